@@ -541,7 +541,8 @@ double PatchJet::normal_curvature(const Eigen::Vector3d& direction) const
     return second / first;
 }
 
-GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(ribbons))
+GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<HeldSurface>& quadric)
+    : ribbons_(std::move(ribbons))
 {
     const int n = num_sides();
     if (n < 3)
@@ -684,7 +685,13 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons) : ribbons_(std::move(rib
     // stands far off it where the face is steep over its plane: a 9-gon out to 59° from a sphere's
     // pole was made 0.0866 of its size and 0.427 rad off the sphere, and in a ring of triangles out
     // to 77° 0.0727 and 0.422 rad. A face whose ribbons keep the sphere by their cross curvatures
-    // too is blended across it from kLeastSidesAcrossKeptSphere sides on.
+    // too is blended across it from kLeastSidesAcrossKeptSphere sides on. Fewer sides keep the
+    // plain or lifted blend their neighbours take, but for a face given the quadric it is blended
+    // across.
+    if (quadric) {
+        sheet_ = RibbonSheet::on_surface(ribbons_, ribbon_origins_, *quadric, origin_);
+        return;
+    }
     if (n < 5)
         return;
     if (const auto kept = boundary_sphere(ribbons_)) {

@@ -49,7 +49,8 @@
 // domain. At the corners the blend is singular and the patch takes the corner point. A face of
 // five sides or more whose ribbons agree on one height sheet (see RibbonSheet), or on the sphere
 // or quadric their sides lie on, is blended across that sheet instead (on a sphere its ribbons keep
-// by their cross curvatures too, only from nine sides on): S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
+// by their cross curvatures too, only from nine sides on), and so is a face of any count across
+// the quadric it is given to be blended across: S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
 // along the sheet's normal onto it and k_i falling from 1 at side i, with no slope nor bend, to 0
 // three tenths of the way to the face's centre, so that each strip's height off the sheet counts
 // only near its own side.
@@ -102,8 +103,9 @@ public:
     // Ribbon i runs from corner i to corner i + 1 (indices modulo N) with its cross direction
     // pointing into the face. std::invalid_argument for fewer than three ribbons; std::runtime_error
     // naming the turn where the face wraps round too far to be seen along its mean normal and a
-    // side turns within the surface, so that no development of straight sides holds it.
-    explicit GregoryPatch(std::vector<Ribbon> ribbons);
+    // side turns within the surface, so that no development of straight sides holds it. Given a
+    // quadric, the patch is blended across it whatever its count of sides.
+    explicit GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<HeldSurface>& quadric = std::nullopt);
 
     int num_sides() const { return static_cast<int>(ribbons_.size()); }
     const Ribbon& ribbon(int side) const { return ribbons_[static_cast<std::size_t>(side)]; }

@@ -467,6 +467,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per face, the sphere or quadric its sides lie on, where they lie on one, which its pieces
     // are held to.
     std::vector<std::optional<gregory_patch::HeldSurface>> held(faces_.size());
+    // Per lone face, the quadric its patches are blended across.
+    std::vector<std::optional<gregory_patch::HeldSurface>> across(faces_.size());
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
@@ -485,6 +487,17 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // 0.121 rad off it. Its patch is not held to the quadric, which is one surface of many
     // through its curves: a pentagon on the steep saddle z = 1.6 (x² − y²), made off it by
     // 0.0632 rad, would then be refused.
+    // The patches of a lone face not cut, on a quadric but for a sphere, are blended across it
+    // whatever their count of sides, its ribbons read off it or keeping to it: four sides and
+    // three were blended across no sheet, and squares whose ribbons kept to the hyperboloid
+    // x² + y² = 1 + 0.6 z², the steep saddle, an elliptic cone near its apex and a hyperboloid's
+    // waist to 2e-7 rad were made 0.0132 to 0.136 rad off them as sound, where the quadric bends
+    // inside them. A lone face's ribbons that keep to the quadric stay its own: read off it, the
+    // strips of a band a whole turn round a cylinder, swept along its rulings, stood 0.142 rad
+    // off it. The pieces of a lone face cut at its reflex corners are blended across the quadric
+    // where its ribbons are read off it (a T on the steep saddle stood 8.8e-3 rad off, now
+    // 3.8e-3), but not where they keep to it: a step of eight sides on the spheroid 1:1.01, so
+    // blended, turned 0.0348 rad off it and was refused, where its lifted pieces keep to 6.7e-3.
     const auto boundsItAlone = [&](const network_topology::Face& of) {
         return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
             const auto along = sides_along.find(id);
@@ -534,12 +547,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             if (cut) {
                 held[f] = gregory_patch::drawn_surface(sides);
                 if (!held[f] && boundsItAlone(with_shared_halves))
-                    held[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+                    held[f] = across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
             } else if (const auto sphere = gregory_patch::boundary_sphere(sides)) {
                 held[f] = gregory_patch::held_sphere(*sphere);
-            } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides) &&
-                       !gregory_patch::drawn_quadric(sides)) {
-                takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+            } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides)) {
+                across[f] = gregory_patch::drawn_quadric(sides);
+                if (!across[f])
+                    across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
             }
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
@@ -625,7 +639,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             }
             std::optional<gregory_patch::GregoryPatch> made;
             try {
-                made.emplace(std::move(sides));
+                made.emplace(std::move(sides), across[f]);
             } catch (const std::runtime_error& error) {
                 throw refusal(owner, "the patch of " + describe(owner) + " cannot be made: it " + error.what());
             }

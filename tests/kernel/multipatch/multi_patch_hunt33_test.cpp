@@ -349,9 +349,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   but polygons a million sizes out whose side bends by 2° to 4° at each of four to six nodes
 //   in a row (judged not flat there) folded and their cut pieces' form jumped by 0.25 across a
 //   seam, the strips handed over within a tenth of a short piece. On the cone the unbent square
-//   stands 0.0127 of the size and 0.414 rad off (0.119 along the sides): its corners meet two
-//   curves each, which fix no second form, and its ribbons, estimated from them, are not read off
-//   the cone as those of the saddle's and the paraboloid's lone faces are off theirs.
+//   stands 1.4e-3 of the size and 0.117 rad off (0.119 along the sides; 0.0127 and 0.414 before
+//   its pieces were blended across the cone): its corners meet two curves each, which fix no
+//   second form, and its ribbons, estimated from them, are not read off the cone as those of the
+//   saddle's and the paraboloid's lone faces are off theirs.
 // - refused though the surface is G2 through every side: an L cut off by 1e-3 on the sphere placed
 //   here (or drawn the other way round) naming normal curvatures 0.0208 apart along a cut, over the
 //   tolerance of 0.02 (made as placed in MultiPatchHunt30); by 1e-4 round the cylinder 0.0497, a T

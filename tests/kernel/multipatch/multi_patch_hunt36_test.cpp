@@ -277,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt36QuadricFaces, testing::V
 
 // Not yet (the same before the hold): L faces with arms 5e-3 and 1e-3 wide, refused naming
 // normal curvatures apart along a cut across them: on the ellipsoid 1:1.3:2 0.135 and 3.25 times
-// the size, on the hyperboloids of one and two sheets 0.0359 and 0.0710 (5e-3 wide; 0.153 and
-// 0.101 before their ribbons read the quadric their sides fit), round the elliptic cylinder
+// the size, on the hyperboloids of one and two sheets 0.0359 and 0.0565 (5e-3 wide; 0.153 and
+// 0.101 before their ribbons read the quadric their sides fit, the latter 0.0710 before its
+// pieces were blended across it), round the elliptic cylinder
 // 0.0374 (1e-3 wide; 0.0335 before the hold); the same L 5e-3 wide on the elliptic cone is made
 // to 1.9e-9 of the size. And a cross a fiftieth as wide
 // on the ellipsoid 1:1.3:2, refused naming its 12 sides, we think as its sides' points fix no one

@@ -141,36 +141,34 @@ const UncutCase kCases[] = {
     {"Bowl10gonFar", sided(10), bowlWith(0.0, 0.0), 1.0, true},
     {"SteepSaddleTOtherWay", kT, kSteepSaddle, 1.0, false, true},
     {"WaistLHuge", kL, kWaist, 1e5},
+    // Squares where the quadric bends inside them, their ribbons on it to 2e-7 rad: blended
+    // across no sheet, the hyperboloid of revolution's stood 2.5e-3 of the size and 0.0132 rad
+    // off, the steep saddle's 8.7e-3 and 0.136, the cone's 2.6e-3 and 0.0771, the waist's 9.4e-3
+    // and 0.055.
+    {"RevolutionE6Square", kSquare, revolutionWith(1e-6)},
+    {"HyperboloidRevolutionSquare", kSquare, revolutionWith(0.0)},
+    {"SteepSaddleSquare", kSquare, kSteepSaddle},
+    {"NearApexSquare", kSquare, kNearApex},
+    {"WaistSquare", kSquare, kWaist},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<UncutCase>);
 
 // Not yet, made as sound off the sheet (figures of the size and rad over the cells, and along
 // the sides where the ribbons are off too):
-// - squares whose sides lie on the sheet and whose ribbons are on it to 2e-8 to 2e-7 rad along
-//   them, the patch of four sides not blended across the quadric: the hyperboloid of revolution
-//   x² + y² = 1 + 0.6 z² (with a quartic 1e-6 z⁴ or without) 2.5e-3 and 0.0132 rad, the steep
-//   saddle z = 1.6 (x² − y²) 8.7e-3 and 0.136, the elliptic cone near its apex 2.6e-3 and 0.0771,
-//   the hyperboloid's waist 9.4e-3 and 0.055 (a square on the saddle and the bowl keeps to 2.6e-5
-//   and 4.3e-4 rad); the steep saddle's stood 0.0702 and 0.65 off (0.48 along the sides) while
-//   its ribbons were estimated from its corners of two curves, the others as now;
 // - a pentagon on the torus of radii 2 and 0.7, 0.08 across: 2.7e-4 and 7.6e-3 rad inside, its
 //   ribbons 0.0206 rad off the torus along the sides (its square keeps to 1.5e-8);
 // - sides three of a square's (four of a pentagon's) on the plane z = 0.1 x, the last bowed 0.1
 //   off it by the product of their lines: 6.7e-3 and 0.055 rad (ribbons 0.049 along the sides),
 //   the pentagon 0.0103 and 0.09 (0.085);
-// - the L on the steep saddle, cut at its reflex corner: within 3e-4 and 6.5e-3 rad, its seams
-//   closed, but 8 cells turned over.
-// Each of these but the steep saddle's square, and the refusal below, stood so before lone faces
-// not cut read their ribbons off their sides' quadric.
+// - the L on the steep saddle, cut at its reflex corner: within 5.9e-15 and 2.1e-8 rad, its
+//   seams closed, but 8 cells turned over (within 3e-4 and 6.5e-3 rad before its pieces were
+//   blended across the saddle).
+// Each of these, and the refusal below, stood so before lone faces not cut read their ribbons
+// off their sides' quadric.
 
 const UncutCase kWrongSuccesses[] = {
-    {"RevolutionE6Square", kSquare, revolutionWith(1e-6)},
-    {"HyperboloidRevolutionSquare", kSquare, revolutionWith(0.0)},
     {"SmallTorusPentagon", sided(5), kSmallTorus},
-    {"SteepSaddleSquare", kSquare, kSteepSaddle},
-    {"NearApexSquare", kSquare, kNearApex},
-    {"WaistSquare", kSquare, kWaist},
     {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
     {"BowedOnPlanePentagon", sided(5), bowedOnPlane(sided(5), {0, 1, 2, 3})},
     {"SteepSaddleL", kL, kSteepSaddle},
