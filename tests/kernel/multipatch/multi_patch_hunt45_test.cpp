@@ -182,12 +182,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt45LoneFaces, testing::ValuesIn(kCa
 // Not yet: on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² plus a quartic term 3e-4,
 // whose sides fit a quadric to 1.1e-5 of their size and pin it, a T made 2.3e-4 of the size and
 // 8.6e-3 rad off (4.6e-4 along the sides), its pieces meeting at 1.15e-4 rad across their cut
-// (within 1e-4 with the term at 1e-4): the sides, on the sheet, leave the quadric's tangent planes,
-// and the cut's ends square its normal to the cut's tangent, the sides' to theirs. Before the
-// ribbons read the quadric it was made 6.8e-3 and 0.250 (0.126) off. On the torus of radii 1 and
-// 0.1, an L 0.3 across its tube 1.2e-3 and 0.0553 (2.4e-4), its sides fitting a quadric to 2.3e-4
-// but pinning none (the next fits them within 16 times as far), so that its ribbons stay the ends'
-// blends.
+// (3.8e-5 with the term at 1e-4). The curves, on the sheet, leave the quadric's tangent planes by
+// up to 2e-4 rad (6e-5 with the term at 1e-4), and each ribbon squares the quadric's normal to its
+// own curve's tangent, so that where a cut meets a side their normals part about as far as the
+// curves leave the quadric. Before the ribbons read the quadric it was made 6.8e-3 and 0.250
+// (0.126) off. On the torus of radii 1 and 0.1, an L 0.3 across its tube 1.2e-3 and 0.0553
+// (2.4e-4), its sides fitting a quadric to 2.3e-4 but pinning none (the next fits them within 16
+// times as far), so that its ribbons stay the ends' blends.
 const LoneCase kWrongSuccesses[] = {
     {"Quartic3E4SaddleT", kT, saddleWith(0.0, 3e-4)},
     {"ThinTorusL", kL, kThinTorus},
