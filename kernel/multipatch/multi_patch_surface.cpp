@@ -480,7 +480,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // sides, from nodes of two curves, the ribbons blend the ends' normals and guess their twists,
     // and stood 0.017 to 0.13 rad off triaxial ellipsoids, hyperboloids and saddles whose sides
     // fit them to 4e-8 of their size and closer; the patches, unheld, were made 0.02 to 0.27 rad
-    // off as if sound.
+    // off as if sound. So too where the sides fit a quadric only to 2e-5 to 8.4e-5 of their size but
+    // pin it (see fitted_quadric): on a saddle with a faint cubic term, or bumped off it along
+    // some sides, the estimate stood 0.04 to 0.13 rad off the saddle along them, and L and star
+    // faces were made up to 0.27 rad off it as sound.
     // A lone face not cut whose ribbons so leave the quadric its sides fit reads its ribbons off
     // it too, that the patch, blended across the ribbons' sheet from five sides up, is blended
     // across that quadric: a square bent out by 10° on the paraboloid z = 0.4 (x² + y²) was made

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -581,15 +582,40 @@ constexpr double kQuadricUnique = 1e-6;
 // torus) are made, or refused, alike either way.
 constexpr double kQuadricFit = 1e-5;
 
-} // namespace
+// How near the quadric the sides' points of a face no other face shares a side with must lie where
+// they pin it (see fitted_quadric), over their box's size, and the most that the points' residual
+// off it may be of their residual off the best quadric independent of it. What the points leave
+// unexplained turns the quadric least squares find by about their residual off it over that off
+// the next one, so that ratio bounds how far the points pin it. On a saddle plus a cubic term 3e-4 or 1e-3, a quartic 3e-4 or a bump 1e-2 off it along
+// three of an L's sides, the sides fit a quadric to 1.1e-5 to 8.4e-5 at ratios 7.4e-4 to 3.7e-3;
+// on tori, catenoids and long waves, whose sides fit one as near, the next quadric fits them about
+// as well (ratios 0.0165 to 0.5, or residuals 1e-2 and more), and nothing pins one. Such a
+// quadric must face as the ribbons do at every point, within a right angle: the points of three
+// lines and a slightly bent arc bounding a skew quad fit one to 6.6e-5 to 7e-4 at ratios of 1e-11
+// and less, whose normal stands turned over against the ribbons' at some of them; read off it,
+// the ribbons' normals ran along their curves and the quads were refused.
+constexpr double kPinnedFit = 1e-3;
+constexpr double kPinnedRatio = 5e-3;
 
-std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
+// The quadric a face's sides' points fit least squares, the farthest of them off it over their
+// box's size, the ratio of its residual to that off the next quadric, and how far (rad) the
+// ribbons' normals at the points leave its own; none where the points fit a family of quadrics
+// (sides in one plane).
+struct NearestQuadric {
+    HeldSurface surface;
+    double residual = 0.0;
+    double pinned = 0.0;
+    double ribbons_off = 0.0;
+};
+
+std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
 {
     // The least singular vector of the points' monomials, in the coordinates of their box's middle
     // and size.
     Eigen::AlignedBox3d box;
     const std::vector<RibbonFrame> frames = sideSamples(sides, box);
-    HeldSurface held;
+    NearestQuadric nearest;
+    HeldSurface& held = nearest.surface;
     held.kind = "quadric";
     held.middle = box.center();
     held.scale = box.diagonal().norm();
@@ -613,29 +639,41 @@ std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
     for (const RibbonFrame& frame : frames)
         facing += held.normal(frame.position).dot(frame.normal);
     held.facing = facing < 0.0 ? -1.0 : 1.0;
+    nearest.pinned = sigma(9) / sigma(8);
     for (const RibbonFrame& frame : frames) {
         const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
         // Off the quadric by its value over its gradient, to first order.
         const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
-        if (!(std::abs(value) <= kQuadricFit * 2 * held.normal(frame.position).norm()))
+        const Eigen::Vector3d normal = held.normal(frame.position);
+        const double off = std::abs(value) / (2 * normal.norm());
+        if (!(off < std::numeric_limits<double>::infinity()))
             return std::nullopt;
+        nearest.residual = std::max(nearest.residual, off);
+        const double turn = std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal));
+        nearest.ribbons_off =
+            std::max(nearest.ribbons_off, std::isnan(turn) ? std::numeric_limits<double>::infinity() : turn);
     }
-    return held;
+    return nearest;
+}
+
+} // namespace
+
+std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
+{
+    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
+    if (!nearest || !(nearest->residual <= kQuadricFit || (nearest->residual <= kPinnedFit &&
+                                                           nearest->pinned <= kPinnedRatio &&
+                                                           nearest->ribbons_off < std::numbers::pi / 2)))
+        return std::nullopt;
+    return nearest->surface;
 }
 
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
-    const std::optional<HeldSurface> held = fitted_quadric(sides);
-    if (!held)
+    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
+    if (!nearest || !(nearest->residual <= kQuadricFit) || !(nearest->ribbons_off <= kDrawnNormal))
         return std::nullopt;
-    for (const Ribbon& side : sides)
-        for (int k = 0; k < kSphereSamples; ++k) {
-            const RibbonFrame frame = side.frame(static_cast<double>(k) / kSphereSamples);
-            const Eigen::Vector3d normal = held->normal(frame.position);
-            if (!(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
-                return std::nullopt;
-        }
-    return held;
+    return nearest->surface;
 }
 
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)

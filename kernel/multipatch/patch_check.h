@@ -69,12 +69,14 @@ std::optional<Sphere> drawn_sphere(const std::vector<Ribbon>& sides);
 HeldSurface held_sphere(const Sphere& sphere);
 
 // The one quadric a face's sides' points fit, each within 1e-5 of their box's size of it, facing
-// as their ribbons do on the whole; none where the points fit no quadric, or a family of them
-// (sides in one plane).
+// as their ribbons do on the whole; or within 1e-3, where they pin it (no quadric independent of
+// it fits them within 200 times as far) and it faces as the ribbons do, within a right angle, at
+// every point. None where the points fit no quadric, or a family of them (sides in one plane), or
+// several nearly as well.
 std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides);
 
-// The same quadric, where the ribbons' normals are within 1e-2 rad of its own; none where they
-// face otherwise.
+// The quadric the sides' points fit within 1e-5, where the ribbons' normals are within 1e-2 rad
+// of its own; none where they face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric

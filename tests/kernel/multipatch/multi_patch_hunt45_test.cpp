@@ -126,10 +126,14 @@ const auto bumpedL = [](double bump) {
 // drawn the other way 2.4e-6 and 1.5e-4 (along the sides 2.1e-8 at most). Near the elliptic
 // cone's apex an L 2.9e-4 and 7.6e-3 (3.3e-3), a U refused naming 0.0121 rad off the quadric; on
 // the tilted parabolic cylinder a U and a comb of two teeth refused naming 0.0167 and 0.0216.
+// Sides that fit a quadric only to 2e-5 to 8.4e-5 of their size but pin it (no second quadric
+// fits them within 200 times as far) read it too, and the faces are held to it: a cubic term 3e-4
+// an L 1.1e-4 and 3.5e-3 (4.3e-4), 1e-3 a star 2.5e-5 and 1.3e-3 (8.5e-4); bumped 1e-2 along
+// three of an L's sides 2.9e-4 and 6.6e-3 (1.8e-3).
 // Nothing more than 7.8e-14 beyond the rim, seams closed to 7.8e-14 of the size. Before the
 // ribbons read the quadric the faces on the saddle with faint terms or bumped were made as sound
 // off it, each L 0.0192 of the size and 0.270 rad (0.131 along the sides), each T 6.8e-3 and 0.250
-// (0.126), each staircase 9.4e-3 and 0.163, the star 1.1e-3 and 0.0418, the four-pointed star
+// (0.126), each staircase 9.4e-3 and 0.163, each star 1.1e-3 and 0.0418, the four-pointed star
 // 2.9e-3 and 0.0661; those on z = x y 1.9e-3 to 7.6e-3 and 0.048 to 0.291 (0.037 to 0.055). On
 // the saddle, plain and with a quartic term 1e-5 or a cubic term 1e-5, a U 2.2e-4 and 5.9e-3
 // (2e-5; alike at 1e-4 far out drawn the other way), a comb of two teeth 2.3e-4 and 6.1e-3, of
@@ -181,26 +185,25 @@ const LoneCase kCases[] = {
     {"SaddleComb4HugeFar", kComb4, saddleWith(0.0, 0.0), 1e5, true, false, false},
     {"SaddleComb2", kComb2, saddleWith(0.0, 0.0), 1.0, false, false, false},
     {"CubicE5SaddleU", kU, saddleWith(1e-5, 0.0), 1.0, false, false, false},
+    {"Cubic3E4SaddleL", kL, saddleWith(3e-4, 0.0)},
+    {"CubicE3SaddleStar", kStar, saddleWith(1e-3, 0.0)},
+    {"BumpedE2SaddleL", kL, bumpedL(1e-2)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt45LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
 
-// Not yet (the same before the ribbons read the quadric): faces whose sides fit no quadric to the
-// 1e-5 of their size a fit takes, so that their ribbons stay the ends' blends, made off the sheet
-// as sound while nothing measures them (of the size, rad, along the sides in brackets): on the
-// saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² plus a cubic term 3e-4 an L 0.0192 and
-// 0.270 (0.131), plus a quartic term 3e-4 a T 6.8e-3 and 0.250 (0.126), plus a cubic term 1e-3 a
-// star 1.1e-3 and 0.0417 (0.0406); the same saddle bumped 1e-2 off it by the product of the lines
-// of three of the L's sides, an L 0.0191 and 0.269 (0.129). With the terms at 1e-4 and the bump
-// at 1e-3 the sides fit a quadric, their ribbons read it, and the faces are made within 2.4e-4 and
-// 8.7e-3 (above): the ribbons' own estimate, 0.13 rad off along the sides, is the fault, and the
-// fit only mends faces on a quadric or within 1e-5 of one. On the torus of radii 1 and 0.1, an L
-// 0.3 across its tube 1.2e-3 and 0.0553 (2.4e-4), its sides fitting no quadric.
+// Not yet: on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² plus a quartic term 3e-4,
+// whose sides fit a quadric to 1.1e-5 of their size and pin it, a T made 2.3e-4 of the size and
+// 8.6e-3 rad off (4.6e-4 along the sides), its pieces meeting at 1.15e-4 rad across their cut
+// (3.8e-5 with the term at 1e-4). The curves, on the sheet, leave the quadric's tangent planes by
+// up to 2e-4 rad (6e-5 with the term at 1e-4), and each ribbon squares the quadric's normal to its
+// own curve's tangent, so that where a cut meets a side their normals part about as far as the
+// curves leave the quadric. Before the ribbons read the quadric it was made 6.8e-3 and 0.250
+// (0.126) off. On the torus of radii 1 and 0.1, an L 0.3 across its tube 1.2e-3 and 0.0553
+// (2.4e-4), its sides fitting a quadric to 2.3e-4 but pinning none (the next fits them within 16
+// times as far), so that its ribbons stay the ends' blends.
 const LoneCase kWrongSuccesses[] = {
-    {"Cubic3E4SaddleL", kL, saddleWith(3e-4, 0.0)},
     {"Quartic3E4SaddleT", kT, saddleWith(0.0, 3e-4)},
-    {"CubicE3SaddleStar", kStar, saddleWith(1e-3, 0.0)},
-    {"BumpedE2SaddleL", kL, bumpedL(1e-2)},
     {"ThinTorusL", kL, kThinTorus},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt45LoneFaces, testing::ValuesIn(kWrongSuccesses),
