@@ -19,15 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 namespace {
 
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::LaidFaceCase;
 using tolvane::test_support::ReflexOutline;
-using Outline = std::vector<Eigen::Vector2d>;
 
 HuntNetwork laid(const LaidFaceCase& c) {
   const Eigen::Vector3d out(0.6, -0.3, 0.7);
@@ -67,13 +63,10 @@ TEST_P(MultiPatchHunt48MadeFaces, AreMadeOnTheSheet) {
   tolvane_test::expectOnTheSheet(c.name, n, m);
 }
 
-Outline outline(ReflexOutline shape) { return tolvane::test_support::reflexOutline(shape); }
-const auto kL = [] { return outline(ReflexOutline::L); };
-const auto kT = [] { return outline(ReflexOutline::T); };
-const auto kU = [] { return outline(ReflexOutline::U); };
-const auto kStaircase = [] { return outline(ReflexOutline::Staircase); };
-const auto kFourStar = [] { return outline(ReflexOutline::FourStar); };
-const auto kStar = [] { return outline(ReflexOutline::Star); };
+const auto reflex = [](ReflexOutline shape) { return [=] { return tolvane::test_support::reflexOutline(shape); }; };
+const auto kL = reflex(ReflexOutline::L), kT = reflex(ReflexOutline::T), kU = reflex(ReflexOutline::U);
+const auto kStaircase = reflex(ReflexOutline::Staircase), kFourStar = reflex(ReflexOutline::FourStar),
+           kStar = reflex(ReflexOutline::Star);
 const auto kComb2 = [] { return tolvane::test_support::combOutline(2, 1.2); };
 const auto sided = [](int sides) { return [=] { return tolvane::test_support::bentPolygon(sides, {}); }; };
 
