@@ -110,12 +110,17 @@ const auto saddleWith = [](double cubic, double quartic) {
 const auto revolutionWith = [](double quartic) {
   return sheet([=] { return tolvane::test_support::quarticRevolutionSheet(0.6, quartic, {0.3, 0.1}, 0.6); });
 };
-const auto kCatenoidNeck = sheet([] { return tolvane::test_support::catenoidSheet(1.0, {0.2, 0.1}, 0.5); });
+const auto catenoidNeck = [](double across) {
+  return sheet([=] { return tolvane::test_support::catenoidSheet(1.0, {0.2, 0.1}, across); });
+};
 const auto kTorus = sheet([] { return tolvane::test_support::torusSheet(2.0, 0.7, {0.3, 0.6}, 0.3); });
 const auto kTorusWide = sheet([] { return tolvane::test_support::torusSheet(2.0, 0.7, {0.3, 0.6}, 0.5); });
+const auto kSmallTorus = sheet([] { return tolvane::test_support::torusSheet(2.0, 0.7, {0.3, 0.6}, 0.15); });
 const auto kTorusInner = sheet([] { return tolvane::test_support::torusSheet(2.0, 0.7, {0.2, 2.7}, 0.25); });
 const auto kLongWave = sheet([] { return tolvane::test_support::longWaveSheet(0.3, 0.5, 0.4, {1.0, 0.5}, 0.8); });
-const auto kShortWave = sheet([] { return tolvane::test_support::sineSheet(0.5, {0.4, 0.3}, 0.7); });
+const auto shortWave = [](double across) {
+  return sheet([=] { return tolvane::test_support::sineSheet(0.5, {0.4, 0.3}, across); });
+};
 const auto bowedOnPlane = [](const std::function<Outline()>& laid, const std::vector<int>& flat) {
   return sheet([=] { return tolvane::test_support::bumpedSheet({.p = 0.1}, laid(), flat, 0.02, 1.0); });
 };
@@ -150,7 +155,9 @@ const LoneCase kCases[] = {
     {"CubicE6SaddleTriangle", kTriangle, saddleWith(1e-6, 0.0)},
     {"CubicE5SaddleSquare", kSquare, saddleWith(1e-5, 0.0)},
     {"CubicE4SaddleSquare", kSquare, saddleWith(1e-4, 0.0)},
+    {"CubicE4SaddleTriangle", kTriangle, saddleWith(1e-4, 0.0)},
     {"QuarticE5SaddleSquare", kSquare, saddleWith(0.0, 1e-5)},
+    {"QuarticE4SaddleSquare", kSquare, saddleWith(0.0, 1e-4)},
     {"QuarticE4SaddleTriangle", kTriangle, saddleWith(0.0, 1e-4)},
     {"RevolutionE5Square", kSquare, revolutionWith(1e-5)},
     {"RevolutionE5Triangle", kTriangle, revolutionWith(1e-5)},
@@ -160,6 +167,8 @@ const LoneCase kCases[] = {
     {"TorusSquare", kSquare, kTorus},
     {"TorusWideSquare", kSquare, kTorusWide},
     {"TorusInnerTriangle", kTriangle, kTorusInner},
+    {"SmallTorusWide", kWide, kSmallTorus},
+    {"CatenoidNeckWide", kWide, catenoidNeck(0.15)},
     {"LongWaveTriangle", kTriangle, kLongWave},
     {"SharpTriangleSaddle", kSharpTriangle, saddleWith(0.0, 0.0)},
     {"SharpTriangleTriaxial", kSharpTriangle, kTriaxial},
@@ -204,7 +213,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 //   turned over;
 // - the square of four rulings of (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1, a unit across each
 //   family: 6.9e-3 and 0.053 rad (0.0646 along the sides), at 1e5 drawn the other way round too,
-//   where its thin quad of rulings 1:50 keeps to 1e-3 rad.
+//   where its thin quad of rulings 1:50 keeps to 1e-3 rad;
+// - on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² with a cubic term of 1e-3,
+//   which at 1e-4 keeps to 1.6e-4 rad: the square 0.0233 and 0.252 rad (0.13 along the sides),
+//   the triangle 0.0211 and 0.217 (0.208), with 1e-2 the quad with a short side 0.0207 and 0.192
+//   (0.198); with a quartic term of 1e-3 the wide quad 0.0126 and 0.34 (0.187);
+// - on x² + y² = 1 + 0.6 z² + 1e-2 z⁴, which at 1e-3 keeps to 3.3e-4 rad: the square 4.7e-3 and
+//   0.0253, the triangle 3.5e-3 and 0.028 (0.0303);
+// - 1.6 across the catenoid's neck the square 0.0163 and 0.107; 1.6 across z = 0.5 sin x sin y
+//   the square 8.9e-3 and 0.0657 (0.0552).
 // Each of these but the square nearest the cone's apex stood so, or further off, before lone
 // faces of three and four sides were blended across their sides' quadric.
 const LoneCase kWrongSuccesses[] = {
@@ -223,17 +240,25 @@ const LoneCase kWrongSuccesses[] = {
     {"TriaxialRimTriangleHugeFar", kTriangle, kTriaxialRim, 1e5, true},
     {"SteeperSaddleSquare", kSquare, kSteeperSaddle},
     {"SteeperSaddleSquareFar", kSquare, kSteeperSaddle, 1.0, true},
-    {"CatenoidNeckSquare", kSquare, kCatenoidNeck},
-    {"CatenoidNeckTriangle", kTriangle, kCatenoidNeck},
-    {"LCatenoidNeck", kL, kCatenoidNeck},
+    {"CatenoidNeckSquare", kSquare, catenoidNeck(0.5)},
+    {"CatenoidNeckTriangle", kTriangle, catenoidNeck(0.5)},
+    {"LCatenoidNeck", kL, catenoidNeck(0.5)},
     {"TorusWideTriangle", kTriangle, kTorusWide},
     {"LTorus", kL, kTorus},
-    {"ShortWaveSquare", kSquare, kShortWave},
+    {"ShortWaveSquare", kSquare, shortWave(0.7)},
     {"BowedOnPlaneTriangle", kTriangle, bowedOnPlane(kTriangle, {0, 1})},
     {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
     {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
     {"HyperboloidRulingsSquare", kSquare, kHyperboloidRulings},
     {"HyperboloidRulingsSquareHugeOtherWay", kSquare, kHyperboloidRulings, 1e5, false, true},
+    {"CubicE3SaddleSquare", kSquare, saddleWith(1e-3, 0.0)},
+    {"CubicE3SaddleTriangle", kTriangle, saddleWith(1e-3, 0.0)},
+    {"CubicE2SaddleShortSided", kShortSided, saddleWith(1e-2, 0.0)},
+    {"QuarticE3SaddleWide", kWide, saddleWith(0.0, 1e-3)},
+    {"RevolutionE2Square", kSquare, revolutionWith(1e-2)},
+    {"RevolutionE2Triangle", kTriangle, revolutionWith(1e-2)},
+    {"CatenoidNeckSquareWider", kSquare, catenoidNeck(0.8)},
+    {"ShortWaveSquareWider", kSquare, shortWave(0.8)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt50LoneFaces, testing::ValuesIn(kWrongSuccesses),
                          tolvane_test::caseName<LoneCase>);
