@@ -4,10 +4,10 @@
 // apex, far out on a hyperboloid of two sheets, a hyperbolic cylinder about its vertex, flat and
 // triaxial ellipsoids out toward their rims, very steep saddles), on sheets that are no quadric
 // but whose sides fit one (faint cubic and quartic terms, a surface of revolution, a catenoid's
-// neck, tori, long and short waves), on squares of four rulings of a saddle and of a hyperboloid of one sheet, on sides on a
-// plane but one bowed; with a 5° corner, thin 1:50, one side 1:50 of the rest, at 1e-4 and 1e5,
-// far out and drawn the other way round. Judged by the sheet's closed form over every cell,
-// along the sides and across the cut faces' seams.
+// neck, tori, long and short waves), on squares of four rulings of a saddle and of a hyperboloid
+// of one sheet, on sides on a plane but one bowed; with a 5° corner, thin 1:50, one side 1:50 of
+// the rest, at 1e-4 and 1e5, far out and drawn the other way round. Judged by the sheet's closed
+// form over every cell, along the sides and across the cut faces' seams.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
