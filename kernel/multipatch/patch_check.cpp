@@ -623,18 +623,23 @@ std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
     return held;
 }
 
-std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
+bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface)
 {
-    const std::optional<HeldSurface> held = fitted_quadric(sides);
-    if (!held)
-        return std::nullopt;
     for (const Ribbon& side : sides)
         for (int k = 0; k < kSphereSamples; ++k) {
             const RibbonFrame frame = side.frame(static_cast<double>(k) / kSphereSamples);
-            const Eigen::Vector3d normal = held->normal(frame.position);
+            const Eigen::Vector3d normal = surface.normal(frame.position);
             if (!(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
-                return std::nullopt;
+                return false;
         }
+    return true;
+}
+
+std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
+{
+    const std::optional<HeldSurface> held = fitted_quadric(sides);
+    if (!held || !keep_to(sides, *held))
+        return std::nullopt;
     return held;
 }
 

@@ -73,8 +73,10 @@ HeldSurface held_sphere(const Sphere& sphere);
 // (sides in one plane).
 std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides);
 
-// The same quadric, where the ribbons' normals are within 1e-2 rad of its own; none where they
-// face otherwise.
+// Whether the sides' ribbons' normals keep within 1e-2 rad of the surface's.
+bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);
+
+// The same quadric, where the ribbons keep to it; none where they face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
