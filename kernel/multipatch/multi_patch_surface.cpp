@@ -17,6 +17,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -372,6 +373,46 @@ private:
     double rounding_;
 };
 
+// The quadric every curve of the network lies on, where a face of five sides or more shares a
+// side with another, on no sphere, and some ribbon of the network leaves the quadric by more than
+// a hold takes; none elsewhere. Between nodes of three curves the ribbons blend the ends' normals
+// and guess their twists: a face in a ring of quads whose every curve lies on a hyperboloid's
+// waist, a hyperbolic cylinder, an elliptic cylinder or a cone near its apex stood 0.027 to 0.2
+// rad off the quadric along its sides and was blended across a height fitted to them, made 0.12
+// to 0.75 rad off as if sound. Every ribbon read off the one quadric, the faces still agree
+// across the sides they share, and a face of five sides or more is blended across it.
+std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<network_topology::Face>& faces,
+                                                         const CurveMap& curves, const CurveRibbons& ribbons,
+                                                         const std::map<int, int>& sides_along)
+{
+    std::vector<Ribbon> every_curve;
+    bool blended = false;
+    std::set<int> seen;
+    for (const network_topology::Face& face : faces) {
+        std::vector<Ribbon> sides;
+        try {
+            sides = side_ribbons(curves, ribbons, face);
+        } catch (const std::runtime_error&) {
+            return std::nullopt;
+        }
+        bool shares = false;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            const int id = face.curve_ids[k];
+            shares = shares || sides_along.at(id) > 1;
+            if (seen.insert(id).second)
+                every_curve.push_back(sides[k]);
+        }
+        blended = blended || (shares && face.num_sides() >= 5 && !gregory_patch::boundary_sphere(sides) &&
+                              !gregory_patch::drawn_sphere(sides));
+    }
+    if (!blended)
+        return std::nullopt;
+    const auto quadric = gregory_patch::close_quadric(every_curve);
+    if (!quadric || gregory_patch::keep_to(every_curve, *quadric))
+        return std::nullopt;
+    return quadric;
+}
+
 // The caller's ribbons facing as the network's node normals do. A ribbon whose normal faces
 // against the node normals at both ends is the same ribbon drawn the other way: its normals and
 // its curvatures across are turned over (what a caller gives; the crossings come from the
@@ -516,6 +557,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         }
         return surface;
     };
+    // Faces that share sides agree on them where every ribbon of the network reads one quadric.
+    if (const auto quadric = networkQuadric(faces_, curves, all_ribbons, sides_along)) {
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*quadric);
+        for (auto& [id, ribbon] : all_ribbons)
+            ribbon.surface = shared;
+    }
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides)
             throw sidesRefusal(face, "");

@@ -668,6 +668,26 @@ std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
     return nearest->surface;
 }
 
+bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface)
+{
+    for (const Ribbon& side : sides)
+        for (int k = 0; k < kSphereSamples; ++k) {
+            const RibbonFrame frame = side.frame(static_cast<double>(k) / kSphereSamples);
+            const Eigen::Vector3d normal = surface.normal(frame.position);
+            if (!(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
+                return false;
+        }
+    return true;
+}
+
+std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides)
+{
+    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
+    if (!nearest || !(nearest->residual <= kQuadricFit))
+        return std::nullopt;
+    return nearest->surface;
+}
+
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
     const std::optional<NearestQuadric> nearest = nearest_quadric(sides);

@@ -75,6 +75,14 @@ HeldSurface held_sphere(const Sphere& sphere);
 // several nearly as well.
 std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides);
 
+// Whether the sides' ribbons' normals keep within 1e-2 rad of the surface's.
+bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);
+
+// The quadric the sides' points fit within 1e-5, however their ribbons face; none elsewhere.
+// A fit that only pins a quadric looser than that takes a sheet that is none (a wave, a torus)
+// for one: what one face's ribbons may read, not what a whole network's are replaced by.
+std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides);
+
 // The quadric the sides' points fit within 1e-5, where the ribbons' normals are within 1e-2 rad
 // of its own; none where they face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);

@@ -197,6 +197,9 @@ Eigen::Vector3d localOrigin(const orn::geometry::Curve& curve)
 // Past its ends the ribbon's terms beyond the linear fade by 1 / (1 + (d / kRunOn)⁴), d the
 // overrun as a fraction of the curve: that leaves every derivative up to the fourth at the end.
 constexpr double kRunOn = 0.25;
+// How far in from a curve's end (of its parameter span) the slope at which it leaves the surface
+// it lies on is read, for strips read past the end (see surface_strip_point).
+constexpr double kRunOnSlopeStep = 1e-3;
 
 // The fade at an overrun and its slope.
 std::pair<double, double> runOnFade(double overrun)
@@ -2081,14 +2084,28 @@ StripPoint Ribbon::surface_strip_point(const RibbonFrame& at, double s, double h
     // curve cut across the face, whose conic follows the forms at its ends, may stand beside it,
     // from which its strip runs on as the surface does. Stepped along the frame's normal, the
     // line missed a steep saddle far across a wide face, and its nearest approach lay thousands
-    // of sizes away.
+    // of sizes away. Past its ends the curve runs on off the surface, and the strip is stepped
+    // by as much as the curve stands off at its end, run on along its slope there: stepped by as
+    // much as the run-on stands off, strips handed over past the nearly straight corners of an
+    // eleven-sided face over 120° of a cylinder, read out to s = −3.8, stood up to 1.4 of the
+    // size off it, and the patch bent 5.24 over the size off the cylinder.
     gregory_patch::HeldSurface surface = *ends_.surface;
     surface.middle -= from;
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
     const auto [along, towards] = cross_section(surface.form(at.position, cross, cross), h);
     const Eigen::Vector3d circle = at.position + along * cross + towards * at.normal;
-    const Eigen::Vector3d point = circle + surface.step_along(circle, surface.normal(circle).normalized()) -
-                                  surface.step_along(at.position, at.normal);
+    const auto stands_off = [&](const RibbonFrame& foot) { return surface.step_along(foot.position, foot.normal); };
+    const auto foot = [&](double t) { return from == origin_ ? frame_from_origin(t) : frame(t); };
+    const double end = std::clamp(s, 0.0, 1.0);
+    Eigen::Vector3d off = Eigen::Vector3d::Zero();
+    if (end == s) {
+        off = stands_off(at);
+    } else {
+        const double inward = end == 0.0 ? kRunOnSlopeStep : -kRunOnSlopeStep;
+        const Eigen::Vector3d at_end = stands_off(foot(end));
+        off = at_end + (s - end) / -inward * (at_end - stands_off(foot(end + inward)));
+    }
+    const Eigen::Vector3d point = circle + surface.step_along(circle, surface.normal(circle).normalized()) - off;
     return {point, surface.normal(point).normalized()};
 }
 

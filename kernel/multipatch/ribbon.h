@@ -199,8 +199,9 @@ struct CurveRibbon {
     // square to the line (see Ribbon::ruling_cross_curvature).
     std::optional<LineNode> line_onwards{};
     // The quadric the curve lies on with the one face it bounds, where that face's sides' points
-    // fit one (see fitted_quadric in patch_check.h): the ribbon takes its normal, its curvature
-    // across and its twist from it, and its sections lie on it. None elsewhere.
+    // fit one (see fitted_quadric in patch_check.h), or with every curve of its network: the
+    // ribbon takes its normal, its curvature across and its twist from it, and its sections lie
+    // on it. None elsewhere.
     std::shared_ptr<const gregory_patch::HeldSurface> surface{};
 
     // The same ribbon for the curve run the other way.

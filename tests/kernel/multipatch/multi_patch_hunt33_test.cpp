@@ -362,9 +362,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   of the size and 7.4e-3 rad of it, reads a jump of 0.139 times the size across a seam where the
 //   differences' normals part by 6.2e-4 rad and the patches' own by 8.6e-8 (so likely the
 //   measure's, as ShortSideSphereKeepsTheSphereAcrossItsSeams finds for the L cut off by 1e-3; it
-//   takes 16 s); a grid of 3 × 3 cells on the saddle whose rows bend by 15° at nodes of two curves
-//   reads 0.0948 (by 5°, 0.0394; unbent 6.8e-4; the same before the bent node read its form across
-//   from its neighbours), within 8.3e-4 of the size and 0.022 rad of the saddle.
+//   takes 16 s).
 const FaceCase kFaceFaults[] = {
     {"In15Cone", kIn15, kCone},
     {"TwoOut8Torus", kTwoOut8, kTorus},
@@ -520,7 +518,10 @@ TEST_P(MultiPatchHunt33BentGrids, AreTheSurfaceOverEveryCell)
 // 5.6e-5 of the size and 9.5e-4 rad before the bent nodes read their form across from their
 // neighbours, 3.1e-8 and 7.3e-7 rad since), at 1e-4 as at 1, the saddle 0.0577 rad, the
 // paraboloid 0.0505, the cylinder 7e-8 rad, the cone 2.5e-3, the torus 2.3e-3 and the spheroid
-// 1:1.05 7.6e-4.
+// 1:1.05 7.6e-4; 3 × 3 cells on the saddle bent by 15°, 1.3e-6 rad, their six-sided faces sharing
+// sides and every ribbon read off the saddle every curve lies on (with the ribbons estimated
+// between nodes, a seam's form read 0.0948 apart; later refused, a patch 0.0139 rad off the
+// quadric its sides lie on).
 const GridCase kGridCases[] = {
     {"Plane25", 25, kPlane},
     {"Sphere25", 25, kSphere},
@@ -531,13 +532,15 @@ const GridCase kGridCases[] = {
     {"Torus15", 15, kTorus},
     {"Spheroid15", 15, kSpheroid},
     {"Sphere15Tiny", 15, kSphere, Place::Tiny},
+    {"Saddle15Three", 15, kSaddle, Place::Unit, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33BentGrids, testing::ValuesIn(kGridCases), caseName<GridCase>);
 
 // These hold as well, but take 1.3 to 7 s each in a release build, 20 s and more sanitized: on the
 // sphere 2 × 2 cells bent by 5° (7.3e-7 rad) and by 15° far out (9.9e-5 rad); 3 × 3 cells on the
-// sphere bent by 15° 7.1e-5 rad, on the saddle bent by 5° 0.0175 rad (its seams' form read 0.0394
-// apart) and unbent 9.4e-3 rad.
+// sphere bent by 15° 7.1e-5 rad, on the saddle bent by 5° 1.2e-6 rad and unbent 3e-8 rad, every
+// ribbon read off the saddle (with the ribbons estimated between nodes, bent by 5° refused as a
+// patch 0.014 rad off the quadric its sides lie on, and unbent 7.8e-3 rad).
 const GridCase kSlowGridCases[] = {
     {"Sphere5", 5, kSphere},
     {"Sphere15Far", 15, kSphere, Place::Far},
@@ -547,11 +550,6 @@ const GridCase kSlowGridCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33BentGrids, testing::ValuesIn(kSlowGridCases), caseName<GridCase>);
 
-// See the faults above: 3 × 3 cells on the saddle bent by 15° read a seam's form 0.0948 apart.
-const GridCase kGridFaults[] = {
-    {"Saddle15Three", 15, kSaddle, Place::Unit, 3},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33BentGrids, testing::ValuesIn(kGridFaults), caseName<GridCase>);
 
 // ---- The seams of an L on the sphere read from the patches' own points
 

@@ -157,57 +157,54 @@ const FaceCase kFaceCases[] = {
     {"TriaxialSixOtherWay", Sheet::Triaxial, {0.3, 0.3}, 6, 0.7, 0.5, 0.0, 1.0, false, true},
     {"BowlFive", Sheet::Bowl, {0.0, 0.0}, 5, 0.6, 0.5},
     {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
-};
-// Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
-// then inside the many-sided face's own): eight sides over 143° of the elliptic cylinder 1:0.5
-// about its flat side, the rim's normals 72° from the mean, 0.0489 rad (0.0176 inside, curvature
-// 1.14 over the size; across the fitted height 0.123 rad, 0.129 inside, curvature 3.86), the same
-// 1e3 sizes out (not run here, to keep the file short); eight over 143° of the cone x² + y² = z²,
-// 0.0607 (cut into pieces of fewer sides); six on that cone reaching within 0.05 of its apex, drawn
-// the other way at 1e-4 far out, 0.0469 rad, 0.01 inside (curvature 0.84; across the fitted height
-// 0.336 rad, curvature 49.2); the hyperboloid of two sheets 0.3 apart, five sides about its vertex
-// 0.0122 rad (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid
-// 1:1:0.05, eight sides near its pole 0.0056 (cut into pieces); the triaxial ellipsoid 1:1.3:2, six
-// sides 0.0241 (4.5e-3 inside; across the height 0.0495 and 6e-3 of the size off), 0.0173 drawn the
-// other way, the same with its sides moved 1e-8 off it (not run here); five sides on a tilted bowl
-// 0.0162 (8.5e-7 inside); eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height
-// 0.136 rad, 0.147 inside, curvature 19.7). Refused, naming the figure: six sides reaching round
-// the rim of the ellipsoid 1:1:0.05, a quad of the ring turning back.
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
-
-// Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
-// inside the many-sided face's own; bounds 3e-3 of the size, 0.08 rad, curvature 1.5 over the
-// size). All but the eleven sides over 155° of the elliptic cylinder and the six near the cone's
-// apex, which the blend across their quadric brought down from far worse, keep the figures of the
-// fitted height: the face is not blended across its quadric. None is caused by that blend.
-// - Drawn the other way, the eight sides over 143° of the elliptic cylinder 1:0.5 stand 0.123 rad
-//   and 9.7e-3 of the size off (0.13 inside, curvature 3.98; 0.0334 along the sides, against 0.019
-//   the first way), the figures of the fitted height, where drawn the first way they are blended
-//   across the cylinder and keep 0.0489 (0.0176 inside); the same at 1e-4 and 1e5 far out.
-// - Eleven sides over 155° of it, blended across it: 0.0395 rad, 1.2e-3 of the size, but
-//   curvature 2.32 over the size inside (0.0413 rad), more than 1.5 (across the fitted height
-//   0.25 rad, 0.324 inside, curvature 26.4).
-// - Near a cone's apex: six sides of x² + y² = z² reaching within 0.05 of it, blended across it,
-//   0.0469 rad (0.0185 inside) but curvature 2.37 inside (across the fitted height 0.296 rad,
-//   curvature 77.9; drawn the other way at 1e-4 far out they hold, 0.84); eight round
-//   (x / 2)² + (y / 2)² = z² within 0.15 of it, 0.149 rad and 4.5e-3 of the size off (0.0711 along
-//   the sides, curvature 5.52 inside).
-// - Over the waist of x² + y² − (z / 0.5)² = 1: six sides 0.274 rad and 0.0179 of the size off
-//   (0.184 inside, curvature 4.28; 0.201 along the sides), the same at 1e5 far out; eleven 0.746
-//   rad and 0.0237 off (0.436 inside, curvature 126; 0.124 along the sides).
-// - The parabolic cylinder z = 0.3 x + 1.5 x², eight sides 0.324 rad and 0.0196 of the size off
-//   (0.319 inside, curvature 16.8; 0.188 along the sides).
-// - The hyperbolic cylinder x² − (y / 0.6)² = 1, six sides 0.17 rad and 0.0149 of the size off
-//   (0.172 inside, curvature 4.25; 0.0264 along the sides).
-const FaceCase kFaceFaults[] = {
     {"EllipseFlatHalfEightOtherWay", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6, 0.0, 1.0, false, true},
     {"EllipseFlatHalfEleven", Sheet::EllipseFlat, {kPi / 2, 0.0}, 11, 1.35, 0.5},
     {"ConeApexSix", Sheet::Cone, {0.0, 0.4}, 6, 0.7, 0.28, 0.0, 1.0, false, false, 0.15},
     {"WideConeApexEight", Sheet::WideCone, {0.0, 0.35}, 8, 1.1, 0.2, 0.0, 1.0, false, false, 0.1},
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+    {"HyperbolicSix", Sheet::Hyperbolic, {0.3, 0.0}, 6, 0.8, 0.6},
+};
+// Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
+// then inside the many-sided face's own). Where a ribbon of the ring leaves the quadric every
+// curve fits by more than 1e-2 rad, every ribbon is read off it and the face blended across it
+// (figures before in brackets, the ribbons estimated between nodes of three curves): eight sides
+// over 143° of the elliptic cylinder 1:0.5 about its flat side, the rim's normals 72° from the
+// mean, 2.4e-6 rad (3.4e-6 inside; 0.0489 and curvature 1.14 over the size inside), the same
+// 1e3 sizes out (not run here, to keep the file short), and drawn the other way (0.123 rad and
+// 9.7e-3 of the size off, the fitted height's figures); eleven over 155° of it, 1.3e-6 (1.1e-5
+// inside; 0.0395 and curvature 2.32 inside); eight over 143° of the cone x² + y² = z², 3.5e-5
+// (0.0607, cut into pieces of fewer sides); six on that cone reaching within 0.05 of its apex,
+// 5.8e-5 (3.7e-7 inside; 0.0469 and curvature 2.37 inside), the same drawn the other way at 1e-4
+// far out (0.0469, curvature 0.84); eight round (x / 2)² + (y / 2)² = z² within 0.15 of its apex,
+// 3.8e-4 (0.149 rad, 4.5e-3 of the size off); the triaxial ellipsoid 1:1.3:2, six sides 1.7e-6
+// either way (0.0241 and 0.0173), the same with its sides moved 1e-8 off it (not run here); six
+// over the waist of x² + y² − (z / 0.5)² = 1, 1.3e-3 (5e-7 inside; 0.274 rad and 0.0179 of the
+// size off, 0.201 along the sides); six on the hyperbolic cylinder x² − (y / 0.6)² = 1, 2.8e-5
+// (1.4e-7 inside; 0.17 rad, 0.0264 along the sides). Their ribbons keeping the quadric, blended
+// across it: the hyperboloid of two sheets 0.3 apart, five sides about its vertex 0.0122 rad
+// (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid 1:1:0.05, eight
+// sides near its pole 0.0056 (cut into pieces); five sides on a tilted bowl 0.0162 (8.5e-7
+// inside); eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height 0.136 rad,
+// 0.147 inside, curvature 19.7). Refused, naming the figure: six sides reaching round the rim of
+// the ellipsoid 1:1:0.05, a quad of the ring turning back.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
+
+// Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
+// inside the many-sided face's own; bounds 3e-3 of the size, 0.08 rad, curvature 1.5 over the
+// size):
+// - Over the waist of x² + y² − (z / 0.5)² = 1, eleven sides, every ribbon read off it: 0.0949
+//   rad and 6.8e-4 of the size off, the eleven-sided face's own patches within 8.3e-7 rad and its
+//   sides 3.7e-8, so it is the ring's quads, four-sided and not blended across the quadric, that
+//   stand off it (with the ribbons estimated between nodes: 0.746 rad, 0.436 inside, curvature
+//   126).
+// - The parabolic cylinder z = 0.3 x + 1.5 x², eight sides 0.324 rad and 0.0196 of the size off
+//   (0.319 inside, curvature 16.8; 0.188 along the sides): every ribbon keeps the cylinder within
+//   1e-2 rad, so none is read off it, and the face, cut in two, keeps the fitted height's figures.
+//   Read off it regardless, the ribbons made it 4.1e-3 rad, but two faces sharing a side on a
+//   cylinder (hunt 38) then jumped 0.0502 over their size in form across their seam.
+const FaceCase kFaceFaults[] = {
     {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
     {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
-    {"HyperbolicSix", Sheet::Hyperbolic, {0.3, 0.0}, 6, 0.8, 0.6},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
 
@@ -267,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNea
 //   surface's normal may leave theirs: not blended across it, they keep the fitted height's
 //   figures, 0.253 rad and 0.0228 of the size off (0.257 inside, curvature 6.87), where on it
 //   they keep 0.0673.
-// - Eleven sides on the tilted saddle moved 1e-4 off it, 0.0762 rad (0.076 inside, curvature
-//   8.18) where on it they keep 0.0087: the face's sides fit the saddle to 3.2e-6 of the size,
+// - Eleven sides on the tilted saddle moved 1e-4 off it, 0.129 rad (0.141 inside, curvature
+//   19) where on it they keep 0.0087: the face's sides fit the saddle to 3.2e-6 of the size,
 //   but of the two pieces the face is cut into, the six-sided one's sides fit a quadric to 3.4e-4
 //   only, their ribbons 0.0101 rad off it, and it falls back to the fitted height; its sides but
 //   the cut lie within 3.2e-6 of the face's quadric, so it is the cut, laid from its corners'
@@ -301,19 +298,14 @@ TEST_P(MultiPatchHunt40Sizes, KeepTheSameFiguresAtEverySize)
 
 const FaceCase kSizeCases[] = {
     {"SaddleEleven", Sheet::Saddle, {0.1, -0.05}, 11, 0.6, 0.6},
-};
-// Eleven sides on the tilted saddle, drawn the other way 1e3 sizes out: 6.3e-3 rad inside at 1e-4
-// and 1e5 alike.
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeCases), caseName<FaceCase>);
-
-// Not yet, the same figures at both sizes but off the surface, as listed with the faults above:
-// eight sides over 143° of the elliptic cylinder 1:0.5 drawn the other way, 0.123 rad; six over
-// the hyperboloid's waist, 0.199 rad (0.188 inside).
-const FaceCase kSizeFaults[] = {
     {"EllipseFlatHalfEight", Sheet::EllipseFlat, {kPi / 2, 0.0}, 8, 1.25, 0.6},
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeFaults), caseName<FaceCase>);
+// Drawn the other way 1e3 sizes out, at 1e-4 and 1e5 alike: eleven sides on the tilted saddle,
+// 6.3e-3 rad inside; eight over 143° of the elliptic cylinder 1:0.5, 2.4e-6 rad (0.123 with the
+// ribbons estimated between nodes); six over the hyperboloid's waist, 1.3e-3 rad (0.199).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeCases), caseName<FaceCase>);
+
 
 
 // ---- Many-sided faces sharing a side, in a ring of quads
@@ -374,12 +366,12 @@ const NetworkCase kNetworkCases[] = {
 // the many-sided faces' own): on the elliptic cylinder 1:0.4 0.0674 rad (3.7e-3 inside, curvature
 // 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
 // inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
-// the hexagon alone in its ring stands 0.17 rad off (see the faults above); over the waist of
-// x² + y² − (z / 0.5)² = 1 0.0439 (8e-3 inside, curvature 1.0), where six sides alone in their
-// ring stand 0.274 rad off. Across the fitted heights the triaxial ellipsoid's faces kept 0.0126
-// inside; the saddle's and the hyperbolic cylinder's bent 5.48 and 3.23 over the size inside; the
-// waist's, whose sides fit it to 3.2e-9 of their size, not to 1e-9, stood 0.19 rad off (0.183
-// inside, curvature 6.82).
+// the hexagon alone in its ring stood 0.17 rad off with its ribbons estimated between nodes;
+// over the waist of x² + y² − (z / 0.5)² = 1 0.0439 (8e-3 inside, curvature 1.0), where six
+// sides alone in their ring stood 0.274 rad off. Across the fitted heights the triaxial
+// ellipsoid's faces kept 0.0126 inside; the saddle's and the hyperbolic cylinder's bent 5.48 and
+// 3.23 over the size inside; the waist's, whose sides fit it to 3.2e-9 of their size, not to
+// 1e-9, stood 0.19 rad off (0.183 inside, curvature 6.82).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Networks, testing::ValuesIn(kNetworkCases), caseName<NetworkCase>);
 
 }  // namespace

@@ -279,13 +279,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt44SharpOutlines, testing::ValuesIn
 
 // Not yet: made and reported sound, but wrong, or refused.
 // - The cone's rim nearest its apex, turning 1.59 rad (more than a quarter turn) with 14.6 rad at
-//   its corners, is capped: 9 faces of 8, 0.118 of the size and 1.29 rad off, covering 23.0 where
-//   the band covers 17.4; the flattened spheroid's lower rim round its equator (2.08 rad), at 1e5:
-//   11 faces of 10, covering 5.41 where the band covers 1.67. The cone's band with rims bowed
-//   slightly into it, drawn the other way, is refused as a quad's patch "turns its normal 0.0947
-//   rad from the quadric its sides lie on, more than 0.01". On the strong monkey saddle the zigzag
-//   fan drawn the other way is made with its 12 faces but 0.160 rad off the saddle's normal (bound
-//   0.08), covering 1.6 % more than its area.
+//   its corners, is capped, and the cap, its ribbons read off the cone every curve lies on, is
+//   refused as its patch "folds (its normal turns over) at 4 of 625 samples" (with the ribbons
+//   estimated between nodes, made as 9 faces of 8, 0.118 of the size and 1.29 rad off, covering
+//   23.0 where the band covers 17.4); the flattened spheroid's lower rim round its equator (2.08
+//   rad), at 1e5: 11 faces of 10, covering 5.41 where the band covers 1.67. The cone's band with
+//   rims bowed slightly into it, drawn the other way, is refused as a quad's patch "turns its
+//   normal 0.0947 rad from the quadric its sides lie on, more than 0.01". On the strong monkey
+//   saddle the zigzag fan drawn the other way is made with its 12 faces but 0.160 rad off the
+//   saddle's normal (bound 0.08), covering 1.6 % more than its area.
 const Case kFaults[] = {
     {"ConeApexRimIntoHole", kCone, [] { return band(8, 1.0, 1.5, 0.1, 0.0); }},
     {"SpheroidEquatorRimIntoHoleHuge", kSpheroid, [] { return band(10, -0.2, 0.2, 0.1, 0.0); }, Place::Huge},
