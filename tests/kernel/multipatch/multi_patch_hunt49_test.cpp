@@ -18,7 +18,6 @@
 #include "support/hard_hunt36.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -165,19 +164,15 @@ using LoneCase = tolvane::test_support::LaidFaceCase;
 class MultiPatchHunt49LongArms : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 
 // Made on the sheet as the lone faces of the saddle are judged (within 1e-3 of the size and 2e-2
-// rad over every cell, along the sides within 1e-2, nothing past the rim), or refused naming a
-// figure: a face left unmade as one the node normals cannot trace names none.
-TEST_P(MultiPatchHunt49LongArms, AreTheSheetOrRefused)
+// rad over every cell, along the sides within 1e-2, nothing past the rim): each of these faces has
+// a patch, and a refusal naming its curves as a face the node normals cannot trace is wrong.
+TEST_P(MultiPatchHunt49LongArms, AreTheSheet)
 {
     const LoneCase& c = GetParam();
     const HuntNetwork n = tolvane::test_support::laidFace(
         c.outline(), c.sheet(), tolvane_test::turnedHuntPlacement(149002, Eigen::Vector3d(-0.4, 0.7, 0.3), c.scale, c.far));
     SCOPED_TRACE(n.name.substr(0, 240));
     const Made m = tolvane_test::makeLaidFace(n, 149003, c.other_way);
-    if (m.made.code != 0) {
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        return;
-    }
     tolvane_test::expectOnTheSheet(c.name, n, m);
 }
 
@@ -196,7 +191,7 @@ const auto kSteepSaddle = [] {
 // z = x y over [−2, 2]²: its far corners' normals 116° apart.
 const auto kWideRulings = [] { return tolvane::test_support::heightSheet({.b = 0.5}, Eigen::Vector2d::Zero(), 2.0); };
 
-// Each holds: made on the sheet, or refused naming a figure. On the sphere, over 1.6 rad each way,
+// Each holds, made on the sheet. On the sphere, over 1.6 rad each way,
 // a U, a comb of two teeth drawn the other way and a staircase at 1e-4 far out, 1.7e-4 of the size
 // and 4.4e-3 rad off at most; on the cylinder a U and a comb of two teeth at 1e5 5.8e-4 and 9.7e-3;
 // on z = 0.8 x² − 0.8 y² + 0.2 x a comb of four teeth at 1e-4 far out drawn the other way 5.7e-5
