@@ -72,6 +72,23 @@ void expectOnTheSurface(const HuntNetwork& network, const HuntMade& m, double of
     EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
 }
 
+void expectTheirOwnFacesOnly(const HuntNetwork& network, std::uint64_t seed, bool other_way,
+                             const std::function<double()>& drawn_area)
+{
+    constexpr int kGrid = 10;
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const HuntMade m =
+        makeHuntSurface(network, seed, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    printHuntSurface(network, m, true);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const double truth = drawn_area();
+    const double area = tolvane::test_support::madeArea(m.measure, kGrid);
+    std::printf("area %.6g of %.6g\n", area, truth);
+    EXPECT_NEAR(area, truth, 1e-2 * truth) << "the patches cover another area than the drawn faces'";
+    expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * rounding(network));
+}
+
 HuntMade makeLaidFace(const HuntNetwork& network, std::uint64_t seed, bool other_way)
 {
     tolvane::test_support::HuntDrawing drawing;

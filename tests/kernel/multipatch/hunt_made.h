@@ -12,6 +12,7 @@
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tolvane_test {
@@ -46,6 +47,14 @@ double rounding(const tolvane::test_support::HuntNetwork& network);
 // within 1e-4 rad, and the form across them within 5e-2 over the size.
 void expectOnTheSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, double off,
                             double normal);
+
+// Faces drawn over a closed-form surface, drawn with the generator of `seed` (the other way round
+// where `other_way`), made and measured over 10 × 10 cells of every patch, their seams' jets
+// extrapolated: made with its own faces and no other, covering `drawn_area` (the drawn faces',
+// asked once made) to 1 % (the patches' grid falls short of a curved surface by less), and on the
+// surface as expectOnTheSurface says within 3e-3 of the size and 0.08 rad of its normal.
+void expectTheirOwnFacesOnly(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
+                             const std::function<double()>& drawn_area);
 
 // A lone face laid on a sheet, drawn with the generator of `seed` (the other way round where
 // `other_way`), made, measured over 12 × 12 cells of every patch with its seams' jets extrapolated,

@@ -15,12 +15,10 @@
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt41.h"
-#include "support/hunt_patch_measure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -32,11 +30,8 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::SideBow;
 using tolvane_test::caseName;
-using tolvane_test::rounding;
-using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kGrid = 10;
 
 enum class Place { Unit, Tiny, Huge };
 
@@ -207,23 +202,14 @@ HuntNetwork network(const Case& c)
 
 class MultiPatchHunt44SharpOutlines : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
 
-// Made with its own faces and no other, covering their area to 1 % (the patches' grid of 10 × 10
-// cells each falls short of a curved surface by less), within 3e-3 of the size and 0.08 rad of
-// the surface's normal over every cell, no cell turned over and every seam closed.
+// Made with its own faces and no other, covering their area, on the surface over every cell, no
+// cell turned over and every seam closed, as expectTheirOwnFacesOnly judges.
 TEST_P(MultiPatchHunt44SharpOutlines, MakeTheirOwnFacesOnly)
 {
     const Case& c = GetParam();
     const HuntNetwork n = network(c);
     SCOPED_TRACE(n.name.substr(0, 300));
-    const Made m = tolvane_test::makeHuntSurface(n, 144999, kGrid, {.other_way = c.other_way},
-                                                 tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(n, m, true);
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    const double truth = drawnArea(c.surface(), c.drawn());
-    const double area = tolvane::test_support::madeArea(m.measure, kGrid);
-    std::printf("area %.6g of %.6g\n", area, truth);
-    EXPECT_NEAR(area, truth, 1e-2 * truth) << "the patches cover another area than the drawn faces'";
-    tolvane_test::expectOnTheSurface(n, m, 3e-3, 0.08 + 1e3 * rounding(n));
+    tolvane_test::expectTheirOwnFacesOnly(n, 144999, c.other_way, [&c] { return drawnArea(c.surface(), c.drawn()); });
 }
 
 const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };

@@ -1,0 +1,214 @@
+// G2 multi-patch surfaces over networks whose neighbouring nodes' normals stand near right angles,
+// so that the comparisons orienting them are doubtful and a branch of them may be turned over:
+// coarse bands of three to six quads round a cylinder, a cone, a hyperboloid (at its waist and out
+// along its twisting rulings), a sphere's equator and a torus's hole, of one to three rows; coarse
+// grids strongly curved (on a sphere, a saddle, z = x y, a helicoid along its rulings, a cylinder
+// with right angles between columns); two components apart; and lone faces with long arms (U,
+// combs, staircases) on a sphere, a cylinder, a steep saddle and z = x y. At 1e-4, 1 and 1e5, far
+// out, drawn the other way round. Judged by the faces made against the faces drawn (a rim read as
+// a cap is a face too many), the area the patches cover against the drawn faces' (integrated in
+// the closed form's parameters), the closed form over every cell and the seams.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt26.h"
+#include "support/hard_hunt35.h"
+#include "support/hard_hunt36.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::GridFaces;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::QuadGrid;
+using tolvane_test::caseName;
+using Made = tolvane_test::HuntMade;
+
+constexpr double kPi = std::numbers::pi;
+
+enum class Place { Unit, Tiny, Huge, TinyFar };
+
+tolvane::test_support::HuntPlacement placement(Place place)
+{
+    const double scale = place == Place::Huge ? 1e5 : place == Place::Unit ? 1.0 : 1e-4;
+    return tolvane_test::turnedHuntPlacement(149000, Eigen::Vector3d(0.6, -0.2, 0.7), scale, place == Place::TinyFar);
+}
+
+struct GridCase {
+    const char* name;
+    std::function<CarriedSurface()> surface;
+    std::vector<QuadGrid> grids;
+    Place place = Place::Unit;
+    bool other_way = false;
+};
+
+class MultiPatchHunt49DoubtfulGrids : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+// Made with its own faces and no other (no rim capped, no face dropped), covering their area, on
+// the surface over every cell and its seams closed, as expectTheirOwnFacesOnly judges.
+TEST_P(MultiPatchHunt49DoubtfulGrids, MakeTheirOwnFacesOnly)
+{
+    const GridCase& c = GetParam();
+    const CarriedSurface surface = c.surface();
+    const GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
+    const HuntNetwork n =
+        tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placement(c.place), {}, drawn.period);
+    SCOPED_TRACE(n.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOnly(n, 149001, c.other_way,
+                                          [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+}
+
+const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };
+const auto kCone = [] { return tolvane::test_support::cone(4.0); };
+const auto kHyperboloid = [] { return tolvane::test_support::hyperboloid(); };
+const auto kSphere = [] { return tolvane::test_support::spheroid(1.0); };
+const auto kTorus = [] { return tolvane::test_support::torus(2.0, 1.0); };
+const auto kSaddle = [] { return tolvane::test_support::quarticSheet({.a = 0.8, .c = -0.8}); };
+const auto kRulings = [] { return tolvane::test_support::quarticSheet({.b = 0.5}); };
+const auto kHelicoid = [] { return tolvane::test_support::helicoid(0.5); };
+
+// `columns` quads round the first parameter from `v0`, `rows` of them `height` high.
+QuadGrid band(int columns, double v0, double height, int rows = 1)
+{
+    return {{0.0, v0}, {2 * kPi / columns, height / rows}, columns, rows, 2 * kPi};
+}
+// `columns` × `rows` quads of `step` centred on `centre`.
+QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows)
+{
+    return {centre - Eigen::Vector2d(columns * step.x(), rows * step.y()) / 2, step, columns, rows, 0.0};
+}
+
+// Each holds, made with its own faces only (no rim capped, none dropped), covering their area to
+// 0.3 % at most (the hyperboloid's waist in three quads): bands of three to six quads round the
+// cylinder (120° between columns; at 1e-4 far out, drawn the other way), the cone, the
+// hyperboloid's waist, out to |z| 1 (its rulings twisting the normal by more than a right angle,
+// the tree's far rim turned back as the loops trace more) and above it, the sphere's equator and
+// above it, the torus's hole, of up to three rows; coarse grids on the sphere (1.2 rad between
+// columns), the cylinder, the saddle, z = x y (2.5 wide), the helicoid along its rulings (the
+// normal twisting 63° between nodes); two components apart on the cylinder and the saddle. Within
+// 1.7e-3 of the size and 0.040 rad of the surface (the saddle's two components drawn the other way).
+const GridCase kCases[] = {
+    {"CylinderBand3", kCylinder, {band(3, 0.0, 1.0)}},
+    {"EquatorUpperBand3OtherWay", kSphere, {band(3, 0.0, 0.5)}, Place::Unit, true},
+    {"ConeBand3Huge", kCone, {band(3, 1.0, 0.5)}, Place::Huge},
+    {"HyperboloidWaistBand3", kHyperboloid, {band(3, -0.3, 0.6)}},
+    {"TorusHoleBand3TinyFar", kTorus, {band(3, kPi - 0.3, 0.6)}, Place::TinyFar},
+    {"HyperboloidBand5WideHuge", kHyperboloid, {band(5, -1.0, 2.0)}, Place::Huge},
+    {"HyperboloidBand6UpperHalf", kHyperboloid, {band(6, 0.0, 1.5)}},
+    {"CylinderBand5OtherWay", kCylinder, {band(5, 0.0, 1.0)}, Place::Unit, true},
+    {"CylinderBand4TinyFar", kCylinder, {band(4, 0.0, 1.0)}, Place::TinyFar},
+    {"HyperboloidWaistBand4Tiny", kHyperboloid, {band(4, -0.3, 0.6)}, Place::Tiny},
+    {"EquatorBand6TwoRowsOtherWay", kSphere, {band(6, -0.4, 0.8, 2)}, Place::Unit, true},
+    {"EquatorBand5ThreeRowsHuge", kSphere, {band(5, -0.6, 1.2, 3)}, Place::Huge},
+    {"SphereGrid3Wide", kSphere, {grid({0.0, 0.0}, {1.2, 0.9}, 3, 3)}},
+    {"CylinderColumns3", kCylinder, {grid({0.0, 0.5}, {1.6, 1.0}, 3, 1)}},
+    {"CylinderGrid2OtherWay", kCylinder, {grid({0.0, 0.5}, {1.7, 0.8}, 2, 2)}, Place::Unit, true},
+    {"SaddleGrid2", kSaddle, {grid({0.0, 0.0}, {1.2, 1.2}, 2, 2)}},
+    {"RulingsGrid3Huge", kRulings, {grid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}, Place::Huge},
+    {"RulingsGrid2Wide", kRulings, {grid({0.0, 0.0}, {2.5, 2.5}, 2, 2)}},
+    {"HelicoidGrid2", kHelicoid, {grid({0.75, 0.0}, {0.75, 1.0}, 2, 2)}},
+    {"HelicoidGrid3Huge", kHelicoid, {grid({1.0, 0.0}, {0.6, 0.8}, 3, 3)}, Place::Huge},
+    {"HelicoidColumn2", kHelicoid, {grid({0.5, 0.0}, {0.5, 2.0}, 1, 2)}},
+    {"CylinderTwoBands", kCylinder, {band(4, 0.0, 0.5), band(4, 1.0, 0.5)}},
+    {"CylinderTwoGrids", kCylinder, {grid({0.0, 0.5}, {1.0, 1.0}, 2, 1), grid({kPi, 0.5}, {1.0, 1.0}, 2, 1)}},
+    {"SaddleTwoGridsOtherWay", kSaddle, {grid({-2.0, 0.0}, {0.7, 0.7}, 2, 2), grid({2.0, 0.0}, {0.7, 0.7}, 2, 2)},
+     Place::Unit, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kCases), caseName<GridCase>);
+
+// Not yet, alike before a doubtful branch had to trace as many faces (each figure the same there).
+// - Refused, naming no figure, as "the faces cannot all be traced": a lone quad on the helicoid
+//   across its axis (θ 0 to 1, r −1 to 1), its rulings twisting the normal by 127°; the tree takes
+//   two nodes by a doubtful comparison the wrong way and no loop reads as a face, and turning them
+//   over would trace it (no face to none, nothing turning back, balanced to 0.030) but is passed
+//   over, as it leaves no fewer corners turning back. Alike a lone quad on z = x y over [−1, 2] ×
+//   [−2.5, 2.5] (faces 0 to 1 by turning two nodes). A quad on the helicoid over r −1.5 to 1.5,
+//   twisting by 143°, is refused the same with no doubtful comparison at all, and three quads
+//   side by side over r −1 to 2 as a face "turning back at node 8".
+// - Made with the faces drawn but off the surface, as coarse as the patches are for how the
+//   surface turns across them: the saddle's 3 × 3 grid out to 1.5 0.161 rad off (8.9e-3 of the
+//   size), the hyperboloid's band of four in two rows out to |z| 1.5 0.220 rad (9.2e-3), of six
+//   out to 2 drawn the other way 0.192; z = x y's lone quad over [−2, 2]² 0.566 rad (0.022), three
+//   side by side 0.560; the helicoid's strip of three across its axis 0.0969 rad (bound 0.08).
+// - Refused naming a figure, where a quad as wide round the cylinder is made: the hyperboloid's
+//   band of three out to |z| 1, "its side 0 turns within the surface by 1.21 rad", of four at 1e-4
+//   far out 0.907.
+const GridCase kFaults[] = {
+    {"HelicoidQuad", kHelicoid, {grid({0.5, 0.0}, {1.0, 2.0}, 1, 1)}},
+    {"RulingsQuadOffCentre", kRulings, {grid({0.5, 0.0}, {3.0, 5.0}, 1, 1)}},
+    {"HelicoidLongQuad", kHelicoid, {grid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
+    {"HelicoidLongStrip3", kHelicoid, {grid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
+    {"SaddleGrid3", kSaddle, {grid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
+    {"HyperboloidBand4TallTwoRows", kHyperboloid, {band(4, -1.5, 3.0, 2)}},
+    {"HyperboloidBand6TallTwoRowsOtherWay", kHyperboloid, {band(6, -2.0, 4.0, 2)}, Place::Unit, true},
+    {"RulingsQuad", kRulings, {grid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
+    {"RulingsStrip3", kRulings, {grid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
+    {"HelicoidStripTinyFarOtherWay", kHelicoid, {grid({0.75, 0.0}, {0.5, 2.0}, 3, 1)}, Place::TinyFar, true},
+    {"HyperboloidBand3Wide", kHyperboloid, {band(3, -1.0, 2.0)}},
+    {"HyperboloidBand4WideTinyFar", kHyperboloid, {band(4, -1.0, 2.0)}, Place::TinyFar},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kFaults), caseName<GridCase>);
+
+using LoneCase = tolvane::test_support::LaidFaceCase;
+
+class MultiPatchHunt49LongArms : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
+
+// Made on the sheet as the lone faces of the saddle are judged (within 1e-3 of the size and 2e-2
+// rad over every cell, along the sides within 1e-2, nothing past the rim): each of these faces has
+// a patch, and a refusal naming its curves as a face the node normals cannot trace is wrong.
+TEST_P(MultiPatchHunt49LongArms, AreTheSheet)
+{
+    const LoneCase& c = GetParam();
+    const HuntNetwork n = tolvane::test_support::laidFace(
+        c.outline(), c.sheet(), tolvane_test::turnedHuntPlacement(149002, Eigen::Vector3d(-0.4, 0.7, 0.3), c.scale, c.far));
+    SCOPED_TRACE(n.name.substr(0, 240));
+    const Made m = tolvane_test::makeLaidFace(n, 149003, c.other_way);
+    tolvane_test::expectOnTheSheet(c.name, n, m);
+}
+
+using tolvane::test_support::ReflexOutline;
+const auto kU = [] { return tolvane::test_support::reflexOutline(ReflexOutline::U); };
+const auto kStaircase = [] { return tolvane::test_support::reflexOutline(ReflexOutline::Staircase); };
+const auto kComb4 = [] { return tolvane::test_support::combOutline(4, 1.0); };
+const auto kComb2 = [] { return tolvane::test_support::combOutline(2, 1.2); };
+// Its outline [−1, 1]² laid 0.8 rad each way about (0.2, 0.1): the far corners' normals 90° apart.
+const auto kSphereSheet = [] { return tolvane::test_support::ellipsoidSheet(1.0, 1.0, 1.0, {0.2, 0.1}, 0.8); };
+const auto kCylinderSheet = [] { return tolvane::test_support::ellipticCylinderSheet(1.0, 1.0, {0.3, 0.0}, 0.9); };
+const auto kSteepSaddle = [] {
+    return tolvane::test_support::heightSheet({.p = 0.2, .a = 0.8, .c = -0.8}, Eigen::Vector2d::Zero(), 1.0);
+};
+
+// z = x y over [−2, 2]²: its far corners' normals 116° apart.
+const auto kWideRulings = [] { return tolvane::test_support::heightSheet({.b = 0.5}, Eigen::Vector2d::Zero(), 2.0); };
+
+// Each holds, made on the sheet. On the sphere, over 1.6 rad each way,
+// a U, a comb of two teeth drawn the other way and a staircase at 1e-4 far out, 1.7e-4 of the size
+// and 4.4e-3 rad off at most; on the cylinder a U and a comb of two teeth at 1e5 5.8e-4 and 9.7e-3;
+// on z = 0.8 x² − 0.8 y² + 0.2 x a comb of four teeth at 1e-4 far out drawn the other way 5.7e-5
+// and 2.8e-3; on z = x y over [−2, 2]² a U and a comb of two teeth drawn the other way 3.8e-5 and
+// 2.2e-3, which before a doubtful branch had to trace as many faces were refused as faces the node
+// normals cannot trace (a branch of two or four nodes turned over, no face read, as its corners no
+// longer turned back).
+const LoneCase kLoneCases[] = {
+    {"SphereU", kU, kSphereSheet},
+    {"SphereComb2OtherWay", kComb2, kSphereSheet, 1.0, false, true},
+    {"SphereStaircaseTinyFar", kStaircase, kSphereSheet, 1e-4, true},
+    {"CylinderU", kU, kCylinderSheet},
+    {"CylinderComb2Huge", kComb2, kCylinderSheet, 1e5},
+    {"SteepSaddleComb4TinyFarOtherWay", kComb4, kSteepSaddle, 1e-4, true, true},
+    {"RulingsU", kU, kWideRulings},
+    {"RulingsComb2OtherWay", kComb2, kWideRulings, 1.0, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49LongArms, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
+
+}  // namespace
