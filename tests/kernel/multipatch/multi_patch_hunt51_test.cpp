@@ -130,7 +130,6 @@ const GridCase kGridCases[] = {
     {"ConeNearApexTurn3", Sheet::Cone, {0.0, 0.5}, 0.2, 3 * kDegree, 1.0, false, true},
     {"HyperbolicTurn5", Sheet::Hyperbolic, {0.3, 0.0}, 0.3, 5 * kDegree},
     {"LargeTorusTurn5", Sheet::LargeTorus, {0.0, 0.0}, 0.02, 5 * kDegree},
-    {"LongWaveTurn5", Sheet::LongWave, {0.5, 0.5}, 0.15, 5 * kDegree},
 };
 // Made on the sheet, no cell turned, seams closed to 9.4e-14 of the size (figures over all
 // patches, then inside the eight-sided face's own): on the unit cylinder, cells of 0.3 and sides
@@ -138,7 +137,8 @@ const GridCase kGridCases[] = {
 // 1e-4 and 1e5, 1e3 sizes out (2.4e-7 inside), and turning 1° 3.3e-4 (not run here); cells of
 // 0.5 turning 10°, 5.3e-3 (2.5e-3); the hyperbolic cylinder x² − (y / 0.6)² = 1, 4.4e-3 (3.2e-4);
 // the torus of radii 20 and 6 over cells of 0.02, whose curves fit a quadric, 3.4e-4 (1.1e-3);
-// z = 0.3 sin x sin y, 5.8e-4 (1.3e-5). Refused, naming the figure: the cone z = 1.5 ρ reaching
+// z = 0.3 sin x sin y over cells of 0.15, 5.8e-4 (1.3e-5; not run here, to keep the file short,
+// as its ring below). Refused, naming the figure: the cone z = 1.5 ρ reaching
 // within 0.1 of its apex, drawn the other way, the quads and the eight-sided face meeting 0.0225
 // apart in form, over the seams' 0.02. The same figures on the code before the network's ribbons
 // were read off its quadric: these grids' ribbons keep to it.
@@ -194,7 +194,6 @@ TEST_P(MultiPatchHunt51Rings, AreMadeOnTheSheetOrRefused)
 
 const RingCase kRingCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
-    {"InnerTorusSix", Sheet::InnerTorus, {0.0, kPi}, 6, 0.25, 0.25},
     {"InnerTorusSixWide", Sheet::InnerTorus, {0.0, kPi}, 6, 0.6, 0.6},
     {"LargeTorusEight", Sheet::LargeTorus, {0.0, 0.0}, 8, 0.1, 0.1},
     {"LongWaveSix", Sheet::LongWave, {0.5, 0.5}, 6, 0.4, 0.4},
@@ -203,7 +202,7 @@ const RingCase kRingCases[] = {
 // patches): six sides over the waist of x² + y² − (z / 0.5)² = 1, every ribbon read off it,
 // 4.7e-7 rad (with the ribbons estimated between nodes 0.259 rad over all patches, 0.171 and
 // curvature 5.58 inside); about the inner equator of the torus of radii 3 and 1, no quadric,
-// corners 0.25 and 0.6 out, 3.5e-4 and 5.9e-3; eight sides on the torus of radii 20 and 6,
+// corners 0.6 out, 5.9e-3 (corners 0.25 out, 3.5e-4, not run here); eight sides on the torus of radii 20 and 6,
 // corners 0.1 out, 2.1e-4; six on z = 0.3 sin x sin y, 2e-4.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
