@@ -1,0 +1,312 @@
+// G2 multi-patch surfaces over networks whose curves may fit one quadric while a face of six or
+// eight sides shares its sides with a grid or a ring of quads: sheets that are a quadric
+// (cylinder, cone, hyperbolic cylinder, a hyperboloid's waist, saddle) and sheets that are none,
+// whose curves fit one within 1e-5 of their size or come near it (a saddle with faint cubic and
+// quartic terms, tori seen over small patches, a long wave). In the grids the eight-sided face's
+// sides run on nearly straight through a node halfway along each (a turn of 1° to 10° there), so
+// strips are read past the ends of the curves that meet there; at 1e-4 and 1e5, 1e3 sizes out,
+// drawn both ways. Judged by the closed form over every cell of every patch, inside the
+// many-sided face's own patches, and across every seam. And normals the caller gives turned off
+// the quadric on purpose, which the surface must follow.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/many_sided_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt28.h"
+#include "support/hard_hunt34.h"
+#include "support/hard_hunt36.h"
+#include "support/hard_hunt51.h"
+#include "support/hard_input_random.h"
+#include "support/refusal_figure.h"
+
+#include "curves/curve.h"
+#include "multipatch/multi_patch_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <ostream>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane_test::caseName;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
+constexpr int kGrid = 10;
+
+enum class Sheet {
+    Cylinder,     // x² + y² = 1, over (angle, height)
+    Cone,         // z = 1.5 ρ, over (angle, ρ)
+    Hyperbolic,   // (x / 1)² − (y / 0.6)² = 1, over (t, height)
+    Saddle,       // z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y²
+    FaintCubic,   // the saddle + 1e-5 of the cubic (x³ + 0.7 x² y − 0.4 x y² + 0.9 y³)
+    FaintQuartic, // the saddle + 1e-5 of the quartic (x⁴ − 0.6 x² y² + 0.8 y⁴)
+    LargeTorus,   // radii 20 and 6, over (u, v) about its outer equator
+    LongWave,     // z = 0.3 sin x sin y
+    Waist,        // x² + y² − (z / 0.5)² = 1, over (angle, v) with z = 0.5 v
+    InnerTorus,   // radii 3 and 1, over (u, v) about its inner equator v = π
+};
+
+CarriedSurface sheetSurface(Sheet sheet)
+{
+    namespace ts = tolvane::test_support;
+    const Eigen::Vector2d zero = Eigen::Vector2d::Zero();
+    const ts::QuarticSheet saddle{.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8};
+    switch (sheet) {
+    case Sheet::Cylinder:
+        return ts::unitCylinder();
+    case Sheet::Cone:
+        return ts::cone(1.5);
+    case Sheet::Hyperbolic:
+        return ts::hyperbolicCylinderSheet(1.0, 0.6, zero, 1.0).surface;
+    case Sheet::Saddle:
+        return ts::quarticSheet(saddle);
+    case Sheet::FaintCubic: {
+        ts::QuarticSheet faint = saddle;
+        faint.cubic = 1e-5;
+        return ts::quarticSheet(faint);
+    }
+    case Sheet::FaintQuartic: {
+        ts::QuarticSheet faint = saddle;
+        faint.quartic = 1e-5;
+        return ts::quarticSheet(faint);
+    }
+    case Sheet::LargeTorus:
+        return ts::torus(20.0, 6.0);
+    case Sheet::LongWave:
+        return ts::sineSheet(0.3, zero, 1.0).surface;
+    case Sheet::Waist:
+        return ts::oneSheetHyperboloidSheet(1.0, 1.0, 0.5, zero, 1.0).surface;
+    case Sheet::InnerTorus:
+        return ts::torus(3.0, 1.0);
+    }
+    return {};
+}
+
+struct GridCase {
+    const char* name;
+    Sheet sheet;
+    Eigen::Vector2d centre;  // of the grid in the sheet's parameters
+    double cell;             // its cells' side there
+    double turn;             // how far the eight-sided face's sides turn at their middle nodes
+    double scale = 1.0;
+    bool far = false;
+    bool other_way = false;
+};
+
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt51Grids : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+// Made on the sheet within 3e-3 of the size and 0.08 rad over every cell, its eight-sided patches'
+// normal curvatures within 1.5 over the size of the form's, no cell turned, seams closed, every
+// face drawn made; or refused, naming the figure it missed.
+TEST_P(MultiPatchHunt51Grids, AreMadeOnTheSheetOrRefused)
+{
+    const GridCase& c = GetParam();
+    const CarriedSurface truth = sheetSurface(c.sheet);
+    const auto network = tolvane::test_support::blockGrid(
+        truth, c.centre, c.cell, c.turn,
+        tolvane_test::turnedHuntPlacement(510000, Eigen::Vector3d(0.4, -0.5, 0.7), c.scale, c.far));
+    tolvane_test::expectManySidedOnTheSurfaceOrRefused(network, truth, 510999, 5, kGrid, c.other_way, {});
+}
+
+const GridCase kGridCases[] = {
+    {"CylinderTurn5", Sheet::Cylinder, {0.0, 0.0}, 0.3, 5 * kDegree},
+    {"CylinderWideTurn10", Sheet::Cylinder, {0.0, 0.0}, 0.5, 10 * kDegree},
+    {"CylinderTurn5TinyFar", Sheet::Cylinder, {0.0, 0.0}, 0.3, 5 * kDegree, 1e-4, true, true},
+    {"CylinderTurn5HugeFar", Sheet::Cylinder, {0.0, 0.0}, 0.3, 5 * kDegree, 1e5, true, true},
+    {"ConeNearApexTurn3", Sheet::Cone, {0.0, 0.5}, 0.2, 3 * kDegree, 1.0, false, true},
+    {"HyperbolicTurn5", Sheet::Hyperbolic, {0.3, 0.0}, 0.3, 5 * kDegree},
+    {"LargeTorusTurn5", Sheet::LargeTorus, {0.0, 0.0}, 0.02, 5 * kDegree},
+};
+// Made on the sheet, no cell turned, seams closed to 9.4e-14 of the size (figures over all
+// patches, then inside the eight-sided face's own): on the unit cylinder, cells of 0.3 and sides
+// turning 5° at their middle nodes, 1.63e-3 rad (7.6e-4 inside), the same drawn the other way at
+// 1e-4 and 1e5, 1e3 sizes out (2.4e-7 inside), and turning 1° 3.3e-4 (not run here); cells of
+// 0.5 turning 10°, 5.3e-3 (2.5e-3); the hyperbolic cylinder x² − (y / 0.6)² = 1, 4.4e-3 (3.2e-4);
+// the torus of radii 20 and 6 over cells of 0.02, whose curves fit a quadric, 3.4e-4 (1.1e-3);
+// z = 0.3 sin x sin y over cells of 0.15, 5.8e-4 (1.3e-5; not run here, to keep the file short,
+// as its ring below). Refused, naming the figure: the cone z = 1.5 ρ reaching
+// within 0.1 of its apex, drawn the other way, the quads and the eight-sided face meeting 0.0225
+// apart in form, over the seams' 0.02. The same figures on the code before the network's ribbons
+// were read off its quadric: these grids' ribbons keep to it.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Grids, testing::ValuesIn(kGridCases), caseName<GridCase>);
+
+// Not yet, made as if sound, seams closed, but the eight-sided face bending otherwise than the
+// sheet (bound 1.5 over the size), the same before the network's ribbons were read off its
+// quadric:
+// - The tilted saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², cells of 0.25: turning 5°,
+//   2.93 over the size (normal 7.6e-3 rad, 7.8e-3 inside); turning 2°, drawn the other way, 3.08.
+//   With 1e-5 of a cubic or of a quartic term, no quadric, its figures to three places: the
+//   faint terms change nothing.
+// - The cone z = 1.5 ρ, cells of 0.2 about ρ = 1, turning 5°: 1.95 (normal 7.4e-3, 5.1e-3 inside).
+const GridCase kGridFaults[] = {
+    {"SaddleTurn5", Sheet::Saddle, {0.0, 0.0}, 0.25, 5 * kDegree},
+    {"SaddleTurn2OtherWay", Sheet::Saddle, {0.0, 0.0}, 0.25, 2 * kDegree, 1.0, false, true},
+    {"FaintCubicTurn5", Sheet::FaintCubic, {0.0, 0.0}, 0.25, 5 * kDegree},
+    {"FaintQuarticTurn5", Sheet::FaintQuartic, {0.0, 0.0}, 0.25, 5 * kDegree},
+    {"ConeTurn5", Sheet::Cone, {0.0, 1.0}, 0.2, 5 * kDegree},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51Grids, testing::ValuesIn(kGridFaults), caseName<GridCase>);
+
+// ---- One many-sided face in a ring of quads
+
+struct RingCase {
+    const char* name;
+    Sheet sheet;
+    Eigen::Vector2d centre;  // of the face's corners in the sheet's parameters
+    int sides;
+    double rx, ry;           // the ellipse of the corners about the centre
+};
+
+void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
+
+// The face inside a ring of quads out to half its sides' mean length beyond its corners.
+tolvane::test_support::HuntNetwork ringNetwork(const RingCase& c, const CarriedSurface& truth)
+{
+    const tolvane::test_support::RingOutline outline{.centre = c.centre, .sides = c.sides, .rx = c.rx, .ry = c.ry};
+    return tolvane::test_support::carriedRing(
+        truth, tolvane::test_support::ringCorners(outline), 0.5,
+        tolvane_test::turnedHuntPlacement(510000, Eigen::Vector3d(0.4, -0.5, 0.7), 1.0, false));
+}
+
+class MultiPatchHunt51Rings : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};
+
+TEST_P(MultiPatchHunt51Rings, AreMadeOnTheSheetOrRefused)
+{
+    const RingCase& c = GetParam();
+    const CarriedSurface truth = sheetSurface(c.sheet);
+    const auto network = ringNetwork(c, truth);
+    tolvane_test::expectManySidedOnTheSurfaceOrRefused(network, truth, 510999, 5, kGrid, false, {});
+}
+
+const RingCase kRingCases[] = {
+    {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+    {"InnerTorusSixWide", Sheet::InnerTorus, {0.0, kPi}, 6, 0.6, 0.6},
+    {"LargeTorusEight", Sheet::LargeTorus, {0.0, 0.0}, 8, 0.1, 0.1},
+    {"LongWaveSix", Sheet::LongWave, {0.5, 0.5}, 6, 0.4, 0.4},
+};
+// Made on the sheet, no cell turned, seams closed (figures inside the many-sided face's own
+// patches): six sides over the waist of x² + y² − (z / 0.5)² = 1, every ribbon read off it,
+// 4.7e-7 rad (with the ribbons estimated between nodes 0.259 rad over all patches, 0.171 and
+// curvature 5.58 inside); about the inner equator of the torus of radii 3 and 1, no quadric,
+// corners 0.6 out, 5.9e-3 (corners 0.25 out, 3.5e-4, not run here); eight sides on the torus of radii 20 and 6,
+// corners 0.1 out, 2.1e-4; six on z = 0.3 sin x sin y, 2e-4.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
+
+// Not yet, made as if sound, seams closed, but off the sheet (bounds 3e-3 of the size, 0.08 rad):
+// eight sides on the tilted saddle, corners 0.6 out about its origin, cut into pieces, 0.252 rad
+// and 0.0268 of the size off; the same with 1e-5 of a cubic term, no quadric. The same before the
+// network's ribbons were read off its quadric.
+const RingCase kRingFaults[] = {
+    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
+    {"FaintCubicEight", Sheet::FaintCubic, {0.0, 0.0}, 8, 0.6, 0.6},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51Rings, testing::ValuesIn(kRingFaults), caseName<RingCase>);
+
+// ---- The caller's ribbons over such a network
+
+class MultiPatchHunt51CallerRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};
+
+// The sheet's own ribbon along a curve, its normals turned about the curve's tangent by `tilt` at
+// both ends: the normal from the closed form's gradient, the curvature across from its Hessian
+// (by central differences of the gradient), both read in the network's own coordinates.
+tolvane::g2_system::CurveRibbon sheetRibbon(const tolvane::test_support::HuntNetwork& network,
+                                            const CarriedSurface& truth, const orn::geometry::Curve& curve,
+                                            double tilt)
+{
+    const Eigen::Matrix3d turn = (Eigen::Matrix3d() << network.e1, network.e2, network.axis).finished();
+    const auto end = [&](double t, Eigen::Vector3d& normal, double& kappa) {
+        const Eigen::Vector3d p = network.local(curve.evaluate(t).asVector());
+        const Eigen::Vector3d tangent = (turn.transpose() * curve.getTangent(t).asVector()).normalized();
+        const Eigen::Vector3d gradient = truth.gradient(p);
+        const Eigen::Vector3d n = gradient.normalized();
+        const Eigen::Vector3d across = n.cross(tangent).normalized();
+        constexpr double kStep = 1e-5;
+        const Eigen::Vector3d bend = (truth.gradient(p + kStep * across) - truth.gradient(p - kStep * across)) / (2 * kStep);
+        kappa = -across.dot(bend) / gradient.norm() / network.scale;
+        normal = turn * (Eigen::AngleAxisd(tilt, tangent) * n);
+    };
+    tolvane::g2_system::CurveRibbon ribbon{Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(), 0.0, 0.0};
+    const auto interval = curve.getParameterInterval();
+    end(interval.start, ribbon.normal_start, ribbon.kappa_start);
+    end(interval.end, ribbon.normal_end, ribbon.kappa_end);
+    return ribbon;
+}
+
+// The most the normals of two surfaces over the same faces part, over a grid of each quad's
+// parameters from one side in to its middle.
+double mostNormalsPart(const tolvane::g2_system::MultiPatchSurface& one, const tolvane::g2_system::MultiPatchSurface& other)
+{
+    double most = 0.0;
+    for (int face = 0; face < one.num_faces(); ++face)
+        if (one.patch(face).num_sides() == 4)
+        for (double u : {0.0, 0.25, 0.5, 0.75, 1.0})
+            for (double v : {0.0, 0.25, 0.5}) {
+                const Eigen::Vector3d a = one.evaluate_normal(face, u, v);
+                const Eigen::Vector3d b = other.evaluate_normal(face, u, v);
+                most = std::max(most, std::atan2(a.cross(b).norm(), a.dot(b)));
+            }
+    return most;
+}
+
+// Normals the caller turns by 0.05 rad about every curve, off the sheet the curves lie on, are
+// what the caller means: the quads made from them part from those made from the sheet's own
+// ribbons by about as much, between half and twice the turn.
+TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
+{
+    constexpr double kTilt = 0.05;
+    const RingCase& c = GetParam();
+    const CarriedSurface truth = sheetSurface(c.sheet);
+    const auto network = ringNetwork(c, truth);
+    tolvane::test_support::HardInputRandom random(510999);
+    int handle = 0;
+    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
+    const auto own = orn_internal::findMultiPatchSurface(handle);
+    ASSERT_TRUE(own);
+    tolvane::g2_system::CurveMap curves;
+    for (int id : own->network().get_curve_ids())
+        curves[id] = orn_internal::getCurveRegistry().at(id);
+    tolvane::g2_system::CurveRibbons on_sheet;
+    tolvane::g2_system::CurveRibbons tilted;
+    for (const auto& [id, curve] : curves) {
+        on_sheet[id] = sheetRibbon(network, truth, *curve, 0.0);
+        tilted[id] = sheetRibbon(network, truth, *curve, kTilt);
+    }
+    const tolvane::g2_system::MultiPatchSurface sheet(own->network(), curves, on_sheet);
+    const tolvane::g2_system::MultiPatchSurface turned(own->network(), curves, tilted);
+    ASSERT_TRUE(sheet.is_valid()) << sheet.error_message();
+    ASSERT_TRUE(turned.is_valid()) << turned.error_message();
+    ASSERT_EQ(sheet.num_faces(), turned.num_faces());
+    const double parted = mostNormalsPart(sheet, turned);
+    std::printf("%s: the caller's turned normals part the surfaces by %.3g rad\n", network.name.c_str(), parted);
+    EXPECT_GE(parted, 0.5 * kTilt) << "the caller's normals were read over";
+    EXPECT_LE(parted, 2 * kTilt) << "the caller's normals turned the quads further than they turn";
+}
+
+// Not yet: the caller's turned normals are read over. Where a face of five sides or more shares
+// its sides and some ribbon leaves the quadric every curve fits by more than 1e-2 rad, every
+// ribbon, the caller's too, is read off that quadric, so the turn itself sets it off: six sides
+// over the hyperboloid's waist, the quads made from the turned normals are those made from the
+// sheet's own, parted by 0 rad (0.0895 before); eight on the tilted saddle, 0 rad (1.68 before,
+// as wrong the other way).
+const RingCase kCallerFaults[] = {
+    {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerFaults),
+                         caseName<RingCase>);
+
+}  // namespace
