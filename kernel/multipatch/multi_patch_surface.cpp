@@ -480,6 +480,9 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     }
 }
 
+// The most sides of a lone face not cut whose patch is held to the quadric it is blended across.
+constexpr int kMostSidesHeldAcross = 4;
+
 void MultiPatchSurface::build(const CurveRibbons& ribbons)
 {
     faces_ = network_topology::find_faces(network_, curves_);
@@ -528,9 +531,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // A lone face not cut whose ribbons so leave the quadric its sides fit reads its ribbons off
     // it too, that the patch, blended across the ribbons' sheet from five sides up, is blended
     // across that quadric: a square bent out by 10° on the paraboloid z = 0.4 (x² + y²) was made
-    // 0.121 rad off it. Its patch is not held to the quadric, which is one surface of many
-    // through its curves: a pentagon on the steep saddle z = 1.6 (x² − y²), made off it by
-    // 0.0632 rad, would then be refused.
+    // 0.121 rad off it. Its patch of five sides or more is not held to the quadric, one surface
+    // of many through its curves: a pentagon on the steep saddle z = 1.6 (x² − y²), made off it
+    // by 0.0632 rad, would then be refused; and faces of ten and eleven sides wrapped round a
+    // cylinder, made on it, read up to 1.09 rad off the quadric at the hold's samples and were
+    // cut and refused.
     // The patches of a lone face not cut, on a quadric but for a sphere, are blended across it
     // whatever their count of sides, its ribbons read off it or keeping to it: four sides and
     // three were blended across no sheet, and squares whose ribbons kept to the hyperboloid
@@ -542,6 +547,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // where its ribbons are read off it (a T on the steep saddle stood 8.8e-3 rad off, now
     // 3.8e-3), but not where they keep to it: a step of eight sides on the spheroid 1:1.01, so
     // blended, turned 0.0348 rad off it and was refused, where its lifted pieces keep to 6.7e-3.
+    // A lone face of three or four sides not cut is held to the quadric it is blended across, as
+    // a cut face is, and cut further where it leaves it: squares near an elliptic cone's
+    // apex, across a steeper saddle and toward a flat spheroid's rim were made 0.0257 to 0.871 rad
+    // off them as sound, and are now refused naming the turn; triangles toward a triaxial
+    // ellipsoid's rim, made 0.113 rad off it, are cut and made on it to 6.5e-4.
     const auto boundsItAlone = [&](const network_topology::Face& of) {
         return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
             const auto along = sides_along.find(id);
@@ -604,6 +614,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 across[f] = gregory_patch::drawn_quadric(sides);
                 if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+                if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
+                    held[f] = across[f];
             }
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {

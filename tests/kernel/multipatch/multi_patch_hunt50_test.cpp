@@ -31,18 +31,40 @@ using tolvane::test_support::ParameterSheet;
 using Outline = std::vector<Eigen::Vector2d>;
 using LoneCase = tolvane::test_support::LaidFaceCase;
 
+HuntNetwork laid(const LoneCase& c) {
+  const Eigen::Vector3d out(-0.5, 0.3, 0.8);
+  return tolvane::test_support::laidFace(c.outline(), c.sheet(),
+                                         tolvane_test::turnedHuntPlacement(150000, out, c.scale, c.far));
+}
+
 class MultiPatchHunt50LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 
 // The face's sides fit a quadric, which need not be its sheet: blended across it, the face must
 // still be made on the sheet over every cell, as expectOnTheSheet judges.
 TEST_P(MultiPatchHunt50LoneFaces, AreMadeOnTheSheet) {
   const LoneCase& c = GetParam();
-  const Eigen::Vector3d out(-0.5, 0.3, 0.8);
-  const HuntNetwork n = tolvane::test_support::laidFace(
-      c.outline(), c.sheet(), tolvane_test::turnedHuntPlacement(150000, out, c.scale, c.far));
+  const HuntNetwork n = laid(c);
   SCOPED_TRACE(n.name.substr(0, 240));
   const tolvane_test::HuntMade m = tolvane_test::makeLaidFace(n, 150001, c.other_way);
   ASSERT_EQ(m.made.code, 0) << m.made.reason;
+  tolvane_test::expectOnTheSheet(c.name, n, m);
+}
+
+// A lone face is held to the quadric it is blended across: its patch, where it turns from that
+// quadric by more than the hold allows over any cell, is refused naming the turn, or its pieces
+// cut until they keep to it are made on the sheet.
+class MultiPatchHunt50HeldFaces : public MultiPatchHunt50LoneFaces {};
+
+TEST_P(MultiPatchHunt50HeldFaces, AreTheSheetOrRefusedNamingTheirTurn) {
+  const LoneCase& c = GetParam();
+  const HuntNetwork n = laid(c);
+  SCOPED_TRACE(n.name.substr(0, 240));
+  const tolvane_test::HuntMade m = tolvane_test::makeLaidFace(n, 150001, c.other_way);
+  if (m.made.code != 0) {
+    EXPECT_NE(m.made.reason.find("rad from the quadric its sides lie on, more than 0.01"), std::string::npos)
+        << m.made.reason;
+    return;
+  }
   tolvane_test::expectOnTheSheet(c.name, n, m);
 }
 
@@ -128,7 +150,12 @@ const auto bowedOnPlane = [](const std::function<Outline()>& laid, const std::ve
 // Squares on a surface of revolution with a faint quartic profile, across the top of a
 // hyperboloid of two sheets and a triangle out toward a flat ellipsoid's rim stood 5e-3 of the
 // size and 0.0269 rad, 0.0246 and 0.117, 1.7e-3 and 0.0398 off their sheets before lone faces of
-// three and four sides were blended across their sides' quadric.
+// three and four sides were blended across their sides' quadric. Triangles toward the rim of the
+// ellipsoid of axes 1, 0.6, 0.25 (at 1e5 far out too) stood 2.1e-3 of the size and 0.113 rad off
+// as sound before their patches were held to the quadric their sides fit: cut where they left
+// it, they keep to it within 2.7e-5 and 6.5e-4 rad. A square on the saddle with a cubic term of
+// 1e-3 and a wide quad with a quartic one, kept as made 0.0233 and 0.252, 0.0126 and 0.34 off,
+// were made within 1.2e-4 and 1.6e-3, 9.9e-5 and 3.4e-3 already before that hold.
 const LoneCase kCases[] = {
     {"Cylinder90Square", kSquare, kCylinder90},
     {"Cylinder150Wide", kWide, kCylinder150},
@@ -183,26 +210,18 @@ const LoneCase kCases[] = {
     {"LTwoSheetFar", kL, kTwoSheetFar},
     {"TTriaxial", kT, kTriaxial},
     {"TSteeperSaddleTiny", kT, kSteeperSaddle, 1e-4},
+    {"TriaxialRimTriangle", kTriangle, kTriaxialRim},
+    {"TriaxialRimTriangleHugeFar", kTriangle, kTriaxialRim, 1e5, true},
+    {"CubicE3SaddleSquare", kSquare, saddleWith(1e-3, 0.0)},
+    {"QuarticE3SaddleWide", kWide, saddleWith(0.0, 1e-3)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
 
 // Not yet, made as sound off the sheet (figures of the size and rad over the cells, and along
 // the sides where the ribbons are off too):
-// - the square 0.02 to 0.38 up the cone (x / 0.7)² + (y / 1.3)² = z²: 2.1e-4 and 0.0257 rad, at
-//   1e5 drawn the other way round too (0.0178 and 0.77 before it was blended across the cone);
-//   0.01 to 0.29 up: 2.2e-4 and 0.0362, where before it was refused, its patches meeting with
-//   normal curvatures 11.4 apart along a cut across it; the triangles 1.1e-3 and 0.0324, and
-//   8e-4 and 0.0306;
-// - 120° round the cone x² + y² = z² from 0.09 to 0.71 up: 8.4e-4 and 0.0361 (0.0932 and 1.12
-//   before);
-// - the triangle across the top of the hyperboloid (z / 1)² − (x / 0.5)² − (y / 0.8)² = 1,
-//   either way round: 0.0629 and 0.503 rad (0.516 along the sides), a cell turned over;
-// - the square from latitude −0.1 to 1.3 on the ellipsoid of axes 1, 1, 0.2: 0.0462 and 0.871
-//   (0.804), a cell turned over; to 1.0: 0.0279 and 0.481; on the ellipsoid of axes 1, 0.6,
-//   0.25 from latitude −1.1 to 0.3: the square 1.5e-3 and 0.0311, the triangle 2.1e-3 and
-//   0.113, at 1e5 far out too;
-// - the square on z = 2.5 x² + 1.2 x y − 2 y², 1.1 across: 4.8e-3 and 0.0614, far out too;
+// - the triangles 0.02 to 0.38 and 0.01 to 0.29 up the cone (x / 0.7)² + (y / 1.3)² = z²:
+//   1.1e-3 and 0.0324, 8e-4 and 0.0306;
 // - on the catenoid's neck the square 4.7e-3 and 0.0267, the triangle 4.3e-3 and 0.0396 (0.0394),
 //   the L 1.2e-3 and 0.0206; on the torus of radii 2 and 0.7, 1 across, the triangle 1.2e-3 and
 //   0.0277 (0.0208), 0.6 across the L 1.6e-3 and 0.0316; on z = 0.5 sin x sin y the square
@@ -215,31 +234,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 //   family: 6.9e-3 and 0.053 rad (0.0646 along the sides), at 1e5 drawn the other way round too,
 //   where its thin quad of rulings 1:50 keeps to 1e-3 rad;
 // - on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² with a cubic term of 1e-3,
-//   which at 1e-4 keeps to 1.6e-4 rad: the square 0.0233 and 0.252 rad (0.13 along the sides),
-//   the triangle 0.0211 and 0.217 (0.208), with 1e-2 the quad with a short side 0.0207 and 0.192
-//   (0.198); with a quartic term of 1e-3 the wide quad 0.0126 and 0.34 (0.187);
+//   which at 1e-4 keeps to 1.6e-4 rad: the triangle 0.0211 and 0.217 (0.208), with 1e-2 the quad
+//   with a short side 0.0207 and 0.192 (0.198);
 // - on x² + y² = 1 + 0.6 z² + 1e-2 z⁴, which at 1e-3 keeps to 3.3e-4 rad: the square 4.7e-3 and
 //   0.0253, the triangle 3.5e-3 and 0.028 (0.0303);
 // - 1.6 across the catenoid's neck the square 0.0163 and 0.107; 1.6 across z = 0.5 sin x sin y
 //   the square 8.9e-3 and 0.0657 (0.0552).
-// Each of these but the square nearest the cone's apex stood so, or further off, before lone
-// faces of three and four sides were blended across their sides' quadric.
+// Each of these stood so, or further off, before lone faces of three and four sides were blended
+// across their sides' quadric, and still stand so since lone faces are held to it: the sides of
+// the triangles near the cone's apex and of the faces on the catenoid, the tori and the waves fit
+// no quadric they are blended across, and the others keep to the one their sides fit, which is
+// not their sheet.
 const LoneCase kWrongSuccesses[] = {
-    {"AtApexSquare", kSquare, kAtApex},
-    {"AtApexSquareHugeOtherWay", kSquare, kAtApex, 1e5, false, true},
-    {"NearerApexSquare", kSquare, kNearerApex},
     {"AtApexTriangle", kTriangle, kAtApex},
     {"NearerApexTriangle", kTriangle, kNearerApex},
-    {"ConeWrapped120Wide", kWide, kConeWrapped120},
-    {"TwoSheetTopTriangle", kTriangle, kTwoSheetTop},
-    {"TwoSheetTopTriangleOtherWay", kTriangle, kTwoSheetTop, 1.0, false, true},
-    {"FlatEllipsoidRimSquare", kSquare, kFlatEllipsoidRim},
-    {"FlatEllipsoidReachSquare", kSquare, kFlatEllipsoidReach},
-    {"TriaxialRimSquare", kSquare, kTriaxialRim},
-    {"TriaxialRimTriangle", kTriangle, kTriaxialRim},
-    {"TriaxialRimTriangleHugeFar", kTriangle, kTriaxialRim, 1e5, true},
-    {"SteeperSaddleSquare", kSquare, kSteeperSaddle},
-    {"SteeperSaddleSquareFar", kSquare, kSteeperSaddle, 1.0, true},
     {"CatenoidNeckSquare", kSquare, catenoidNeck(0.5)},
     {"CatenoidNeckTriangle", kTriangle, catenoidNeck(0.5)},
     {"LCatenoidNeck", kL, catenoidNeck(0.5)},
@@ -251,10 +259,8 @@ const LoneCase kWrongSuccesses[] = {
     {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
     {"HyperboloidRulingsSquare", kSquare, kHyperboloidRulings},
     {"HyperboloidRulingsSquareHugeOtherWay", kSquare, kHyperboloidRulings, 1e5, false, true},
-    {"CubicE3SaddleSquare", kSquare, saddleWith(1e-3, 0.0)},
     {"CubicE3SaddleTriangle", kTriangle, saddleWith(1e-3, 0.0)},
     {"CubicE2SaddleShortSided", kShortSided, saddleWith(1e-2, 0.0)},
-    {"QuarticE3SaddleWide", kWide, saddleWith(0.0, 1e-3)},
     {"RevolutionE2Square", kSquare, revolutionWith(1e-2)},
     {"RevolutionE2Triangle", kTriangle, revolutionWith(1e-2)},
     {"CatenoidNeckSquareWider", kSquare, catenoidNeck(0.8)},
@@ -275,7 +281,13 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt50LoneFaces, tes
 //   lie on, the L from t = −1.6 to 1.6 on the hyperbolic cylinder (0.3 cosh t, sinh t, v) 0.0536, the T on
 //   the surface of revolution x² + y² = 1 + 0.6 z² + 1e-5 z⁴ 0.0148, the L 150° round the
 //   cylinder 1:0.3, drawn the other way round, 0.979; the T 170° round the unit cylinder: "a
-//   ribbon's normal runs along its curve".
+//   ribbon's normal runs along its curve";
+// - the square from latitude −0.1 to 1.0 on the ellipsoid of axes 1, 1, 0.2, made 0.0279 of the
+//   size and 0.481 rad off it as sound before its patch was held to the quadric its sides fit,
+//   and cut since where it leaves it: "a ribbon's normal runs along its curve"; on the ellipsoid of
+//   axes 1, 0.6, 0.25 from latitude −1.1 to 0.3 the square, 1.5e-3 and 0.0311 off before: a piece
+//   "wraps round more than a right angle from its mean normal, and its side 0 turns within the
+//   surface by -0.0591 rad".
 const LoneCase kWrongRefusals[] = {
     {"ConeWrappedWide", kWide, kConeWrapped},
     {"ConeWrapped120Square", kSquare, kConeWrapped120},
@@ -286,8 +298,37 @@ const LoneCase kWrongRefusals[] = {
     {"TRevolutionE5", kT, revolutionWith(1e-5)},
     {"LFlatCylinderOtherWay", kL, kFlatCylinder150, 1.0, false, true},
     {"TCylinder170", kT, kCylinder170},
+    {"FlatEllipsoidReachSquare", kSquare, kFlatEllipsoidReach},
+    {"TriaxialRimSquare", kSquare, kTriaxialRim},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt50LoneFaces, testing::ValuesIn(kWrongRefusals),
+                         tolvane_test::caseName<LoneCase>);
+
+// Faces blended across the quadric they lie on whose patches, even cut, turn from it by more than
+// its hold allows, and are refused naming the turn: made as sound off the sheet before, by (of
+// the size and rad over the cells) 2.1e-4 and 0.0257 the square 0.02 to 0.38 up the cone
+// (x / 0.7)² + (y / 1.3)² = z² (refused naming 0.0282), at 1e5 drawn the other way round too;
+// 2.2e-4 and 0.0362 the square 0.01 to 0.29 up (0.0411); 8.4e-4 and 0.0361 the quad 120° round
+// the cone x² + y² = z² from 0.09 to 0.71 up (0.0361); 8.6e-5 and 1.5e-3 but a cell turned over
+// the triangle across the top of the hyperboloid (z / 1)² − (x / 0.5)² − (y / 0.8)² = 1 (0.0117),
+// 2.3e-4 and 9.2e-4 drawn the other way round (0.0121); 0.0462 and 0.871, a cell turned over, the
+// square from latitude −0.1 to 1.3 on the ellipsoid of axes 1, 1, 0.2 (0.741, leaving its
+// boundary by 3.5e-3); 4.8e-3 and 0.0614 the square on z = 2.5 x² + 1.2 x y − 2 y², 1.1 across
+// (0.0879), far out too. Each is a smooth quadric over the face that a patch should keep to.
+const LoneCase kHeldRefusals[] = {
+    {"AtApexSquare", kSquare, kAtApex},
+    {"AtApexSquareHugeOtherWay", kSquare, kAtApex, 1e5, false, true},
+    {"NearerApexSquare", kSquare, kNearerApex},
+    {"ConeWrapped120Wide", kWide, kConeWrapped120},
+    {"TwoSheetTopTriangle", kTriangle, kTwoSheetTop},
+    {"TwoSheetTopTriangleOtherWay", kTriangle, kTwoSheetTop, 1.0, false, true},
+    {"FlatEllipsoidRimSquare", kSquare, kFlatEllipsoidRim},
+    {"SteeperSaddleSquare", kSquare, kSteeperSaddle},
+    {"SteeperSaddleSquareFar", kSquare, kSteeperSaddle, 1.0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Refusals, MultiPatchHunt50HeldFaces, testing::ValuesIn(kHeldRefusals),
+                         tolvane_test::caseName<LoneCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_HeldWrongRefusals, MultiPatchHunt50LoneFaces, testing::ValuesIn(kHeldRefusals),
                          tolvane_test::caseName<LoneCase>);
 
 }  // namespace

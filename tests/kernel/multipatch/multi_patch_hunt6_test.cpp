@@ -465,8 +465,8 @@ TEST_F(MultiPatchHunt6, BandsOfOneTurnInOneHelixLieOnTheCylinder)
     expectEveryCase({kOneTurnInOne}, {kFar.front(), kFar.back()});
 }
 
-// The same band drawn unevenly stands 5.2e-3 of the radius off the cylinder, normals 0.083 rad
-// off; 1e5 sizes out at size 1 it keeps to it (1.25e-6 off, normals 1.5e-5 rad) but its patch
+// The same band drawn unevenly stands 3.7e-4 of the radius off the cylinder, normals 2.8e-3 rad
+// off (5.2e-3 and 0.083 before a lone quad was held to the quadric its sides fit); 1e5 sizes out at size 1 it keeps to it (1.25e-6 off, normals 1.5e-5 rad) but its patch
 // lies 0.019 from the origin's, all reported as success. Its rulings' ribbons read the face's
 // width across them off the circles of their curvature, nearest the rest of the boundary within
 // half a turn either way, while the face runs a whole turn round: 6.09 at the origin, 5.50 and
