@@ -547,6 +547,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // where its ribbons are read off it (a T on the steep saddle stood 8.8e-3 rad off, now
     // 3.8e-3), but not where they keep to it: a step of eight sides on the spheroid 1:1.01, so
     // blended, turned 0.0348 rad off it and was refused, where its lifted pieces keep to 6.7e-3.
+    // Nor where its sides only pin the quadric, standing off it by more than 1e-5 of their size:
+    // blended across it, a piece takes its curves' heights over it, whose slopes part at a node
+    // where the cut meets the outline nearly in line, and a T on a saddle with a cubic term 3e-4
+    // turned its normal there 2.4e-4 rad from the corner of the piece beside it (1.3e-6 lifted).
     // A lone face of three or four sides not cut is held to the quadric it is blended across, as
     // a cut face is, and cut further where it leaves it: squares near an elliptic cone's
     // apex, across a steeper saddle and toward a flat spheroid's rim were made 0.0257 to 0.871 rad
@@ -606,8 +610,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                               !splitInLine(sides));
             if (cut) {
                 held[f] = gregory_patch::drawn_surface(sides);
-                if (!held[f] && boundsItAlone(with_shared_halves))
-                    held[f] = across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+                if (!held[f] && boundsItAlone(with_shared_halves)) {
+                    held[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+                    if (held[f] && gregory_patch::close_quadric(sides))
+                        across[f] = held[f];
+                }
             } else if (const auto sphere = gregory_patch::boundary_sphere(sides)) {
                 held[f] = gregory_patch::held_sphere(*sphere);
             } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides)) {

@@ -193,9 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt45LoneFaces, testing::ValuesIn(kCa
                          tolvane_test::caseName<LoneCase>);
 
 // Not yet: on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² plus a quartic term 3e-4,
-// whose sides fit a quadric to 1.1e-5 of their size and pin it, a T made 2.3e-4 of the size and
-// 8.6e-3 rad off (4.6e-4 along the sides), its pieces meeting at 1.15e-4 rad across their cut
-// (3.8e-5 with the term at 1e-4). The curves, on the sheet, leave the quadric's tangent planes by
+// whose sides fit a quadric to 1.1e-5 of their size and pin it, a T made 3.4e-5 of the size and
+// 1.7e-3 rad off (4.6e-4 along the sides; 1.4e-5 and 8.6e-4 while its pieces were blended across
+// that quadric), its pieces meeting at 1.15e-4 rad across their cut (3.8e-5 with the term at
+// 1e-4). The curves, on the sheet, leave the quadric's tangent planes by
 // up to 2e-4 rad (6e-5 with the term at 1e-4), and each ribbon squares the quadric's normal to its
 // own curve's tangent, so that where a cut meets a side their normals part about as far as the
 // curves leave the quadric. Before the ribbons read the quadric it was made 6.8e-3 and 0.250
