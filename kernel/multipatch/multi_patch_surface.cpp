@@ -562,17 +562,27 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             return along != sides_along.end() && along->second == 1;
         });
     };
-    const auto takeSurface = [&](const network_topology::Face& of,
-                                 const std::optional<gregory_patch::HeldSurface>& surface) {
-        if (surface) {
-            const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*surface);
-            for (int id : of.curve_ids)
-                all_ribbons.at(id).surface = shared;
-        }
+    // Ribbons the caller gives are the designer's tangent planes, and never read off a quadric:
+    // normals turned 0.05 rad about every curve of a ring on a hyperboloid's waist so read were
+    // made as the sheet's own, 0 rad apart, and lone faces so too. A lone face whose given ribbons
+    // leave the quadric its sides fit follows them as given; one whose given ribbons keep to it is
+    // blended across it, and held to it where cut.
+    const bool given = given_ribbons_.has_value();
+    const auto takeSurface = [&](const network_topology::Face& of, const std::vector<Ribbon>& sides,
+                                 const std::optional<gregory_patch::HeldSurface>& surface)
+        -> std::optional<gregory_patch::HeldSurface> {
+        if (!surface)
+            return surface;
+        if (given)
+            return gregory_patch::keep_to(sides, *surface) ? surface : std::nullopt;
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*surface);
+        for (int id : of.curve_ids)
+            all_ribbons.at(id).surface = shared;
         return surface;
     };
-    // Faces that share sides agree on them where every ribbon of the network reads one quadric.
-    if (const auto quadric = networkQuadric(faces_, curves, all_ribbons, sides_along)) {
+    // Faces that share sides agree on them where every ribbon of the network, estimated between
+    // its nodes, reads one quadric.
+    if (const auto quadric = given ? std::nullopt : networkQuadric(faces_, curves, all_ribbons, sides_along)) {
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*quadric);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
@@ -611,7 +621,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             if (cut) {
                 held[f] = gregory_patch::drawn_surface(sides);
                 if (!held[f] && boundsItAlone(with_shared_halves)) {
-                    held[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+                    held[f] = takeSurface(with_shared_halves, sides, gregory_patch::fitted_quadric(sides));
                     if (held[f] && gregory_patch::close_quadric(sides))
                         across[f] = held[f];
                 }
@@ -620,7 +630,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides)) {
                 across[f] = gregory_patch::drawn_quadric(sides);
                 if (!across[f])
-                    across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
+                    across[f] = takeSurface(with_shared_halves, sides, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                     held[f] = across[f];
             }

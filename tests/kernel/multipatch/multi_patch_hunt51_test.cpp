@@ -169,17 +169,20 @@ struct RingCase {
     Eigen::Vector2d centre;  // of the face's corners in the sheet's parameters
     int sides;
     double rx, ry;           // the ellipse of the corners about the centre
+    bool lone = false;       // the face alone, without its ring
 };
 
 void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
 
-// The face inside a ring of quads out to half its sides' mean length beyond its corners.
+// The face inside a ring of quads out to half its sides' mean length beyond its corners, or alone.
 tolvane::test_support::HuntNetwork ringNetwork(const RingCase& c, const CarriedSurface& truth)
 {
     const tolvane::test_support::RingOutline outline{.centre = c.centre, .sides = c.sides, .rx = c.rx, .ry = c.ry};
-    return tolvane::test_support::carriedRing(
-        truth, tolvane::test_support::ringCorners(outline), 0.5,
-        tolvane_test::turnedHuntPlacement(510000, Eigen::Vector3d(0.4, -0.5, 0.7), 1.0, false));
+    const auto corners = tolvane::test_support::ringCorners(outline);
+    const auto placed = tolvane_test::turnedHuntPlacement(510000, Eigen::Vector3d(0.4, -0.5, 0.7), 1.0, false);
+    if (c.lone)
+        return tolvane::test_support::carriedFace(truth, corners, placed);
+    return tolvane::test_support::carriedRing(truth, corners, 0.5, placed);
 }
 
 class MultiPatchHunt51Rings : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};
@@ -246,13 +249,18 @@ tolvane::g2_system::CurveRibbon sheetRibbon(const tolvane::test_support::HuntNet
     return ribbon;
 }
 
-// The most the normals of two surfaces over the same faces part, over a grid of each quad's
-// parameters from one side in to its middle.
-double mostNormalsPart(const tolvane::g2_system::MultiPatchSurface& one, const tolvane::g2_system::MultiPatchSurface& other)
+// The most the normals of two surfaces over the same faces part, over a grid of the parameters of
+// each quad, or of every face, from one side in to its middle.
+double mostNormalsPart(const tolvane::g2_system::MultiPatchSurface& one, const tolvane::g2_system::MultiPatchSurface& other,
+                       bool quads)
 {
+    const auto isQuad = [&](int face) {
+        const auto [first, count] = one.face_patches(face);
+        return count == 1 && one.patch(first).num_sides() == 4;
+    };
     double most = 0.0;
     for (int face = 0; face < one.num_faces(); ++face)
-        if (one.patch(face).num_sides() == 4)
+        if (!quads || isQuad(face))
         for (double u : {0.0, 0.25, 0.5, 0.75, 1.0})
             for (double v : {0.0, 0.25, 0.5}) {
                 const Eigen::Vector3d a = one.evaluate_normal(face, u, v);
@@ -290,20 +298,37 @@ TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
     ASSERT_TRUE(sheet.is_valid()) << sheet.error_message();
     ASSERT_TRUE(turned.is_valid()) << turned.error_message();
     ASSERT_EQ(sheet.num_faces(), turned.num_faces());
-    const double parted = mostNormalsPart(sheet, turned);
+    // Faces are compared over their parameters, which a face's pieces share as they are cut.
+    for (int face = 0; face < sheet.num_faces(); ++face)
+        ASSERT_EQ(sheet.face_patches(face).second, turned.face_patches(face).second) << "face " << face;
+    const double parted = mostNormalsPart(sheet, turned, !c.lone);
     std::printf("%s: the caller's turned normals part the surfaces by %.3g rad\n", network.name.c_str(), parted);
     EXPECT_GE(parted, 0.5 * kTilt) << "the caller's normals were read over";
     EXPECT_LE(parted, 2 * kTilt) << "the caller's normals turned the quads further than they turn";
 }
 
-// Not yet: the caller's turned normals are read over. Where a face of five sides or more shares
-// its sides and some ribbon leaves the quadric every curve fits by more than 1e-2 rad, every
-// ribbon, the caller's too, is read off that quadric, so the turn itself sets it off: six sides
-// over the hyperboloid's waist, the quads made from the turned normals are those made from the
-// sheet's own, parted by 0 rad (0.0895 before); eight on the tilted saddle, 0 rad (1.68 before,
-// as wrong the other way).
-const RingCase kCallerFaults[] = {
+// The caller's turned normals followed, figures of the quads in the ring, or of the face alone:
+// six sides over the hyperboloid's waist in its ring, 0.0895 rad; alone, 0.0633; five sides alone
+// there, 0.0656; eight alone on the tilted saddle, cut in two pentagons alike either way, 0.0557;
+// four there, 0.0819; six alone on the cone z = 1.5 ρ about ρ = 1, 0.064. While the caller's
+// ribbons, leaving the quadric the curves fit, were read off it, the first five parted by 0 rad
+// and the cone's by 2.5e-3, made as from the sheet's own ribbons.
+const RingCase kCallerCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+    {"LoneWaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8, true},
+    {"LoneWaistFive", Sheet::Waist, {0.0, 0.0}, 5, 0.6, 0.5, true},
+    {"LoneSaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6, true},
+    {"LoneSaddleFour", Sheet::Saddle, {0.0, 0.0}, 4, 0.5, 0.4, true},
+    {"LoneConeSix", Sheet::Cone, {0.0, 1.0}, 6, 0.4, 0.3, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerCases), caseName<RingCase>);
+
+// Not yet: eight sides in a ring on the tilted saddle, the caller's normals followed, but the
+// quads' middles parting by 0.1 to 0.119 rad over six of the eight quads, beyond twice the turn,
+// spread round the ring rather than beside one node (0 rad while the caller's ribbons were read
+// off the saddle; the 1.68 rad read before that was the cut eight-sided face's, whose first
+// piece was taken for a quad).
+const RingCase kCallerFaults[] = {
     {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerFaults),
