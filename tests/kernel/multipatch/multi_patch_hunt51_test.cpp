@@ -14,6 +14,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/many_sided_made.h"
+#include "multipatch/sheet_ribbons.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt28.h"
@@ -223,32 +224,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51Rings, testing::Values
 
 class MultiPatchHunt51CallerRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};
 
-// The sheet's own ribbon along a curve, its normals turned about the curve's tangent by `tilt` at
-// both ends: the normal from the closed form's gradient, the curvature across from its Hessian
-// (by central differences of the gradient), both read in the network's own coordinates.
-tolvane::g2_system::CurveRibbon sheetRibbon(const tolvane::test_support::HuntNetwork& network,
-                                            const CarriedSurface& truth, const orn::geometry::Curve& curve,
-                                            double tilt)
-{
-    const Eigen::Matrix3d turn = (Eigen::Matrix3d() << network.e1, network.e2, network.axis).finished();
-    const auto end = [&](double t, Eigen::Vector3d& normal, double& kappa) {
-        const Eigen::Vector3d p = network.local(curve.evaluate(t).asVector());
-        const Eigen::Vector3d tangent = (turn.transpose() * curve.getTangent(t).asVector()).normalized();
-        const Eigen::Vector3d gradient = truth.gradient(p);
-        const Eigen::Vector3d n = gradient.normalized();
-        const Eigen::Vector3d across = n.cross(tangent).normalized();
-        constexpr double kStep = 1e-5;
-        const Eigen::Vector3d bend = (truth.gradient(p + kStep * across) - truth.gradient(p - kStep * across)) / (2 * kStep);
-        kappa = -across.dot(bend) / gradient.norm() / network.scale;
-        normal = turn * (Eigen::AngleAxisd(tilt, tangent) * n);
-    };
-    tolvane::g2_system::CurveRibbon ribbon{Eigen::Vector3d::Zero(), Eigen::Vector3d::Zero(), 0.0, 0.0};
-    const auto interval = curve.getParameterInterval();
-    end(interval.start, ribbon.normal_start, ribbon.kappa_start);
-    end(interval.end, ribbon.normal_end, ribbon.kappa_end);
-    return ribbon;
-}
-
 // The most the normals of two surfaces over the same faces part, over a grid of the parameters of
 // each quad, or of every face, from one side in to its middle.
 double mostNormalsPart(const tolvane::g2_system::MultiPatchSurface& one, const tolvane::g2_system::MultiPatchSurface& other,
@@ -284,17 +259,10 @@ TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
     ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
     const auto own = orn_internal::findMultiPatchSurface(handle);
     ASSERT_TRUE(own);
-    tolvane::g2_system::CurveMap curves;
-    for (int id : own->network().get_curve_ids())
-        curves[id] = orn_internal::getCurveRegistry().at(id);
-    tolvane::g2_system::CurveRibbons on_sheet;
-    tolvane::g2_system::CurveRibbons tilted;
-    for (const auto& [id, curve] : curves) {
-        on_sheet[id] = sheetRibbon(network, truth, *curve, 0.0);
-        tilted[id] = sheetRibbon(network, truth, *curve, kTilt);
-    }
-    const tolvane::g2_system::MultiPatchSurface sheet(own->network(), curves, on_sheet);
-    const tolvane::g2_system::MultiPatchSurface turned(own->network(), curves, tilted);
+    const auto on_sheet = tolvane_test::sheetRibbons(network, truth, *own, 0.0);
+    const auto tilted = tolvane_test::sheetRibbons(network, truth, *own, kTilt);
+    const tolvane::g2_system::MultiPatchSurface sheet(own->network(), on_sheet.curves, on_sheet.ribbons);
+    const tolvane::g2_system::MultiPatchSurface turned(own->network(), tilted.curves, tilted.ribbons);
     ASSERT_TRUE(sheet.is_valid()) << sheet.error_message();
     ASSERT_TRUE(turned.is_valid()) << turned.error_message();
     ASSERT_EQ(sheet.num_faces(), turned.num_faces());

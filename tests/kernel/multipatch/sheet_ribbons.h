@@ -1,0 +1,33 @@
+#pragma once
+
+// The ribbons a caller who knows the sheet a network lies on gives for it: the sheet's own normals
+// and curvatures across every curve at the curves' ends, as the caller's ribbons carry them, and
+// where asked the twists there too.
+
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt_networks.h"
+
+#include "curves/curve.h"
+#include "multipatch/multi_patch_surface.h"
+
+namespace tolvane_test {
+
+// The sheet's own ribbon along a curve, its normals turned about the curve's tangent by `tilt` at
+// both ends: the normal from the closed form's gradient, the curvature across from its Hessian
+// (by central differences of the gradient), both read in the network's own coordinates; where
+// `twists`, the twist II(t, n × t) from the same Hessian, taken as measured.
+tolvane::g2_system::CurveRibbon sheetRibbon(const tolvane::test_support::HuntNetwork& network,
+                                            const tolvane::test_support::CarriedSurface& truth,
+                                            const orn::geometry::Curve& curve, double tilt, bool twists = false);
+
+// The curves of a made surface's network, and the sheet's own ribbons of each turned by `tilt`
+// (with their twists where `twists`).
+struct SheetRibbons {
+    tolvane::g2_system::CurveMap curves;
+    tolvane::g2_system::CurveRibbons ribbons;
+};
+SheetRibbons sheetRibbons(const tolvane::test_support::HuntNetwork& network,
+                          const tolvane::test_support::CarriedSurface& truth,
+                          const tolvane::g2_system::MultiPatchSurface& made, double tilt, bool twists = false);
+
+} // namespace tolvane_test
