@@ -586,8 +586,8 @@ constexpr double kQuadricFit = 1e-5;
 // they pin it (see fitted_quadric), over their box's size, and the most that the points' residual
 // off it may be of their residual off the best quadric independent of it. What the points leave
 // unexplained turns the quadric least squares find by about their residual off it over that off
-// the next one, so that ratio bounds how far the points pin it. On a saddle plus a cubic term 3e-4 or 1e-3, a quartic 3e-4 or a bump 1e-2 off it along
-// three of an L's sides, the sides fit a quadric to 1.1e-5 to 8.4e-5 at ratios 7.4e-4 to 3.7e-3;
+// the next one, so that ratio bounds how far the points pin it. On a saddle plus a cubic term
+// 3e-4 or 1e-3, a quartic 3e-4 or a bump 1e-2 off it along three of an L's sides, the sides fit a quadric to 1.1e-5 to 8.4e-5 at ratios 7.4e-4 to 3.7e-3;
 // on tori, catenoids and long waves, whose sides fit one as near, the next quadric fits them about
 // as well (ratios 0.0165 to 0.5, or residuals 1e-2 and more), and nothing pins one. Such a
 // quadric must face as the ribbons do at every point, within a right angle: the points of three
@@ -656,6 +656,16 @@ std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
     return nearest;
 }
 
+// The quadric the sides' points fit within kQuadricFit, where the ribbons' normals leave its own
+// by no more than `ribbons_off` rad.
+std::optional<HeldSurface> closeQuadricKeptTo(const std::vector<Ribbon>& sides, double ribbons_off)
+{
+    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
+    if (!nearest || !(nearest->residual <= kQuadricFit) || !(nearest->ribbons_off <= ribbons_off))
+        return std::nullopt;
+    return nearest->surface;
+}
+
 } // namespace
 
 std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
@@ -682,18 +692,12 @@ bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface)
 
 std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides)
 {
-    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
-    if (!nearest || !(nearest->residual <= kQuadricFit))
-        return std::nullopt;
-    return nearest->surface;
+    return closeQuadricKeptTo(sides, std::numeric_limits<double>::infinity());
 }
 
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
-    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
-    if (!nearest || !(nearest->residual <= kQuadricFit) || !(nearest->ribbons_off <= kDrawnNormal))
-        return std::nullopt;
-    return nearest->surface;
+    return closeQuadricKeptTo(sides, kDrawnNormal);
 }
 
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
