@@ -267,16 +267,24 @@ constexpr double kBalanceGiven = 1.0;
 // together if that traces more loops: along the rulings of a twisted band the normal turns by
 // more than a right angle and the tree flips the whole far rim, whose faces trace only with the
 // rim turned back. Where the loops traced tie, as they always do for a node of two curves, the
-// branch turns over if that leaves fewer corners of the faces turning back, and the faces still
-// balance their turning (network_topology::FaceTurning): at the corners of a wavy sheet, where
-// the sheet turns about its rims by more than a right angle within the corner cell, the node
+// branch turns over if that reads more of the loops as faces, or as many and leaves fewer of
+// their corners turning back, and the faces still balance their turning
+// (network_topology::FaceTurning): along the rulings of a lone quad across a helicoid's axis the
+// normal turns by 127°, and with its far ruling's nodes taken the way their comparisons say, no
+// loop read as a face; at the corners of a wavy sheet, where the sheet turns about its rims by
+// more than a right angle within the corner cell, the node
 // takes its neighbours' way only turned back, its face then turning by 4.4 rad where the cell,
 // enclosing a curvature of −2.3, turns by 8.5, and both ways balance; the wide corner of an L,
 // which does turn back, no longer balances turned convex. Nor may the branch leave fewer loops
 // reading as faces: a loop no longer read as one has no corners to count and no balance to miss,
 // so a U on a saddle, its far side taken by a doubtful comparison and turned over, traced no face
 // at all (its corners turning it by 1.28 rad where the U's turn it by 5.97) and scored better
-// than as drawn, with its two corners turning back and balancing to 0.046.
+// than as drawn, with its two corners turning back and balancing to 0.046. Of the branches that
+// would each do better, the one doing best turns, and then the rest are weighed again: on z = x y
+// over [−1, 2] × [−2.5, 2.5], every ruling turning the normal by 57° to 121°, turning the first
+// such branch, a lone node, read the quad as a face turning back at that node, and no one branch
+// then left fewer corners turning back, where turning another two nodes instead reads it with
+// none.
 void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const std::map<int, std::vector<int>>& children,
                           const std::vector<int>& doubtful)
 {
@@ -290,25 +298,39 @@ void turnDoubtfulBranches(CurveNetwork& network, const CurveMap& curves, const s
             if (!turned.insert(id).second)
                 turned.erase(id);
     };
-    int most = loops(turned, {});
-    network_topology::FaceTurning::Balance balance = face_turning(turned);
-    for (bool better = true; better;) {
-        better = false;
-        for (int child : doubtful) {
-            const std::vector<int> branch = grownFrom(children, child);
+    // The loops traced with the nodes in `turned` turned over, and the faces among them.
+    struct Traced {
+        int loops;
+        network_topology::FaceTurning::Balance balance;
+    };
+    const auto trace = [&] { return Traced{loops(turned, {}), face_turning(turned)}; };
+    const auto read = [](const Traced& t) { return std::make_tuple(t.balance.faces, -t.balance.turning_back); };
+    const auto gains = [&](const Traced& now, const Traced& was) {
+        return now.loops > was.loops || (now.loops == was.loops && read(now) > read(was) &&
+                                         now.balance.unbalanced < was.balance.unbalanced + kBalanceGiven);
+    };
+    const auto rank = [](const Traced& t) {
+        return std::make_tuple(t.loops, t.balance.faces, -t.balance.turning_back, -t.balance.unbalanced);
+    };
+    std::vector<std::vector<int>> branches;
+    for (int child : doubtful)
+        branches.push_back(grownFrom(children, child));
+    for (Traced traced = trace();;) {
+        const std::vector<int>* best = nullptr;
+        Traced best_traced = traced;
+        for (const std::vector<int>& branch : branches) {
             flip(branch);
-            const int now = loops(turned, {});
-            const network_topology::FaceTurning::Balance now_balance = face_turning(turned);
-            if (now > most || (now == most && now_balance.faces >= balance.faces &&
-                               now_balance.turning_back < balance.turning_back &&
-                               now_balance.unbalanced < balance.unbalanced + kBalanceGiven)) {
-                most = now;
-                balance = now_balance;
-                better = true;
-            } else {
-                flip(branch);
+            const Traced now = trace();
+            flip(branch);
+            if (gains(now, traced) && (best == nullptr || rank(now) > rank(best_traced))) {
+                best = &branch;
+                best_traced = now;
             }
         }
+        if (best == nullptr)
+            break;
+        flip(*best);
+        traced = best_traced;
     }
     for (int id : turned)
         network.get_node(id).normal = -network.get_node(id).normal;

@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -97,6 +99,10 @@ QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int row
 // columns), the cylinder, the saddle, z = x y (2.5 wide), the helicoid along its rulings (the
 // normal twisting 63° between nodes); two components apart on the cylinder and the saddle. Within
 // 1.7e-3 of the size and 0.040 rad of the surface (the saddle's two components drawn the other way).
+// A lone quad across the helicoid's axis (θ 0 to 0.6, r −1.2 to 1.2), its rulings twisting the
+// normal by 135°, 1.5e-3 and 0.076 rad, at 1e-4 far out drawn the other way too: refused before,
+// as a face the node normals cannot trace, as turning its far ruling's nodes over read the loop
+// as a face but left no fewer corners turning back.
 const GridCase kCases[] = {
     {"CylinderBand3", kCylinder, {band(3, 0.0, 1.0)}},
     {"EquatorUpperBand3OtherWay", kSphere, {band(3, 0.0, 0.5)}, Place::Unit, true},
@@ -119,6 +125,8 @@ const GridCase kCases[] = {
     {"HelicoidGrid2", kHelicoid, {grid({0.75, 0.0}, {0.75, 1.0}, 2, 2)}},
     {"HelicoidGrid3Huge", kHelicoid, {grid({1.0, 0.0}, {0.6, 0.8}, 3, 3)}, Place::Huge},
     {"HelicoidColumn2", kHelicoid, {grid({0.5, 0.0}, {0.5, 2.0}, 1, 2)}},
+    {"HelicoidQuadAcrossTheAxis", kHelicoid, {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}},
+    {"HelicoidQuadAcrossTheAxisTinyFarOtherWay", kHelicoid, {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}, Place::TinyFar, true},
     {"CylinderTwoBands", kCylinder, {band(4, 0.0, 0.5), band(4, 1.0, 0.5)}},
     {"CylinderTwoGrids", kCylinder, {grid({0.0, 0.5}, {1.0, 1.0}, 2, 1), grid({kPi, 0.5}, {1.0, 1.0}, 2, 1)}},
     {"SaddleTwoGridsOtherWay", kSaddle, {grid({-2.0, 0.0}, {0.7, 0.7}, 2, 2), grid({2.0, 0.0}, {0.7, 0.7}, 2, 2)},
@@ -128,13 +136,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn
 
 // Not yet, alike before a doubtful branch had to trace as many faces (each figure the same there).
 // - Refused, naming no figure, as "the faces cannot all be traced": a lone quad on the helicoid
-//   across its axis (θ 0 to 1, r −1 to 1), its rulings twisting the normal by 127°; the tree takes
-//   two nodes by a doubtful comparison the wrong way and no loop reads as a face, and turning them
-//   over would trace it (no face to none, nothing turning back, balanced to 0.030) but is passed
-//   over, as it leaves no fewer corners turning back. Alike a lone quad on z = x y over [−1, 2] ×
-//   [−2.5, 2.5] (faces 0 to 1 by turning two nodes). A quad on the helicoid over r −1.5 to 1.5,
-//   twisting by 143°, is refused the same with no doubtful comparison at all, and three quads
-//   side by side over r −1 to 2 as a face "turning back at node 8".
+//   over r −1.5 to 1.5, its rulings twisting the normal by 143°: carried along a ruling, which
+//   holds no twist, the normal arrives 37° from the far node's turned over, a comparison no
+//   doubtful one, and no loop reads as a face. Three quads side by side over r −1 to 2 alike, the
+//   far ruling's nodes taken at 0.759, as a face "turning back at node 8". Their branches turned
+//   over whatever their comparisons, where that reads more loops or faces, both trace, but the
+//   quad is then made 0.0080 of the size and 1.48 rad off the helicoid as if sound (0.162 along its
+//   sides, its ribbons blending a twist of 143°), and the strip refused as "Face 1 has 12 sides",
+//   its first face's cuts halving their shared ruling.
+// - Refused naming a wrong figure: a lone quad on z = x y over [−1, 2] × [−2.5, 2.5], traced since
+//   the branch doing best turns first (two nodes), its rulings turning the normal by 57° to 121°:
+//   "it wraps round more than a right angle from its mean normal, and its side 2 turns within the
+//   surface by −0.0387 rad", where every side is a straight line, turning by nothing.
 // - Made with the faces drawn but off the surface, as coarse as the patches are for how the
 //   surface turns across them: the saddle's 3 × 3 grid out to 1.5 0.161 rad off (8.9e-3 of the
 //   size), the hyperboloid's band of four in two rows out to |z| 1.5 0.220 rad (9.2e-3), of six
@@ -144,7 +157,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn
 //   band of three out to |z| 1, "its side 0 turns within the surface by 1.21 rad", of four at 1e-4
 //   far out 0.907.
 const GridCase kFaults[] = {
-    {"HelicoidQuad", kHelicoid, {grid({0.5, 0.0}, {1.0, 2.0}, 1, 1)}},
     {"RulingsQuadOffCentre", kRulings, {grid({0.5, 0.0}, {3.0, 5.0}, 1, 1)}},
     {"HelicoidLongQuad", kHelicoid, {grid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
     {"HelicoidLongStrip3", kHelicoid, {grid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
@@ -158,6 +170,52 @@ const GridCase kFaults[] = {
     {"HyperboloidBand4WideTinyFar", kHyperboloid, {band(4, -1.0, 2.0)}, Place::TinyFar},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kFaults), caseName<GridCase>);
+
+// A lone quad across the helicoid's axis, θ 0 to `turn` and r −`reach` to `reach`: its rulings
+// twist the normal by 2 atan(reach / c) for the pitch c, more than a right angle (127° at a reach
+// of 1), so the node normals along them are compared by a doubtful comparison, and the
+// orientation tracing the quad as a face is taken (refused before as a face the node normals
+// cannot trace). The face then wraps round more than a right angle from its mean normal, and its
+// development lays each side straight, which its helices are not within the helicoid: each turns
+// by reach · turn / √(reach² + c²).
+struct TwistedQuad {
+    const char* name;
+    double turn;
+    double reach;
+    Place place = Place::Unit;
+    bool other_way = false;
+};
+
+class MultiPatchHunt49TwistedQuads : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<TwistedQuad> {};
+
+TEST_P(MultiPatchHunt49TwistedQuads, AreRefusedNamingTheTurnOfTheirHelices)
+{
+    constexpr double kPitch = 0.5;
+    const TwistedQuad& c = GetParam();
+    const GridFaces drawn =
+        tolvane::test_support::gridFaces({grid({c.turn / 2, 0.0}, {c.turn, 2 * c.reach}, 1, 1)});
+    const HuntNetwork n = tolvane::test_support::carriedFaces(tolvane::test_support::helicoid(kPitch), drawn.nodes,
+                                                              drawn.faces, placement(c.place));
+    SCOPED_TRACE(n.name);
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const Made m = tolvane_test::makeHuntSurface(n, 149004, 10, drawing);
+    ASSERT_NE(m.made.code, 0) << "made " << m.measure.off / m.measure.size << " of the size off";
+    const std::string said = "turns within the surface by ";
+    const std::size_t at = m.made.reason.find(said);
+    ASSERT_NE(at, std::string::npos) << m.made.reason;
+    const double truth = c.reach * c.turn / std::hypot(c.reach, kPitch);
+    EXPECT_NEAR(std::abs(std::stod(m.made.reason.substr(at + said.size()))), truth, 1e-2 * truth) << m.made.reason;
+}
+
+const TwistedQuad kTwistedQuads[] = {
+    {"Reach1", 1.0, 1.0},
+    {"Reach1TinyFar", 1.0, 1.0, Place::TinyFar},
+    {"Reach1HugeOtherWay", 1.0, 1.0, Place::Huge, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49TwistedQuads, testing::ValuesIn(kTwistedQuads),
+                         caseName<TwistedQuad>);
 
 using LoneCase = tolvane::test_support::LaidFaceCase;
 

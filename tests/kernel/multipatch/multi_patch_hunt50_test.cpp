@@ -272,7 +272,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt50LoneFaces, tes
 // Not yet, refused though the sheet is smooth over the face, as before lone faces of three and
 // four sides were blended across their sides' quadric:
 // - 150° round the cone x² + y² = z², 0.01 to 0.79 up: its patch "leaves its boundary by 0.0181 and folds"; the
-//   square 120° round it: "no face the node normals trace has" its curves;
+//   square 120° round it: "no face the node normals trace has" its curves, though its normals
+//   agree along every curve (to 1e-4): it runs from 0.65 below the apex to 1.45 above it, its
+//   sides along the cone's lines crossing at the apex, so its corners turn it by nothing either
+//   way round and it bounds no disc on the sheet (refused rightly, but naming no figure);
 // - the triangle with a 5° corner 150° round the unit cylinder: it "wraps round more than a right
 //   angle from its mean normal, and its side 1 turns within the surface by 0.0135 rad", though
 //   every side is a helix, a geodesic of the cylinder;
