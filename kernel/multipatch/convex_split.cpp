@@ -3,6 +3,7 @@
 #include "curves/bezier_curve.h"
 #include "curves/curve.h"
 #include "curves/nurbs_curve.h"
+#include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
 
@@ -582,6 +583,19 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     for (int side : piece.curve_ids)
         if (ribbons.at(side).surface != ribbons[id].surface)
             ribbons[id].surface = nullptr;
+    // Where a caller gives the sides, a cut between them meets their corners as they do: on the
+    // surface, turned off it as far as they are there, where they keep to it; blended between
+    // them where they leave it, which says nothing of the surface inside the face. Read off it
+    // and turned to the corners of a lone eight-sided face on a saddle whose given normals were
+    // turned 0.05 rad about every side, its pieces spilled past the cut by 2.1e-5 of the size.
+    CurveRibbon& cut = ribbons[id];
+    if (cut.surface && std::any_of(piece.curve_ids.begin(), piece.curve_ids.end(),
+                                   [&](int side) { return ribbons.at(side).given.has_value(); })) {
+        if (gregory_patch::keep_to(side_ribbons(curves, ribbons, piece), *cut.surface))
+            cut.given = cut.own_ends();
+        else
+            cut.surface = nullptr;
+    }
     const int n = piece.num_sides();
     Face leaving{face.face_id, {}, {}, {}};
     Face arriving{face.face_id, {}, {}, {}};
@@ -856,6 +870,11 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id + 1].form_measured_end = ribbon.form_measured_end;
     ribbons[first_id + 1].arc_table = ArcTable::whole(second);
     ribbons[first_id + 1].surface = ribbon.surface;
+    // A caller's ribbon gives each half its own ends and the whole's frame where it is halved.
+    if (const auto& given = ribbon.given) {
+        ribbons[first_id].given = {given->normal_start, at.normal, given->kappa_start, kappa, given->twist_start, at.twist};
+        ribbons[first_id + 1].given = {at.normal, given->normal_end, kappa, given->kappa_end, at.twist, given->twist_end};
+    }
     return id;
 }
 

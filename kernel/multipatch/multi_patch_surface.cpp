@@ -443,6 +443,14 @@ CurveRibbons ribbonsFacingTheNetwork(const CurveNetwork& network, const CurveRib
     return facing;
 }
 
+// The ribbons the network's node frames give, the forms some nodes' curves leave open read off
+// their neighbours' ribbons.
+CurveRibbons estimatedRibbons(CurveNetwork& network, const CurveMap& curves)
+{
+    const CurveRibbons ribbons = nodeRibbons(network, curves);
+    return complete_forms_along_spokes(network, curves, ribbons) ? nodeRibbons(network, curves) : ribbons;
+}
+
 } // namespace
 
 MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curves)
@@ -451,9 +459,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     try {
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
-        // The forms some nodes' curves leave open are read off their neighbours' ribbons.
-        const CurveRibbons ribbons = nodeRibbons(network_, curves_);
-        build(complete_forms_along_spokes(network_, curves_, ribbons) ? nodeRibbons(network_, curves_) : ribbons);
+        build(estimatedRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();
     }
@@ -471,10 +477,10 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
         return;
     }
     try {
-        // The node frames still order the curves round each node when the faces are found.
+        // The caller's ribbons are carried on the network's own estimates (see build).
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
-        build(ribbonsFacingTheNetwork(network_, ribbons));
+        build(estimatedRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();
     }
@@ -562,31 +568,38 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             return along != sides_along.end() && along->second == 1;
         });
     };
-    // Ribbons the caller gives are the designer's tangent planes, and never read off a quadric:
-    // normals turned 0.05 rad about every curve of a ring on a hyperboloid's waist so read were
-    // made as the sheet's own, 0 rad apart, and lone faces so too. A lone face whose given ribbons
-    // leave the quadric its sides fit follows them as given; one whose given ribbons keep to it is
-    // blended across it, and held to it where cut.
+    // Ribbons the caller gives are the designer's tangent planes, carried on the estimates as
+    // their differences from them (see CurveRibbon::given), so that they are read off a quadric
+    // only as far as the estimates are: blended between their ends instead, the sheet's own
+    // ribbons given at the ends of a ring on a hyperboloid's waist stood 0.427 rad off it, and of
+    // a lone square on a saddle 0.158 rad; read off the quadric where they kept to it at their
+    // ends, normals turned 0.05 rad about every curve were blended still and parted from those by
+    // 0.14 to 0.48 rad. A lone face whose given ribbons leave the quadric its sides fit follows
+    // them, neither blended across it nor held to it; one whose given ribbons keep to it is, as
+    // where its ribbons are estimated.
     const bool given = given_ribbons_.has_value();
-    const auto takeSurface = [&](const network_topology::Face& of, const std::vector<Ribbon>& sides,
-                                 const std::optional<gregory_patch::HeldSurface>& surface)
+    const auto takeSurface = [&](const network_topology::Face& of, const std::optional<gregory_patch::HeldSurface>& surface)
         -> std::optional<gregory_patch::HeldSurface> {
         if (!surface)
             return surface;
-        if (given)
-            return gregory_patch::keep_to(sides, *surface) ? surface : std::nullopt;
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*surface);
         for (int id : of.curve_ids)
             all_ribbons.at(id).surface = shared;
+        if (given && !gregory_patch::keep_to(side_ribbons(curves, all_ribbons, of), *surface))
+            return std::nullopt;
         return surface;
     };
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
-    if (const auto quadric = given ? std::nullopt : networkQuadric(faces_, curves, all_ribbons, sides_along)) {
+    if (const auto quadric = networkQuadric(faces_, curves, all_ribbons, sides_along)) {
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*quadric);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
+    if (given)
+        for (const auto& [id, ribbon] : ribbonsFacingTheNetwork(network_, *given_ribbons_))
+            if (const auto estimated = all_ribbons.find(id); estimated != all_ribbons.end())
+                estimated->second.given = ribbon.own_ends();
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides)
             throw sidesRefusal(face, "");
@@ -621,7 +634,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             if (cut) {
                 held[f] = gregory_patch::drawn_surface(sides);
                 if (!held[f] && boundsItAlone(with_shared_halves)) {
-                    held[f] = takeSurface(with_shared_halves, sides, gregory_patch::fitted_quadric(sides));
+                    held[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                     if (held[f] && gregory_patch::close_quadric(sides))
                         across[f] = held[f];
                 }
@@ -630,7 +643,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides)) {
                 across[f] = gregory_patch::drawn_quadric(sides);
                 if (!across[f])
-                    across[f] = takeSurface(with_shared_halves, sides, gregory_patch::fitted_quadric(sides));
+                    across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                     held[f] = across[f];
             }

@@ -555,6 +555,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
+        set_given();
         return;
     }
     set_crossing_turn();
@@ -587,6 +588,55 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_turning();
     set_revolution_axis();
     set_sweep();
+    set_given();
+}
+
+void Ribbon::set_given()
+{
+    if (!ends_.given)
+        return;
+    const CurveRibbon::GivenEnds& given = *ends_.given;
+    GivenDifference difference;
+    for (const std::size_t end : {0u, 1u}) {
+        const RibbonFrame own = own_frame(static_cast<double>(end));
+        const Eigen::Vector3d normal = squareTo(end == 0 ? given.normal_start : given.normal_end, own.tangent);
+        difference.turn[end] = std::atan2(own.normal.cross(normal).dot(own.tangent), own.normal.dot(normal));
+        difference.kappa[end] = (end == 0 ? given.kappa_start : given.kappa_end) - own.cross_curvature;
+        // A twist the caller gives where none is estimated has nothing to differ from: the
+        // ribbon then knows none, as the estimate does.
+        const double twist = end == 0 ? given.twist_start : given.twist_end;
+        difference.twist[end] = std::isnan(twist) || std::isnan(own.twist) ? 0.0 : twist - own.twist;
+    }
+    given_ = difference;
+}
+
+void Ribbon::carry_given(RibbonFrame& at, double s) const
+{
+    const double w = settled(s);
+    const auto blend = [&](const std::array<double, 2>& ends) { return (1.0 - w) * ends[0] + w * ends[1]; };
+    const Eigen::AngleAxisd turn(blend(given_->turn), at.tangent);
+    at.normal = turn * at.normal;
+    at.cross_tangent = at.normal.cross(at.tangent);
+    at.crossing = turn * at.crossing;
+    at.cross_curvature += blend(given_->kappa);
+    at.twist += blend(given_->twist);
+}
+
+StripPoint Ribbon::carried(const StripPoint& point, const RibbonFrame& own, double s, double h) const
+{
+    if (!given_)
+        return point;
+    RibbonFrame at = own;
+    carry_given(at, s);
+    // The own strip turned with the normal about the curve's tangent, and its section bent on by
+    // the curvature added, as the circles of the two curvatures part.
+    const Eigen::Quaterniond turn = Eigen::Quaterniond::FromTwoVectors(own.normal, at.normal);
+    const double added = at.cross_curvature - own.cross_curvature;
+    const auto [along, towards] = cross_section(at.cross_curvature, h);
+    const auto [own_along, own_towards] = cross_section(own.cross_curvature, h);
+    return {at.position + turn * (point.position - own.position) + (along - own_along) * at.cross_tangent +
+                (towards - own_towards) * at.normal,
+            Eigen::AngleAxisd(added * h, at.tangent) * (turn * point.normal)};
 }
 
 void Ribbon::set_turning()
@@ -1251,6 +1301,14 @@ double Ribbon::ruling_own_curvature(double s, const Eigen::Vector3d& normal) con
 }
 
 RibbonFrame Ribbon::frame(double s) const
+{
+    RibbonFrame at = own_frame(s);
+    if (given_)
+        carry_given(at, s);
+    return at;
+}
+
+RibbonFrame Ribbon::own_frame(double s) const
 {
     // Beyond s ∈ [0, 1] (a patch's side parameter overruns a corner wider than a right angle)
     // every field runs on smoothly and settles to its end's value: held at the end's value from
@@ -2095,7 +2153,7 @@ StripPoint Ribbon::surface_strip_point(const RibbonFrame& at, double s, double h
     const auto [along, towards] = cross_section(surface.form(at.position, cross, cross), h);
     const Eigen::Vector3d circle = at.position + along * cross + towards * at.normal;
     const auto stands_off = [&](const RibbonFrame& foot) { return surface.step_along(foot.position, foot.normal); };
-    const auto foot = [&](double t) { return from == origin_ ? frame_from_origin(t) : frame(t); };
+    const auto foot = [&](double t) { return from == origin_ ? frame_from_origin(t) : own_frame(t); };
     const double end = std::clamp(s, 0.0, 1.0);
     Eigen::Vector3d off = Eigen::Vector3d::Zero();
     if (end == s) {
@@ -2111,21 +2169,22 @@ StripPoint Ribbon::surface_strip_point(const RibbonFrame& at, double s, double h
 
 Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
-    if (ends_.surface)
-        return surface_strip_point(frame(s), s, h, Eigen::Vector3d::Zero()).position;
-    return section_point(frame(s), s, h).first;
+    const RibbonFrame at = own_frame(s);
+    const Eigen::Vector3d point = ends_.surface ? surface_strip_point(at, s, h, Eigen::Vector3d::Zero()).position
+                                                : section_point(at, s, h).first;
+    return carried({point, at.normal}, at, s, h).position;
 }
 
 StripPoint Ribbon::evaluate_with_normal(double s, double h) const
 {
-    if (ends_.surface)
-        return surface_strip_point(frame(s), s, h, Eigen::Vector3d::Zero());
-    return strip_point(frame(s), s, h);
+    const RibbonFrame at = own_frame(s);
+    return carried(ends_.surface ? surface_strip_point(at, s, h, Eigen::Vector3d::Zero()) : strip_point(at, s, h), at,
+                   s, h);
 }
 
 RibbonFrame Ribbon::frame_from_origin(double s) const
 {
-    RibbonFrame at = frame(s);
+    RibbonFrame at = own_frame(s);
     if (curve_from_origin_)
         at.position = point_and_velocity(s, *curve_from_origin_).first;
     return at;
@@ -2135,20 +2194,20 @@ Eigen::Vector3d Ribbon::evaluate_from_origin(double s, double h) const
 {
     const RibbonFrame at = frame_from_origin(s);
     if (ends_.surface)
-        return surface_strip_point(at, s, h, origin_).position;
+        return carried(surface_strip_point(at, s, h, origin_), at, s, h).position;
     if (sweep_ != Sweep::None)
-        return swept_strip_point(at, s, h, origin_).position;
-    return section_point(at, s, h).first;
+        return carried(swept_strip_point(at, s, h, origin_), at, s, h).position;
+    return carried({section_point(at, s, h).first, at.normal}, at, s, h).position;
 }
 
 StripPoint Ribbon::evaluate_with_normal_from_origin(double s, double h) const
 {
     const RibbonFrame at = frame_from_origin(s);
     if (ends_.surface)
-        return surface_strip_point(at, s, h, origin_);
+        return carried(surface_strip_point(at, s, h, origin_), at, s, h);
     if (sweep_ != Sweep::None)
-        return swept_strip_point(at, s, h, origin_);
-    return strip_point(at, s, h);
+        return carried(swept_strip_point(at, s, h, origin_), at, s, h);
+    return carried(strip_point(at, s, h), at, s, h);
 }
 
 StripPoint Ribbon::swept_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const
@@ -2593,7 +2652,10 @@ CurveRibbon CurveRibbon::reversed() const
             form_measured_end,
             form_measured_start,
             line_onwards,
-            surface};
+            surface,
+            given ? std::optional<GivenEnds>({given->normal_end, given->normal_start, given->kappa_end, given->kappa_start,
+                                              given->twist_end, given->twist_start})
+                  : std::nullopt};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -203,6 +203,23 @@ struct CurveRibbon {
     // ribbon takes its normal, its curvature across and its twist from it, and its sections lie
     // on it. None elsewhere.
     std::shared_ptr<const gregory_patch::HeldSurface> surface{};
+    // Where a caller gives the curve's ribbon, what it gives at the ends, and the fields above the
+    // ribbon estimated for the curve: between the ends the ribbon is that estimate turned about the
+    // tangent, bent and twisted by the caller's differences from it at the ends, blended along the
+    // curve (see Ribbon), so that the sheet's own normals and curvatures given at the ends give the
+    // sheet the estimate follows between them, and normals turned off it turn the ribbon by as
+    // much. The twists are NaN where the caller gives none.
+    struct GivenEnds {
+        Eigen::Vector3d normal_start;
+        Eigen::Vector3d normal_end;
+        double kappa_start = 0.0;
+        double kappa_end = 0.0;
+        double twist_start = std::numeric_limits<double>::quiet_NaN();
+        double twist_end = std::numeric_limits<double>::quiet_NaN();
+    };
+    std::optional<GivenEnds> given{};
+    // Its own ends' normals, curvatures across and twists, as a caller gives them.
+    GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 
     // The same ribbon for the curve run the other way.
     CurveRibbon reversed() const;
@@ -333,8 +350,16 @@ private:
     // left in `evaluation`; of order 0, the velocity within the ends is zero.
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s, const orn::geometry::Curve& curve, int order,
                                                                    orn::geometry::CurveEvaluation& evaluation) const;
-    // The frame at s with its position read from origin().
+    // The frame at s before a caller's differences (see CurveRibbon::given), and the same with its
+    // position read from origin().
+    RibbonFrame own_frame(double s) const;
     RibbonFrame frame_from_origin(double s) const;
+    // Where the caller gives the ribbon, given_ from the own frames at the ends; and the frame at s,
+    // and a point of the own strip h across from the own frame `own` at s with its normal, turned,
+    // bent and twisted by the differences blended at s.
+    void set_given();
+    void carry_given(RibbonFrame& at, double s) const;
+    StripPoint carried(const StripPoint& point, const RibbonFrame& own, double s, double h) const;
     // How far the curve turns within the surface (turning_), from its frames.
     void set_turning();
     // On the surface the curve lies on (CurveRibbon::surface), the frame's normal, cross
@@ -454,6 +479,14 @@ private:
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
     double bending_ = 0.0; // of the curve's tangent, radians along it (see set_transports)
     CurveRibbon ends_;
+    // The turn of the normal about the tangent, the curvature across and the twist that a caller's
+    // ribbon adds to the own frame's at its start [0] and end [1]; none where no caller gives it.
+    struct GivenDifference {
+        std::array<double, 2> turn{};
+        std::array<double, 2> kappa{};
+        std::array<double, 2> twist{};
+    };
+    std::optional<GivenDifference> given_;
     // Along a curve that turns, the frame carried from the lower end of the curve's span by the
     // least turns of its tangent from entry to entry of some of the arc-length table's entries,
     // the first and last among them (see set_transports in ribbon.cpp): both ribbons of a curve

@@ -1091,6 +1091,62 @@ TEST(HeldSurface, RibbonsOnItTakeItsNormalAndFormAndTheirStripsLieOnIt)
     }
 }
 
+// A caller's ribbon along an arc of a small circle on the unit sphere, given normals turned off
+// the sphere's by different angles about the arc at its ends, and curvatures across and twists
+// off its own: at every point the ribbon is the sphere's own turned, bent and twisted by those
+// differences blended along the arc, the caller's exactly at the ends, its strip keeps that
+// tangent plane and curvature across, and the same ribbon run the other way is the same strip.
+TEST(HeldSurface, RibbonsGivenOnItTurnOffItByTheCallersDifferences)
+{
+    using orn::foundation::Point3D;
+    using tolvane::g2_system::CurveRibbon;
+    using tolvane::g2_system::Ribbon;
+    const double polar = 1.0;
+    const double span = 1.2;
+    const auto round = [&](double angle) {
+        return Eigen::Vector3d(std::sin(polar) * std::cos(angle), std::sin(polar) * std::sin(angle), std::cos(polar));
+    };
+    const Eigen::Vector3d axis = Eigen::Vector3d::UnitZ();
+    const Eigen::Vector3d control = std::cos(polar) * axis + (round(span / 2) - std::cos(polar) * axis) / std::cos(span / 2);
+    const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
+    const std::shared_ptr<const orn::geometry::Curve> arc = std::make_shared<const orn::geometry::NurbsCurve>(
+        orn::geometry::NurbsCurve::createConicArc(point(round(0.0)), point(round(span)), point(control), std::cos(span / 2)));
+    const orn::geometry::ParameterInterval interval = arc->getParameterInterval();
+    // On the unit sphere, facing out, the normal is the point, every normal curvature −1 and no
+    // twist.
+    CurveRibbon ends{round(0.0), round(span), -1.0, -1.0};
+    ends.surface = std::make_shared<const tolvane::g2_system::gregory_patch::HeldSurface>();
+    const Ribbon own(arc, interval.start, interval.end, ends);
+    const std::array<double, 2> turn{0.05, -0.03};
+    const std::array<double, 2> kappa{-0.8, -1.3};
+    const std::array<double, 2> twist{0.2, -0.1};
+    ends.given = CurveRibbon::GivenEnds{Eigen::AngleAxisd(turn[0], own.frame(0.0).tangent) * round(0.0),
+                                        Eigen::AngleAxisd(turn[1], own.frame(1.0).tangent) * round(span),
+                                        kappa[0], kappa[1], twist[0], twist[1]};
+    const Ribbon given(arc, interval.start, interval.end, ends);
+    const Ribbon reversed = given.reversed();
+    for (int k = 0; k <= 10; ++k) {
+        const double s = k / 10.0;
+        SCOPED_TRACE(::testing::Message() << "s " << s);
+        const auto blend = [&](const std::array<double, 2>& at) { return (1.0 - s) * at[0] + s * at[1]; };
+        const tolvane::g2_system::RibbonFrame at = given.frame(s);
+        const Eigen::Vector3d normal = Eigen::AngleAxisd(blend(turn), at.tangent) * at.position.normalized();
+        EXPECT_LE((at.normal - normal).norm(), 1e-9);
+        EXPECT_NEAR(at.cross_curvature, blend(kappa), 1e-9);
+        EXPECT_NEAR(at.twist, blend(twist), 1e-9);
+        EXPECT_LE((reversed.frame(1.0 - s).normal - at.normal).norm(), 1e-12);
+        const double step = 1e-3;
+        const Eigen::Vector3d ahead = given.evaluate(s, step);
+        const Eigen::Vector3d behind = given.evaluate(s, -step);
+        EXPECT_LE(((ahead - behind) / (2 * step) - at.cross_tangent).norm(), 1e-5);
+        EXPECT_NEAR((ahead - 2 * at.position + behind).dot(at.normal) / (step * step), at.cross_curvature, 1e-4);
+        EXPECT_LE((given.evaluate_with_normal(s, 0.0).normal - at.normal).norm(), 1e-12);
+        EXPECT_LE((given.evaluate_from_origin(s, step) + given.origin() - ahead).norm(), 1e-12);
+    }
+    EXPECT_LE((given.frame(0.0).normal - ends.given->normal_start).norm(), 1e-12);
+    EXPECT_LE((given.frame(1.0).normal - ends.given->normal_end).norm(), 1e-12);
+}
+
 // What a network curve's end tells of its bending, against closed forms, as far out as 1e4 (a
 // million sizes of a face 0.01 across): a straight side drawn as a rational quadratic, its middle
 // control anywhere along it and of any weight, 1e-6 to 1e-4 of its place long, reads no

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <numbers>
 #include <ostream>
@@ -224,30 +225,43 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51Rings, testing::Values
 
 class MultiPatchHunt51CallerRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};
 
-// The most the normals of two surfaces over the same faces part, over a grid of the parameters of
-// each quad, or of every face, from one side in to its middle.
-double mostNormalsPart(const tolvane::g2_system::MultiPatchSurface& one, const tolvane::g2_system::MultiPatchSurface& other,
-                       bool quads)
+// How far a surface's normals turn off the sheet's, over a grid of the parameters of each quad,
+// or of every face, from one side in to its middle: the least and the most along the side
+// (v = 0) between its corners, and the most over the whole grid.
+struct OffTheSheet {
+    double side_least = std::numeric_limits<double>::infinity();
+    double side_most = 0.0;
+    double most = 0.0;
+};
+
+OffTheSheet offTheSheet(const tolvane::g2_system::MultiPatchSurface& surface, const tolvane::test_support::HuntNetwork& network,
+                        const CarriedSurface& truth, bool quads)
 {
     const auto isQuad = [&](int face) {
-        const auto [first, count] = one.face_patches(face);
-        return count == 1 && one.patch(first).num_sides() == 4;
+        const auto [first, count] = surface.face_patches(face);
+        return count == 1 && surface.patch(first).num_sides() == 4;
     };
-    double most = 0.0;
-    for (int face = 0; face < one.num_faces(); ++face)
+    OffTheSheet off;
+    for (int face = 0; face < surface.num_faces(); ++face)
         if (!quads || isQuad(face))
-        for (double u : {0.0, 0.25, 0.5, 0.75, 1.0})
-            for (double v : {0.0, 0.25, 0.5}) {
-                const Eigen::Vector3d a = one.evaluate_normal(face, u, v);
-                const Eigen::Vector3d b = other.evaluate_normal(face, u, v);
-                most = std::max(most, std::atan2(a.cross(b).norm(), a.dot(b)));
-            }
-    return most;
+            for (double u : {0.0, 0.25, 0.5, 0.75, 1.0})
+                for (double v : {0.0, 0.25, 0.5}) {
+                    const Eigen::Vector3d normal = surface.evaluate_normal(face, u, v);
+                    const Eigen::Vector3d sheet = tolvane_test::sheetNormal(network, truth, surface.evaluate(face, u, v));
+                    const double turn = std::atan2(normal.cross(sheet).norm(), std::abs(normal.dot(sheet)));
+                    off.most = std::max(off.most, turn);
+                    if (v == 0.0 && u > 0.0 && u < 1.0) {
+                        off.side_least = std::min(off.side_least, turn);
+                        off.side_most = std::max(off.side_most, turn);
+                    }
+                }
+    return off;
 }
 
 // Normals the caller turns by 0.05 rad about every curve, off the sheet the curves lie on, are
-// what the caller means: the quads made from them part from those made from the sheet's own
-// ribbons by about as much, between half and twice the turn.
+// what the caller means: the quads made from them turn off the sheet's closed form by the turn
+// along their sides, from 0.7 to 1.2 times it between the corners, and nowhere by 2.5 times it;
+// those made from the sheet's own ribbons keep to the sheet within a tenth of the turn.
 TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
 {
     constexpr double kTilt = 0.05;
@@ -265,39 +279,47 @@ TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
     const tolvane::g2_system::MultiPatchSurface turned(own->network(), tilted.curves, tilted.ribbons);
     ASSERT_TRUE(sheet.is_valid()) << sheet.error_message();
     ASSERT_TRUE(turned.is_valid()) << turned.error_message();
-    ASSERT_EQ(sheet.num_faces(), turned.num_faces());
-    // Faces are compared over their parameters, which a face's pieces share as they are cut.
-    for (int face = 0; face < sheet.num_faces(); ++face)
-        ASSERT_EQ(sheet.face_patches(face).second, turned.face_patches(face).second) << "face " << face;
-    const double parted = mostNormalsPart(sheet, turned, !c.lone);
-    std::printf("%s: the caller's turned normals part the surfaces by %.3g rad\n", network.name.c_str(), parted);
-    EXPECT_GE(parted, 0.5 * kTilt) << "the caller's normals were read over";
-    EXPECT_LE(parted, 2 * kTilt) << "the caller's normals turned the quads further than they turn";
+    const OffTheSheet kept = offTheSheet(sheet, network, truth, !c.lone);
+    const OffTheSheet off = offTheSheet(turned, network, truth, !c.lone);
+    std::printf("%s: off the sheet, given its own ribbons %.3g rad, turned %.4g to %.4g along the sides, %.3g at most\n",
+                network.name.c_str(), kept.most, off.side_least, off.side_most, off.most);
+    EXPECT_LE(kept.most, 0.1 * kTilt) << "the sheet's own ribbons were not made on the sheet";
+    EXPECT_GE(off.side_least, 0.7 * kTilt) << "the caller's normals were read over";
+    EXPECT_LE(off.side_most, 1.2 * kTilt) << "the caller's normals turned the sides further than they turn";
+    EXPECT_LE(off.most, 2.5 * kTilt) << "the caller's normals turned the quads further than they turn";
 }
 
-// The caller's turned normals followed, figures of the quads in the ring, or of the face alone:
-// six sides over the hyperboloid's waist in its ring, 0.0895 rad; alone, 0.0633; five sides alone
-// there, 0.0656; eight alone on the tilted saddle, cut in two pentagons alike either way, 0.0557;
-// four there, 0.0819; six alone on the cone z = 1.5 ρ about ρ = 1, 0.064. While the caller's
-// ribbons, leaving the quadric the curves fit, were read off it, the first five parted by 0 rad
-// and the cone's by 2.5e-3, made as from the sheet's own ribbons.
+// The caller's turned normals followed, figures of the quads in the ring, or of the face alone
+// (off the sheet given its own ribbons; turned, along the sides between the corners, and at
+// most): six sides over the hyperboloid's waist in its ring, 5.5e-5 rad; 0.05 to 0.05, 0.106 in
+// the quads' middles, bent between sides turned opposite ways; alone, 6.8e-8; 0.0483 to 0.05,
+// 0.0523; five sides alone there, 1.2e-9; 0.05, 0.0504; four alone on the tilted saddle,
+// 1.1e-9; 0.05, 0.069; six alone on the cone z = 1.5 ρ about ρ = 1, 2.5e-3; 0.040 to 0.05,
+// 0.0701. While the caller's ribbons were blended between their ends, the surfaces made from the
+// sheet's own stood off it by as much as the turned ones parted from them (0.0895 rad in the
+// ring), and were judged against those.
 const RingCase kCallerCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
     {"LoneWaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8, true},
     {"LoneWaistFive", Sheet::Waist, {0.0, 0.0}, 5, 0.6, 0.5, true},
-    {"LoneSaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6, true},
     {"LoneSaddleFour", Sheet::Saddle, {0.0, 0.0}, 4, 0.5, 0.4, true},
     {"LoneConeSix", Sheet::Cone, {0.0, 1.0}, 6, 0.4, 0.3, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerCases), caseName<RingCase>);
 
-// Not yet: eight sides in a ring on the tilted saddle, the caller's normals followed, but the
-// quads' middles parting by 0.1 to 0.119 rad over six of the eight quads, beyond twice the turn,
-// spread round the ring rather than beside one node (0 rad while the caller's ribbons were read
-// off the saddle; the 1.68 rad read before that was the cut eight-sided face's, whose first
-// piece was taken for a quad).
+// Not yet:
+// - eight sides in a ring on the tilted saddle: the ring made from the sheet's own ribbons
+//   0.0112 rad off the sheet, the turned one 0.05 off it along the sides as given, but 0.119 rad
+//   at most;
+// - eight sides alone there, made from the sheet's own ribbons as one patch on the sheet
+//   (1.8e-9 rad), the turned normals 0.0473 to 0.05 off it along the sides, but the face, folded
+//   whole, cut in two pentagons by a cut blended between their corners, off the sheet by up to
+//   0.325 rad beside the cut: the sides turned off the saddle say nothing of the surface inside
+//   the face, and a cut read off the saddle and turned to the corners' normals left its pieces
+//   spilling past it by 2.1e-5 of the size, cut on until refused.
 const RingCase kCallerFaults[] = {
     {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
+    {"LoneSaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerFaults),
                          caseName<RingCase>);

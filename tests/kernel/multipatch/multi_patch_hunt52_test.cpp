@@ -42,7 +42,7 @@ void PrintTo(const GivenCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt52SheetRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<GivenCase> {};
 
-// Made from the sheet's own ribbons, on the sheet within 3e-3 of the size and 0.08 rad of its
+// Made from the sheet's own ribbons, on the sheet within 3e-3 of the size and 5e-3 rad of its
 // normal over every cell, no cell turned, its seams closed: exact ribbons are the easiest input.
 TEST_P(MultiPatchHunt52SheetRibbons, AreMadeOnTheSheet)
 {
@@ -62,7 +62,8 @@ TEST_P(MultiPatchHunt52SheetRibbons, AreMadeOnTheSheet)
     tolvane_test::HuntMade made;
     made.made.surface = orn_internal::storeMultiPatchSurface(surface);
     made.measure = tolvane::test_support::measureHuntSurface(network, made.made.surface, kGrid, true);
-    tolvane_test::expectOnTheSurface(network, made, 3e-3, 0.08);
+    tolvane_test::printHuntSurface(network, made, true);
+    tolvane_test::expectOnTheSurface(network, made, 3e-3, 5e-3);
 }
 
 HuntNetwork ring(const CarriedSurface& truth, const HuntPlacement& placed, int sides, double radius)
@@ -91,41 +92,28 @@ const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };
 const auto kRulings = [] { return tolvane::test_support::quarticSheet({.b = 0.5}); };
 
 // Made on the sheet (figures of the normal over every cell, then from the network's own
-// estimates): 3 × 3 cells of 0.3 on the unit cylinder, 2.1e-8 rad (2.1e-8), the same with the
-// twists given (not run here); on z = x y, 9.1e-3 (4.1e-6), with the twists 5.7e-4; a lone square on the tilted
-// saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², the twists given, 1.9e-3 (2.1e-8).
+// estimates): 3 × 3 cells of 0.3 on the unit cylinder, 2.1e-8 rad (2.1e-8); on z = x y, 4.1e-6
+// (4.1e-6), the twists given too, 4.1e-6; a lone square on the tilted saddle
+// z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², 2.1e-8 (2.1e-8), the twists given too, 2.1e-8;
+// six sides in a ring of quads on the waist of x² + y² − (z / 0.5)² = 1, 9.9e-4 and 2e-5 of the
+// size (9.9e-4), the twists given too, the same. A caller's ribbon holds the normals and
+// curvatures across at a curve's two ends only (and its twists there, in the ribbon's own fields;
+// the flat interface takes no ribbons). Blended between them in a frame carried along the curve
+// without turning about it, they left the sheet wherever its normal turns about the curve
+// unevenly, though the network's own estimates, read off the quadric its points fit, kept to it:
+// the ring 0.427 rad and 0.034 of the size off, its form jumping 0.156 times the size across a
+// seam, 0.259 rad with the twists; the lone square 0.158 rad, 1.9e-3 with the twists; z = x y
+// 9.1e-3, 5.7e-4 with the twists. Carried on the estimates as their differences from them, they
+// are made on the sheet as the estimates are.
 const GivenCase kCases[] = {
     {"CylinderGrid", kCylinder, [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); }},
     {"RulingsGrid", kRulings, [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); }},
     {"RulingsGridTwists", kRulings, [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); }, true},
     {"LoneSaddleSquareTwists", kSaddle, [](const CarriedSurface& s, const HuntPlacement& p) { return lone(s, p, 4, 0.5, 0.4); }, true},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt52SheetRibbons, testing::ValuesIn(kCases), tolvane_test::caseName<GivenCase>);
-
-// Not yet, made as if sound but off the sheet (bounds 3e-3 of the size, 0.08 rad), though the
-// network's own estimates are made on it: a caller's ribbon holds the normals and curvatures
-// across at a curve's two ends only (and its twists there, in the ribbon's own fields; the flat
-// interface takes no ribbons), and between them the ribbon blends the end normals in a frame
-// carried along the curve without turning about it. Where the sheet's normal turns about the
-// curve unevenly the blend leaves it, and the ribbons given are never read off the quadric the
-// network's points fit, as the network's own estimates are:
-// - six sides in a ring of quads on the waist of x² + y² − (z / 0.5)² = 1: the ribbons up to
-//   0.33 rad off the sheet between their exact ends, the patches 0.427 rad and 0.034 of the size
-//   off, the form jumping 0.156 times the size across a seam (own estimates, 9.9e-4 rad); the
-//   twists given too, ribbons 0.2 rad off, patches 0.259 rad and 0.044 of the size;
-// - the lone square on the tilted saddle, no twists given: ribbons 0.147 rad off, patches 0.158
-//   rad and 0.023 of the size (own estimates, 2.1e-8 rad).
-// Read off the network's quadric where the given ribbons are its own at their ends, these are
-// made within 1e-3 rad; but a caller's normals turned 0.05 rad about every curve, still blended,
-// then part from those by 0.14 to 0.48 rad over rings and lone faces on the waist and a square
-// on the saddle (1.68 over a lone eight-sided face there, cut), off what the caller meant by as
-// much.
-const GivenCase kFaults[] = {
     {"WaistRingSix", kWaist, [](const CarriedSurface& s, const HuntPlacement& p) { return ring(s, p, 6, 0.8); }},
     {"WaistRingSixTwists", kWaist, [](const CarriedSurface& s, const HuntPlacement& p) { return ring(s, p, 6, 0.8); }, true},
     {"LoneSaddleSquare", kSaddle, [](const CarriedSurface& s, const HuntPlacement& p) { return lone(s, p, 4, 0.5, 0.4); }},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt52SheetRibbons, testing::ValuesIn(kFaults),
-                         tolvane_test::caseName<GivenCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt52SheetRibbons, testing::ValuesIn(kCases), tolvane_test::caseName<GivenCase>);
 
 } // namespace

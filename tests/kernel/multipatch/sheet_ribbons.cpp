@@ -6,11 +6,27 @@
 
 namespace tolvane_test {
 
+namespace {
+
+// Turns the sheet's own coordinates into the network's.
+Eigen::Matrix3d networkTurn(const tolvane::test_support::HuntNetwork& network)
+{
+    return (Eigen::Matrix3d() << network.e1, network.e2, network.axis).finished();
+}
+
+} // namespace
+
+Eigen::Vector3d sheetNormal(const tolvane::test_support::HuntNetwork& network,
+                            const tolvane::test_support::CarriedSurface& truth, const Eigen::Vector3d& point)
+{
+    return networkTurn(network) * truth.gradient(network.local(point)).normalized();
+}
+
 tolvane::g2_system::CurveRibbon sheetRibbon(const tolvane::test_support::HuntNetwork& network,
                                             const tolvane::test_support::CarriedSurface& truth,
                                             const orn::geometry::Curve& curve, double tilt, bool twists)
 {
-    const Eigen::Matrix3d turn = (Eigen::Matrix3d() << network.e1, network.e2, network.axis).finished();
+    const Eigen::Matrix3d turn = networkTurn(network);
     const auto end = [&](double t, Eigen::Vector3d& normal, double& kappa, double& twist) {
         const Eigen::Vector3d p = network.local(curve.evaluate(t).asVector());
         const Eigen::Vector3d tangent = (turn.transpose() * curve.getTangent(t).asVector()).normalized();

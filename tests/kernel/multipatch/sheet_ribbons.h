@@ -20,6 +20,11 @@ tolvane::g2_system::CurveRibbon sheetRibbon(const tolvane::test_support::HuntNet
                                             const tolvane::test_support::CarriedSurface& truth,
                                             const orn::geometry::Curve& curve, double tilt, bool twists = false);
 
+// The line of the sheet's normal at a point of the network near the sheet (in the network's own
+// coordinates), from the closed form's gradient there.
+Eigen::Vector3d sheetNormal(const tolvane::test_support::HuntNetwork& network,
+                            const tolvane::test_support::CarriedSurface& truth, const Eigen::Vector3d& point);
+
 // The curves of a made surface's network, and the sheet's own ribbons of each turned by `tilt`
 // (with their twists where `twists`).
 struct SheetRibbons {
