@@ -833,9 +833,14 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
         if (!apartAtRounding(part->evaluate(ends.start).asVector(), part->evaluate(ends.end).asVector()))
             return std::nullopt;
     }
-    const orn::geometry::ParameterInterval half = first->getParameterInterval();
-    const double first_length = Ribbon(first, half.start, half.end, ribbon.normal_start, ribbon.normal_end, 0, 0).length();
-    const double along = first_length / whole.length();
+    // The first half's length is its curve's own: a ribbon over it from the whole curve's end
+    // normals, which a side wrapping 170° round a cylinder holds nearly along its tangent at the
+    // halving point, cannot be made.
+    const std::shared_ptr<const ArcTable> first_table = ArcTable::whole(first);
+    const std::shared_ptr<const ArcTable> second_table = ArcTable::whole(second);
+    if (!first_table || !second_table)
+        return std::nullopt;
+    const double along = first_table->length / whole.length();
     const RibbonFrame at = Ribbon(curves.at(id), interval.start, interval.end, ribbon).frame(along);
     const double kappa = at.cross_curvature;
     // The frame's crossing direction is of unit length, but the ends' lengths are the weights the
@@ -859,7 +864,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id].twist_end = at.twist;
     ribbons[first_id].form_measured_start = ribbon.form_measured_start;
     ribbons[first_id].form_measured_end = ribbon.twists_measured();
-    ribbons[first_id].arc_table = ArcTable::whole(first);
+    ribbons[first_id].arc_table = first_table;
     ribbons[first_id].surface = ribbon.surface;
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
@@ -868,7 +873,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id + 1].twist_end = ribbon.twist_end;
     ribbons[first_id + 1].form_measured_start = ribbon.twists_measured();
     ribbons[first_id + 1].form_measured_end = ribbon.form_measured_end;
-    ribbons[first_id + 1].arc_table = ArcTable::whole(second);
+    ribbons[first_id + 1].arc_table = second_table;
     ribbons[first_id + 1].surface = ribbon.surface;
     // A caller's ribbon gives each half its own ends and the whole's frame where it is halved.
     if (const auto& given = ribbon.given) {

@@ -283,11 +283,13 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt50LoneFaces, tes
 //   the L there "turn" their normals "0.0228 rad" and "0.0496 rad from the quadric" their sides
 //   lie on, the L from t = −1.6 to 1.6 on the hyperbolic cylinder (0.3 cosh t, sinh t, v) 0.0536, the T on
 //   the surface of revolution x² + y² = 1 + 0.6 z² + 1e-5 z⁴ 0.0148, the L 150° round the
-//   cylinder 1:0.3, drawn the other way round, 0.979; the T 170° round the unit cylinder: "a
-//   ribbon's normal runs along its curve";
+//   cylinder 1:0.3, drawn the other way round, 0.979; the T 170° round the unit cylinder 0.048,
+//   its pieces lifted between ribbons that keep the cylinder's normal to 3e-8 rad;
 // - the square from latitude −0.1 to 1.0 on the ellipsoid of axes 1, 1, 0.2, made 0.0279 of the
 //   size and 0.481 rad off it as sound before its patch was held to the quadric its sides fit,
-//   and cut since where it leaves it: "a ribbon's normal runs along its curve"; on the ellipsoid of
+//   and cut since where it leaves it, "turns its normal 0.505 rad from the quadric" (both it and
+//   the T, their sides halved where they wrap far round, were refused as "a ribbon's normal runs
+//   along its curve" before those sides could be halved there); on the ellipsoid of
 //   axes 1, 0.6, 0.25 from latitude −1.1 to 0.3 the square, 1.5e-3 and 0.0311 off before: a piece
 //   "wraps round more than a right angle from its mean normal, and its side 0 turns within the
 //   surface by -0.0591 rad".
