@@ -196,12 +196,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCa
 //   rad and 6.8e-4 of the size off, the eleven-sided face's own patches within 8.3e-7 rad and its
 //   sides 3.7e-8, so it is the ring's quads, four-sided and not blended across the quadric, that
 //   stand off it (with the ribbons estimated between nodes: 0.746 rad, 0.436 inside, curvature
-//   126).
+//   126). Blended across the network's quadric as the face is, the quads keep 4.7e-8 rad, but
+//   then they follow the quadric fitted to sides drawn a little off their sheet, whose normal
+//   leaves the sheet's by some 20 times the share: seven sides moved 1e-7 and 1e-5 off the
+//   elliptic cylinder 1:0.4 were made 2e-6 and 2e-4 rad off it, where on it they keep 2.6e-8,
+//   twice as far as the sides' own tilt moves them (see the nearly-on cases below).
 // - The parabolic cylinder z = 0.3 x + 1.5 x², eight sides 0.324 rad and 0.0196 of the size off
-//   (0.319 inside, curvature 16.8; 0.188 along the sides): every ribbon keeps the cylinder within
-//   1e-2 rad, so none is read off it, and the face, cut in two, keeps the fitted height's figures.
-//   Read off it regardless, the ribbons made it 4.1e-3 rad, but two faces sharing a side on a
-//   cylinder (hunt 38) then jumped 0.0502 over their size in form across their seam.
+//   (0.319 inside, curvature 16.8; 0.188 along the sides): every ribbon, estimated between nodes,
+//   keeps the cylinder within 2.5e-3 rad, so none is read off it. The eight-sided face, blended
+//   across the quadric its sides fit, folds in 7 of 144 cells and is cut in two; the cut, laid from
+//   its corners' normals and forms, stands 0.188 rad off the cylinder, and the pieces, whose sides
+//   then fit no quadric, are blended across a fitted height (across the face's quadric instead,
+//   0.133 rad, the cut still 0.188 off). Neither how far the ribbons' normals nor how far their
+//   strips stand off the quadric tells this network from those made on it: the strips of the tilted
+//   bowl's ring, a side's length across, stand 0.152 of the size off it, and the ribbons of the
+//   hyperboloid of two sheets' 6.5e-3 rad, where the trough's stand 0.044 and 2.5e-3. Read off the
+//   cylinder regardless, every ribbon made it 4.1e-3 rad (3.3e-8 with the quads blended across it
+//   too), but two faces sharing a side bent 2° 0.04 of it from a corner along a cylinder's rulings
+//   (hunt 38) then jumped 0.0502 over their size in form across their seam (0.0472 with the ribbons
+//   estimated), in the curvature across it beside the short piece, where its ribbon hands over past
+//   the nearly straight corner; both faces read the one ribbon there. And eleven sides moved 1e-6
+//   off the tilted saddle, read off the quadric they fit, were made 1.5e-5 rad off it, where on it
+//   3e-8.
 const FaceCase kFaceFaults[] = {
     {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
     {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
