@@ -517,7 +517,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per face, the sphere or quadric its sides lie on, where they lie on one, which its pieces
     // are held to.
     std::vector<std::optional<gregory_patch::HeldSurface>> held(faces_.size());
-    // Per lone face, the quadric its patches are blended across.
+    // Per lone face, and per face of a network read off one quadric, the quadric its patches are
+    // blended across.
     std::vector<std::optional<gregory_patch::HeldSurface>> across(faces_.size());
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
@@ -591,8 +592,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     };
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
-    if (const auto quadric = networkQuadric(faces_, curves, all_ribbons, sides_along)) {
-        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*quadric);
+    const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
+    if (network_quadric) {
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*network_quadric);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
@@ -646,6 +648,20 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                     held[f] = across[f];
+            } else if (network_quadric && !gregory_patch::drawn_sphere(sides)) {
+                // A face sharing sides in a network read off one quadric is blended across the
+                // quadric its own sides fit, as a lone face is: quads and triangles were blended
+                // across no sheet, and a ring of quads about eleven sides over a hyperboloid's
+                // waist stood 0.0949 rad off it while the face inside kept 8.3e-7. Not across the
+                // network's: fitted to sides drawn a little off their sheet, it leaves the sheet's
+                // normal inside the quads by some 20 times the share (seven sides moved 1e-7 and
+                // 1e-5 off an elliptic cylinder were made 2e-6 and 2e-4 rad off it), more than
+                // twice what the sides' own tilt does. Blended across, a patch still takes its
+                // ribbons' strips to second order along its sides, so neighbours meet as before.
+                // Given ribbons that leave it are followed, as a lone face's are.
+                const auto quadric = gregory_patch::drawn_quadric(sides);
+                if (quadric && (!given || gregory_patch::keep_to(sides, *quadric)))
+                    across[f] = quadric;
             }
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {

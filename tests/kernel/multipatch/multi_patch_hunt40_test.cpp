@@ -162,48 +162,56 @@ const FaceCase kFaceCases[] = {
     {"ConeApexSix", Sheet::Cone, {0.0, 0.4}, 6, 0.7, 0.28, 0.0, 1.0, false, false, 0.15},
     {"WideConeApexEight", Sheet::WideCone, {0.0, 0.35}, 8, 1.1, 0.2, 0.0, 1.0, false, false, 0.1},
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
+    {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
     {"HyperbolicSix", Sheet::Hyperbolic, {0.3, 0.0}, 6, 0.8, 0.6},
 };
 // Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
-// then inside the many-sided face's own). Where a ribbon of the ring leaves the quadric every
-// curve fits by more than 1e-2 rad, every ribbon is read off it and the face blended across it
-// (figures before in brackets, the ribbons estimated between nodes of three curves): eight sides
-// over 143° of the elliptic cylinder 1:0.5 about its flat side, the rim's normals 72° from the
-// mean, 2.4e-6 rad (3.4e-6 inside; 0.0489 and curvature 1.14 over the size inside), the same
-// 1e3 sizes out (not run here, to keep the file short), and drawn the other way (0.123 rad and
-// 9.7e-3 of the size off, the fitted height's figures); eleven over 155° of it, 1.3e-6 (1.1e-5
-// inside; 0.0395 and curvature 2.32 inside); eight over 143° of the cone x² + y² = z², 3.5e-5
-// (0.0607, cut into pieces of fewer sides); six on that cone reaching within 0.05 of its apex,
-// 5.8e-5 (3.7e-7 inside; 0.0469 and curvature 2.37 inside), the same drawn the other way at 1e-4
-// far out (0.0469, curvature 0.84); eight round (x / 2)² + (y / 2)² = z² within 0.15 of its apex,
-// 3.8e-4 (0.149 rad, 4.5e-3 of the size off); the triaxial ellipsoid 1:1.3:2, six sides 1.7e-6
+// then inside the many-sided face's own). Where a ribbon of the ring leaves the quadric every curve
+// fits by more than 1e-2 rad, every ribbon is read off it and every face, the quads too, blended
+// across the quadric its own sides fit (figures before in brackets, the ribbons estimated between
+// nodes of three curves): eight sides over 143° of the elliptic cylinder 1:0.5 about its flat side,
+// the rim's normals 72° from the mean, 3e-8 rad (3.4e-6 inside; 0.0489 and curvature 1.14 over the
+// size inside), the same 1e3 sizes out (not run here, to keep the file short), and drawn the other
+// way (0.123 rad and 9.7e-3 of the size off, the fitted height's figures); eleven over 155° of it,
+// 3e-8 (1.1e-5 inside; 0.0395 and curvature 2.32 inside); eight over 143° of the cone x² + y² = z²,
+// 3e-8 (0.0607, cut into pieces of fewer sides); six on that cone reaching within 0.05 of its apex,
+// 3e-8 (3.7e-7 inside; 0.0469 and curvature 2.37 inside), the same drawn the other way at 1e-4 far
+// out 9.1e-7 (0.0469, curvature 0.84); eight round (x / 2)² + (y / 2)² = z² within 0.15 of its
+// apex, 7.2e-5 (0.149 rad, 4.5e-3 of the size off); the triaxial ellipsoid 1:1.3:2, six sides 3e-8
 // either way (0.0241 and 0.0173), the same with its sides moved 1e-8 off it (not run here); six
-// over the waist of x² + y² − (z / 0.5)² = 1, 1.3e-3 (5e-7 inside; 0.274 rad and 0.0179 of the
-// size off, 0.201 along the sides); six on the hyperbolic cylinder x² − (y / 0.6)² = 1, 2.8e-5
+// over the waist of x² + y² − (z / 0.5)² = 1, 2.9e-7 (5e-7 inside; 0.274 rad and 0.0179 of the size
+// off, 0.201 along the sides), and eleven over it 4.7e-8 (8.3e-7 inside; 0.0949 with the quads of
+// the ring blended across no sheet); six on the hyperbolic cylinder x² − (y / 0.6)² = 1, 2.6e-8
 // (1.4e-7 inside; 0.17 rad, 0.0264 along the sides). Their ribbons keeping the quadric, blended
 // across it: the hyperboloid of two sheets 0.3 apart, five sides about its vertex 0.0122 rad
 // (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid 1:1:0.05, eight
-// sides near its pole 0.0056 (cut into pieces); five sides on a tilted bowl 0.0162 (8.5e-7
-// inside); eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height 0.136 rad,
-// 0.147 inside, curvature 19.7). Refused, naming the figure: six sides reaching round the rim of
-// the ellipsoid 1:1:0.05, a quad of the ring turning back.
+// sides near its pole 0.0056 (cut into pieces); five sides on a tilted bowl 0.0162 (8.5e-7 inside);
+// eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height 0.136 rad, 0.147
+// inside, curvature 19.7). Refused, naming the figure: six sides reaching round the rim of the
+// ellipsoid 1:1:0.05, a quad of the ring turning back.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
 // inside the many-sided face's own; bounds 3e-3 of the size, 0.08 rad, curvature 1.5 over the
 // size):
-// - Over the waist of x² + y² − (z / 0.5)² = 1, eleven sides, every ribbon read off it: 0.0949
-//   rad and 6.8e-4 of the size off, the eleven-sided face's own patches within 8.3e-7 rad and its
-//   sides 3.7e-8, so it is the ring's quads, four-sided and not blended across the quadric, that
-//   stand off it (with the ribbons estimated between nodes: 0.746 rad, 0.436 inside, curvature
-//   126).
 // - The parabolic cylinder z = 0.3 x + 1.5 x², eight sides 0.324 rad and 0.0196 of the size off
-//   (0.319 inside, curvature 16.8; 0.188 along the sides): every ribbon keeps the cylinder within
-//   1e-2 rad, so none is read off it, and the face, cut in two, keeps the fitted height's figures.
-//   Read off it regardless, the ribbons made it 4.1e-3 rad, but two faces sharing a side on a
-//   cylinder (hunt 38) then jumped 0.0502 over their size in form across their seam.
+//   (0.319 inside, curvature 16.8; 0.188 along the sides): every ribbon, estimated between nodes,
+//   keeps the cylinder within 2.5e-3 rad, so none is read off it. The eight-sided face, blended
+//   across the quadric its sides fit, folds in 7 of 144 cells and is cut in two; the cut, laid from
+//   its corners' normals and forms, stands 0.188 rad off the cylinder, and the pieces, whose sides
+//   then fit no quadric, are blended across a fitted height (across the face's quadric instead,
+//   0.133 rad, the cut still 0.188 off). Neither how far the ribbons' normals nor how far their
+//   strips stand off the quadric tells this network from those made on it: the strips of the tilted
+//   bowl's ring, a side's length across, stand 0.152 of the size off it, and the ribbons of the
+//   hyperboloid of two sheets' 6.5e-3 rad, where the trough's stand 0.044 and 2.5e-3. Read off the
+//   cylinder regardless, every ribbon made it 4.1e-3 rad (3.3e-8 with the quads blended across it
+//   too), but two faces sharing a side bent 2° 0.04 of it from a corner along a cylinder's rulings
+//   (hunt 38) then jumped 0.0502 over their size in form across their seam (0.0472 with the ribbons
+//   estimated), in the curvature across it beside the short piece, where its ribbon hands over past
+//   the nearly straight corner; both faces read the one ribbon there. And eleven sides moved 1e-6
+//   off the tilted saddle, read off the quadric they fit, were made 1.5e-5 rad off it, where on it
+//   3e-8.
 const FaceCase kFaceFaults[] = {
-    {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
     {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
@@ -246,11 +254,12 @@ const FaceCase kNearlyOnCases[] = {
 };
 // Made on the surface as on the quadric (figures over all patches, then inside the many-sided
 // face's own): seven sides across the elliptic cylinder 1:0.4 whose curvature runs from 0.44 to
-// 5.8, moved 1e-9, 1e-7 and 1e-5 off it, 0.0673 rad (0.0136 inside, curvature 0.943 over the size),
-// the figures of the sides on it; eleven on the tilted saddle moved 1e-6 and 1e-5 off it, 0.0087
-// (6.3e-3 inside), as on it. Held to their quadric to 1e-9, all but the first fell back to the
-// fitted height, reported as sound: the cylinder's 0.249 rad off (0.254 inside, curvature 6.86),
-// the saddle's moved 1e-6 0.136 (0.147 inside, curvature 19.7).
+// 5.8, on it 3e-8 rad (8.2e-8 inside), moved 1e-9, 1e-7 and 1e-5 off it 2.6e-8, 5.5e-7 and 5.5e-5
+// (7.9e-8, 3.7e-7 and 3.9e-5 inside), within the sides' tilt of those on it; eleven on the tilted
+// saddle moved 1e-6 and 1e-5 off it, 0.0087 (6.3e-3 inside), as on it. Held to their quadric to
+// 1e-9, all but the first fell back to the fitted height, reported as sound: the cylinder's 0.249
+// rad off (0.254 inside, curvature 6.86), the saddle's moved 1e-6 0.136 (0.147 inside, curvature
+// 19.7).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNearlyOnCases), caseName<FaceCase>);
 
 // Not yet, made as if sound but off the surface (bounds 3e-3 of the size, 0.08 rad, curvature 1.5
@@ -302,8 +311,8 @@ const FaceCase kSizeCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
 };
 // Drawn the other way 1e3 sizes out, at 1e-4 and 1e5 alike: eleven sides on the tilted saddle,
-// 6.3e-3 rad inside; eight over 143° of the elliptic cylinder 1:0.5, 2.4e-6 rad (0.123 with the
-// ribbons estimated between nodes); six over the hyperboloid's waist, 1.3e-3 rad (0.199).
+// 6.3e-3 rad inside; eight over 143° of the elliptic cylinder 1:0.5, 8.2e-7 rad (0.123 with the
+// ribbons estimated between nodes); six over the hyperboloid's waist, 3.2e-7 rad (0.199).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeCases), caseName<FaceCase>);
 
 
@@ -367,7 +376,7 @@ const NetworkCase kNetworkCases[] = {
 // 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
 // inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
 // the hexagon alone in its ring stood 0.17 rad off with its ribbons estimated between nodes;
-// over the waist of x² + y² − (z / 0.5)² = 1 0.0439 (8e-3 inside, curvature 1.0), where six
+// over the waist of x² + y² − (z / 0.5)² = 1 3.6e-7 (1.4e-6 inside), where six
 // sides alone in their ring stood 0.274 rad off. Across the fitted heights the triaxial
 // ellipsoid's faces kept 0.0126 inside; the saddle's and the hyperbolic cylinder's bent 5.48 and
 // 3.23 over the size inside; the waist's, whose sides fit it to 3.2e-9 of their size, not to
