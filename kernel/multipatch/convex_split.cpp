@@ -3,6 +3,7 @@
 #include "curves/bezier_curve.h"
 #include "curves/curve.h"
 #include "curves/nurbs_curve.h"
+#include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
 
@@ -582,6 +583,17 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     for (int side : piece.curve_ids)
         if (ribbons.at(side).surface != ribbons[id].surface)
             ribbons[id].surface = nullptr;
+    // Across a face bounded by lines about which the normal turns, the surface's twist along a
+    // cut changes as it crosses them, which the ends' forms blended between them miss: a cut from
+    // corner to corner of a quad between a hyperboloid's rulings left its normal by 0.199 rad
+    // halfway, though its ends' forms were the surface's. Where the sides keep to a quadric their
+    // points fit, the cut lies on it and reads its ribbon off it.
+    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
+    if (!ribbons[id].surface && std::any_of(sides.begin(), sides.end(), [](const Ribbon& side) {
+            return side.runs_along_ruling();
+        }))
+        if (const auto surface = gregory_patch::drawn_quadric(sides))
+            ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*surface);
     const int n = piece.num_sides();
     Face leaving{face.face_id, {}, {}, {}};
     Face arriving{face.face_id, {}, {}, {}};
