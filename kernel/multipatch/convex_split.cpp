@@ -558,6 +558,10 @@ double crossCurvature(const CurveNetwork& network, const Corner& corner, const E
     return nodeCurvature(network, corner, corner.normal.cross(tangent));
 }
 
+// The turn (radians) of a ruling's normal between its ends beyond which the surface twists along
+// it.
+constexpr double kLeastRulingTurn = 1e-3;
+
 // The piece cut in two along the split's curve, which joins `curves` and `ribbons` under a new id:
 // the part from the split's first corner round to its other end, closed by the curve run
 // backwards, and the rest, closed by it run forwards.
@@ -583,6 +587,20 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     for (int side : piece.curve_ids)
         if (ribbons.at(side).surface != ribbons[id].surface)
             ribbons[id].surface = nullptr;
+    // Across a face bounded by lines about which the normal turns, the surface's twist along a
+    // cut changes as it crosses them, which the ends' forms blended between them miss: a cut from
+    // corner to corner of a quad between a hyperboloid's rulings left its normal by 0.199 rad
+    // halfway, though its ends' forms were the surface's. Where the sides keep to a quadric their
+    // points fit, the cut lies on it and reads its ribbon off it. A cylinder's lines, read as
+    // rulings by their twists' rounding, turn their normals by none: its cut keeps its own ribbon.
+    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
+    if (!ribbons[id].surface && std::any_of(sides.begin(), sides.end(), [](const Ribbon& side) {
+            const Eigen::Vector3d start = side.frame(0.0).normal;
+            const Eigen::Vector3d end = side.frame(1.0).normal;
+            return side.runs_along_ruling() && std::atan2(start.cross(end).norm(), start.dot(end)) > kLeastRulingTurn;
+        }))
+        if (const auto surface = gregory_patch::drawn_quadric(sides))
+            ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*surface);
     // Where a caller gives the sides, a cut between them meets their corners as they do: on the
     // surface, turned off it as far as they are there, where they keep to it; blended between
     // them where they leave it, which says nothing of the surface inside the face. Read off it

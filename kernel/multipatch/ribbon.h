@@ -297,6 +297,9 @@ public:
     // The surface the curve lies on, whose normal and form the ribbon takes (see
     // CurveRibbon::surface); none elsewhere.
     const gregory_patch::HeldSurface* surface() const { return ends_.surface.get(); }
+    // Whether the curve is read as a line about which the surface's normal turns (a ruling of a
+    // hyperboloid or of z = x y, see set_crossing_turn in ribbon.cpp).
+    bool runs_along_ruling() const { return ruling_; }
     // Where the normal's turn is read off one Hessian of the surface seen as a height over a
     // plane, fitted to one end's measured form because the other end's is not measured whole
     // (see set_height_turn in ribbon.cpp), the second form that Hessian gives the surface at the

@@ -97,8 +97,12 @@ QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int row
 // the tree's far rim turned back as the loops trace more) and above it, the sphere's equator and
 // above it, the torus's hole, of up to three rows; coarse grids on the sphere (1.2 rad between
 // columns), the cylinder, the saddle, z = x y (2.5 wide), the helicoid along its rulings (the
-// normal twisting 63° between nodes); two components apart on the cylinder and the saddle. Within
-// 1.7e-3 of the size and 0.040 rad of the surface (the saddle's two components drawn the other way).
+// normal twisting 63° between nodes); two components apart on the cylinder and the saddle; the
+// hyperboloid's bands in two rows out along its rulings, four out to |z| 1.5 (4.1e-6 of the size,
+// 2.1e-4 rad off) and six out to 2 drawn the other way (1.6e-3, 0.048 rad), whose quads are cut
+// from corner to corner across the rulings, the cuts' ribbons read off the quadric the sides keep
+// to (blended between their ends' forms they stood 0.20 rad off it halfway, and the bands 0.220
+// and 0.192 rad). Within 1.7e-3 of the size and 0.048 rad of the surface.
 // A lone quad across the helicoid's axis (θ 0 to 0.6, r −1.2 to 1.2), its rulings twisting the
 // normal by 135°, 1.5e-3 and 0.076 rad, at 1e-4 far out drawn the other way too: refused before,
 // as a face the node normals cannot trace, as turning its far ruling's nodes over read the loop
@@ -131,6 +135,8 @@ const GridCase kCases[] = {
     {"CylinderTwoGrids", kCylinder, {grid({0.0, 0.5}, {1.0, 1.0}, 2, 1), grid({kPi, 0.5}, {1.0, 1.0}, 2, 1)}},
     {"SaddleTwoGridsOtherWay", kSaddle, {grid({-2.0, 0.0}, {0.7, 0.7}, 2, 2), grid({2.0, 0.0}, {0.7, 0.7}, 2, 2)},
      Place::Unit, true},
+    {"HyperboloidBand4TallTwoRows", kHyperboloid, {band(4, -1.5, 3.0, 2)}},
+    {"HyperboloidBand6TallTwoRowsOtherWay", kHyperboloid, {band(6, -2.0, 4.0, 2)}, Place::Unit, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kCases), caseName<GridCase>);
 
@@ -150,9 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn
 //   surface by −0.0387 rad", where every side is a straight line, turning by nothing.
 // - Made with the faces drawn but off the surface, as coarse as the patches are for how the
 //   surface turns across them: the saddle's 3 × 3 grid out to 1.5 0.161 rad off (8.9e-3 of the
-//   size), the hyperboloid's band of four in two rows out to |z| 1.5 0.220 rad (9.2e-3), of six
-//   out to 2 drawn the other way 0.192; z = x y's lone quad over [−2, 2]² 0.566 rad (0.022), three
-//   side by side 0.560; the helicoid's strip of three across its axis 0.0969 rad (bound 0.08).
+//   size), its curves' ribbons 0.116 rad off halfway between nodes whose forms are the saddle's,
+//   as their twists and curvatures across are blended between the ends; z = x y's lone quad over
+//   [−2, 2]² 0.566 rad (0.022), three side by side 0.560, whose rulings' ribbons are the sheet's
+//   but the cuts from their middles cutting the corners off are not (0.237 rad off halfway; the
+//   cuts' ends take no twist and the curvature along the ruling across them, and the four lines
+//   pin only a pencil of quadrics, no one to read the cuts off); the helicoid's strip of three
+//   across its axis 0.0969 rad (bound 0.08).
 // - Refused naming a figure, where a quad as wide round the cylinder is made: the hyperboloid's
 //   band of three out to |z| 1, "its side 0 turns within the surface by 1.21 rad", of four at 1e-4
 //   far out 0.907.
@@ -161,8 +171,6 @@ const GridCase kFaults[] = {
     {"HelicoidLongQuad", kHelicoid, {grid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
     {"HelicoidLongStrip3", kHelicoid, {grid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
     {"SaddleGrid3", kSaddle, {grid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
-    {"HyperboloidBand4TallTwoRows", kHyperboloid, {band(4, -1.5, 3.0, 2)}},
-    {"HyperboloidBand6TallTwoRowsOtherWay", kHyperboloid, {band(6, -2.0, 4.0, 2)}, Place::Unit, true},
     {"RulingsQuad", kRulings, {grid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
     {"RulingsStrip3", kRulings, {grid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
     {"HelicoidStripTinyFarOtherWay", kHelicoid, {grid({0.75, 0.0}, {0.5, 2.0}, 3, 1)}, Place::TinyFar, true},
