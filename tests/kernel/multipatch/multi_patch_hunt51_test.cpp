@@ -142,21 +142,22 @@ const GridCase kGridCases[] = {
 // turning 5° at their middle nodes, 1.63e-3 rad (7.6e-4 inside), the same drawn the other way at
 // 1e-4 and 1e5, 1e3 sizes out (2.4e-7 inside), and turning 1° 3.3e-4 (not run here); cells of
 // 0.5 turning 10°, 5.3e-3 (2.5e-3); the hyperbolic cylinder x² − (y / 0.6)² = 1, 4.4e-3 (3.2e-4);
-// the torus of radii 20 and 6 over cells of 0.02, whose curves fit a quadric, 3.4e-4 (1.1e-3);
+// the torus of radii 20 and 6 over cells of 0.02, whose curves fit a quadric, 7.1e-6 (9.1e-7);
 // z = 0.3 sin x sin y over cells of 0.15, 5.8e-4 (1.3e-5; not run here, to keep the file short,
 // as its ring below). The tilted saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², cells of
 // 0.25, turning 5°: 3.05e-3 rad, the eight-sided face bending within 8.5e-4 over the size of the
 // saddle (1.6e-4 turning 2°, drawn the other way), the same to two places with 1e-5 of a cubic
 // or of a quartic term; the cone z = 1.5 ρ, cells of 0.2 about ρ = 1, turning 5°: 5.4e-4 rad,
-// within 0.076. Those faces bent 2.93, 3.08 and 1.95 over the size off their sheets, as if
-// sound, while a strip read past its curve's end kept its height over the sheet the face is
-// blended across: one of their middle nodes, where a side runs on nearly straight (173° on the
-// saddle), its mean plane shows turning too far to hand over there, and the strip of the side
-// before, read far past its end, stood off the sheet by up to 2 % of its length. Refused, naming
-// the figure: the cone z = 1.5 ρ reaching within 0.1 of its apex, drawn the other way, the quads
-// and the eight-sided face meeting 0.0225 apart in form, over the seams' 0.02. The same figures
-// on the code before the network's ribbons were read off its quadric: these grids' ribbons keep
-// to it.
+// within 0.076; the cone reaching within 0.1 of its apex, drawn the other way, 2.5e-4. Those
+// faces bent 2.93, 3.08 and 1.95 over the size off their sheets, as if sound, the torus's stood
+// 3.4e-4 rad off (1.1e-3), and the cone's near its apex was refused, the quads and the
+// eight-sided face meeting 0.0225 apart in form, over the seams' 0.02, while a strip read past its
+// curve's end kept its height over the sheet the face is blended across: at one of the middle
+// nodes, where a side runs on nearly straight (173° on the saddle), the face's mean plane shows
+// it turning too far to hand over there, and the strip of the side before, read far past its
+// end, stood off the sheet by up to 2 % of its length. The figures of the cylinders and the
+// hyperbolic cylinder are the same as before, and the same on the code before the network's
+// ribbons were read off its quadric: these grids' ribbons keep to it.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Grids, testing::ValuesIn(kGridCases), caseName<GridCase>);
 
 // ---- One many-sided face in a ring of quads
