@@ -921,7 +921,19 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
         // faded out only at the centre, it bent an eight-sided face of z = 0.8 (x² − y²) 0.0129
         // rad off where the quartic sheet held the saddle to 1e-13, an eleven-sided face of a
         // torus 0.0834 rad; by 0.3 of the way, 1.4e-4 and 0.0114.
+        // Past its end a strip runs on off the sheet as its curve's run-on does, and over the
+        // surface the sides lie on keeps the end's height over it run on along its slope there
+        // (as a strip read off that surface does, see Ribbon::surface_strip_point). With its own
+        // height there, beside a node where a side runs on nearly straight (173° on a tilted
+        // saddle) but the face's mean plane shows it turning too far to hand over, the side
+        // before's strip, read far past its end, stood up to 2 % of its length off the saddle,
+        // and an eight-sided face in a grid of quads stood 1e-4 of its size off it and bent 2.93
+        // over its size off its form; so, 8.5e-4. Over a fitted height the slope is read off
+        // the fit's rounding, far past a short side a hundred times over: flat pentagons with a
+        // side a few tolerances long then stood 4e-4 rad off their plane.
         constexpr double kSheetFade = 0.3;
+        // How far in from a curve's end (of its parameter span) that slope is read.
+        constexpr double kRunOnSlopeStep = 1e-3;
         Eigen::Vector3d mean = Eigen::Vector3d::Zero();
         Eigen::Vector3d steps = Eigen::Vector3d::Zero();
         for (int g = 0; g < m; ++g) {
@@ -932,11 +944,21 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             const double x = std::min(1.0, at(side) / (kSheetFade * distance_to_side(kCentre, side)));
             const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
             for (const Strip& strip : strips_at(g)) {
-                const Eigen::Vector3d p =
-                    ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(strip.s, strip.t) +
-                    ribbon_origins_[static_cast<std::size_t>(strip.side)];
+                const auto point = [&](double s) {
+                    return Eigen::Vector3d(
+                        ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(s, strip.t) +
+                        ribbon_origins_[static_cast<std::size_t>(strip.side)]);
+                };
+                const Eigen::Vector3d p = point(strip.s);
                 mean += weight * strip.share * p;
-                steps += weight * strip.share * kept * sheet_->step_onto(p);
+                const double end = std::clamp(strip.s, 0.0, 1.0);
+                Eigen::Vector3d step = sheet_->step_onto(p);
+                if (end != strip.s && sheet_->is_surface()) {
+                    const double inward = end == 0.0 ? kRunOnSlopeStep : -kRunOnSlopeStep;
+                    const Eigen::Vector3d at_end = sheet_->step_onto(point(end));
+                    step = at_end + (strip.s - end) / -inward * (at_end - sheet_->step_onto(point(end + inward)));
+                }
+                steps += weight * strip.share * kept * step;
             }
         }
         return mean + sheet_->step_onto(mean) - steps;

@@ -41,6 +41,8 @@ public:
 
     // The step along the sheet's plane normal from `point` (less the common point) onto the sheet.
     Eigen::Vector3d step_onto(const Eigen::Vector3d& point) const;
+    // Whether the sheet is the surface the sides lie on, not a height fitted to their ribbons.
+    bool is_surface() const { return surface_.has_value(); }
 
 private:
     struct Sample {

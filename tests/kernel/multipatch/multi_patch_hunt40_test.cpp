@@ -186,7 +186,7 @@ const FaceCase kFaceCases[] = {
 // across it: the hyperboloid of two sheets 0.3 apart, five sides about its vertex 0.0122 rad
 // (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid 1:1:0.05, eight
 // sides near its pole 0.0056 (cut into pieces); five sides on a tilted bowl 0.0162 (8.5e-7 inside);
-// eleven on a tilted saddle 0.0087 (6.3e-3 inside; across the fitted height 0.136 rad, 0.147
+// eleven on a tilted saddle 0.0087 (3.3e-3 inside; across the fitted height 0.136 rad, 0.147
 // inside, curvature 19.7). Refused, naming the figure: six sides reaching round the rim of the
 // ellipsoid 1:1:0.05, a quad of the ring turning back.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
@@ -256,7 +256,7 @@ const FaceCase kNearlyOnCases[] = {
 // face's own): seven sides across the elliptic cylinder 1:0.4 whose curvature runs from 0.44 to
 // 5.8, on it 3e-8 rad (8.2e-8 inside), moved 1e-9, 1e-7 and 1e-5 off it 2.6e-8, 5.5e-7 and 5.5e-5
 // (7.9e-8, 3.7e-7 and 3.9e-5 inside), within the sides' tilt of those on it; eleven on the tilted
-// saddle moved 1e-6 and 1e-5 off it, 0.0087 (6.3e-3 inside), as on it. Held to their quadric to
+// saddle moved 1e-6 and 1e-5 off it, 0.0087 (3.3e-3 inside), as on it. Held to their quadric to
 // 1e-9, all but the first fell back to the fitted height, reported as sound: the cylinder's 0.249
 // rad off (0.254 inside, curvature 6.86), the saddle's moved 1e-6 0.136 (0.147 inside, curvature
 // 19.7).
@@ -374,7 +374,7 @@ const NetworkCase kNetworkCases[] = {
 // the two many-sided faces and between them and the quads (figures over all patches, then inside
 // the many-sided faces' own): on the elliptic cylinder 1:0.4 0.0674 rad (3.7e-3 inside, curvature
 // 0.91), the same drawn the other way (not run here); on the triaxial ellipsoid 0.0069 (4.6e-3
-// inside); on the tilted saddle 0.0058 (1.7e-3); on the hyperbolic cylinder 0.012 (2.8e-3), where
+// inside); on the tilted saddle 0.0058 (3e-4); on the hyperbolic cylinder 0.012 (2.8e-3), where
 // the hexagon alone in its ring stood 0.17 rad off with its ribbons estimated between nodes;
 // over the waist of x² + y² − (z / 0.5)² = 1 3.6e-7 (1.4e-6 inside), where six
 // sides alone in their ring stood 0.274 rad off. Across the fitted heights the triaxial

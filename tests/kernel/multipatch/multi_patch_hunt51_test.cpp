@@ -132,36 +132,34 @@ const GridCase kGridCases[] = {
     {"ConeNearApexTurn3", Sheet::Cone, {0.0, 0.5}, 0.2, 3 * kDegree, 1.0, false, true},
     {"HyperbolicTurn5", Sheet::Hyperbolic, {0.3, 0.0}, 0.3, 5 * kDegree},
     {"LargeTorusTurn5", Sheet::LargeTorus, {0.0, 0.0}, 0.02, 5 * kDegree},
-};
-// Made on the sheet, no cell turned, seams closed to 9.4e-14 of the size (figures over all
-// patches, then inside the eight-sided face's own): on the unit cylinder, cells of 0.3 and sides
-// turning 5° at their middle nodes, 1.63e-3 rad (7.6e-4 inside), the same drawn the other way at
-// 1e-4 and 1e5, 1e3 sizes out (2.4e-7 inside), and turning 1° 3.3e-4 (not run here); cells of
-// 0.5 turning 10°, 5.3e-3 (2.5e-3); the hyperbolic cylinder x² − (y / 0.6)² = 1, 4.4e-3 (3.2e-4);
-// the torus of radii 20 and 6 over cells of 0.02, whose curves fit a quadric, 3.4e-4 (1.1e-3);
-// z = 0.3 sin x sin y over cells of 0.15, 5.8e-4 (1.3e-5; not run here, to keep the file short,
-// as its ring below). Refused, naming the figure: the cone z = 1.5 ρ reaching
-// within 0.1 of its apex, drawn the other way, the quads and the eight-sided face meeting 0.0225
-// apart in form, over the seams' 0.02. The same figures on the code before the network's ribbons
-// were read off its quadric: these grids' ribbons keep to it.
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Grids, testing::ValuesIn(kGridCases), caseName<GridCase>);
-
-// Not yet, made as if sound, seams closed, but the eight-sided face bending otherwise than the
-// sheet (bound 1.5 over the size), the same before the network's ribbons were read off its
-// quadric:
-// - The tilted saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², cells of 0.25: turning 5°,
-//   2.93 over the size (normal 7.6e-3 rad, 7.8e-3 inside); turning 2°, drawn the other way, 3.08.
-//   With 1e-5 of a cubic or of a quartic term, no quadric, its figures to three places: the
-//   faint terms change nothing.
-// - The cone z = 1.5 ρ, cells of 0.2 about ρ = 1, turning 5°: 1.95 (normal 7.4e-3, 5.1e-3 inside).
-const GridCase kGridFaults[] = {
     {"SaddleTurn5", Sheet::Saddle, {0.0, 0.0}, 0.25, 5 * kDegree},
     {"SaddleTurn2OtherWay", Sheet::Saddle, {0.0, 0.0}, 0.25, 2 * kDegree, 1.0, false, true},
     {"FaintCubicTurn5", Sheet::FaintCubic, {0.0, 0.0}, 0.25, 5 * kDegree},
     {"FaintQuarticTurn5", Sheet::FaintQuartic, {0.0, 0.0}, 0.25, 5 * kDegree},
     {"ConeTurn5", Sheet::Cone, {0.0, 1.0}, 0.2, 5 * kDegree},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51Grids, testing::ValuesIn(kGridFaults), caseName<GridCase>);
+// Made on the sheet, no cell turned, seams closed to 9.4e-14 of the size (figures over all
+// patches, then inside the eight-sided face's own): on the unit cylinder, cells of 0.3 and sides
+// turning 5° at their middle nodes, 1.63e-3 rad (7.6e-4 inside), the same drawn the other way at
+// 1e-4 and 1e5, 1e3 sizes out (2.4e-7 inside), and turning 1° 3.3e-4 (not run here); cells of
+// 0.5 turning 10°, 5.3e-3 (2.5e-3); the hyperbolic cylinder x² − (y / 0.6)² = 1, 4.4e-3 (3.2e-4);
+// the torus of radii 20 and 6 over cells of 0.02, whose curves fit a quadric, 7.1e-6 (9.1e-7);
+// z = 0.3 sin x sin y over cells of 0.15, 5.8e-4 (1.3e-5; not run here, to keep the file short,
+// as its ring below). The tilted saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², cells of
+// 0.25, turning 5°: 3.05e-3 rad, the eight-sided face bending within 8.5e-4 over the size of the
+// saddle (1.6e-4 turning 2°, drawn the other way), the same to two places with 1e-5 of a cubic
+// or of a quartic term; the cone z = 1.5 ρ, cells of 0.2 about ρ = 1, turning 5°: 5.4e-4 rad,
+// within 0.076; the cone reaching within 0.1 of its apex, drawn the other way, 2.5e-4. Those
+// faces bent 2.93, 3.08 and 1.95 over the size off their sheets, as if sound, the torus's stood
+// 3.4e-4 rad off (1.1e-3), and the cone's near its apex was refused, the quads and the
+// eight-sided face meeting 0.0225 apart in form, over the seams' 0.02, while a strip read past its
+// curve's end kept its height over the sheet the face is blended across: at one of the middle
+// nodes, where a side runs on nearly straight (173° on the saddle), the face's mean plane shows
+// it turning too far to hand over there, and the strip of the side before, read far past its
+// end, stood off the sheet by up to 2 % of its length. The figures of the cylinders and the
+// hyperbolic cylinder are the same as before, and the same on the code before the network's
+// ribbons were read off its quadric: these grids' ribbons keep to it.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Grids, testing::ValuesIn(kGridCases), caseName<GridCase>);
 
 // ---- One many-sided face in a ring of quads
 
@@ -214,7 +212,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Rings, testing::ValuesIn(kRingCa
 // Not yet, made as if sound, seams closed, but off the sheet (bounds 3e-3 of the size, 0.08 rad):
 // eight sides on the tilted saddle, corners 0.6 out about its origin, cut into pieces, 0.252 rad
 // and 0.0268 of the size off; the same with 1e-5 of a cubic term, no quadric. The same before the
-// network's ribbons were read off its quadric.
+// network's ribbons were read off its quadric. The ribbons along the face's sides keep the
+// saddle's normal to 2e-8 rad and their strips lie on it, but the eight-sided patch folds at 98
+// of 625 samples, blended across the saddle or not: its strips read past their curves' ends
+// stand off it by 1e-4 to 6e-4 of their length a tenth past and up to 6 % a third past, and the
+// plain blend of them folds. So it is cut, and the cuts' ribbons, blended between their ends,
+// stand 0.147 rad off the saddle along them and their pieces 0.252 rad. The network's ribbons are
+// read off its quadric only where some ribbon leaves it; read off it here too, the face was made
+// within 6.4e-5 rad, but (before strips past their ends kept the end's height over the sheet) a
+// stack of two faces on a cylinder then jumped 0.0502 in form across its seam, over its bound of
+// 0.05, and the ring on the torus of radii 20 and 6 parted 2.6e-4 rad across its own.
 const RingCase kRingFaults[] = {
     {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
     {"FaintCubicEight", Sheet::FaintCubic, {0.0, 0.0}, 8, 0.6, 0.6},
