@@ -311,7 +311,7 @@ const FaceCase kSizeCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
 };
 // Drawn the other way 1e3 sizes out, at 1e-4 and 1e5 alike: eleven sides on the tilted saddle,
-// 6.3e-3 rad inside; eight over 143° of the elliptic cylinder 1:0.5, 8.2e-7 rad (0.123 with the
+// 3.3e-3 rad inside; eight over 143° of the elliptic cylinder 1:0.5, 8.2e-7 rad (0.123 with the
 // ribbons estimated between nodes); six over the hyperboloid's waist, 3.2e-7 rad (0.199).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Sizes, testing::ValuesIn(kSizeCases), caseName<FaceCase>);
 
