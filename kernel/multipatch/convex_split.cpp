@@ -3,6 +3,8 @@
 #include "curves/bezier_curve.h"
 #include "curves/curve.h"
 #include "curves/nurbs_curve.h"
+#include "multipatch/patch_check.h"
+#include "multipatch/vertex_frames.h"
 
 #include <Eigen/Geometry>
 
@@ -577,11 +579,21 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     ribbons[id].twist_start = twist(r, split.start);
     ribbons[id].twist_end = twist(c, split.end);
     ribbons[id].arc_table = ArcTable::whole(split.curve);
-    // A cut across a face on a surface lies on it with the face's sides.
+    // A cut across a face on a surface lies on it with the face's sides; across one whose sides
+    // each read the quadric the face's points fit near them (see local_quadric), on the one they
+    // fit near the cut.
     ribbons[id].surface = ribbons.at(piece.curve_ids.front()).surface;
-    for (int side : piece.curve_ids)
+    bool near_sides = true;
+    for (int side : piece.curve_ids) {
+        near_sides = near_sides && ribbons.at(side).surface != nullptr;
         if (ribbons.at(side).surface != ribbons[id].surface)
             ribbons[id].surface = nullptr;
+    }
+    if (!ribbons[id].surface && near_sides)
+        if (const auto local = gregory_patch::local_quadric(curve_points(curves, face.curve_ids),
+                                                            curve_points(curves, {id}),
+                                                            {StripPoint{r.position, r.normal}, StripPoint{c.position, c.normal}}))
+            ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*local);
     const int n = piece.num_sides();
     Face leaving{face.face_id, {}, {}, {}};
     Face arriving{face.face_id, {}, {}, {}};
