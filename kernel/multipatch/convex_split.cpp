@@ -4,6 +4,7 @@
 #include "curves/curve.h"
 #include "curves/nurbs_curve.h"
 #include "multipatch/patch_check.h"
+#include "multipatch/vertex_frames.h"
 
 #include <Eigen/Geometry>
 
@@ -582,11 +583,21 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     ribbons[id].twist_start = twist(r, split.start);
     ribbons[id].twist_end = twist(c, split.end);
     ribbons[id].arc_table = ArcTable::whole(split.curve);
-    // A cut across a face on a surface lies on it with the face's sides.
+    // A cut across a face on a surface lies on it with the face's sides; across one whose sides
+    // each read the quadric the face's points fit near them (see local_quadric), on the one they
+    // fit near the cut.
     ribbons[id].surface = ribbons.at(piece.curve_ids.front()).surface;
-    for (int side : piece.curve_ids)
+    bool near_sides = true;
+    for (int side : piece.curve_ids) {
+        near_sides = near_sides && ribbons.at(side).surface != nullptr;
         if (ribbons.at(side).surface != ribbons[id].surface)
             ribbons[id].surface = nullptr;
+    }
+    if (!ribbons[id].surface && near_sides)
+        if (const auto local = gregory_patch::local_quadric(curve_points(curves, face.curve_ids),
+                                                            curve_points(curves, {id}),
+                                                            {StripPoint{r.position, r.normal}, StripPoint{c.position, c.normal}}))
+            ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*local);
     // Across a face bounded by lines about which the normal turns, the surface's twist along a
     // cut changes as it crosses them, which the ends' forms blended between them miss: a cut from
     // corner to corner of a quad between a hyperboloid's rulings left its normal by 0.199 rad

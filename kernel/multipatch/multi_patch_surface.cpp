@@ -141,37 +141,71 @@ std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, doubl
     return start - *distance * along;
 }
 
-// The ribbons of every curve from the node frames: the node normals at its ends and the nodes'
-// normal curvatures across it (the cross direction's sign does not change the curvature), and
-// what the curves crossing it at its ends say of the surface.
+// The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
+// curvatures across it (the cross direction's sign does not change the curvature), and what the
+// curves crossing it at its ends say of the surface.
+CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int id)
+{
+    const std::shared_ptr<const orn::geometry::Curve>& curve = curves.at(id);
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    const CurveNetworkNode& start = network.get_node(start_node);
+    const CurveNetworkNode& end = network.get_node(end_node);
+    CurveRibbon ribbon;
+    ribbon.normal_start = start.normal;
+    ribbon.normal_end = end.normal;
+    const Eigen::Vector3d leaving_start = curve_end_geometry(*curve, true).direction;
+    const Eigen::Vector3d leaving_end = curve_end_geometry(*curve, false).direction;
+    ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(leaving_start));
+    ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(leaving_end));
+    ribbon.twist_start = start.twist_towards(leaving_start);
+    ribbon.twist_end = end.twist_towards(leaving_end);
+    ribbon.form_measured_start = start.form_measured;
+    ribbon.form_measured_end = end.form_measured;
+    if (const std::optional<int> onwards = node_on_line_onwards(network, curves, id)) {
+        const CurveNetworkNode& node = network.get_node(*onwards);
+        ribbon.line_onwards = LineNode{node.position, node.normal,
+                                       node.normal_curvature_towards(node.normal.cross(leaving_start))};
+    }
+    const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
+    setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
+    setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
+    return ribbon;
+}
+
 CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 {
     CurveRibbons ribbons;
-    for (const auto& [id, curve] : curves) {
-        const auto [start_node, end_node] = network.get_curve_endpoints(id);
-        const CurveNetworkNode& start = network.get_node(start_node);
-        const CurveNetworkNode& end = network.get_node(end_node);
-        CurveRibbon& ribbon = ribbons[id];
-        ribbon.normal_start = start.normal;
-        ribbon.normal_end = end.normal;
-        const Eigen::Vector3d leaving_start = curve_end_geometry(*curve, true).direction;
-        const Eigen::Vector3d leaving_end = curve_end_geometry(*curve, false).direction;
-        ribbon.kappa_start = start.normal_curvature_towards(start.normal.cross(leaving_start));
-        ribbon.kappa_end = end.normal_curvature_towards(end.normal.cross(leaving_end));
-        ribbon.twist_start = start.twist_towards(leaving_start);
-        ribbon.twist_end = end.twist_towards(leaving_end);
-        ribbon.form_measured_start = start.form_measured;
-        ribbon.form_measured_end = end.form_measured;
-        if (const std::optional<int> onwards = node_on_line_onwards(network, curves, id)) {
-            const CurveNetworkNode& node = network.get_node(*onwards);
-            ribbon.line_onwards = LineNode{node.position, node.normal,
-                                           node.normal_curvature_towards(node.normal.cross(leaving_start))};
-        }
-        const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
-        setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
-        setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
-    }
+    for (const auto& entry : curves)
+        ribbons[entry.first] = nodeRibbon(network, curves, entry.first);
     return ribbons;
+}
+
+// The curves' ribbons read off the quadrics their points fit near each of them (see local_quadric),
+// from the nodes' forms their points fill in (see fit_open_forms_to_points); `network` and
+// `ribbons` are left as they were where a curve finds no such quadric.
+void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
+                   CurveRibbons& ribbons)
+{
+    CurveNetwork fitted = network;
+    if (!fit_open_forms_to_points(fitted, curves, curve_ids))
+        return;
+    const std::vector<Eigen::Vector3d> points = curve_points(curves, curve_ids);
+    CurveRibbons read;
+    for (int id : curve_ids) {
+        const auto [start, end] = fitted.get_curve_endpoints(id);
+        const CurveNetworkNode& from = fitted.get_node(start);
+        const CurveNetworkNode& to = fitted.get_node(end);
+        const auto local = gregory_patch::local_quadric(
+            points, curve_points(curves, {id}), {StripPoint{from.position, from.normal}, StripPoint{to.position, to.normal}});
+        if (!local)
+            return;
+        CurveRibbon& ribbon = read[id] = nodeRibbon(fitted, curves, id);
+        ribbon.arc_table = ribbons.at(id).arc_table;
+        ribbon.surface = std::make_shared<const gregory_patch::HeldSurface>(*local);
+    }
+    network = std::move(fitted);
+    for (auto& [id, ribbon] : read)
+        ribbons.at(id) = std::move(ribbon);
 }
 
 // Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded (a
@@ -663,6 +697,19 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (quadric && (!given || gregory_patch::keep_to(sides, *quadric)))
                     across[f] = quadric;
             }
+            // A lone face on no quadric reads the forms its corners leave open off its sides' points
+            // (see fit_open_forms_to_points), and its ribbons off the quadric those points fit near
+            // each side (see local_quadric): blended between its corners, the ribbons stood 0.05 to
+            // 0.3 rad off sheets whose sides fit a quadric only to 1e-5 to 1e-3 of their size, and
+            // L faces on a saddle with a cubic term 1e-3 were made 0.985 rad off it. Where a side
+            // finds no such quadric (beside a circle of a catenoid's neck, on a short wave) the face
+            // keeps its blends: the corners' forms alone took it further off.
+            const bool on_no_surface =
+                !held[f] && !across[f] && std::none_of(face.curve_ids.begin(), face.curve_ids.end(), [&](int id) {
+                    return all_ribbons.at(id).surface != nullptr;
+                });
+            if (!given && on_no_surface && boundsItAlone(with_shared_halves) && !inOnePlane(sides))
+                readNearSheet(network_, curves_, face.curve_ids, all_ribbons);
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.

@@ -608,6 +608,30 @@ struct NearestQuadric {
     double ribbons_off = 0.0;
 };
 
+// The monomials of the quadric's equation at q (see HeldSurface).
+Eigen::Matrix<double, 1, 10> quadricMonomials(const Eigen::Vector3d& q)
+{
+    Eigen::Matrix<double, 1, 10> row;
+    row << q.x() * q.x(), q.y() * q.y(), q.z() * q.z(), 2 * q.x() * q.y(), 2 * q.x() * q.z(), 2 * q.y() * q.z(),
+        2 * q.x(), 2 * q.y(), 2 * q.z(), 1.0;
+    return row;
+}
+
+// The quadric of the least singular vector of the points' monomials `rows`, taken into `held`, and
+// the singular values; none where the rows fit a family of quadrics.
+std::optional<Eigen::VectorXd> takeLeastQuadric(const Eigen::MatrixXd& rows, HeldSurface& held)
+{
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeFullV);
+    const Eigen::VectorXd& sigma = svd.singularValues();
+    if (!(sigma(8) > kQuadricUnique * sigma(0)))
+        return std::nullopt;
+    const Eigen::VectorXd x = svd.matrixV().col(9);
+    held.a << x(0), x(3), x(4), x(3), x(1), x(5), x(4), x(5), x(2);
+    held.b << x(6), x(7), x(8);
+    held.c = x(9);
+    return sigma;
+}
+
 std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
 {
     // The least singular vector of the points' monomials, in the coordinates of their box's middle
@@ -622,24 +646,16 @@ std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
     if (!(held.scale > 0.0) || frames.size() < 10)
         return std::nullopt;
     Eigen::MatrixXd monomials(static_cast<Eigen::Index>(frames.size()), 10);
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-        const Eigen::Vector3d q = (frames[k].position - held.middle) / held.scale;
-        monomials.row(static_cast<Eigen::Index>(k)) << q.x() * q.x(), q.y() * q.y(), q.z() * q.z(),
-            2 * q.x() * q.y(), 2 * q.x() * q.z(), 2 * q.y() * q.z(), 2 * q.x(), 2 * q.y(), 2 * q.z(), 1.0;
-    }
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(monomials, Eigen::ComputeFullV);
-    const Eigen::VectorXd& sigma = svd.singularValues();
-    if (!(sigma(8) > kQuadricUnique * sigma(0)))
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((frames[k].position - held.middle) / held.scale);
+    const std::optional<Eigen::VectorXd> sigma = takeLeastQuadric(monomials, held);
+    if (!sigma)
         return std::nullopt;
-    const Eigen::VectorXd x = svd.matrixV().col(9);
-    held.a << x(0), x(3), x(4), x(3), x(1), x(5), x(4), x(5), x(2);
-    held.b << x(6), x(7), x(8);
-    held.c = x(9);
     double facing = 0.0;
     for (const RibbonFrame& frame : frames)
         facing += held.normal(frame.position).dot(frame.normal);
     held.facing = facing < 0.0 ? -1.0 : 1.0;
-    nearest.pinned = sigma(9) / sigma(8);
+    nearest.pinned = (*sigma)(9) / (*sigma)(8);
     for (const RibbonFrame& frame : frames) {
         const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
         // Off the quadric by its value over its gradient, to first order.
@@ -676,6 +692,55 @@ std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
                                                            nearest->ribbons_off < std::numbers::pi / 2)))
         return std::nullopt;
     return nearest->surface;
+}
+
+// The reach of local_quadric's weights, exp(−(r / reach)² / 2) at r from the nearest point of the
+// curve, as a share of the diagonal of the points' box, and how far (rad) its normal may leave the
+// curve's ends'. Read off quadrics up to 5e-3 off the corners' normals, L, T and star faces on
+// saddles and bowls with cubic terms keep to 7e-4 to 0.0105 rad; a T on a torus, whose sides'
+// quadrics stood up to 7.6e-3 off, parted along its cut by 1.5e-4 rad.
+constexpr double kLocalReach = 0.3;
+constexpr double kLocalEndNormal = 5e-3;
+
+std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& points,
+                                         const std::vector<Eigen::Vector3d>& near,
+                                         const std::array<StripPoint, 2>& ends)
+{
+    Eigen::AlignedBox3d box;
+    for (const Eigen::Vector3d& point : points)
+        box.extend(point);
+    HeldSurface held;
+    held.kind = "quadric";
+    held.middle = box.center();
+    held.scale = box.diagonal().norm();
+    const double reach = kLocalReach * held.scale;
+    if (!(reach > 0.0) || points.size() < 10 || near.size() < 3)
+        return std::nullopt;
+    const auto count = static_cast<Eigen::Index>(points.size());
+    Eigen::MatrixXd rows(count, 10);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const Eigen::Vector3d& point = points[static_cast<std::size_t>(k)];
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const Eigen::Vector3d& on : near)
+            nearest = std::min(nearest, (point - on).norm() / reach);
+        rows.row(k) = std::exp(-0.5 * nearest * nearest) * quadricMonomials((point - held.middle) / held.scale);
+    }
+    if (!takeLeastQuadric(rows, held))
+        return std::nullopt;
+    held.facing = held.normal(ends[0].position).dot(ends[0].normal) < 0.0 ? -1.0 : 1.0;
+    // Where the quadric's gradient vanishes at an end (a plane's square) it has no normal there.
+    for (const StripPoint& end : ends)
+        if (!(held.normal(end.position).normalized().dot(end.normal) >= std::cos(kLocalEndNormal)))
+            return std::nullopt;
+    // The curve lies on the quadric: its normal keeps square to the curve and does not turn over
+    // along it.
+    for (std::size_t k = 1; k + 1 < near.size(); ++k) {
+        const Eigen::Vector3d own = held.normal(near[k]).normalized();
+        if (!(std::abs(own.dot((near[k + 1] - near[k - 1]).normalized())) <= kDrawnNormal) ||
+            !(own.dot(held.normal(near[k - 1])) > 0.0))
+            return std::nullopt;
+    }
+    return held;
 }
 
 bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface)

@@ -28,6 +28,7 @@
 #include "multipatch/gregory_patch.h"
 #include "multipatch/held_surface.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +75,17 @@ HeldSurface held_sphere(const Sphere& sphere);
 // every point. None where the points fit no quadric, or a family of them (sides in one plane), or
 // several nearly as well.
 std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides);
+
+// The quadric the points (samples of a sheet that may be no quadric) fit least squares, each
+// weighted by how far it lies from the nearest of `near` (samples of a curve on the sheet), facing
+// as the sheet's normal at the curve's ends, `ends`: near the curve a quadric follows a smooth
+// sheet however it bends farther off. None where the weighted points fit a family of quadrics,
+// where its normal leaves an end's by more than 5e-3 rad (the points near a circle fit the square
+// of its plane, whose normal vanishes on it), or where it leans off square to the curve by more
+// than 1e-2 rad or turns over along it (the curve does not lie on it).
+std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& points,
+                                         const std::vector<Eigen::Vector3d>& near,
+                                         const std::array<StripPoint, 2>& ends);
 
 // Whether the sides' ribbons' normals keep within 1e-2 rad of the surface's.
 bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);

@@ -1664,6 +1664,90 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
     throw std::runtime_error(text.str());
 }
 
+// The points each curve gives a fit to the sheet it lies on (see curve_points), and the reach of
+// the weights of fit_open_forms_to_points, exp(−(r / reach)² / 2) at r from the node, as a share of
+// the diagonal of the points' box: a quadric fits a sheet that is none the nearer the nearer the node.
+constexpr int kSheetSamples = 64;
+constexpr double kOpenFormReach = 0.5;
+// The least sine between a node's two curves for the points to read its open entry: along nearly
+// one line the form's open part is the curvature across them, which the points off them read.
+constexpr double kOpenFormSine = 1e-2;
+
+std::vector<Eigen::Vector3d> curve_points(const CurveMap& curves, const std::vector<int>& curve_ids)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int id : curve_ids) {
+        const orn::geometry::Curve& curve = *curves.at(id);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        for (int k = 0; k <= kSheetSamples; ++k)
+            points.push_back(curve.evaluate(interval.start + (interval.end - interval.start) * k / kSheetSamples).asVector());
+    }
+    return points;
+}
+
+bool fit_open_forms_to_points(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids)
+{
+    const std::set<int> own(curve_ids.begin(), curve_ids.end());
+    const std::vector<Eigen::Vector3d> points = curve_points(curves, curve_ids);
+    Eigen::AlignedBox3d box;
+    for (const Eigen::Vector3d& point : points)
+        box.extend(point);
+    std::set<int> nodes;
+    for (int id : curve_ids) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        nodes.insert(start);
+        nodes.insert(end);
+    }
+    const double reach = kOpenFormReach * box.diagonal().norm();
+    if (!(reach > 0.0))
+        return false;
+    bool any = false;
+    for (int id : nodes) {
+        CurveNetworkNode& node = network.get_node(id);
+        const std::vector<CurveEndGeometry> ends = endsAtNode(network, curves, id);
+        if (node.form_measured || ends.size() != 2 ||
+            !std::all_of(node.incident_curves.begin(), node.incident_curves.end(), [&](int c) { return own.count(c); }) ||
+            !(ends[0].direction.cross(ends[1].direction).norm() >= kOpenFormSine))
+            continue;
+        const Eigen::Vector3d& n = node.normal;
+        const Eigen::Vector3d& first = node.reference_direction;
+        const Eigen::Vector3d second = n.cross(first);
+        // The form's (a, b, c) that bends along neither curve: what the curves leave open.
+        const Eigen::Vector3d open = eulerRow(angleIn(ends[0].direction, first, second))
+                                         .transpose()
+                                         .cross(eulerRow(angleIn(ends[1].direction, first, second)).transpose())
+                                         .normalized();
+        const Eigen::Matrix3d tensor = formTensor(node);
+        const Eigen::Vector3d known(first.dot(tensor * first), first.dot(tensor * second), second.dot(tensor * second));
+        // In units of the reach, the quadric −2z + II(x, y) + 2 d x z + 2 e y z + f z² = 0 through the
+        // node along its tangent plane, whose form II is the known one plus the open one's multiple:
+        // linear in that multiple and d, e, f, and exact on a quadric however far it turns.
+        Eigen::MatrixXd rows(static_cast<Eigen::Index>(points.size()), 4);
+        Eigen::VectorXd values(static_cast<Eigen::Index>(points.size()));
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const Eigen::Vector3d d = (points[k] - node.position) / reach;
+            const double x = d.dot(first);
+            const double y = d.dot(second);
+            const double z = d.dot(n);
+            const double weight = std::exp(-0.5 * d.squaredNorm());
+            const Eigen::Vector3d square(x * x, 2 * x * y, y * y);
+            rows.row(static_cast<Eigen::Index>(k)) << weight * open.dot(square), weight * 2 * x * z, weight * 2 * y * z,
+                weight * z * z;
+            values(static_cast<Eigen::Index>(k)) = weight * (2 * z - reach * known.dot(square));
+        }
+        const Eigen::VectorXd solved = rows.colPivHouseholderQr().solve(values);
+        if (!std::isfinite(solved(0)))
+            continue;
+        const Eigen::Vector3d form = known + solved(0) / reach * open;
+        Eigen::Matrix2d matrix;
+        matrix << form(0), form(1), form(1), form(2);
+        setPrincipalForm(node, matrix);
+        node.form_measured = true;
+        any = true;
+    }
+    return any;
+}
+
 std::optional<int> node_on_line_onwards(const CurveNetwork& network, const CurveMap& curves, int curve_id)
 {
     const auto [start, end] = network.get_curve_endpoints(curve_id);

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orn::geometry {
 class Curve;
@@ -69,6 +70,21 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 // Hessian gives the form's open entry. Fills it in, and marks the form measured, at every such
 // node; true where any node's form was so completed.
 bool complete_forms_along_spokes(CurveNetwork& network, const CurveMap& curves, const CurveRibbons& ribbons);
+
+// Points evenly spread in parameter along each of the curves, both ends included: samples of
+// the sheet they lie on.
+std::vector<Eigen::Vector3d> curve_points(const CurveMap& curves, const std::vector<int>& curve_ids);
+
+// A node of two curves of a face no other face shares a curve with, whose sides lie on no one
+// quadric, has no neighbour to read the entry its curves leave open from, and the curves' mean
+// turns miss the surface's twist where it bends otherwise than a quadric: an L on a saddle with a
+// cubic term 1e-3 stood 0.095 rad off it along its sides, and was made 0.985 rad off inside. The
+// sides' points sample the sheet about the node: the entry is read off the quadric through the
+// node along its tangent plane, bending along its curves as they do, that fits them least
+// squares, weighted by their distance from the node. Fills it in, and marks the form measured, at
+// every node of two curves along two lines all of whose curves are among `curve_ids`; true where
+// any node's form was so read.
+bool fit_open_forms_to_points(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids);
 
 // On a C² surface the normal curvature II(t, t) is one value along one tangent, so two curve ends
 // leaving a node along one line (a curve running on into another, or on through a T node) bend

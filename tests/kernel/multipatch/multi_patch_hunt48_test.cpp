@@ -146,6 +146,17 @@ const auto catenoid = [](double neck, double across) {
 //   teeth 1.5e-5 to 2.7e-4 and 6e-3 at most (1.3e-3). Each of these on the three steep sheets was
 //   made before the faces were held to the quadric their sides pin 3.7e-3 to 0.0225 off and 0.08
 //   to 0.76 rad, as sound.
+// - Whose sides pin no quadric (ratios 5.1e-3 to 0.38), and which were made off the sheet as sound
+//   with their ribbons blended between their corners (figures before, in brackets), now read off
+//   the quadric their sides' points fit near each side: on the saddle plus a cubic 8e-4 and 1e-3
+//   (also at 1e-4 far out drawn the other way) an L 1.2e-4 and 3.2e-3 (5.8e-3 and 0.985), 1e-3 a
+//   four-pointed star 2.8e-5 and 1e-3 (4.7e-3 and 0.097), 3e-3 a star 2.5e-4 and 8.2e-3 (1.1e-3
+//   and 0.032); on the bowl plus a cubic 3e-4 an L 2e-5 and 7.1e-4 (5.6e-3 and 0.061), 1e-3 a T
+//   (also at 1e5 far out) 4.6e-5 and 3.3e-3 (3e-3 and 0.107), a U and a comb of two teeth 7.5e-5
+//   and 2.9e-3 (4.2e-3 and 0.063), a quartic 3e-4 a star 6.3e-6 and 5.9e-4 (7.6e-4 and 0.022),
+//   1e-3 a four-pointed star 2.9e-5 and 6.9e-4 (9.3e-4 and 0.021); the catenoid of neck 2 a T
+//   6.3e-5 and 1.9e-3 (1.1e-3 and 0.028); z = 1.2 x² + y² plus 6e-3 a T 4.8e-5 and 4.3e-3 (0.0122
+//   and 0.316); z = 2 x² + 0.6 x y + 1.8 y² plus 2e-2 a star 3.3e-4 and 0.0105 (0.0102 and 0.157).
 const LaidFaceCase kCutCases[] = {
     {"Cubic3E4SaddleT", kT, saddleWith(3e-4, 0.0)},
     {"Cubic3E4SaddleStaircase", kStaircase, saddleWith(3e-4, 0.0)},
@@ -186,35 +197,11 @@ const LaidFaceCase kCutCases[] = {
     {"Cubic4E3SteepSaddleStaircase", kStaircase, steepSaddleWith(4e-3)},
     {"SteepSaddleStar", kStar, steepSaddleWith(1.5e-3)},
     {"SteepSaddleComb2", kComb2, steepSaddleWith(1.5e-3)},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48CutFaces, testing::ValuesIn(kCutCases),
-                         tolvane_test::caseName<LaidFaceCase>);
-
-// Not yet, made as sound off the sheet (figures as above), the same before the faces were held to
-// the quadric their sides pin: their sides fit a quadric only to 1.1e-5 to 1.9e-3, where no quadric
-// is pinned (ratios 5.1e-3 to 0.38), so that their ribbons stay the ends' blends, 2e-3 to 0.28 rad
-// off the quadric they fit.
-// - On the saddle plus a cubic 8e-4, an L 5.8e-3 and 0.982 rad (0.095), at a ratio of 5.1e-3,
-//   where at 7e-4 (4.5e-3) it keeps to 2.3e-3 rad; 1e-3 an L 5.8e-3 and 0.985 (0.095), also at
-//   1e-4 far out drawn the other way, a four-pointed star 4.7e-3 and 0.097 (0.061); 3e-3 a star
-//   1.1e-3 and 0.032 (0.031); a quartic 1e-3 a T 4.3e-3 and 0.149 (0.089), 3e-3 an L 6e-3 and
-//   0.926 (0.092);
-// - on the bowl plus a cubic 3e-4, an L 5.6e-3 and 0.061 (0.056), 1e-3 a T 3e-3 and 0.107 (0.064,
-//   also at 1e5 far out), a U and a comb of two teeth 4.2e-3 and 0.061 (0.059); a quartic 3e-4 a
-//   star 7.6e-4 and 0.022 (0.023), 1e-3 a four-pointed star 9.3e-4 and 0.021 (0.018);
-// - on the torus of radii 1 and 0.1, 0.3 across, a T 1.6e-3 and 0.084; the catenoid of neck 0.5
-//   an L 4.1e-3 and 0.069 (0.012), of neck 2 a T 1.1e-3 and 0.028;
-// - on z = 1.2 x² + y² plus 6e-3 a T 0.0122 and 0.316 (0.276) at a ratio of 6.7e-3; on z = 2 x² +
-//   0.6 x y + 1.8 y² plus 2e-2 a star 0.0102 and 0.157 (0.148) at 5.2e-3, where at 1e-2 it keeps
-//   to 5.7e-3 rad.
-const LaidFaceCase kWrongCutSuccesses[] = {
     {"Cubic8E4SaddleL", kL, saddleWith(8e-4, 0.0)},
     {"CubicE3SaddleL", kL, saddleWith(1e-3, 0.0)},
     {"CubicE3SaddleLTinyFarOtherWay", kL, saddleWith(1e-3, 0.0), 1e-4, true, true},
     {"CubicE3SaddleFourStar", kFourStar, saddleWith(1e-3, 0.0)},
     {"Cubic3E3SaddleStar", kStar, saddleWith(3e-3, 0.0)},
-    {"QuarticE3SaddleT", kT, saddleWith(0.0, 1e-3)},
-    {"Quartic3E3SaddleL", kL, saddleWith(0.0, 3e-3)},
     {"Cubic3E4BowlL", kL, bowlWith(3e-4, 0.0)},
     {"CubicE3BowlT", kT, bowlWith(1e-3, 0.0)},
     {"CubicE3BowlTHugeFar", kT, bowlWith(1e-3, 0.0), 1e5, true},
@@ -222,11 +209,27 @@ const LaidFaceCase kWrongCutSuccesses[] = {
     {"CubicE3BowlComb2", kComb2, bowlWith(1e-3, 0.0)},
     {"Quartic3E4BowlStar", kStar, bowlWith(0.0, 3e-4)},
     {"QuarticE3BowlFourStar", kFourStar, bowlWith(0.0, 1e-3)},
-    {"ThinTorusT", kT, torus(1.0, 0.1, 0.3)},
-    {"CatenoidHalfL", kL, catenoid(0.5, 0.3)},
     {"CatenoidTwoT", kT, catenoid(2.0, 0.3)},
     {"DeepBowlT", kT, deepBowlWith(6e-3)},
     {"Cubic2E2SteepBowlStar", kStar, steepBowlWith(2e-2)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48CutFaces, testing::ValuesIn(kCutCases),
+                         tolvane_test::caseName<LaidFaceCase>);
+
+// Not yet, made as sound off the sheet (figures as above), the same before the faces were held to
+// the quadric their sides pin: their sides fit a quadric only to 1.1e-5 to 1.9e-3, where no quadric
+// is pinned, and the quadrics their points fit near some side leave the corners' normals by more
+// than 5e-3 rad (or turn off the side), so that their ribbons stay the ends' blends.
+// - On the saddle plus a quartic 1e-3 a T 3.7e-3 and 0.0992 (0.0525; 4.3e-3 and 0.149 before the
+//   forms its corners leave open were read off its sides' points), 3e-3 an L 6e-3 and 0.926
+//   (0.092);
+// - on the torus of radii 1 and 0.1, 0.3 across, a T 1.6e-3 and 0.084; the catenoid of neck 0.5
+//   an L 4.1e-3 and 0.069 (0.012).
+const LaidFaceCase kWrongCutSuccesses[] = {
+    {"QuarticE3SaddleT", kT, saddleWith(0.0, 1e-3)},
+    {"Quartic3E3SaddleL", kL, saddleWith(0.0, 3e-3)},
+    {"ThinTorusT", kT, torus(1.0, 0.1, 0.3)},
+    {"CatenoidHalfL", kL, catenoid(0.5, 0.3)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48CutFaces, testing::ValuesIn(kWrongCutSuccesses),
                          tolvane_test::caseName<LaidFaceCase>);
@@ -248,6 +251,16 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48CutFaces, test
 //   last sheet's pentagon, octagon and 11-gon at 1.5e-3, whose sides fit within 1e-5, was made
 //   0.0127 to 0.0763 off and 0.117 to 0.254 rad before their ribbons read the quadric their sides
 //   pin.
+// - Whose sides pin no quadric, made off the sheet as sound with their ribbons blended between
+//   their corners (figures before, in brackets), now read off the quadric their sides' points fit
+//   near each side: on the saddle plus a cubic 1e-3 a triangle 3.6e-4 and 3.6e-3 (0.0113 and
+//   0.144), 3e-3 a square 1.6e-4 and 1.7e-3 (0.011 and 0.114) and a pentagon at 1e-4 far out
+//   1.1e-4 and 1.6e-3 (7.7e-3 and 0.069), a quartic 1e-3 a pentagon 6.5e-4 and 9e-3 (7.7e-3 and
+//   0.069), 3e-3 a 9-gon 5.3e-4 and 3.1e-3 (0.0113 and 0.089); on the bowl plus a cubic 3e-4 an
+//   octagon 5.4e-4 and 3.3e-3 (5e-3 and 0.023), 1e-3 a square at 1e5 far out drawn the other way
+//   1.1e-4 and 9e-4 (3.9e-3 and 0.045), a quartic 1e-3 an 11-gon 6.3e-4 and 4.2e-3 (7.6e-3 and
+//   0.038); on z = 1.2 x² + y² plus 1e-3 a pentagon 1.4e-5 and 2.1e-4 (0.0126 and 0.101); on
+//   z = 2 x² + 0.6 x y + 1.8 y² plus 5e-3 a pentagon 1.8e-4 and 9e-4 (0.0581 and 0.216).
 const LaidFaceCase kUncutCases[] = {
     {"Cubic3E4SaddleSquare", sided(4), saddleWith(3e-4, 0.0)},
     {"Cubic3E4SaddleHexagon", sided(6), saddleWith(3e-4, 0.0)},
@@ -271,28 +284,6 @@ const LaidFaceCase kUncutCases[] = {
     {"SteepSaddleHexagonTinyFarOtherWay", sided(6), steepSaddleWith(1.5e-3), 1e-4, true, true},
     {"SteepSaddleOctagon", sided(8), steepSaddleWith(1.5e-3)},
     {"SteepSaddle11gon", sided(11), steepSaddleWith(1.5e-3)},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48MadeFaces, testing::ValuesIn(kUncutCases),
-                         tolvane_test::caseName<LaidFaceCase>);
-
-// Not yet, made as sound off the sheet (figures as above):
-// - the same before their ribbons read a quadric, their sides fitting one only to 1.6e-5 to
-//   4.4e-4 and pinning none (ratios 5.5e-3 to 0.22), or, the triangle on z = 1.2 x² + y², within
-//   1e-5 (so read off it before too): on the saddle plus a cubic 1e-3 a triangle 0.0113 and 0.144
-//   (0.129), 3e-3 a square 0.011 and 0.114 (0.079) and a pentagon (at 1e-4 far out) 7.7e-3 and
-//   0.069, a quartic 1e-3 a pentagon 7.7e-3 and 0.069 (0.044), 3e-3 a 9-gon 0.0113 and 0.089
-//   (0.026); on the bowl plus a cubic 3e-4 an octagon 5e-3 and 0.023, 1e-3 a square (at 1e5 far
-//   out drawn the other way) 3.9e-3 and 0.045 (0.035), 3e-3 a hexagon 3.9e-3 and 0.038 (0.02), a
-//   quartic 1e-3 an 11-gon 7.6e-3 and 0.038; on the torus of radii 1 and 0.1 a pentagon 1.6e-3 and
-//   0.088 (0.07); the catenoid of neck 0.5 an octagon 0.0145 and 0.17 (0.011); on z = 1.2 x² + y²
-//   plus 1e-3 a triangle 7.1e-6 and 3.2e-4 but one cell turned over, a pentagon 0.0126 and 0.101
-//   (0.133); on z = 2 x² + 0.6 x y + 1.8 y² plus 5e-3 a pentagon 0.0581 and 0.216 (0.302);
-// - better than before but still off, their ribbons read off the quadric their sides pin
-//   (residuals 2.4e-5 to 4.2e-5, ratios 6e-4 to 3.7e-3): on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3
-//   a triangle 6.2e-4 and 0.0169 with one cell turned over (0.0325 and 0.385 before), a square
-//   4.8e-3 and 0.048 (6e-4; 0.0605 and 0.264 before), an 11-gon 2.1e-3 and 0.046 (0.0929 and 0.262
-//   before).
-const LaidFaceCase kWrongUncutSuccesses[] = {
     {"CubicE3SaddleTriangle", sided(3), saddleWith(1e-3, 0.0)},
     {"Cubic3E3SaddleSquare", sided(4), saddleWith(3e-3, 0.0)},
     {"Cubic3E3SaddlePentagonTinyFar", sided(5), saddleWith(3e-3, 0.0), 1e-4, true},
@@ -300,13 +291,32 @@ const LaidFaceCase kWrongUncutSuccesses[] = {
     {"Quartic3E3Saddle9gon", sided(9), saddleWith(0.0, 3e-3)},
     {"Cubic3E4BowlOctagon", sided(8), bowlWith(3e-4, 0.0)},
     {"CubicE3BowlSquareHugeFarOtherWay", sided(4), bowlWith(1e-3, 0.0), 1e5, true, true},
-    {"Cubic3E3BowlHexagon", sided(6), bowlWith(3e-3, 0.0)},
     {"QuarticE3Bowl11gon", sided(11), bowlWith(0.0, 1e-3)},
+    {"DeepBowlPentagon", sided(5), deepBowlWith(1e-3)},
+    {"Cubic5E3SteepBowlPentagon", sided(5), steepBowlWith(5e-3)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48MadeFaces, testing::ValuesIn(kUncutCases),
+                         tolvane_test::caseName<LaidFaceCase>);
+
+// Not yet, made as sound off the sheet (figures as above):
+// - the same before their ribbons read a quadric, their sides fitting one only to 1.6e-5 to
+//   4.4e-4 and pinning none (ratios 5.5e-3 to 0.22), or, the triangle on z = 1.2 x² + y², within
+//   1e-5 (so read off it before too): on the bowl plus a cubic 3e-3 a hexagon 1.1e-3 and 0.0114
+//   (2.4e-3; 3.9e-3 and 0.038 before its ribbons were read off the quadric its sides' points fit
+//   near each side); on the torus of radii 1 and 0.1 a pentagon 1.6e-3 and 0.088 (0.07) and the
+//   catenoid of neck 0.5 an octagon 0.0145 and 0.17 (0.011), where the quadrics near some side
+//   leave the corners' normals by more than 5e-3 rad; on z = 1.2 x² + y² plus 1e-3 a triangle
+//   7.1e-6 and 3.2e-4 but one cell turned over;
+// - better than before but still off, their ribbons read off the quadric their sides pin
+//   (residuals 2.4e-5 to 4.2e-5, ratios 6e-4 to 3.7e-3): on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3
+//   a triangle 6.2e-4 and 0.0169 with one cell turned over (0.0325 and 0.385 before), a square
+//   4.8e-3 and 0.048 (6e-4; 0.0605 and 0.264 before), an 11-gon 2.1e-3 and 0.046 (0.0929 and 0.262
+//   before).
+const LaidFaceCase kWrongUncutSuccesses[] = {
+    {"Cubic3E3BowlHexagon", sided(6), bowlWith(3e-3, 0.0)},
     {"ThinTorusPentagon", sided(5), torus(1.0, 0.1, 0.3)},
     {"CatenoidHalfOctagon", sided(8), catenoid(0.5, 0.3)},
     {"DeepBowlTriangle", sided(3), deepBowlWith(1e-3)},
-    {"DeepBowlPentagon", sided(5), deepBowlWith(1e-3)},
-    {"Cubic5E3SteepBowlPentagon", sided(5), steepBowlWith(5e-3)},
     {"SteepBowlTriangle", sided(3), steepBowlWith(3e-3)},
     {"SteepBowlSquare", sided(4), steepBowlWith(3e-3)},
     {"SteepBowl11gon", sided(11), steepBowlWith(3e-3)},

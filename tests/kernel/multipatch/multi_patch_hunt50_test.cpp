@@ -155,7 +155,11 @@ const auto bowedOnPlane = [](const std::function<Outline()>& laid, const std::ve
 // as sound before their patches were held to the quadric their sides fit: cut where they left
 // it, they keep to it within 2.7e-5 and 6.5e-4 rad. A square on the saddle with a cubic term of
 // 1e-3 and a wide quad with a quartic one, kept as made 0.0233 and 0.252, 0.0126 and 0.34 off,
-// were made within 1.2e-4 and 1.6e-3, 9.9e-5 and 3.4e-3 already before that hold.
+// were made within 1.2e-4 and 1.6e-3, 9.9e-5 and 3.4e-3 already before that hold. On the saddle
+// with a cubic term 1e-3 the triangle, and on x² + y² = 1 + 0.6 z² + 1e-2 z⁴ the square and the
+// triangle, whose sides pin no quadric, stood 0.0211 and 0.217 rad, 4.7e-3 and 0.0253, 3.5e-3 and
+// 0.028 off with their ribbons blended between their corners; read off the quadric their sides'
+// points fit near each side, they keep to 3.6e-4 and 4.8e-3, 7.7e-5 and 7.3e-4, 1.3e-4 and 1.9e-3.
 const LoneCase kCases[] = {
     {"Cylinder90Square", kSquare, kCylinder90},
     {"Cylinder150Wide", kWide, kCylinder150},
@@ -214,6 +218,9 @@ const LoneCase kCases[] = {
     {"TriaxialRimTriangleHugeFar", kTriangle, kTriaxialRim, 1e5, true},
     {"CubicE3SaddleSquare", kSquare, saddleWith(1e-3, 0.0)},
     {"QuarticE3SaddleWide", kWide, saddleWith(0.0, 1e-3)},
+    {"CubicE3SaddleTriangle", kTriangle, saddleWith(1e-3, 0.0)},
+    {"RevolutionE2Square", kSquare, revolutionWith(1e-2)},
+    {"RevolutionE2Triangle", kTriangle, revolutionWith(1e-2)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
@@ -233,11 +240,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 // - the square of four rulings of (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1, a unit across each
 //   family: 6.9e-3 and 0.053 rad (0.0646 along the sides), at 1e5 drawn the other way round too,
 //   where its thin quad of rulings 1:50 keeps to 1e-3 rad;
-// - on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² with a cubic term of 1e-3,
-//   which at 1e-4 keeps to 1.6e-4 rad: the triangle 0.0211 and 0.217 (0.208), with 1e-2 the quad
-//   with a short side 0.0207 and 0.192 (0.198);
-// - on x² + y² = 1 + 0.6 z² + 1e-2 z⁴, which at 1e-3 keeps to 3.3e-4 rad: the square 4.7e-3 and
-//   0.0253, the triangle 3.5e-3 and 0.028 (0.0303);
+// - on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² with a cubic term of 1e-2 the
+//   quad with a short side 0.0207 and 0.192 (0.198), the quadrics its points fit near some side
+//   leaving its corners' normals by more than 5e-3 rad;
 // - 1.6 across the catenoid's neck the square 0.0163 and 0.107; 1.6 across z = 0.5 sin x sin y
 //   the square 8.9e-3 and 0.0657 (0.0552).
 // Each of these stood so, or further off, before lone faces of three and four sides were blended
@@ -259,10 +264,7 @@ const LoneCase kWrongSuccesses[] = {
     {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
     {"HyperboloidRulingsSquare", kSquare, kHyperboloidRulings},
     {"HyperboloidRulingsSquareHugeOtherWay", kSquare, kHyperboloidRulings, 1e5, false, true},
-    {"CubicE3SaddleTriangle", kTriangle, saddleWith(1e-3, 0.0)},
     {"CubicE2SaddleShortSided", kShortSided, saddleWith(1e-2, 0.0)},
-    {"RevolutionE2Square", kSquare, revolutionWith(1e-2)},
-    {"RevolutionE2Triangle", kTriangle, revolutionWith(1e-2)},
     {"CatenoidNeckSquareWider", kSquare, catenoidNeck(0.8)},
     {"ShortWaveSquareWider", kSquare, shortWave(0.8)},
 };
