@@ -10,6 +10,7 @@
 // the closed form's parameters), the closed form over every cell and the seams.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -29,30 +30,20 @@
 
 namespace {
 
-using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::GridFaces;
 using tolvane::test_support::HuntNetwork;
-using tolvane::test_support::QuadGrid;
 using tolvane_test::caseName;
 using Made = tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
 
-enum class Place { Unit, Tiny, Huge, TinyFar };
+using Place = tolvane_test::GridPlace;
+using tolvane_test::GridCase;
 
 tolvane::test_support::HuntPlacement placement(Place place)
 {
-    const double scale = place == Place::Huge ? 1e5 : place == Place::Unit ? 1.0 : 1e-4;
-    return tolvane_test::turnedHuntPlacement(149000, Eigen::Vector3d(0.6, -0.2, 0.7), scale, place == Place::TinyFar);
+    return tolvane_test::gridPlacement(place, 149000, Eigen::Vector3d(0.6, -0.2, 0.7));
 }
-
-struct GridCase {
-    const char* name;
-    std::function<CarriedSurface()> surface;
-    std::vector<QuadGrid> grids;
-    Place place = Place::Unit;
-    bool other_way = false;
-};
 
 class MultiPatchHunt49DoubtfulGrids : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
 
@@ -60,14 +51,7 @@ class MultiPatchHunt49DoubtfulGrids : public tolvane_test::RegistryTest, public 
 // the surface over every cell and its seams closed, as expectTheirOwnFacesOnly judges.
 TEST_P(MultiPatchHunt49DoubtfulGrids, MakeTheirOwnFacesOnly)
 {
-    const GridCase& c = GetParam();
-    const CarriedSurface surface = c.surface();
-    const GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
-    const HuntNetwork n =
-        tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placement(c.place), {}, drawn.period);
-    SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOnly(n, 149001, c.other_way,
-                                          [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(GetParam(), placement(GetParam().place), 149001);
 }
 
 const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };
@@ -79,16 +63,8 @@ const auto kSaddle = [] { return tolvane::test_support::quarticSheet({.a = 0.8, 
 const auto kRulings = [] { return tolvane::test_support::quarticSheet({.b = 0.5}); };
 const auto kHelicoid = [] { return tolvane::test_support::helicoid(0.5); };
 
-// `columns` quads round the first parameter from `v0`, `rows` of them `height` high.
-QuadGrid band(int columns, double v0, double height, int rows = 1)
-{
-    return {{0.0, v0}, {2 * kPi / columns, height / rows}, columns, rows, 2 * kPi};
-}
-// `columns` × `rows` quads of `step` centred on `centre`.
-QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows)
-{
-    return {centre - Eigen::Vector2d(columns * step.x(), rows * step.y()) / 2, step, columns, rows, 0.0};
-}
+using tolvane_test::centredGrid;
+using tolvane_test::gridBand;
 
 // Each holds, made with its own faces only (no rim capped, none dropped), covering their area to
 // 0.3 % at most (the hyperboloid's waist in three quads): bands of three to six quads round the
@@ -108,35 +84,35 @@ QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int row
 // as a face the node normals cannot trace, as turning its far ruling's nodes over read the loop
 // as a face but left no fewer corners turning back.
 const GridCase kCases[] = {
-    {"CylinderBand3", kCylinder, {band(3, 0.0, 1.0)}},
-    {"EquatorUpperBand3OtherWay", kSphere, {band(3, 0.0, 0.5)}, Place::Unit, true},
-    {"ConeBand3Huge", kCone, {band(3, 1.0, 0.5)}, Place::Huge},
-    {"HyperboloidWaistBand3", kHyperboloid, {band(3, -0.3, 0.6)}},
-    {"TorusHoleBand3TinyFar", kTorus, {band(3, kPi - 0.3, 0.6)}, Place::TinyFar},
-    {"HyperboloidBand5WideHuge", kHyperboloid, {band(5, -1.0, 2.0)}, Place::Huge},
-    {"HyperboloidBand6UpperHalf", kHyperboloid, {band(6, 0.0, 1.5)}},
-    {"CylinderBand5OtherWay", kCylinder, {band(5, 0.0, 1.0)}, Place::Unit, true},
-    {"CylinderBand4TinyFar", kCylinder, {band(4, 0.0, 1.0)}, Place::TinyFar},
-    {"HyperboloidWaistBand4Tiny", kHyperboloid, {band(4, -0.3, 0.6)}, Place::Tiny},
-    {"EquatorBand6TwoRowsOtherWay", kSphere, {band(6, -0.4, 0.8, 2)}, Place::Unit, true},
-    {"EquatorBand5ThreeRowsHuge", kSphere, {band(5, -0.6, 1.2, 3)}, Place::Huge},
-    {"SphereGrid3Wide", kSphere, {grid({0.0, 0.0}, {1.2, 0.9}, 3, 3)}},
-    {"CylinderColumns3", kCylinder, {grid({0.0, 0.5}, {1.6, 1.0}, 3, 1)}},
-    {"CylinderGrid2OtherWay", kCylinder, {grid({0.0, 0.5}, {1.7, 0.8}, 2, 2)}, Place::Unit, true},
-    {"SaddleGrid2", kSaddle, {grid({0.0, 0.0}, {1.2, 1.2}, 2, 2)}},
-    {"RulingsGrid3Huge", kRulings, {grid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}, Place::Huge},
-    {"RulingsGrid2Wide", kRulings, {grid({0.0, 0.0}, {2.5, 2.5}, 2, 2)}},
-    {"HelicoidGrid2", kHelicoid, {grid({0.75, 0.0}, {0.75, 1.0}, 2, 2)}},
-    {"HelicoidGrid3Huge", kHelicoid, {grid({1.0, 0.0}, {0.6, 0.8}, 3, 3)}, Place::Huge},
-    {"HelicoidColumn2", kHelicoid, {grid({0.5, 0.0}, {0.5, 2.0}, 1, 2)}},
-    {"HelicoidQuadAcrossTheAxis", kHelicoid, {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}},
-    {"HelicoidQuadAcrossTheAxisTinyFarOtherWay", kHelicoid, {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}, Place::TinyFar, true},
-    {"CylinderTwoBands", kCylinder, {band(4, 0.0, 0.5), band(4, 1.0, 0.5)}},
-    {"CylinderTwoGrids", kCylinder, {grid({0.0, 0.5}, {1.0, 1.0}, 2, 1), grid({kPi, 0.5}, {1.0, 1.0}, 2, 1)}},
-    {"SaddleTwoGridsOtherWay", kSaddle, {grid({-2.0, 0.0}, {0.7, 0.7}, 2, 2), grid({2.0, 0.0}, {0.7, 0.7}, 2, 2)},
+    {"CylinderBand3", kCylinder, {gridBand(3, 0.0, 1.0)}},
+    {"EquatorUpperBand3OtherWay", kSphere, {gridBand(3, 0.0, 0.5)}, Place::Unit, true},
+    {"ConeBand3Huge", kCone, {gridBand(3, 1.0, 0.5)}, Place::Huge},
+    {"HyperboloidWaistBand3", kHyperboloid, {gridBand(3, -0.3, 0.6)}},
+    {"TorusHoleBand3TinyFar", kTorus, {gridBand(3, kPi - 0.3, 0.6)}, Place::TinyFar},
+    {"HyperboloidBand5WideHuge", kHyperboloid, {gridBand(5, -1.0, 2.0)}, Place::Huge},
+    {"HyperboloidBand6UpperHalf", kHyperboloid, {gridBand(6, 0.0, 1.5)}},
+    {"CylinderBand5OtherWay", kCylinder, {gridBand(5, 0.0, 1.0)}, Place::Unit, true},
+    {"CylinderBand4TinyFar", kCylinder, {gridBand(4, 0.0, 1.0)}, Place::TinyFar},
+    {"HyperboloidWaistBand4Tiny", kHyperboloid, {gridBand(4, -0.3, 0.6)}, Place::Tiny},
+    {"EquatorBand6TwoRowsOtherWay", kSphere, {gridBand(6, -0.4, 0.8, 2)}, Place::Unit, true},
+    {"EquatorBand5ThreeRowsHuge", kSphere, {gridBand(5, -0.6, 1.2, 3)}, Place::Huge},
+    {"SphereGrid3Wide", kSphere, {centredGrid({0.0, 0.0}, {1.2, 0.9}, 3, 3)}},
+    {"CylinderColumns3", kCylinder, {centredGrid({0.0, 0.5}, {1.6, 1.0}, 3, 1)}},
+    {"CylinderGrid2OtherWay", kCylinder, {centredGrid({0.0, 0.5}, {1.7, 0.8}, 2, 2)}, Place::Unit, true},
+    {"SaddleGrid2", kSaddle, {centredGrid({0.0, 0.0}, {1.2, 1.2}, 2, 2)}},
+    {"RulingsGrid3Huge", kRulings, {centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}, Place::Huge},
+    {"RulingsGrid2Wide", kRulings, {centredGrid({0.0, 0.0}, {2.5, 2.5}, 2, 2)}},
+    {"HelicoidGrid2", kHelicoid, {centredGrid({0.75, 0.0}, {0.75, 1.0}, 2, 2)}},
+    {"HelicoidGrid3Huge", kHelicoid, {centredGrid({1.0, 0.0}, {0.6, 0.8}, 3, 3)}, Place::Huge},
+    {"HelicoidColumn2", kHelicoid, {centredGrid({0.5, 0.0}, {0.5, 2.0}, 1, 2)}},
+    {"HelicoidQuadAcrossTheAxis", kHelicoid, {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}},
+    {"HelicoidQuadAcrossTheAxisTinyFarOtherWay", kHelicoid, {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}, Place::TinyFar, true},
+    {"CylinderTwoBands", kCylinder, {gridBand(4, 0.0, 0.5), gridBand(4, 1.0, 0.5)}},
+    {"CylinderTwoGrids", kCylinder, {centredGrid({0.0, 0.5}, {1.0, 1.0}, 2, 1), centredGrid({kPi, 0.5}, {1.0, 1.0}, 2, 1)}},
+    {"SaddleTwoGridsOtherWay", kSaddle, {centredGrid({-2.0, 0.0}, {0.7, 0.7}, 2, 2), centredGrid({2.0, 0.0}, {0.7, 0.7}, 2, 2)},
      Place::Unit, true},
-    {"HyperboloidBand4TallTwoRows", kHyperboloid, {band(4, -1.5, 3.0, 2)}},
-    {"HyperboloidBand6TallTwoRowsOtherWay", kHyperboloid, {band(6, -2.0, 4.0, 2)}, Place::Unit, true},
+    {"HyperboloidBand4TallTwoRows", kHyperboloid, {gridBand(4, -1.5, 3.0, 2)}},
+    {"HyperboloidBand6TallTwoRowsOtherWay", kHyperboloid, {gridBand(6, -2.0, 4.0, 2)}, Place::Unit, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kCases), caseName<GridCase>);
 
@@ -167,15 +143,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn
 //   band of three out to |z| 1, "its side 0 turns within the surface by 1.21 rad", of four at 1e-4
 //   far out 0.907.
 const GridCase kFaults[] = {
-    {"RulingsQuadOffCentre", kRulings, {grid({0.5, 0.0}, {3.0, 5.0}, 1, 1)}},
-    {"HelicoidLongQuad", kHelicoid, {grid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
-    {"HelicoidLongStrip3", kHelicoid, {grid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
-    {"SaddleGrid3", kSaddle, {grid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
-    {"RulingsQuad", kRulings, {grid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
-    {"RulingsStrip3", kRulings, {grid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
-    {"HelicoidStripTinyFarOtherWay", kHelicoid, {grid({0.75, 0.0}, {0.5, 2.0}, 3, 1)}, Place::TinyFar, true},
-    {"HyperboloidBand3Wide", kHyperboloid, {band(3, -1.0, 2.0)}},
-    {"HyperboloidBand4WideTinyFar", kHyperboloid, {band(4, -1.0, 2.0)}, Place::TinyFar},
+    {"RulingsQuadOffCentre", kRulings, {centredGrid({0.5, 0.0}, {3.0, 5.0}, 1, 1)}},
+    {"HelicoidLongQuad", kHelicoid, {centredGrid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
+    {"HelicoidLongStrip3", kHelicoid, {centredGrid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
+    {"SaddleGrid3", kSaddle, {centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
+    {"RulingsQuad", kRulings, {centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
+    {"RulingsStrip3", kRulings, {centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
+    {"HelicoidStripTinyFarOtherWay", kHelicoid, {centredGrid({0.75, 0.0}, {0.5, 2.0}, 3, 1)}, Place::TinyFar, true},
+    {"HyperboloidBand3Wide", kHyperboloid, {gridBand(3, -1.0, 2.0)}},
+    {"HyperboloidBand4WideTinyFar", kHyperboloid, {gridBand(4, -1.0, 2.0)}, Place::TinyFar},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kFaults), caseName<GridCase>);
 
@@ -202,7 +178,7 @@ TEST_P(MultiPatchHunt49TwistedQuads, AreRefusedNamingTheTurnOfTheirHelices)
     constexpr double kPitch = 0.5;
     const TwistedQuad& c = GetParam();
     const GridFaces drawn =
-        tolvane::test_support::gridFaces({grid({c.turn / 2, 0.0}, {c.turn, 2 * c.reach}, 1, 1)});
+        tolvane::test_support::gridFaces({centredGrid({c.turn / 2, 0.0}, {c.turn, 2 * c.reach}, 1, 1)});
     const HuntNetwork n = tolvane::test_support::carriedFaces(tolvane::test_support::helicoid(kPitch), drawn.nodes,
                                                               drawn.faces, placement(c.place));
     SCOPED_TRACE(n.name);

@@ -11,6 +11,7 @@
 // closed form over every cell and the seams.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -27,29 +28,18 @@
 
 namespace {
 
-using tolvane::test_support::CarriedSurface;
-using tolvane::test_support::GridFaces;
 using tolvane::test_support::HuntNetwork;
-using tolvane::test_support::QuadGrid;
 using tolvane_test::caseName;
 
 constexpr double kPi = std::numbers::pi;
 
-enum class Place { Unit, Tiny, Huge, TinyFar };
+using Place = tolvane_test::GridPlace;
+using tolvane_test::GridCase;
 
 tolvane::test_support::HuntPlacement placement(Place place)
 {
-    const double scale = place == Place::Huge ? 1e5 : place == Place::Unit ? 1.0 : 1e-4;
-    return tolvane_test::turnedHuntPlacement(153000, Eigen::Vector3d(-0.3, 0.8, 0.5), scale, place == Place::TinyFar);
+    return tolvane_test::gridPlacement(place, 153000, Eigen::Vector3d(-0.3, 0.8, 0.5));
 }
-
-struct GridCase {
-    const char* name;
-    std::function<CarriedSurface()> surface;
-    std::vector<QuadGrid> grids;
-    Place place = Place::Unit;
-    bool other_way = false;
-};
 
 class MultiPatchHunt53DoubtfulNetworks : public tolvane_test::RegistryTest,
                                          public testing::WithParamInterface<GridCase> {};
@@ -58,14 +48,7 @@ class MultiPatchHunt53DoubtfulNetworks : public tolvane_test::RegistryTest,
 // the surface over every cell and its seams closed, as expectTheirOwnFacesOnly judges.
 TEST_P(MultiPatchHunt53DoubtfulNetworks, MakeTheirOwnFacesOnly)
 {
-    const GridCase& c = GetParam();
-    const CarriedSurface surface = c.surface();
-    const GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
-    const HuntNetwork n =
-        tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placement(c.place), {}, drawn.period);
-    SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOnly(n, 153001, c.other_way,
-                                          [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(GetParam(), placement(GetParam().place), 153001);
 }
 
 const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };
@@ -80,16 +63,8 @@ const auto kSaddle = [] { return tolvane::test_support::quarticSheet({.a = 0.8, 
 const auto kRulings = [] { return tolvane::test_support::quarticSheet({.b = 0.5}); };
 const auto kHelicoid = [] { return tolvane::test_support::helicoid(0.5); };
 
-// `columns` quads round the first parameter from `v0`, `rows` of them `height` high.
-QuadGrid band(int columns, double v0, double height, int rows = 1)
-{
-    return {{0.0, v0}, {2 * kPi / columns, height / rows}, columns, rows, 2 * kPi};
-}
-// `columns` × `rows` quads of `step` centred on `centre`.
-QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows)
-{
-    return {centre - Eigen::Vector2d(columns * step.x(), rows * step.y()) / 2, step, columns, rows, 0.0};
-}
+using tolvane_test::centredGrid;
+using tolvane_test::gridBand;
 
 // Each holds, made with its own faces only (no rim capped, none dropped), covering their area to
 // 0.73 % at most (the flat ring of three, the chords of its 120° arcs in the measuring grid) and
@@ -104,37 +79,37 @@ QuadGrid grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int row
 // coarse grids; two components on z = x y, a band and a grid on the cylinder, two bands on the
 // hyperboloid.
 const GridCase kCases[] = {
-    {"CylinderBand6", kCylinder, {band(6, 0.0, 1.0)}},
-    {"CylinderBand8Huge", kCylinder, {band(8, 0.0, 1.0)}, Place::Huge},
-    {"CylinderBand12TinyFarOtherWay", kCylinder, {band(12, 0.0, 0.5)}, Place::TinyFar, true},
-    {"CylinderDuct4ThreeRows", kCylinder, {band(4, 0.0, 3.0, 3)}},
-    {"ConeBand3", kCone, {band(3, 0.5, 1.0)}},
-    {"ConeBand4OtherWay", kCone, {band(4, 0.5, 1.0)}, Place::Unit, true},
-    {"SteepConeBand6Tiny", kSteepCone, {band(6, 1.0, 1.0)}, Place::Tiny},
-    {"FlatRing3TinyFarOtherWay", kFlat, {band(3, 0.5, 1.0)}, Place::TinyFar, true},
-    {"FlatRing4TwoRowsOtherWay", kFlat, {band(4, 0.5, 1.0, 2)}, Place::Unit, true},
-    {"FlatRing6Huge", kFlat, {band(6, 1.0, 0.5)}, Place::Huge},
-    {"FlatRing12TinyFar", kFlat, {band(12, 0.5, 1.0)}, Place::TinyFar},
-    {"HyperboloidWaistBand8", kHyperboloid, {band(8, -0.5, 1.0)}},
-    {"HyperboloidWaistBand12Huge", kHyperboloid, {band(12, -0.5, 1.0)}, Place::Huge},
-    {"TorusHoleBand3Huge", kTorus, {band(3, kPi - 0.6, 1.2)}, Place::Huge},
-    {"TorusHoleBand4TwoRows", kTorus, {band(4, kPi - 0.5, 1.0, 2)}},
-    {"TorusHoleBand6OtherWay", kTorus, {band(6, kPi - 0.3, 0.6)}, Place::Unit, true},
-    {"TorusOutsideBand5", kTorus, {band(5, -0.4, 0.8)}},
-    {"DuctRoundTheTube3", kDuct, {band(3, 0.0, 1.0)}},
-    {"DuctRoundTheTube4ThreeRows", kDuct, {band(4, 0.0, 1.5, 3)}},
-    {"DuctRoundTheTube6HugeOtherWay", kDuct, {band(6, 0.0, 1.0)}, Place::Huge, true},
-    {"HelicoidGrid2AcrossTheAxis", kHelicoid, {grid({0.3, 0.0}, {0.3, 1.2}, 2, 2)}},
-    {"RulingsGrid4By2", kRulings, {grid({0.0, 0.0}, {0.6, 0.9}, 4, 2)}},
-    {"HyperboloidRulingsGrid2TinyFar", kHyperboloid, {grid({0.4, 0.0}, {0.4, 1.0}, 2, 2)}, Place::TinyFar},
-    {"SaddleGrid2Coarse", kSaddle, {grid({0.0, 0.0}, {1.5, 1.5}, 2, 2)}},
+    {"CylinderBand6", kCylinder, {gridBand(6, 0.0, 1.0)}},
+    {"CylinderBand8Huge", kCylinder, {gridBand(8, 0.0, 1.0)}, Place::Huge},
+    {"CylinderBand12TinyFarOtherWay", kCylinder, {gridBand(12, 0.0, 0.5)}, Place::TinyFar, true},
+    {"CylinderDuct4ThreeRows", kCylinder, {gridBand(4, 0.0, 3.0, 3)}},
+    {"ConeBand3", kCone, {gridBand(3, 0.5, 1.0)}},
+    {"ConeBand4OtherWay", kCone, {gridBand(4, 0.5, 1.0)}, Place::Unit, true},
+    {"SteepConeBand6Tiny", kSteepCone, {gridBand(6, 1.0, 1.0)}, Place::Tiny},
+    {"FlatRing3TinyFarOtherWay", kFlat, {gridBand(3, 0.5, 1.0)}, Place::TinyFar, true},
+    {"FlatRing4TwoRowsOtherWay", kFlat, {gridBand(4, 0.5, 1.0, 2)}, Place::Unit, true},
+    {"FlatRing6Huge", kFlat, {gridBand(6, 1.0, 0.5)}, Place::Huge},
+    {"FlatRing12TinyFar", kFlat, {gridBand(12, 0.5, 1.0)}, Place::TinyFar},
+    {"HyperboloidWaistBand8", kHyperboloid, {gridBand(8, -0.5, 1.0)}},
+    {"HyperboloidWaistBand12Huge", kHyperboloid, {gridBand(12, -0.5, 1.0)}, Place::Huge},
+    {"TorusHoleBand3Huge", kTorus, {gridBand(3, kPi - 0.6, 1.2)}, Place::Huge},
+    {"TorusHoleBand4TwoRows", kTorus, {gridBand(4, kPi - 0.5, 1.0, 2)}},
+    {"TorusHoleBand6OtherWay", kTorus, {gridBand(6, kPi - 0.3, 0.6)}, Place::Unit, true},
+    {"TorusOutsideBand5", kTorus, {gridBand(5, -0.4, 0.8)}},
+    {"DuctRoundTheTube3", kDuct, {gridBand(3, 0.0, 1.0)}},
+    {"DuctRoundTheTube4ThreeRows", kDuct, {gridBand(4, 0.0, 1.5, 3)}},
+    {"DuctRoundTheTube6HugeOtherWay", kDuct, {gridBand(6, 0.0, 1.0)}, Place::Huge, true},
+    {"HelicoidGrid2AcrossTheAxis", kHelicoid, {centredGrid({0.3, 0.0}, {0.3, 1.2}, 2, 2)}},
+    {"RulingsGrid4By2", kRulings, {centredGrid({0.0, 0.0}, {0.6, 0.9}, 4, 2)}},
+    {"HyperboloidRulingsGrid2TinyFar", kHyperboloid, {centredGrid({0.4, 0.0}, {0.4, 1.0}, 2, 2)}, Place::TinyFar},
+    {"SaddleGrid2Coarse", kSaddle, {centredGrid({0.0, 0.0}, {1.5, 1.5}, 2, 2)}},
     {"HelicoidQuadAcrossTheAxisAndColumn", kHelicoid,
-     {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1), grid({2.3, 1.5}, {0.6, 1.0}, 1, 2)}},
+     {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1), centredGrid({2.3, 1.5}, {0.6, 1.0}, 1, 2)}},
     {"HelicoidTwoQuadsAcrossTheAxisTinyFarOtherWay", kHelicoid,
-     {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1), grid({2.3, 0.0}, {0.6, 2.4}, 1, 1)}, Place::TinyFar, true},
-    {"RulingsTwoGrids", kRulings, {grid({-2.0, 0.0}, {0.8, 0.8}, 2, 2), grid({2.0, 0.0}, {0.8, 0.8}, 2, 2)}},
-    {"CylinderBandAndGrid", kCylinder, {band(4, 0.0, 1.0), grid({kPi, 3.0}, {1.0, 1.0}, 2, 1)}},
-    {"HyperboloidTwoBandsHuge", kHyperboloid, {band(4, -0.3, 0.6), band(4, 1.5, 0.6)}, Place::Huge},
+     {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1), centredGrid({2.3, 0.0}, {0.6, 2.4}, 1, 1)}, Place::TinyFar, true},
+    {"RulingsTwoGrids", kRulings, {centredGrid({-2.0, 0.0}, {0.8, 0.8}, 2, 2), centredGrid({2.0, 0.0}, {0.8, 0.8}, 2, 2)}},
+    {"CylinderBandAndGrid", kCylinder, {gridBand(4, 0.0, 1.0), centredGrid({kPi, 3.0}, {1.0, 1.0}, 2, 1)}},
+    {"HyperboloidTwoBandsHuge", kHyperboloid, {gridBand(4, -0.3, 0.6), gridBand(4, 1.5, 0.6)}, Place::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt53DoubtfulNetworks, testing::ValuesIn(kCases), caseName<GridCase>);
 
@@ -157,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt53DoubtfulNetworks, testing::Value
 //   surface by 0.959 rad", the parallel's true turn (0.958 by its geodesic curvature over 120°),
 //   where a band of three round the cylinder is made.
 const GridCase kFaults[] = {
-    {"HyperboloidRulingsQuad", kHyperboloid, {grid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}},
-    {"HyperboloidRulingsQuadNarrow", kHyperboloid, {grid({0.15, 0.0}, {0.3, 2.0}, 1, 1)}},
-    {"HelicoidStrip2AcrossTheAxis", kHelicoid, {grid({0.6, 0.0}, {0.6, 2.4}, 2, 1)}},
-    {"HelicoidStrip2AcrossTheAxisReach1", kHelicoid, {grid({0.6, 0.0}, {0.6, 2.0}, 2, 1)}},
-    {"HelicoidTwoStrips2AcrossTheAxis", kHelicoid, {grid({0.6, 0.0}, {0.6, 2.0}, 2, 1), grid({2.6, 0.0}, {0.6, 2.0}, 2, 1)}},
-    {"RulingsQuad3", kRulings, {grid({0.0, 0.0}, {3.0, 3.0}, 1, 1)}},
-    {"HyperboloidWaistBand3Wide", kHyperboloid, {band(3, -0.6, 1.2)}},
+    {"HyperboloidRulingsQuad", kHyperboloid, {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}},
+    {"HyperboloidRulingsQuadNarrow", kHyperboloid, {centredGrid({0.15, 0.0}, {0.3, 2.0}, 1, 1)}},
+    {"HelicoidStrip2AcrossTheAxis", kHelicoid, {centredGrid({0.6, 0.0}, {0.6, 2.4}, 2, 1)}},
+    {"HelicoidStrip2AcrossTheAxisReach1", kHelicoid, {centredGrid({0.6, 0.0}, {0.6, 2.0}, 2, 1)}},
+    {"HelicoidTwoStrips2AcrossTheAxis", kHelicoid, {centredGrid({0.6, 0.0}, {0.6, 2.0}, 2, 1), centredGrid({2.6, 0.0}, {0.6, 2.0}, 2, 1)}},
+    {"RulingsQuad3", kRulings, {centredGrid({0.0, 0.0}, {3.0, 3.0}, 1, 1)}},
+    {"HyperboloidWaistBand3Wide", kHyperboloid, {gridBand(3, -0.6, 1.2)}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt53DoubtfulNetworks, testing::ValuesIn(kFaults),
                          caseName<GridCase>);

@@ -1,0 +1,42 @@
+#pragma once
+
+// Networks of quad grids on a closed-form sheet whose node normals are oriented through doubtful
+// comparisons, as the multi-patch hunts over such networks draw them, and the judgement they share:
+// made with their own faces and no other, on the surface over every cell, seams closed.
+
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt_networks.h"
+
+#include <Eigen/Core>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tolvane_test {
+
+enum class GridPlace { Unit, Tiny, Huge, TinyFar };
+
+struct GridCase {
+    const char* name;
+    std::function<tolvane::test_support::CarriedSurface()> surface;
+    std::vector<tolvane::test_support::QuadGrid> grids;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+// At 1, 1e-4 or 1e5, turned as placement 0 of the generator of `seed` draws, and for TinyFar
+// moved out along `out` by 1e3 times the scale.
+tolvane::test_support::HuntPlacement gridPlacement(GridPlace place, std::uint64_t seed, const Eigen::Vector3d& out);
+
+// `columns` quads round the first parameter from `v0`, `rows` of them `height` high.
+tolvane::test_support::QuadGrid gridBand(int columns, double v0, double height, int rows = 1);
+// `columns` × `rows` quads of `step` centred on `centre`.
+tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows);
+
+// The case's grids drawn on its sheet as `placed`, made with the generator of `seed` and judged
+// as expectTheirOwnFacesOnly does, against the drawn faces' area in the closed form.
+void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
+                                      std::uint64_t seed);
+
+} // namespace tolvane_test
