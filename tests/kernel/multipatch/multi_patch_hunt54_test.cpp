@@ -183,12 +183,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt54SheetRibbons, testing::ValuesIn(
 // Not yet, made as if sound, seams closed, no cell turned, but off the sheet (bound 5e-3 rad):
 // the caller's ribbons are carried on the network's own estimates, exact only at the curves' ends,
 // and follow the estimates' error between them:
-// - six sides in a ring of quads about the neck of the catenoid of neck 1 (no quadric), corners
-//   0.6 out: 0.0359 rad off, 0.0194 along the sides, 7.1e-4 of the size, the form jumping 0.018
-//   across a seam, as the network's own estimates (0.0359 rad);
 // - 3 × 3 cells of 0.3 on the tilted saddle, the twists given: 0.0256 rad off, all of it along
 //   the sides, 8e-4 of the size, the form jumping 0.0104 (the network's own estimates 0.0266 rad;
-//   the same without the twists, and with every other ribbon facing the other way).
+//   the same without the twists, and with every other ribbon facing the other way). Blended
+//   between their ends instead, these ribbons made it within 2.9e-3 rad, 7.2e-5 of the size;
+// - six sides in a ring of quads about the neck of the catenoid of neck 1 (no quadric), corners
+//   0.6 out: 0.0359 rad off, 0.0194 along the sides, 7.1e-4 of the size, the form jumping 0.018
+//   across a seam, as the network's own estimates (0.0359 rad); blended between their ends,
+//   0.0888 rad.
 const OwnCase kOwnFaults[] = {
     {{"CatenoidRing", kCatenoid, kRingAtOrigin}},
     {{"SaddleGrid", kSaddle, kGrid3}, true},
@@ -390,7 +392,8 @@ TEST_P(MultiPatchHunt54Twists, AreTheCallers)
 // sheet's own made on the sheet, their twists there 1.59 and 0.259 against the sheet's 1.66 and
 // 0.246 at the corners): a lone square on the tilted saddle, and the first of 3 × 3 cells of 0.3
 // there. A twist the caller gives is carried as its difference from the estimate's, and none is
-// estimated on these curves.
+// estimated on these curves. Before the caller's ribbons were carried on the estimates, 0.40 and
+// 0.41 were added near the square's corners, 0.41 and 0.42 near the grid's.
 const Sheet kTwistFaults[] = {
     {"SaddleSquare", kSaddle, kSquare},
     {"SaddleGrid", kSaddle, kGrid3},
@@ -440,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt54CurvaturesAcross, testing::Value
 // across 1 above the saddle's, is made as if sound as one face of 11 patches held to the saddle,
 // 6e-5 of the size and 8.9e-3 rad off it (0 cells turned): the given ribbons keep to the quadric
 // the sides fit where their normals do, and the curvatures the caller gives are dropped for the
-// quadric's.
+// quadric's. Before the caller's ribbons were carried on the estimates it was one patch, 1 added
+// to the curvature across along the side.
 const Sheet kBendFaults[] = {
     {"SaddleSquare", kSaddle, kSquare},
 };
@@ -459,6 +463,9 @@ void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt54Record : public tolvane_test::RegistryTest, public testing::WithParamInterface<RecordCase> {};
 
+// The record holds no twists: while a caller's twists were followed, the surface read again stood
+// 0.0246 of the size off the one written (the grid 1.3e-3); none are carried now (see the twists'
+// faults above), and it is the same.
 // Normals turned 0.05 rad off the tilted saddle given for a lone quad or a grid of quads, written
 // and read again,
 // make the same surface to 1e-12 of its size over a 9 × 9 grid of its parameters.
