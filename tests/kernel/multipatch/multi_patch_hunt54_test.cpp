@@ -159,6 +159,9 @@ const auto kWaist = [] { return tolvane::test_support::oneSheetHyperboloidSheet(
 
 const auto kGrid3 = [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); };
 const auto kSquare = [](const CarriedSurface& s, const HuntPlacement& p) { return lone(s, p, 4, 0.5, 0.4); };
+const auto kEll = [](const CarriedSurface& s, const HuntPlacement& p) {
+    return tolvane::test_support::carriedFace(s, {{-0.4, -0.4}, {0.4, -0.4}, {0.4, 0.0}, {0.0, 0.0}, {0.0, 0.4}, {-0.4, 0.4}}, p);
+};
 const auto kRingAtOrigin = [](const CarriedSurface& s, const HuntPlacement& p) { return ring(s, p, {0.0, 0.0}, 6, 0.6); };
 
 // Made on the sheet (figures of the normal over every cell): 3 × 3 cells of 0.3 about the outer
@@ -167,7 +170,9 @@ const auto kRingAtOrigin = [](const CarriedSurface& s, const HuntPlacement& p) {
 // unit sphere about its equator, 1.5e-8; a lone square on the tilted saddle
 // z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², the twists given too, at 1e-4 and at 1e5, 0;
 // six sides in a ring of quads on the waist of x² + y² − (z / 0.5)² = 1, 1e3 sizes out, 6.3e-5;
-// the same near the origin, every other curve's ribbon given facing the other way, 6.3e-5.
+// the same near the origin, every other curve's ribbon given facing the other way, 6.3e-5; a lone
+// L of six sides on the tilted saddle, the twists given too, 1.2e-3 (its own estimates 0: read off
+// the saddle; blended between their ends, these ribbons were refused as turning 0.0537 rad off it).
 const OwnCase kOwnCases[] = {
     {{"TorusGrid", kTorus, kGrid3}, true},
     {{"WavesGrid", kWaves, kGrid3}, true},
@@ -177,6 +182,7 @@ const OwnCase kOwnCases[] = {
     {{"SaddleSquareLarge", kSaddle, kSquare, 1e5}, true},
     {{"WaistRingFar", kWaist, kRingAtOrigin, 1.0, true}},
     {{"WaistRingTurnedOver", kWaist, kRingAtOrigin}, false, true},
+    {{"SaddleEll", kSaddle, kEll}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt54SheetRibbons, testing::ValuesIn(kOwnCases), ownName);
 
@@ -190,10 +196,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt54SheetRibbons, testing::ValuesIn(
 // - six sides in a ring of quads about the neck of the catenoid of neck 1 (no quadric), corners
 //   0.6 out: 0.0359 rad off, 0.0194 along the sides, 7.1e-4 of the size, the form jumping 0.018
 //   across a seam, as the network's own estimates (0.0359 rad); blended between their ends,
-//   0.0888 rad.
+//   0.0888 rad;
+// - a lone L of six sides about the torus's outer equator (no quadric): 0.0493 rad off, 6.5e-4
+//   along the sides, 2.6e-3 of the size, as the network's own estimates; blended between their
+//   ends, 0.0503 rad.
 const OwnCase kOwnFaults[] = {
     {{"CatenoidRing", kCatenoid, kRingAtOrigin}},
     {{"SaddleGrid", kSaddle, kGrid3}, true},
+    {{"TorusEll", kTorus, kEll}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt54SheetRibbons, testing::ValuesIn(kOwnFaults), ownName);
 
