@@ -1,9 +1,9 @@
 // G2 multi-patch surfaces built from the ribbons a caller gives, carried on the network's own
 // estimated ribbons as their differences from them: the sheet's own ribbons over sheets that are
 // no quadric, planes and spheres, small, large and far out, some given the other way round; normals
-// turned far off the sheet, by different turns on neighbouring curves; twists that differ from the
-// sheet's; and the caller's ribbons kept through a stored record. Judged by the closed form over
-// every cell of every patch, across every seam and along every side.
+// turned far off the sheet, by different turns on neighbouring curves; twists and curvatures
+// across far from the sheet's; and the caller's ribbons kept through a stored record. Judged by
+// the closed form over every cell of every patch, across every seam and along every side.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
