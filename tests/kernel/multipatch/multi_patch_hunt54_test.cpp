@@ -473,12 +473,11 @@ void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt54Record : public tolvane_test::RegistryTest, public testing::WithParamInterface<RecordCase> {};
 
-// The record holds no twists: while a caller's twists were followed, the surface read again stood
-// 0.0246 of the size off the one written (the grid 1.3e-3); none are carried now (see the twists'
-// faults above), and it is the same.
-// Normals turned 0.05 rad off the tilted saddle given for a lone quad or a grid of quads, written
-// and read again,
-// make the same surface to 1e-12 of its size over a 9 × 9 grid of its parameters.
+// Normals turned 0.05 rad off the tilted saddle given for a lone quad or a grid of quads, the
+// sheet's twists given too, written and read again, give back the caller's twists as they were
+// and make the same surface to 1e-12 of its size over a 9 × 9 grid of its parameters. A record
+// that held no twists read the surface again 0.0246 of the size off the one written (the grid
+// 1.3e-3).
 TEST_P(MultiPatchHunt54Record, MakesTheSameSurface)
 {
     const Drawn d = drawn(GetParam().sheet);
@@ -490,6 +489,12 @@ TEST_P(MultiPatchHunt54Record, MakesTheSameSurface)
     ASSERT_TRUE(copy);
     ASSERT_TRUE(copy->is_valid()) << copy->error_message();
     ASSERT_EQ(copy->num_faces(), surface.num_faces());
+    ASSERT_TRUE(copy->given_ribbons());
+    for (const auto& [id, ribbon] : given.ribbons) {
+        const auto& read = copy->given_ribbons()->at(id);
+        for (const auto& [was, is] : {std::pair(ribbon.twist_start, read.twist_start), std::pair(ribbon.twist_end, read.twist_end)})
+            EXPECT_TRUE(was == is || (std::isnan(was) && std::isnan(is))) << "curve " << id << ": " << was << " read as " << is;
+    }
     EXPECT_LE(apartOf(*copy, surface, d.network.scale), 1e-12);
 }
 
