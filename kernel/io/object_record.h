@@ -9,7 +9,8 @@
 // its kind and its values, objects inside it written the same way; then "end". A G2 multi-patch
 // surface, which is no surface of one parameter square, has records of its own
 // ("multi_patch_surface"): its curve network (nodes, then each curve whole with its end nodes, in
-// the order they were added) and the caller's ribbons when it was given them; it is read back by
+// the order they were added) and the caller's ribbons when it was given them, their twists where
+// any are given (records of ribbons without twists are written as before); it is read back by
 // building it again from them, which gives the same patches.
 //
 // Reading applies the rules of the objects' creating functions to every object of the record,

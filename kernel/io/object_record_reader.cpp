@@ -320,7 +320,8 @@ std::vector<std::shared_ptr<Curve>> ObjectReader::curves()
 std::shared_ptr<const Surface> ObjectReader::neighbour(int& handle)
 {
     handle = in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    if (in_.integer(0, 1) == 0) {
+    const long long given = in_.integer(0, 2);
+    if (given == 0) {
         return nullptr;
     }
     return surface();
@@ -638,7 +639,8 @@ std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> ObjectReader::multi
     }
     network_topology::check_network(network, curves);
     std::shared_ptr<const MultiPatchSurface> surface;
-    if (in_.integer(0, 1) == 0) {
+    const long long given = in_.integer(0, 2);
+    if (given == 0) {
         surface = std::make_shared<const MultiPatchSurface>(std::move(network), curves);
     } else {
         CurveRibbons ribbons;
@@ -650,6 +652,11 @@ std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> ObjectReader::multi
             ribbon.normal_end = eigen();
             ribbon.kappa_start = in_.number();
             ribbon.kappa_end = in_.number();
+            if (given == 2) {
+                for (double* twist : {&ribbon.twist_start, &ribbon.twist_end})
+                    if (in_.integer(0, 1) == 1)
+                        *twist = in_.number();
+            }
             if (!ribbons.emplace(curveId, ribbon).second) {
                 throw std::invalid_argument("the record holds the ribbon of curve " + std::to_string(curveId) +
                                             " twice");

@@ -35,6 +35,8 @@
 #include "trimming/trimmed_surface/trimmed_surface.h"
 #include "trimming/trimmed_surface/wire_trimmed_surface.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <typeinfo>
@@ -488,8 +490,13 @@ void ObjectWriter::multiPatch(const tolvane::g2_system::MultiPatchSurface& s)
         out_.integer(end);
         curve(*found->second);
     }
+    // Ribbons with twists are marked 2, each end's twist after a mark of whether it is given, so
+    // that records of ribbons without them are written, and read, as before twists were kept.
     const auto& ribbons = s.given_ribbons();
-    out_.integer(ribbons ? 1 : 0);
+    const bool twists = ribbons && std::any_of(ribbons->begin(), ribbons->end(), [](const auto& entry) {
+        return !std::isnan(entry.second.twist_start) || !std::isnan(entry.second.twist_end);
+    });
+    out_.integer(!ribbons ? 0 : twists ? 2 : 1);
     if (ribbons) {
         out_.integer(static_cast<long long>(ribbons->size()));
         for (const auto& [id, ribbon] : *ribbons) {
@@ -498,6 +505,12 @@ void ObjectWriter::multiPatch(const tolvane::g2_system::MultiPatchSurface& s)
             eigen(ribbon.normal_end);
             out_.number(ribbon.kappa_start);
             out_.number(ribbon.kappa_end);
+            if (twists)
+                for (const double twist : {ribbon.twist_start, ribbon.twist_end}) {
+                    out_.integer(std::isnan(twist) ? 0 : 1);
+                    if (!std::isnan(twist))
+                        out_.number(twist);
+                }
         }
     }
 }

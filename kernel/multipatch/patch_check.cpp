@@ -743,15 +743,40 @@ std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& poi
     return held;
 }
 
+namespace {
+
+// Whether the curvature across and the twist a caller gives at an end of a side, where given,
+// part from the surface's by less than turns the normal kDrawnNormal along the side's length.
+bool givenFormKeepsTo(const Ribbon& side, double end, const Eigen::Vector3d& normal, double kappa, double twist,
+                      const HeldSurface& surface)
+{
+    const RibbonFrame frame = side.frame(end);
+    const double way = surface.normal(frame.position).dot(normal) < 0.0 ? -1.0 : 1.0;
+    const Eigen::Vector3d across = normal.cross(frame.tangent).normalized();
+    const double most = kDrawnNormal / side.length();
+    const auto near = [&](double given, double own) { return std::isnan(given) || std::abs(given - way * own) <= most; };
+    return near(kappa, surface.form(frame.position, across, across)) &&
+           near(twist, surface.form(frame.position, frame.tangent, across));
+}
+
+} // namespace
+
 bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface)
 {
-    for (const Ribbon& side : sides)
+    for (const Ribbon& side : sides) {
         for (int k = 0; k < kSphereSamples; ++k) {
             const RibbonFrame frame = side.frame(static_cast<double>(k) / kSphereSamples);
             const Eigen::Vector3d normal = surface.normal(frame.position);
             if (!(std::atan2(normal.cross(frame.normal).norm(), normal.dot(frame.normal)) <= kDrawnNormal))
                 return false;
         }
+        // Curvatures across and twists are the caller's too: held to the quadric its normals keep
+        // to, a square on a saddle given curvatures across 1 above the saddle's took the saddle's.
+        if (const auto& given = side.given();
+            given && !(givenFormKeepsTo(side, 0.0, given->normal_start, given->kappa_start, given->twist_start, surface) &&
+                       givenFormKeepsTo(side, 1.0, given->normal_end, given->kappa_end, given->twist_end, surface)))
+            return false;
+    }
     return true;
 }
 

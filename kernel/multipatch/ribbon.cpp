@@ -602,19 +602,45 @@ void Ribbon::set_given()
         const Eigen::Vector3d normal = squareTo(end == 0 ? given.normal_start : given.normal_end, own.tangent);
         difference.turn[end] = std::atan2(own.normal.cross(normal).dot(own.tangent), own.normal.dot(normal));
         difference.kappa[end] = (end == 0 ? given.kappa_start : given.kappa_end) - own.cross_curvature;
-        // A twist the caller gives where none is estimated has nothing to differ from: the
-        // ribbon then knows none, as the estimate does.
+    }
+    // A twist the caller gives is met by the turn's slope at that end: the patch meets the twist of
+    // the strip it is given, which the own strip has where no twist is estimated as well as where
+    // one is, so it is read off the own frames rather than their fields. Taken as a difference from
+    // an estimate that knows none, twists 0.5 above a saddle's were dropped.
+    const double linear = difference.turn[1] - difference.turn[0];
+    for (const std::size_t end : {0u, 1u}) {
         const double twist = end == 0 ? given.twist_start : given.twist_end;
-        difference.twist[end] = std::isnan(twist) || std::isnan(own.twist) ? 0.0 : twist - own.twist;
+        if (std::isnan(twist))
+            continue;
+        const auto [own, speed] = own_twist(static_cast<double>(end));
+        difference.twist[end] = twist - own;
+        difference.slope[end] = difference.twist[end] * speed - linear;
     }
     given_ = difference;
+}
+
+std::pair<double, double> Ribbon::own_twist(double end) const
+{
+    constexpr double kStep = 1e-4;
+    const double way = end == 0.0 ? 1.0 : -1.0;
+    const RibbonFrame at = own_frame(end);
+    const RibbonFrame near = own_frame(end + way * kStep);
+    const RibbonFrame next = own_frame(end + 2.0 * way * kStep);
+    const auto rate = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c) -> Eigen::Vector3d {
+        return way * (-3.0 * a + 4.0 * b - c) / (2.0 * kStep);
+    };
+    const double speed = rate(at.position, near.position, next.position).norm();
+    const Eigen::Vector3d turning = rate(at.normal.normalized(), near.normal.normalized(), next.normal.normalized());
+    return {-turning.dot(at.cross_tangent.normalized()) / speed, speed};
 }
 
 void Ribbon::carry_given(RibbonFrame& at, double s) const
 {
     const double w = settled(s);
     const auto blend = [&](const std::array<double, 2>& ends) { return (1.0 - w) * ends[0] + w * ends[1]; };
-    const Eigen::AngleAxisd turn(blend(given_->turn), at.tangent);
+    // Cubic terms of no value at either end, of slope 1 at their own end and 0 at the other.
+    const double slopes = w * (1.0 - w) * ((1.0 - w) * given_->slope[0] - w * given_->slope[1]);
+    const Eigen::AngleAxisd turn(blend(given_->turn) + slopes, at.tangent);
     at.normal = turn * at.normal;
     at.cross_tangent = at.normal.cross(at.tangent);
     at.crossing = turn * at.crossing;

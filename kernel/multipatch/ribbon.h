@@ -297,6 +297,8 @@ public:
     // The surface the curve lies on, whose normal and form the ribbon takes (see
     // CurveRibbon::surface); none elsewhere.
     const gregory_patch::HeldSurface* surface() const { return ends_.surface.get(); }
+    // What a caller gives at the ends (see CurveRibbon::given); none where the ribbon is estimated.
+    const std::optional<CurveRibbon::GivenEnds>& given() const { return ends_.given; }
     // Whether the curve is read as a line about which the surface's normal turns (a ruling of a
     // hyperboloid or of z = x y, see set_crossing_turn in ribbon.cpp).
     bool runs_along_ruling() const { return ruling_; }
@@ -361,6 +363,9 @@ private:
     // and a point of the own strip h across from the own frame `own` at s with its normal, turned,
     // bent and twisted by the differences blended at s.
     void set_given();
+    // The own frames' twist at an end (0 or 1), by differences of their normals along the curve,
+    // and the length along the curve per unit of s there.
+    std::pair<double, double> own_twist(double end) const;
     void carry_given(RibbonFrame& at, double s) const;
     StripPoint carried(const StripPoint& point, const RibbonFrame& own, double s, double h) const;
     // How far the curve turns within the surface (turning_), from its frames.
@@ -488,6 +493,8 @@ private:
         std::array<double, 2> turn{};
         std::array<double, 2> kappa{};
         std::array<double, 2> twist{};
+        // The turn's slope along s at each end beyond that of its ends' blend, meeting the twist.
+        std::array<double, 2> slope{};
     };
     std::optional<GivenDifference> given_;
     // Along a curve that turns, the frame carried from the lower end of the curve's span by the

@@ -1096,6 +1096,8 @@ TEST(HeldSurface, RibbonsOnItTakeItsNormalAndFormAndTheirStripsLieOnIt)
 // off its own: at every point the ribbon is the sphere's own turned, bent and twisted by those
 // differences blended along the arc, the caller's exactly at the ends, its strip keeps that
 // tangent plane and curvature across, and the same ribbon run the other way is the same strip.
+// The turn meets the twists too: its slope along the arc at each end, the rate its normal turns
+// about the tangent there, is the caller's twist, the sphere having none.
 TEST(HeldSurface, RibbonsGivenOnItTurnOffItByTheCallersDifferences)
 {
     using orn::foundation::Point3D;
@@ -1125,12 +1127,17 @@ TEST(HeldSurface, RibbonsGivenOnItTurnOffItByTheCallersDifferences)
                                         kappa[0], kappa[1], twist[0], twist[1]};
     const Ribbon given(arc, interval.start, interval.end, ends);
     const Ribbon reversed = given.reversed();
+    const double length = std::sin(polar) * span;
+    // The turn's slopes at the ends beyond the blend's, the cubic terms that take them on
+    // vanishing at both ends.
+    const std::array<double, 2> slope{twist[0] * length - (turn[1] - turn[0]), twist[1] * length - (turn[1] - turn[0])};
     for (int k = 0; k <= 10; ++k) {
         const double s = k / 10.0;
         SCOPED_TRACE(::testing::Message() << "s " << s);
         const auto blend = [&](const std::array<double, 2>& at) { return (1.0 - s) * at[0] + s * at[1]; };
         const tolvane::g2_system::RibbonFrame at = given.frame(s);
-        const Eigen::Vector3d normal = Eigen::AngleAxisd(blend(turn), at.tangent) * at.position.normalized();
+        const double turned = blend(turn) + s * (1.0 - s) * ((1.0 - s) * slope[0] - s * slope[1]);
+        const Eigen::Vector3d normal = Eigen::AngleAxisd(turned, at.tangent) * at.position.normalized();
         EXPECT_LE((at.normal - normal).norm(), 1e-9);
         EXPECT_NEAR(at.cross_curvature, blend(kappa), 1e-9);
         EXPECT_NEAR(at.twist, blend(twist), 1e-9);
@@ -1145,6 +1152,18 @@ TEST(HeldSurface, RibbonsGivenOnItTurnOffItByTheCallersDifferences)
     }
     EXPECT_LE((given.frame(0.0).normal - ends.given->normal_start).norm(), 1e-12);
     EXPECT_LE((given.frame(1.0).normal - ends.given->normal_end).norm(), 1e-12);
+    // The strip's twist at the ends by one-sided differences of its normal along the arc, of
+    // second order.
+    for (const double end : {0.0, 1.0}) {
+        constexpr double kStep = 1e-5;
+        const double way = end == 0.0 ? kStep : -kStep;
+        const tolvane::g2_system::RibbonFrame at = given.frame(end);
+        const tolvane::g2_system::RibbonFrame near = given.frame(end + way);
+        const tolvane::g2_system::RibbonFrame next = given.frame(end + 2.0 * way);
+        const Eigen::Vector3d turning = (-3.0 * at.normal + 4.0 * near.normal - next.normal) /
+                                        (-3.0 * at.position + 4.0 * near.position - next.position).dot(at.tangent);
+        EXPECT_NEAR(-turning.dot(at.cross_tangent), twist[end == 0.0 ? 0 : 1], 1e-6) << "at " << end;
+    }
 }
 
 // What a network curve's end tells of its bending, against closed forms, as far out as 1e4 (a
