@@ -136,7 +136,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt55MadeFaces, testing::ValuesIn(kMa
 // Not yet, made as sound off the sheet, no cell turned (figures as above):
 // - the wide triangle 0.3 across the catenoid's neck 9.6e-4 and 0.0104 (0.0114), also drawn the
 //   other way at 1e5 far out, where it kept to 1.9e-4 and 2.8e-3 (3.4e-3) before its ribbons
-//   were read off the quadric its sides' points fit near each side;
+//   were read off the quadric its sides' points fit near each side. The quadrics, not the
+//   corners' forms, take it off (read with the corners' forms as before, the figures are the
+//   same): fed the sheet's own normals at a side's ends, the quadric its sides' points fit near
+//   the side leans 1e-3 to 2.2e-3 rad off at the ends and 0.0104 to 0.0113 about the side at
+//   its middle, 0.0144 with the points unweighted; three sides leave the slope across a side's
+//   middle unpinned. They fit their points the best of all such faces (1.6e-5 to 1.9e-5 of the
+//   size, weighted, against 1.8e-5 to 1.3e-4 where the quadrics mended a face), the best with
+//   0.158 of the next best's residual, where on the bowl plus a cubic 3e-3 the hexagon's best
+//   has 0.21 of it and the quadrics took it from 0.038 to 0.0114 rad, so neither figure tells
+//   them apart;
 // - the same figures before as now: on the monkey saddle z = 0.3 (x³ − 3 x y²) about its flat
 //   point, 0.5 across, a square 0.0137 and 0.113 (0.112), also at 1e-4 far out drawn the other way and at 1e5 far out, a pentagon
 //   7.5e-3 and 0.095 (0.074), an 11-gon 4.3e-3 and 0.0367 (0.0184), an L 0.0185 and 0.217
