@@ -320,8 +320,7 @@ std::vector<std::shared_ptr<Curve>> ObjectReader::curves()
 std::shared_ptr<const Surface> ObjectReader::neighbour(int& handle)
 {
     handle = in_.integer(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    const long long given = in_.integer(0, 2);
-    if (given == 0) {
+    if (in_.integer(0, 1) == 0) {
         return nullptr;
     }
     return surface();
