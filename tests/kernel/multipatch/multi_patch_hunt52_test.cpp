@@ -66,26 +66,6 @@ TEST_P(MultiPatchHunt52SheetRibbons, AreMadeOnTheSheet)
     tolvane_test::expectOnTheSurface(network, made, 3e-3, 5e-3);
 }
 
-HuntNetwork ring(const CarriedSurface& truth, const HuntPlacement& placed, int sides, double radius)
-{
-    const tolvane::test_support::RingOutline outline{.sides = sides, .rx = radius, .ry = radius};
-    return tolvane::test_support::carriedRing(truth, tolvane::test_support::ringCorners(outline), 0.5, placed);
-}
-
-HuntNetwork lone(const CarriedSurface& truth, const HuntPlacement& placed, int sides, double rx, double ry)
-{
-    const tolvane::test_support::RingOutline outline{.sides = sides, .rx = rx, .ry = ry};
-    return tolvane::test_support::carriedFace(truth, tolvane::test_support::ringCorners(outline), placed);
-}
-
-HuntNetwork grid(const CarriedSurface& truth, const HuntPlacement& placed, int cells, double step)
-{
-    const double half = 0.5 * cells * step;
-    const auto drawn = tolvane::test_support::gridFaces(
-        {{.corner = {-half, -half}, .step = {step, step}, .columns = cells, .rows = cells}});
-    return tolvane::test_support::carriedFaces(truth, drawn.nodes, drawn.faces, placed);
-}
-
 const auto kWaist = [] { return tolvane::test_support::oneSheetHyperboloidSheet(1.0, 1.0, 0.5, Eigen::Vector2d::Zero(), 1.0).surface; };
 const auto kSaddle = [] { return tolvane::test_support::quarticSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8}); };
 const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };
@@ -106,13 +86,13 @@ const auto kRulings = [] { return tolvane::test_support::quarticSheet({.b = 0.5}
 // 9.1e-3, 5.7e-4 with the twists. Carried on the estimates as their differences from them, they
 // are made on the sheet as the estimates are.
 const GivenCase kCases[] = {
-    {"CylinderGrid", kCylinder, [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); }},
-    {"RulingsGrid", kRulings, [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); }},
-    {"RulingsGridTwists", kRulings, [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); }, true},
-    {"LoneSaddleSquareTwists", kSaddle, [](const CarriedSurface& s, const HuntPlacement& p) { return lone(s, p, 4, 0.5, 0.4); }, true},
-    {"WaistRingSix", kWaist, [](const CarriedSurface& s, const HuntPlacement& p) { return ring(s, p, 6, 0.8); }},
-    {"WaistRingSixTwists", kWaist, [](const CarriedSurface& s, const HuntPlacement& p) { return ring(s, p, 6, 0.8); }, true},
-    {"LoneSaddleSquare", kSaddle, [](const CarriedSurface& s, const HuntPlacement& p) { return lone(s, p, 4, 0.5, 0.4); }},
+    {"CylinderGrid", kCylinder, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::gridOnSheet(s, p, 3, 0.3); }},
+    {"RulingsGrid", kRulings, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::gridOnSheet(s, p, 3, 0.3); }},
+    {"RulingsGridTwists", kRulings, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::gridOnSheet(s, p, 3, 0.3); }, true},
+    {"LoneSaddleSquareTwists", kSaddle, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::loneOnSheet(s, p, 4, 0.5, 0.4); }, true},
+    {"WaistRingSix", kWaist, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::ringOnSheet(s, p, {0.0, 0.0}, 6, 0.8); }},
+    {"WaistRingSixTwists", kWaist, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::ringOnSheet(s, p, {0.0, 0.0}, 6, 0.8); }, true},
+    {"LoneSaddleSquare", kSaddle, [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::loneOnSheet(s, p, 4, 0.5, 0.4); }},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt52SheetRibbons, testing::ValuesIn(kCases), tolvane_test::caseName<GivenCase>);
 

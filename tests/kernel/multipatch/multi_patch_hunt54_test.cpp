@@ -56,27 +56,6 @@ struct Sheet {
 
 void PrintTo(const Sheet& c, std::ostream* out) { *out << c.name; }
 
-HuntNetwork ring(const CarriedSurface& truth, const HuntPlacement& placed, const Eigen::Vector2d& centre, int sides,
-                 double radius)
-{
-    const tolvane::test_support::RingOutline outline{.centre = centre, .sides = sides, .rx = radius, .ry = radius};
-    return tolvane::test_support::carriedRing(truth, tolvane::test_support::ringCorners(outline), 0.5, placed);
-}
-
-HuntNetwork lone(const CarriedSurface& truth, const HuntPlacement& placed, int sides, double rx, double ry)
-{
-    const tolvane::test_support::RingOutline outline{.sides = sides, .rx = rx, .ry = ry};
-    return tolvane::test_support::carriedFace(truth, tolvane::test_support::ringCorners(outline), placed);
-}
-
-HuntNetwork grid(const CarriedSurface& truth, const HuntPlacement& placed, int cells, double step)
-{
-    const double half = 0.5 * cells * step;
-    const auto drawn = tolvane::test_support::gridFaces(
-        {{.corner = {-half, -half}, .step = {step, step}, .columns = cells, .rows = cells}});
-    return tolvane::test_support::carriedFaces(truth, drawn.nodes, drawn.faces, placed);
-}
-
 // The network drawn and made through the flat interface with its own estimated ribbons.
 struct Drawn {
     CarriedSurface truth;
@@ -157,12 +136,12 @@ const auto kWaves = [] { return tolvane::test_support::wavySheet(0.3, 1.0, 1.0);
 const auto kCatenoid = [] { return tolvane::test_support::catenoid(1.0); };
 const auto kWaist = [] { return tolvane::test_support::oneSheetHyperboloidSheet(1.0, 1.0, 0.5, Eigen::Vector2d::Zero(), 1.0).surface; };
 
-const auto kGrid3 = [](const CarriedSurface& s, const HuntPlacement& p) { return grid(s, p, 3, 0.3); };
-const auto kSquare = [](const CarriedSurface& s, const HuntPlacement& p) { return lone(s, p, 4, 0.5, 0.4); };
+const auto kGrid3 = [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::gridOnSheet(s, p, 3, 0.3); };
+const auto kSquare = [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::loneOnSheet(s, p, 4, 0.5, 0.4); };
 const auto kEll = [](const CarriedSurface& s, const HuntPlacement& p) {
     return tolvane::test_support::carriedFace(s, {{-0.4, -0.4}, {0.4, -0.4}, {0.4, 0.0}, {0.0, 0.0}, {0.0, 0.4}, {-0.4, 0.4}}, p);
 };
-const auto kRingAtOrigin = [](const CarriedSurface& s, const HuntPlacement& p) { return ring(s, p, {0.0, 0.0}, 6, 0.6); };
+const auto kRingAtOrigin = [](const CarriedSurface& s, const HuntPlacement& p) { return tolvane_test::ringOnSheet(s, p, {0.0, 0.0}, 6, 0.6); };
 
 // Made on the sheet (figures of the normal over every cell): 3 × 3 cells of 0.3 about the outer
 // equator of the torus of radii 3 and 1, the twists given too, 1.5e-5 rad; on
@@ -208,22 +187,11 @@ const OwnCase kOwnFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt54SheetRibbons, testing::ValuesIn(kOwnFaults), ownName);
 
-// Samples of every face on a 9 × 9 grid of its parameters.
-std::vector<Eigen::Vector3d> samples(const MultiPatchSurface& surface)
-{
-    std::vector<Eigen::Vector3d> points;
-    for (int face = 0; face < surface.num_faces(); ++face)
-        for (int i = 0; i <= 8; ++i)
-            for (int j = 0; j <= 8; ++j)
-                points.push_back(surface.evaluate(face, i / 8.0, j / 8.0));
-    return points;
-}
-
 // The largest distance between two surfaces' samples, of the size.
 double apartOf(const MultiPatchSurface& a, const MultiPatchSurface& b, double size)
 {
-    const auto first = samples(a);
-    const auto second = samples(b);
+    const auto first = tolvane_test::patchSamples(a);
+    const auto second = tolvane_test::patchSamples(b);
     EXPECT_EQ(first.size(), second.size());
     double apart = 0.0;
     for (std::size_t k = 0; k < std::min(first.size(), second.size()); ++k)

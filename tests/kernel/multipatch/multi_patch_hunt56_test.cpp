@@ -10,6 +10,7 @@
 // made against the faces drawn.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/many_sided_made.h"
 #include "support/hard_hunt20.h"
@@ -228,12 +229,8 @@ class MultiPatchHunt56Rulings : public tolvane_test::RegistryTest, public testin
 TEST_P(MultiPatchHunt56Rulings, MakeTheirOwnFacesOnly)
 {
     const RulingCase& c = GetParam();
-    const CarriedSurface surface = c.surface();
-    const auto drawn = tolvane::test_support::gridFaces({c.grid});
-    const HuntNetwork n = tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces,
-                                                              placed(c.scale, c.far), {}, drawn.period);
-    tolvane_test::expectTheirOwnFacesOnly(n, 560003, c.other_way,
-                                          [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+    tolvane_test::expectGridsMadeWithTheirOwnFaces({c.name, c.surface, {c.grid}, tolvane_test::GridPlace::Unit, c.other_way},
+                                                   placed(c.scale, c.far), 560003);
 }
 
 // z = x y: along its rulings x = x0 the normal turns by about the length over 1 + x0² + y².

@@ -3,6 +3,7 @@
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "io/object_record.h"
+#include "multipatch/sheet_ribbons.h"
 #include "network_fixtures.h"
 #include "../io/same_record.h"
 
@@ -36,22 +37,11 @@ std::string lastError()
     return buffer;
 }
 
-// Points of every patch on a 9 × 9 grid of its parameter square.
-std::vector<Eigen::Vector3d> samplesOf(const MultiPatchSurface& surface)
-{
-    std::vector<Eigen::Vector3d> points;
-    for (int face = 0; face < surface.num_faces(); ++face)
-        for (int i = 0; i <= 8; ++i)
-            for (int j = 0; j <= 8; ++j)
-                points.push_back(surface.evaluate(face, i / 8.0, j / 8.0));
-    return points;
-}
-
 void expectSameSamples(const MultiPatchSurface& copy, const MultiPatchSurface& original)
 {
     ASSERT_EQ(copy.num_faces(), original.num_faces());
-    const auto a = samplesOf(original);
-    const auto b = samplesOf(copy);
+    const auto a = tolvane_test::patchSamples(original);
+    const auto b = tolvane_test::patchSamples(copy);
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t k = 0; k < a.size(); ++k)
         EXPECT_LE((a[k] - b[k]).norm(), 1e-12 * std::max(1.0, a[k].norm())) << "sample " << k;
@@ -137,10 +127,10 @@ TEST_F(MultiPatchRecord, LaterEditsOfItsCurvesDoNotReachTheSurface)
     const NetworkArrays network = asNurbsArcs(tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), 1.5));
     const int original = make(network);
     ASSERT_GT(original, 0);
-    const std::vector<Eigen::Vector3d> before = samplesOf(surface(original));
+    const std::vector<Eigen::Vector3d> before = tolvane_test::patchSamples(surface(original));
     const std::string record = recordOf(original);
     ASSERT_EQ(modify_curve_control_point(network.curve_ids.front(), 1, 3.0, 3.0, 3.0), 0) << lastError();
-    EXPECT_TRUE(samplesOf(surface(original)) == before);
+    EXPECT_TRUE(tolvane_test::patchSamples(surface(original)) == before);
     EXPECT_EQ(recordOf(original), record);
     const int copy = reread(record);
     ASSERT_GT(copy, 0);
@@ -166,8 +156,8 @@ TEST_F(MultiPatchRecord, CallerRibbonsComeBack)
     ASSERT_TRUE(copy->given_ribbons().has_value());
     EXPECT_EQ(copy->given_ribbons()->size(), ribbons.size());
     expectSameSamples(*copy, given);
-    const auto a = samplesOf(given);
-    const auto b = samplesOf(*estimated);
+    const auto a = tolvane_test::patchSamples(given);
+    const auto b = tolvane_test::patchSamples(*estimated);
     double apart = 0.0;
     for (std::size_t k = 0; k < a.size(); ++k)
         apart = std::max(apart, (a[k] - b[k]).norm());

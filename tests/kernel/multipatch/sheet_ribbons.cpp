@@ -1,6 +1,10 @@
 #include "multipatch/sheet_ribbons.h"
 
 #include "interface/registry.h"
+#include "support/hard_hunt28.h"
+#include "support/hard_hunt34.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
 
 #include <Eigen/Geometry>
 
@@ -64,6 +68,42 @@ SheetRibbons sheetRibbons(const tolvane::test_support::HuntNetwork& network,
     for (const auto& [id, curve] : given.curves)
         given.ribbons[id] = sheetRibbon(network, truth, *curve, tilt, twists);
     return given;
+}
+
+tolvane::test_support::HuntNetwork ringOnSheet(const tolvane::test_support::CarriedSurface& truth,
+                                               const tolvane::test_support::HuntPlacement& placed,
+                                               const Eigen::Vector2d& centre, int sides, double radius)
+{
+    const tolvane::test_support::RingOutline outline{.centre = centre, .sides = sides, .rx = radius, .ry = radius};
+    return tolvane::test_support::carriedRing(truth, tolvane::test_support::ringCorners(outline), 0.5, placed);
+}
+
+tolvane::test_support::HuntNetwork loneOnSheet(const tolvane::test_support::CarriedSurface& truth,
+                                               const tolvane::test_support::HuntPlacement& placed, int sides,
+                                               double rx, double ry)
+{
+    const tolvane::test_support::RingOutline outline{.sides = sides, .rx = rx, .ry = ry};
+    return tolvane::test_support::carriedFace(truth, tolvane::test_support::ringCorners(outline), placed);
+}
+
+tolvane::test_support::HuntNetwork gridOnSheet(const tolvane::test_support::CarriedSurface& truth,
+                                               const tolvane::test_support::HuntPlacement& placed, int cells,
+                                               double step)
+{
+    const double half = 0.5 * cells * step;
+    const auto drawn = tolvane::test_support::gridFaces(
+        {{.corner = {-half, -half}, .step = {step, step}, .columns = cells, .rows = cells}});
+    return tolvane::test_support::carriedFaces(truth, drawn.nodes, drawn.faces, placed);
+}
+
+std::vector<Eigen::Vector3d> patchSamples(const tolvane::g2_system::MultiPatchSurface& surface)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int face = 0; face < surface.num_faces(); ++face)
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j)
+                points.push_back(surface.evaluate(face, i / 8.0, j / 8.0));
+    return points;
 }
 
 } // namespace tolvane_test

@@ -10,6 +10,8 @@
 #include "curves/curve.h"
 #include "multipatch/multi_patch_surface.h"
 
+#include <vector>
+
 namespace tolvane_test {
 
 // The sheet's own ribbon along a curve, its normals turned about the curve's tangent by `tilt` at
@@ -34,5 +36,21 @@ struct SheetRibbons {
 SheetRibbons sheetRibbons(const tolvane::test_support::HuntNetwork& network,
                           const tolvane::test_support::CarriedSurface& truth,
                           const tolvane::g2_system::MultiPatchSurface& made, double tilt, bool twists = false);
+
+// Networks drawn on a sheet for its own ribbons to be given over: a face of `sides` corners on a
+// circle of `radius` about `centre` inside a ring of quads; the same alone on an ellipse of radii
+// `rx`, `ry`; and `cells` × `cells` quads of `step` about the origin.
+tolvane::test_support::HuntNetwork ringOnSheet(const tolvane::test_support::CarriedSurface& truth,
+                                               const tolvane::test_support::HuntPlacement& placed,
+                                               const Eigen::Vector2d& centre, int sides, double radius);
+tolvane::test_support::HuntNetwork loneOnSheet(const tolvane::test_support::CarriedSurface& truth,
+                                               const tolvane::test_support::HuntPlacement& placed, int sides,
+                                               double rx, double ry);
+tolvane::test_support::HuntNetwork gridOnSheet(const tolvane::test_support::CarriedSurface& truth,
+                                               const tolvane::test_support::HuntPlacement& placed, int cells,
+                                               double step);
+
+// Points of every patch on a 9 × 9 grid of its parameter square, to compare two surfaces by.
+std::vector<Eigen::Vector3d> patchSamples(const tolvane::g2_system::MultiPatchSurface& surface);
 
 } // namespace tolvane_test
