@@ -407,14 +407,16 @@ private:
     double rounding_;
 };
 
-// The quadric every curve of the network lies on, where a face of five sides or more shares a
-// side with another, on no sphere, and some ribbon of the network leaves the quadric by more than
-// a hold takes; none elsewhere. Between nodes of three curves the ribbons blend the ends' normals
-// and guess their twists: a face in a ring of quads whose every curve lies on a hyperboloid's
-// waist, a hyperbolic cylinder, an elliptic cylinder or a cone near its apex stood 0.027 to 0.2
-// rad off the quadric along its sides and was blended across a height fitted to them, made 0.12
-// to 0.75 rad off as if sound. Every ribbon read off the one quadric, the faces still agree
-// across the sides they share, and a face of five sides or more is blended across it.
+// The quadric every curve of the network lies on, where a face shares a side with another, on no
+// sphere, and some ribbon of the network leaves the quadric by more than a hold takes, though none
+// faces against it; none elsewhere. Between nodes of three curves the ribbons blend the ends'
+// normals and guess their twists: a face in a ring of quads whose every curve lies on a
+// hyperboloid's waist, a hyperbolic cylinder, an elliptic cylinder or a cone near its apex stood
+// 0.027 to 0.2 rad off the quadric along its sides and was blended across a height fitted to them,
+// made 0.12 to 0.75 rad off as if sound. So did rings of quads alone about a triangle or a quad
+// over the waist, with no face of five sides to read the quadric for them: 0.495 and 0.233 rad
+// off, bending 169 and 35.9 over the size. Every ribbon read off the one quadric, the faces still
+// agree across the sides they share, and each is blended across the quadric its own sides fit.
 std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<network_topology::Face>& faces,
                                                          const CurveMap& curves, const CurveRibbons& ribbons,
                                                          const std::map<int, int>& sides_along)
@@ -436,12 +438,11 @@ std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<netwo
             if (seen.insert(id).second)
                 every_curve.push_back(sides[k]);
         }
-        blended = blended || (shares && face.num_sides() >= 5 && !gregory_patch::boundary_sphere(sides) &&
-                              !gregory_patch::drawn_sphere(sides));
+        blended = blended || (shares && !gregory_patch::boundary_sphere(sides) && !gregory_patch::drawn_sphere(sides));
     }
     if (!blended)
         return std::nullopt;
-    const auto quadric = gregory_patch::close_quadric(every_curve);
+    const auto quadric = gregory_patch::facing_quadric(every_curve);
     if (!quadric || gregory_patch::keep_to(every_curve, *quadric))
         return std::nullopt;
     return quadric;

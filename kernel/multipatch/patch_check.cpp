@@ -785,6 +785,11 @@ std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides)
     return closeQuadricKeptTo(sides, std::numeric_limits<double>::infinity());
 }
 
+std::optional<HeldSurface> facing_quadric(const std::vector<Ribbon>& sides)
+{
+    return closeQuadricKeptTo(sides, std::numbers::pi / 2);
+}
+
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
     return closeQuadricKeptTo(sides, kDrawnNormal);

@@ -95,6 +95,13 @@ bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);
 // for one: what one face's ribbons may read, not what a whole network's are replaced by.
 std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides);
 
+// The quadric the sides' points fit within 1e-5, where the ribbons' normals face as its own, within
+// a right angle, at every point; none where some face against it. Parts of a network that meet at
+// no node may be drawn facing either way: read off one quadric facing as most of them do, two grids
+// of quads on a cylinder or a saddle drawn facing apart turned over, and were refused as turning
+// back at a corner.
+std::optional<HeldSurface> facing_quadric(const std::vector<Ribbon>& sides);
+
 // The quadric the sides' points fit within 1e-5, where the ribbons' normals are within 1e-2 rad
 // of its own; none where they face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);

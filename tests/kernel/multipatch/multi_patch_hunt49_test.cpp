@@ -78,7 +78,9 @@ using tolvane_test::gridBand;
 // 2.1e-4 rad off) and six out to 2 drawn the other way (1.6e-3, 0.048 rad), whose quads are cut
 // from corner to corner across the rulings, the cuts' ribbons read off the quadric the sides keep
 // to (blended between their ends' forms they stood 0.20 rad off it halfway, and the bands 0.220
-// and 0.192 rad). Within 1.7e-3 of the size and 0.048 rad of the surface.
+// and 0.192 rad). Within 1.7e-3 of the size and 0.048 rad of the surface. The saddle's 3 × 3 grid
+// out to 1.5, its curves' ribbons read off the quadric they lie on, 2.1e-8 rad (blended between
+// nodes whose forms are the saddle's, 0.116 rad off halfway, and the grid 0.161 rad off).
 // A lone quad across the helicoid's axis (θ 0 to 0.6, r −1.2 to 1.2), its rulings twisting the
 // normal by 135°, 1.5e-3 and 0.076 rad, at 1e-4 far out drawn the other way too: refused before,
 // as a face the node normals cannot trace, as turning its far ruling's nodes over read the loop
@@ -113,6 +115,7 @@ const GridCase kCases[] = {
      Place::Unit, true},
     {"HyperboloidBand4TallTwoRows", kHyperboloid, {gridBand(4, -1.5, 3.0, 2)}},
     {"HyperboloidBand6TallTwoRowsOtherWay", kHyperboloid, {gridBand(6, -2.0, 4.0, 2)}, Place::Unit, true},
+    {"SaddleGrid3", kSaddle, {centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kCases), caseName<GridCase>);
 
@@ -131,14 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn
 //   "it wraps round more than a right angle from its mean normal, and its side 2 turns within the
 //   surface by −0.0387 rad", where every side is a straight line, turning by nothing.
 // - Made with the faces drawn but off the surface, as coarse as the patches are for how the
-//   surface turns across them: the saddle's 3 × 3 grid out to 1.5 0.161 rad off (8.9e-3 of the
-//   size), its curves' ribbons 0.116 rad off halfway between nodes whose forms are the saddle's,
-//   as their twists and curvatures across are blended between the ends; z = x y's lone quad over
-//   [−2, 2]² 0.566 rad (0.022), three side by side 0.560, whose rulings' ribbons are the sheet's
-//   but the cuts from their middles cutting the corners off are not (0.237 rad off halfway; the
-//   cuts' ends take no twist and the curvature along the ruling across them, and the four lines
-//   pin only a pencil of quadrics, no one to read the cuts off); the helicoid's strip of three
-//   across its axis 0.0969 rad (bound 0.08).
+//   surface turns across them: z = x y's lone quad over [−2, 2]² 0.566 rad (0.022), three side
+//   by side 0.560, whose rulings' ribbons are the sheet's but the cuts from their middles cutting
+//   the corners off are not (0.237 rad off halfway; the cuts' ends take no twist and the curvature
+//   along the ruling across them, and the four lines pin only a pencil of quadrics, no one to read
+//   the cuts off); the helicoid's strip of three across its axis 0.0969 rad (bound 0.08).
 // - Refused naming a figure, where a quad as wide round the cylinder is made: the hyperboloid's
 //   band of three out to |z| 1, "its side 0 turns within the surface by 1.21 rad", of four at 1e-4
 //   far out 0.907.
@@ -146,7 +146,6 @@ const GridCase kFaults[] = {
     {"RulingsQuadOffCentre", kRulings, {centredGrid({0.5, 0.0}, {3.0, 5.0}, 1, 1)}},
     {"HelicoidLongQuad", kHelicoid, {centredGrid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
     {"HelicoidLongStrip3", kHelicoid, {centredGrid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
-    {"SaddleGrid3", kSaddle, {centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
     {"RulingsQuad", kRulings, {centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
     {"RulingsStrip3", kRulings, {centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
     {"HelicoidStripTinyFarOtherWay", kHelicoid, {centredGrid({0.75, 0.0}, {0.5, 2.0}, 3, 1)}, Place::TinyFar, true},

@@ -124,12 +124,18 @@ TEST_P(MultiPatchHunt56NearlyOnRings, AreMadeAsOnTheQuadric)
 const RingCase kRingCases[] = {
     {"HyperbolicSevenOffE5", kHyperbolic, {0.3, 0.0}, 7, 0.8, 0.6, 1e-5},
     {"TriaxialSixBulgedOffE6", kTriaxial, {0.3, 0.3}, 6, 0.7, 0.5, 1e-6, 0.5, 0.02},
+    {"WaistTriangleOffE6", kWaist, {0.0, 0.0}, 3, 0.6, 0.6, 1e-6},
+    {"WaistFourOffE7HugeFar", kWaist, {0.5, 0.2}, 4, 0.6, 0.5, 1e-7, 0.5, 0.0, 1e5, true},
 };
 // Made on the quadric as on it, seams closed, every face made (figures inside the many-sided
 // face's own patches, moved and on the quadric): seven sides on the hyperbolic
 // cylinder x² − (y / 0.6)² = 1 moved 1e-5 off it, 2.8e-5 and 2.1e-7 rad; six on the triaxial
 // ellipsoid 1:1.3:2 with a corner of nearly 180° pushed out 0.02 of side 0, moved 1e-6, 3.2e-6
-// and 1.6e-6; and, not run here to keep the file short, twelve over the flat side of the
+// and 1.6e-6; over the waist of x² + y² − (z / 0.5)² = 1, in rings of quads with no face of five
+// sides, a triangle whose corners stand 0.6 out moved 1e-6 off it, 2.35e-5 rad over all patches
+// (2.58e-4 inside, as on the waist, bending 0.044 over the size), and a quad 0.5 from the waist's
+// middle at 1e5 far out moved 1e-7, 1.33e-6 against 1.63e-6 on it (8.6e-7 and 3.9e-7 inside);
+// and, not run here to keep the file short, twelve over the flat side of the
 // elliptic cylinder 1:0.5 moved 1e-6, 7.4e-3 either way; nine on the triaxial ellipsoid moved
 // 1e-5, 2e-3 either way; five on the tilted saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y²
 // moved 1e-4, 1.4e-3 and 1.3e-3.
@@ -140,18 +146,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt56NearlyOnRings, testing::ValuesIn
 // sides' tilt allows; 1.42e-4 moved 1e-5 off it, drawn the other way), and on it or moved, the
 // eleven-sided patches bending 5.42 over the size off the waist's form, over 1.5; before every
 // face of the network was blended across its own sides' quadric the quads stood 0.0339 rad off
-// it either way, the bending the same. A triangle in its ring, corners 0.6 out, stands 0.495 rad
-// and 0.0126 of the size off (0.464 inside, bending 169), and a quad of it 0.5 from the waist's
-// middle, at 1e5 far out, 0.233 rad and 0.0215 (0.272 inside, bending 35.9), on the waist or
-// moved 1e-6 and 1e-5 off it, as before those changes. Six sides on the cone x² + y² = z²
-// within 0.05 of its apex, at 1e-4 far out drawn the other way, moved 1e-6 off it: 2.8e-5 rad
-// over all patches and 1.43e-5 inside, against 1.56e-6 and 1.3e-7 on it (28 and 14 times the
-// share); before, 8.2e-5 and 1.43e-5 moved against 5.95e-5 and 1.3e-7 on it.
+// it either way, the bending the same. The bending lies at one sample, (0.25, 0.65) of the square
+// of the six-sided piece the face is cut into, away from the lines where the square's map bends
+// (u a third and two thirds), and reads 1.56, 5.42 and 6.31 over the size at difference steps of
+// 6e-4, 2.5e-4 and 1e-4: something in the patch narrower than the step, which samples of a grid
+// of 12 pass by (4.6e-5 there). A quad of a ring 0.5 from the waist's middle, at 1e5 far out,
+// moved 1e-5 off it, 1.32e-4 rad against 1.63e-6 on it (8.6e-5 and 3.9e-7 inside), 13 times the
+// share, as scale 1 and drawn the other way; a triangle in its ring at 1e-4 far out drawn the
+// other way moved 1e-5, 2.37e-4 against 2.36e-5 (21 times), its ribbons read off the quadric the
+// moved curves fit 7.3e-5 rad off the waist along them. Before the rings of quads about them read
+// the network's quadric, those faces stood 0.233 and 0.495 rad off. Six sides on the cone
+// x² + y² = z² within 0.05 of its apex, at 1e-4 far out drawn the other way, moved 1e-6 off it:
+// 2.8e-5 rad over all patches and 1.43e-5 inside, against 1.56e-6 and 1.3e-7 on it (28 and 14
+// times the share); before, 8.2e-5 and 1.43e-5 moved against 5.95e-5 and 1.3e-7 on it.
 const RingCase kRingFaults[] = {
     {"WaistElevenOffE7", kWaist, {0.0, 0.0}, 11, 1.2, 1.2, 1e-7},
     {"WaistElevenOffE5OtherWay", kWaist, {0.0, 0.0}, 11, 1.2, 1.2, 1e-5, 0.5, 0.0, 1.0, false, true},
-    {"WaistTriangleOffE6", kWaist, {0.0, 0.0}, 3, 0.6, 0.6, 1e-6},
     {"WaistFourOffE5HugeFar", kWaist, {0.5, 0.2}, 4, 0.6, 0.5, 1e-5, 0.5, 0.0, 1e5, true},
+    {"WaistTriangleOffE5TinyFarOtherWay", kWaist, {0.0, 0.0}, 3, 0.6, 0.6, 1e-5, 0.5, 0.0, 1e-4, true, true},
     {"ConeApexSixOffE6TinyFar", kRoundCone, {0.0, 0.4}, 6, 0.7, 0.28, 1e-6, 0.15, 0.0, 1e-4, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt56NearlyOnRings, testing::ValuesIn(kRingFaults),
