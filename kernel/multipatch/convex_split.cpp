@@ -602,15 +602,19 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     // cut changes as it crosses them, which the ends' forms blended between them miss: a cut from
     // corner to corner of a quad between a hyperboloid's rulings left its normal by 0.199 rad
     // halfway, though its ends' forms were the surface's. Where the sides keep to a quadric their
-    // points fit, the cut lies on it and reads its ribbon off it. A cylinder's lines, read as
-    // rulings by their twists' rounding, turn their normals by none: its cut keeps its own ribbon.
+    // points fit, the cut lies on it and reads its ribbon off it; where four lines bound the face,
+    // whose points every quadric of a pencil holds, off the one the ribbons along them pick: its
+    // ends' forms blended, a cut from a side's middle across a corner of a lone quad over
+    // [−2, 2]² on z = x y stood 0.237 rad off it halfway, and the quad 0.566 rad. A cylinder's
+    // lines, read as rulings by their twists' rounding, turn their normals by none: its cut keeps
+    // its own ribbon.
     const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
     if (!ribbons[id].surface && std::any_of(sides.begin(), sides.end(), [](const Ribbon& side) {
             const Eigen::Vector3d start = side.frame(0.0).normal;
             const Eigen::Vector3d end = side.frame(1.0).normal;
             return side.runs_along_ruling() && std::atan2(start.cross(end).norm(), start.dot(end)) > kLeastRulingTurn;
         }))
-        if (const auto surface = gregory_patch::drawn_quadric(sides))
+        if (const auto surface = gregory_patch::ruled_quadric(sides))
             ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*surface);
     // Where a caller gives the sides, a cut between them meets their corners as they do: on the
     // surface, turned off it as far as they are there, where they keep to it; blended between

@@ -617,6 +617,14 @@ Eigen::Matrix<double, 1, 10> quadricMonomials(const Eigen::Vector3d& q)
     return row;
 }
 
+// The quadric of the coefficients x, in the order of quadricMonomials, taken into `held`.
+void takeQuadric(const Eigen::VectorXd& x, HeldSurface& held)
+{
+    held.a << x(0), x(3), x(4), x(3), x(1), x(5), x(4), x(5), x(2);
+    held.b << x(6), x(7), x(8);
+    held.c = x(9);
+}
+
 // The quadric of the least singular vector of the points' monomials `rows`, taken into `held`, and
 // the singular values; none where the rows fit a family of quadrics.
 std::optional<Eigen::VectorXd> takeLeastQuadric(const Eigen::MatrixXd& rows, HeldSurface& held)
@@ -625,14 +633,46 @@ std::optional<Eigen::VectorXd> takeLeastQuadric(const Eigen::MatrixXd& rows, Hel
     const Eigen::VectorXd& sigma = svd.singularValues();
     if (!(sigma(8) > kQuadricUnique * sigma(0)))
         return std::nullopt;
-    const Eigen::VectorXd x = svd.matrixV().col(9);
-    held.a << x(0), x(3), x(4), x(3), x(1), x(5), x(4), x(5), x(2);
-    held.b << x(6), x(7), x(8);
-    held.c = x(9);
+    takeQuadric(svd.matrixV().col(9), held);
     return sigma;
 }
 
-std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
+// How far (rad) the ribbons' normals may leave the member of a pencil of quadrics they pick, as
+// local_quadric's normal may leave a curve's ends'.
+constexpr double kPencilNormal = 5e-3;
+// The most share of the largest singular value of the sides' points' monomials that the one but
+// least may keep for the points to lie on a pencil of quadrics, each member through them to
+// rounding, as lines are: the sides of a strip round a torus 1:100 fit two quadrics to 9e-7 of
+// that value, though no quadric holds them, and one picked from those two left the torus so
+// that the strip's pieces met with their curvatures 0.085 of the size apart along their cut.
+constexpr double kPencilFit = 1e-9;
+
+// The member of the pencil of quadrics `first` + λ `second` (coefficients in the order of
+// quadricMonomials) whose gradient at the frames' points stands square to their cross tangents,
+// least squares. The sides' points alone leave λ open where they are lines bounding a skew quad:
+// every member holds them, but each turns its normal about them otherwise, and the ribbons,
+// which along a ruling are the sheet's, pin the member their normals agree with.
+Eigen::VectorXd pencilMember(const Eigen::VectorXd& first, const Eigen::VectorXd& second,
+                             const std::vector<RibbonFrame>& frames, const HeldSurface& frame_of)
+{
+    HeldSurface one = frame_of;
+    HeldSurface other = frame_of;
+    takeQuadric(first, one);
+    takeQuadric(second, other);
+    Eigen::MatrixXd rows(static_cast<Eigen::Index>(frames.size()), 2);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const Eigen::Vector3d& p = frames[k].position;
+        rows.row(static_cast<Eigen::Index>(k)) << one.normal(p).dot(frames[k].cross_tangent),
+            other.normal(p).dot(frames[k].cross_tangent);
+    }
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeFullV);
+    const Eigen::Vector2d w = svd.matrixV().col(1);
+    return w(0) * first + w(1) * second;
+}
+
+// Where `from_pencil`, and the points fit a pencil of quadrics, its member the ribbons pick (see
+// pencilMember), where they keep to it within kPencilNormal; none elsewhere.
+std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides, bool from_pencil = false)
 {
     // The least singular vector of the points' monomials, in the coordinates of their box's middle
     // and size.
@@ -648,14 +688,19 @@ std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
     Eigen::MatrixXd monomials(static_cast<Eigen::Index>(frames.size()), 10);
     for (std::size_t k = 0; k < frames.size(); ++k)
         monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((frames[k].position - held.middle) / held.scale);
-    const std::optional<Eigen::VectorXd> sigma = takeLeastQuadric(monomials, held);
-    if (!sigma)
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(monomials, Eigen::ComputeFullV);
+    const Eigen::VectorXd& sigma = svd.singularValues();
+    const bool pencil = !(sigma(8) > kQuadricUnique * sigma(0));
+    if (pencil && !(from_pencil && sigma(8) <= kPencilFit * sigma(0) && sigma(7) > kQuadricUnique * sigma(0)))
         return std::nullopt;
+    takeQuadric(pencil ? pencilMember(svd.matrixV().col(8), svd.matrixV().col(9), frames, held)
+                       : Eigen::VectorXd(svd.matrixV().col(9)),
+                held);
     double facing = 0.0;
     for (const RibbonFrame& frame : frames)
         facing += held.normal(frame.position).dot(frame.normal);
     held.facing = facing < 0.0 ? -1.0 : 1.0;
-    nearest.pinned = (*sigma)(9) / (*sigma)(8);
+    nearest.pinned = sigma(9) / sigma(8);
     for (const RibbonFrame& frame : frames) {
         const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
         // Off the quadric by its value over its gradient, to first order.
@@ -669,14 +714,17 @@ std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides)
         nearest.ribbons_off =
             std::max(nearest.ribbons_off, std::isnan(turn) ? std::numeric_limits<double>::infinity() : turn);
     }
+    if (pencil && !(nearest.ribbons_off <= kPencilNormal))
+        return std::nullopt;
     return nearest;
 }
 
 // The quadric the sides' points fit within kQuadricFit, where the ribbons' normals leave its own
 // by no more than `ribbons_off` rad.
-std::optional<HeldSurface> closeQuadricKeptTo(const std::vector<Ribbon>& sides, double ribbons_off)
+std::optional<HeldSurface> closeQuadricKeptTo(const std::vector<Ribbon>& sides, double ribbons_off,
+                                              bool from_pencil = false)
 {
-    const std::optional<NearestQuadric> nearest = nearest_quadric(sides);
+    const std::optional<NearestQuadric> nearest = nearest_quadric(sides, from_pencil);
     if (!nearest || !(nearest->residual <= kQuadricFit) || !(nearest->ribbons_off <= ribbons_off))
         return std::nullopt;
     return nearest->surface;
@@ -793,6 +841,11 @@ std::optional<HeldSurface> facing_quadric(const std::vector<Ribbon>& sides)
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 {
     return closeQuadricKeptTo(sides, kDrawnNormal);
+}
+
+std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides)
+{
+    return closeQuadricKeptTo(sides, kDrawnNormal, true);
 }
 
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)

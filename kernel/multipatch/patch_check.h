@@ -106,6 +106,14 @@ std::optional<HeldSurface> facing_quadric(const std::vector<Ribbon>& sides);
 // of its own; none where they face otherwise.
 std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 
+// The quadric drawn_quadric gives, or, where the sides' points fit a pencil of quadrics to
+// rounding (lines bounding a skew quad, which every member holds), the member the ribbons'
+// normals pick least squares, where they keep to its own within 5e-3 rad: along a ruling a
+// ribbon's normal turns as the sheet's, and each member turns its normal along the lines
+// otherwise. None where the points fit a wider family (sides in one plane), or the ribbons keep
+// to no member.
+std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides);
+
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
 // its sides' points fit, each within 1e-5 of their box's size of it, their ribbons' normals within
 // 1e-2 rad of its own (a spheroid's, whose sides' points fit no sphere even at 1:1.0001). None

@@ -1091,6 +1091,94 @@ TEST(HeldSurface, RibbonsOnItTakeItsNormalAndFormAndTheirStripsLieOnIt)
     }
 }
 
+// Four lines bounding a skew quad on z = k x y lie on every quadric of a pencil, so their points
+// alone pin none (drawn_quadric), but along the lines each member turns its normal otherwise, and
+// ribbons that are the sheet's pick it: off-centre, 1e-3 small 1e3 sizes out, turned, the quadric
+// taken stands within 1e-9 of the size of the sheet at points inside the quad, its normal within
+// 1e-7 rad of the closed form's (−k y, −k x, 1). Ribbons whose end normals are turned 0.05 rad
+// about their lines keep to no member (all take the plane of the two lines at a corner): none.
+TEST(HeldSurface, FourLinesOfAPencilTakeTheQuadricTheirRibbonsPick)
+{
+    using tolvane::g2_system::CurveRibbon;
+    using tolvane::g2_system::Ribbon;
+    using tolvane::g2_system::gregory_patch::HeldSurface;
+    struct Quad {
+        const char* name;
+        double k;
+        Eigen::Vector2d from;
+        Eigen::Vector2d to;
+        double scale = 1.0;
+        bool far = false;
+    };
+    const Quad quads[] = {
+        {"centred", 0.5, {-2.0, -2.0}, {2.0, 2.0}},
+        {"off centre", 1.3, {-1.0, -2.5}, {2.0, 1.0}},
+        {"small, far out", 0.8, {0.2, -0.7}, {1.1, 0.9}, 1e-3, true},
+    };
+    tolvane::test_support::HardInputRandom random(9571);
+    for (const Quad& quad : quads) {
+        SCOPED_TRACE(quad.name);
+        const Eigen::Matrix3d turn =
+            Eigen::AngleAxisd(random.uniform(0, 6.28),
+                              Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), 1.0).normalized())
+                .toRotationMatrix();
+        const Eigen::Vector3d origin = quad.far ? Eigen::Vector3d(1e3 * quad.scale, -7e2 * quad.scale, 4e2 * quad.scale)
+                                                : Eigen::Vector3d::Zero();
+        const auto at = [&](double x, double y) {
+            return Eigen::Vector3d(origin + quad.scale * turn * Eigen::Vector3d(x, y, quad.k * x * y));
+        };
+        const auto normalAt = [&](double x, double y) {
+            return Eigen::Vector3d(turn * Eigen::Vector3d(-quad.k * y, -quad.k * x, 1.0).normalized());
+        };
+        // The sheet z − k x y = 0 as a held surface, which ribbons on it read their frames off.
+        HeldSurface sheet;
+        sheet.kind = "quadric";
+        sheet.middle = origin;
+        sheet.scale = quad.scale;
+        Eigen::Matrix3d a = Eigen::Matrix3d::Zero();
+        a(0, 1) = a(1, 0) = -0.5 * quad.k;
+        sheet.a = turn * a * turn.transpose();
+        sheet.b = turn * Eigen::Vector3d(0.0, 0.0, 0.5);
+        sheet.c = 0.0;
+        const std::array<Eigen::Vector2d, 4> corners = {
+            quad.from, Eigen::Vector2d(quad.to.x(), quad.from.y()), quad.to, Eigen::Vector2d(quad.from.x(), quad.to.y())};
+        const auto ribbonsOf = [&](bool on_the_sheet) {
+            std::vector<Ribbon> ribbons;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const Eigen::Vector2d& u = corners[i];
+                const Eigen::Vector2d& v = corners[(i + 1) % 4];
+                const Eigen::Vector3d p = at(u.x(), u.y());
+                const Eigen::Vector3d q = at(v.x(), v.y());
+                const Eigen::AngleAxisd tilt(on_the_sheet ? 0.0 : 0.05, (q - p).normalized());
+                CurveRibbon ends{tilt * normalAt(u.x(), u.y()), tilt * normalAt(v.x(), v.y()), 0.0, 0.0};
+                if (on_the_sheet)
+                    ends.surface = std::make_shared<const HeldSurface>(sheet);
+                ribbons.emplace_back(std::make_shared<const orn::geometry::LineCurve>(
+                                         orn::foundation::Point3D(p.x(), p.y(), p.z()),
+                                         orn::foundation::Point3D(q.x(), q.y(), q.z())),
+                                     0.0, 1.0, ends);
+            }
+            return ribbons;
+        };
+        const std::vector<Ribbon> sides = ribbonsOf(true);
+        EXPECT_FALSE(tolvane::g2_system::gregory_patch::drawn_quadric(sides).has_value());
+        const auto picked = tolvane::g2_system::gregory_patch::ruled_quadric(sides);
+        ASSERT_TRUE(picked.has_value());
+        const double size = quad.scale * (quad.to - quad.from).norm();
+        for (int i = 1; i < 8; ++i)
+            for (int j = 1; j < 8; ++j) {
+                const double x = quad.from.x() + (quad.to.x() - quad.from.x()) * i / 8.0;
+                const double y = quad.from.y() + (quad.to.y() - quad.from.y()) * j / 8.0;
+                SCOPED_TRACE(::testing::Message() << "x " << x << ", y " << y);
+                const Eigen::Vector3d p = at(x, y);
+                const Eigen::Vector3d normal = picked->normal(p).normalized();
+                EXPECT_LE(picked->step_along(p, normal).norm(), 1e-9 * size);
+                EXPECT_LE(std::atan2(normal.cross(normalAt(x, y)).norm(), normal.dot(normalAt(x, y))), 1e-7);
+            }
+        EXPECT_FALSE(tolvane::g2_system::gregory_patch::ruled_quadric(ribbonsOf(false)).has_value());
+    }
+}
+
 // A caller's ribbon along an arc of a small circle on the unit sphere, given normals turned off
 // the sphere's by different angles about the arc at its ends, and curvatures across and twists
 // off its own: at every point the ribbon is the sphere's own turned, bent and twisted by those

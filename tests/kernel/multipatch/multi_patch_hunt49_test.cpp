@@ -81,6 +81,11 @@ using tolvane_test::gridBand;
 // and 0.192 rad). Within 1.7e-3 of the size and 0.048 rad of the surface. The saddle's 3 × 3 grid
 // out to 1.5, its curves' ribbons read off the quadric they lie on, 2.1e-8 rad (blended between
 // nodes whose forms are the saddle's, 0.116 rad off halfway, and the grid 0.161 rad off).
+// z = x y's lone quad over [−2, 2]², 2.8e-5 of the size and 2.4e-3 rad, and three side by side
+// over [−2.25, 2.25] × [−2, 2], 3.1e-4 and 0.0142: the cuts from the sides' middles cutting their
+// corners off read their ribbons off the quadric the lines' ribbons pick from the pencil the four
+// lines lie on (0.566 and 0.560 rad off before, 0.022 and 0.0166 of the size, the cuts 0.237 rad
+// off halfway, their ends' forms blended).
 // A lone quad across the helicoid's axis (θ 0 to 0.6, r −1.2 to 1.2), its rulings twisting the
 // normal by 135°, 1.5e-3 and 0.076 rad, at 1e-4 far out drawn the other way too: refused before,
 // as a face the node normals cannot trace, as turning its far ruling's nodes over read the loop
@@ -107,6 +112,8 @@ const GridCase kCases[] = {
     {"HelicoidGrid2", kHelicoid, {centredGrid({0.75, 0.0}, {0.75, 1.0}, 2, 2)}},
     {"HelicoidGrid3Huge", kHelicoid, {centredGrid({1.0, 0.0}, {0.6, 0.8}, 3, 3)}, Place::Huge},
     {"HelicoidColumn2", kHelicoid, {centredGrid({0.5, 0.0}, {0.5, 2.0}, 1, 2)}},
+    {"RulingsQuad", kRulings, {centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
+    {"RulingsStrip3", kRulings, {centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
     {"HelicoidQuadAcrossTheAxis", kHelicoid, {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}},
     {"HelicoidQuadAcrossTheAxisTinyFarOtherWay", kHelicoid, {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1)}, Place::TinyFar, true},
     {"CylinderTwoBands", kCylinder, {gridBand(4, 0.0, 0.5), gridBand(4, 1.0, 0.5)}},
@@ -132,13 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn
 // - Refused naming a wrong figure: a lone quad on z = x y over [−1, 2] × [−2.5, 2.5], traced since
 //   the branch doing best turns first (two nodes), its rulings turning the normal by 57° to 121°:
 //   "it wraps round more than a right angle from its mean normal, and its side 2 turns within the
-//   surface by −0.0387 rad", where every side is a straight line, turning by nothing.
+//   surface by 0.355 rad" (−0.0387 before its cuts read their ribbons off the quadric its lines'
+//   ribbons pick), where every side of the face is a straight line, turning by nothing: the side
+//   named is a cut's, of a piece of three sides, two of them cuts, that still wraps so far.
 // - Made with the faces drawn but off the surface, as coarse as the patches are for how the
-//   surface turns across them: z = x y's lone quad over [−2, 2]² 0.566 rad (0.022), three side
-//   by side 0.560, whose rulings' ribbons are the sheet's but the cuts from their middles cutting
-//   the corners off are not (0.237 rad off halfway; the cuts' ends take no twist and the curvature
-//   along the ruling across them, and the four lines pin only a pencil of quadrics, no one to read
-//   the cuts off); the helicoid's strip of three across its axis 0.0969 rad (bound 0.08).
+//   surface turns across them: the helicoid's strip of three across its axis 0.0969 rad (bound
+//   0.08).
 // - Refused naming a figure, where a quad as wide round the cylinder is made: the hyperboloid's
 //   band of three out to |z| 1, "its side 0 turns within the surface by 1.21 rad", of four at 1e-4
 //   far out 0.907.
@@ -146,8 +152,6 @@ const GridCase kFaults[] = {
     {"RulingsQuadOffCentre", kRulings, {centredGrid({0.5, 0.0}, {3.0, 5.0}, 1, 1)}},
     {"HelicoidLongQuad", kHelicoid, {centredGrid({0.5, 0.0}, {0.4, 3.0}, 1, 1)}},
     {"HelicoidLongStrip3", kHelicoid, {centredGrid({0.5, 0.5}, {0.5, 3.0}, 3, 1)}},
-    {"RulingsQuad", kRulings, {centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1)}},
-    {"RulingsStrip3", kRulings, {centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)}},
     {"HelicoidStripTinyFarOtherWay", kHelicoid, {centredGrid({0.75, 0.0}, {0.5, 2.0}, 3, 1)}, Place::TinyFar, true},
     {"HyperboloidBand3Wide", kHyperboloid, {gridBand(3, -1.0, 2.0)}},
     {"HyperboloidBand4WideTinyFar", kHyperboloid, {gridBand(4, -1.0, 2.0)}, Place::TinyFar},
