@@ -811,10 +811,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             // A face that, given no quadric, is blended across the one its sides fit is cut across
             // it: the cut's ribbon is read off it (see split_between_corners), and the pieces are
             // blended across it, as the whole face was. Laid from the corners' forms, the cut
-            // across eight sides on the trough z = 0.3 x + 1.5 x² in a ring of quads stood 0.188
-            // rad off it, and the pieces, whose sides then fit no quadric, were blended across a
-            // fitted height and made 0.324 rad off it as sound. A lone face given its quadric
-            // keeps the cuts laid from its corners, which hold it to the quadric or refuse it.
+            // across eight sides on a tilted bowl in a ring of quads stood 0.168 rad off it, and
+            // the pieces, whose sides then fit no quadric, were blended across a fitted height and
+            // made 0.27 rad off it as sound (on the trough z = 0.3 x + 1.5 x², 0.188 and 0.324,
+            // where no side is read as a ruling). A lone face given its quadric keeps the cuts
+            // laid from its corners, which hold it to the quadric or refuse it.
             if (!held[f] && !across[f] && patch.drawn_across()) {
                 across[f] = patch.drawn_across();
                 cut_across[f] = true;
