@@ -565,9 +565,11 @@ constexpr double kLeastRulingTurn = 1e-3;
 
 // The piece cut in two along the split's curve, which joins `curves` and `ribbons` under a new id:
 // the part from the split's first corner round to its other end, closed by the curve run
-// backwards, and the rest, closed by it run forwards.
+// backwards, and the rest, closed by it run forwards. `across` is the quadric the piece is
+// blended across, where it is blended across one.
 std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& piece, const std::vector<Corner>& corners,
-                            const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons)
+                            const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,
+                            const std::optional<gregory_patch::HeldSurface>& across)
 {
     const Corner& r = corners[static_cast<std::size_t>(split.from)];
     const Corner& c = corners[static_cast<std::size_t>(split.to)];
@@ -607,14 +609,17 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     // ends' forms blended, a cut from a side's middle across a corner of a lone quad over
     // [−2, 2]² on z = x y stood 0.237 rad off it halfway, and the quad 0.566 rad. A cylinder's
     // lines, read as rulings by their twists' rounding, turn their normals by none: its cut keeps
-    // its own ribbon.
+    // its own ribbon. So too across a piece blended across the quadric its sides fit, whose pieces
+    // are blended across it in turn: laid from its corners' forms, the cut across eight sides on a
+    // tilted bowl in a ring of quads stood 0.168 rad off it, though the sides' ribbons kept it to
+    // 6e-6. The quadric keeps to the sides' normals at every corner, the cut's ends among them.
     const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
-    if (!ribbons[id].surface && std::any_of(sides.begin(), sides.end(), [](const Ribbon& side) {
+    if (!ribbons[id].surface && (across || std::any_of(sides.begin(), sides.end(), [](const Ribbon& side) {
             const Eigen::Vector3d start = side.frame(0.0).normal;
             const Eigen::Vector3d end = side.frame(1.0).normal;
             return side.runs_along_ruling() && std::atan2(start.cross(end).norm(), start.dot(end)) > kLeastRulingTurn;
-        }))
-        if (const auto surface = gregory_patch::ruled_quadric(sides))
+        })))
+        if (const auto surface = across ? across : gregory_patch::ruled_quadric(sides))
             ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*surface);
     // Where a caller gives the sides, a cut between them meets their corners as they do: on the
     // surface, turned off it as far as they are there, where they keep to it; blended between
@@ -653,14 +658,15 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
 // The piece cut in two by the best interior curve from one of the given corners; none when no
 // such curve stays inside it.
 std::optional<std::pair<Face, Face>> cutFrom(const Face& face, const Face& piece, const std::vector<int>& from,
-                                             const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons)
+                                             const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,
+                                             const std::optional<gregory_patch::HeldSurface>& across)
 {
     std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
     takeNodeForms(corners, network);
     const std::optional<Split> split = bestSplitFrom(piece, corners, curves, from);
     if (!split)
         return std::nullopt;
-    return apply(*split, face, piece, corners, network, curves, ribbons);
+    return apply(*split, face, piece, corners, network, curves, ribbons, across);
 }
 
 // A cut from a reflex corner to a point of a side other than the two at the corner (with
@@ -821,7 +827,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
                                      std::to_string(corners[static_cast<std::size_t>(reflex.front())].node) +
                                      " (a non-convex face), and no curve from there to another of its corners "
                                      "or to a point of a side stays inside it");
-        auto [leaving, arriving] = apply(*split, face, piece, corners, network, curves, ribbons);
+        auto [leaving, arriving] = apply(*split, face, piece, corners, network, curves, ribbons, std::nullopt);
         pending.push_back(std::move(arriving));
         pending.push_back(std::move(leaving));
     }
@@ -830,7 +836,8 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
 
 std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, const Face& piece,
                                                            const CurveNetwork& network, CurveMap& curves,
-                                                           CurveRibbons& ribbons)
+                                                           CurveRibbons& ribbons,
+                                                           const std::optional<gregory_patch::HeldSurface>& across)
 {
     std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
     takeNodeForms(corners, network);
@@ -842,7 +849,7 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
         sharpest = std::min(sharpest, corner.interior);
     if (!split || split->score < sharpest)
         return std::nullopt;
-    return apply(*split, face, piece, corners, network, curves, ribbons);
+    return apply(*split, face, piece, corners, network, curves, ribbons, across);
 }
 
 std::optional<int> halve_side(const Face& piece, int side, double parameter, CurveMap& curves, CurveRibbons& ribbons)
@@ -1066,9 +1073,10 @@ std::optional<int> with_halves(Face& piece, int curve_id, int first_half)
 
 std::optional<std::pair<Face, Face>> split_from_corner(const Face& face, const Face& piece, int corner,
                                                        const CurveNetwork& network, CurveMap& curves,
-                                                       CurveRibbons& ribbons)
+                                                       CurveRibbons& ribbons,
+                                                       const std::optional<gregory_patch::HeldSurface>& across)
 {
-    return cutFrom(face, piece, {corner}, network, curves, ribbons);
+    return cutFrom(face, piece, {corner}, network, curves, ribbons, across);
 }
 
 } // namespace tolvane::g2_system

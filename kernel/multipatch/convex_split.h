@@ -71,10 +71,12 @@ std::vector<network_topology::Face> convex_split(const network_topology::Face& f
 // ribbon added as convex_split adds them; none when no such curve stays inside, or when the best
 // leaves a corner sharper than the piece's sharpest (or than 20 degrees). A piece whose
 // patch folds though it turns one way throughout (a face with sharp corners, long and thin) is
-// cut so, across its length.
+// cut so, across its length. Where the piece is blended `across` a quadric, the cut lies on it
+// and its ribbon is read off it.
 std::optional<std::pair<network_topology::Face, network_topology::Face>>
 split_between_corners(const network_topology::Face& face, const network_topology::Face& piece,
-                      const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
+                      const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,
+                      const std::optional<gregory_patch::HeldSurface>& across);
 
 // Halves the curve of side `side` of the piece at the curve's parameter, as halve_longest_side
 // does; the halved curve's id, or none where the curve cannot be cut there.
@@ -125,6 +127,7 @@ std::optional<int> with_halves(network_topology::Face& piece, int curve_id, int 
 // corner between the halves (a thin crescent's tip, a wavy side cut across).
 std::optional<std::pair<network_topology::Face, network_topology::Face>>
 split_from_corner(const network_topology::Face& face, const network_topology::Face& piece, int corner,
-                  const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons);
+                  const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,
+                  const std::optional<gregory_patch::HeldSurface>& across);
 
 } // namespace tolvane::g2_system

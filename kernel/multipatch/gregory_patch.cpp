@@ -704,6 +704,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
                                                                : std::nullopt;
         sheet_ = surface ? RibbonSheet::on_surface(ribbons_, ribbon_origins_, *surface, origin_)
                          : RibbonSheet::fit(ribbons_, ribbon_origins_);
+        if (!sphere && sheet_ && sheet_->is_surface())
+            drawn_across_ = surface;
     }
 }
 

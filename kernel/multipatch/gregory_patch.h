@@ -138,6 +138,9 @@ public:
                  double step) const;
     // The lines across which the map from the square bends, each at a half, a third or a quarter.
     SquareBends square_bends() const;
+    // The quadric its sides' points fit (see drawn_quadric) that the patch, given none, is blended
+    // across; none where it is blended across no quadric, or across one it was given.
+    const std::optional<HeldSurface>& drawn_across() const { return drawn_across_; }
 
 private:
     // The reference polygon's boundary at the square's perimeter position t ∈ [0, 4], and its
@@ -203,6 +206,7 @@ private:
     // The sheet a face of five sides or more has its ribbons agree on (see RibbonSheet), across
     // which its strips are blended.
     std::optional<RibbonSheet> sheet_;
+    std::optional<HeldSurface> drawn_across_;
 };
 
 } // namespace tolvane::g2_system::gregory_patch

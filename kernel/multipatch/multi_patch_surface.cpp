@@ -555,6 +555,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Per lone face, and per face of a network read off one quadric, the quadric its patches are
     // blended across.
     std::vector<std::optional<gregory_patch::HeldSurface>> across(faces_.size());
+    // Per face, whether its cuts read their ribbons off the quadric it is blended across.
+    std::vector<bool> cut_across(faces_.size(), false);
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
@@ -807,6 +809,19 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 continue;
             }
             first_faults[f] = first_faults[f] ? first_faults[f] : fault;
+            // A face that, given no quadric, is blended across the one its sides fit is cut across
+            // it: the cut's ribbon is read off it (see split_between_corners), and the pieces are
+            // blended across it, as the whole face was. Laid from the corners' forms, the cut
+            // across eight sides on a tilted bowl in a ring of quads stood 0.168 rad off it, and
+            // the pieces, whose sides then fit no quadric, were blended across a fitted height and
+            // made 0.27 rad off it as sound (on the trough z = 0.3 x + 1.5 x², 0.188 and 0.324,
+            // where no side is read as a ruling). A lone face given its quadric keeps the cuts
+            // laid from its corners, which hold it to the quadric or refuse it.
+            if (!held[f] && !across[f] && patch.drawn_across()) {
+                across[f] = patch.drawn_across();
+                cut_across[f] = true;
+            }
+            const std::optional<gregory_patch::HeldSurface> cut_on = cut_across[f] ? across[f] : std::nullopt;
             if (cuts[f] == kMostCutsPerSide * owner.num_sides())
                 throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);
             ++cuts[f];
@@ -836,12 +851,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             // most, and the piece cut from there, as from a reflex corner.
             const auto bulge = deepest_bulge(piece, curves, all_ribbons);
             auto halves = bulge && bulge->deep ? std::nullopt
-                                               : cutOrRefuse([&] { return split_between_corners(owner, piece, network_, curves, all_ribbons); });
+                                               : cutOrRefuse([&] { return split_between_corners(owner, piece, network_, curves, all_ribbons, cut_on); });
             if (bulge && !halves) {
                 const auto side = std::find(piece.curve_ids.begin(), piece.curve_ids.end(), bulge->point.curve_id);
                 if (const auto halved = halve_side(piece, static_cast<int>(side - piece.curve_ids.begin()),
                                                    bulge->point.parameter, curves, all_ribbons))
-                    halves = cutOrRefuse([&] { return split_from_corner(owner, piece, takeHalves(*halved), network_, curves, all_ribbons); });
+                    halves = cutOrRefuse([&] { return split_from_corner(owner, piece, takeHalves(*halved), network_, curves, all_ribbons, cut_on); });
             }
             // Without such a cut a side is halved where a cut from there meets it square and
             // leaves the best corners (a sliver cut across from its blunt corner, a horn's wide
@@ -858,7 +873,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                         break;
                 }
                 if (corner)
-                    halves = cutOrRefuse([&] { return split_from_corner(owner, piece, *corner, network_, curves, all_ribbons); });
+                    halves = cutOrRefuse([&] { return split_from_corner(owner, piece, *corner, network_, curves, all_ribbons, cut_on); });
             }
             // Where no cut from any such point stays inside (a thin crescent's horn, whose inner
             // side bulges across every chord from there), the longest side is halved, and the
@@ -874,7 +889,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (from && *from >= corner)
                     ++*from;
                 from = from ? from : corner;
-                halves = cutOrRefuse([&] { return split_from_corner(owner, piece, *from, network_, curves, all_ribbons); });
+                halves = cutOrRefuse([&] { return split_from_corner(owner, piece, *from, network_, curves, all_ribbons, cut_on); });
             }
             if (!halves)
                 throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);

@@ -164,6 +164,9 @@ const FaceCase kFaceCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
     {"WaistWideEleven", Sheet::Waist, {0.0, 0.0}, 11, 1.2, 1.2},
     {"HyperbolicSix", Sheet::Hyperbolic, {0.3, 0.0}, 6, 0.8, 0.6},
+    {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
+    {"BowlEight", Sheet::Bowl, {0.0, 0.0}, 8, 0.6, 0.8},
+    {"BowlNine", Sheet::Bowl, {0.0, 0.0}, 9, 0.5, 0.8},
 };
 // Made on the surface, no cell turned, seams closed to 9e-14 of the size (figures over all patches,
 // then inside the many-sided face's own). Where a ribbon of the ring leaves the quadric every curve
@@ -187,34 +190,23 @@ const FaceCase kFaceCases[] = {
 // (1.5e-3 inside; across the height 6.8e-3) and eight off it 0.0019; the ellipsoid 1:1:0.05, eight
 // sides near its pole 0.0056 (cut into pieces); five sides on a tilted bowl 0.0162 (8.5e-7 inside);
 // eleven on a tilted saddle 0.0087 (3.3e-3 inside; across the fitted height 0.136 rad, 0.147
-// inside, curvature 19.7). Refused, naming the figure: six sides reaching round the rim of the
-// ellipsoid 1:1:0.05, a quad of the ring turning back.
+// inside, curvature 19.7). Faces blended across the quadric their sides fit whose patch folds, cut
+// across that quadric, the cut's ribbon read off it and the pieces blended across it (figures
+// before, the cut laid from its corners' forms and the pieces blended across their own sheets, in
+// brackets): eight sides on the tilted bowl 0.00742 rad (1.5e-4 inside; 0.27 rad and 0.0105 of the
+// size off, 0.163 inside, the cut 0.168 off the bowl), nine 0.00707 (7.5e-7 inside; 0.124, 0.122
+// inside, curvature 20.3, the cut 0.11 off); eight on the parabolic cylinder z = 0.3 x + 1.5 x²,
+// 0.0214 (1.5e-3 inside; 0.324 rad and 0.0196 of the size off, 0.319 inside, curvature 16.8, the
+// cut 0.188 off), where two of its sides, whose normals turn by 0.056 and 0.095 rad, are read as
+// rulings, so that its cut was read off the cylinder before too. Every ribbon of the trough's
+// ring, estimated between nodes, keeps the cylinder within 2.5e-3 rad, so none is read off it:
+// read off it regardless, every ribbon made it 4.1e-3 rad (3.3e-8 with the quads blended across it
+// too), but two faces sharing a side bent 2° 0.04 of it from a corner along a cylinder's rulings
+// (hunt 38) then jumped 0.0502 over their size in form across their seam, where its ribbon hands
+// over past the nearly straight corner, and eleven sides moved 1e-6 off the tilted saddle were
+// made 1.5e-5 rad off it, where on it 3e-8. Refused, naming the figure: six sides reaching round
+// the rim of the ellipsoid 1:1:0.05, a quad of the ring turning back.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
-
-// Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
-// inside the many-sided face's own; bounds 3e-3 of the size, 0.08 rad, curvature 1.5 over the
-// size):
-// - The parabolic cylinder z = 0.3 x + 1.5 x², eight sides 0.324 rad and 0.0196 of the size off
-//   (0.319 inside, curvature 16.8; 0.188 along the sides): every ribbon, estimated between nodes,
-//   keeps the cylinder within 2.5e-3 rad, so none is read off it. The eight-sided face, blended
-//   across the quadric its sides fit, folds in 7 of 144 cells and is cut in two; the cut, laid from
-//   its corners' normals and forms, stands 0.188 rad off the cylinder, and the pieces, whose sides
-//   then fit no quadric, are blended across a fitted height (across the face's quadric instead,
-//   0.133 rad, the cut still 0.188 off). Neither how far the ribbons' normals nor how far their
-//   strips stand off the quadric tells this network from those made on it: the strips of the tilted
-//   bowl's ring, a side's length across, stand 0.152 of the size off it, and the ribbons of the
-//   hyperboloid of two sheets' 6.5e-3 rad, where the trough's stand 0.044 and 2.5e-3. Read off the
-//   cylinder regardless, every ribbon made it 4.1e-3 rad (3.3e-8 with the quads blended across it
-//   too), but two faces sharing a side bent 2° 0.04 of it from a corner along a cylinder's rulings
-//   (hunt 38) then jumped 0.0502 over their size in form across their seam (0.0472 with the ribbons
-//   estimated), in the curvature across it beside the short piece, where its ribbon hands over past
-//   the nearly straight corner; both faces read the one ribbon there. And eleven sides moved 1e-6
-//   off the tilted saddle, read off the quadric they fit, were made 1.5e-5 rad off it, where on it
-//   3e-8.
-const FaceCase kFaceFaults[] = {
-    {"TroughEight", Sheet::Trough, {0.0, 0.0}, 8, 0.6, 0.8},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt40Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
 
 // ---- Sides drawn nearly on their quadric
 
@@ -273,12 +265,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt40NearlyOn, testing::ValuesIn(kNea
 //   surface's normal may leave theirs: not blended across it, they keep the fitted height's
 //   figures, 0.253 rad and 0.0228 of the size off (0.257 inside, curvature 6.87), where on it
 //   they keep 0.0673.
-// - Eleven sides on the tilted saddle moved 1e-4 off it, 0.129 rad (0.141 inside, curvature
-//   19) where on it they keep 0.0087: the face's sides fit the saddle to 3.2e-6 of the size,
-//   but of the two pieces the face is cut into, the six-sided one's sides fit a quadric to 3.4e-4
-//   only, their ribbons 0.0101 rad off it, and it falls back to the fitted height; its sides but
-//   the cut lie within 3.2e-6 of the face's quadric, so it is the cut, laid from its corners'
-//   normals and forms, that stands off it.
+// - Eleven sides on the tilted saddle moved 1e-4 off it, 0.0434 rad (0.0287 inside, curvature
+//   4.04) where on it they keep 0.0087: the face's sides fit the saddle to 3.2e-6 of the size;
+//   blended across that quadric the face folds and is cut, the cut read off the quadric and the
+//   pieces blended across it (across their own sheets, 0.127 rad, 0.125 inside, curvature 22.4).
+//   What keeps it off is not yet measured.
 const FaceCase kNearlyOnFaults[] = {
     {"EllipseSlantSevenOffE3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 1e-3},
     {"EllipseSlantSevenOff3E3", Sheet::EllipseSlant, {0.7, 0.0}, 7, 0.6, 0.5, 3e-3},

@@ -200,33 +200,30 @@ const RingCase kRingCases[] = {
     {"InnerTorusSixWide", Sheet::InnerTorus, {0.0, kPi}, 6, 0.6, 0.6},
     {"LargeTorusEight", Sheet::LargeTorus, {0.0, 0.0}, 8, 0.1, 0.1},
     {"LongWaveSix", Sheet::LongWave, {0.5, 0.5}, 6, 0.4, 0.4},
+    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
+    {"FaintCubicEight", Sheet::FaintCubic, {0.0, 0.0}, 8, 0.6, 0.6},
 };
 // Made on the sheet, no cell turned, seams closed (figures inside the many-sided face's own
 // patches): six sides over the waist of x² + y² − (z / 0.5)² = 1, every ribbon read off it,
 // 4.7e-7 rad (with the ribbons estimated between nodes 0.259 rad over all patches, 0.171 and
 // curvature 5.58 inside); about the inner equator of the torus of radii 3 and 1, no quadric,
 // corners 0.6 out, 5.9e-3 (corners 0.25 out, 3.5e-4, not run here); eight sides on the torus of radii 20 and 6,
-// corners 0.1 out, 2.1e-4; six on z = 0.3 sin x sin y, 2e-4.
+// corners 0.1 out, 2.1e-4; six on z = 0.3 sin x sin y, 2e-4. Eight sides on the tilted saddle,
+// corners 0.6 out about its origin, and the same with 1e-5 of a cubic term, 0.0137 rad and 2.1e-4
+// of the size off over all patches, the face cut into pieces of fewer than five sides (0.252 rad
+// and 0.0268 of the size off before the cuts were read off the quadric the face's sides fit and
+// the pieces blended across it). The ribbons along the face's sides keep the saddle's normal to
+// 2e-8 rad and their strips lie on it, but the eight-sided patch folds at 98 of 625 samples,
+// blended across the saddle or not: its strips read past their curves' ends stand off it by 1e-4
+// to 6e-4 of their length a tenth past and up to 6 % a third past, and the plain blend of them
+// folds. So it is cut, and the cuts' ribbons, blended between their ends, stood 0.147 rad off the
+// saddle along them. The network's ribbons are read off its quadric only where some ribbon leaves
+// it; read off it here too, the face was made within 6.4e-5 rad, but (before strips past their
+// ends kept the end's height over the sheet) a stack of two faces on a cylinder then jumped 0.0502
+// in form across its seam, over its bound of 0.05, and the ring on the torus of radii 20 and 6
+// parted 2.6e-4 rad across its own.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
-// Not yet, made as if sound, seams closed, but off the sheet (bounds 3e-3 of the size, 0.08 rad):
-// eight sides on the tilted saddle, corners 0.6 out about its origin, cut into pieces, 0.252 rad
-// and 0.0268 of the size off; the same with 1e-5 of a cubic term, no quadric. The same before the
-// network's ribbons were read off its quadric. The ribbons along the face's sides keep the
-// saddle's normal to 2e-8 rad and their strips lie on it, but the eight-sided patch folds at 98
-// of 625 samples, blended across the saddle or not: its strips read past their curves' ends
-// stand off it by 1e-4 to 6e-4 of their length a tenth past and up to 6 % a third past, and the
-// plain blend of them folds. So it is cut, and the cuts' ribbons, blended between their ends,
-// stand 0.147 rad off the saddle along them and their pieces 0.252 rad. The network's ribbons are
-// read off its quadric only where some ribbon leaves it; read off it here too, the face was made
-// within 6.4e-5 rad, but (before strips past their ends kept the end's height over the sheet) a
-// stack of two faces on a cylinder then jumped 0.0502 in form across its seam, over its bound of
-// 0.05, and the ring on the torus of radii 20 and 6 parted 2.6e-4 rad across its own.
-const RingCase kRingFaults[] = {
-    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
-    {"FaintCubicEight", Sheet::FaintCubic, {0.0, 0.0}, 8, 0.6, 0.6},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51Rings, testing::ValuesIn(kRingFaults), caseName<RingCase>);
 
 // ---- The caller's ribbons over such a network
 
