@@ -749,19 +749,46 @@ std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides)
 // quadrics stood up to 7.6e-3 off, parted along its cut by 1.5e-4 rad.
 constexpr double kLocalReach = 0.3;
 constexpr double kLocalEndNormal = 5e-3;
+// The reach of the nearer fit that must meet the ends' normals too, and how far (rad) its normal
+// may leave them. A wide triangle across a catenoid's neck, whose sides' quadrics meet its corners
+// within 2.2e-3, leaned 0.0114 rad off the sheet along its sides and 0.0104 inside (3.4e-3 and
+// 2.8e-3 blended between its corners): a side's quadric fitted this near it leaves a corner by
+// 0.0415, where on the faces the quadrics mend it keeps within 6.5e-3. Its share is narrow: at
+// 0.12 the triangle's leaves by 5.1e-3, at 0.075 a triangle on a surface of revolution, whose
+// quadrics mend it, is refused them.
+constexpr double kNarrowReach = 0.1;
+constexpr double kNarrowEndNormal = 1e-2;
 
-std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& points,
-                                         const std::vector<Eigen::Vector3d>& near,
-                                         const std::array<StripPoint, 2>& ends)
+namespace {
+
+// The quadric the points fit weighted by their distance from the curve `near` (see kLocalReach, of
+// reach `reach_share`), facing as the curve's first end; none where the weighted points fit a
+// family of quadrics or where the curve does not lie on it (see local_quadric).
+struct NearQuadric {
+    HeldSurface surface;
+    // Whether its normal keeps within `angle` (rad) of the ends'. Where its gradient vanishes at an
+    // end (a plane's square) it has no normal there.
+    bool keeps_to(const std::array<StripPoint, 2>& ends, double angle) const
+    {
+        return std::all_of(ends.begin(), ends.end(), [&](const StripPoint& end) {
+            return surface.normal(end.position).normalized().dot(end.normal) >= std::cos(angle);
+        });
+    }
+};
+
+std::optional<NearQuadric> nearQuadric(const std::vector<Eigen::Vector3d>& points,
+                                       const std::vector<Eigen::Vector3d>& near, const std::array<StripPoint, 2>& ends,
+                                       double reach_share)
 {
     Eigen::AlignedBox3d box;
     for (const Eigen::Vector3d& point : points)
         box.extend(point);
-    HeldSurface held;
+    NearQuadric fit;
+    HeldSurface& held = fit.surface;
     held.kind = "quadric";
     held.middle = box.center();
     held.scale = box.diagonal().norm();
-    const double reach = kLocalReach * held.scale;
+    const double reach = reach_share * held.scale;
     if (!(reach > 0.0) || points.size() < 10 || near.size() < 3)
         return std::nullopt;
     const auto count = static_cast<Eigen::Index>(points.size());
@@ -776,10 +803,6 @@ std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& poi
     if (!takeLeastQuadric(rows, held))
         return std::nullopt;
     held.facing = held.normal(ends[0].position).dot(ends[0].normal) < 0.0 ? -1.0 : 1.0;
-    // Where the quadric's gradient vanishes at an end (a plane's square) it has no normal there.
-    for (const StripPoint& end : ends)
-        if (!(held.normal(end.position).normalized().dot(end.normal) >= std::cos(kLocalEndNormal)))
-            return std::nullopt;
     // The curve lies on the quadric: its normal keeps square to the curve and does not turn over
     // along it.
     for (std::size_t k = 1; k + 1 < near.size(); ++k) {
@@ -788,7 +811,25 @@ std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& poi
             !(own.dot(held.normal(near[k - 1])) > 0.0))
             return std::nullopt;
     }
-    return held;
+    return fit;
+}
+
+} // namespace
+
+std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& points,
+                                         const std::vector<Eigen::Vector3d>& near,
+                                         const std::array<StripPoint, 2>& ends)
+{
+    const std::optional<NearQuadric> wide = nearQuadric(points, near, ends, kLocalReach);
+    if (!wide || !wide->keeps_to(ends, kLocalEndNormal))
+        return std::nullopt;
+    // Where the sheet keeps near a quadric about the curve, the points nearer it fit one that still
+    // meets the corners' normals; one that leaves them says the wide quadric held its slope across
+    // the curve from points farther off, on a sheet it does not follow there.
+    const std::optional<NearQuadric> narrow = nearQuadric(points, near, ends, kNarrowReach);
+    if (narrow && !narrow->keeps_to(ends, kNarrowEndNormal))
+        return std::nullopt;
+    return wide->surface;
 }
 
 namespace {

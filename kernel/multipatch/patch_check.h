@@ -81,8 +81,10 @@ std::optional<HeldSurface> fitted_quadric(const std::vector<Ribbon>& sides);
 // as the sheet's normal at the curve's ends, `ends`: near the curve a quadric follows a smooth
 // sheet however it bends farther off. None where the weighted points fit a family of quadrics,
 // where its normal leaves an end's by more than 5e-3 rad (the points near a circle fit the square
-// of its plane, whose normal vanishes on it), or where it leans off square to the curve by more
-// than 1e-2 rad or turns over along it (the curve does not lie on it).
+// of its plane, whose normal vanishes on it), where it leans off square to the curve by more
+// than 1e-2 rad or turns over along it (the curve does not lie on it), or where the quadric the
+// points fit weighted a third as far from the curve leaves an end's by more than 1e-2 rad (the
+// sheet keeps near the wide one only farther off).
 std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& points,
                                          const std::vector<Eigen::Vector3d>& near,
                                          const std::array<StripPoint, 2>& ends);

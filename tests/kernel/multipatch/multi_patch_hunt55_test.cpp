@@ -120,7 +120,12 @@ const auto bowed = [](tolvane::test_support::QuarticSheet quadric, double bump) 
 // - on z = −0.2 x + 0.4 y + 0.3 x² − 0.5 x y − 0.4 y² plus a cubic term 1e-3, one long side
 //   against five short 2.1e-4 and 2.5e-3 (2.6e-3); a wide triangle 1.4e-4 and 2.6e-3 (2e-3) and a
 //   quad whose top side is 1:1000 of the rest 6.5e-4 and 6.7e-3 (8.8e-3), made as sound 9.6e-3
-//   and 0.159 (0.134), 0.029 and 0.403 (0.158) before their ribbons were read so.
+//   and 0.159 (0.134), 0.029 and 0.403 (0.158) before their ribbons were read so;
+// - the wide triangle 0.3 across the catenoid's neck, also drawn the other way at 1e5 far out,
+//   1.9e-4 and 2.8e-3 (3.4e-3), blended between its corners: the quadrics its sides' points fit
+//   near each side meet its corners within 2.2e-3 rad but lean 0.0104 to 0.0113 rad about a side
+//   at its middle, and took it 9.6e-4 and 0.0104 (0.0114) off, until a side's quadric was also
+//   fitted nearer the side, which leaves a corner by 0.0415.
 const LaidFaceCase kMadeCases[] = {
     {"HelicoidSquare", sided(4), helicoid(0.5, 0.3)},
     {"CatenoidSquare", sided(4), catenoid(1.0, 0.3)},
@@ -129,25 +134,15 @@ const LaidFaceCase kMadeCases[] = {
     {"SaddleLongAndShort", kLongAndShort, saddleWith(1e-3)},
     {"SaddleWideTriangle", kWideTriangle, saddleWith(1e-3)},
     {"SaddleNeedleTop", kNeedleTop, saddleWith(1e-3)},
+    {"CatenoidTriangle", kWideTriangle, catenoid(1.0, 0.3)},
+    {"CatenoidTriangleHugeFarOtherWay", kWideTriangle, catenoid(1.0, 0.3), 1e5, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt55MadeFaces, testing::ValuesIn(kMadeCases),
                          tolvane_test::caseName<LaidFaceCase>);
 
-// Not yet, made as sound off the sheet, no cell turned (figures as above):
-// - the wide triangle 0.3 across the catenoid's neck 9.6e-4 and 0.0104 (0.0114), also drawn the
-//   other way at 1e5 far out, where it kept to 1.9e-4 and 2.8e-3 (3.4e-3) before its ribbons
-//   were read off the quadric its sides' points fit near each side. The quadrics, not the
-//   corners' forms, take it off (read with the corners' forms as before, the figures are the
-//   same): fed the sheet's own normals at a side's ends, the quadric its sides' points fit near
-//   the side leans 1e-3 to 2.2e-3 rad off at the ends and 0.0104 to 0.0113 about the side at
-//   its middle, 0.0144 with the points unweighted; three sides leave the slope across a side's
-//   middle unpinned. They fit their points the best of all such faces (1.6e-5 to 1.9e-5 of the
-//   size, weighted, against 1.8e-5 to 1.3e-4 where the quadrics mended a face), the best with
-//   0.158 of the next best's residual, where on the bowl plus a cubic 3e-3 the hexagon's best
-//   has 0.21 of it and the quadrics took it from 0.038 to 0.0114 rad, so neither figure tells
-//   them apart;
-// - the same figures before as now: on the monkey saddle z = 0.3 (x³ − 3 x y²) about its flat
-//   point, 0.5 across, a square 0.0137 and 0.113 (0.112), also at 1e-4 far out drawn the other way and at 1e5 far out, a pentagon
+// Not yet, made as sound off the sheet, no cell turned (figures as above), the same before as
+// now: on the monkey saddle z = 0.3 (x³ − 3 x y²) about its flat point, 0.5 across, a square
+//   0.0137 and 0.113 (0.112), also at 1e-4 far out drawn the other way and at 1e5 far out, a pentagon
 //   7.5e-3 and 0.095 (0.074), an 11-gon 4.3e-3 and 0.0367 (0.0184), an L 0.0185 and 0.217
 //   (0.219), 0.8 across a wide triangle 7.6e-3 and 0.13 (0.112); on z = 0.05 (x³ − 3 x y²) a
 //   square 2.3e-3 and 0.0187 (0.0187), an L 3.2e-3 and 0.0372 (0.0375); across the inflexion of
@@ -158,8 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt55MadeFaces, testing::ValuesIn(kMa
 //   z = 0, the last bowed 0.02 off it, 3.9e-3 and 0.0313 (0.0284), on the saddle
 //   z = 0.3 x² − 0.4 x y − 0.4 y² 4.1e-3 and 0.0322 (0.0351).
 const LaidFaceCase kWrongSuccesses[] = {
-    {"CatenoidTriangle", kWideTriangle, catenoid(1.0, 0.3)},
-    {"CatenoidTriangleHugeFarOtherWay", kWideTriangle, catenoid(1.0, 0.3), 1e5, true, true},
     {"MonkeySquare", sided(4), monkey(0.3, 0.5)},
     {"MonkeySquareTinyFarOtherWay", sided(4), monkey(0.3, 0.5), 1e-4, true, true},
     {"MonkeySquareHugeFar", sided(4), monkey(0.3, 0.5), 1e5, true},
