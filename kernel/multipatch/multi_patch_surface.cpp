@@ -208,6 +208,122 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
         ribbons.at(id) = std::move(ribbon);
 }
 
+// How far (of their box's size) the points of the curves of the faces beside a curve may lie off
+// the quadric they fit near it for its ribbon to be read off that quadric, and the most the
+// quadric may turn the normal over the curve's length off what the nodes at its ends measure of
+// the surface (the normal curvatures along their curves, and where their curves measure the form
+// whole, its twist and curvature across the curve), as the lone face's local quadric keeps to its
+// corners' normals. On a sheet that is no quadric the blend between dense nodes keeps closer to
+// it than a quadric fitted across two faces: on a 30 × 30 grid on a torus, whose faces' points
+// stood 3.7e-5 to 0.058 of a side's length off the quadrics they fit, the patches so read were
+// made 5.5e-4 rad off it, beyond the 1e-4 they keep to blended; near its inner equator the
+// quadrics parted from the curvature along the crossing curves by 0.052 over a side's length. On
+// a quadric the points lie on it within 1e-14.
+constexpr double kBetweenFacesFit = 1e-6;
+constexpr double kBetweenFacesFormTurn = 5e-3;
+
+// Whether the surface keeps, at a node, to the normal curvatures along the node's curves, and
+// where they measure the node's form whole, to the curvature across the curve `ribbon` and its
+// twist there (`end` 0 or 1), each within kBetweenFacesFormTurn over the curve's length.
+bool keepsToNode(const CurveNetwork& network, const CurveMap& curves, const CurveNetworkNode& node, const Ribbon& ribbon,
+                 double end, const gregory_patch::HeldSurface& surface)
+{
+    const double most = kBetweenFacesFormTurn / ribbon.length();
+    const Eigen::Vector3d normal = surface.normal(node.position).normalized();
+    for (const int id : node.incident_curves) {
+        const auto [start, finish] = network.get_curve_endpoints(id);
+        for (const bool at_start : {true, false}) {
+            if ((at_start ? start : finish) != node.id)
+                continue;
+            const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(id), at_start).direction;
+            const Eigen::Vector3d along = (leaving - leaving.dot(normal) * normal).normalized();
+            if (!(std::abs(surface.form(node.position, along, along) - node.normal_curvature_towards(leaving)) <= most))
+                return false;
+        }
+    }
+    if (!node.form_measured)
+        return true;
+    const RibbonFrame own = ribbon.frame(end);
+    const Eigen::Vector3d across = normal.cross(own.tangent).normalized();
+    return std::abs(surface.form(node.position, across, across) - own.cross_curvature) <= most &&
+           (std::isnan(own.twist) || std::abs(surface.form(node.position, own.tangent, across) - own.twist) <= most);
+}
+
+// The ribbons of the curves of faces that share sides read off the quadric the points of the
+// curves of the faces on either side fit near each of them (see local_quadric), where the ribbon
+// blends its ends' normals, twists and curvatures across along a curve that turns (see
+// Ribbon::blends_ends), those points lie on the quadric and it keeps to what the nodes at the
+// curve's ends measure (see keepsToNode). Between nodes whose forms two curves measure along their
+// directions only (a grid's) the twists and curvatures across are blended, and across the saddle
+// z = 0.8 (x² − y²) from −1.5 to 1.5 in 3 × 3 cells they stood 0.116 rad off its normal halfway
+// between nodes on it. Both faces beside a curve read its one ribbon, so they still meet.
+void readBetweenFaces(const CurveNetwork& network, const CurveMap& curves,
+                      const std::vector<network_topology::Face>& faces, CurveRibbons& ribbons)
+{
+    std::map<int, std::vector<const network_topology::Face*>> beside;
+    for (const network_topology::Face& face : faces)
+        for (int id : face.curve_ids)
+            beside[id].push_back(&face);
+    const auto shares = [&](const network_topology::Face* face) {
+        return std::any_of(face->curve_ids.begin(), face->curve_ids.end(), [&](int id) { return beside.at(id).size() > 1; });
+    };
+    std::map<int, std::shared_ptr<const gregory_patch::HeldSurface>> read;
+    for (const auto& [id, both] : beside) {
+        const CurveRibbon& ribbon = ribbons.at(id);
+        if (both.size() > 2 || !std::any_of(both.begin(), both.end(), shares) || ribbon.surface)
+            continue;
+        const std::shared_ptr<const orn::geometry::Curve>& curve = curves.at(id);
+        const orn::geometry::ParameterInterval interval = curve->getParameterInterval();
+        const Ribbon own(curve, interval.start, interval.end, ribbon);
+        if (!own.blends_ends())
+            continue;
+        std::vector<int> around;
+        for (const network_topology::Face* face : both)
+            for (int other : face->curve_ids)
+                if (std::find(around.begin(), around.end(), other) == around.end())
+                    around.push_back(other);
+        const auto [start, end] = network.get_curve_endpoints(id);
+        const CurveNetworkNode& from = network.get_node(start);
+        const CurveNetworkNode& to = network.get_node(end);
+        const std::vector<Eigen::Vector3d> points = curve_points(curves, around);
+        const auto local = gregory_patch::local_quadric(
+            points, curve_points(curves, {id}), {StripPoint{from.position, from.normal}, StripPoint{to.position, to.normal}});
+        if (!local || !keepsToNode(network, curves, from, own, 0.0, *local) ||
+            !keepsToNode(network, curves, to, own, 1.0, *local) ||
+            !std::all_of(points.begin(), points.end(), [&](const Eigen::Vector3d& p) {
+                return local->step_along(p, local->normal(p).normalized()).norm() <= kBetweenFacesFit * local->scale;
+            }))
+            continue;
+        read.emplace(id, std::make_shared<const gregory_patch::HeldSurface>(*local));
+    }
+    // A node whose form its curves leave open gives the twist and curvature across it guesses to
+    // every ribbon blended from it, and a ribbon read off a quadric there parts from them at the
+    // corner: along a side of a stack of two faces on a cylinder, split at a node bent 2° out of
+    // line, the quadric's ribbons between lines blended from their nodes made the faces 3.5e-3 rad
+    // off it, the form jumping 0.052 across the side, where blended they kept to 6e-4. So curves
+    // are read only where every curve at such a node is read off a surface too.
+    const auto open_beside = [&](int node_id) {
+        const CurveNetworkNode& node = network.get_node(node_id);
+        return !node.form_measured && std::any_of(node.incident_curves.begin(), node.incident_curves.end(), [&](int id) {
+                   return read.count(id) == 0 && !ribbons.at(id).surface;
+               });
+    };
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto at = read.begin(); at != read.end();) {
+            const auto [start, end] = network.get_curve_endpoints(at->first);
+            if (open_beside(start) || open_beside(end)) {
+                at = read.erase(at);
+                dropped = true;
+            } else {
+                ++at;
+            }
+        }
+    }
+    for (auto& [id, surface] : read)
+        ribbons.at(id).surface = std::move(surface);
+}
+
 // Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded (a
 // multiple of six, so that a many-sided patch's square bends only along the cells' sides).
 constexpr int kPatchCheckGrid = 25;
@@ -635,6 +751,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
+    readBetweenFaces(network_, curves_, faces_, all_ribbons);
     if (given)
         for (const auto& [id, ribbon] : ribbonsFacingTheNetwork(network_, *given_ribbons_))
             if (const auto estimated = all_ribbons.find(id); estimated != all_ribbons.end())

@@ -938,6 +938,12 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s,
     return {point + d * d1 + fade * bend, d1 + fade * bend_slope + fade_slope * bend};
 }
 
+bool Ribbon::blends_ends() const
+{
+    return !ends_.surface && !transports_.empty() && !form_turn_ && !twist_turn_ && !ruling_ &&
+           !(crossing_weight_ > kLeastSweptSquash) && sweep_ == Sweep::None && !axis_;
+}
+
 Ribbon Ribbon::reversed() const
 {
     return Ribbon(curve_, t_end_, t_start_, ends_.reversed());

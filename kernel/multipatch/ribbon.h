@@ -294,6 +294,11 @@ public:
     // carried along the curve from its ends (see set_form_turn in ribbon.cpp), rather than the
     // ends' blended: they are then the surface's at every point of the curve.
     bool carries_form() const { return form_turn_ != nullptr || ends_.surface != nullptr; }
+    // Whether the normal, the twist and the curvature across are the ends' blended along a curve
+    // that turns, and nothing the network shows of the surface between them: no form carried, no
+    // ruling, no crossing direction carrying the normal, no sweep and no axis read. Along a
+    // straight curve the end normals blended are the surface's wherever it does not twist along it.
+    bool blends_ends() const;
     // The surface the curve lies on, whose normal and form the ribbon takes (see
     // CurveRibbon::surface); none elsewhere.
     const gregory_patch::HeldSurface* surface() const { return ends_.surface.get(); }

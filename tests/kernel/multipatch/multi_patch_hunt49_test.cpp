@@ -9,6 +9,7 @@
 // a cap is a face too many), the area the patches cover against the drawn faces' (integrated in
 // the closed form's parameters), the closed form over every cell and the seams.
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
@@ -19,10 +20,15 @@
 #include "support/hard_hunt36.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
+
+#include "multipatch/multi_patch_surface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -90,6 +96,10 @@ using tolvane_test::gridBand;
 // normal by 135°, 1.5e-3 and 0.076 rad, at 1e-4 far out drawn the other way too: refused before,
 // as a face the node normals cannot trace, as turning its far ruling's nodes over read the loop
 // as a face but left no fewer corners turning back.
+// The saddle's 3 × 3 grid out to 1.5, 6.1e-6 of the size and 2.5e-4 rad off, its curves' ribbons
+// read off the quadric the curves of the faces beside each fit near it: blended between nodes
+// whose forms two curves measure along their directions only, they stood 0.116 rad off halfway
+// between them, and the grid 8.9e-3 of the size and 0.161 rad off.
 const GridCase kCases[] = {
     {"CylinderBand3", kCylinder, {gridBand(3, 0.0, 1.0)}},
     {"EquatorUpperBand3OtherWay", kSphere, {gridBand(3, 0.0, 0.5)}, Place::Unit, true},
@@ -157,6 +167,59 @@ const GridCase kFaults[] = {
     {"HyperboloidBand4WideTinyFar", kHyperboloid, {gridBand(4, -1.0, 2.0)}, Place::TinyFar},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt49DoubtfulGrids, testing::ValuesIn(kFaults), caseName<GridCase>);
+
+class MultiPatchHunt49GridRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+// Every ribbon of a grid on a quadric sheet is the sheet's own between its nodes: its normal at
+// nine points along every side of every patch within 1e-5 rad of the closed form's. Its points
+// and those of the curves of the faces beside it pin the one quadric they lie on, where the
+// nodes' forms, measured along two curves only, blend twists and curvatures across between
+// them: on z = 0.8 (x² − y²) out to 1.5 in 3 × 3 cells the ribbons so blended stood up to 0.116
+// rad off its normal halfway between nodes on it, along the sides round the grid 0.0954; on the
+// tilted saddle 0.027, on the bowl 0.0137 and along four columns of the saddle 0.24.
+TEST_P(MultiPatchHunt49GridRibbons, KeepToTheSheetBetweenNodes)
+{
+    const GridCase& c = GetParam();
+    const GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
+    const HuntNetwork n =
+        tolvane::test_support::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placement(c.place), {}, drawn.period);
+    SCOPED_TRACE(n.name.substr(0, 300));
+    tolvane::test_support::HardInputRandom random(149005);
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(n, random, drawing));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+    ASSERT_NE(surface, nullptr);
+    const auto toLocal = [&](const Eigen::Vector3d& v) {
+        return Eigen::Vector3d(v.dot(n.e1), v.dot(n.e2), v.dot(n.axis));
+    };
+    double worst = 0.0;
+    for (int p = 0; p < surface->num_patches(); ++p)
+        for (int side = 0; side < surface->patch(p).num_sides(); ++side)
+            for (int k = 0; k <= 8; ++k) {
+                const auto frame = surface->patch(p).ribbon(side).frame(k / 8.0);
+                const Eigen::Vector3d truth = n.outward(n.local(frame.position)).normalized();
+                const Eigen::Vector3d normal = toLocal(frame.normal);
+                worst = std::max(worst, std::atan2(normal.cross(truth).norm(), std::abs(normal.dot(truth))));
+            }
+    std::printf("%s: ribbons %.3g rad off the sheet\n", c.name, worst);
+    EXPECT_LE(worst, 1e-5 + 1e3 * tolvane_test::rounding(n)) << "a ribbon leaves the sheet between nodes";
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
+const auto kTiltedSaddle = [] {
+    return tolvane::test_support::quarticSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8});
+};
+const auto kBowl = [] { return tolvane::test_support::quarticSheet({.a = 0.5, .c = 0.3}); };
+
+const GridCase kGridRibbons[] = {
+    {"SaddleGrid3", kSaddle, {centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)}},
+    {"TiltedSaddleGrid3Huge", kTiltedSaddle, {centredGrid({0.1, -0.2}, {0.3, 0.3}, 3, 3)}, Place::Huge},
+    {"BowlGrid3By2TinyFarOtherWay", kBowl, {centredGrid({0.2, 0.0}, {0.6, 0.8}, 3, 2)}, Place::TinyFar, true},
+    {"SaddleColumns4", kSaddle, {centredGrid({0.3, 0.0}, {0.5, 1.6}, 4, 1)}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt49GridRibbons, testing::ValuesIn(kGridRibbons), caseName<GridCase>);
 
 // A lone quad across the helicoid's axis, θ 0 to `turn` and r −`reach` to `reach`: its rulings
 // twist the normal by 2 atan(reach / c) for the pitch c, more than a right angle (127° at a reach

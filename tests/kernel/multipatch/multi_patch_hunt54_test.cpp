@@ -151,7 +151,11 @@ const auto kRingAtOrigin = [](const CarriedSurface& s, const HuntPlacement& p) {
 // six sides in a ring of quads on the waist of x² + y² − (z / 0.5)² = 1, 1e3 sizes out, 6.3e-5;
 // the same near the origin, every other curve's ribbon given facing the other way, 6.3e-5; a lone
 // L of six sides on the tilted saddle, the twists given too, 1.2e-3 (its own estimates 0: read off
-// the saddle; blended between their ends, these ribbons were refused as turning 0.0537 rad off it).
+// the saddle; blended between their ends, these ribbons were refused as turning 0.0537 rad off it);
+// 3 × 3 cells of 0.3 on the tilted saddle, the twists given too, 3.2e-6, as the network's own
+// estimates, read off the quadric the curves of the faces beside each curve fit near it (blended
+// between nodes whose forms two curves measure along their directions only, the own estimates
+// stood 0.0266 rad off, and these ribbons, carried on them, 8.5e-3).
 const OwnCase kOwnCases[] = {
     {{"TorusGrid", kTorus, kGrid3}, true},
     {{"WavesGrid", kWaves, kGrid3}, true},
@@ -162,17 +166,13 @@ const OwnCase kOwnCases[] = {
     {{"WaistRingFar", kWaist, kRingAtOrigin, 1.0, true}},
     {{"WaistRingTurnedOver", kWaist, kRingAtOrigin}, false, true},
     {{"SaddleEll", kSaddle, kEll}, true},
+    {{"SaddleGrid", kSaddle, kGrid3}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt54SheetRibbons, testing::ValuesIn(kOwnCases), ownName);
 
 // Not yet, made as if sound, seams closed, no cell turned, but off the sheet (bound 5e-3 rad):
 // the caller's ribbons are carried on the network's own estimates, exact only at the curves' ends,
 // and follow the estimates' error between them:
-// - 3 × 3 cells of 0.3 on the tilted saddle, the twists given: 8.5e-3 rad off, 1.6e-3 along the
-//   sides, 4.3e-4 of the size, the form jumping 8e-4 (the network's own estimates 0.0266 rad off;
-//   the sheet's twists, met at the curves' ends, take the sides to the sheet near them). Before
-//   the twists were met, 0.0256 rad, all of it along the sides, as without the twists. Blended
-//   between their ends instead, these ribbons made it within 2.9e-3 rad, 7.2e-5 of the size;
 // - six sides in a ring of quads about the neck of the catenoid of neck 1 (no quadric), corners
 //   0.6 out: 0.0359 rad off, 0.0194 along the sides, 7.1e-4 of the size, the form jumping 0.018
 //   across a seam, as the network's own estimates (0.0359 rad); blended between their ends,
@@ -182,7 +182,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt54SheetRibbons, testing::ValuesIn(
 //   ends, 0.0503 rad.
 const OwnCase kOwnFaults[] = {
     {{"CatenoidRing", kCatenoid, kRingAtOrigin}},
-    {{"SaddleGrid", kSaddle, kGrid3}, true},
     {{"TorusEll", kTorus, kEll}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt54SheetRibbons, testing::ValuesIn(kOwnFaults), ownName);
