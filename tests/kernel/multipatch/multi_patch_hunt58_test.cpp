@@ -1,0 +1,372 @@
+// G2 multi-patch surfaces over faces whose sides are straight lines, the rulings of the sheet they
+// lie on, or nearly: four lines bounding a skew quad lie on every quadric of a pencil, and the cuts
+// across such a face read their ribbons off the member the lines' ribbons pick. Lone quads,
+// triangles and pentagons with some lines on z = k x y (steep, flat, off-centre, far out along its
+// rulings), on z = k (x + a y)(x − b y) over its rulings, which stand at no right angle (tilted
+// too), and on hyperboloids of one sheet over both families of rulings; strips and grids of them;
+// lines drawn unevenly, over many spans, the other way round; sides bowed off straight by 1e-10
+// to 1e-5 of their length within the sheet, about the fit's own rounding; the caller's ribbons
+// along the lines, the sheet's own or turned off it by 3e-3 to 0.1 rad. At 1e-4, 1 and 1e5, far
+// out. Judged by the closed form over every cell, along every side, across every seam, and by the
+// faces made against the faces drawn.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/sheet_ribbons.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt36.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt50.h"
+#include "support/hard_input_random.h"
+
+#include "multipatch/multi_patch_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/LU>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::ParameterSheet;
+using tolvane_test::caseName;
+
+tolvane::test_support::HuntPlacement placed(double scale, bool far)
+{
+    return tolvane_test::turnedHuntPlacement(580000, Eigen::Vector3d(0.5, 0.7, -0.4), scale, far);
+}
+
+// z = p x + q y + k (x + a y)(x − b y) over (s, t) = (x + a y, x − b y): along a line of constant
+// s or t the height runs linearly, so those are its rulings, at an angle other than a right one
+// in the plan unless a b = 1.
+ParameterSheet skewRulingsSheet(double k, double a, double b, double p, double q, const Eigen::Vector2d& centre,
+                                double across)
+{
+    ParameterSheet sheet = tolvane::test_support::heightSheet(
+        {.p = p, .q = q, .a = k, .b = 0.5 * k * (a - b), .c = -k * a * b}, centre, across);
+    std::ostringstream name;
+    name << sheet.surface.name << " over its rulings x + " << a << " y, x − " << b << " y";
+    sheet.surface.name = name.str();
+    const Eigen::Matrix2d toPlan = (Eigen::Matrix2d() << 1.0, a, 1.0, -b).finished().inverse();
+    sheet.surface.point = [height = sheet.surface.point, toPlan](const Eigen::Vector2d& st) {
+        return height(toPlan * st);
+    };
+    sheet.parameters = [a, b](const Eigen::Vector3d& x) {
+        return Eigen::Vector2d(x.x() + a * x.y(), x.x() - b * x.y());
+    };
+    return sheet;
+}
+
+ParameterSheet xySheet(double k, const Eigen::Vector2d& centre, double across)
+{
+    return tolvane::test_support::heightSheet({.b = 0.5 * k}, centre, across);
+}
+
+// ---- Lone faces with lines for sides
+
+const std::vector<Eigen::Vector2d> kSquare = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
+// Two sides along the rulings, the third across them.
+const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
+// Four sides along the rulings, a corner cut off across them.
+const std::vector<Eigen::Vector2d> kPentagon = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 0.3}, {0.3, 1.0}, {-1.0, 1.0}};
+
+struct LoneCase {
+    const char* name;
+    std::vector<Eigen::Vector2d> outline;
+    std::function<ParameterSheet()> sheet;
+    double scale = 1.0;
+    bool far = false;
+    HuntDrawing drawing = {};
+};
+
+void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt58LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
+
+// Made as one face (as expectOnTheSurface counts them), on the sheet over every cell, along its
+// sides and across its cuts' seams, as expectOnTheSheet judges.
+TEST_P(MultiPatchHunt58LoneFaces, AreMadeOnTheSheet)
+{
+    const LoneCase& c = GetParam();
+    const HuntNetwork n = tolvane::test_support::laidFace(c.outline, c.sheet(), placed(c.scale, c.far));
+    SCOPED_TRACE(n.name.substr(0, 300));
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(n, 580001, 12, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(n, m, true);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    tolvane_test::expectOnTheSheet(c.name, n, m);
+}
+
+const HuntDrawing kUneven = {.uneven_speed = true, .uneven_spans = true};
+const HuntDrawing kOtherWay = {.other_way = true};
+const HuntDrawing kUnevenOtherWay = {.uneven_speed = true, .uneven_spans = true, .other_way = true};
+
+const auto kXY = [] { return xySheet(1.0, {0.0, 0.0}, 2.0); };
+const auto kXYOffCentre = [] { return xySheet(1.3, {0.5, -0.75}, 1.5); };
+const auto kXYSteep = [] { return xySheet(6.0, {0.1, 0.2}, 0.8); };
+const auto kXYFlat = [] { return xySheet(0.02, {0.0, 0.0}, 2.0); };
+const auto kXYFarAlong = [] { return xySheet(1.0, {3.0, 2.5}, 0.7); };
+const auto kSkew = [] { return skewRulingsSheet(1.0, 0.3, 2.0, 0.0, 0.0, {0.2, -0.4}, 1.5); };
+const auto kSkewTilted = [] { return skewRulingsSheet(-0.7, 1.5, 0.2, 0.8, -1.1, {-0.5, 0.3}, 1.2); };
+using tolvane::test_support::hyperboloidRulingsSheet;
+const auto kHyperboloid = [] { return hyperboloidRulingsSheet(1.0, 0.7, 0.8, {0.3, -0.1}, 0.5); };
+const auto kHyperboloidOut = [] { return hyperboloidRulingsSheet(1.0, 1.0, 1.0, {0.2, 1.4}, 0.4); };
+
+// Each holds, on the sheet as expectOnTheSheet judges: a lone quad on z = 0.02 x y over
+// [−2, 2]², its lines turning the normal by 0.04 rad at most, 1.5e-8 rad; a pentagon on
+// z = x y over [−2, 2]², four of its sides rulings and one cutting a corner off across them,
+// 0.0184 rad and 9.8e-5 of the size off; a pentagon over the rulings of
+// x² + (y / 0.7)² − (z / 0.8)² = 1, its lines drawn unevenly over many spans, 2.1e-8 rad.
+const LoneCase kLoneCases[] = {
+    {"XYQuadFlat", kSquare, kXYFlat},
+    {"XYPentagon", kPentagon, kXY},
+    {"HyperboloidPentagonUneven", kPentagon, kHyperboloid, 1.0, false, kUneven},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
+
+// Not yet, alike before the cuts across four lines read their ribbons off the member of the
+// pencil the lines' ribbons pick (figures then in brackets where they differ):
+// - The lone quad on z = x y over [−2, 2]² that the pencil's member mends where placed as the
+//   doubtful grids place it, refused placed turned otherwise (at 1, at 1e5 drawn the other way,
+//   at 1e-4 far out drawn unevenly over many spans alike): "the patch of face 0 folds (its normal
+//   turns over) at 65 of 625 samples", the whole face taken as one patch; before, made so 1.16
+//   rad and 0.048 of the size off the sheet, 0.441 rad along its sides (0.974 rad at 1e-4).
+// - Refused as a face that "wraps round more than a right angle from its mean normal", naming a
+//   cut's turn within the surface, where every side is a line turning by nothing: a quad on
+//   z = 1.3 x y over [−1, 2] × [−2.25, 0.75], side 4 −0.0332 rad (0.00309); on z = 6 x y over
+//   [−0.7, 0.9] × [−0.6, 1], side 5 −0.0702 (0.0118); on z = (x + 0.3 y)(x − 2 y) over its
+//   rulings, side 4 −0.101 (−0.107); a triangle of two of its rulings and a curve across them
+//   drawn the other way, side 2 −1.72.
+// - Made off the sheet beyond expectOnTheSheet's 1e-3 of the size and 2e-2 rad (1e-2 along the
+//   sides): a quad on z = x y over [2.3, 3.7] × [1.8, 3.2], out along its rulings, 1.3e-3 and
+//   0.0287 rad, 0.0259 along its sides; on the tilted z = 0.8 x − 1.1 y − 0.7 (x + 1.5 y)(x − 0.2 y)
+//   over its rulings, drawn unevenly the other way, and at 1e-4 far out, 1.6e-3 and 0.076 rad; on
+//   x² + (y / 0.7)² − (z / 0.8)² = 1 over its rulings, 6.9e-3 and 0.053 rad, 0.0646 along its
+//   sides; on x² + y² − z² = 1 out along its rulings (w − u 0.4 to 2), at 1e5 far out, 2.9e-3 and
+//   0.0249 rad, 0.0314 along its sides; a triangle on z = x y of two rulings over [−2, 2] and the
+//   parabola across them, 0.0318 of the size and 0.666 rad, 0.907 along its sides.
+const LoneCase kLoneFaults[] = {
+    {"XYQuad", kSquare, kXY},
+    {"XYQuadTinyFarUneven", kSquare, kXY, 1e-4, true, kUneven},
+    {"XYQuadHugeOtherWay", kSquare, kXY, 1e5, false, kOtherWay},
+    {"XYQuadOffCentre", kSquare, kXYOffCentre},
+    {"XYQuadSteep", kSquare, kXYSteep},
+    {"SkewQuad", kSquare, kSkew},
+    {"SkewTriangleOtherWay", kTriangle, kSkew, 1.0, false, kOtherWay},
+    {"XYQuadFarAlongTheRulings", kSquare, kXYFarAlong},
+    {"SkewQuadTiltedUnevenOtherWay", kSquare, kSkewTilted, 1.0, false, kUnevenOtherWay},
+    {"SkewQuadTiltedTinyFar", kSquare, kSkewTilted, 1e-4, true},
+    {"HyperboloidQuad", kSquare, kHyperboloid},
+    {"HyperboloidQuadOutHugeFar", kSquare, kHyperboloidOut, 1e5, true},
+    {"XYTriangle", kTriangle, kXY},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLoneFaults),
+                         caseName<LoneCase>);
+
+// ---- Strips and grids of such faces
+
+class MultiPatchHunt58Grids : public tolvane_test::RegistryTest,
+                              public testing::WithParamInterface<tolvane_test::GridCase> {};
+
+// Made with their own faces and no other, covering their area, on the surface over every cell and
+// their seams closed, as expectTheirOwnFacesOnly judges.
+TEST_P(MultiPatchHunt58Grids, MakeTheirOwnFacesOnly)
+{
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(
+        GetParam(), tolvane_test::gridPlacement(GetParam().place, 580002, Eigen::Vector3d(-0.6, 0.3, 0.7)), 580003);
+}
+
+using Place = tolvane_test::GridPlace;
+using tolvane_test::centredGrid;
+
+const auto kXYSurface = [] { return xySheet(1.0, {0.0, 0.0}, 1.0).surface; };
+const auto kSkewSurface = [] { return skewRulingsSheet(1.0, 0.3, 2.0, 0.0, 0.0, {0.0, 0.0}, 1.0).surface; };
+const auto kSkewTiltedSurface = [] { return skewRulingsSheet(-0.7, 1.5, 0.2, 0.8, -1.1, {0.0, 0.0}, 1.0).surface; };
+const auto kHyperboloidSurface = [] { return hyperboloidRulingsSheet(1.0, 0.7, 0.8, {0.0, 0.0}, 1.0).surface; };
+
+// Each holds, made with its own faces only, covering their area: on z = x y a column of three
+// quads 2 wide off its centre, drawn the other way, 4.5e-3 rad; over the rulings of
+// z = (x + 0.3 y)(x − 2 y) a strip of three, 0.0436 rad and 6.5e-4 of the size (0.166 rad and
+// 3.8e-3 before the cuts across its lines read their ribbons off the member of the pencil the
+// lines' ribbons pick), a grid of 2 × 2 at 1e-4 far out, 0.0259 and 7.9e-4 (0.256 and 4.0e-3),
+// over the tilted sheet's a grid of 3 × 3 at 1e5, 2.9e-3 rad; over the rulings of
+// x² + (y / 0.7)² − (z / 0.8)² = 1 a strip of three, 0.0111 rad, and a grid of 2 × 2 drawn the
+// other way, 6.1e-3.
+const tolvane_test::GridCase kGridCases[] = {
+    {"XYColumn3OffCentreOtherWay", kXYSurface, {centredGrid({1.0, 0.0}, {2.0, 1.2}, 1, 3)}, Place::Unit, true},
+    {"SkewStrip3", kSkewSurface, {centredGrid({0.0, 0.0}, {1.0, 3.0}, 3, 1)}},
+    {"SkewGrid2TinyFar", kSkewSurface, {centredGrid({0.5, -0.5}, {1.5, 1.5}, 2, 2)}, Place::TinyFar},
+    {"SkewTiltedGrid3Huge", kSkewTiltedSurface, {centredGrid({0.0, 0.0}, {0.9, 0.9}, 3, 3)}, Place::Huge},
+    {"HyperboloidStrip3", kHyperboloidSurface, {centredGrid({0.0, 0.6}, {0.35, 0.8}, 3, 1)}},
+    {"HyperboloidGrid2OtherWay", kHyperboloidSurface, {centredGrid({0.3, -0.5}, {0.45, 0.45}, 2, 2)}, Place::Unit,
+     true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Grids, testing::ValuesIn(kGridCases),
+                         caseName<tolvane_test::GridCase>);
+
+// Not yet: a strip of three quads on z = 4 x y over [−0.6, 0.6] × [−0.3, 0.9], on the sheet
+// within 4.8e-4 of the size and 0.0276 rad (1.1 rad and 8.7e-3 before the cuts across its lines
+// read their ribbons off the member of the pencil the lines' ribbons pick), but its form jumping
+// 0.159 times the size across a seam (bound 0.05), alike before.
+const tolvane_test::GridCase kGridFaults[] = {
+    {"XYStrip3Steep", [] { return xySheet(4.0, {0.0, 0.0}, 1.0).surface; },
+     {centredGrid({0.0, 0.3}, {0.4, 1.2}, 3, 1)}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58Grids, testing::ValuesIn(kGridFaults),
+                         caseName<tolvane_test::GridCase>);
+
+// ---- Quads on z = x y whose sides bow off its rulings within the sheet
+
+struct BowedCase {
+    const char* name;
+    double bow;  // of the side's length, in the parameters
+    tolvane::test_support::QuadGrid grid = centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1);
+    Place place = Place::Unit;
+    bool other_way = false;
+};
+
+class MultiPatchHunt58Bowed : public tolvane_test::RegistryTest, public testing::WithParamInterface<BowedCase> {};
+
+// Bowed, the sides lie on one quadric alone, to a share of their points' fit near the bow: from
+// lines bounding a skew quad, whose points every member of a pencil holds, to sides that pin the
+// sheet, through bows near the fit's rounding where neither holds clearly. Every side bows by the
+// same share, a face's first two sides one way and its others the other (a side two faces share
+// bowed once), so that no two sides of a quad lie on one plane. Made with their own faces only,
+// covering their area, on the sheet as expectTheirOwnFacesOnly judges.
+TEST_P(MultiPatchHunt58Bowed, MakeTheirOwnFacesOnly)
+{
+    const BowedCase& c = GetParam();
+    const CarriedSurface surface = kXYSurface();
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces({c.grid});
+    std::vector<tolvane::test_support::SideBow> bows;
+    for (const std::vector<int>& corners : drawn.faces)
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            if (std::none_of(bows.begin(), bows.end(), [&](const tolvane::test_support::SideBow& b) {
+                    return b.from == corners[(i + 1) % corners.size()] && b.to == corners[i];
+                }))
+                bows.push_back({corners[i], corners[(i + 1) % corners.size()], i < 2 ? c.bow : -c.bow});
+    const tolvane::test_support::HuntPlacement placement =
+        tolvane_test::gridPlacement(c.place, 149000, Eigen::Vector3d(0.6, -0.2, 0.7));
+    const HuntNetwork n = tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placement, bows);
+    SCOPED_TRACE(n.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOnly(n, 580005, c.other_way,
+                                          [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+}
+
+// Each holds: bowed by 1e-9 and 1e-7, a grid of 3 × 3 over [−1.5, 1.5]², 2.5e-3 rad; by 1e-8,
+// three quads side by side over [−2.25, 2.25] × [−2, 2], 0.0142 rad and 3.1e-4 of the size, as
+// unbowed (0.56 rad and 0.0166 before the cuts across its lines read their ribbons off the
+// member of the pencil the lines' ribbons pick); by 1e-6, a grid of 2 × 2 over [−2.5, 2.5]² drawn
+// the other way, 8.0e-5 rad.
+const BowedCase kBowedCases[] = {
+    {"Grid3BowE9", 1e-9, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
+    {"Grid3BowE7", 1e-7, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
+    {"Strip3BowE8", 1e-8, centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)},
+    {"Grid2WideBowE6OtherWay", 1e-6, centredGrid({0.0, 0.0}, {2.5, 2.5}, 2, 2), Place::Unit, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedCases), caseName<BowedCase>);
+
+// Not yet, alike before: the lone quad over [−2, 2]², made on the sheet unbowed where placed as
+// here (2.4e-3 rad), bowed by as little as 1e-10 (and 1e-9, 3e-9 drawn the other way, 1e-8,
+// 1e-7 at 1e-4 far out) refused as "the patch of face 0 folds (its normal turns over) at 65 of
+// 625 samples", the whole face taken as one patch (made so before, 1.08 rad and 0.048 of the
+// size off, 1.15 rad at 1e-4); by 1e-6 and 1e-5 (at 1e5) made so, 1.15 rad and 0.0333 of the
+// size off, covering 30.33 of its 29.79.
+const BowedCase kBowedFaults[] = {
+    {"BowE10", 1e-10},
+    {"BowE9", 1e-9},
+    {"Bow3E9OtherWay", 3e-9, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Unit, true},
+    {"BowE8", 1e-8},
+    {"BowE7TinyFar", 1e-7, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::TinyFar},
+    {"BowE6", 1e-6},
+    {"BowE5Huge", 1e-5, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Huge},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedFaults),
+                         caseName<BowedCase>);
+
+// ---- The caller's ribbons along the lines, on the sheet or turned off it
+
+struct GivenCase {
+    const char* name;
+    double k;       // of z = k x y
+    int cells;      // cells × cells quads
+    double step;
+    double tilt;    // rad, about every curve
+};
+
+void PrintTo(const GivenCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt58CallerRibbons : public tolvane_test::RegistryTest,
+                                      public testing::WithParamInterface<GivenCase> {};
+
+// The sheet's own ribbons given over the network's estimates are made on the sheet, within 3e-3
+// of the size and 5e-3 rad of its normal over every cell. Turned by `tilt` about every line, off
+// every member of the pencil the lines lie on by more than the 5e-3 rad a member may be picked
+// within, or less, the caller's normals are what the caller means: the sides turn off the sheet
+// by 0.7 to 1.2 times the turn at their most, the patches nowhere by 2.5 times it.
+TEST_P(MultiPatchHunt58CallerRibbons, FollowTheCallersNormals)
+{
+    const GivenCase& c = GetParam();
+    const CarriedSurface truth = tolvane::test_support::quarticSheet({.b = 0.5 * c.k});
+    const HuntNetwork network = tolvane_test::gridOnSheet(
+        truth, tolvane_test::gridPlacement(Place::Unit, 149000, Eigen::Vector3d(0.6, -0.2, 0.7)), c.cells, c.step);
+    tolvane::test_support::HardInputRandom random(580006);
+    int handle = 0;
+    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
+    const auto own = orn_internal::findMultiPatchSurface(handle);
+    ASSERT_TRUE(own);
+    const auto given = tolvane_test::sheetRibbons(network, truth, *own, c.tilt);
+    const auto surface =
+        std::make_shared<const tolvane::g2_system::MultiPatchSurface>(own->network(), given.curves, given.ribbons);
+    ASSERT_TRUE(surface->is_valid()) << surface->error_message();
+    tolvane_test::HuntMade made;
+    made.made.surface = orn_internal::storeMultiPatchSurface(surface);
+    made.measure = tolvane::test_support::measureHuntSurface(network, made.made.surface, 10, true);
+    tolvane_test::printHuntSurface(network, made, true);
+    if (c.tilt == 0.0) {
+        tolvane_test::expectOnTheSurface(network, made, 3e-3, 5e-3);
+        return;
+    }
+    EXPECT_GE(made.measure.side_normal_angle, 0.7 * c.tilt) << "the caller's normals were read over";
+    EXPECT_LE(made.measure.side_normal_angle, 1.2 * c.tilt) << "the sides turned further than the caller's normals";
+    EXPECT_LE(made.measure.normal_angle, 2.5 * c.tilt) << "the patches turned further than the caller's normals";
+}
+
+// Each holds: a grid of 2 × 2 quads on z = 3 x y over [−1, 1]², given the sheet's own ribbons,
+// 2.1e-4 rad; turned by 0.05 rad, the sides 0.05 rad off, the patches 0.0776 rad at most.
+const GivenCase kGivenCases[] = {
+    {"SteepGrid2OnTheSheet", 3.0, 2, 1.0, 0.0},
+    {"SteepGrid2Turned5E2", 3.0, 2, 1.0, 0.05},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenCases), caseName<GivenCase>);
+
+// Not yet: the lone quad on z = x y over [−2, 2]², which its own estimated ribbons make on the
+// sheet placed so (2.4e-3 rad), given the sheet's own ribbons made 0.595 rad and 0.0233 of the
+// size off it (0.566 and 0.022 before the cuts across its lines read their ribbons off the member
+// of the pencil the lines' ribbons pick), 0.237 rad along the sides of its pieces, where the cuts
+// run; turned by 3e-3 (within the 5e-3 a member of the pencil may be picked within), 0.01, 0.05
+// and 0.1 rad, 0.566 to 0.579 rad off, 0.237 to 0.246 along the sides, alike before: the cuts
+// across a face whose sides the caller gives read no ribbon off the pencil's member.
+const GivenCase kGivenFaults[] = {
+    {"QuadOnTheSheet", 1.0, 1, 4.0, 0.0},
+    {"QuadTurned3E3", 1.0, 1, 4.0, 3e-3},
+    {"QuadTurnedE2", 1.0, 1, 4.0, 0.01},
+    {"QuadTurned5E2", 1.0, 1, 4.0, 0.05},
+    {"QuadTurnedE1", 1.0, 1, 4.0, 0.1},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenFaults),
+                         caseName<GivenCase>);
+
+} // namespace
