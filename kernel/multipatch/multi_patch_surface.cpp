@@ -181,8 +181,9 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 }
 
 // The curves' ribbons read off the quadrics their points fit near each of them (see local_quadric),
-// from the nodes' forms their points fill in (see fit_open_forms_to_points); `network` and
-// `ribbons` are left as they were where a curve finds no such quadric.
+// or where some curve finds none, off the one height of higher degree they all fit (see
+// fitted_height), from the nodes' forms their points fill in (see fit_open_forms_to_points);
+// `network` and `ribbons` are left as they were where neither is found.
 void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
                    CurveRibbons& ribbons)
 {
@@ -190,22 +191,34 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
     if (!fit_open_forms_to_points(fitted, curves, curve_ids))
         return;
     const std::vector<Eigen::Vector3d> points = curve_points(curves, curve_ids);
-    CurveRibbons read;
+    std::vector<std::vector<Eigen::Vector3d>> near;
+    std::vector<std::array<StripPoint, 2>> ends;
+    std::vector<std::shared_ptr<const gregory_patch::HeldSurface>> surfaces;
     for (int id : curve_ids) {
         const auto [start, end] = fitted.get_curve_endpoints(id);
         const CurveNetworkNode& from = fitted.get_node(start);
         const CurveNetworkNode& to = fitted.get_node(end);
-        const auto local = gregory_patch::local_quadric(
-            points, curve_points(curves, {id}), {StripPoint{from.position, from.normal}, StripPoint{to.position, to.normal}});
-        if (!local)
+        near.push_back(curve_points(curves, {id}));
+        ends.push_back({StripPoint{from.position, from.normal}, StripPoint{to.position, to.normal}});
+        if (const auto local = gregory_patch::local_quadric(points, near.back(), ends.back()))
+            surfaces.push_back(std::make_shared<const gregory_patch::HeldSurface>(*local));
+    }
+    // About a flat point or across an inflexion no quadric near some side keeps to it: the sheet
+    // bends as no quadric does over the face, and one height of higher degree over it may.
+    if (surfaces.size() < curve_ids.size()) {
+        const auto height = gregory_patch::fitted_height(points, near, ends);
+        if (!height)
             return;
-        CurveRibbon& ribbon = read[id] = nodeRibbon(fitted, curves, id);
-        ribbon.arc_table = ribbons.at(id).arc_table;
-        ribbon.surface = std::make_shared<const gregory_patch::HeldSurface>(*local);
+        surfaces.assign(curve_ids.size(), std::make_shared<const gregory_patch::HeldSurface>(*height));
     }
     network = std::move(fitted);
-    for (auto& [id, ribbon] : read)
+    for (std::size_t k = 0; k < curve_ids.size(); ++k) {
+        const int id = curve_ids[k];
+        CurveRibbon ribbon = nodeRibbon(network, curves, id);
+        ribbon.arc_table = ribbons.at(id).arc_table;
+        ribbon.surface = surfaces[k];
         ribbons.at(id) = std::move(ribbon);
+    }
 }
 
 // Samples of the check that a patch is its face, each way: its 12 × 12 cells, each bounded (a
