@@ -715,8 +715,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             // each side (see local_quadric): blended between its corners, the ribbons stood 0.05 to
             // 0.3 rad off sheets whose sides fit a quadric only to 1e-5 to 1e-3 of their size, and
             // L faces on a saddle with a cubic term 1e-3 were made 0.985 rad off it. Where a side
-            // finds no such quadric (beside a circle of a catenoid's neck, on a short wave) the face
-            // keeps its blends: the corners' forms alone took it further off.
+            // finds no such quadric, off the one height of higher degree its sides' points fit (see
+            // fitted_height); where neither is found (beside a circle of a catenoid's neck, on a
+            // short wave) the face keeps its blends: the corners' forms alone took it further off.
             const bool on_no_surface =
                 !held[f] && !across[f] && std::none_of(face.curve_ids.begin(), face.curve_ids.end(), [&](int id) {
                     return all_ribbons.at(id).surface != nullptr;

@@ -705,13 +705,14 @@ constexpr double kLocalEndNormal = 5e-3;
 namespace {
 
 // The least share of the largest singular value of a height's monomials at the sides' points, each
-// scaled to unit length, that the least must keep for the points to pin it: squares leave a quartic
-// open to 4e-6 to 2.5e-4 (their four nearly straight sides), and the faces a height mends pin
-// theirs to 3e-3 and more, their cubics to 0.012 and more.
+// scaled to unit length, that the least must keep for the points to pin it: a square's four nearly
+// straight sides leave a quartic open to 4e-7 to 4.6e-4 of it, and the heights read pin their
+// quartics to 2e-3 and more, their cubics to 0.012 and more.
 constexpr double kHeightPinned = 1e-3;
 // How far (of the size of their box) the face's points must stand off the quadric they fit for a
-// height of higher degree to be read: faces about a monkey saddle's flat point stood 0.02 to 0.04
-// off, on a helicoid 0.0215, on tori and a helicoid's square 1e-3 to 2.1e-3.
+// height of higher degree to be read: faces about the flat point of z = 0.3 (x³ − 3 x y²) stood
+// 0.03 to 0.082 off, of z = 0.05 (x³ − 3 x y²) an L 0.026 and a square 5.3e-3, a square across an
+// inflexion 6.4e-3; faces on tori and a helicoid's square 2.3e-4 to 2.1e-3.
 constexpr double kHeightOffQuadric = 5e-3;
 
 // The height z = h(x, y) of degree `degree` (3 or 4) over the points' mean plane that the points
@@ -852,8 +853,8 @@ std::optional<HeldSurface> fitted_height(const std::vector<Eigen::Vector3d>& poi
         return true;
     };
     // A quartic's further terms are read only where the cubic keeps to the curves: about a
-    // quartic flat point a star's cubic stood 0.108 rad off at its corners, and its quartic, 1.3e-3
-    // off there, left it 0.0566 rad off inside, where blended it stood 0.0316 off.
+    // quartic flat point no cubic kept to a star's, and its quartic, 1.3e-3 rad off at the
+    // corners, left it 0.0566 rad off inside, where blended it stood 0.0316 off.
     if (!takeHeight(points, 3, held) || !keptTo(held))
         return std::nullopt;
     HeldSurface quartic = held;
