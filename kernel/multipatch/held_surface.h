@@ -10,7 +10,9 @@ namespace tolvane::g2_system::gregory_patch {
 // The quadric qᵀ A q + 2 bᵀ q + c = 0 in the coordinates q = (p − middle) / scale, its normal
 // along the gradient A q + b turned by `facing` (±1) to the sides' ribbons' side. A sphere is the
 // quadric A = I, b = 0, c = −1 about its centre at the scale of its radius, whose normal
-// (p − centre) / radius this gives to the last bit.
+// (p − centre) / radius this gives to the last bit. A height of higher degree over a plane adds
+// to the equation its terms of degree three and four in the plane's coordinates (x, y) = plane q:
+// `higher` holds those of x³, x² y, x y², y³, x⁴, x³ y, x² y², x y³, y⁴.
 struct HeldSurface {
     Eigen::Vector3d middle = Eigen::Vector3d::Zero();
     double scale = 1.0;
@@ -18,7 +20,15 @@ struct HeldSurface {
     Eigen::Vector3d b = Eigen::Vector3d::Zero();
     double c = -1.0;
     double facing = 1.0;
+    Eigen::Matrix<double, 2, 3> plane = Eigen::Matrix<double, 2, 3>::Zero();
+    Eigen::Matrix<double, 9, 1> higher = Eigen::Matrix<double, 9, 1>::Zero();
     const char* kind = "sphere";
+
+    // The height z = h(x, y) over the plane through `middle` whose axes x, y are the rows of
+    // `plane`, z along their cross product, in units of `scale`; `terms` holds h's coefficients of
+    // 1, x, y, x², x y, y², x³, x² y, x y², y³, x⁴, x³ y, x² y², x y³, y⁴.
+    static HeldSurface height(const Eigen::Vector3d& middle, double scale, const Eigen::Matrix<double, 2, 3>& plane,
+                              const Eigen::Matrix<double, 15, 1>& terms);
 
     // The normal at (or beside) the surface's point p, not of unit length.
     Eigen::Vector3d normal(const Eigen::Vector3d& p) const;

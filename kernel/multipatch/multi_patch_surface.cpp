@@ -181,8 +181,9 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 }
 
 // The curves' ribbons read off the quadrics their points fit near each of them (see local_quadric),
-// from the nodes' forms their points fill in (see fit_open_forms_to_points); `network` and
-// `ribbons` are left as they were where a curve finds no such quadric.
+// or where some curve finds none, off the one height of higher degree they all fit (see
+// fitted_height), from the nodes' forms their points fill in (see fit_open_forms_to_points);
+// `network` and `ribbons` are left as they were where neither is found.
 void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
                    CurveRibbons& ribbons)
 {
@@ -190,22 +191,34 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
     if (!fit_open_forms_to_points(fitted, curves, curve_ids))
         return;
     const std::vector<Eigen::Vector3d> points = curve_points(curves, curve_ids);
-    CurveRibbons read;
+    std::vector<std::vector<Eigen::Vector3d>> near;
+    std::vector<std::array<StripPoint, 2>> ends;
+    std::vector<std::shared_ptr<const gregory_patch::HeldSurface>> surfaces;
     for (int id : curve_ids) {
         const auto [start, end] = fitted.get_curve_endpoints(id);
         const CurveNetworkNode& from = fitted.get_node(start);
         const CurveNetworkNode& to = fitted.get_node(end);
-        const auto local = gregory_patch::local_quadric(
-            points, curve_points(curves, {id}), {StripPoint{from.position, from.normal}, StripPoint{to.position, to.normal}});
-        if (!local)
+        near.push_back(curve_points(curves, {id}));
+        ends.push_back({StripPoint{from.position, from.normal}, StripPoint{to.position, to.normal}});
+        if (const auto local = gregory_patch::local_quadric(points, near.back(), ends.back()))
+            surfaces.push_back(std::make_shared<const gregory_patch::HeldSurface>(*local));
+    }
+    // About a flat point or across an inflexion no quadric near some side keeps to it: the sheet
+    // bends as no quadric does over the face, and one height of higher degree over it may.
+    if (surfaces.size() < curve_ids.size()) {
+        const auto height = gregory_patch::fitted_height(points, near, ends);
+        if (!height)
             return;
-        CurveRibbon& ribbon = read[id] = nodeRibbon(fitted, curves, id);
-        ribbon.arc_table = ribbons.at(id).arc_table;
-        ribbon.surface = std::make_shared<const gregory_patch::HeldSurface>(*local);
+        surfaces.assign(curve_ids.size(), std::make_shared<const gregory_patch::HeldSurface>(*height));
     }
     network = std::move(fitted);
-    for (auto& [id, ribbon] : read)
+    for (std::size_t k = 0; k < curve_ids.size(); ++k) {
+        const int id = curve_ids[k];
+        CurveRibbon ribbon = nodeRibbon(network, curves, id);
+        ribbon.arc_table = ribbons.at(id).arc_table;
+        ribbon.surface = surfaces[k];
         ribbons.at(id) = std::move(ribbon);
+    }
 }
 
 // How far (of their box's size) the points of the curves of the faces beside a curve may lie off
@@ -822,8 +835,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             // each side (see local_quadric): blended between its corners, the ribbons stood 0.05 to
             // 0.3 rad off sheets whose sides fit a quadric only to 1e-5 to 1e-3 of their size, and
             // L faces on a saddle with a cubic term 1e-3 were made 0.985 rad off it. Where a side
-            // finds no such quadric (beside a circle of a catenoid's neck, on a short wave) the face
-            // keeps its blends: the corners' forms alone took it further off.
+            // finds no such quadric, off the one height of higher degree its sides' points fit (see
+            // fitted_height); where neither is found (beside a circle of a catenoid's neck, on a
+            // short wave) the face keeps its blends: the corners' forms alone took it further off.
             const bool on_no_surface =
                 !held[f] && !across[f] && std::none_of(face.curve_ids.begin(), face.curve_ids.end(), [&](int id) {
                     return all_ribbons.at(id).surface != nullptr;

@@ -761,19 +761,105 @@ constexpr double kNarrowEndNormal = 1e-2;
 
 namespace {
 
+// The least share of the largest singular value of a height's monomials at the sides' points, each
+// scaled to unit length, that the least must keep for the points to pin it: a square's four nearly
+// straight sides leave a quartic open to 4e-7 to 4.6e-4 of it, and the heights read pin their
+// quartics to 2e-3 and more, their cubics to 0.012 and more.
+constexpr double kHeightPinned = 1e-3;
+// How far (of the size of their box) the face's points must stand off the quadric they fit for a
+// height of higher degree to be read: faces about the flat point of z = 0.3 (x³ − 3 x y²) stood
+// 0.03 to 0.082 off, of z = 0.05 (x³ − 3 x y²) an L 0.026 and a square 5.3e-3, a square across an
+// inflexion 6.4e-3; faces on tori and a helicoid's square 2.3e-4 to 2.1e-3.
+constexpr double kHeightOffQuadric = 5e-3;
+
+// The height z = h(x, y) of degree `degree` (3 or 4) over the points' mean plane that the points
+// fit least squares, as the equation h − z = 0 in `held`'s coordinates; none where the
+// points leave it open: a boundary whose projection lies on a curve of that degree (a triangle's
+// three lines for a cubic, a quad's four for a quartic) adds that curve's multiple to any fit.
+bool takeHeight(const std::vector<Eigen::Vector3d>& points, int degree, HeldSurface& held)
+{
+    const auto count = static_cast<Eigen::Index>(points.size());
+    Eigen::MatrixXd q(count, 3);
+    for (Eigen::Index k = 0; k < count; ++k)
+        q.row(k) = ((points[static_cast<std::size_t>(k)] - held.middle) / held.scale).transpose();
+    const Eigen::JacobiSVD<Eigen::MatrixXd> spread(q.rowwise() - q.colwise().mean(), Eigen::ComputeFullV);
+    const Eigen::Vector3d u = spread.matrixV().col(0);
+    const Eigen::Vector3d v = spread.matrixV().col(1);
+    const Eigen::Vector3d w = u.cross(v);
+    const Eigen::Index terms = degree == 4 ? 15 : 10;
+    if (count < terms)
+        return false;
+    Eigen::MatrixXd rows(count, terms);
+    Eigen::VectorXd values(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const double x = q.row(k).dot(u);
+        const double y = q.row(k).dot(v);
+        Eigen::Matrix<double, 15, 1> monomials;
+        monomials << 1.0, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y, x * x * x * x,
+            x * x * x * y, x * x * y * y, x * y * y * y, y * y * y * y;
+        rows.row(k) = monomials.head(terms).transpose();
+        values(k) = q.row(k).dot(w);
+    }
+    const Eigen::VectorXd lengths = rows.colwise().norm().transpose();
+    if (!(lengths.minCoeff() > 0.0))
+        return false;
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows * lengths.cwiseInverse().asDiagonal(),
+                                               Eigen::ComputeThinU | Eigen::ComputeThinV);
+    const Eigen::VectorXd& sigma = svd.singularValues();
+    if (!(sigma(terms - 1) > kHeightPinned * sigma(0)))
+        return false;
+    Eigen::Matrix<double, 15, 1> h = Eigen::Matrix<double, 15, 1>::Zero();
+    h.head(terms) = svd.solve(values).cwiseQuotient(lengths);
+    Eigen::Matrix<double, 2, 3> plane;
+    plane << u.transpose(), v.transpose();
+    held = HeldSurface::height(held.middle, held.scale, plane, h);
+    return true;
+}
+
+// Turns the surface to face as the sheet does at `end`.
+void faceAs(HeldSurface& held, const StripPoint& end)
+{
+    held.facing = 1.0;
+    held.facing = held.normal(end.position).dot(end.normal) < 0.0 ? -1.0 : 1.0;
+}
+
+// Whether the surface's normal keeps within `angle` (rad) of the sheet's at the curve's ends.
+// Where its gradient vanishes at an end (a plane's square) it has no normal there.
+bool meetsEnds(const HeldSurface& held, const std::array<StripPoint, 2>& ends, double angle)
+{
+    return std::all_of(ends.begin(), ends.end(), [&](const StripPoint& end) {
+        return held.normal(end.position).normalized().dot(end.normal) >= std::cos(angle);
+    });
+}
+
+// Whether the curve lies on the surface: its normal keeps square to the curve and does not turn
+// over along it.
+bool liesAlong(const HeldSurface& held, const std::vector<Eigen::Vector3d>& near)
+{
+    for (std::size_t k = 1; k + 1 < near.size(); ++k) {
+        const Eigen::Vector3d own = held.normal(near[k]).normalized();
+        if (!(std::abs(own.dot((near[k + 1] - near[k - 1]).normalized())) <= kDrawnNormal) ||
+            !(own.dot(held.normal(near[k - 1])) > 0.0))
+            return false;
+    }
+    return true;
+}
+
+// Whether the curve lies on the surface and its normal keeps to the sheet's at the curve's ends,
+// as local_quadric requires.
+bool keepsToCurve(const HeldSurface& held, const std::vector<Eigen::Vector3d>& near,
+                  const std::array<StripPoint, 2>& ends)
+{
+    return meetsEnds(held, ends, kLocalEndNormal) && liesAlong(held, near);
+}
+
 // The quadric the points fit weighted by their distance from the curve `near` (see kLocalReach, of
 // reach `reach_share`), facing as the curve's first end; none where the weighted points fit a
 // family of quadrics or where the curve does not lie on it (see local_quadric).
 struct NearQuadric {
     HeldSurface surface;
-    // Whether its normal keeps within `angle` (rad) of the ends'. Where its gradient vanishes at an
-    // end (a plane's square) it has no normal there.
-    bool keeps_to(const std::array<StripPoint, 2>& ends, double angle) const
-    {
-        return std::all_of(ends.begin(), ends.end(), [&](const StripPoint& end) {
-            return surface.normal(end.position).normalized().dot(end.normal) >= std::cos(angle);
-        });
-    }
+    // Whether its normal keeps within `angle` (rad) of the ends'.
+    bool keeps_to(const std::array<StripPoint, 2>& ends, double angle) const { return meetsEnds(surface, ends, angle); }
 };
 
 std::optional<NearQuadric> nearQuadric(const std::vector<Eigen::Vector3d>& points,
@@ -802,15 +888,9 @@ std::optional<NearQuadric> nearQuadric(const std::vector<Eigen::Vector3d>& point
     }
     if (!takeLeastQuadric(rows, held))
         return std::nullopt;
-    held.facing = held.normal(ends[0].position).dot(ends[0].normal) < 0.0 ? -1.0 : 1.0;
-    // The curve lies on the quadric: its normal keeps square to the curve and does not turn over
-    // along it.
-    for (std::size_t k = 1; k + 1 < near.size(); ++k) {
-        const Eigen::Vector3d own = held.normal(near[k]).normalized();
-        if (!(std::abs(own.dot((near[k + 1] - near[k - 1]).normalized())) <= kDrawnNormal) ||
-            !(own.dot(held.normal(near[k - 1])) > 0.0))
-            return std::nullopt;
-    }
+    faceAs(held, ends[0]);
+    if (!liesAlong(held, near))
+        return std::nullopt;
     return fit;
 }
 
@@ -830,6 +910,52 @@ std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& poi
     if (narrow && !narrow->keeps_to(ends, kNarrowEndNormal))
         return std::nullopt;
     return wide->surface;
+}
+
+std::optional<HeldSurface> fitted_height(const std::vector<Eigen::Vector3d>& points,
+                                         const std::vector<std::vector<Eigen::Vector3d>>& curves,
+                                         const std::vector<std::array<StripPoint, 2>>& ends)
+{
+    Eigen::AlignedBox3d box;
+    for (const Eigen::Vector3d& point : points)
+        box.extend(point);
+    HeldSurface held;
+    held.middle = box.center();
+    held.scale = box.diagonal().norm();
+    if (!(held.scale > 0.0) || points.size() < 15 || curves.empty() || curves.size() != ends.size())
+        return std::nullopt;
+    // Points a family of quadrics fits (a skew quad's four lines on a saddle) lie on a quadric,
+    // which the corners' blends follow; a height would take one of them by its own bias. Points
+    // near the quadric they fit (on tori, catenoids and long waves) are followed by the quadrics
+    // near each side or the blends, where a height pinned by the sides' points alone stood off
+    // along them: a square on a torus fit a quartic to 4.3e-6 of the size but left its normal
+    // 0.0196 rad off along its sides, a triangle 0.0161.
+    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
+    if (!takeLeastQuadric(monomials, held))
+        return std::nullopt;
+    double off_quadric = 0.0;
+    for (const Eigen::Vector3d& point : points)
+        off_quadric = std::max(off_quadric, held.step_along(point, held.normal(point).normalized()).norm() / held.scale);
+    if (!(off_quadric > kHeightOffQuadric))
+        return std::nullopt;
+    const auto keptTo = [&](HeldSurface& height) {
+        faceAs(height, ends.front()[0]);
+        for (std::size_t k = 0; k < curves.size(); ++k)
+            if (!keepsToCurve(height, curves[k], ends[k]))
+                return false;
+        return true;
+    };
+    // A quartic's further terms are read only where the cubic keeps to the curves: about a
+    // quartic flat point no cubic kept to a star's, and its quartic, 1.3e-3 rad off at the
+    // corners, left it 0.0566 rad off inside, where blended it stood 0.0316 off.
+    if (!takeHeight(points, 3, held) || !keptTo(held))
+        return std::nullopt;
+    HeldSurface quartic = held;
+    if (takeHeight(points, 4, quartic) && keptTo(quartic))
+        return quartic;
+    return held;
 }
 
 namespace {

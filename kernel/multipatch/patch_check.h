@@ -89,6 +89,15 @@ std::optional<HeldSurface> local_quadric(const std::vector<Eigen::Vector3d>& poi
                                          const std::vector<Eigen::Vector3d>& near,
                                          const std::array<StripPoint, 2>& ends);
 
+// The height of degree four, or else three, over the points' mean plane that the points (samples
+// of a face's sides on a sheet that may be no quadric) fit least squares, facing as the sheet's
+// normal at the first curve's first end; none where the points fit a family of quadrics, or
+// where they leave the height open, or where any of the curves (samples of the face's sides) does
+// not lie on it as local_quadric requires of its curve, with `ends` each curve's ends.
+std::optional<HeldSurface> fitted_height(const std::vector<Eigen::Vector3d>& points,
+                                         const std::vector<std::vector<Eigen::Vector3d>>& curves,
+                                         const std::vector<std::array<StripPoint, 2>>& ends);
+
 // Whether the sides' ribbons' normals keep within 1e-2 rad of the surface's.
 bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);
 

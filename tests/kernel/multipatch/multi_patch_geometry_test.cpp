@@ -972,6 +972,85 @@ TEST(HeldSurface, StepsAlongALineOntoItsNearestPoint)
         }
 }
 
+// A held height of higher degree, z = h(x, y) over a plane turned at random about a middle 1e3 of
+// its size out, at scales 1e-4 to 1e4, against its graph's closed form: the monkey saddle, a
+// quartic flat point, and a tilted bowl with cubic and quartic terms. At points of the graph its
+// normal is the graph's (by central differences of step 1e-4) to 1e-6 rad, its second form the graph's second derivatives along the
+// normal, read by central differences of h, to 1e-5 of the curvatures' size, and points stood off
+// the graph by up to a tenth of the scale along a direction at least 0.3 from the tangent plane
+// step back onto it within 1e-9 of the scale.
+TEST(HeldSurface, AHeightOfHigherDegreeHasItsGraphsNormalFormAndPoints)
+{
+    using tolvane::g2_system::gregory_patch::HeldSurface;
+    struct Height {
+        const char* name;
+        // 1, x, y, x², x y, y², x³, x² y, x y², y³, x⁴, x³ y, x² y², x y³, y⁴
+        Eigen::Matrix<double, 15, 1> terms;
+    };
+    const auto terms = [](std::initializer_list<double> values) {
+        Eigen::Matrix<double, 15, 1> t = Eigen::Matrix<double, 15, 1>::Zero();
+        int k = 0;
+        for (double value : values)
+            t(k++) = value;
+        return t;
+    };
+    const Height heights[] = {
+        {"monkey saddle", terms({0, 0, 0, 0, 0, 0, 0.3, 0, -0.9, 0})},
+        {"quartic flat point", terms({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5, 0, -0.3, 0, 0.4})},
+        {"tilted bowl", terms({0.05, 0.2, -0.3, 0.4, -0.25, 0.3, 0.2, -0.1, 0.15, 0.3, -0.2, 0.1, 0.3, -0.15, 0.25})},
+    };
+    const auto value = [](const Eigen::Matrix<double, 15, 1>& t, double x, double y) {
+        Eigen::Matrix<double, 15, 1> m;
+        m << 1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y, x * x * x * x, x * x * x * y,
+            x * x * y * y, x * y * y * y, y * y * y * y;
+        return t.dot(m);
+    };
+    tolvane::test_support::HardInputRandom random(9571);
+    const auto unit = [&] { return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized(); };
+    for (const Height& height : heights)
+        for (int trial = 0; trial < 30; ++trial) {
+            SCOPED_TRACE(::testing::Message() << height.name << ", trial " << trial);
+            const double scale = random.logUniform(1e-4, 1e4);
+            const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
+            const Eigen::Vector3d u = turn.col(0), v = turn.col(1), w = turn.col(2);
+            const Eigen::Matrix<double, 15, 1>& h = height.terms;
+            Eigen::Matrix<double, 2, 3> plane;
+            plane << u.transpose(), v.transpose();
+            HeldSurface held = HeldSurface::height(1e3 * scale * unit(), scale, plane, h);
+            held.facing = trial % 2 == 0 ? 1.0 : -1.0;
+            const double x = random.uniform(-0.5, 0.5);
+            const double y = random.uniform(-0.5, 0.5);
+            const auto graph = [&](double s, double t) {
+                return Eigen::Vector3d(held.middle + scale * (s * u + t * v + value(h, s, t) * w));
+            };
+            const double d = 1e-4;
+            const Eigen::Vector3d along_x = (graph(x + d, y) - graph(x - d, y)) / (2 * d);
+            const Eigen::Vector3d along_y = (graph(x, y + d) - graph(x, y - d)) / (2 * d);
+            const Eigen::Vector3d on = graph(x, y);
+            const Eigen::Vector3d normal = along_x.cross(along_y).normalized();
+            const Eigen::Vector3d own = held.normal(on).normalized();
+            EXPECT_LE(std::atan2(own.cross(normal).norm(), std::abs(own.dot(normal))), 1e-6);
+            // The graph's second derivatives by central differences, in units of the scale.
+            const double e = 1e-3;
+            const double hxx = (value(h, x + e, y) - 2 * value(h, x, y) + value(h, x - e, y)) / (e * e);
+            const double hyy = (value(h, x, y + e) - 2 * value(h, x, y) + value(h, x, y - e)) / (e * e);
+            const double hxy = (value(h, x + e, y + e) - value(h, x + e, y - e) - value(h, x - e, y + e) +
+                                value(h, x - e, y - e)) / (4 * e * e);
+            // II(p_i, p_j) = p_ij · n, with p_ij = scale h_ij w and the normal turned as the surface's.
+            const double toward = scale * w.dot(own);
+            const double curvatures = 1.0 / scale;
+            EXPECT_NEAR(held.form(on, along_x, along_x), hxx * toward, 1e-5 * curvatures * along_x.squaredNorm());
+            EXPECT_NEAR(held.form(on, along_y, along_y), hyy * toward, 1e-5 * curvatures * along_y.squaredNorm());
+            EXPECT_NEAR(held.form(on, along_x, along_y), hxy * toward, 1e-5 * curvatures * along_x.norm() * along_y.norm());
+            Eigen::Vector3d direction = unit();
+            while (std::abs(direction.dot(normal)) < 0.3)
+                direction = unit();
+            const double off = random.uniform(-0.1, 0.1) * scale;
+            const Eigen::Vector3d step = held.step_along(on + off * direction, direction);
+            EXPECT_LE((step + off * direction).norm(), 1e-9 * scale) << "stepped " << step.transpose();
+        }
+}
+
 // A face's sides on the ellipsoid 1:1.3:2, turned and placed at the origin and 1e3 of its size
 // out, at scales 1e-3 to 1e3: arcs of small circles of the unit sphere carried onto it, whose
 // ribbons' end normals stand 0.05 rad off its own. Their points fit it, though their ribbons are

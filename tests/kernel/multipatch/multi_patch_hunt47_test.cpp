@@ -150,6 +150,11 @@ const UncutCase kCases[] = {
     {"SteepSaddleSquare", kSquare, kSteepSaddle},
     {"NearApexSquare", kSquare, kNearApex},
     {"WaistSquare", kSquare, kWaist},
+    // Sides three of a square's on the plane z = 0.1 x, the last bowed 0.1 off it by the product
+    // of their lines, read off the one height of higher degree their points fit: 3.5e-5 and
+    // 4.9e-4 rad (1.1e-3 along the sides), made as sound 6.7e-3 and 0.055 (0.049) with the
+    // corners' blends.
+    {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<UncutCase>);
@@ -158,9 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kC
 // the sides where the ribbons are off too):
 // - a pentagon on the torus of radii 2 and 0.7, 0.08 across: 2.7e-4 and 7.6e-3 rad inside, its
 //   ribbons 0.0206 rad off the torus along the sides (its square keeps to 1.5e-8);
-// - sides three of a square's (four of a pentagon's) on the plane z = 0.1 x, the last bowed 0.1
-//   off it by the product of their lines: 6.7e-3 and 0.055 rad (ribbons 0.049 along the sides),
-//   the pentagon 0.0103 and 0.09 (0.085);
+// - sides four of a pentagon's on the plane z = 0.1 x, the last bowed 0.1 off it by the product
+//   of their lines: 0.0103 and 0.09 rad (0.085 along the sides), which no cubic its sides' points
+//   fit keeps to (read off its quartic it keeps to 3e-4 and 2e-3, but a quartic read where no
+//   cubic keeps to the corners took a star about a quartic flat point further off);
 // - the L on the steep saddle, cut at its reflex corner: within 5.9e-15 and 2.1e-8 rad, its
 //   seams closed, but 8 cells turned over (within 3e-4 and 6.5e-3 rad before its pieces were
 //   blended across the saddle).
@@ -169,7 +175,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kC
 
 const UncutCase kWrongSuccesses[] = {
     {"SmallTorusPentagon", sided(5), kSmallTorus},
-    {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
     {"BowedOnPlanePentagon", sided(5), bowedOnPlane(sided(5), {0, 1, 2, 3})},
     {"SteepSaddleL", kL, kSteepSaddle},
 };

@@ -221,6 +221,10 @@ const LoneCase kCases[] = {
     {"CubicE3SaddleTriangle", kTriangle, saddleWith(1e-3, 0.0)},
     {"RevolutionE2Square", kSquare, revolutionWith(1e-2)},
     {"RevolutionE2Triangle", kTriangle, revolutionWith(1e-2)},
+    // Sides on the plane z = 0.1 x but one bowed 0.02 off it, read off the one height of higher
+    // degree their points fit: the square 1.2e-6 and 1.7e-5 rad (3.8e-5 along the sides), made
+    // as sound 1.4e-3 and 1.04 rad with the corners' blends.
+    {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
@@ -234,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 //   0.0277 (0.0208), 0.6 across the L 1.6e-3 and 0.0316; on z = 0.5 sin x sin y the square
 //   6.6e-3 and 0.0527 (0.0476);
 // - sides on the plane z = 0.1 x but one bowed 0.02 off it: the triangle 9.3e-4 and 9.8e-3 rad
-//   (0.0115 along the sides), the square 1.4e-3 and 1.04 rad;
+//   (0.0115 along the sides);
 // - the triangle with a 5° corner on z = 2.5 x² + 1.2 x y − 2 y²: on it to 1.2e-15, but 28 cells
 //   turned over;
 // - the square of four rulings of (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1, a unit across each
@@ -260,7 +264,6 @@ const LoneCase kWrongSuccesses[] = {
     {"LTorus", kL, kTorus},
     {"ShortWaveSquare", kSquare, shortWave(0.7)},
     {"BowedOnPlaneTriangle", kTriangle, bowedOnPlane(kTriangle, {0, 1})},
-    {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
     {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
     {"HyperboloidRulingsSquare", kSquare, kHyperboloidRulings},
     {"HyperboloidRulingsSquareHugeOtherWay", kSquare, kHyperboloidRulings, 1e5, false, true},

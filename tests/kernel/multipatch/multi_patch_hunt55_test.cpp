@@ -125,7 +125,16 @@ const auto bowed = [](tolvane::test_support::QuarticSheet quadric, double bump) 
 //   1.9e-4 and 2.8e-3 (3.4e-3), blended between its corners: the quadrics its sides' points fit
 //   near each side meet its corners within 2.2e-3 rad but lean 0.0104 to 0.0113 rad about a side
 //   at its middle, and took it 9.6e-4 and 0.0104 (0.0114) off, until a side's quadric was also
-//   fitted nearer the side, which leaves a corner by 0.0415.
+//   fitted nearer the side, which leaves a corner by 0.0415;
+// - read off the one height of higher degree their sides' points fit where some side finds no
+//   quadric near it, made as sound before off the sheet by the figures in brackets: on the monkey
+//   saddle z = 0.3 (x³ − 3 x y²) about its flat point, 0.5 across, a square 1e-4 and 8.1e-4
+//   (1.5e-3; 0.113), also at 1e-4 far out drawn the other way and at 1e5 far out, a pentagon
+//   4.7e-5 and 2.5e-4 (2.5e-4; 0.095), an 11-gon 3.8e-6 and 7.9e-5 (1.6e-4; 0.0367); on
+//   z = 0.05 (x³ − 3 x y²) a square 4.9e-7 and 3.8e-6 (7e-6; 0.0187), an L 5.6e-6 and 1e-4
+//   (3.9e-5; 0.0372); across the inflexion of z = 0.3 (x³ + 0.7 x² y − 0.4 x y² + 0.9 y³) a square
+//   1.1e-4 and 8.4e-4 (9.5e-4; 0.0428); a square whose sides but one lie on the plane z = 0, the
+//   last bowed 0.02 off it, 1.3e-6 and 1.9e-5 (4.1e-5; 0.0313).
 const LaidFaceCase kMadeCases[] = {
     {"HelicoidSquare", sided(4), helicoid(0.5, 0.3)},
     {"CatenoidSquare", sided(4), catenoid(1.0, 0.3)},
@@ -136,39 +145,43 @@ const LaidFaceCase kMadeCases[] = {
     {"SaddleNeedleTop", kNeedleTop, saddleWith(1e-3)},
     {"CatenoidTriangle", kWideTriangle, catenoid(1.0, 0.3)},
     {"CatenoidTriangleHugeFarOtherWay", kWideTriangle, catenoid(1.0, 0.3), 1e5, true, true},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt55MadeFaces, testing::ValuesIn(kMadeCases),
-                         tolvane_test::caseName<LaidFaceCase>);
-
-// Not yet, made as sound off the sheet, no cell turned (figures as above), the same before as
-// now: on the monkey saddle z = 0.3 (x³ − 3 x y²) about its flat point, 0.5 across, a square
-//   0.0137 and 0.113 (0.112), also at 1e-4 far out drawn the other way and at 1e5 far out, a pentagon
-//   7.5e-3 and 0.095 (0.074), an 11-gon 4.3e-3 and 0.0367 (0.0184), an L 0.0185 and 0.217
-//   (0.219), 0.8 across a wide triangle 7.6e-3 and 0.13 (0.112); on z = 0.05 (x³ − 3 x y²) a
-//   square 2.3e-3 and 0.0187 (0.0187), an L 3.2e-3 and 0.0372 (0.0375); across the inflexion of
-//   z = 0.3 (x³ + 0.7 x² y − 0.4 x y² + 0.9 y³) a square 4.7e-3 and 0.0428 (0.035), a T 5.7e-3
-//   and 0.297 (0.115); about the flat point of z = 0.5 (x⁴ − 0.6 x² y² + 0.8 y⁴) a square 0.0391
-//   and 0.18 (0.0472), a star 2.1e-3 and 0.0316 (0.0344); on the helicoid a T 7.2e-4 and 0.0239
-//   (0.0157), an L 2.4e-3 and 0.0301 (0.0304); a square whose sides but one lie on the plane
-//   z = 0, the last bowed 0.02 off it, 3.9e-3 and 0.0313 (0.0284), on the saddle
-//   z = 0.3 x² − 0.4 x y − 0.4 y² 4.1e-3 and 0.0322 (0.0351).
-const LaidFaceCase kWrongSuccesses[] = {
     {"MonkeySquare", sided(4), monkey(0.3, 0.5)},
     {"MonkeySquareTinyFarOtherWay", sided(4), monkey(0.3, 0.5), 1e-4, true, true},
     {"MonkeySquareHugeFar", sided(4), monkey(0.3, 0.5), 1e5, true},
     {"MonkeyPentagon", sided(5), monkey(0.3, 0.5)},
     {"Monkey11gon", sided(11), monkey(0.3, 0.5)},
-    {"MonkeyL", kL, monkey(0.3, 0.5)},
-    {"MonkeyWideTriangle", kWideTriangle, monkey(0.3, 0.8)},
     {"GentleMonkeySquare", sided(4), monkey(0.05, 0.5)},
     {"GentleMonkeyL", kL, monkey(0.05, 0.5)},
     {"InflexionSquare", sided(4), height({.cubic = 0.3}, 0.6)},
+    {"PlaneOneBowed", sided(4), bowed({}, 0.02)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt55MadeFaces, testing::ValuesIn(kMadeCases),
+                         tolvane_test::caseName<LaidFaceCase>);
+
+// Not yet, made as sound off the sheet, no cell turned (figures as above):
+// - on the monkey saddle z = 0.3 (x³ − 3 x y²) about its flat point, 0.5 across, an L 1e-3 and
+//   0.0204 (6.8e-3), 0.0185 and 0.217 (0.219) before its ribbons were read off the height its
+//   sides' points fit: its quartic, pinned to 0.018 of its largest singular value and 4.9e-3 rad
+//   off at the corners, fits the points only to 9.9e-5 of the size, where on z = 0.05 (x³ − 3 x y²)
+//   the L's fits them to 5.1e-7; 0.8 across a wide triangle 7.6e-3 and 0.13 (0.112), whose three
+//   straight sides leave a cubic open (4.5e-4 of its largest singular value); across the inflexion of
+//   z = 0.3 (x³ + 0.7 x² y − 0.4 x y² + 0.9 y³) a T 5.7e-3 and 0.297 (0.115), whose cubic and
+//   quartic stand 0.0155 and 8.4e-3 rad off at its corners; about the flat point of
+//   z = 0.5 (x⁴ − 0.6 x² y² + 0.8 y⁴) a square 0.0391 and 0.18 (0.0472), whose four sides leave a
+//   quartic open and whose cubic stands 0.108 rad off at the corners, a star 2.1e-3 and 0.0316
+//   (0.0344), its cubic more than 5e-3 rad off at the corners (read off its quartic, 1.3e-3 off
+//   there, it stood 0.0566 off inside); the same before as now, on the helicoid a T 7.2e-4 and 0.0239 (0.0157), an
+//   L 2.4e-3 and 0.0301 (0.0304), whose cubic stands 0.0257 rad off at a corner; a square whose
+//   sides but one lie on the saddle z = 0.3 x² − 0.4 x y − 0.4 y², the last bowed 0.02 off it,
+//   4.1e-3 and 0.0322 (0.0351).
+const LaidFaceCase kWrongSuccesses[] = {
+    {"MonkeyL", kL, monkey(0.3, 0.5)},
+    {"MonkeyWideTriangle", kWideTriangle, monkey(0.3, 0.8)},
     {"InflexionT", kT, height({.cubic = 0.3}, 0.6)},
     {"FlatPointSquare", sided(4), height({.quartic = 0.5}, 0.6)},
     {"FlatPointStar", kStar, height({.quartic = 0.5}, 0.6)},
     {"HelicoidT", kT, helicoid(0.5, 0.3)},
     {"HelicoidL", kL, helicoid(0.5, 0.3)},
-    {"PlaneOneBowed", sided(4), bowed({}, 0.02)},
     {"SaddleOneBowed", sided(4), bowed({.a = 0.3, .b = -0.2, .c = -0.4}, 0.02)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt55MadeFaces, testing::ValuesIn(kWrongSuccesses),
