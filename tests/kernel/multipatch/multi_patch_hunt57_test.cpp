@@ -2,9 +2,10 @@
 // one quadric all their curves fit wherever a face shares a side: grids, bands and two components
 // on elliptic and hyperbolic cylinders, cones near their apex, hyperboloids of one and two sheets,
 // paraboloids, parabolic cylinders, steep tilted saddles, flat and long ellipsoids; on sheets nearly
-// a quadric (a cubic, quartic or sine term the network's fit passes over); grids of thin cells. At 1e-4 and 1e5, far out, drawn the other way round. Judged by the faces made against
-// the faces drawn (an open band capped is a face too many), the area the patches cover against the
-// drawn faces' in the closed form, the closed form over every cell and across every seam.
+// a quadric (a cubic, quartic or sine term the network's fit passes over); grids of thin cells. At
+// 1e-4 and 1e5, far out, drawn the other way round. Judged by the faces made against the faces
+// drawn (an open band capped is a face too many), the area the patches cover against the drawn
+// faces' in the closed form, the closed form over every cell and across every seam.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
