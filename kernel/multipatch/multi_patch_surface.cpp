@@ -810,7 +810,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             } else if (const auto sphere = gregory_patch::boundary_sphere(sides)) {
                 held[f] = gregory_patch::held_sphere(*sphere);
             } else if (boundsItAlone(with_shared_halves) && !gregory_patch::drawn_sphere(sides)) {
-                across[f] = gregory_patch::drawn_quadric(sides);
+                // Where four lines bound it, whose points every quadric of a pencil holds, across
+                // the member their ribbons pick, as its cuts read theirs: blended across no sheet,
+                // a quad of rulings 2.4 across on a tilted saddle at 1e-4 was made 0.076 rad off it.
+                across[f] = gregory_patch::ruled_quadric(sides);
                 if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)

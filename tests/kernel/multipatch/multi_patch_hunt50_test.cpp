@@ -242,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 // - the triangle with a 5° corner on z = 2.5 x² + 1.2 x y − 2 y²: on it to 1.2e-15, but 28 cells
 //   turned over;
 // - the square of four rulings of (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1, a unit across each
-//   family: 6.9e-3 and 0.053 rad (0.0646 along the sides), at 1e5 drawn the other way round too,
-//   where its thin quad of rulings 1:50 keeps to 1e-3 rad;
+//   family: 7.1e-3 and 0.0532 rad (0.0646 along the sides; 6.9e-3 and 0.053 before it was
+//   blended across the member of the pencil its lines' ribbons pick), at 1e5 drawn the other way
+//   round too, where its thin quad of rulings 1:50 keeps to 1e-3 rad;
 // - on the saddle z = 0.3 x + 0.5 y + 0.35 x² + 0.6 x y − 0.45 y² with a cubic term of 1e-2 the
 //   quad with a short side 0.0207 and 0.192 (0.198), the quadrics its points fit near some side
 //   leaving its corners' normals by more than 5e-3 rad;

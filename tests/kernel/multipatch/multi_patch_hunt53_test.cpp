@@ -127,12 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt53DoubtfulNetworks, testing::Value
 //   off (2.5e-3 of the size) at r −1 to 1; the latter with a copy screwed round to θ 2 to 3.2,
 //   congruent to it, refused as "its side 3 turns within the surface by 0.537 rad", the helix's
 //   true turn r Δθ / √(r² + c²), though the first copy alone is made.
-// - A lone quad on z = x y over [−1.5, 1.5]², made 0.0168 rad off the sheet (4.3e-4 of the size;
-//   0.196 and 7.8e-3 before its cut read its ribbon off the quadric its lines' ribbons pick from
-//   the pencil the four lines lie on), covering 14.68 of its 13.97: cut along a diagonal, each
-//   half's patch keeps to the sheet, but the measure's 10 × 10 flat triangles over it, skewed
-//   towards the straight corner where its two sides meet halfway along the cut, span 7.34 each
-//   where the half spans 6.98 (their points' projections, weighted by √(1 + x² + y²), 6.97).
+// - A lone quad on z = x y over [−1.5, 1.5]², made on the sheet to 7.6e-15 of the size and 0 rad
+//   (0.0168 and 4.3e-4 before it was blended across the member of the pencil its lines' ribbons
+//   pick; 0.196 and 7.8e-3 before its cut read its ribbon off that member), covering 14.68 of
+//   its 13.97: cut along a diagonal, each half's patch keeps to the sheet, but the measure's
+//   10 × 10 flat triangles over it, skewed towards the straight corner where its two sides meet
+//   halfway along the cut, span 7.34 each where the half spans 6.98 (their points' projections,
+//   weighted by √(1 + x² + y²), 6.97).
 // - The hyperboloid's band of three from t −0.6 to 0.6 refused as "its side 0 turns within the
 //   surface by 0.959 rad", the parallel's true turn (0.958 by its geodesic curvature over 120°),
 //   where a band of three round the cylinder is made.

@@ -125,24 +125,34 @@ const auto kHyperboloid = [] { return hyperboloidRulingsSheet(1.0, 0.7, 0.8, {0.
 const auto kHyperboloidOut = [] { return hyperboloidRulingsSheet(1.0, 1.0, 1.0, {0.2, 1.4}, 0.4); };
 
 // Each holds, on the sheet as expectOnTheSheet judges: a lone quad on z = 0.02 x y over
-// [−2, 2]², its lines turning the normal by 0.04 rad at most, 1.5e-8 rad; a pentagon on
-// z = x y over [−2, 2]², four of its sides rulings and one cutting a corner off across them,
-// 0.0184 rad and 9.8e-5 of the size off; a pentagon over the rulings of
-// x² + (y / 0.7)² − (z / 0.8)² = 1, its lines drawn unevenly over many spans, 2.1e-8 rad.
+// [−2, 2]², its lines turning the normal by 0.04 rad at most, 1.5e-8 rad; on the tilted
+// z = 0.8 x − 1.1 y − 0.7 (x + 1.5 y)(x − 0.2 y) over its rulings at 1e-4 far out, 7.0e-7 rad
+// and 1.9e-14 of the size (0.076 and 1.6e-3 before the uncut quad was blended across the member
+// of the pencil its lines' ribbons pick); a pentagon on z = x y over [−2, 2]², four of its sides
+// rulings and one cutting a corner off across them, 0.0184 rad and 9.8e-5 of the size off; a
+// pentagon over the rulings of x² + (y / 0.7)² − (z / 0.8)² = 1, its lines drawn unevenly over
+// many spans, 2.1e-8 rad.
 const LoneCase kLoneCases[] = {
     {"XYQuadFlat", kSquare, kXYFlat},
+    {"SkewQuadTiltedTinyFar", kSquare, kSkewTilted, 1e-4, true},
     {"XYPentagon", kPentagon, kXY},
     {"HyperboloidPentagonUneven", kPentagon, kHyperboloid, 1.0, false, kUneven},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
 
 // Not yet, alike before the cuts across four lines read their ribbons off the member of the
-// pencil the lines' ribbons pick (figures then in brackets where they differ):
+// pencil the lines' ribbons pick (figures then in brackets where they differ), and before the
+// uncut quad was blended across that member (figures then after "was"):
 // - The lone quad on z = x y over [−2, 2]² that the pencil's member mends where placed as the
 //   doubtful grids place it, refused placed turned otherwise (at 1, at 1e5 drawn the other way,
 //   at 1e-4 far out drawn unevenly over many spans alike): "the patch of face 0 folds (its normal
-//   turns over) at 65 of 625 samples", the whole face taken as one patch; before, made so 1.16
-//   rad and 0.048 of the size off the sheet, 0.441 rad along its sides (0.974 rad at 1e-4).
+//   turns over) at 137 of 625 samples and turns its normal 3.14 rad from the quadric its sides
+//   lie on", the first figure of the whole face taken as one patch, its cuts running out across
+//   pieces that turn 0.013 to 0.15 rad off the member at 1 (was 65 of 625, blended across no sheet;
+//   at 1e-4 "the patches meet with normal curvatures 0.0829 times the size apart along a cut");
+//   before, made so 1.16 rad and 0.048 of the size off the sheet, 0.441 rad along its sides
+//   (0.974 rad at 1e-4). Placed as the doubtful grids place it, its first cuts alike, it ends
+//   in five pieces that hold: the cuts' course, not the member, is what fails.
 // - Refused as a face that "wraps round more than a right angle from its mean normal", naming a
 //   cut's turn within the surface, where every side is a line turning by nothing: a quad on
 //   z = 1.3 x y over [−1, 2] × [−2.25, 0.75], side 4 −0.0332 rad (0.00309); on z = 6 x y over
@@ -152,11 +162,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLo
 // - Made off the sheet beyond expectOnTheSheet's 1e-3 of the size and 2e-2 rad (1e-2 along the
 //   sides): a quad on z = x y over [2.3, 3.7] × [1.8, 3.2], out along its rulings, 1.3e-3 and
 //   0.0287 rad, 0.0259 along its sides; on the tilted z = 0.8 x − 1.1 y − 0.7 (x + 1.5 y)(x − 0.2 y)
-//   over its rulings, drawn unevenly the other way, and at 1e-4 far out, 1.6e-3 and 0.076 rad; on
-//   x² + (y / 0.7)² − (z / 0.8)² = 1 over its rulings, 6.9e-3 and 0.053 rad, 0.0646 along its
-//   sides; on x² + y² − z² = 1 out along its rulings (w − u 0.4 to 2), at 1e5 far out, 2.9e-3 and
-//   0.0249 rad, 0.0314 along its sides; a triangle on z = x y of two rulings over [−2, 2] and the
-//   parabola across them, 0.0318 of the size and 0.666 rad, 0.907 along its sides.
+//   over its rulings, drawn unevenly the other way, 1.6e-3 and 0.076 rad; on
+//   x² + (y / 0.7)² − (z / 0.8)² = 1 over its rulings, 7.1e-3 and 0.0532 rad (was 6.9e-3 and
+//   0.053), 0.0646 along its sides; on x² + y² − z² = 1 out along its rulings (w − u 0.4 to 2), at
+//   1e5 far out, 3.0e-3 (was 2.9e-3) and 0.0249 rad, 0.0314 along its sides; a triangle on z = x y
+//   of two rulings over [−2, 2] and the parabola across them, 0.0318 of the size and 0.666 rad,
+//   0.907 along its sides.
 const LoneCase kLoneFaults[] = {
     {"XYQuad", kSquare, kXY},
     {"XYQuadTinyFarUneven", kSquare, kXY, 1e-4, true, kUneven},
@@ -167,7 +178,6 @@ const LoneCase kLoneFaults[] = {
     {"SkewTriangleOtherWay", kTriangle, kSkew, 1.0, false, kOtherWay},
     {"XYQuadFarAlongTheRulings", kSquare, kXYFarAlong},
     {"SkewQuadTiltedUnevenOtherWay", kSquare, kSkewTilted, 1.0, false, kUnevenOtherWay},
-    {"SkewQuadTiltedTinyFar", kSquare, kSkewTilted, 1e-4, true},
     {"HyperboloidQuad", kSquare, kHyperboloid},
     {"HyperboloidQuadOutHugeFar", kSquare, kHyperboloidOut, 1e5, true},
     {"XYTriangle", kTriangle, kXY},
@@ -280,10 +290,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedC
 
 // Not yet, alike before: the lone quad over [−2, 2]², made on the sheet unbowed where placed as
 // here (2.4e-3 rad), bowed by as little as 1e-10 (and 1e-9, 3e-9 drawn the other way, 1e-8,
-// 1e-7 at 1e-4 far out) refused as "the patch of face 0 folds (its normal turns over) at 65 of
-// 625 samples", the whole face taken as one patch (made so before, 1.08 rad and 0.048 of the
-// size off, 1.15 rad at 1e-4); by 1e-6 and 1e-5 (at 1e5) made so, 1.15 rad and 0.0333 of the
-// size off, covering 30.33 of its 29.79.
+// 1e-7 at 1e-4 far out) refused as "the patch of face 0 folds (its normal turns over) at 137 of
+// 625 samples and turns its normal 3.14 rad from the quadric its sides lie on", the first figure
+// of the whole face taken as one patch, blended across the member of the pencil its lines'
+// ribbons pick, its cuts running out (65 of 625 before it was blended across it; made so before
+// the cuts read their ribbons off it, 1.08 rad and 0.048 of the size off, 1.15 rad at 1e-4); by
+// 1e-6 and 1e-5 (at 1e5), whose sides pin no pencil, made so, 1.15 rad and 0.0333 of the size
+// off, covering 30.33 of its 29.79.
 const BowedCase kBowedFaults[] = {
     {"BowE10", 1e-10},
     {"BowE9", 1e-9},
@@ -353,12 +366,14 @@ const GivenCase kGivenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenCases), caseName<GivenCase>);
 
 // Not yet: the lone quad on z = x y over [−2, 2]², which its own estimated ribbons make on the
-// sheet placed so (2.4e-3 rad), given the sheet's own ribbons made 0.595 rad and 0.0233 of the
-// size off it (0.566 and 0.022 before the cuts across its lines read their ribbons off the member
-// of the pencil the lines' ribbons pick), 0.237 rad along the sides of its pieces, where the cuts
-// run; turned by 3e-3 (within the 5e-3 a member of the pencil may be picked within), 0.01, 0.05
-// and 0.1 rad, 0.566 to 0.579 rad off, 0.237 to 0.246 along the sides, alike before: the cuts
-// across a face whose sides the caller gives read no ribbon off the pencil's member.
+// sheet placed so (2.4e-3 rad), given the sheet's own ribbons or turned by 3e-3 (within the 5e-3
+// a member of the pencil may be picked within) refused as "the patch of face 0 folds (its normal
+// turns over) at 137 of 625 samples and turns its normal 3.14 rad from the quadric its sides lie
+// on", blended across the member its sides' ribbons pick, its cuts running out (made before,
+// 1.46 and 0.566 rad off, 0.0153 and 0.0217 of the size, 0.237 rad along the sides of its pieces,
+// where the cuts run); turned by 0.01, 0.05 and 0.1 rad, off every member by more than that,
+// 0.567 to 0.579 rad off, 0.238 to 0.246 along the sides, alike before: the cuts across a face
+// whose sides the caller gives read no ribbon off the pencil's member.
 const GivenCase kGivenFaults[] = {
     {"QuadOnTheSheet", 1.0, 1, 4.0, 0.0},
     {"QuadTurned3E3", 1.0, 1, 4.0, 3e-3},
