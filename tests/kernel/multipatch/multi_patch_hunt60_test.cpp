@@ -163,9 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60LoneFaces, testing::ValuesIn(kMa
 // along the sides in brackets):
 // - a quad whose top side is 1:100 of the rest on r² = 1 + 0.6 z² − 0.2 z⁴, 0.1 across, 0.0113 and
 //   0.725 (1e-3), at uneven speed 7.9e-3 and 0.507 (0.0291); 1:1000 of the rest 6e-4 and 0.0652
-//   (1e-3). The quadric fitted nearer a side leaves a corner, so the face keeps the ribbons blended
-//   between its corners, and they bend it off inside by the short side; with its ribbons read off
-//   the wider quadrics, as before, it stood 1.7e-3 and 0.0144 (0.0173), 1.9e-3 and 0.0165 (0.0197).
+//   (1e-3). The quadrics fitted nearer its two slanted sides leave their bottom corners by 0.0385
+//   (0.0424 at 1:1000), so the face keeps the ribbons blended between its corners. They keep to
+//   the sheet along the sides; the short side's bends it across its middle: that side's strip is
+//   read up to 33 of its lengths past its ends (3.8 at 1:10), where its ribbon, on no surface,
+//   runs on straight off the sheet; read no farther than one length past them, the face stood
+//   1.2e-3 and 0.0119. With its ribbons read off the wider quadrics, as before, it stood 1.7e-3
+//   and 0.0144 (0.0173), 1.9e-3 and 0.0165 (0.0197): those lean off along the slanted sides.
 // - the same before as now: the wide triangle 1.0 across the catenoid's neck 2.1e-3 and 0.0315
 //   (0.0304), a pentagon 0.5 across 2.3e-3 and 0.0126 (0.0164), a square 0.8 across whose sides
 //   are its circles and meridians 6.8e-3 and 0.0392 (2.6e-8), a U 0.3 across 9.5e-4 and 0.0202
