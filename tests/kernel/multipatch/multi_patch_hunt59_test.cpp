@@ -149,6 +149,7 @@ const FaceCase kRingCases[] = {
     {"TroughThinNine", kTrough, {0.0, 0.0}, round(9, 0.9, 0.25)},
     {"SaddleCubicE4Eight", saddleWithCubic(1e-4), {0.0, 0.0}, round(8, 0.6, 0.6)},
     {"BowlL", kBowl, {0.0, 0.0}, kL, 0.9},
+    {"BowlEleven", kBowl, {0.0, 0.0}, round(11, 0.6, 0.8)},
 };
 // Made on the sheet, no cell turned, seams closed to 6e-14 of the size, every face made (figures
 // over all patches, then inside the many-sided face's own pieces of five sides or more; before
@@ -160,7 +161,10 @@ const FaceCase kRingCases[] = {
 // z = 0.3 x + 1.5 x², 0.041 (2.1e-4; 0.0553, bending 7.45 over the size inside); eight on the
 // tilted saddle with 1e-4 of a cubic term, its sides fitting the saddle only nearly, 0.0153, cut
 // into pieces of fewer than five sides (0.252 rad, 0.147 along the sides), 1.4e-5 along the
-// sides. Not run here, to keep the file short: ten sides on the tilted saddle z = 0.4 x + 0.7 y
+// sides; eleven sides on the tilted bowl, 6.97e-3 (2e-7, bending 2.4e-5 over the size), where while
+// the strips' sections fell back onto their circles far across the face its hexagonal piece bent
+// 1.91e5 over the size at (0.25, 0.45) of its square, torn there by 3.8e-3 of the unit. Not run
+// here, to keep the file short: ten sides on the tilted saddle z = 0.4 x + 0.7 y
 // + 1.2 x² + 0.4 x y − 0.8 y², 0.011 (1.3e-3), at 1e5 far out too, and nine 0.0126; eight on z = 1.2 x −
 // 0.9 y + 2 x² + 0.6 x y − 1.6 y² about its origin, where the asymptotes cross the face, 0.0249
 // (0.0528); twelve over the flat side of the elliptic cylinder 1:0.5, 0.0169, and fourteen 0.0192;
@@ -176,19 +180,12 @@ const FaceCase kRingCases[] = {
 // (0.0172) and on the cone near its apex (folding).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Rings, testing::ValuesIn(kRingCases), caseName<FaceCase>);
 
-// Not yet, made as if sound but bending otherwise than the sheet (bound 1.5 over the size):
-// - eleven sides on the tilted bowl, cut into five pieces, its hexagonal piece bending 1.91e5
-//   over the size at (0.25, 0.45) of its square, its normal read there by differences 0.0145 rad
-//   off, where the piece's map from its square jumps by 3.8e-3 of the unit across a curve
-//   through that point (see the pieces' tears below); before the cuts were read off the face's
-//   quadric, 0.136 rad off, 1.36 inside, bending 1.22e5 over the size, the jump there 5.1e-3;
-//   the jump is not of that reading's making;
-// - nine sides 0.7 by 1 on the tilted bowl, cut into pieces, 7.8e-3 rad off, 4.1e-3 inside,
-//   bending 2.07 over the size, a piece of five sides jumping by 0.0249 of the unit; before the
-//   cuts were read off the quadric 0.26 rad off, 0.245 inside, bending 71.5, the same jump; the
-//   same with 1e-4 of a cubic term.
+// Not yet, made as if sound but bending otherwise than the sheet (bound 1.5 over the size): nine
+// sides 0.7 by 1 on the tilted bowl, cut into pieces, 7.8e-3 rad off, 4.1e-3 inside, bending 2.07
+// over the size, a piece of five sides jumping by 0.0249 of the unit; before the cuts were read
+// off the quadric 0.26 rad off, 0.245 inside, bending 71.5, the same jump; the same with 1e-4 of
+// a cubic term.
 const FaceCase kRingFaults[] = {
-    {"BowlEleven", kBowl, {0.0, 0.0}, round(11, 0.6, 0.8)},
     {"BowlNineWide", kBowl, {0.0, 0.0}, round(9, 0.7, 1.0)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt59Rings, testing::ValuesIn(kRingFaults), caseName<FaceCase>);
