@@ -30,6 +30,11 @@ constexpr double kCrossWindow = 1.0;
 constexpr double kLeastWindow = 1e-9;
 // The turn (radians) within the surface below which a curve counts as running straight there.
 constexpr double kLeastTurning = 1e-6;
+// Of the way to where a section's plane leaves a height sheet (see sheet_section), where the
+// step along the frame's normal starts to give way to the lift along the sheet's `up`, and where
+// it has given way whole.
+constexpr double kRootKept = 0.5;
+constexpr double kRootLeft = 0.9;
 // The most a curve's tangent turns (radians) over one step of the frame carried along it.
 constexpr double kTransportStepTurn = std::numbers::pi / 2;
 
@@ -2203,7 +2208,7 @@ Eigen::Vector3d Ribbon::evaluate(double s, double h) const
 {
     const RibbonFrame at = own_frame(s);
     const Eigen::Vector3d point = ends_.surface ? surface_strip_point(at, s, h, Eigen::Vector3d::Zero()).position
-                                                : section_point(at, s, h).first;
+                                                : section_point(at, s, h).position;
     return carried({point, at.normal}, at, s, h).position;
 }
 
@@ -2229,7 +2234,7 @@ Eigen::Vector3d Ribbon::evaluate_from_origin(double s, double h) const
         return carried(surface_strip_point(at, s, h, origin_), at, s, h).position;
     if (sweep_ != Sweep::None)
         return carried(swept_strip_point(at, s, h, origin_), at, s, h).position;
-    return carried({section_point(at, s, h).first, at.normal}, at, s, h).position;
+    return carried({section_point(at, s, h).position, at.normal}, at, s, h).position;
 }
 
 StripPoint Ribbon::evaluate_with_normal_from_origin(double s, double h) const
@@ -2260,10 +2265,9 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
 {
     if (sweep_ != Sweep::None)
         return swept_strip_point(f, s, h, Eigen::Vector3d::Zero());
-    const auto [position, cross] = section_point(f, s, h);
-    if (const std::optional<std::pair<double, Eigen::Vector3d>> on_sheet =
-            sheet_section(f, s, cross, (position - f.position).dot(cross)))
-        return {position, on_sheet->second};
+    const auto [position, cross, sheet_normal] = section_point(f, s, h);
+    if (sheet_normal)
+        return {position, *sheet_normal};
     // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
     // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
     if (f.section_squash == 0.0) {
@@ -2411,23 +2415,25 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::ruled_point_and_velocity(dou
             length_ * (std::cos(turn) * end.tangent + std::sin(turn) * inward)};
 }
 
-std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_point(const RibbonFrame& at, double s, double h) const
+Ribbon::SectionPoint Ribbon::section_point(const RibbonFrame& at, double s, double h) const
 {
     if (sweep_ != Sweep::None) {
         const auto [sigma, amount] = swept_foot(at, s, h, Eigen::Vector3d::Zero());
-        return {swept_point(sigma, amount, Eigen::Vector3d::Zero()).point, at.cross_tangent};
+        return {swept_point(sigma, amount, Eigen::Vector3d::Zero()).point, at.cross_tangent, std::nullopt};
     }
     // A squashed section leaves along the averaged cross direction as the surface's own section
     // along it does (see section_shape), so that on a swept surface the strip stays on it.
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
     const auto [kappa, ratio] = section_shape(at, cross);
     const auto [along, towards] = cross_section(kappa, ratio, h, settled(s));
-    const std::optional<std::pair<double, Eigen::Vector3d>> on_sheet = sheet_section(at, s, cross, along);
-    return {at.position + along * cross + (on_sheet ? on_sheet->first : towards) * at.normal, cross};
+    if (const auto on_sheet = sheet_section(at, s, cross, along))
+        return {at.position + on_sheet->first, cross, on_sheet->second};
+    return {at.position + along * cross + towards * at.normal, cross, std::nullopt};
 }
 
-std::optional<std::pair<double, Eigen::Vector3d>> Ribbon::sheet_section(const RibbonFrame& at, double s,
-                                                                        const Eigen::Vector3d& cross, double along) const
+std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> Ribbon::sheet_section(const RibbonFrame& at, double s,
+                                                                                 const Eigen::Vector3d& cross,
+                                                                                 double along) const
 {
     // The circle of the curvature across agrees with the surface's section to second order only:
     // across a bowl's lift of a chord, a third of a radius over, it stood 2.3e-2 off the bowl,
@@ -2465,12 +2471,22 @@ std::optional<std::pair<double, Eigen::Vector3d>> Ribbon::sheet_section(const Ri
     const double q = climb - along * c.dot(hessian * n);
     const double r = 0.5 * along * along * c.dot(hessian * c) - along * rise;
     const double curvature = n.dot(hessian * n);
-    const double discriminant = q * q - 2.0 * curvature * r;
-    if (!(q > 0.0) || !(discriminant >= 0.0))
-        return std::nullopt;
-    const double offset = 2.0 * r / (q + std::sqrt(discriminant));
-    const Eigen::Vector2d slope = gradient + hessian * (along * c + offset * n);
-    return std::pair{offset, Eigen::Vector3d((sheet.up - slope.x() * sheet.first - slope.y() * sheet.second).normalized())};
+    // Far across a bowl or a saddle the section's plane cuts the sheet in an ellipse, and past its
+    // end the root runs off square to the step (its slope without bound) and is gone: there the
+    // strips fell back onto their circles, up to 0.64 of the size off, and the pieces of faces of
+    // eight to ten sides cut across their quadric tore along that line by up to 0.02 of the
+    // size. As the root nears that end (2 C r / q² from kRootKept to kRootLeft of the way to 1)
+    // the step's part in the plane fades to a c alone, which the sheet lifts its point onto along
+    // `up` at every a; near the curve the root is kept whole.
+    const double near_end = q > 0.0 ? std::abs(2.0 * curvature * r) / (q * q) : 1.0;
+    const double x = std::clamp((near_end - kRootKept) / (kRootLeft - kRootKept), 0.0, 1.0);
+    const double lifted = x * x * x * (10 - 15 * x + 6 * x * x);
+    const double offset = lifted < 1.0 ? 2.0 * r / (q + std::sqrt(q * q - 2.0 * curvature * r)) : 0.0;
+    const Eigen::Vector2d step = along * c + (1.0 - lifted) * offset * n;
+    const double height = gradient.dot(step) + 0.5 * step.dot(hessian * step);
+    const Eigen::Vector2d slope = gradient + hessian * step;
+    return std::pair{Eigen::Vector3d(step.x() * sheet.first + step.y() * sheet.second + height * sheet.up),
+                     Eigen::Vector3d((sheet.up - slope.x() * sheet.first - slope.y() * sheet.second).normalized())};
 }
 
 Eigen::Vector3d Ribbon::averaged_cross_tangent(const RibbonFrame& at, double s, double h) const

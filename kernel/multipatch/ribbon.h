@@ -426,14 +426,20 @@ private:
     // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
     // their circles.
     bool bends_sections(double h) const;
-    // The cross-section's point at arc length h across, from the frame at s, and the cross
-    // direction it leaves by.
-    std::pair<Eigen::Vector3d, Eigen::Vector3d> section_point(const RibbonFrame& at, double s, double h) const;
-    // Where the form turn is read off a height sheet, the offset along the frame's normal at which
-    // the section leaving along the unit `cross` meets the sheet `along` across, and the sheet's
-    // unit normal there; none elsewhere, or where the section's plane leaves the sheet first.
-    std::optional<std::pair<double, Eigen::Vector3d>> sheet_section(const RibbonFrame& at, double s,
-                                                                     const Eigen::Vector3d& cross, double along) const;
+    // The cross-section's point at arc length h across, from the frame at s, the cross direction
+    // it leaves by, and where it lies on a height sheet, the sheet's unit normal there.
+    struct SectionPoint {
+        Eigen::Vector3d position;
+        Eigen::Vector3d cross;
+        std::optional<Eigen::Vector3d> sheet_normal;
+    };
+    SectionPoint section_point(const RibbonFrame& at, double s, double h) const;
+    // Where the form turn is read off a height sheet, the step from the frame's point onto the
+    // sheet of the section leaving along the unit `cross` `along` across, and the sheet's unit
+    // normal there; none elsewhere, or where the frame's normal leans a right angle off `up`.
+    std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> sheet_section(const RibbonFrame& at, double s,
+                                                                             const Eigen::Vector3d& cross,
+                                                                             double along) const;
     // The crossing direction at the settled s `run_on`, turned evenly from the start's onto the
     // end's (see set_crossing_turn).
     Eigen::Vector3d turned_crossing(double run_on) const;

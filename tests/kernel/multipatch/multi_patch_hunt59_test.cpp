@@ -149,6 +149,7 @@ const FaceCase kRingCases[] = {
     {"TroughThinNine", kTrough, {0.0, 0.0}, round(9, 0.9, 0.25)},
     {"SaddleCubicE4Eight", saddleWithCubic(1e-4), {0.0, 0.0}, round(8, 0.6, 0.6)},
     {"BowlL", kBowl, {0.0, 0.0}, kL, 0.9},
+    {"BowlEleven", kBowl, {0.0, 0.0}, round(11, 0.6, 0.8)},
 };
 // Made on the sheet, no cell turned, seams closed to 6e-14 of the size, every face made (figures
 // over all patches, then inside the many-sided face's own pieces of five sides or more; before
@@ -160,7 +161,10 @@ const FaceCase kRingCases[] = {
 // z = 0.3 x + 1.5 x², 0.041 (2.1e-4; 0.0553, bending 7.45 over the size inside); eight on the
 // tilted saddle with 1e-4 of a cubic term, its sides fitting the saddle only nearly, 0.0153, cut
 // into pieces of fewer than five sides (0.252 rad, 0.147 along the sides), 1.4e-5 along the
-// sides. Not run here, to keep the file short: ten sides on the tilted saddle z = 0.4 x + 0.7 y
+// sides; eleven sides on the tilted bowl, 6.97e-3 (2e-7, bending 2.4e-5 over the size), where while
+// the strips' sections fell back onto their circles far across the face its hexagonal piece bent
+// 1.91e5 over the size at (0.25, 0.45) of its square, torn there by 3.8e-3 of the unit. Not run
+// here, to keep the file short: ten sides on the tilted saddle z = 0.4 x + 0.7 y
 // + 1.2 x² + 0.4 x y − 0.8 y², 0.011 (1.3e-3), at 1e5 far out too, and nine 0.0126; eight on z = 1.2 x −
 // 0.9 y + 2 x² + 0.6 x y − 1.6 y² about its origin, where the asymptotes cross the face, 0.0249
 // (0.0528); twelve over the flat side of the elliptic cylinder 1:0.5, 0.0169, and fourteen 0.0192;
@@ -176,19 +180,12 @@ const FaceCase kRingCases[] = {
 // (0.0172) and on the cone near its apex (folding).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Rings, testing::ValuesIn(kRingCases), caseName<FaceCase>);
 
-// Not yet, made as if sound but bending otherwise than the sheet (bound 1.5 over the size):
-// - eleven sides on the tilted bowl, cut into five pieces, its hexagonal piece bending 1.91e5
-//   over the size at (0.25, 0.45) of its square, its normal read there by differences 0.0145 rad
-//   off, where the piece's map from its square jumps by 3.8e-3 of the unit across a curve
-//   through that point (see the pieces' tears below); before the cuts were read off the face's
-//   quadric, 0.136 rad off, 1.36 inside, bending 1.22e5 over the size, the jump there 5.1e-3;
-//   the jump is not of that reading's making;
-// - nine sides 0.7 by 1 on the tilted bowl, cut into pieces, 7.8e-3 rad off, 4.1e-3 inside,
-//   bending 2.07 over the size, a piece of five sides jumping by 0.0249 of the unit; before the
-//   cuts were read off the quadric 0.26 rad off, 0.245 inside, bending 71.5, the same jump; the
-//   same with 1e-4 of a cubic term.
+// Not yet, made as if sound but bending otherwise than the sheet (bound 1.5 over the size): nine
+// sides 0.7 by 1 on the tilted bowl, cut into pieces, 7.8e-3 rad off, 4.1e-3 inside, bending 2.07
+// over the size, a piece of five sides jumping by 0.0249 of the unit; before the cuts were read
+// off the quadric 0.26 rad off, 0.245 inside, bending 71.5, the same jump; the same with 1e-4 of
+// a cubic term.
 const FaceCase kRingFaults[] = {
-    {"BowlEleven", kBowl, {0.0, 0.0}, round(11, 0.6, 0.8)},
     {"BowlNineWide", kBowl, {0.0, 0.0}, round(9, 0.7, 1.0)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt59Rings, testing::ValuesIn(kRingFaults), caseName<FaceCase>);
@@ -339,34 +336,38 @@ TEST_P(MultiPatchHunt59Tears, AreMadeOfWholePieces)
 const FaceCase kTearCases[] = {
     {"SaddleTen", kSaddle, {0.0, 0.0}, round(10, 0.6, 0.6)},
     {"FlatEllipseTwelve", kFlatEllipse, {kPi / 2, 0.0}, round(12, 1.1, 0.6)},
-};
-// Whole to 8e-14 of the unit: ten sides on the tilted saddle cut into a heptagon and a piece of
-// five sides, and twelve over the flat side of the elliptic cylinder 1:0.5 cut into pieces of
-// eight and six sides. Not run here, to keep the file short: nine on the tilted saddle; nine
-// of a thin face on the parabolic cylinder; eight on the tilted bowl 0.9 by 0.2; eight on the
-// cone x² + y² = z² near its apex; ten on the triaxial ellipsoid.
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Tears, testing::ValuesIn(kTearCases), caseName<FaceCase>);
-
-// Not yet: made as if sound, on the sheet over every cell and across every seam, a piece of the
-// cut face whose map from its square jumps along a curve across it, the points on either side
-// lying on the sheet where read (to 3e-16, eleven sides on the bowl) but apart by (the widest
-// jump found, in the network's unit, the piece, then before the cuts were read off the quadric):
-// eight sides on the tilted bowl, 0.0253, a piece of five sides at (0.479, 0.5) of its square
-// (0.0253), the same at 1e-4 far out drawn the other way and, not run here, with its sides moved
-// 1e-5 off the bowl; nine there, 0.0198, a hexagon (0.0247); ten, 3.6e-3 (5.8e-3); eight on the
-// tilted saddle, 6.3e-3, a quad (8.4e-3); eight on the parabolic cylinder z = 0.3 x + 1.5 x²,
-// 3.7e-3 (the same); nine on the steep bowl, 5.4e-5 (5.4e-3); eight about the crossing of the
-// asymptotes of z = 1.2 x − 0.9 y + 2 x² + 0.6 x y − 1.6 y², 3e-3, a quad (3.6e-3). The jumps
-// stand where they stood before the pieces were blended across the face's quadric, so are none
-// of that blend's making; what tears the pieces' maps is not yet found.
-const FaceCase kTearFaults[] = {
-    kBowlEight,
     kBowlNine,
     kBowlTen,
     kSaddleEight,
     {"TroughEight", kTrough, {0.0, 0.0}, round(8, 0.6, 0.8)},
     kSteepBowlNine,
     {"SteepSaddleEightAcrossAsymptotes", kSteepSaddle, {0.0, 0.0}, round(8, 0.5, 0.5)},
+};
+// Whole to 8e-14 of the unit: ten sides on the tilted saddle cut into a heptagon and a piece of
+// five sides, and twelve over the flat side of the elliptic cylinder 1:0.5 cut into pieces of
+// eight and six sides; nine and ten sides on the tilted bowl, eight on the tilted saddle, eight on
+// the parabolic cylinder z = 0.3 x + 1.5 x², nine on the steep bowl and eight about the crossing
+// of the asymptotes of z = 1.2 x − 0.9 y + 2 x² + 0.6 x y − 1.6 y², to 1.3e-13. While a strip's
+// section stepped onto the sheet along its frame's normal, and fell back onto its circle where
+// that line passed the sheet by, those pieces tore where a strip read far across the face (0.64
+// to 1.5 of the unit across) crossed that line: by 0.0198, 3.6e-3, 6.3e-3, 3.7e-3, 5.4e-5 and
+// 3e-3 of the unit. Not run here, to keep the file short: nine on the tilted saddle; nine of a
+// thin face on the parabolic cylinder; eight on the tilted bowl 0.9 by 0.2; eight on the cone
+// x² + y² = z² near its apex; ten on the triaxial ellipsoid.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Tears, testing::ValuesIn(kTearCases), caseName<FaceCase>);
+
+// Not yet: made as if sound, on the sheet over every cell and across every seam, a piece of the
+// cut face whose map from its square jumps along a curve across it, the points on either side
+// lying on the sheet where read (to 3e-16) but apart by 0.0253 of the unit: eight sides on the
+// tilted bowl, at (0.479, 0.5) of the square of a piece of five sides, the same at 1e-4 far out
+// drawn the other way and, not run here, with its sides moved 1e-5 off the bowl. The jump is
+// where that piece's run of two sides in line (the face's side split at the cut's end) passes
+// from the one side's strip to the other's, at the node between them: a quarter of the unit
+// across, the two strips part there by 0.056 of it, each leaving along its cross direction
+// averaged over arc lengths s ± h of its own curve, which past the node is its end's run-on, not
+// the other side's curve.
+const FaceCase kTearFaults[] = {
+    kBowlEight,
     {"BowlEightTinyFarOtherWay", kBowl, {0.0, 0.0}, round(8, 0.6, 0.8), 1.0, 0.0, 1e-4, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt59Tears, testing::ValuesIn(kTearFaults), caseName<FaceCase>);
