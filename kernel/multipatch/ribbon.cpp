@@ -264,6 +264,16 @@ constexpr double kCrossingFadeSine = 0.05;
 // parallel), which the patches' normals read as slope.
 constexpr double kSquareLean = 1e-24;
 constexpr double kSquareLeanRoundings = 16;
+
+// Whether a crossing direction is square to a curve's tangent at its point, as above.
+bool squareCrossing(const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing, const Eigen::Vector3d& position,
+                    double length)
+{
+    const double lean = tangent.dot(crossing);
+    const double rounded_lean = kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * position.norm() / length;
+    return !(lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * tangent.cross(crossing).squaredNorm());
+}
+
 // The sections across a curve are squashed (see section_shape) as far as the surface is swept
 // along the crossing lines and the cross tangent, or the direction the section leaves along,
 // leans off square to them, the lean counting in full from about kSquashLean: a curve square to
@@ -970,6 +980,8 @@ void Ribbon::set_crossing_turn()
     crossing_start_ = crossing(ends_.crossing_start, ends_.normal_start, tangent_start);
     crossing_weight_ = std::min(1.0, ends_.crossing_start.norm() * ends_.crossing_end.norm());
     const Eigen::Vector3d crossing_end = crossing(ends_.crossing_end, ends_.normal_end, tangent_end);
+    leans_at_ends_ = !squareCrossing(tangent_start, crossing_start_, point_and_velocity(0.0).first, length_) &&
+                     !squareCrossing(tangent_end, crossing_end, point_and_velocity(1.0).first, length_);
     // Of the turns that take one crossing direction onto the other, the one that takes the start
     // tangent nearest to the end tangent: the least turn between the directions, then a turn
     // about the start's.
@@ -1386,20 +1398,26 @@ RibbonFrame Ribbon::own_frame(double s) const
     // where the node forms say the surface twists along the curve otherwise (a hyperboloid's rim,
     // crossed by lines aslant), less 2 cot α times the excess twist (see set_crossing_turn).
     // Across a crossing direction square to the curve to rounding the surface is flat.
+    // Where the crossing lines lean at both ends and pass square to the curve between them (a
+    // parabola across a parabolic cylinder's rulings, at its vertex), the swept curvature runs
+    // down to none there: the ends' blend, taken at that one point, stood 0.076 off the swept
+    // curvature beside it, the strips jumped there and the patches' normals read the jump as
+    // slope, 0.081 rad off the cylinder inside a strip of three quads and 0.0115 along its sides,
+    // where they keep now to 3.8e-4 and 2.6e-8.
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
-    const double rounded_lean =
-        kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * result.position.norm() / length_;
     if (!(swept_weight > 0.0))
         return result;
     const double along = normalCurvature(evaluation, result.normal);
     const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
-    if (lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * sine_squared) {
+    if (!squareCrossing(result.tangent, result.crossing, result.position, length_)) {
         double swept = along * lean * lean / sine_squared;
         if (excess != 0.0)
             swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
         result.cross_curvature = swept_weight * swept + (1.0 - swept_weight) * result.cross_curvature;
+    } else if (leans_at_ends_) {
+        result.cross_curvature *= 1.0 - swept_weight;
     }
     // Its section across the curve is the section square to the lines stretched by 1 / |lean|
     // (see ribbon.h), squashed as far as the surface is swept; one that twists otherwise along

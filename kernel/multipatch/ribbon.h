@@ -572,6 +572,8 @@ private:
     // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
     double twist_excess_start_ = 0.0;
     double twist_excess_end_ = 0.0;
+    // Whether the crossing directions lean off square to the curve at both its ends.
+    bool leans_at_ends_ = false;
     // Whether the sections across the curve run along the crossing lines (where the surface is
     // swept by lines that turn along the curve as the ends' crossing directions do, and twists as
     // the node forms say), or round the circles about the axis that the curve sweeps about, and
