@@ -1,6 +1,7 @@
 #include "multipatch/hunt_made.h"
 
 #include "interface/tolvane.h"
+#include "support/refusal_figure.h"
 #include "support/hard_input_random.h"
 
 #include <cstdio>
@@ -107,6 +108,21 @@ void expectOnTheSheet(const char* name, const HuntNetwork& network, const HuntMa
     EXPECT_LE(m.measure.side_normal_angle, 1e-2 + 1e3 * rounding(network))
         << "the patches turn off the sheet along a side";
     EXPECT_LE(m.measure.beyond, 1e-4 + rounding(network)) << "a patch spills past the face's rim";
+}
+
+void expectMadeOnTheSheet(const char* name, const HuntNetwork& network, const HuntMade& m)
+{
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    expectOnTheSheet(name, network, m);
+}
+
+void expectOnTheSheetOrRefused(const char* name, const HuntNetwork& network, const HuntMade& m)
+{
+    if (m.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    expectOnTheSheet(name, network, m);
 }
 
 void expectSplitAsWhole(const HuntNetwork& whole, const HuntNetwork& split, std::uint64_t seed, int grid,

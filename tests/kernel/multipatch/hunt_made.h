@@ -67,6 +67,14 @@ HuntMade makeLaidFace(const tolvane::test_support::HuntNetwork& network, std::ui
 // of the parameters; its figures along the sides and past the rim printed after `name`.
 void expectOnTheSheet(const char* name, const tolvane::test_support::HuntNetwork& network, const HuntMade& m);
 
+// The lone face made, and on the sheet as expectOnTheSheet says.
+void expectMadeOnTheSheet(const char* name, const tolvane::test_support::HuntNetwork& network, const HuntMade& m);
+
+// The lone face on the sheet as expectOnTheSheet says, or refused naming the figure it misses: where
+// nothing its sides hold need stand for the sheet, never made off it as sound.
+void expectOnTheSheetOrRefused(const char* name, const tolvane::test_support::HuntNetwork& network,
+                               const HuntMade& m);
+
 // The same network with its sides whole and split at nodes where two curves meet, both drawn with
 // the generator of `seed` (the other way round where `other_way`) and measured over grid × grid cells, their seams' jets
 // extrapolated: each on the surface as expectOnTheSurface says, within 1e-3 of the size and 2e-2

@@ -15,7 +15,6 @@
 #include "support/hard_hunt45.h"
 #include "support/hard_hunt55.h"
 #include "support/hunt_patch_measure.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +47,7 @@ TEST_P(MultiPatchHunt55MadeFaces, AreMadeOnTheSheet) {
   const LaidFaceCase& c = GetParam();
   const HuntNetwork n = laid(c);
   SCOPED_TRACE(n.name.substr(0, 240));
-  const tolvane_test::HuntMade m = made(c, n);
-  ASSERT_EQ(m.made.code, 0) << m.made.reason;
-  tolvane_test::expectOnTheSheet(c.name, n, m);
+  tolvane_test::expectMadeOnTheSheet(c.name, n, made(c, n));
 }
 
 // Over a crease, a flat point or waves as wide as the face, no quadric near a side need stand for
@@ -59,12 +56,7 @@ TEST_P(MultiPatchHunt55HardFaces, AreTheSheetOrRefused) {
   const LaidFaceCase& c = GetParam();
   const HuntNetwork n = laid(c);
   SCOPED_TRACE(n.name.substr(0, 240));
-  const tolvane_test::HuntMade m = made(c, n);
-  if (m.made.code != 0) {
-    EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-    return;
-  }
-  tolvane_test::expectOnTheSheet(c.name, n, m);
+  tolvane_test::expectOnTheSheetOrRefused(c.name, n, made(c, n));
 }
 
 const auto outline = [](Outline corners) { return [=] { return corners; }; };

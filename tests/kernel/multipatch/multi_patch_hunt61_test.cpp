@@ -15,7 +15,6 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt55.h"
 #include "support/hunt_patch_measure.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -148,9 +147,7 @@ TEST_P(MultiPatchHunt61MadeFaces, AreMadeOnTheSheet) {
   const LaidFaceCase& c = GetParam();
   const HuntNetwork n = laid(c);
   SCOPED_TRACE(n.name.substr(0, 240));
-  const tolvane_test::HuntMade m = made(c, n);
-  ASSERT_EQ(m.made.code, 0) << m.made.reason;
-  tolvane_test::expectOnTheSheet(c.name, n, m);
+  tolvane_test::expectMadeOnTheSheet(c.name, n, made(c, n));
 }
 
 // Where no height of degree four stands for the sheet over the face, the face is made on the sheet
@@ -159,12 +156,7 @@ TEST_P(MultiPatchHunt61HardFaces, AreTheSheetOrRefused) {
   const LaidFaceCase& c = GetParam();
   const HuntNetwork n = laid(c);
   SCOPED_TRACE(n.name.substr(0, 240));
-  const tolvane_test::HuntMade m = made(c, n);
-  if (m.made.code != 0) {
-    EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-    return;
-  }
-  tolvane_test::expectOnTheSheet(c.name, n, m);
+  tolvane_test::expectOnTheSheetOrRefused(c.name, n, made(c, n));
 }
 
 const auto outline = [](Outline corners) { return [=] { return corners; }; };
