@@ -13,6 +13,7 @@
 #include "multipatch/many_sided_made.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
+#include "multipatch/patch_tears.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt36.h"
@@ -35,6 +36,8 @@ namespace {
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::HuntNetwork;
 using tolvane_test::caseName;
+using tolvane_test::Tear;
+using tolvane_test::widestTear;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
@@ -254,62 +257,6 @@ const FaceCase kSizeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Sizes, testing::ValuesIn(kSizeCases), caseName<FaceCase>);
 
 // ---- The pieces of a cut face, each one sheet
-
-// Where a patch's map from its square jumps, and by how much, in the network's unit.
-struct Tear {
-    double jump = 0.0;
-    int patch = -1;
-    Eigen::Vector2d at = Eigen::Vector2d::Zero();
-};
-
-// The widest jump of the patches of the network's faces that are cut into pieces or have five
-// sides or more, read along five lines each way across each square in steps of 2e-3: each step
-// longer than both its neighbours is halved 36 times, keeping the longer half, down to 3e-14 of
-// the square. A map that runs on continuously shrinks such a step with its width; one that tears
-// keeps the jump.
-Tear widestTear(const tolvane::g2_system::MultiPatchSurface& surface, double unit)
-{
-    constexpr int kSteps = 500;
-    constexpr int kHalvings = 36;
-    Tear widest;
-    for (int face = 0; face < surface.num_faces(); ++face) {
-        const auto [first, count] = surface.face_patches(face);
-        for (int id = first; id < first + count; ++id) {
-            const auto& patch = surface.patch(id);
-            if (count == 1 && patch.num_sides() < 5)
-                continue;
-            for (int way = 0; way < 2; ++way)
-                for (const double across : {0.1, 0.3, 0.5, 0.7, 0.9}) {
-                    const auto at = [&](double t) {
-                        return way == 0 ? Eigen::Vector2d(t, across) : Eigen::Vector2d(across, t);
-                    };
-                    const auto point = [&](double t) {
-                        const Eigen::Vector2d q = at(t);
-                        return patch.evaluate(q.x(), q.y());
-                    };
-                    std::vector<double> steps;
-                    for (int k = 0; k < kSteps; ++k)
-                        steps.push_back((point((k + 1.0) / kSteps) - point(double(k) / kSteps)).norm());
-                    for (int k = 1; k + 1 < kSteps; ++k) {
-                        if (steps[k] <= steps[k - 1] || steps[k] <= steps[k + 1])
-                            continue;
-                        double lo = double(k) / kSteps, hi = (k + 1.0) / kSteps;
-                        double jump = steps[k];
-                        for (int h = 0; h < kHalvings; ++h) {
-                            const double mid = (lo + hi) / 2;
-                            const double left = (point(mid) - point(lo)).norm();
-                            const double right = (point(hi) - point(mid)).norm();
-                            (left > right ? hi : lo) = mid;
-                            jump = std::max(left, right);
-                        }
-                        if (jump / unit > widest.jump)
-                            widest = {jump / unit, id, at(lo)};
-                    }
-                }
-        }
-    }
-    return widest;
-}
 
 class MultiPatchHunt59Tears : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
 
