@@ -207,21 +207,29 @@ const std::vector<Loop>& holdingTable()
 // Made wrong or refused, at every placement and either drawing unless said:
 // - A comb of eight teeth (32 sides), flat: made on the plane to 1.3e-14 of the size, covering its
 //   area, but in 21 to 24 s a placement, too long to run here.
-// - The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature): made, 4.8e-2 of the size
-//   off z = x y and 1.16 rad off its normal at scale 0.06 either way and at 2.1 drawn plainly,
-//   2.2e-2 and 0.59 rad otherwise (at 1e5 and 1e-4 too); a wrong surface reported as made. It is
-//   cut into up to 25 pieces for folding; the pieces kept leave the mean of their strips' section
-//   normals by up to 0.79 rad, but so do sound faces elsewhere (0.83 rad behind an L's wide corner,
-//   0.43 over triangles of cubics on a bicubic), so that turn cannot tell it, and the patch check
-//   knows no surface to hold a saddle's pieces to as it holds a sphere's.
 // - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
 //   refused, "no face the node normals trace has curves …", at every placement.
 const std::vector<Loop>& failingTable()
 {
     static const std::vector<Loop> table{
         comb("EightTeethComb", 8, 1.0),
-        saddle("DeepSaddle", 2, 2),
         saddle("LongSaddle", 3, 0.5),
+    };
+    return table;
+}
+
+// The saddle rectangle 2 × 2 (enclosing 3.7 rad of negative curvature). Held far out, at 1e5 and
+// 1e-4 (placements 4 and 5) either way: now made on z = x y within 1.1e-8 of the size and 5.5e-7
+// rad, covering its area to 3e-5 (2.2e-2 of the size and 0.59 rad off before, a wrong surface
+// reported as made, while the patch check knew no surface to hold a saddle's pieces to as it holds
+// a sphere's). Not yet near the origin (placements 0 and 1, scales 0.06 and 2.1): wrongly refused
+// at 0.06 either way and at 2.1 drawn plainly, its one patch folding at 137 of 625 samples and
+// turning its normal 3.14 rad from the quadric its sides lie on (drawn the other way at 2.1 it is
+// made within 1.1e-8 of the size and 5.4e-7 rad).
+const std::vector<Loop>& deepSaddleTable()
+{
+    static const std::vector<Loop> table{
+        saddle("DeepSaddle", 2, 2),
     };
     return table;
 }
@@ -292,6 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt17, testing::Combine(testing::Va
                          caseName);
 INSTANTIATE_TEST_SUITE_P(DevelopedTurn, MultiPatchHunt17Refused,
                          testing::Combine(testing::ValuesIn(developedTurnTable()), kPlacements), caseName);
+INSTANTIATE_TEST_SUITE_P(HoldingFarOut, MultiPatchHunt17,
+                         testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(4, 5)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_FailingNear, MultiPatchHunt17,
+                         testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(0, 1)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(failingTable()), kPlacements), caseName);
 

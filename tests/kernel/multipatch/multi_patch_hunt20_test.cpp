@@ -198,6 +198,8 @@ const SheetCase kSheetCases[] = {
     {"SaddleTightThinFanTiny", kSaddleTight, Shape::ThinFan, 1e-4, true},
     {"BowlTightNeedleFan", kBowlTight, Shape::ThinFan, 1.0, false, 0.06},
     {"SaddleTightNeedleFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.06},
+    {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
+    {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
@@ -239,7 +241,9 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 // diagonals between nodes at one height alike), a hyperbolic paraboloid with
 // spokes nearly along its lines and 0.3 rad off them, cubic and quartic terms, slopes of 3 and 10,
 // at 1e-4 and 1e5 far out as at 1; and fans of six triangles one of which is 0.12 or 0.06 rad wide
-// at the node.
+// at the node. A face of 5 sides in a ring of triangles on the saddle of radius 0.31, cut into
+// three- and four-sided pieces, is now made within 6.9e-4 of the size and 0.0406 rad, at 1 and at
+// 1e5 far out (2.4e-3 and 0.0975 rad before, its pieces' cuts leaving the sheet).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
 
 // Not yet, each a G2 surface through its curves made as if sound:
@@ -250,15 +254,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheet
 //   The rims, chords lifted between spoke ends at one height, dip halfway to the axis, where the
 //   bowl bends far more than at their ends: the patches over their halves part from the sheet
 //   between sides that hold it.
-// - A face of 5 sides in a ring of triangles on the saddle of radius 0.31: the face is cut into
-//   three- and four-sided pieces, whose patches' normals stand 0.109 rad off the sheet (0.0355
-//   along their sides, so in the ribbons of the cuts; the form across its seams read extrapolated
-//   within 2e-3, where a single difference read 0.167), most inside a four-sided piece. Not
-//   carried onto the sheet the face's ribbons agree on, which holds only the patches of five
-//   sides or more; blended across that sheet the pieces still stood 0.0878 rad off beside the
-//   cuts, whose ribbons, carried between the nodes' normals at their ends, leave the sheet along
-//   their middles (and so blended, bent-in hexagons on a plane jumped in form across their cuts by
-//   2.9e-3 of the size).
 // - Wrongly refused: the eight-sided face in a ring of triangles on the bowl of radius 0.31. Its
 //   normals at the corners, 1.09 rad off the bowl's axis, wrap it round more than a right angle
 //   from its mean normal, and a side turns within the surface by 0.54 rad, more than its
@@ -267,8 +262,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheet
 const SheetCase kSheetFaults[] = {
     {"BowlTightFan3", kBowlTight, Shape::Fan3},
     {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
-    {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
-    {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetFaults), caseName<SheetCase>);
 

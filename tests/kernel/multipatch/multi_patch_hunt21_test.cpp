@@ -525,6 +525,8 @@ const LineCase kLineCases[] = {
     {"PlueckerTwoRows", RuledSurface::Pluecker, 2},
     {"PlueckerThreeRows", RuledSurface::Pluecker, 3},
     {"PlueckerUnevenSpans", RuledSurface::Pluecker, 2, 0.0, 0.0, true},
+    {"HyperboloidKink3e3", RuledSurface::Hyperboloid, 2, 3e-3},
+    {"HyperboloidKink1e2", RuledSurface::Hyperboloid, 2, 1e-2},
 };
 
 // Made on the surface: a hyperboloid's lines through 1 to 4 rows of faces (so through 0 to 3
@@ -534,17 +536,19 @@ const LineCase kLineCases[] = {
 // 5.7e-6 rad as if straight, bowing 1e-5 within 2.3e-4 and 8e-3 rad, one row of them (no node
 // beyond a line's end) bowing 1e-6 within 1.7e-4 and 7.7e-3 rad; a helicoid's within 1.1e-5 and 6.5e-4 rad, its lines continued
 // 3e-3 aslant within 9.4e-3 rad; Plücker's conoid's through 2 and 3 rows within 2.1e-3 and 0.05.
+// The hyperboloid's lines above the middle row turned 3e-3 and 1e-2 aslant in the parameters are
+// now made within 4.4e-16 of the size and 3e-8 rad (9.9e-4 and 1e-3 of the size, 0.0213 and
+// 0.0218 rad before).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCases), caseName<LineCase>);
 
 // Not yet, each made as if sound where the same hyperboloid's grid with straight lines holds
 // within 2e-7 of the size and 5.6e-6 rad:
-// - the lines above the middle row turned 1e-4 to 1e-2 aslant in the parameters (curves of the
-//   hyperboloid, not its lines): 4.8e-4, 2.3e-4, 9.9e-4 and 1e-3 of the size and 0.0207,
-//   0.0079, 0.0213 and 0.0218 rad off for turns of 1e-4, 1e-3, 3e-3 and 1e-2 (the one within
-//   bounds kept here while its neighbours are not: its hold is not located); the ribbons keep the
-//   normal (2.6e-8 rad). Not the lines below losing the s (s − 1) part of the law with their third
-//   node: turned by 1e-3 and 1e-2 the two faces below hold to 5.6e-6 rad, as on the straight grid,
-//   and the two above, between the turned curves, stand 0.008 and 0.022 rad off in their
+// - the lines above the middle row turned 1e-4 and 1e-3 aslant in the parameters (curves of the
+//   hyperboloid, not its lines): 4.8e-4 and 2.3e-4 of the size and 0.0207 and 0.0079 rad off
+//   (the one within bounds kept here while its neighbour is not: its hold is not located); the
+//   ribbons keep the normal (2.6e-8 rad). Not the lines below losing the s (s − 1) part of the law
+//   with their third node: turned by 1e-3 the two faces below hold to 5.6e-6 rad, as on the
+//   straight grid, and the two above, between the turned curves, stand 0.008 rad off in their
 //   interiors; turned by 1e-4 all four stand 0.0207 rad off, as if the turned curves, nearly
 //   lines, led the lines below astray at the middle nodes. Lines bowing 1e-5 (made, 8e-3 rad) and one row bowing 1e-6
 //   (7.7e-3 rad) read the same twists and law's parts as straight lines to 1e-4 of them, so what
@@ -555,8 +559,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCa
 const LineCase kLineFaults[] = {
     {"HyperboloidKink1e4", RuledSurface::Hyperboloid, 2, 1e-4},
     {"HyperboloidKink1e3", RuledSurface::Hyperboloid, 2, 1e-3},
-    {"HyperboloidKink3e3", RuledSurface::Hyperboloid, 2, 3e-3},
-    {"HyperboloidKink1e2", RuledSurface::Hyperboloid, 2, 1e-2},
     {"PlueckerOneRow", RuledSurface::Pluecker, 1},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt21Lines, testing::ValuesIn(kLineFaults), caseName<LineCase>);

@@ -222,6 +222,7 @@ const RingCase kRingCases[] = {
     {"TorusEleven", Sheet::Torus, Outline::Round, 11, 0.5, 0.5},
     {"SmallTorusEight", Sheet::SmallTorus, Outline::Round, 8, 0.4, 0.4},
     {"RidgeLongSeven", Sheet::Ridge, Outline::Round, 7, 0.3, 0.9},
+    {"SaddleShort20Nine", Sheet::Saddle, Outline::Short20, 9, 0.8, 0.8},
 };
 // Made on the surface, no cell turned, seams closed to 9e-14 of the size: on the plane nine sides
 // 1:4.5 long, eleven with one side 1:50 of the rest at 1e-4, and a tilted plane of eight with a
@@ -235,7 +236,10 @@ const RingCase kRingCases[] = {
 // sides 1:3 long, 0.077 rad (0.0122 inside the seven-sided patch). (Not run here, to keep the file short, also holding: seven sides wrapped 90°
 // round the cylinder, 0.0025 rad.) Refused, naming the figure: seven sides on z = 2.5 (x² − y²)
 // and ten on the quartic sheet with one side 1:20, each "wraps round more than a right angle
-// from its mean normal, and its side 0 turns within the surface by 0.18 (0.0111) rad".
+// from its mean normal, and its side 0 turns within the surface by 0.18 (0.0111) rad". On the
+// saddle z = 0.8 (x² − y²) nine sides with one 1:20 of the rest, the face cut into pieces, are now
+// made within 1.1e-4 of the size and 6.3e-3 rad, 1.5e-8 along the sides (5.7e-3 and 0.892 rad
+// beside the short side before, 0.12 along the sides).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
 // Not yet, made as if sound, seams closed and no cell turned, but off the surface inside (figures
@@ -244,8 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCa
 // - Six sides 1:5 long wrapped 120° round the cylinder: 0.0984 rad, curvature 10.4 over the size
 //   inside (no height above a quartic is tried over six sides).
 // - The saddle z = 0.8 (x² − y²): ten sides 1:3.6 long, 0.0204 rad inside but curvature 5.03 over
-//   the size off; nine with one side 1:20 of the rest, 0.892 rad off beside the short side (0.12
-//   along the sides, the nine-sided face cut into pieces); eleven sides at 1e-4 far out, 0.0505 rad
+//   the size off; eleven sides at 1e-4 far out, 0.0505 rad
 //   but curvature 510 over the size (2.57 at size 1, where ten sides keep 0.445): the curvature
 //   figure moves with the differences' step (at 1e-3 ten sides read 225), so part of it is the
 //   map from the square speeding up steeply, not the surface.
@@ -262,7 +265,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCa
 const RingCase kRingFaults[] = {
     {"Cylinder120LongSix", Sheet::Cylinder, Outline::Round, 6, 1.05, 0.2},
     {"SaddleLongTen", Sheet::Saddle, Outline::Round, 10, 0.9, 0.25},
-    {"SaddleShort20Nine", Sheet::Saddle, Outline::Short20, 9, 0.8, 0.8},
     {"SaddleElevenTiny", Sheet::Saddle, Outline::Round, 11, 0.7, 0.7, 1e-4, true},
     {"CubicStraightSix", Sheet::Cubic, Outline::Straight, 6, 0.8, 0.8},
     {"CubicNine", Sheet::Cubic, Outline::Round, 9, 0.8, 0.8},

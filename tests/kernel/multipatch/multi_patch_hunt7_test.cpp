@@ -234,15 +234,11 @@ TEST_F(MultiPatchHunt7, SkewQuadsOfEveryTwistSizeAndPlaceLieOnTheSaddle)
     expectSkewQuads({{0.9, 1.0, 1e5}, {1.7, 1e-2, 1e6}, {-1.1, 3.0, 1e7}}, {kAsGiven, kOtherWay});
 }
 
-// A quad of z = 10 x y stands 6.9e-3 of its size off the saddle, its normals 0.033 rad off, in
-// every drawing, reported as success: its patch keeps to the saddle along its sides (to 1e-15)
-// and leaves it inside, most near (0.75, 0.25) of its parameters, where it blends sides of
-// lengths 1 and 10. Drawn unevenly 1e7 of its sizes out, a quad of h = −1.1 stands 7.2e-3 off,
-// normals within the bound (2.1e-2 and 0.11 rad while lines read their twist only from quads of
-// lines, and rulings were swept only along crossing lines; drawn as given there, within the
-// bounds; 1e6 out, h = 1.7, one uneven drawing keeps within them and another stood 1.0e-2 off).
-// Not measured further: far out, unevenly drawn networks are a known fault of their own.
-TEST_F(MultiPatchHunt7, DISABLED_VerySkewQuadsAndUnevenlyDrawnQuadsFarOutLieOnTheSaddle)
+// A quad of z = 10 x y, whose patch blends sides of lengths 1 and 10, and a quad of h = −1.1
+// drawn unevenly 1e7 of its sizes out lie on the saddle in every drawing, within the 4e-3 of the
+// size and 3e-2 rad the skew quads keep to (6.9e-3 of the size and 0.033 rad off inside, most near
+// (0.75, 0.25) of its parameters, and 7.2e-3 off before, reported as success).
+TEST_F(MultiPatchHunt7, VerySkewQuadsAndUnevenlyDrawnQuadsFarOutLieOnTheSaddle)
 {
     expectSkewQuads({{10.0, 1.0, 0.0}, {-1.1, 3.0, 1e7}}, {kAsGiven, kOtherWay, kUneven});
 }
