@@ -213,7 +213,10 @@ const auto kHyperboloidSurface = [] { return hyperboloidRulingsSheet(1.0, 0.7, 0
 // lines' ribbons pick), a grid of 2 × 2 at 1e-4 far out, 0.0259 and 7.9e-4 (0.256 and 4.0e-3),
 // over the tilted sheet's a grid of 3 × 3 at 1e5, 2.9e-3 rad; over the rulings of
 // x² + (y / 0.7)² − (z / 0.8)² = 1 a strip of three, 0.0111 rad, and a grid of 2 × 2 drawn the
-// other way, 6.1e-3.
+// other way, 6.1e-3. A strip of three quads on z = 4 x y over [−0.6, 0.6] × [−0.3, 0.9], 4.8e-4
+// of the size and 0.0184 rad, its form jumping 1.4e-4 across its seams (1.1 rad and 8.7e-3 before
+// the cuts across its lines read their ribbons off the member of the pencil the lines' ribbons
+// pick, and its form then jumping 0.159 times the size across a seam when first drawn).
 const tolvane_test::GridCase kGridCases[] = {
     {"XYColumn3OffCentreOtherWay", kXYSurface, {centredGrid({1.0, 0.0}, {2.0, 1.2}, 1, 3)}, Place::Unit, true},
     {"SkewStrip3", kSkewSurface, {centredGrid({0.0, 0.0}, {1.0, 3.0}, 3, 1)}},
@@ -222,20 +225,12 @@ const tolvane_test::GridCase kGridCases[] = {
     {"HyperboloidStrip3", kHyperboloidSurface, {centredGrid({0.0, 0.6}, {0.35, 0.8}, 3, 1)}},
     {"HyperboloidGrid2OtherWay", kHyperboloidSurface, {centredGrid({0.3, -0.5}, {0.45, 0.45}, 2, 2)}, Place::Unit,
      true},
+    {"XYStrip3Steep", [] { return xySheet(4.0, {0.0, 0.0}, 1.0).surface; },
+     {centredGrid({0.0, 0.3}, {0.4, 1.2}, 3, 1)}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Grids, testing::ValuesIn(kGridCases),
                          caseName<tolvane_test::GridCase>);
 
-// Not yet: a strip of three quads on z = 4 x y over [−0.6, 0.6] × [−0.3, 0.9], on the sheet
-// within 4.8e-4 of the size and 0.0276 rad (1.1 rad and 8.7e-3 before the cuts across its lines
-// read their ribbons off the member of the pencil the lines' ribbons pick), but its form jumping
-// 0.159 times the size across a seam (bound 0.05), alike before.
-const tolvane_test::GridCase kGridFaults[] = {
-    {"XYStrip3Steep", [] { return xySheet(4.0, {0.0, 0.0}, 1.0).surface; },
-     {centredGrid({0.0, 0.3}, {0.4, 1.2}, 3, 1)}},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58Grids, testing::ValuesIn(kGridFaults),
-                         caseName<tolvane_test::GridCase>);
 
 // ---- Quads on z = x y whose sides bow off its rulings within the sheet
 

@@ -126,7 +126,9 @@ const auto helicoid = [](double across) {
 // Each holds. Where the quadric fitted nearer a side leaves a corner, the face keeps its blends:
 // a kite on the catenoid, 0.3 across its neck, stood 0.0254 rad off along its sides with its
 // ribbons read off the wider quadric, and a quad whose top side is 1:10 of the rest, on
-// r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across, 7.7e-3.
+// r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across, 7.7e-3. A heptagon 0.1 across on the torus of radii 2
+// and 0.6 up towards its top, 1.75e-5 of the size and 2.1e-4 rad off (1.6e-4 along the sides),
+// was made 8.6e-4 and 0.0295 (0.0315) off as sound when first drawn, a few changes before.
 const LaidFaceCase kMadeCases[] = {
     {"CatenoidWideTriangleSmall", kWideTriangle, catenoid(0.05, 0.05)},
     {"CatenoidWideTriangle", kWideTriangle, catenoid(0.05, 0.3)},
@@ -155,6 +157,7 @@ const LaidFaceCase kMadeCases[] = {
     {"SineSquareSmall", sided(4), sine(0.1)},
     {"HelicoidTriangle", kWideTriangle, helicoid(0.3)},
     {"HelicoidPentagonHugeFarOtherWay", sided(5), helicoid(0.2), 1e5, true, true},
+    {"Torus7gonSmall", sided(7), torus(0.1)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60LoneFaces, testing::ValuesIn(kMadeCases),
                          tolvane_test::caseName<LaidFaceCase>);
@@ -176,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60LoneFaces, testing::ValuesIn(kMa
 //   (9.8e-5); on r² = 1 − 0.4 z² + 0.3 z⁴ a hexagon 0.4 across 1.35e-3 and 7.4e-3 (0.0103); on
 //   r² = 1 + 0.6 z² − 0.2 z⁴ a heptagon 0.25 across 3.5e-4 and 0.927 (2.3e-3), 2.8e-3 inside at
 //   uneven speed; on the torus of radii 2 and 0.6 up towards its top, a star 0.1 across 4e-4 and
-//   0.0246 (0.0249), a heptagon 0.1 across 8.6e-4 and 0.0295 (0.0315), 0.4 across 9.8e-4 and
-//   0.0161 (0.0334), a nonagon 0.5 across 7.6e-3 and 0.527 (0.042); a triangle 1:100 thin 0.25
+//   0.0246 (0.0249), a heptagon 0.4 across 9.8e-4 and 0.0161 (0.0334), a nonagon 0.5 across 7.6e-3 and 0.527 (0.042); a triangle 1:100 thin 0.25
 //   across on the torus with 76 cells turned, 0.5 across the helicoid with 56 turned, 0.0128
 //   (0.0116); a kite on the saddle plus a quartic term 1e-2 1.2e-3 and 8.4e-3 (9.3e-3); a star on
 //   the bowl plus a quartic term 3e-3 on the sheet, its cut faces' normals parting by 2.3e-4.
@@ -191,7 +193,6 @@ const LaidFaceCase kWrongSuccesses[] = {
     {"RevolutionHexagon", sided(6), revolution(-0.4, 0.3, 0.2, 0.4)},
     {"Revolution7gon", sided(7), revolution(0.6, -0.2, 0.3, 0.25)},
     {"TorusStarSmall", kStar, torus(0.1)},
-    {"Torus7gonSmall", sided(7), torus(0.1)},
     {"Torus7gon", sided(7), torus(0.4)},
     {"Torus9gon", sided(9), torus(0.5)},
     {"TorusThinTriangle", kThinTriangle, torus(0.25)},
