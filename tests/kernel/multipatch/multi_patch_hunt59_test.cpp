@@ -14,6 +14,7 @@
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "multipatch/patch_tears.h"
+#include "multipatch/ring_outlines.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt36.h"
@@ -65,20 +66,10 @@ std::function<CarriedSurface()> saddleWithCubic(double cubic)
     return [cubic] { return tolvane::test_support::quarticSheet(tiltedSaddle(cubic)); };
 }
 
-// Outlines about the origin of the parameters, which sees every corner: round it the ring's rays
-// from the origin through the corners part the quads.
-using Outline = std::function<std::vector<Eigen::Vector2d>()>;
-
-Outline round(int sides, double rx, double ry)
-{
-    return [=] { return tolvane::test_support::ringCorners({.sides = sides, .rx = rx, .ry = ry}); };
-}
-Outline listed(std::vector<Eigen::Vector2d> corners)
-{
-    return [corners] { return corners; };
-}
-// An L, its reflex corner at (0.25, 0.25).
-const Outline kL = listed({{-0.5, -0.5}, {0.75, -0.5}, {0.75, 0.25}, {0.25, 0.25}, {0.25, 0.75}, {-0.5, 0.75}});
+using Outline = tolvane_test::RingFaceOutline;
+const auto& round = tolvane_test::roundOutline;
+const auto& listed = tolvane_test::listedOutline;
+const Outline& kL = tolvane_test::kRingL;
 
 struct FaceCase {
     const char* name;

@@ -13,6 +13,7 @@
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "multipatch/patch_tears.h"
+#include "multipatch/ring_outlines.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt38.h"
@@ -43,17 +44,10 @@ const QuarticSheet kSteepBowl{.p = 1.5, .q = 1.2, .a = 2.0, .b = 0.2, .c = 1.5};
 const QuarticSheet kSaddle{.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8};
 const QuarticSheet kTrough{.p = 0.3, .a = 1.5};
 
-using Outline = std::function<std::vector<Eigen::Vector2d>()>;
-
-Outline round(int sides, double rx, double ry)
-{
-    return [=] { return tolvane::test_support::ringCorners({.sides = sides, .rx = rx, .ry = ry}); };
-}
-Outline listed(std::vector<Eigen::Vector2d> corners)
-{
-    return [corners] { return corners; };
-}
-const Outline kL = listed({{-0.5, -0.5}, {0.75, -0.5}, {0.75, 0.25}, {0.25, 0.25}, {0.25, 0.75}, {-0.5, 0.75}});
+using Outline = tolvane_test::RingFaceOutline;
+const auto& round = tolvane_test::roundOutline;
+const auto& listed = tolvane_test::listedOutline;
+const Outline& kL = tolvane_test::kRingL;
 
 struct FaceCase {
     const char* name;
