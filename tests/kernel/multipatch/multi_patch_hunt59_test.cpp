@@ -14,7 +14,7 @@
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "multipatch/patch_tears.h"
-#include "multipatch/ring_outlines.h"
+#include "multipatch/ringed_faces.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt36.h"
@@ -96,23 +96,9 @@ Drawn drawn(const FaceCase& c, double off)
 {
     const CarriedSurface truth = c.sheet();
     const CarriedSurface carrier = off > 0.0 ? tolvane::test_support::nearlyOn(truth, off) : truth;
-    const std::vector<Eigen::Vector2d> outline = c.outline();
-    const int sides = static_cast<int>(outline.size());
-    std::vector<Eigen::Vector2d> nodes;
-    for (const Eigen::Vector2d& corner : outline)
-        nodes.push_back(c.centre + c.across * corner);
-    for (const Eigen::Vector2d& corner : outline)
-        nodes.push_back(c.centre + 1.4 * c.across * corner);
-    std::vector<std::vector<int>> faces(1);
-    for (int i = 0; i < sides; ++i) {
-        const int j = (i + 1) % sides;
-        faces.front().push_back(i);
-        faces.push_back({j, i, sides + i, sides + j});
-    }
-    HuntNetwork network = tolvane::test_support::carriedFaces(
-        carrier, nodes, faces,
+    const HuntNetwork network = tolvane_test::ringedFace(
+        carrier, truth, c.centre, c.across, c.outline(),
         tolvane_test::turnedHuntPlacement(590000, Eigen::Vector3d(0.45, -0.55, 0.7), c.scale, c.far));
-    tolvane::test_support::setCarriedTruth(network, truth);
     return {network, truth};
 }
 

@@ -13,7 +13,7 @@
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "multipatch/patch_tears.h"
-#include "multipatch/ring_outlines.h"
+#include "multipatch/ringed_faces.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt38.h"
@@ -67,24 +67,9 @@ void PrintTo(const FaceCase& c, std::ostream* out) { *out << c.name; }
 HuntNetwork drawn(const FaceCase& c)
 {
     const CarriedSurface truth = c.sheet();
-    const std::vector<Eigen::Vector2d> outline = c.outline();
-    const int sides = static_cast<int>(outline.size());
-    std::vector<Eigen::Vector2d> nodes;
-    for (const Eigen::Vector2d& corner : outline)
-        nodes.push_back(c.centre + c.across * corner);
-    for (const Eigen::Vector2d& corner : outline)
-        nodes.push_back(c.centre + 1.4 * c.across * corner);
-    std::vector<std::vector<int>> faces(1);
-    for (int i = 0; i < sides; ++i) {
-        const int j = (i + 1) % sides;
-        faces.front().push_back(i);
-        faces.push_back({j, i, sides + i, sides + j});
-    }
-    HuntNetwork network = tolvane::test_support::carriedFaces(
-        truth, nodes, faces,
+    return tolvane_test::ringedFace(
+        truth, truth, c.centre, c.across, c.outline(),
         tolvane_test::turnedHuntPlacement(630000, Eigen::Vector3d(-0.6, 0.35, 0.72), c.scale, c.far));
-    tolvane::test_support::setCarriedTruth(network, truth);
-    return network;
 }
 
 class MultiPatchHunt63Faces : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
