@@ -924,6 +924,30 @@ TEST_F(MultiPatchGeometry, LiftedTrianglesTakeTheGraphsTangentPlaneAtTheirCorner
     }
 }
 
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+
+Eigen::Vector3d randomDirection(HardInputRandom& random)
+{
+    return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+}
+
+// A point of the held surface stood off it by up to a tenth of the scale, along a line at least
+// 0.3 from its tangent plane, steps back along that line to where it stood within 1e-9 of the scale.
+void expectStepsBackAlongALine(const tolvane::g2_system::gregory_patch::HeldSurface& held, const Eigen::Vector3d& on,
+                               const Eigen::Vector3d& normal, double scale, HardInputRandom& random)
+{
+    Eigen::Vector3d direction = randomDirection(random);
+    while (std::abs(direction.dot(normal)) < 0.3)
+        direction = randomDirection(random);
+    const double off = random.uniform(-0.1, 0.1) * scale;
+    const Eigen::Vector3d step = held.step_along(on + off * direction, direction);
+    EXPECT_LE((step + off * direction).norm(), 1e-9 * scale) << "stepped " << step.transpose();
+}
+
+} // namespace
+
 // A face's held quadric stepped onto along a line, against surface points of closed form: an
 // elliptic cylinder 1:0.4, a hyperboloid of one sheet and a cone, each in a frame turned at
 // random about a middle 1e3 of its size out, its points stood off by up to a tenth of the
@@ -947,8 +971,8 @@ TEST(HeldSurface, StepsAlongALineOntoItsNearestPoint)
         {"cone", {1.0, 1.0, -1.0}, 0.0,
          [](double t, double h) { return Eigen::Vector3d((1.5 + h) * std::cos(t), (1.5 + h) * std::sin(t), 1.5 + h); }},
     };
-    tolvane::test_support::HardInputRandom random(9561);
-    const auto unit = [&] { return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized(); };
+    HardInputRandom random(9561);
+    const auto unit = [&] { return randomDirection(random); };
     for (const Quadric& quadric : quadrics)
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE(::testing::Message() << quadric.name << ", trial " << trial);
@@ -963,12 +987,7 @@ TEST(HeldSurface, StepsAlongALineOntoItsNearestPoint)
             const Eigen::Vector3d own = quadric.point(random.uniform(0, 6.28), random.uniform(-0.5, 0.5));
             const Eigen::Vector3d on = held.middle + scale * (turn * own);
             const Eigen::Vector3d normal = held.normal(on).normalized();
-            Eigen::Vector3d direction = unit();
-            while (std::abs(direction.dot(normal)) < 0.3)
-                direction = unit();
-            const double off = random.uniform(-0.1, 0.1) * scale;
-            const Eigen::Vector3d step = held.step_along(on + off * direction, direction);
-            EXPECT_LE((step + off * direction).norm(), 1e-9 * scale) << "stepped " << step.transpose();
+            expectStepsBackAlongALine(held, on, normal, scale, random);
         }
 }
 
@@ -1006,7 +1025,7 @@ TEST(HeldSurface, AHeightOfHigherDegreeHasItsGraphsNormalFormAndPoints)
         return t.dot(m);
     };
     tolvane::test_support::HardInputRandom random(9571);
-    const auto unit = [&] { return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized(); };
+    const auto unit = [&] { return randomDirection(random); };
     for (const Height& height : heights)
         for (int trial = 0; trial < 30; ++trial) {
             SCOPED_TRACE(::testing::Message() << height.name << ", trial " << trial);
@@ -1042,12 +1061,7 @@ TEST(HeldSurface, AHeightOfHigherDegreeHasItsGraphsNormalFormAndPoints)
             EXPECT_NEAR(held.form(on, along_x, along_x), hxx * toward, 1e-5 * curvatures * along_x.squaredNorm());
             EXPECT_NEAR(held.form(on, along_y, along_y), hyy * toward, 1e-5 * curvatures * along_y.squaredNorm());
             EXPECT_NEAR(held.form(on, along_x, along_y), hxy * toward, 1e-5 * curvatures * along_x.norm() * along_y.norm());
-            Eigen::Vector3d direction = unit();
-            while (std::abs(direction.dot(normal)) < 0.3)
-                direction = unit();
-            const double off = random.uniform(-0.1, 0.1) * scale;
-            const Eigen::Vector3d step = held.step_along(on + off * direction, direction);
-            EXPECT_LE((step + off * direction).norm(), 1e-9 * scale) << "stepped " << step.transpose();
+            expectStepsBackAlongALine(held, on, normal, scale, random);
         }
 }
 
@@ -1071,16 +1085,13 @@ TEST(HeldSurface, RibbonsOnItTakeItsNormalAndFormAndTheirStripsLieOnIt)
     };
     const Place places[] = {{"unit", 1.0, false}, {"small, far out", 1e-3, true}, {"large", 1e3, false}};
     tolvane::test_support::HardInputRandom random(9563);
-    const auto unit = [&] {
-        return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
-    };
+    const auto unit = [&] { return randomDirection(random); };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
         const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
         const Eigen::Matrix3d map = place.scale * turn * Eigen::Vector3d(1.0, 1.3, 2.0).asDiagonal();
         const Eigen::Vector3d centre = place.far ? Eigen::Vector3d(1e3 * place.scale * unit()) : Eigen::Vector3d::Zero();
         const Eigen::Matrix3d inverse = map.inverse();
-        const auto onIt = [&](const Eigen::Vector3d& u) { return Eigen::Vector3d(centre + map * u.normalized()); };
         const auto normalAt = [&](const Eigen::Vector3d& p) {
             return Eigen::Vector3d((inverse.transpose() * inverse * (p - centre)).normalized());
         };
