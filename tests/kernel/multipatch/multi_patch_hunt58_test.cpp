@@ -150,9 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLo
 //   it, at 1 and at 1e-4 far out drawn unevenly over many spans: its cuts now lie on the member
 //   to the rounding, and each piece is made, but the surface is refused as "the patches of face
 //   0 meet with normal curvatures 0.275 (0.0827 at 1e-4) times the size apart along a cut across
-//   face 0 (at 0.0625 of its length)", at the corner of a small triangle left beside the saddle's
-//   middle after the whole face and its pieces folded at 36 to 161 of 625 samples, 3.14 rad off
-//   the member, and were cut into 14. Before the cuts were laid as the member's sections (with
+//   face 0 (at 0.0625 of its length)", beside the 3° corner of a sliver triangle near the
+//   saddle's middle, after the whole face and its pieces folded at 36 to 161 of 625 samples, 3.14
+//   rad off the member, and were cut into 14: the sliver (and one of 8.3°) is cut from the point
+//   where a cut bending a little into its piece was halved, whose best cut leaves it however sharp
+//   (refused there below the piece's sharpest corner, the seams part by 0.0873, 0.0301 at 1e-4,
+//   still more than 0.02). Before the cuts were laid as the member's sections (with
 //   its forms at their ends, not the forms a halved line's ribbon blends between its ends), the
 //   third cut stood 0.309 off the member halfway, its piece spilled past it by 1.6e-4 and the
 //   cuts ran out, refused as "the patch of face 0 folds (its normal turns over) at 137 of 625
