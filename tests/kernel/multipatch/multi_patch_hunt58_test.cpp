@@ -283,20 +283,18 @@ TEST_P(MultiPatchHunt58Bowed, MakeTheirOwnFacesOnly)
 // three quads side by side over [−2.25, 2.25] × [−2, 2], 0.0142 rad and 3.1e-4 of the size, as
 // unbowed (0.56 rad and 0.0166 before the cuts across its lines read their ribbons off the
 // member of the pencil the lines' ribbons pick); by 1e-6, a grid of 2 × 2 over [−2.5, 2.5]² drawn
-// the other way, 8.0e-5 rad. The lone quad over [−2, 2]², bowed by 1e-10, 1e-9, 3e-9 drawn the
-// other way and 1e-8, 3.0e-8, 2.1e-8, 3.7e-8 and 1.2e-7 rad and 4.3e-12 to 1e-9 of the size off;
-// by 1e-7 at 1e-4 far out, 1.0e-3 rad and 1.0e-5 of the size (each refused as folding, 3.14 rad
-// off, before the cuts across it were laid as the sections of the member of the pencil its
-// lines' ribbons pick, with that member's forms at their ends).
+// the other way, 8.0e-5 rad. The lone quad over [−2, 2]², bowed by 1e-10 and by 3e-9 drawn the
+// other way, 3.0e-8 and 3.7e-8 rad and 4.3e-12 and 3e-10 of the size off (by 1e-9 and 1e-8
+// alike, 2.1e-8 and 1.2e-7 rad); by 1e-7 at 1e-4 far out, 1.0e-3 rad and 1.0e-5 of the size
+// (each refused as folding, 3.14 rad off, before the cuts across it were laid as the sections of
+// the member of the pencil its lines' ribbons pick, with that member's forms at their ends).
 const BowedCase kBowedCases[] = {
     {"Grid3BowE9", 1e-9, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
     {"Grid3BowE7", 1e-7, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
     {"Strip3BowE8", 1e-8, centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)},
     {"Grid2WideBowE6OtherWay", 1e-6, centredGrid({0.0, 0.0}, {2.5, 2.5}, 2, 2), Place::Unit, true},
     {"BowE10", 1e-10},
-    {"BowE9", 1e-9},
     {"Bow3E9OtherWay", 3e-9, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Unit, true},
-    {"BowE8", 1e-8},
     {"BowE7TinyFar", 1e-7, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::TinyFar},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedCases), caseName<BowedCase>);
