@@ -167,6 +167,17 @@ struct Corner {
     }
 };
 
+// The form of the surface the corner lies on, in the corner's frame.
+void takeSurfaceForm(Corner& corner, const gregory_patch::HeldSurface& surface)
+{
+    const Eigen::Vector3d& t = corner.leaving;
+    const Eigen::Vector3d& x = corner.cross_tangent;
+    corner.form = {surface.form(corner.position, t, t), surface.form(corner.position, t, x),
+                   surface.form(corner.position, x, x)};
+    corner.form_known = true;
+    corner.on_surface = true;
+}
+
 std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides)
 {
     const int n = face.num_sides();
@@ -200,13 +211,8 @@ std::vector<Corner> cornersOf(const Face& face, const std::vector<Ribbon>& sides
                            angleAbout(leaving.tangent, -arriving.tangent, leaving.normal),
                            std::abs(turn) <= readable ? 0.0 : turn / (kStep * side.length()), leaving.cross_tangent,
                            {along, twist, leaving.cross_curvature}, side.carries_form()});
-        if (const gregory_patch::HeldSurface* surface = side.surface()) {
-            const Eigen::Vector3d& t = leaving.tangent;
-            const Eigen::Vector3d& x = leaving.cross_tangent;
-            corners.back().form = {surface->form(leaving.position, t, t), surface->form(leaving.position, t, x),
-                                   surface->form(leaving.position, x, x)};
-            corners.back().on_surface = true;
-        }
+        if (const gregory_patch::HeldSurface* surface = side.surface())
+            takeSurfaceForm(corners.back(), *surface);
     }
     return corners;
 }
@@ -353,14 +359,37 @@ constexpr double kLeastConicTurn = 1e-4;
 // curvature, then stood the cut up to 2e-3 of the radius off the cylinder, the conic 1e-5.
 constexpr double kConicAgreement = 1e-2;
 
+// The weight of the conic arc from `from` to `to` about the control point `control` that passes
+// through the quadric's point on the line from the chord's middle to the control point, where the
+// arc's middle lies: a share λ of the way there is the weight λ / (1 − λ). None where the quadric
+// meets that line nearest outside the stretch.
+std::optional<double> weightThrough(const gregory_patch::HeldSurface& quadric, const Eigen::Vector3d& from,
+                                    const Eigen::Vector3d& to, const Eigen::Vector3d& control)
+{
+    const Eigen::Vector3d middle = 0.5 * (from + to);
+    const Eigen::Vector3d towards = control - middle;
+    const double reach = towards.norm();
+    if (!(reach > 0.0))
+        return std::nullopt;
+    const Eigen::Vector3d way = towards / reach;
+    const double share = quadric.step_along(middle, way).dot(way) / reach;
+    if (!(share > 0.0 && share < 1.0))
+        return std::nullopt;
+    return share / (1.0 - share);
+}
+
 // The section of the surface between two corners by the plane through both and their mean normal:
 // the conic leaving each corner in its tangent plane and bending there as the surface's normal
 // curvature across that plane says (Meusnier). A plane cuts a cylinder, a sphere or any quadric
 // in a conic, which this is to the rounding; elsewhere it holds the surface to second order at
 // both ends. None where the section turns less than a conic can be placed by, where the
 // corners' curvatures do not bend it the way its tangents turn, or where the two corners' forms
-// disagree on the conic.
-std::optional<CutCurve> sectionBetween(const Corner& r, const Corner& c)
+// disagree on the conic. On a quadric the cut is given to lie on, the conic through the
+// quadric's point between the ends: Meusnier's relation, read at a corner whose normal leans far
+// off the section's plane, holds its weight by so little that no weight is read there (at 63°, a
+// cut across a lone quad on z = x y from a halved line stood 0.309 off the saddle halfway).
+std::optional<CutCurve> sectionBetween(const Corner& r, const Corner& c,
+                                       const std::optional<gregory_patch::HeldSurface>& quadric)
 {
     const Eigen::Vector3d chord = c.position - r.position;
     const Eigen::Vector3d plane = chord.cross(r.normal + c.normal);
@@ -378,6 +407,17 @@ std::optional<CutCurve> sectionBetween(const Corner& r, const Corner& c)
     const double arm_end = (end.dot(chord) - tt * start.dot(chord)) / det;
     if (!(arm_start > 0.0 && arm_end > 0.0))
         return std::nullopt;
+    using orn::foundation::Point3D;
+    const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
+    const Eigen::Vector3d control = r.position + arm_start * start;
+    const auto conic = [&](double weight) {
+        return CutCurve{std::make_shared<const orn::geometry::NurbsCurve>(orn::geometry::NurbsCurve::createConicArc(
+                            point(r.position), point(c.position), point(control), weight)),
+                        start, end};
+    };
+    if (quadric && quadric->higher.isZero(0.0))
+        if (const auto weight = weightThrough(*quadric, r.position, c.position, control))
+            return conic(*weight);
     // A rational quadratic of weight w bends at an end by h / (2 w² a²), a its arm and h the other
     // end's height above the arm's line; each end gives w², and on a quadric they agree. Where they
     // do not, the surface is near no quadric there, or a form is off the surface's (one read off
@@ -398,13 +438,7 @@ std::optional<CutCurve> sectionBetween(const Corner& r, const Corner& c)
     }
     if (!(std::abs(shares[0] - shares[1]) <= kConicAgreement * (shares[0] + shares[1])))
         return std::nullopt;
-    const double weight_squared = 0.5 * (shares[0] + shares[1]);
-    using orn::foundation::Point3D;
-    const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
-    return CutCurve{std::make_shared<const orn::geometry::NurbsCurve>(orn::geometry::NurbsCurve::createConicArc(
-                        point(r.position), point(c.position), point(r.position + arm_start * start),
-                        std::sqrt(weight_squared))),
-                    start, end};
+    return conic(std::sqrt(0.5 * (shares[0] + shares[1])));
 }
 
 // Whether the surface at both corners bends along the chord between them by less than a
@@ -421,10 +455,11 @@ bool flatBetween(const Corner& r, const Corner& c)
 // section between them (sectionBetween), elsewhere the cubic leaving each corner along the chord
 // laid into its tangent plane, straight on a plane. None where the chord runs along a corner's
 // normal.
-std::optional<CutCurve> cutBetween(const Corner& r, const Corner& c)
+std::optional<CutCurve> cutBetween(const Corner& r, const Corner& c,
+                                   const std::optional<gregory_patch::HeldSurface>& quadric)
 {
     if (!flatBetween(r, c))
-        if (auto section = sectionBetween(r, c))
+        if (auto section = sectionBetween(r, c, quadric))
             return section;
     const auto start = tangentTowards(r, c.position);
     const auto back = tangentTowards(c, r.position);
@@ -433,7 +468,8 @@ std::optional<CutCurve> cutBetween(const Corner& r, const Corner& c)
     return CutCurve{interiorCubic(r.position, *start, c.position, -*back), *start, -*back};
 }
 
-std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves, int from)
+std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves, int from,
+                               const std::optional<gregory_patch::HeldSurface>& quadric)
 {
     const int n = face.num_sides();
     const FacePlane plane(corners);
@@ -456,7 +492,7 @@ std::optional<Split> bestSplit(const Face& face, const std::vector<Corner>& corn
         // before its patch holds.
         if (!apartAtRounding(r.position, c.position))
             continue;
-        auto cut = cutBetween(r, c);
+        auto cut = cutBetween(r, c, quadric);
         if (!cut)
             continue;
         // The piece that leaves `from` along its side and the one that arrives there each take
@@ -512,11 +548,12 @@ std::vector<int> everyCorner(const Face& piece)
 
 // The best of the splits from the given corners.
 std::optional<Split> bestSplitFrom(const Face& face, const std::vector<Corner>& corners, const CurveMap& curves,
-                                   const std::vector<int>& from)
+                                   const std::vector<int>& from,
+                                   const std::optional<gregory_patch::HeldSurface>& quadric)
 {
     std::optional<Split> best;
     for (int corner : from) {
-        auto candidate = bestSplit(face, corners, curves, corner);
+        auto candidate = bestSplit(face, corners, curves, corner, quadric);
         if (candidate && (!best || candidate->score > best->score))
             best = std::move(candidate);
     }
@@ -547,6 +584,51 @@ void takeNodeForms(std::vector<Corner>& corners, const CurveNetwork& network)
         }
 }
 
+// The turn (radians) of a ruling's normal between its ends beyond which the surface twists along
+// it.
+constexpr double kLeastRulingTurn = 1e-3;
+
+// Where the face is bounded by lines about which the normal turns, whose points every quadric of a
+// pencil holds, the member the lines' ribbons pick, which its cuts lie on. Picked from the face's
+// own lines, not a piece's sides: a piece bounded by cuts as well pins no member, and those across
+// a lone quad on z = x y over [−2, 2]² drifted off it by 1e-3 to 0.15 rad as they went. A
+// cylinder's lines, read as rulings by their twists' rounding, turn their normals by none: its
+// cuts keep their own ribbons.
+std::optional<gregory_patch::HeldSurface> pencilMember(const Face& face, const CurveMap& curves,
+                                                       const CurveRibbons& ribbons)
+{
+    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, face);
+    if (std::none_of(sides.begin(), sides.end(), [](const Ribbon& side) {
+            const Eigen::Vector3d start = side.frame(0.0).normal;
+            const Eigen::Vector3d end = side.frame(1.0).normal;
+            return side.runs_along_ruling() && std::atan2(start.cross(end).norm(), start.dot(end)) > kLeastRulingTurn;
+        }))
+        return std::nullopt;
+    return gregory_patch::ruled_quadric(sides);
+}
+
+// The piece's corners with the forms a cut between them bends by: a node's (see takeNodeForms),
+// or the member's of the pencil its face's lines lie on (see pencilMember) where the side leaving
+// a corner lies on no surface. A cut across the member from a corner whose form it does not give
+// is laid as no section of it: from the point a cut had halved a line of a lone quad on z = x y,
+// whose ribbon's form is blended between its ends, the next cut stood 0.309 off the member halfway
+// and its piece spilled past it. Not so across a quadric a piece is blended across, which its
+// sides only fit: laid through its points and with its forms, a cut across a band round a
+// cylinder under a steeply cut rim turned within the surface by 8.3e-3 rad, and its piece had
+// no development.
+std::vector<Corner> formedCorners(const Face& piece, const CurveNetwork& network, const CurveMap& curves,
+                                  const CurveRibbons& ribbons,
+                                  const std::optional<gregory_patch::HeldSurface>& quadric)
+{
+    std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
+    takeNodeForms(corners, network);
+    if (quadric)
+        for (Corner& corner : corners)
+            if (!corner.on_surface)
+                takeSurfaceForm(corner, *quadric);
+    return corners;
+}
+
 // The normal curvature across an interior curve at its end, about the ribbon normal there.
 double crossCurvature(const CurveNetwork& network, const Corner& corner, const Eigen::Vector3d& tangent)
 {
@@ -559,14 +641,11 @@ double crossCurvature(const CurveNetwork& network, const Corner& corner, const E
     return nodeCurvature(network, corner, corner.normal.cross(tangent));
 }
 
-// The turn (radians) of a ruling's normal between its ends beyond which the surface twists along
-// it.
-constexpr double kLeastRulingTurn = 1e-3;
-
 // The piece cut in two along the split's curve, which joins `curves` and `ribbons` under a new id:
 // the part from the split's first corner round to its other end, closed by the curve run
-// backwards, and the rest, closed by it run forwards. `across` is the quadric the piece is
-// blended across, where it is blended across one.
+// backwards, and the rest, closed by it run forwards. `across` is the quadric the cut reads its
+// ribbon off where the piece's sides share none: the one the piece is blended across, or the
+// member of the pencil its face's lines lie on (see pencilMember).
 std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& piece, const std::vector<Corner>& corners,
                             const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,
                             const std::optional<gregory_patch::HeldSurface>& across)
@@ -605,22 +684,15 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     // corner to corner of a quad between a hyperboloid's rulings left its normal by 0.199 rad
     // halfway, though its ends' forms were the surface's. Where the sides keep to a quadric their
     // points fit, the cut lies on it and reads its ribbon off it; where four lines bound the face,
-    // whose points every quadric of a pencil holds, off the one the ribbons along them pick: its
-    // ends' forms blended, a cut from a side's middle across a corner of a lone quad over
-    // [−2, 2]² on z = x y stood 0.237 rad off it halfway, and the quad 0.566 rad. A cylinder's
-    // lines, read as rulings by their twists' rounding, turn their normals by none: its cut keeps
-    // its own ribbon. So too across a piece blended across the quadric its sides fit, whose pieces
-    // are blended across it in turn: laid from its corners' forms, the cut across eight sides on a
-    // tilted bowl in a ring of quads stood 0.168 rad off it, though the sides' ribbons kept it to
-    // 6e-6. The quadric keeps to the sides' normals at every corner, the cut's ends among them.
-    const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
-    if (!ribbons[id].surface && (across || std::any_of(sides.begin(), sides.end(), [](const Ribbon& side) {
-            const Eigen::Vector3d start = side.frame(0.0).normal;
-            const Eigen::Vector3d end = side.frame(1.0).normal;
-            return side.runs_along_ruling() && std::atan2(start.cross(end).norm(), start.dot(end)) > kLeastRulingTurn;
-        })))
-        if (const auto surface = across ? across : gregory_patch::ruled_quadric(sides))
-            ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*surface);
+    // off the member of their pencil the ribbons along them pick: its ends' forms blended, a cut
+    // from a side's middle across a corner of a lone quad over [−2, 2]² on z = x y stood 0.237
+    // rad off it halfway, and the quad 0.566 rad. So too across a piece blended across the quadric
+    // its sides fit, whose pieces are blended across it in turn: laid from its corners' forms, the
+    // cut across eight sides on a tilted bowl in a ring of quads stood 0.168 rad off it, though
+    // the sides' ribbons kept it to 6e-6. The quadric keeps to the sides' normals at every
+    // corner, the cut's ends among them.
+    if (!ribbons[id].surface && across)
+        ribbons[id].surface = std::make_shared<const gregory_patch::HeldSurface>(*across);
     // Where a caller gives the sides, a cut between them meets their corners as they do: on the
     // surface, turned off it as far as they are there, where they keep to it; blended between
     // them where they leave it, which says nothing of the surface inside the face. Read off it
@@ -661,12 +733,12 @@ std::optional<std::pair<Face, Face>> cutFrom(const Face& face, const Face& piece
                                              const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,
                                              const std::optional<gregory_patch::HeldSurface>& across)
 {
-    std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
-    takeNodeForms(corners, network);
-    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, from);
+    const auto member = across ? std::nullopt : pencilMember(face, curves, ribbons);
+    const std::vector<Corner> corners = formedCorners(piece, network, curves, ribbons, member);
+    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, from, member);
     if (!split)
         return std::nullopt;
-    return apply(*split, face, piece, corners, network, curves, ribbons, across);
+    return apply(*split, face, piece, corners, network, curves, ribbons, across ? across : member);
 }
 
 // A cut from a reflex corner to a point of a side other than the two at the corner (with
@@ -703,7 +775,8 @@ constexpr int kSidePoints = 16;
 // leaves the best corners, and that cut's score.
 std::optional<std::pair<SideTarget, double>> bestSideTarget(const Face& piece, const std::vector<int>& reflex,
                                                             const CurveNetwork& network, const CurveMap& curves,
-                                                            const CurveRibbons& ribbons)
+                                                            const CurveRibbons& ribbons,
+                                                            const std::optional<gregory_patch::HeldSurface>& quadric)
 {
     std::optional<std::pair<SideTarget, double>> best;
     const int n = piece.num_sides();
@@ -718,9 +791,9 @@ std::optional<std::pair<SideTarget, double>> bestSideTarget(const Face& piece, c
                 const auto ends = halvedForCut(trial, target, trial_curves, trial_ribbons, halved);
                 if (!ends)
                     continue;
-                std::vector<Corner> corners = cornersOf(trial, side_ribbons(trial_curves, trial_ribbons, trial));
-                takeNodeForms(corners, network);
-                const auto split = bestSplit(trial, corners, trial_curves, ends->first);
+                const std::vector<Corner> corners =
+                    formedCorners(trial, network, trial_curves, trial_ribbons, quadric);
+                const auto split = bestSplit(trial, corners, trial_curves, ends->first, quadric);
                 if (split && split->to == ends->second && (!best || split->score > best->second))
                     best = std::pair{target, split->score};
             }
@@ -772,6 +845,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
         std::vector<int> reflex;
         std::vector<Corner> corners;
         std::optional<Split> split;
+        std::optional<gregory_patch::HeldSurface> member;
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, ribbons, piece);
             reflex = reflex_corners(sides);
@@ -780,14 +854,14 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
                 pieces.push_back(std::move(piece));
                 continue;
             }
-            corners = cornersOf(piece, sides);
-            takeNodeForms(corners, network);
+            member = pencilMember(face, curves, ribbons);
+            corners = formedCorners(piece, network, curves, ribbons, member);
             // Of the splits from every reflex corner the best: the first corner's best alone can
             // leave the rest a corner as thin as the face allows, where another corner's would not.
             // A face turning one way throughout but of more sides than a patch takes (a polygon
             // of many sides, a face whose sides are split in line at nodes) is cut between any two
             // corners, each piece of fewer sides than it, until every piece is one a patch takes.
-            split = bestSplitFrom(piece, corners, curves, reflex.empty() ? everyCorner(piece) : reflex);
+            split = bestSplitFrom(piece, corners, curves, reflex.empty() ? everyCorner(piece) : reflex, member);
             if (reflex.empty() && !split) {
                 pieces.push_back(std::move(piece));
                 continue;
@@ -804,13 +878,12 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
             std::optional<std::pair<int, int>> ends;
             std::vector<HalvedSide> halvings;
             try {
-                target = bestSideTarget(piece, reflex, network, curves, ribbons);
+                target = bestSideTarget(piece, reflex, network, curves, ribbons, member);
                 if (target && (!split || target->second > split->score))
                     ends = halvedForCut(piece, target->first, curves, ribbons, halvings);
                 if (ends) {
-                    corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
-                    takeNodeForms(corners, network);
-                    split = bestSplit(piece, corners, curves, ends->first);
+                    corners = formedCorners(piece, network, curves, ribbons, member);
+                    split = bestSplit(piece, corners, curves, ends->first, member);
                 }
             } catch (const std::exception& error) {
                 throw std::runtime_error(describe(face) + " cannot be evaluated: " + error.what());
@@ -827,7 +900,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
                                      std::to_string(corners[static_cast<std::size_t>(reflex.front())].node) +
                                      " (a non-convex face), and no curve from there to another of its corners "
                                      "or to a point of a side stays inside it");
-        auto [leaving, arriving] = apply(*split, face, piece, corners, network, curves, ribbons, std::nullopt);
+        auto [leaving, arriving] = apply(*split, face, piece, corners, network, curves, ribbons, member);
         pending.push_back(std::move(arriving));
         pending.push_back(std::move(leaving));
     }
@@ -839,9 +912,9 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
                                                            CurveRibbons& ribbons,
                                                            const std::optional<gregory_patch::HeldSurface>& across)
 {
-    std::vector<Corner> corners = cornersOf(piece, side_ribbons(curves, ribbons, piece));
-    takeNodeForms(corners, network);
-    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, everyCorner(piece));
+    const auto member = across ? std::nullopt : pencilMember(face, curves, ribbons);
+    const std::vector<Corner> corners = formedCorners(piece, network, curves, ribbons, member);
+    const std::optional<Split> split = bestSplitFrom(piece, corners, curves, everyCorner(piece), member);
     // A cut leaving a corner sharper than the piece's own sharpest leaves a piece that folds as
     // this one does, only thinner: a cut from a halved side does better.
     double sharpest = kCleanCut;
@@ -849,7 +922,7 @@ std::optional<std::pair<Face, Face>> split_between_corners(const Face& face, con
         sharpest = std::min(sharpest, corner.interior);
     if (!split || split->score < sharpest)
         return std::nullopt;
-    return apply(*split, face, piece, corners, network, curves, ribbons, across);
+    return apply(*split, face, piece, corners, network, curves, ribbons, across ? across : member);
 }
 
 std::optional<int> halve_side(const Face& piece, int side, double parameter, CurveMap& curves, CurveRibbons& ribbons)
@@ -997,7 +1070,7 @@ std::optional<SideCut> best_side_cut(const Face& piece, const CurveMap& curves, 
         if (!corner)
             continue;
         const std::vector<Corner> trial_corners = cornersOf(trial, side_ribbons(trial_curves, trial_ribbons, trial));
-        const auto split = bestSplit(trial, trial_corners, trial_curves, *corner);
+        const auto split = bestSplit(trial, trial_corners, trial_curves, *corner, std::nullopt);
         if (split && split->score > best_score) {
             best_score = split->score;
             best = candidate;

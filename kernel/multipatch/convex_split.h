@@ -71,8 +71,9 @@ std::vector<network_topology::Face> convex_split(const network_topology::Face& f
 // ribbon added as convex_split adds them; none when no such curve stays inside, or when the best
 // leaves a corner sharper than the piece's sharpest (or than 20 degrees). A piece whose
 // patch folds though it turns one way throughout (a face with sharp corners, long and thin) is
-// cut so, across its length. Where the piece is blended `across` a quadric, the cut lies on it
-// and its ribbon is read off it.
+// cut so, across its length. Where the piece is blended `across` a quadric, or its face is bounded
+// by lines whose ribbons pick a member of the pencil of quadrics through them, the cut is that
+// quadric's section and its ribbon is read off it.
 std::optional<std::pair<network_topology::Face, network_topology::Face>>
 split_between_corners(const network_topology::Face& face, const network_topology::Face& piece,
                       const CurveNetwork& network, CurveMap& curves, CurveRibbons& ribbons,

@@ -131,9 +131,12 @@ const auto kHyperboloidOut = [] { return hyperboloidRulingsSheet(1.0, 1.0, 1.0, 
 // of the pencil its lines' ribbons pick); a pentagon on z = x y over [−2, 2]², four of its sides
 // rulings and one cutting a corner off across them, 0.0184 rad and 9.8e-5 of the size off; a
 // pentagon over the rulings of x² + (y / 0.7)² − (z / 0.8)² = 1, its lines drawn unevenly over
-// many spans, 2.1e-8 rad.
+// many spans, 2.1e-8 rad; a quad on z = x y over [−2, 2]² at 1e5 drawn the other way, 2.1e-8 rad
+// (refused as folding, 3.14 rad off, before the cuts across it were laid as the sections of the
+// member of the pencil its lines' ribbons pick, with that member's forms at their ends).
 const LoneCase kLoneCases[] = {
     {"XYQuadFlat", kSquare, kXYFlat},
+    {"XYQuadHugeOtherWay", kSquare, kXY, 1e5, false, kOtherWay},
     {"SkewQuadTiltedTinyFar", kSquare, kSkewTilted, 1e-4, true},
     {"XYPentagon", kPentagon, kXY},
     {"HyperboloidPentagonUneven", kPentagon, kHyperboloid, 1.0, false, kUneven},
@@ -143,16 +146,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLo
 // Not yet, alike before the cuts across four lines read their ribbons off the member of the
 // pencil the lines' ribbons pick (figures then in brackets where they differ), and before the
 // uncut quad was blended across that member (figures then after "was"):
-// - The lone quad on z = x y over [−2, 2]² that the pencil's member mends where placed as the
-//   doubtful grids place it, refused placed turned otherwise (at 1, at 1e5 drawn the other way,
-//   at 1e-4 far out drawn unevenly over many spans alike): "the patch of face 0 folds (its normal
-//   turns over) at 137 of 625 samples and turns its normal 3.14 rad from the quadric its sides
-//   lie on", the first figure of the whole face taken as one patch, its cuts running out across
-//   pieces that turn 0.013 to 0.15 rad off the member at 1 (was 65 of 625, blended across no sheet;
-//   at 1e-4 "the patches meet with normal curvatures 0.0829 times the size apart along a cut");
-//   before, made so 1.16 rad and 0.048 of the size off the sheet, 0.441 rad along its sides
-//   (0.974 rad at 1e-4). Placed as the doubtful grids place it, its first cuts alike, it ends
-//   in five pieces that hold: the cuts' course, not the member, is what fails.
+// - The lone quad on z = x y over [−2, 2]² placed turned otherwise than the doubtful grids place
+//   it, at 1 and at 1e-4 far out drawn unevenly over many spans: its cuts now lie on the member
+//   to the rounding, and each piece is made, but the surface is refused as "the patches of face
+//   0 meet with normal curvatures 0.275 (0.0827 at 1e-4) times the size apart along a cut across
+//   face 0 (at 0.0625 of its length)", beside the 3° corner of a sliver triangle near the
+//   saddle's middle, after the whole face and its pieces folded at 36 to 161 of 625 samples, 3.14
+//   rad off the member, and were cut into 14: the sliver (and one of 8.3°) is cut from the point
+//   where a cut bending a little into its piece was halved, whose best cut leaves it however sharp
+//   (refused there below the piece's sharpest corner, the seams part by 0.0873, 0.0301 at 1e-4,
+//   still more than 0.02). Before the cuts were laid as the member's sections (with
+//   its forms at their ends, not the forms a halved line's ribbon blends between its ends), the
+//   third cut stood 0.309 off the member halfway, its piece spilled past it by 1.6e-4 and the
+//   cuts ran out, refused as "the patch of face 0 folds (its normal turns over) at 137 of 625
+//   samples and turns its normal 3.14 rad from the quadric its sides lie on" (was 65 of 625,
+//   blended across no sheet); before that, made so 1.16 rad and 0.048 of the size off the
+//   sheet, 0.441 rad along its sides (0.974 rad at 1e-4). Placed as the doubtful grids place
+//   it, its first cuts alike, it ends in five pieces that hold.
 // - Refused as a face that "wraps round more than a right angle from its mean normal", naming a
 //   cut's turn within the surface, where every side is a line turning by nothing: a quad on
 //   z = 1.3 x y over [−1, 2] × [−2.25, 0.75], side 4 −0.0332 rad (0.00309); on z = 6 x y over
@@ -171,7 +181,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLo
 const LoneCase kLoneFaults[] = {
     {"XYQuad", kSquare, kXY},
     {"XYQuadTinyFarUneven", kSquare, kXY, 1e-4, true, kUneven},
-    {"XYQuadHugeOtherWay", kSquare, kXY, 1e5, false, kOtherWay},
     {"XYQuadOffCentre", kSquare, kXYOffCentre},
     {"XYQuadSteep", kSquare, kXYSteep},
     {"SkewQuad", kSquare, kSkew},
@@ -274,30 +283,25 @@ TEST_P(MultiPatchHunt58Bowed, MakeTheirOwnFacesOnly)
 // three quads side by side over [−2.25, 2.25] × [−2, 2], 0.0142 rad and 3.1e-4 of the size, as
 // unbowed (0.56 rad and 0.0166 before the cuts across its lines read their ribbons off the
 // member of the pencil the lines' ribbons pick); by 1e-6, a grid of 2 × 2 over [−2.5, 2.5]² drawn
-// the other way, 8.0e-5 rad.
+// the other way, 8.0e-5 rad. The lone quad over [−2, 2]², bowed by 1e-10 and by 3e-9 drawn the
+// other way, 3.0e-8 and 3.7e-8 rad and 4.3e-12 and 3e-10 of the size off (by 1e-9 and 1e-8
+// alike, 2.1e-8 and 1.2e-7 rad); by 1e-7 at 1e-4 far out, 1.0e-3 rad and 1.0e-5 of the size
+// (each refused as folding, 3.14 rad off, before the cuts across it were laid as the sections of
+// the member of the pencil its lines' ribbons pick, with that member's forms at their ends).
 const BowedCase kBowedCases[] = {
     {"Grid3BowE9", 1e-9, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
     {"Grid3BowE7", 1e-7, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
     {"Strip3BowE8", 1e-8, centredGrid({0.0, 0.0}, {1.5, 4.0}, 3, 1)},
     {"Grid2WideBowE6OtherWay", 1e-6, centredGrid({0.0, 0.0}, {2.5, 2.5}, 2, 2), Place::Unit, true},
+    {"BowE10", 1e-10},
+    {"Bow3E9OtherWay", 3e-9, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Unit, true},
+    {"BowE7TinyFar", 1e-7, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::TinyFar},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedCases), caseName<BowedCase>);
 
-// Not yet, alike before: the lone quad over [−2, 2]², made on the sheet unbowed where placed as
-// here (2.4e-3 rad), bowed by as little as 1e-10 (and 1e-9, 3e-9 drawn the other way, 1e-8,
-// 1e-7 at 1e-4 far out) refused as "the patch of face 0 folds (its normal turns over) at 137 of
-// 625 samples and turns its normal 3.14 rad from the quadric its sides lie on", the first figure
-// of the whole face taken as one patch, blended across the member of the pencil its lines'
-// ribbons pick, its cuts running out (65 of 625 before it was blended across it; made so before
-// the cuts read their ribbons off it, 1.08 rad and 0.048 of the size off, 1.15 rad at 1e-4); by
-// 1e-6 and 1e-5 (at 1e5), whose sides pin no pencil, made so, 1.15 rad and 0.0333 of the size
-// off, covering 30.33 of its 29.79.
+// Not yet, alike before: the lone quad over [−2, 2]² bowed by 1e-6 and 1e-5 (at 1e5), whose sides
+// pin no pencil, made so, 1.15 rad and 0.0333 of the size off, covering 30.33 of its 29.79.
 const BowedCase kBowedFaults[] = {
-    {"BowE10", 1e-10},
-    {"BowE9", 1e-9},
-    {"Bow3E9OtherWay", 3e-9, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Unit, true},
-    {"BowE8", 1e-8},
-    {"BowE7TinyFar", 1e-7, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::TinyFar},
     {"BowE6", 1e-6},
     {"BowE5Huge", 1e-5, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Huge},
 };
@@ -353,24 +357,28 @@ TEST_P(MultiPatchHunt58CallerRibbons, FollowTheCallersNormals)
 }
 
 // Each holds: a grid of 2 × 2 quads on z = 3 x y over [−1, 1]², given the sheet's own ribbons,
-// 2.1e-4 rad; turned by 0.05 rad, the sides 0.05 rad off, the patches 0.0776 rad at most.
+// 2.1e-4 rad; turned by 0.05 rad, the sides 0.05 rad off, the patches 0.0776 rad at most. The
+// lone quad on z = x y over [−2, 2]² given the sheet's own ribbons, 2.1e-8 rad (refused as
+// folding, 3.14 rad off, before the cuts across it were laid as the sections of the member of
+// the pencil its lines' ribbons pick).
 const GivenCase kGivenCases[] = {
     {"SteepGrid2OnTheSheet", 3.0, 2, 1.0, 0.0},
     {"SteepGrid2Turned5E2", 3.0, 2, 1.0, 0.05},
+    {"QuadOnTheSheet", 1.0, 1, 4.0, 0.0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenCases), caseName<GivenCase>);
 
 // Not yet: the lone quad on z = x y over [−2, 2]², which its own estimated ribbons make on the
-// sheet placed so (2.4e-3 rad), given the sheet's own ribbons or turned by 3e-3 (within the 5e-3
-// a member of the pencil may be picked within) refused as "the patch of face 0 folds (its normal
-// turns over) at 137 of 625 samples and turns its normal 3.14 rad from the quadric its sides lie
-// on", blended across the member its sides' ribbons pick, its cuts running out (made before,
-// 1.46 and 0.566 rad off, 0.0153 and 0.0217 of the size, 0.237 rad along the sides of its pieces,
-// where the cuts run); turned by 0.01, 0.05 and 0.1 rad, off every member by more than that,
-// 0.567 to 0.579 rad off, 0.238 to 0.246 along the sides, alike before: the cuts across a face
-// whose sides the caller gives read no ribbon off the pencil's member.
+// sheet placed so (2.4e-3 rad), turned by 3e-3 (within the 5e-3 a member of the pencil may be
+// picked within) refused as "the patch of face 0 folds (its normal turns over) at 137 of 625
+// samples and turns its normal 3.14 rad from the quadric its sides lie on", blended across the
+// member its sides' ribbons pick, its cuts running out: they lie on the member, but where the
+// given ribbons do not keep to it their ribbons are blended between their ends, the first 0.234
+// rad off it (made before, 1.46 and 0.566 rad off, 0.0153 and 0.0217 of the size, 0.237 rad
+// along the sides of its pieces, where the cuts run); turned by 0.01, 0.05 and 0.1 rad, off every
+// member by more than that, 0.567 to 0.579 rad off, 0.238 to 0.246 along the sides, alike before:
+// the cuts across a face whose sides the caller gives read no ribbon off the pencil's member.
 const GivenCase kGivenFaults[] = {
-    {"QuadOnTheSheet", 1.0, 1, 4.0, 0.0},
     {"QuadTurned3E3", 1.0, 1, 4.0, 3e-3},
     {"QuadTurnedE2", 1.0, 1, 4.0, 0.01},
     {"QuadTurned5E2", 1.0, 1, 4.0, 0.05},
