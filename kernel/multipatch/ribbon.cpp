@@ -1438,9 +1438,15 @@ RibbonFrame Ribbon::own_frame(double s) const
 [[gnu::always_inline]] inline double Ribbon::set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const
 {
     const Eigen::Vector3d& tangent = at.tangent;
+    // Past an end the crossing direction settles as every field does, pointing to the apex from
+    // the curve's point at the settled s: from the point run on, the way to an apex just beyond
+    // a short side swung round onto the side's own line within a few of its lengths, and the
+    // curvature swept across it (of the lean's cotangent squared) ran up to 196 where the ends'
+    // was 0.33; a quad whose top side was 1:100 of the rest, that side's strip read up to 33 of
+    // its lengths past its ends, stood 0.725 rad off its sheet.
     if (crossing_apex_)
         at.crossing = (crossing_apex_->way * ((1.0 - run_on) * crossing_apex_->start + run_on * crossing_apex_->end -
-                                              at.position))
+                                              (run_on == s ? at.position : position(run_on))))
                           .normalized();
     else if (ruling_)
         at.crossing = ((1.0 - run_on) * ruling_crossing_start_ + run_on * ruling_crossing_end_).normalized();
