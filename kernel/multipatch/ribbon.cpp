@@ -1008,6 +1008,14 @@ void Ribbon::set_crossing_turn()
         std::max(std::abs(start_excess), std::abs(end_excess)) * length_ > kLeastTwistExcessTurn) {
         twist_excess_start_ = start_excess;
         twist_excess_end_ = end_excess;
+        // Lines leaning opposite ways off the curve at its ends, along which the surface twists
+        // otherwise than a swept one, run along its two families of lines (a hyperboloid's) or
+        // of asymptotic directions: the crossing directions turned from one onto the other are
+        // none of them, and the curvature swept across along them fell from the ends' 0.33 to
+        // 0.005 at the middle of a quad's top side 1:100 of the rest, between slanted sides so
+        // leaving it on r² = 1 + 0.6 z² − 0.2 z⁴, and bent the face 0.725 rad off the sheet.
+        crossed_by_two_families_ =
+            leans_at_ends_ && tangent_start.dot(crossing_start_) * tangent_end.dot(crossing_end) < 0.0;
     }
     // Along a line of a ruled surface the normal is, up to its length, a linear function of the arc
     // length (see rulingTwist in vertex_frames.cpp): the end normals blended linearly, the end's
@@ -1407,7 +1415,7 @@ RibbonFrame Ribbon::own_frame(double s) const
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
-    if (!(swept_weight > 0.0))
+    if (!(swept_weight > 0.0) || crossed_by_two_families_)
         return result;
     const double along = normalCurvature(evaluation, result.normal);
     const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
@@ -1438,9 +1446,15 @@ RibbonFrame Ribbon::own_frame(double s) const
 [[gnu::always_inline]] inline double Ribbon::set_crossing_and_normal(RibbonFrame& at, double s, double run_on) const
 {
     const Eigen::Vector3d& tangent = at.tangent;
+    // Past an end the crossing direction settles as every field does, pointing to the apex from
+    // the curve's point at the settled s: from the point run on, the way to an apex just beyond
+    // a short side swung round onto the side's own line within a few of its lengths, and the
+    // curvature swept across it (of the lean's cotangent squared) ran up to 196 where the ends'
+    // was 0.33; a quad whose top side was 1:100 of the rest, that side's strip read up to 33 of
+    // its lengths past its ends, stood 0.725 rad off its sheet.
     if (crossing_apex_)
         at.crossing = (crossing_apex_->way * ((1.0 - run_on) * crossing_apex_->start + run_on * crossing_apex_->end -
-                                              at.position))
+                                              (run_on == s ? at.position : position(run_on))))
                           .normalized();
     else if (ruling_)
         at.crossing = ((1.0 - run_on) * ruling_crossing_start_ + run_on * ruling_crossing_end_).normalized();

@@ -128,7 +128,13 @@ const auto helicoid = [](double across) {
 // ribbons read off the wider quadric, and a quad whose top side is 1:10 of the rest, on
 // r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across, 7.7e-3. A heptagon 0.1 across on the torus of radii 2
 // and 0.6 up towards its top, 1.75e-5 of the size and 2.1e-4 rad off (1.6e-4 along the sides),
-// was made 8.6e-4 and 0.0295 (0.0315) off as sound when first drawn, a few changes before.
+// was made 8.6e-4 and 0.0295 (0.0315) off as sound when first drawn, a few changes before. On
+// that sheet the slanted sides of quads whose top side is 1:100 and 1:1000 of the rest leave the
+// top corners nearly along its two asymptotic directions, and the short side's curvature across
+// was read as swept along lines turning from one onto the other: 0.005 at its middle where the
+// ends' is 0.33, which bent the faces 0.725 and 0.065 rad off; now 5.8e-5 of the size and 6.2e-4
+// and 7.8e-4 rad off (1e-3 along the sides), and a heptagon 0.25 across, made 0.927 rad off,
+// 3.6e-4 and 2.7e-3 (2.3e-3).
 const LaidFaceCase kMadeCases[] = {
     {"CatenoidWideTriangleSmall", kWideTriangle, catenoid(0.05, 0.05)},
     {"CatenoidWideTriangle", kWideTriangle, catenoid(0.05, 0.3)},
@@ -143,6 +149,9 @@ const LaidFaceCase kMadeCases[] = {
     {"RevolutionTriangle", kWideTriangle, revolution(-0.4, 0.3, 0.2, 0.4)},
     {"RevolutionT", kT, revolution(-0.4, 0.1, 0.2, 0.4)},
     {"RevolutionShortSide10", kShortSide10, revolution(0.6, -0.2, 0.3, 0.1)},
+    {"RevolutionShortSide", kShortSide, revolution(0.6, -0.2, 0.3, 0.1)},
+    {"RevolutionNeedleSide", kShortSide1000, revolution(0.6, -0.2, 0.3, 0.1)},
+    {"Revolution7gon", sided(7), revolution(0.6, -0.2, 0.3, 0.25)},
     {"TorusTriangle", kWideTriangle, torus(0.3)},
     {"TorusSquareLarge", sided(4), torus(0.7)},
     {"SaddleCubicTriangle", kWideTriangle, saddle(1e-2, 0.0, 0.9)},
@@ -164,34 +173,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60LoneFaces, testing::ValuesIn(kMa
 
 // Not yet, made as sound off the sheet (of the size off over the cells, rad off its normal there,
 // along the sides in brackets):
-// - a quad whose top side is 1:100 of the rest on r² = 1 + 0.6 z² − 0.2 z⁴, 0.1 across, 0.0113 and
-//   0.725 (1e-3), at uneven speed 7.9e-3 and 0.507 (0.0291); 1:1000 of the rest 6e-4 and 0.0652
-//   (1e-3). The quadrics fitted nearer its two slanted sides leave their bottom corners by 0.0385
-//   (0.0424 at 1:1000), so the face keeps the ribbons blended between its corners. They keep to
-//   the sheet along the sides; the short side's bends it across its middle: that side's strip is
-//   read up to 33 of its lengths past its ends (3.8 at 1:10), where its ribbon, on no surface,
-//   runs on straight off the sheet; read no farther than one length past them, the face stood
-//   1.2e-3 and 0.0119. With its ribbons read off the wider quadrics, as before, it stood 1.7e-3
-//   and 0.0144 (0.0173), 1.9e-3 and 0.0165 (0.0197): those lean off along the slanted sides.
 // - the same before as now: the wide triangle 1.0 across the catenoid's neck 2.1e-3 and 0.0315
 //   (0.0304), a pentagon 0.5 across 2.3e-3 and 0.0126 (0.0164), a square 0.8 across whose sides
 //   are its circles and meridians 6.8e-3 and 0.0392 (2.6e-8), a U 0.3 across 9.5e-4 and 0.0202
-//   (9.8e-5); on r² = 1 − 0.4 z² + 0.3 z⁴ a hexagon 0.4 across 1.35e-3 and 7.4e-3 (0.0103); on
-//   r² = 1 + 0.6 z² − 0.2 z⁴ a heptagon 0.25 across 3.5e-4 and 0.927 (2.3e-3), 2.8e-3 inside at
-//   uneven speed; on the torus of radii 2 and 0.6 up towards its top, a star 0.1 across 4e-4 and
+//   (9.8e-5); on r² = 1 − 0.4 z² + 0.3 z⁴ a hexagon 0.4 across 1.35e-3 and 7.4e-3 (0.0103);
+//   on the torus of radii 2 and 0.6 up towards its top, a star 0.1 across 4e-4 and
 //   0.0246 (0.0249), a heptagon 0.4 across 9.8e-4 and 0.0161 (0.0334), a nonagon 0.5 across 7.6e-3 and 0.527 (0.042); a triangle 1:100 thin 0.25
 //   across on the torus with 76 cells turned, 0.5 across the helicoid with 56 turned, 0.0128
 //   (0.0116); a kite on the saddle plus a quartic term 1e-2 1.2e-3 and 8.4e-3 (9.3e-3); a star on
 //   the bowl plus a quartic term 3e-3 on the sheet, its cut faces' normals parting by 2.3e-4.
 const LaidFaceCase kWrongSuccesses[] = {
-    {"RevolutionShortSide", kShortSide, revolution(0.6, -0.2, 0.3, 0.1)},
-    {"RevolutionNeedleSide", kShortSide1000, revolution(0.6, -0.2, 0.3, 0.1)},
     {"CatenoidWideTriangleLarge", kWideTriangle, catenoid(0.05, 1.0)},
     {"CatenoidPentagon", sided(5), catenoid(0.05, 0.5)},
     {"CatenoidSquareLarge", sided(4), catenoid(0.05, 0.8)},
     {"CatenoidU", kU, catenoid(0.05, 0.3)},
     {"RevolutionHexagon", sided(6), revolution(-0.4, 0.3, 0.2, 0.4)},
-    {"Revolution7gon", sided(7), revolution(0.6, -0.2, 0.3, 0.25)},
     {"TorusStarSmall", kStar, torus(0.1)},
     {"Torus7gon", sided(7), torus(0.4)},
     {"Torus9gon", sided(9), torus(0.5)},
@@ -216,9 +212,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60DrawnFaces, testing::ValuesIn(kD
 
 // Not yet, the same before as now: the wide triangle on the saddle plus a cubic term 1e-2, its
 // sides at uneven speed and drawn the other way round, 2.9e-3 and 0.0462 (0.0367), where either
-// alone keeps it to 2.8e-4 and 3.8e-3 (5.2e-3).
+// alone keeps it to 2.8e-4 and 3.8e-3 (5.2e-3). The quad whose top side is 1:100 of the rest on
+// r² = 1 + 0.6 z² − 0.2 z⁴, its sides at uneven speed, 7.5e-3 and 0.0901 (0.0291), made 7.9e-3
+// and 0.507 before its short side's curvature across was read as the ends' blended; its ribbons
+// along the sides stand off already.
 const DrawnFaceCase kWrongDrawnSuccesses[] = {
     {"SaddleCubicTriangleUnevenOtherWay", {"", kWideTriangle, saddle(1e-2, 0.0, 0.9), 1.0, false, true}, true, false},
+    {"RevolutionShortSideUneven", {"", kShortSide, revolution(0.6, -0.2, 0.3, 0.1)}, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt60DrawnFaces, testing::ValuesIn(kWrongDrawnSuccesses),
                          tolvane_test::caseName<DrawnFaceCase>);
