@@ -307,9 +307,25 @@ std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& ra
     return std::abs(climb - sheet);
 }
 
+// How much more or less steeply the planes normal to the two given normals of a pair climb along
+// its chord than each other. Both normals are met by the zero set, which bends between them within
+// their distance, so its climb across a cell shows nothing of it, while an even net made tangent to
+// both swings about them by no measure of it (two normals 1e-2 of the size apart swung it by 0.35
+// to 9 times their difference, 5e-3 apart by 30 times): such a pair is always graded between.
+double givenNormalsGap(const HRBFInterpolator::ConstraintPoint& a, const HRBFInterpolator::ConstraintPoint& b)
+{
+    if (!(std::abs(a.normal.z()) > 1e-12 && std::abs(b.normal.z()) > 1e-12))
+        return 0.0;
+    const Eigen::Vector2d along =
+        Eigen::Vector2d(b.position.x() - a.position.x(), b.position.y() - a.position.y()).normalized();
+    const auto climb = [&](const Vector3D& n) { return -(n.x() * along.x() + n.y() * along.y()) / n.z(); };
+    return std::abs(climb(a.normal) - climb(b.normal));
+}
+
 // The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
 // of `cells` even spans over the box yet not within kSamePlace of each other, and whose net of
-// even cells would swing by more than kBendSwing of the box's size about them. The loud pairs come
+// even cells would swing by more than kBendSwing of the box's size about them, or at which both
+// normals are given (whose swing nothing foretells). The loud pairs come
 // first, for the knots to grade about them before the quiet ones: left on even cells, a loud pair
 // swings the net and the zero set about it by its own noise, which the cloud's (every pair's
 // root mean square) does not hold the swing check to, while a quiet one hardly swings them at all
@@ -318,7 +334,7 @@ std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& ra
 // place, so that the order the points come in does not matter).
 std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                  const SampleBox& box, int cells)
+                                  const std::vector<bool>& normalGiven, const SampleBox& box, int cells)
 {
     const SampleBox rays = hrbfRayBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
@@ -340,10 +356,13 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
         }
         if (!(nearest < 1.0 / cells && nearest >= kSamePlace))
             continue;
-        const auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
+        auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
+        const bool bothGiven = normalGiven[a] && normalGiven[with];
+        if (gap && bothGiven)
+            gap = std::max(*gap, givenNormalsGap(constraints[a], constraints[with]));
         const double chord = std::hypot(constraints[a].position.x() - constraints[with].position.x(),
                                         constraints[a].position.y() - constraints[with].position.y());
-        if (gap && *gap * cell > kBendSwing * size)
+        if (gap && (bothGiven || *gap * cell > kBendSwing * size))
             pairs.push_back({nearest, 0.5 * (at[a] + at[with]), *gap * chord});
     }
     // A pair is found from both its points: the departures, sampled from either end, may differ in
@@ -428,7 +447,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
     const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, box, cells);
+    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
     std::vector<std::pair<double, double>> alongX, alongY;
     for (const ClosePair& pair : pairs) {
         alongX.emplace_back(pair.middle.x(), pair.distance);
