@@ -38,6 +38,11 @@ constexpr double kBendSwing = 1e-4;
 // within kMaxSpans and keeps as close to the zero set about each (fourfold strays from it on
 // clustered clouds).
 constexpr double kGrading = 3.0;
+// How many spans the net grades to between two given normals: it is made tangent to both, and
+// bends between them in spans of its own. Graded to their distance, one span between them, two
+// normals turned 5e-3 apart 1.35e-2 of the box apart swung it 3.8e-3 of the box off the sheet; in
+// four it keeps as near it as the fit of the same cloud with the sheet's own normals (2.4e-4).
+constexpr double kGivenPairSpans = 4.0;
 // Beside a close pair left on even cells the surface may stray from the zero set by this many times
 // the noise beside it, the root mean square of the heights by which the close pairs part from the
 // zero set's climb. Clouds whose pairs are all graded stay within 8.3 of it there; pairs left on
@@ -276,8 +281,9 @@ axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, i
 }
 
 // Two constraints closer than a cell that ask the net to bend between them: their middle and
-// distance as fractions of the box, and how far their heights part from the zero set's chord
-// across a cell there (the height between them the sheet does not explain: their noise).
+// distance as fractions of the box (the least span graded to about them; a kGivenPairSpans-th of
+// it between two given normals), and how far their heights part from the zero set's chord across
+// a cell there (the height between them the sheet does not explain: their noise).
 struct ClosePair {
     double distance;
     Eigen::Vector2d middle;
@@ -343,16 +349,25 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
     std::vector<Eigen::Vector2d> at;
     for (const auto& c : constraints)
         at.emplace_back((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
-    std::vector<ClosePair> pairs;
-    for (std::size_t a = 0; a < at.size(); ++a) {
-        double nearest = std::numeric_limits<double>::infinity();
-        std::size_t with = a;
+    // The nearest to a of the others, or of the given normals not in a's place.
+    const auto nearestTo = [&](std::size_t a, bool givenApart) {
+        std::pair<double, std::size_t> nearest{std::numeric_limits<double>::infinity(), a};
         for (std::size_t b = 0; b < at.size(); ++b) {
             const double d = (at[a] - at[b]).lpNorm<Eigen::Infinity>();
-            if (b != a && d < nearest) {
-                nearest = d;
-                with = b;
-            }
+            if (b != a && d < nearest.first && (!givenApart || (normalGiven[b] && d >= kSamePlace)))
+                nearest = {d, b};
+        }
+        return nearest;
+    };
+    std::vector<ClosePair> pairs;
+    for (std::size_t a = 0; a < at.size(); ++a) {
+        auto [nearest, with] = nearestTo(a, false);
+        // A normal is mostly given at a fit point, which is then its nearest, in its place: the
+        // pair it makes with another given normal nearby is the one to grade.
+        if (normalGiven[a]) {
+            const auto [apart, given] = nearestTo(a, true);
+            if (apart < 1.0 / cells)
+                std::tie(nearest, with) = std::pair{apart, given};
         }
         if (!(nearest < 1.0 / cells && nearest >= kSamePlace))
             continue;
@@ -363,7 +378,7 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
         const double chord = std::hypot(constraints[a].position.x() - constraints[with].position.x(),
                                         constraints[a].position.y() - constraints[with].position.y());
         if (gap && (bothGiven || *gap * cell > kBendSwing * size))
-            pairs.push_back({nearest, 0.5 * (at[a] + at[with]), *gap * chord});
+            pairs.push_back({bothGiven ? nearest / kGivenPairSpans : nearest, 0.5 * (at[a] + at[with]), *gap * chord});
     }
     // A pair is found from both its points: the departures, sampled from either end, may differ in
     // their last digits.
