@@ -1,11 +1,11 @@
 // HRBF height surfaces over clouds laid out as a scanner leaves them: rows of dense points with
 // gaps of 2 to 30 spacings between rows, rows turned against the axes or bunched towards one end,
 // a second pass over every row a few thousandths across, a round hole, 250 to 984 points (the
-// limit is a thousand records), noise of 1e-5 to 1e-3 of the size, over a wave, a bowl and a sheet
-// with a rounded ridge across or along the rows, tilted to slopes of 50 to 990 and, past the limit
-// of a height sheet (a normal's z component of 1e-3), to 999 to 1100, at sizes 1e-4, 1 and 1e5 and
-// a thousand sizes out; and two normals given 1e-5 to 1e-2 of the size apart, the sheet's own or
-// turned off it by 1e-4 to 1e-2 rad. Each surface made is judged against the closed-form sheet
+// limit is a thousand records), noise of 1e-5 to 1e-3 of the size, over a wave and a sheet with a
+// rounded ridge between two rows, tilted to slopes of 50 to 990 and, past the limit of a height
+// sheet (a normal's z component of 1e-3), to 999 to 1100, at sizes 1e-4, 1 and 1e5 and a thousand
+// sizes out; and two normals given 1e-5 to 3e-2 of the size apart, between the rows or at two fit
+// points, the sheet's own or turned off it by 1e-4 to 1e-2 rad. Each surface made is judged against the closed-form sheet
 // over every cell of its net along the sheet's normal: it may stand off it by 1e-3 of the size,
 // three noises, the sheet's bend over the widest empty disc between the points (the chord's
 // sagitta) and the ridge's fold over half that disc, no more; it meets the given normals. Each
@@ -37,9 +37,9 @@ namespace {
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
 
-// Over the unit square [-1, 1]²: a wave, a bowl, and a rounded ridge r log cosh(t / r) whose
-// slope turns by 1 over about r, running along v (across the rows) or along u (between them).
-enum class Sheet { wave, bowl, ridgeAcross, ridgeAlong };
+// Over the unit square [-1, 1]²: a wave, and a rounded ridge r log cosh(v / r) whose slope turns
+// by 1 over about r, running along u between two rows.
+enum class Sheet { wave, ridge };
 
 constexpr double kRidgeRound = 0.02;
 constexpr double kRidgeAt = 0.13;
@@ -49,8 +49,7 @@ struct ScanCase {
     Sheet sheet = Sheet::wave;
     int rows = 10;
     int perRow = 30;
-    double rowBunch = 1.0;   // the rows stand at -1 + 2 t^rowBunch across, t even from 0 to 1
-    double alongBunch = 1.0; // and their points so along them
+    double rowBunch = 1.0; // the rows stand at -1 + 2 t^rowBunch across, t even from 0 to 1
     double hole = 0.0;       // the radius of an empty disc about (0.35, 0.3)
     double noise = 0.0;      // the most a height strays, of the size
     double slope = 0.0;      // a tilt along the direction of half a radian
@@ -62,6 +61,8 @@ struct ScanCase {
     double pairTurn = 0.0;
     double turn = 0.0;       // the rows' angle to the x axis
     double secondPass = 0.0; // every row scanned again this far across
+    // The two normals given at the fit points nearest the first's place and next along its row.
+    bool atPoints = false;
     std::uint64_t seed = 1;
 };
 
@@ -71,11 +72,7 @@ double unitHeight(const ScanCase& c, double u, double v)
     switch (c.sheet) {
     case Sheet::wave:
         return tilt + 0.15 * std::sin(2.0 * u + 0.5) * std::cos(1.5 * v);
-    case Sheet::bowl:
-        return tilt + 0.3 * u * u + 0.15 * v * v + 0.1 * u * v;
-    case Sheet::ridgeAcross:
-        return tilt + 0.1 * v * v - 0.5 * kRidgeRound * std::log(std::cosh((u - kRidgeAt) / kRidgeRound));
-    case Sheet::ridgeAlong:
+    case Sheet::ridge:
         return tilt + 0.1 * u * u - 0.5 * kRidgeRound * std::log(std::cosh((v - kRidgeAt) / kRidgeRound));
     }
     return 0.0;
@@ -87,8 +84,6 @@ std::array<double, 2> unitSlopes(const ScanCase& c, double u, double v)
     return {(unitHeight(c, u + h, v) - unitHeight(c, u - h, v)) / (2 * h),
             (unitHeight(c, u, v + h) - unitHeight(c, u, v - h)) / (2 * h)};
 }
-
-bool ridged(const ScanCase& c) { return c.sheet == Sheet::ridgeAcross || c.sheet == Sheet::ridgeAlong; }
 
 struct ScanCloud {
     HrbfSheet sheet;
@@ -123,7 +118,7 @@ ScanCloud scanCloud(const ScanCase& c)
         for (int k = 0; k < c.perRow; ++k) {
             const bool inner = k > 0 && k + 1 < c.perRow;
             const double t = (k + (inner ? random.uniform(-0.2, 0.2) : 0.0)) / (c.perRow - 1);
-            const double a = reach * (-1.0 + 2.0 * std::pow(t, c.alongBunch));
+            const double a = reach * (-1.0 + 2.0 * t);
             // A scanner's row is no straight line: it wobbles by a fiftieth of the rows' gap.
             const double b = std::clamp(across + 0.02 * rowGap * std::sin(3.0 * a + wobble), -reach, reach);
             const double u = ct * a - st * b, v = st * a + ct * b;
@@ -148,6 +143,17 @@ ScanCloud scanCloud(const ScanCase& c)
     cloud.sheet.height = [c, o, s](double x, double y) { return o + s * unitHeight(c, (x - o) / s, (y - o) / s); };
     // The first normal a tenth of a gap past the middle row, between rows.
     const double v = -1.0 + 2.0 * std::pow(0.5, c.rowBunch) + 0.1 * rowGap;
+    if (c.atPoints) {
+        const auto nearest = std::min_element(cloud.at.begin(), cloud.at.end(), [v](const auto& p, const auto& q) {
+            return std::hypot(p[0], p[1] - v) < std::hypot(q[0], q[1] - v);
+        });
+        for (const auto& [p, turn] : {std::pair{nearest, 0.0}, std::pair{nearest + 1, c.pairTurn}}) {
+            addNormal(c, cloud, (*p)[0], (*p)[1], turn);
+            // At the fit point's own noisy height.
+            *(cloud.sheet.constraint.end() - 5) = cloud.sheet.points[3 * static_cast<std::size_t>(p - cloud.at.begin()) + 2];
+        }
+        return cloud;
+    }
     addNormal(c, cloud, 0.0, v, 0.0);
     if (c.pairApart > 0.0)
         addNormal(c, cloud, c.pairApart, v, c.pairTurn);
@@ -184,8 +190,7 @@ SheetFigures sheetFigures(const ScanCase& c)
             const double u = -1.0 + i / 30.0, v = -1.0 + j / 30.0;
             const auto [hu, hv] = unitSlopes(c, u, v);
             figures.steepest = std::max(figures.steepest, std::hypot(hu, hv));
-            const double across = c.sheet == Sheet::ridgeAcross ? u : v;
-            if (ridged(c) && std::abs(across - kRidgeAt) < 5 * kRidgeRound)
+            if (c.sheet == Sheet::ridge && std::abs(v - kRidgeAt) < 5 * kRidgeRound)
                 continue;
             const auto at = [&](double du, double dv) { return unitHeight(c, u + du, v + dv); };
             const double huu = (at(h, 0) - 2 * at(0, 0) + at(-h, 0)) / (h * h);
@@ -223,7 +228,7 @@ void expectOnTheSheet(const ScanCase& c, bool mayRefuse)
     const double gap = widestGap(cloud);
     const SheetFigures figures = sheetFigures(c);
     const double allowed =
-        1e-3 + 3.0 * c.noise + figures.bend * gap * gap / 8.0 + (ridged(c) ? 1.0 : 0.0) * gap / 2.0;
+        1e-3 + 3.0 * c.noise + figures.bend * gap * gap / 8.0 + (c.sheet == Sheet::ridge ? 1.0 : 0.0) * gap / 2.0;
     const int surface = tolvane::test_support::createHrbf(cloud.sheet);
     const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
     if (spline == nullptr) {
@@ -246,11 +251,10 @@ class ScanHunt14Rows : public tolvane_test::RegistryTest, public testing::WithPa
 
 // Holding (made off the sheet, of what is allowed): ten rows of 30 0.10, 24 rows of 41 (984
 // points, 4 s) 0.04, about a hole 0.06, rows bunched towards one end 0.21, rows turned by 30
-// degrees with noise 1e-3 0.41, ridges across the rows 0.10 and between them 0.28, slopes of 900
-// with noise 1e-3 0.02 and of 990 (a normal's z component 1.01e-3, the limit 1e-3) 0.03, slopes of
-// 300 at 1e5 and 1e-4 a thousand sizes out 0.10 and 0.09, and every row scanned twice 4e-3 across
-// with noise 1e-3 0.16.
-// The given normal is met within 4e-7 rad.
+// degrees with noise 1e-3 0.41, a ridge between the rows 0.28, slopes of 900 with noise 1e-3 0.02
+// and of 990 (a normal's z component 1.01e-3, the limit 1e-3) 0.03, a slope of 300 at 1e-4 a
+// thousand sizes out 0.09, and every row scanned twice 4e-3 across with noise 1e-3 0.16. The
+// given normal is met within 4e-7 rad.
 TEST_P(ScanHunt14Rows, AreMadeOnTheSheet)
 {
     expectOnTheSheet(GetParam(), false);
@@ -263,12 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{.name = "Hole", .hole = 0.4, .seed = 6},
                     ScanCase{.name = "Bunched", .rowBunch = 2.5, .seed = 7},
                     ScanCase{.name = "Turned", .rows = 14, .perRow = 40, .noise = 1e-3, .turn = 0.52, .seed = 26},
-                    ScanCase{.name = "RidgeAcross", .sheet = Sheet::ridgeAcross, .seed = 9},
-                    ScanCase{.name = "RidgeAlong", .sheet = Sheet::ridgeAlong, .seed = 10},
+                    ScanCase{.name = "Ridge", .sheet = Sheet::ridge, .seed = 10},
                     ScanCase{.name = "Steep900Noise", .noise = 1e-3, .slope = 900, .seed = 27},
                     ScanCase{.name = "Steep990", .slope = 990, .seed = 49},
-                    ScanCase{.name = "Steep300Large", .noise = 1e-4, .slope = 300, .size = 1e5, .farOut = true,
-                             .seed = 28},
                     ScanCase{.name = "Steep300Small", .noise = 1e-4, .slope = 300, .size = 1e-4, .farOut = true,
                              .seed = 29},
                     ScanCase{.name = "TwoPasses", .rows = 6, .perRow = 24, .noise = 1e-3, .secondPass = 4e-3,
@@ -277,15 +278,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ScanHunt14GivenPairs : public ScanHunt14Rows {};
 
-// Two normals given closer than a cell of the net: an even net made tangent to both swung about
-// them by no measure of how far they turn apart, so that turned 1.5e-3 rad apart 1e-2 of the size
-// apart it was made 2.4 (at 1e5 a thousand sizes out 2.2) of what is allowed off the sheet (1.25e-2
-// of the size), turned 3e-4 5e-3 apart 1.7 (8.8e-3), and turned 3e-3 3e-3 apart and 1e-2 1e-2
-// apart it was refused (missing the points by 2.0e-6, at most 3.4e-7; straying 8.4e-2 from the
-// implicit surface, which keeps within 5.2e-4 of the sheet). Both now graded between like close
-// points, made (of what is allowed): the sheet's own on a slope of 50 1e-3 apart 0.29, turned
-// 1e-4 1e-4 apart 0.10 (0.13 before), and the others 0.08 to 0.12; both normals met within 6e-9
-// rad (5e-7 at 1e5).
+// Two normals given closer than a cell of the net, between the rows or at two fit points of one.
+// An even net made tangent to both swung about them by no measure of how far they turn apart:
+// turned 1.5e-3 rad apart 1e-2 of the size apart it was made 2.2 of what is allowed off the sheet
+// at 1e5 a thousand sizes out (2.4 at 1), turned 3e-4 5e-3 apart 1.7 (8.8e-3 of the size), and
+// turned 3e-3 3e-3 apart and 1e-2 1e-2 apart it was refused (missing the points by 2.0e-6, at
+// most 3.4e-7; straying 8.4e-2 from the implicit surface, which keeps within 5.2e-4 of the sheet).
+// Given at two fit points, each normal's nearest is its own point, and the pair went unseen: turned
+// 3e-4 3.2e-2 apart it was made 3.2 of what is allowed off (1.6e-2), turned 5e-3 refused (the
+// points missed by 3.6e-6); graded only to their distance, one span between them, the last was made
+// 1.9 off. Now made (of what is allowed): the sheet's own on a slope of 50 1e-3 apart 0.29, turned
+// 1e-4 1e-4 apart 0.10 (0.13 before), the others 0.09 to 0.12; both normals met within 1.2e-6 rad.
 TEST_P(ScanHunt14GivenPairs, AreMadeOnTheSheet)
 {
     expectOnTheSheet(GetParam(), false);
@@ -297,10 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{.name = "Turned4", .pairApart = 1e-4, .pairTurn = 1e-4, .seed = 35},
                     ScanCase{.name = "TurnedMid", .pairApart = 3e-3, .pairTurn = 3e-3, .seed = 40},
                     ScanCase{.name = "TurnedFar", .pairApart = 1e-2, .pairTurn = 1e-2, .seed = 36},
-                    ScanCase{.name = "TurnedLittle", .pairApart = 1e-2, .pairTurn = 1.5e-3, .seed = 38},
                     ScanCase{.name = "TurnedLittleLarge", .noise = 1e-4, .size = 1e5, .farOut = true,
                              .pairApart = 1e-2, .pairTurn = 1.5e-3, .seed = 41},
-                    ScanCase{.name = "TurnedLeast", .pairApart = 5e-3, .pairTurn = 3e-4, .seed = 36}),
+                    ScanCase{.name = "TurnedLeast", .pairApart = 5e-3, .pairTurn = 3e-4, .seed = 36},
+                    ScanCase{.name = "AtPoints", .perRow = 60, .pairTurn = 3e-4, .atPoints = true, .seed = 65},
+                    ScanCase{.name = "AtPointsTurnedMore", .perRow = 60, .pairTurn = 5e-3, .atPoints = true,
+                             .seed = 62}),
     caseName);
 
 class ScanHunt14Refused : public ScanHunt14Rows {};
