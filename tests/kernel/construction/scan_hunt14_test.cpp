@@ -164,10 +164,11 @@ ScanCloud scanCloud(const ScanCase& c)
 // it no surface is held nearer the sheet than the chord across it.
 double widestGap(const ScanCloud& cloud)
 {
+    const auto unit = [&](int k) { return (cloud.sheet.box[k] - cloud.shift) / cloud.sheet.size; };
     double widest = 0.0;
     for (int i = 0; i <= 80; ++i)
         for (int j = 0; j <= 80; ++j) {
-            const double u = -1.0 + i / 40.0, v = -1.0 + j / 40.0;
+            const double u = unit(0) + (unit(1) - unit(0)) * i / 80.0, v = unit(2) + (unit(3) - unit(2)) * j / 80.0;
             double nearest = std::numeric_limits<double>::infinity();
             for (const auto& p : cloud.at)
                 nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
