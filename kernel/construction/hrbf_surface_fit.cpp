@@ -38,6 +38,11 @@ constexpr double kBendSwing = 1e-4;
 // within kMaxSpans and keeps as close to the zero set about each (fourfold strays from it on
 // clustered clouds).
 constexpr double kGrading = 3.0;
+// How many spans the net grades to between two given normals: it is made tangent to both, and
+// bends between them in spans of its own. Graded to their distance, one span between them, two
+// normals turned 5e-3 apart 1.35e-2 of the box apart swung it 3.8e-3 of the box off the sheet; in
+// four it keeps as near it as the fit of the same cloud with the sheet's own normals (2.4e-4).
+constexpr double kGivenPairSpans = 4.0;
 // Beside a close pair left on even cells the surface may stray from the zero set by this many times
 // the noise beside it, the root mean square of the heights by which the close pairs part from the
 // zero set's climb. Clouds whose pairs are all graded stay within 8.3 of it there; pairs left on
@@ -276,8 +281,9 @@ axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, i
 }
 
 // Two constraints closer than a cell that ask the net to bend between them: their middle and
-// distance as fractions of the box, and how far their heights part from the zero set's chord
-// across a cell there (the height between them the sheet does not explain: their noise).
+// distance as fractions of the box (the least span graded to about them; a kGivenPairSpans-th of
+// it between two given normals), and how far their heights part from the zero set's chord across
+// a cell there (the height between them the sheet does not explain: their noise).
 struct ClosePair {
     double distance;
     Eigen::Vector2d middle;
@@ -307,9 +313,25 @@ std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& ra
     return std::abs(climb - sheet);
 }
 
+// How much more or less steeply the planes normal to the two given normals of a pair climb along
+// its chord than each other. Both normals are met by the zero set, which bends between them within
+// their distance, so its climb across a cell shows nothing of it, while an even net made tangent to
+// both swings about them by no measure of it (two normals 1e-2 of the size apart swung it by 0.35
+// to 9 times their difference, 5e-3 apart by 30 times): such a pair is always graded between.
+double givenNormalsGap(const HRBFInterpolator::ConstraintPoint& a, const HRBFInterpolator::ConstraintPoint& b)
+{
+    if (!(std::abs(a.normal.z()) > 1e-12 && std::abs(b.normal.z()) > 1e-12))
+        return 0.0;
+    const Eigen::Vector2d along =
+        Eigen::Vector2d(b.position.x() - a.position.x(), b.position.y() - a.position.y()).normalized();
+    const auto climb = [&](const Vector3D& n) { return -(n.x() * along.x() + n.y() * along.y()) / n.z(); };
+    return std::abs(climb(a.normal) - climb(b.normal));
+}
+
 // The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
 // of `cells` even spans over the box yet not within kSamePlace of each other, and whose net of
-// even cells would swing by more than kBendSwing of the box's size about them. The loud pairs come
+// even cells would swing by more than kBendSwing of the box's size about them, or at which both
+// normals are given (whose swing nothing foretells). The loud pairs come
 // first, for the knots to grade about them before the quiet ones: left on even cells, a loud pair
 // swings the net and the zero set about it by its own noise, which the cloud's (every pair's
 // root mean square) does not hold the swing check to, while a quiet one hardly swings them at all
@@ -318,7 +340,7 @@ std::optional<double> slopeGap(const HRBFInterpolator& hrbf, const SampleBox& ra
 // place, so that the order the points come in does not matter).
 std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                  const SampleBox& box, int cells)
+                                  const std::vector<bool>& normalGiven, const SampleBox& box, int cells)
 {
     const SampleBox rays = hrbfRayBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
@@ -327,24 +349,36 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
     std::vector<Eigen::Vector2d> at;
     for (const auto& c : constraints)
         at.emplace_back((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
-    std::vector<ClosePair> pairs;
-    for (std::size_t a = 0; a < at.size(); ++a) {
-        double nearest = std::numeric_limits<double>::infinity();
-        std::size_t with = a;
+    // The nearest to a of the others, or of the given normals not in a's place.
+    const auto nearestTo = [&](std::size_t a, bool givenApart) {
+        std::pair<double, std::size_t> nearest{std::numeric_limits<double>::infinity(), a};
         for (std::size_t b = 0; b < at.size(); ++b) {
             const double d = (at[a] - at[b]).lpNorm<Eigen::Infinity>();
-            if (b != a && d < nearest) {
-                nearest = d;
-                with = b;
-            }
+            if (b != a && d < nearest.first && (!givenApart || (normalGiven[b] && d >= kSamePlace)))
+                nearest = {d, b};
+        }
+        return nearest;
+    };
+    std::vector<ClosePair> pairs;
+    for (std::size_t a = 0; a < at.size(); ++a) {
+        auto [nearest, with] = nearestTo(a, false);
+        // A normal is mostly given at a fit point, which is then its nearest, in its place: the
+        // pair it makes with another given normal nearby is the one to grade.
+        if (normalGiven[a]) {
+            const auto [apart, given] = nearestTo(a, true);
+            if (apart < 1.0 / cells)
+                std::tie(nearest, with) = std::pair{apart, given};
         }
         if (!(nearest < 1.0 / cells && nearest >= kSamePlace))
             continue;
-        const auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
+        auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
+        const bool bothGiven = normalGiven[a] && normalGiven[with];
+        if (gap && bothGiven)
+            gap = std::max(*gap, givenNormalsGap(constraints[a], constraints[with]));
         const double chord = std::hypot(constraints[a].position.x() - constraints[with].position.x(),
                                         constraints[a].position.y() - constraints[with].position.y());
-        if (gap && *gap * cell > kBendSwing * size)
-            pairs.push_back({nearest, 0.5 * (at[a] + at[with]), *gap * chord});
+        if (gap && (bothGiven || *gap * cell > kBendSwing * size))
+            pairs.push_back({bothGiven ? nearest / kGivenPairSpans : nearest, 0.5 * (at[a] + at[with]), *gap * chord});
     }
     // A pair is found from both its points: the departures, sampled from either end, may differ in
     // their last digits.
@@ -428,7 +462,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
     const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, box, cells);
+    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
     std::vector<std::pair<double, double>> alongX, alongY;
     for (const ClosePair& pair : pairs) {
         alongX.emplace_back(pair.middle.x(), pair.distance);

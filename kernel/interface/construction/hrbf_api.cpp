@@ -188,11 +188,15 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
             return "the given normals point both up and down the z axis, and no sheet faces both ways";
         const double z = constraints[i].normal.asVector().normalized().z();
         if (std::abs(z) <= kSheetNormal) {
+            // A sheet this steep may be one, just past the limit: the reason says by how much.
+            std::ostringstream steepness;
+            steepness << std::setprecision(3) << "its z component is " << std::abs(z) << ", at most " << kSheetNormal;
             if (static_cast<int>(i) < normalCount)
-                return "given normal " + std::to_string(i) + " lies in the x-y plane";
+                return "given normal " + std::to_string(i) + " lies in the x-y plane (" + steepness.str() + ")";
             return "the normal estimated at fit point " + std::to_string(i - static_cast<std::size_t>(normalCount)) +
-                   " from its neighbours lies in the x-y plane (they line up across the sheet, as on a wall or in "
-                   "a strip too thin for the sheet's bend over them: the fit points spread " +
+                   " from its neighbours lies in the x-y plane (" + steepness.str() +
+                   "; they line up across the sheet, as on a wall or in a strip too thin for the sheet's bend over "
+                   "them: the fit points spread " +
                    planarSpread(constraints, normalCount) + " in the x-y plane)";
         }
         (z > 0.0 ? up : down) = true;
