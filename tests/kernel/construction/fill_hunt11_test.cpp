@@ -4,7 +4,8 @@
 // polyline or midway between two of them, one arc also drawn as a cubic spline of 150 control
 // points; at sizes 1e-4 to 1e5, turned and far out; and with an arc drawn the other way. Each is
 // judged by its closed-form truth: the circles' gap or crossing points, the outline's area, and
-// the loop's gaps where a side runs backwards.
+// the loop's gaps where a side runs backwards. And great-circle polygons on a sphere filled by the
+// dialog's RBF patch, judged by their exact sides.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -466,3 +467,123 @@ INSTANTIATE_TEST_SUITE_P(Reversals, ReversedArcs,
 
 } // namespace
 
+namespace {
+
+struct SphereCase {
+    const char* name;
+    int sides;
+    // The corners' angle from the pole.
+    double cap;
+    double radius;
+    double far;
+};
+
+class SphereLoops : public FillHunt11, public ::testing::WithParamInterface<SphereCase> {};
+
+// The distance from a point to a surface: the nearest of a 60 × 60 grid of its points, then
+// Gauss-Newton steps on its parameters, kept inside its domain.
+double distanceToSurface(const orn::geometry::Surface& surface, const Eigen::Vector3d& point)
+{
+    constexpr int kGrid = 60;
+    const auto d = surface.getParameterDomain();
+    double u = d.uMin, v = d.vMin, nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j) {
+            const double gu = d.uMin + d.uLength() * i / kGrid, gv = d.vMin + d.vLength() * j / kGrid;
+            const double distance = (surface.evaluate(gu, gv).asVector() - point).norm();
+            if (distance < nearest) {
+                nearest = distance;
+                u = gu;
+                v = gv;
+            }
+        }
+    for (int step = 0; step < 30; ++step) {
+        const auto e = surface.evaluateDerivatives(u, v, 1);
+        const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
+        Eigen::Matrix2d normal;
+        normal << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+        const Eigen::Vector2d move = normal.ldlt().solve(-Eigen::Vector2d(su.dot(r), sv.dot(r)));
+        u = std::clamp(u + move.x(), d.uMin, d.uMax);
+        v = std::clamp(v + move.y(), d.vMin, d.vMax);
+    }
+    return std::min(nearest, (surface.evaluate(u, v).asVector() - point).norm());
+}
+
+// The figure that follows `label` in the text.
+double figureAfter(const std::string& text, const std::string& label)
+{
+    const std::size_t at = text.find(label);
+    EXPECT_NE(at, std::string::npos) << text;
+    return at == std::string::npos ? std::numeric_limits<double>::quiet_NaN() : std::stod(text.substr(at + label.size()));
+}
+
+// Great-circle polygons round the pole of a sphere (corners 30 and 60 degrees from it) filled by the
+// dialog's RBF patch at a tolerance of 1e-3 of the radius: a patch made meets every side, exact arcs
+// of the sphere, within the tolerance at 500 points each, measured by the nearest point of the
+// patch; a refusal names the patch's miss, more than the tolerance, and the tolerance itself.
+// Before the figures were written to six decimals, a loop of radius 1e-4 was refused "by 0.000000
+// (RMS 0.000000), more than the tolerance 0.000000". At radius 1e-4 the triangle, square and
+// pentagon 60 degrees out are refused (missing by 8.8e-7, 2.6e-7 and 1.0e-7), while at radius 1
+// and 1e5 the square and pentagon are made: the samples per curve follow the tolerance itself (20
+// below 1e-3, 15 below 1e-2, else 10), not its share of the loop. The square 60 degrees out is
+// made at the origin but refused 1e4 out (missing by 1.3e-3, and by 1.0e-3 to 1.3e-3 as it is
+// turned about the pole there): a regular polygon spreads alike every way in its plane, so the
+// axis along which the patch's box is laid is any.
+TEST_P(SphereLoops, AreMetWithinTheToleranceOrRefusedNamingTheMiss)
+{
+    const SphereCase c = GetParam();
+    const Eigen::Vector3d centre = c.far * Eigen::Vector3d(1.0, -2.0, 3.0);
+    std::vector<Eigen::Vector3d> corners;
+    for (int k = 0; k < c.sides; ++k) {
+        const double around = 2.0 * std::numbers::pi * k / c.sides, down = c.cap * kDegree;
+        corners.emplace_back(std::sin(down) * std::cos(around), std::sin(down) * std::sin(around), std::cos(down));
+    }
+    std::vector<int> curves;
+    for (int k = 0; k < c.sides; ++k) {
+        const Eigen::Vector3d& a = corners[static_cast<std::size_t>(k)];
+        const Eigen::Vector3d& b = corners[static_cast<std::size_t>((k + 1) % c.sides)];
+        const Eigen::Vector3d n = a.cross(b).normalized();
+        curves.push_back(create_arc_enhanced(centre.x(), centre.y(), centre.z(), c.radius, n.x(), n.y(), n.z(), a.x(),
+                                             a.y(), a.z(), 0.0, std::acos(a.dot(b))));
+        ASSERT_GT(curves.back(), 0) << tolvane_test::lastError();
+    }
+    const double tolerance = 1e-3 * c.radius;
+    const int surface = create_rbf_nsided_patch_with_cos(curves.data(), c.sides, nullptr, 0, tolerance, 0, 0.5);
+    if (surface <= 0) {
+        EXPECT_EQ(surface, TOLVANE_ERROR_PATCH_NOT_MADE);
+        const std::string reason = tolvane_test::lastError();
+        const bool misses = reason.find("misses its boundary constraints by ") != std::string::npos;
+        const double miss = misses ? figureAfter(reason, "misses its boundary constraints by ")
+                                   : figureAfter(reason, "departs from its boundary curves by up to ");
+        EXPECT_NEAR(figureAfter(reason, "more than the tolerance "), tolerance, 1e-6 * tolerance) << reason;
+        EXPECT_GT(miss, tolerance) << reason;
+        return;
+    }
+    const auto* patch = orn_internal::getSurfaceAs<orn::geometry::Surface>(surface);
+    ASSERT_NE(patch, nullptr);
+    double worst = 0.0;
+    for (const int curve : curves) {
+        double start = 0.0, end = 1.0;
+        ASSERT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
+        for (int i = 0; i <= 500; ++i) {
+            Eigen::Vector3d p;
+            ASSERT_EQ(evaluate_curve_position(curve, start + (end - start) * i / 500.0, &p.x(), &p.y(), &p.z()), 0);
+            EXPECT_NEAR((p - centre).norm(), c.radius, 1e-12 * (c.radius + c.far)) << "the side leaves the sphere";
+            worst = std::max(worst, distanceToSurface(*patch, p));
+        }
+    }
+    EXPECT_LE(worst, tolerance) << "the patch misses its sides";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GreatCircles, SphereLoops,
+    ::testing::Values(SphereCase{"triangle_30", 3, 30.0, 1.0, 0.0}, SphereCase{"triangle_60", 3, 60.0, 1.0, 0.0},
+                      SphereCase{"square_30_size_1em4", 4, 30.0, 1e-4, 0.0},
+                      SphereCase{"square_60_size_1em4", 4, 60.0, 1e-4, 0.0},
+                      SphereCase{"square_60", 4, 60.0, 1.0, 0.0}, SphereCase{"square_60_far", 4, 60.0, 1.0, 1e4},
+                      SphereCase{"pentagon_30_size_1e5_far", 5, 30.0, 1e5, 1e5},
+                      SphereCase{"pentagon_60_size_1em4_far", 5, 60.0, 1e-4, 1.0},
+                      SphereCase{"pentagon_60_size_1e5", 5, 60.0, 1e5, 0.0}),
+    [](const ::testing::TestParamInfo<SphereCase>& drawn) { return std::string(drawn.param.name); });
+
+} // namespace
