@@ -4,8 +4,10 @@
 // polyline or midway between two of them, one arc also drawn as a cubic spline of 150 control
 // points; at sizes 1e-4 to 1e5, turned and far out; and with an arc drawn the other way. Each is
 // judged by its closed-form truth: the circles' gap or crossing points, the outline's area, and
-// the loop's gaps where a side runs backwards. And great-circle polygons on a sphere filled by the
-// dialog's RBF patch, judged by their exact sides.
+// the loop's gaps where a side runs backwards. Horns closing in a cusp of 0 to 1 degree, or whose
+// arc leaves the tip just under the closing side and crosses it, judged by where the arc lies and
+// what the centre sees. And great-circle polygons on a sphere filled by the dialog's RBF patch,
+// judged by their exact sides.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -585,5 +587,165 @@ INSTANTIATE_TEST_SUITE_P(
                       SphereCase{"pentagon_60_size_1em4_far", 5, 60.0, 1e-4, 1.0},
                       SphereCase{"pentagon_60_size_1e5", 5, 60.0, 1e5, 0.0}),
     [](const ::testing::TestParamInfo<SphereCase>& drawn) { return std::string(drawn.param.name); });
+
+} // namespace
+
+namespace {
+
+// A horn closing in a cusp: the arc of radius 1 leaving the corner P = (0, 0) at `angle` to the
+// x axis and bending up through 60 degrees to S, the line from S down to Q = (1, 0) and the line
+// back along the x axis to P. Above the axis, below the arc: the arc bends into the horn, and no
+// point inside sees its tip past it. Turned below the axis (a negative angle) the arc dips under
+// the closing side and crosses it 2 sin |angle| from P.
+struct Horn {
+    double angle = 0.0;
+
+    Eigen::Vector2d centre() const { return {-std::sin(angle), std::cos(angle)}; }
+    double from() const { return angle - 0.5 * std::numbers::pi; }
+    double to() const { return from() + 60.0 * kDegree; }
+    Eigen::Vector2d tip() const { return Eigen::Vector2d::Zero(); }
+    Eigen::Vector2d foot() const { return {1.0, 0.0}; }
+    Eigen::Vector2d top() const { return centre() + Eigen::Vector2d(std::cos(to()), std::sin(to())); }
+    bool inside(const Eigen::Vector2d& q) const
+    {
+        const Eigen::Vector2d side = foot() - top(), off = q - top();
+        return q.y() >= 0.0 && (q - centre()).norm() >= 1.0 && side.x() * off.y() - side.y() * off.x() <= 0.0;
+    }
+    // Where the arc crosses the x axis again, for a negative angle.
+    double crossing() const { return 2.0 * std::sin(-angle); }
+};
+
+struct HornLoop {
+    Horn horn;
+    Placement place;
+    std::vector<int> curves;
+};
+
+HornLoop hornLoop(double angleDegrees, double scale, double far)
+{
+    HardInputRandom random(11300);
+    HornLoop loop;
+    loop.horn = Horn{angleDegrees * kDegree};
+    const Horn& h = loop.horn;
+    loop.place = Placement{far * Eigen::Vector3d(-3.0, 1.0, 2.0), anyTurn(random), scale, false};
+    loop.curves = {arc(loop.place, h.centre(), h.from(), h.to()), line(loop.place, h.top(), h.foot()),
+                   line(loop.place, h.foot(), h.tip())};
+    for (const int curve : loop.curves)
+        EXPECT_GT(curve, 0) << tolvane_test::lastError();
+    return loop;
+}
+
+// Whether every segment from the point to the arc (at 400 points) stays inside the horn, read at
+// 400 points each.
+bool seesTheArc(const Horn& h, const Eigen::Vector2d& from)
+{
+    for (int i = 1; i < 400; ++i) {
+        const double a = h.from() + (h.to() - h.from()) * i / 400.0;
+        const Eigen::Vector2d to = h.centre() + Eigen::Vector2d(std::cos(a), std::sin(a));
+        for (int k = 1; k < 400; ++k)
+            if (!h.inside(from + (to - from) * k / 400.0))
+                return false;
+    }
+    return true;
+}
+
+struct HornCase {
+    const char* name;
+    double angle;
+    double scale;
+    double far;
+};
+
+class HornCusps : public FillHunt11, public ::testing::WithParamInterface<HornCase> {};
+
+// Horns whose arc leaves the tip along the closing side or 0.01 to 1 degree above it do not meet
+// themselves: both loop checks call them valid at 1e-9 of their size, the centre lies inside, and
+// the fans and corner quads are refused saying the arc bends inward, which it does: the centre
+// does not see the arc past it.
+TEST_P(HornCusps, AreValidAndRefusedForTheArcBendingInward)
+{
+    const HornCase c = GetParam();
+    const HornLoop loop = hornLoop(c.angle, c.scale, c.far);
+    std::vector<int> curves = loop.curves;
+    int valid = -1;
+    double worst = -1.0;
+    ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9 * c.scale, &valid, &worst), 0);
+    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(rbfChecked(curves, 1e-9 * c.scale).intersections, 0);
+    double centre[3] = {};
+    ASSERT_EQ(calculate_nsided_centroid(curves.data(), 3, centre), 0) << tolvane_test::lastError();
+    const Eigen::Vector2d seen = loop.place.local(Eigen::Vector3d(centre[0], centre[1], centre[2]));
+    EXPECT_TRUE(loop.horn.inside(seen)) << "the centre lies outside the horn";
+    EXPECT_FALSE(seesTheArc(loop.horn, seen)) << "the centre sees the whole arc";
+    for (const bool quads : {false, true}) {
+        const FillOutcome outcome = filled(curves, loop.place, [](const Eigen::Vector2d&) { return 0.0; }, quads, 8);
+        EXPECT_NE(outcome.code, 0) << (quads ? "quads" : "fans") << " made";
+        EXPECT_NE(outcome.reason.find("along curve 0, which bends inward"), std::string::npos) << outcome.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Horns, HornCusps,
+                         ::testing::Values(HornCase{"tangent", 0.0, 1.0, 0.0},
+                                           HornCase{"above_0_01_size_1em4", 0.01, 1e-4, 0.0},
+                                           HornCase{"above_0_1_size_1e5_far", 0.1, 1e5, 1e5},
+                                           HornCase{"above_1_far", 1.0, 1.0, 1e4}),
+                         [](const ::testing::TestParamInfo<HornCase>& drawn) { return std::string(drawn.param.name); });
+
+// A horn whose arc leaves the tip 0.5 degree below the closing side crosses it 2 sin 0.5° from the
+// tip: both loop checks call it invalid at 1e-9 of its size, and the centre, both fills and the
+// RBF patch refuse it, the fills naming the crossing.
+TEST_F(FillHunt11, AHornWhoseArcCrossesItsClosingSideIsRefused)
+{
+    for (const double scale : {1e-4, 1.0, 1e5}) {
+        SCOPED_TRACE("size " + std::to_string(scale));
+        const HornLoop loop = hornLoop(-0.5, scale, scale);
+        std::vector<int> curves = loop.curves;
+        int valid = -1;
+        double worst = -1.0;
+        ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9 * scale, &valid, &worst), 0);
+        EXPECT_EQ(valid, 0);
+        EXPECT_EQ(rbfChecked(curves, 1e-9 * scale).intersections, 1);
+        for (const bool quads : {false, true}) {
+            const FillOutcome outcome = filled(curves, loop.place, [](const Eigen::Vector2d&) { return 0.0; }, quads, 8);
+            ASSERT_NE(outcome.reason.find("The loop meets itself: curve 0 meets curve 2 at ("), std::string::npos)
+                << outcome.reason;
+            // Six digits of each coordinate, placed as far out as the horn is large.
+            const Eigen::Vector2d at = namedPoint(outcome.reason, loop.place);
+            const double digits = 1e-5 * (4.0 * scale + scale) / scale;
+            EXPECT_NEAR(at.x(), loop.horn.crossing(), 1e-9 + digits) << outcome.reason;
+            EXPECT_NEAR(at.y(), 0.0, 1e-9 + digits) << outcome.reason;
+        }
+        std::string error;
+        int surface = 0;
+        EXPECT_EQ(rbfPatch(curves, nullptr, scale, surface, error), TOLVANE_NSIDED_INVALID_BOUNDARY) << error;
+    }
+}
+
+// WRONG SUCCESSES. Horns whose arc leaves the tip 0.1 and 0.01 degree below the closing side cross
+// it 3.49e-3 and 3.49e-4 from the tip, dipping 1.52e-6 and 1.52e-8 under it: both loop checks call
+// them valid at 1e-9 of their size (and at 1e-6), and the RBF patch is made over them at a gap
+// tolerance of 1e-9 (the fills refuse them, naming the arc bending inward). The same before the
+// loop checks measured the curves between their polylines' points. Cause: loopSelfContact never
+// compares neighbouring segments, and the arc's first step and the closing side's last step meet
+// at the tip; their crossing lies within that one step (1/64 of each side). Counting the curves'
+// contacts between neighbours would count a sharp spike's sides, which close within the
+// tolerance near the tip without crossing, alike; telling the two apart needs the sides' order
+// about the tip.
+TEST_F(FillHunt11, DISABLED_HornsWhoseArcCrossesItsClosingSideWithinAStepAreInvalid)
+{
+    for (const double angle : {-0.1, -0.01}) {
+        SCOPED_TRACE("arc leaving " + std::to_string(angle) + " degrees below");
+        const HornLoop loop = hornLoop(angle, 1.0, 0.0);
+        std::vector<int> curves = loop.curves;
+        int valid = -1;
+        double worst = -1.0;
+        ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9, &valid, &worst), 0);
+        EXPECT_EQ(valid, 0);
+        EXPECT_EQ(rbfChecked(curves, 1e-9).intersections, 1);
+        std::string error;
+        int surface = 0;
+        EXPECT_EQ(rbfPatch(curves, nullptr, 1.0, surface, error), TOLVANE_NSIDED_INVALID_BOUNDARY) << error;
+    }
+}
 
 } // namespace
