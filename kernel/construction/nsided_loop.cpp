@@ -63,15 +63,18 @@ Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, doub
 // Two points within `contact` of each other on the chords of the stretches, once those follow
 // their curves to a thousandth of it, if any: the stretch that strays farther from its chord is
 // halved, the nearer half searched first, while the chords come within the contact and the
-// curves' departures of each other.
-std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> pointsWithin(const Stretch& a, const Stretch& b,
-                                                                        double contact, int depth)
+// curves' departures of each other. Stretches `following` one another along the loop (`a` ending
+// where `b` starts) meet there: of them only chords that cross count, and none of halves still
+// `touching` at that point.
+std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>>
+pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching, int depth)
 {
     const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(a.p0, a.p1, b.p0, b.p1);
     if (nearest.distance > contact + a.departure + b.departure)
         return std::nullopt;
     if (a.departure + b.departure <= kStraightShare * contact || depth == kDeepestStretchHalving) {
-        if (nearest.distance > contact)
+        const bool crossing = nearest.s > 0.0 && nearest.s < 1.0 && nearest.u > 0.0 && nearest.u < 1.0;
+        if (nearest.distance > contact || (following && (touching || !crossing)))
             return std::nullopt;
         return std::pair<Eigen::Vector3d, Eigen::Vector3d>{a.p0 + nearest.s * (a.p1 - a.p0),
                                                            b.p0 + nearest.u * (b.p1 - b.p0)};
@@ -80,16 +83,23 @@ std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> pointsWithin(const St
     const Stretch& whole = halveA ? a : b;
     const double middle = 0.5 * (whole.t0 + whole.t1);
     const Eigen::Vector3d pm = whole.curve->evaluate(middle).asVector();
-    std::array<Stretch, 2> halves{stretchOf(*whole.curve, whole.t0, whole.p0, middle, pm),
-                                  stretchOf(*whole.curve, middle, pm, whole.t1, whole.p1)};
+    // Of following stretches, the half of `a` at its end, or of `b` at its start, still holds the
+    // point where they meet.
+    struct Half {
+        Stretch stretch;
+        bool touching;
+    };
+    std::array<Half, 2> halves{Half{stretchOf(*whole.curve, whole.t0, whole.p0, middle, pm), touching && !halveA},
+                               Half{stretchOf(*whole.curve, middle, pm, whole.t1, whole.p1), touching && halveA}};
     const Stretch& other = halveA ? b : a;
-    const auto gap = [&](const Stretch& half) {
-        return CurveUtils::closestOnSegments(half.p0, half.p1, other.p0, other.p1).distance;
+    const auto gap = [&](const Half& half) {
+        return CurveUtils::closestOnSegments(half.stretch.p0, half.stretch.p1, other.p0, other.p1).distance;
     };
     if (gap(halves[1]) < gap(halves[0]))
         std::swap(halves[0], halves[1]);
-    for (const Stretch& half : halves) {
-        const auto found = halveA ? pointsWithin(half, b, contact, depth + 1) : pointsWithin(a, half, contact, depth + 1);
+    for (const Half& half : halves) {
+        const auto found = halveA ? pointsWithin(half.stretch, b, contact, following, half.touching, depth + 1)
+                                  : pointsWithin(a, half.stretch, contact, following, half.touching, depth + 1);
         if (found)
             return found;
     }
@@ -178,17 +188,21 @@ std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& side
         const double reachOut = contact + first.departure;
         const Eigen::Vector3d low = first.p0.cwiseMin(first.p1).array() - reachOut;
         const Eigen::Vector3d high = first.p0.cwiseMax(first.p1).array() + reachOut;
-        for (std::size_t j = i + 2; j < m; ++j) {
-            if (i == 0 && j == m - 1)
-                continue;
+        for (std::size_t j = i + 1; j < m; ++j) {
             const Stretch& second = stretches[j];
             const Eigen::Vector3d lowest = second.p0.cwiseMin(second.p1).array() - second.departure;
             const Eigen::Vector3d highest = second.p0.cwiseMax(second.p1).array() + second.departure;
             if ((highest.array() < low.array()).any() || (lowest.array() > high.array()).any())
                 continue;
-            const auto close = pointsWithin(first, second, contact, 0);
+            // The last segment runs on into the first.
+            const bool wraps = i == 0 && j == m - 1;
+            const bool following = wraps || j == i + 1;
+            auto close = wraps ? pointsWithin(second, first, contact, true, true, 0)
+                               : pointsWithin(first, second, contact, following, following, 0);
             if (!close)
                 continue;
+            if (wraps)
+                std::swap(close->first, close->second);
             const auto& [a, b] = *close;
             // Beside a corner the two sides close in only as far as the loop, running through the
             // corner between them, stays near: a sharp corner's sides are apart by a share of

@@ -41,11 +41,12 @@ SidePolyline curvePolyline(const Curve& curve, bool forward);
 // The first place where the loop, its sides in loop order (each running on from where the one
 // before ends), comes within `contact` of itself other than along itself: two of its points that
 // close, with the loop straying from the first of them by more than `contact` and a hundred times
-// their distance on its way to the second, both ways round. Neighbouring segments, and the sides
-// of a corner of more than 0.6 degrees, never count; two squares touching at a corner, a notch
-// reaching the opposite side or a side that crosses another do. The curves themselves are
-// measured where their polylines come near: a chord lies inside its arc, so two arcs bulging
-// towards each other close, or cross, between their polylines' points.
+// their distance on its way to the second, both ways round. The sides of a corner of more than
+// 0.6 degrees never count, nor do neighbouring segments unless their curves cross; two squares
+// touching at a corner, a notch reaching the opposite side, a side that crosses another or the
+// sides of a cusp crossing beside it do. The curves themselves are measured where their polylines
+// come near: a chord lies inside its arc, so two arcs bulging towards each other close, or cross,
+// between their polylines' points.
 std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& sides, double contact);
 
 class HoleLoop {

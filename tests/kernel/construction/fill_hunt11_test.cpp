@@ -721,31 +721,27 @@ TEST_F(FillHunt11, AHornWhoseArcCrossesItsClosingSideIsRefused)
     }
 }
 
-// WRONG SUCCESSES. Horns whose arc leaves the tip 0.1 and 0.01 degree below the closing side cross
-// it 3.49e-3 and 3.49e-4 from the tip, dipping 1.52e-6 and 1.52e-8 under it: both loop checks call
-// them valid at 1e-9 of their size (and at 1e-6), and the RBF patch is made over them at a gap
-// tolerance of 1e-9 (the fills refuse them, naming the arc bending inward). The same before the
-// loop checks measured the curves between their polylines' points. Cause: loopSelfContact never
-// compares neighbouring segments, and the arc's first step and the closing side's last step meet
-// at the tip; their crossing lies within that one step (1/64 of each side). Counting the curves'
-// contacts between neighbours would count a sharp spike's sides, which close within the
-// tolerance near the tip without crossing, alike; telling the two apart needs the sides' order
-// about the tip.
-TEST_F(FillHunt11, DISABLED_HornsWhoseArcCrossesItsClosingSideWithinAStepAreInvalid)
+// Horns whose arc leaves the tip 0.1 and 0.01 degree below the closing side cross it 3.49e-3 and
+// 3.49e-4 from the tip, dipping 1.52e-6 and 1.52e-8 under it, within the first step of the loop
+// checks' polyline (1/64 of each side): both loop checks call them invalid at 1e-9 of their size,
+// and the RBF patch refuses them. Before the checks compared neighbouring segments' curves where
+// they cross, both called these horns valid (at 1e-6 too) and the RBF patch was made over them.
+TEST_F(FillHunt11, HornsWhoseArcCrossesItsClosingSideWithinAStepAreInvalid)
 {
-    for (const double angle : {-0.1, -0.01}) {
-        SCOPED_TRACE("arc leaving " + std::to_string(angle) + " degrees below");
-        const HornLoop loop = hornLoop(angle, 1.0, 0.0);
-        std::vector<int> curves = loop.curves;
-        int valid = -1;
-        double worst = -1.0;
-        ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9, &valid, &worst), 0);
-        EXPECT_EQ(valid, 0);
-        EXPECT_EQ(rbfChecked(curves, 1e-9).intersections, 1);
-        std::string error;
-        int surface = 0;
-        EXPECT_EQ(rbfPatch(curves, nullptr, 1.0, surface, error), TOLVANE_NSIDED_INVALID_BOUNDARY) << error;
-    }
+    for (const double angle : {-0.1, -0.01})
+        for (const double scale : {1e-4, 1.0, 1e5}) {
+            SCOPED_TRACE("arc leaving " + std::to_string(angle) + " degrees below, size " + std::to_string(scale));
+            const HornLoop loop = hornLoop(angle, scale, scale);
+            std::vector<int> curves = loop.curves;
+            int valid = -1;
+            double worst = -1.0;
+            ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9 * scale, &valid, &worst), 0);
+            EXPECT_EQ(valid, 0);
+            EXPECT_EQ(rbfChecked(curves, 1e-9 * scale).intersections, 1);
+            std::string error;
+            int surface = 0;
+            EXPECT_EQ(rbfPatch(curves, nullptr, scale, surface, error), TOLVANE_NSIDED_INVALID_BOUNDARY) << error;
+        }
 }
 
 } // namespace
