@@ -278,10 +278,23 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
             for (Eigen::Vector2d& p : side)
                 p.y() = -p.y();
     }
+    // A corner turns as the curves' tangents do there: the chords of a curved side's first and
+    // last steps turn with it by half a step each, so that a corner reflex by less reads convex.
+    // Where a curve stands still at its end, or turns back into it, its chord is its direction.
+    const auto heading = [&](std::size_t k, bool atEnd) -> Eigen::Vector2d {
+        const auto& side = sides_[k];
+        const Eigen::Vector2d chord = atEnd ? Eigen::Vector2d(side.back() - side[side.size() - 2])
+                                            : Eigen::Vector2d(side[1] - side.front());
+        const ParameterInterval interval = loop[k]->getParameterInterval();
+        const CurveEvaluation e = loop[k]->evaluateDerivatives(atEnd ? interval.end : interval.start, 1);
+        if (!e.valid)
+            return chord;
+        const Eigen::Vector2d tangent(e.derivatives[0].asVector().dot(e1_), e.derivatives[0].asVector().dot(e2_));
+        return tangent.dot(chord) > 0.0 ? tangent : chord;
+    };
     for (std::size_t k = 0; k < n; ++k) {
-        const auto& before = sides_[(k + n - 1) % n];
-        const Eigen::Vector2d arriving = before.back() - before[before.size() - 2];
-        const Eigen::Vector2d leaving = sides_[k][1] - sides_[k].front();
+        const Eigen::Vector2d arriving = heading((k + n - 1) % n, true);
+        const Eigen::Vector2d leaving = heading(k, false);
         if (cross2(arriving, leaving) < -1e-9 * arriving.norm() * leaving.norm())
             reflex_.push_back(static_cast<int>(k));
     }

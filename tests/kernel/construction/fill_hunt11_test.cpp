@@ -6,8 +6,9 @@
 // judged by its closed-form truth: the circles' gap or crossing points, the outline's area, and
 // the loop's gaps where a side runs backwards. Horns closing in a cusp of 0 to 1 degree, or whose
 // arc leaves the tip just under the closing side and crosses it, judged by where the arc lies and
-// what the centre sees. And great-circle polygons on a sphere filled by the dialog's RBF patch,
-// judged by their exact sides.
+// what the centre sees. Domes whose two arcs meet at 180 degrees or 1e-4 to 0.01 degree either
+// side, judged by their outline's area and which way the corner turns. And great-circle polygons
+// on a sphere filled by the dialog's RBF patch, judged by their exact sides.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -743,5 +744,121 @@ TEST_F(FillHunt11, HornsWhoseArcCrossesItsClosingSideWithinAStepAreInvalid)
             EXPECT_EQ(rbfPatch(curves, nullptr, scale, surface, error), TOLVANE_NSIDED_INVALID_BOUNDARY) << error;
         }
 }
+
+} // namespace
+
+namespace {
+
+// A dome on a base from (-1, 0) to (1, 0) (two lines, meeting straight at (0.1, 0)): the unit arc
+// from (1, 0) through 70 degrees to P, a second unit arc on from P through 90 degrees, its centre
+// turned about P by `turn` (radians) so that the corner at P is 180 degrees less `turn` (reflex
+// where the turn is negative), and the line from its end back to the base's start. Read as a
+// polygon of kOutlinePerCurve points a curve, whose chords lie inside the arcs by (pi / 2 /
+// kOutlinePerCurve)² / 8 at most, and whose area falls short of the dome's by less than 1e-6.
+constexpr int kOutlinePerCurve = 1000;
+
+struct Dome {
+    double turn = 0.0;
+
+    Eigen::Vector2d start() const { return {-1.0, 0.0}; }
+    Eigen::Vector2d middle() const { return {0.1, 0.0}; }
+    Eigen::Vector2d end() const { return {1.0, 0.0}; }
+    double first() const { return 70.0 * kDegree; }
+    Eigen::Vector2d corner() const { return {std::cos(first()), std::sin(first())}; }
+    Eigen::Vector2d secondCentre() const { return corner() + Eigen::Rotation2Dd(turn) * (-corner()); }
+    double secondFrom() const
+    {
+        const Eigen::Vector2d out = corner() - secondCentre();
+        return std::atan2(out.y(), out.x());
+    }
+    double secondTo() const { return secondFrom() + 90.0 * kDegree; }
+    Eigen::Vector2d top() const { return secondCentre() + Eigen::Vector2d(std::cos(secondTo()), std::sin(secondTo())); }
+
+    std::vector<Eigen::Vector2d> outline() const
+    {
+        std::vector<Eigen::Vector2d> points;
+        const auto straight = [&](const Eigen::Vector2d& a, const Eigen::Vector2d& b) {
+            for (int k = 0; k < kOutlinePerCurve; ++k)
+                points.push_back(a + (b - a) * k / kOutlinePerCurve);
+        };
+        const auto round = [&](const Eigen::Vector2d& centre, double from, double to) {
+            for (int k = 0; k < kOutlinePerCurve; ++k) {
+                const double a = from + (to - from) * k / kOutlinePerCurve;
+                points.push_back(centre + Eigen::Vector2d(std::cos(a), std::sin(a)));
+            }
+        };
+        straight(start(), middle());
+        straight(middle(), end());
+        round(Eigen::Vector2d::Zero(), 0.0, first());
+        round(secondCentre(), secondFrom(), secondTo());
+        straight(top(), start());
+        return points;
+    }
+};
+
+struct DomeCase {
+    const char* name;
+    double turnDegrees;
+    double scale;
+    double far;
+};
+
+class DomeCorners : public FillHunt11, public ::testing::WithParamInterface<DomeCase> {};
+
+// Domes whose arcs meet at 180 degrees, or 1e-4 and 0.01 degree either side of it: the fans about
+// the centre are made, and so are the corner quads where the corner is convex or straight; each
+// faces the loop's way in every cell, keeps to the plane and the outline and covers its area once.
+// Where the corner is reflex the quad there folds (its corner opens past 180 degrees), and the
+// quads are refused naming that reflex corner. Before corners were read along the curves' tangents,
+// the chords of the arcs' end steps (turning half a step of 1.1 and 1.4 degrees each) hid the
+// reflex corner, and the quads were refused as "the hole turns back about this centre".
+TEST_P(DomeCorners, AreTiledOnceOrRefusedNamingTheReflexCorner)
+{
+    const DomeCase c = GetParam();
+    HardInputRandom random(11400);
+    const Dome dome{c.turnDegrees * kDegree};
+    const Placement place{c.far * Eigen::Vector3d(2.0, 3.0, -1.0), anyTurn(random), c.scale, false};
+    std::vector<int> curves{line(place, dome.start(), dome.middle()), line(place, dome.middle(), dome.end()),
+                            arc(place, Eigen::Vector2d::Zero(), 0.0, dome.first()),
+                            arc(place, dome.secondCentre(), dome.secondFrom(), dome.secondTo()),
+                            line(place, dome.top(), dome.start())};
+    for (const int curve : curves)
+        ASSERT_GT(curve, 0) << tolvane_test::lastError();
+    const std::vector<Eigen::Vector2d> outline = dome.outline();
+    const double area = shoelace(outline);
+    const double sag = std::pow(0.5 * std::numbers::pi / kOutlinePerCurve, 2) / 8.0;
+    const double rounding = 1e-12 * (1.0 + c.far / c.scale);
+    for (const bool quads : {false, true}) {
+        SCOPED_TRACE(quads ? "quads" : "fans");
+        // The outline read over 60 cells a patch; their facing and area over 120 and 240, the
+        // area extrapolated from both (the midpoint rule's error falls fourfold a halving).
+        const FillOutcome outcome = filled(curves, place, outsideOf(outline), quads, 60);
+        if (quads && c.turnDegrees < 0.0) {
+            EXPECT_NE(outcome.code, 0);
+            EXPECT_NE(outcome.reason.find("folds over itself: the loop turns back at its reflex corner at the start "
+                                          "of curve 3"),
+                      std::string::npos)
+                << outcome.reason;
+            continue;
+        }
+        ASSERT_EQ(outcome.code, 0) << outcome.reason;
+        const auto& m = outcome.measure;
+        EXPECT_LE(m.off, 1e-9 + rounding) << "the fill leaves the plane";
+        EXPECT_LE(m.outside, 1e-9 + sag + rounding) << "the fill leaves the outline";
+        const auto nowhere = [](const Eigen::Vector2d&) { return 0.0; };
+        const auto fine = filled(curves, place, nowhere, quads, 120).measure;
+        const auto finer = filled(curves, place, nowhere, quads, 240).measure;
+        EXPECT_GT(std::min({m.least_facing, fine.least_facing, finer.least_facing}), 0.0) << "a cell turns over";
+        EXPECT_NEAR((4.0 * finer.area - fine.area) / 3.0, area, 1e-5 * area) << "the fill overlaps or leaves gaps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Domes, DomeCorners,
+                         ::testing::Values(DomeCase{"reflex_0_01", -0.01, 1.0, 0.0},
+                                           DomeCase{"reflex_1em4_size_1e5_far", -1e-4, 1e5, 1e5},
+                                           DomeCase{"straight_size_1em4", 0.0, 1e-4, 0.0},
+                                           DomeCase{"convex_1em4_far", 1e-4, 1.0, 1e4},
+                                           DomeCase{"convex_0_01_size_1e5", 0.01, 1e5, 0.0}),
+                         [](const ::testing::TestParamInfo<DomeCase>& drawn) { return std::string(drawn.param.name); });
 
 } // namespace
