@@ -6,10 +6,12 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -26,6 +28,83 @@ constexpr double kContactReach = 100.0;
 // A loop spanning less area than this share of its points' mean square distance from their mean
 // spans none to see it along.
 constexpr double kLeastSpannedArea = 1e-6;
+
+// Halvings, of both stretches together, after which two stretches of curves are read at their
+// chords: 24 each, as deep as a curve's polyline is ever halved (unit_parameter_curve.cpp).
+constexpr int kDeepestStretchHalving = 48;
+// How far, as a share of the contact, two curves may stray from their chords before the chords'
+// nearest points stand for the curves'.
+constexpr double kStraightShare = 1e-3;
+// How far a curve may stray from its chord, as a multiple of the most it does at the chord's
+// quarter points and middle (a parabola strays most at the middle, as far as there).
+constexpr double kDepartureAllowance = 1.5;
+
+// A stretch of a curve between two of its parameters, with its ends' points and how far the curve
+// strays from the chord between them.
+struct Stretch {
+    const Curve* curve = nullptr;
+    double t0 = 0.0;
+    double t1 = 0.0;
+    Eigen::Vector3d p0;
+    Eigen::Vector3d p1;
+    double departure = 0.0;
+};
+
+Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, double t1, const Eigen::Vector3d& p1)
+{
+    double most = 0.0;
+    for (const double along : {0.25, 0.5, 0.75}) {
+        const Eigen::Vector3d c = curve.evaluate(t0 + along * (t1 - t0)).asVector();
+        most = std::max(most, CurveUtils::closestOnSegments(c, c, p0, p1).distance);
+    }
+    return {&curve, t0, t1, p0, p1, kDepartureAllowance * most};
+}
+
+// Two points within `contact` of each other on the chords of the stretches, once those follow
+// their curves to a thousandth of it, if any: the stretch that strays farther from its chord is
+// halved, the nearer half searched first, while the chords come within the contact and the
+// curves' departures of each other. Stretches `following` one another along the loop (`a` ending
+// where `b` starts) meet there: of them only chords that cross count, and none of halves still
+// `touching` at that point.
+std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>>
+pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching, int depth)
+{
+    const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(a.p0, a.p1, b.p0, b.p1);
+    if (nearest.distance > contact + a.departure + b.departure)
+        return std::nullopt;
+    if (a.departure + b.departure <= kStraightShare * contact || depth == kDeepestStretchHalving) {
+        const bool crossing = nearest.s > 0.0 && nearest.s < 1.0 && nearest.u > 0.0 && nearest.u < 1.0;
+        if (nearest.distance > contact || (following && (touching || !crossing)))
+            return std::nullopt;
+        return std::pair<Eigen::Vector3d, Eigen::Vector3d>{a.p0 + nearest.s * (a.p1 - a.p0),
+                                                           b.p0 + nearest.u * (b.p1 - b.p0)};
+    }
+    const bool halveA = a.departure >= b.departure;
+    const Stretch& whole = halveA ? a : b;
+    const double middle = 0.5 * (whole.t0 + whole.t1);
+    const Eigen::Vector3d pm = whole.curve->evaluate(middle).asVector();
+    // Of following stretches, the half of `a` at its end, or of `b` at its start, still holds the
+    // point where they meet.
+    struct Half {
+        Stretch stretch;
+        bool touching;
+    };
+    std::array<Half, 2> halves{Half{stretchOf(*whole.curve, whole.t0, whole.p0, middle, pm), touching && !halveA},
+                               Half{stretchOf(*whole.curve, middle, pm, whole.t1, whole.p1), touching && halveA}};
+    const Stretch& other = halveA ? b : a;
+    const auto gap = [&](const Half& half) {
+        return CurveUtils::closestOnSegments(half.stretch.p0, half.stretch.p1, other.p0, other.p1).distance;
+    };
+    if (gap(halves[1]) < gap(halves[0]))
+        std::swap(halves[0], halves[1]);
+    for (const Half& half : halves) {
+        const auto found = halveA ? pointsWithin(half.stretch, b, contact, following, half.touching, depth + 1)
+                                  : pointsWithin(a, half.stretch, contact, following, half.touching, depth + 1);
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
 {
@@ -51,32 +130,40 @@ std::string LoopContact::describe() const
     return text.str();
 }
 
-std::vector<Eigen::Vector3d> curvePolyline(const Curve& curve, bool forward)
+SidePolyline curvePolyline(const Curve& curve, bool forward)
 {
     const ParameterInterval interval = curve.getParameterInterval();
     std::vector<double> fractions = followingFractions(curve, kSamplesPerCurve);
     if (!forward)
         std::reverse(fractions.begin(), fractions.end());
-    std::vector<Eigen::Vector3d> points;
-    for (const double along : fractions)
-        points.push_back(curve.evaluate(interval.start + interval.length() * along).asVector());
-    return points;
+    SidePolyline side;
+    side.curve = &curve;
+    for (const double along : fractions) {
+        side.parameters.push_back(interval.start + interval.length() * along);
+        side.points.push_back(curve.evaluate(side.parameters.back()).asVector());
+    }
+    return side;
 }
 
-std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::Vector3d>>& sides, double contact)
+std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& sides, double contact)
 {
-    // The closed polyline, each side's last point left to the next's first.
+    // The closed polyline, each side's last point left to the next's first, and the stretch of
+    // its curve that each segment follows.
     std::vector<Eigen::Vector3d> points;
+    std::vector<Stretch> stretches;
     std::vector<int> side_of;
-    for (std::size_t k = 0; k < sides.size(); ++k)
-        for (std::size_t i = 0; i + 1 < sides[k].size(); ++i) {
-            points.push_back(sides[k][i]);
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        const SidePolyline& side = sides[k];
+        for (std::size_t i = 0; i + 1 < side.points.size(); ++i) {
+            points.push_back(side.points[i]);
+            stretches.push_back(stretchOf(*side.curve, side.parameters[i], side.points[i], side.parameters[i + 1],
+                                          side.points[i + 1]));
             side_of.push_back(static_cast<int>(k));
         }
+    }
     const std::size_t m = points.size();
     if (m < 4)
         return std::nullopt;
-    const auto segmentEnd = [&](std::size_t k) -> const Eigen::Vector3d& { return points[(k + 1) % m]; };
     // No two points of the loop lie further apart than its box's diagonal: a reach that long
     // holds the whole loop, which then needs no walk (a walk per pair would cost the cube of the
     // points where the contact allowed is as large as the loop).
@@ -97,22 +184,26 @@ std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::
         }
     };
     for (std::size_t i = 0; i < m; ++i) {
-        const Eigen::Vector3d& p = points[i];
-        const Eigen::Vector3d& q = segmentEnd(i);
-        const Eigen::Vector3d low = p.cwiseMin(q).array() - contact;
-        const Eigen::Vector3d high = p.cwiseMax(q).array() + contact;
-        for (std::size_t j = i + 2; j < m; ++j) {
-            if (i == 0 && j == m - 1)
+        const Stretch& first = stretches[i];
+        const double reachOut = contact + first.departure;
+        const Eigen::Vector3d low = first.p0.cwiseMin(first.p1).array() - reachOut;
+        const Eigen::Vector3d high = first.p0.cwiseMax(first.p1).array() + reachOut;
+        for (std::size_t j = i + 1; j < m; ++j) {
+            const Stretch& second = stretches[j];
+            const Eigen::Vector3d lowest = second.p0.cwiseMin(second.p1).array() - second.departure;
+            const Eigen::Vector3d highest = second.p0.cwiseMax(second.p1).array() + second.departure;
+            if ((highest.array() < low.array()).any() || (lowest.array() > high.array()).any())
                 continue;
-            const Eigen::Vector3d& r = points[j];
-            const Eigen::Vector3d& s = segmentEnd(j);
-            if ((r.cwiseMax(s).array() < low.array()).any() || (r.cwiseMin(s).array() > high.array()).any())
+            // The last segment runs on into the first.
+            const bool wraps = i == 0 && j == m - 1;
+            const bool following = wraps || j == i + 1;
+            auto close = wraps ? pointsWithin(second, first, contact, true, true, 0)
+                               : pointsWithin(first, second, contact, following, following, 0);
+            if (!close)
                 continue;
-            const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(p, q, r, s);
-            if (nearest.distance > contact)
-                continue;
-            const Eigen::Vector3d a = p + nearest.s * (q - p);
-            const Eigen::Vector3d b = r + nearest.u * (s - r);
+            if (wraps)
+                std::swap(close->first, close->second);
+            const auto& [a, b] = *close;
             // Beside a corner the two sides close in only as far as the loop, running through the
             // corner between them, stays near: a sharp corner's sides are apart by a share of
             // their distance from it. Where the loop meets itself it runs away and back.
@@ -128,11 +219,11 @@ std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::
 HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
 {
     const std::size_t n = loop.size();
-    std::vector<std::vector<Eigen::Vector3d>> points;
+    std::vector<SidePolyline> traced;
     for (const Curve* curve : loop)
-        points.push_back(curvePolyline(*curve, true));
+        traced.push_back(curvePolyline(*curve, true));
     for (std::size_t k = 0; k < n; ++k) {
-        const double gap = (points[k].back() - points[(k + 1) % n].front()).norm();
+        const double gap = (traced[k].points.back() - traced[(k + 1) % n].points.front()).norm();
         if (gap > tolerance) {
             std::ostringstream text;
             text.precision(3);
@@ -141,8 +232,11 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
             throw std::invalid_argument(text.str());
         }
     }
-    if (const auto touch = loopSelfContact(points, tolerance))
+    if (const auto touch = loopSelfContact(traced, tolerance))
         throw std::invalid_argument("The loop meets itself: " + touch->describe());
+    std::vector<std::vector<Eigen::Vector3d>> points;
+    for (const SidePolyline& side : traced)
+        points.push_back(side.points);
     // The loop is seen along the normal of the area it spans (half the sum of its chords' moments
     // about its mean point), the plane's own for a flat loop. The plane that fits its points best
     // stands across a loop that bends far out of every plane, as a long sliver of a sphere does,
@@ -184,10 +278,23 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
             for (Eigen::Vector2d& p : side)
                 p.y() = -p.y();
     }
+    // A corner turns as the curves' tangents do there: the chords of a curved side's first and
+    // last steps turn with it by half a step each, so that a corner reflex by less reads convex.
+    // Where a curve stands still at its end, or turns back into it, its chord is its direction.
+    const auto heading = [&](std::size_t k, bool atEnd) -> Eigen::Vector2d {
+        const auto& side = sides_[k];
+        const Eigen::Vector2d chord = atEnd ? Eigen::Vector2d(side.back() - side[side.size() - 2])
+                                            : Eigen::Vector2d(side[1] - side.front());
+        const ParameterInterval interval = loop[k]->getParameterInterval();
+        const CurveEvaluation e = loop[k]->evaluateDerivatives(atEnd ? interval.end : interval.start, 1);
+        if (!e.valid)
+            return chord;
+        const Eigen::Vector2d tangent(e.derivatives[0].asVector().dot(e1_), e.derivatives[0].asVector().dot(e2_));
+        return tangent.dot(chord) > 0.0 ? tangent : chord;
+    };
     for (std::size_t k = 0; k < n; ++k) {
-        const auto& before = sides_[(k + n - 1) % n];
-        const Eigen::Vector2d arriving = before.back() - before[before.size() - 2];
-        const Eigen::Vector2d leaving = sides_[k][1] - sides_[k].front();
+        const Eigen::Vector2d arriving = heading((k + n - 1) % n, true);
+        const Eigen::Vector2d leaving = heading(k, false);
         if (cross2(arriving, leaving) < -1e-9 * arriving.norm() * leaving.norm())
             reflex_.push_back(static_cast<int>(k));
     }

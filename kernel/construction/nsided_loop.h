@@ -27,17 +27,27 @@ struct LoopContact {
     std::string describe() const;
 };
 
+// A curve followed as a dense polyline: its points at the parameters listed, in the loop's direction.
+struct SidePolyline {
+    const Curve* curve = nullptr;
+    std::vector<double> parameters;
+    std::vector<Eigen::Vector3d> points;
+};
+
 // The curve as a dense polyline at its following fractions (of 64 even steps, unit_parameter_curve.h) from its start to its end, or
 // from its end to its start.
-std::vector<Eigen::Vector3d> curvePolyline(const Curve& curve, bool forward);
+SidePolyline curvePolyline(const Curve& curve, bool forward);
 
-// The first place where the loop, its sides' polylines in loop order (each running on from where
-// the one before ends), comes within `contact` of itself other than along itself: two of its
-// points that close, with the loop straying from the first of them by more than `contact` and a
-// hundred times their distance on its way to the second, both ways round. Neighbouring segments,
-// and the sides of a corner of more than 0.6 degrees, never count; two squares touching at a
-// corner, a notch reaching the opposite side or a side that crosses another do.
-std::optional<LoopContact> loopSelfContact(const std::vector<std::vector<Eigen::Vector3d>>& sides, double contact);
+// The first place where the loop, its sides in loop order (each running on from where the one
+// before ends), comes within `contact` of itself other than along itself: two of its points that
+// close, with the loop straying from the first of them by more than `contact` and a hundred times
+// their distance on its way to the second, both ways round. The sides of a corner of more than
+// 0.6 degrees never count, nor do neighbouring segments unless their curves cross; two squares
+// touching at a corner, a notch reaching the opposite side, a side that crosses another or the
+// sides of a cusp crossing beside it do. The curves themselves are measured where their polylines
+// come near: a chord lies inside its arc, so two arcs bulging towards each other close, or cross,
+// between their polylines' points.
+std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& sides, double contact);
 
 class HoleLoop {
 public:

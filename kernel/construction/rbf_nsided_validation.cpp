@@ -81,7 +81,7 @@ bool RBFNSidedPatch::detectCurveIntersections() const
         return false;
     const auto& curves = getBoundaryCurves();
     const auto& along = parameters.curve_directions;
-    std::vector<std::vector<Eigen::Vector3d>> sides;
+    std::vector<SidePolyline> sides;
     for (std::size_t i = 0; i < curves.size(); ++i)
         sides.push_back(curvePolyline(*curves[i], i >= along.size() || along[i]));
     return loopSelfContact(sides, getTolerance()).has_value();

@@ -147,7 +147,7 @@ TOLVANE_API int validate_nsided_boundary_loop(int* boundary_curve_handles, int n
         double worst = 0.0;
         for (int i = 0; i < num_curves; ++i)
             worst = std::max(worst, (endsOf(*curves[i]).end - endsOf(*curves[(i + 1) % num_curves]).start).norm());
-        std::vector<std::vector<Eigen::Vector3d>> sides;
+        std::vector<orn::geometry::SidePolyline> sides;
         for (const Curve* c : curves)
             sides.push_back(orn::geometry::curvePolyline(*c, true));
         const bool meets_itself = orn::geometry::loopSelfContact(sides, tolerance).has_value();

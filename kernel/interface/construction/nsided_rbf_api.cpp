@@ -192,6 +192,15 @@ std::string fixed6(double value)
     return text;
 }
 
+// Six significant digits: a patch's miss and its tolerance read alike at every size, where six
+// decimals show both as 0.000000 on a loop a ten-thousandth across.
+std::string figure(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
 } // namespace
 
 TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, const int* directions,
@@ -515,11 +524,10 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
             delete_surface(surface);
             const std::string text =
                 metrics.meets_tolerances == 0
-                    ? "The N-sided patch misses its boundary constraints by " + std::to_string(metrics.max_deviation) +
-                          " (RMS " + std::to_string(metrics.rms_deviation) + "), more than the tolerance " +
-                          std::to_string(tolerance)
-                    : "The N-sided patch departs from its boundary curves by up to " + std::to_string(between) +
-                          ", more than the tolerance " + std::to_string(tolerance);
+                    ? "The N-sided patch misses its boundary constraints by " + figure(metrics.max_deviation) +
+                          " (RMS " + figure(metrics.rms_deviation) + "), more than the tolerance " + figure(tolerance)
+                    : "The N-sided patch departs from its boundary curves by up to " + figure(between) +
+                          ", more than the tolerance " + figure(tolerance);
             nsidedFail(TOLVANE_ERROR_PATCH_NOT_MADE, text, nullptr, 0);
             return fail(TOLVANE_ERROR_PATCH_NOT_MADE, text);
         }
