@@ -253,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64LoneFaces, testing::ValuesIn(kLo
 //   the helicoid an L 5.0e-3, 0.0713, 0.0603 and a trapezoid 3.1e-3, 0.0399, 0.0336.
 // - Refused though sound: a pentagon on z = x y over [−2, 2]², four rulings and a curve cutting
 //   a corner 0.8 across (at 1 and at 1e5), whose normals spread 71° from their mean, as "the
-//   patch of face 0 leaves its boundary by 0.155 (of the size) and folds at 189 of 625 samples";
+//   patch of face 0 leaves its boundary by 0.155 (of the size) and folds at 189 of 625 samples",
+//   its cuts running out: its sides' ribbons are read off the quadric all five fit, so that none
+//   is read as a ruling and no member of a pencil is picked, and its cuts are laid from their
+//   corners' forms and blended between their ends, on no surface;
 //   over the rulings of z = (x + 0.3 y)(x − 2 y) a trapezoid and a pentagon drawn the other way,
 //   their normals 83° from their mean at most, as wrapping round more than a right angle, naming
 //   side 0 turning within the surface by 0.394 rad and side 4 by 1.33; the convex quad on
@@ -447,7 +450,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64CallerRibbons, testing::ValuesIn
 // Not yet: the lone quad on z = x y over [−2, 2]² at 1e5, refused from its own estimated ribbons,
 // before any are given, as "the patches of face 0 meet with normal curvatures 0.283 (times the
 // size) apart along a cut across face 0 (at 0.0625 of its length)" (before the cuts across it
-// were laid as the member's sections, as folding at 137 of 625 samples, 3.14 rad off); a quad
+// were laid as the member's sections, as folding at 137 of 625 samples, 3.14 rad off): its 13
+// cuts lie on the member within 1e-9 of the size, but the 8th and 9th, each from the point where
+// a side bending a little into its piece was halved, leave corners of 8.3° and 3.0°, a cut from
+// such a point being taken however sharp the corners it leaves; a quad
 // over [−0.45, 0.45]² of the rulings of x² + y² − z² = 1 given the sheet's own ribbons, made
 // 4.2e-3 of the size and 0.0254 rad off, 0.0323 along its sides, alike before.
 const GivenCase kGivenFaults[] = {
