@@ -5,8 +5,9 @@
 // one's rulings; quads on singly ruled sheets that are no quadric (a helicoid, Plücker's conoid, the
 // right conoid), two of their sides lines and two curves; quads on z = x y three of whose sides are
 // its rulings and the fourth bowed off by a bump of 1e-6 to 1e-2, or on z = x y with a faint cubic
-// term that bends every side; strips and grids of such faces. At 1e-4, 1 and 1e5, far out, drawn
-// the other way and unevenly. Judged by the closed form over every cell, along every side, across
+// term that bends every side; strips and grids of such faces; lone quads and grids whose sides bow
+// off the lines by 1e-10 to 1e-7 within the sheet; the sheet's own ribbons given along the lines,
+// or turned off it. At 1e-4, 1 and 1e5, far out, drawn the other way and unevenly. Judged by the closed form over every cell, along every side, across
 // every seam, and by the faces made against the faces drawn.
 
 #include "interface/registry_fixture.h"
