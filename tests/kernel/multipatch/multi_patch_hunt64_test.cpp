@@ -7,8 +7,9 @@
 // its rulings and the fourth bowed off by a bump of 1e-6 to 1e-2, or on z = x y with a faint cubic
 // term that bends every side; strips and grids of such faces; lone quads and grids whose sides bow
 // off the lines by 1e-10 to 1e-7 within the sheet; the sheet's own ribbons given along the lines,
-// or turned off it. At 1e-4, 1 and 1e5, far out, drawn the other way and unevenly. Judged by the closed form over every cell, along every side, across
-// every seam, and by the faces made against the faces drawn.
+// or turned off it. At 1e-4, 1 and 1e5, far out, drawn the other way and unevenly. Judged by the
+// closed form over every cell, along every side, across every seam, and by the faces made against
+// the faces drawn.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -26,14 +27,11 @@
 
 #include <gtest/gtest.h>
 
-#include <Eigen/LU>
-
 #include <cmath>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -44,29 +42,7 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::ParameterSheet;
 using tolvane_test::caseName;
 
-// z = k (x + a y)(x − b y) over (s, t) = (x + a y, x − b y), whose lines of constant s or t are
-// its rulings.
-ParameterSheet skewRulingsSheet(double k, double a, double b, const Eigen::Vector2d& centre, double across)
-{
-    ParameterSheet sheet =
-        tolvane::test_support::heightSheet({.a = k, .b = 0.5 * k * (a - b), .c = -k * a * b}, centre, across);
-    std::ostringstream name;
-    name << sheet.surface.name << " over its rulings x + " << a << " y, x − " << b << " y";
-    sheet.surface.name = name.str();
-    const Eigen::Matrix2d toPlan = (Eigen::Matrix2d() << 1.0, a, 1.0, -b).finished().inverse();
-    sheet.surface.point = [height = sheet.surface.point, toPlan](const Eigen::Vector2d& st) {
-        return height(toPlan * st);
-    };
-    sheet.parameters = [a, b](const Eigen::Vector3d& x) {
-        return Eigen::Vector2d(x.x() + a * x.y(), x.x() - b * x.y());
-    };
-    return sheet;
-}
-
-ParameterSheet xySheet(double k, const Eigen::Vector2d& centre, double across)
-{
-    return tolvane::test_support::heightSheet({.b = 0.5 * k}, centre, across);
-}
+using tolvane::test_support::xySheet;
 
 // A sheet over (θ, r) about the z axis, ruled along r, with r > 0 where its faces are laid.
 Eigen::Vector2d polarParameters(const Eigen::Vector3d& p)
@@ -159,9 +135,10 @@ const auto kXY = [] { return xySheet(1.0, {0.0, 0.0}, 2.0); };
 const auto kXYSmall = [] { return xySheet(1.0, {0.3, -0.2}, 0.6); };
 const auto kXYSteep = [] { return xySheet(4.0, {0.1, -0.1}, 1.0); };
 const auto kXYFarAlong = [] { return xySheet(1.0, {2.5, 2.0}, 1.0); };
-const auto kSkew = [] { return skewRulingsSheet(1.0, 0.3, 2.0, {0.2, -0.4}, 1.5); };
+using tolvane::test_support::skewRulingsSheet;
+const auto kSkew = [] { return skewRulingsSheet(1.0, 0.3, 2.0, 0.0, 0.0, {0.2, -0.4}, 1.5); };
 // Its rulings 17° apart in the plan.
-const auto kSkewNarrow = [] { return skewRulingsSheet(0.8, 1.0, -0.7, {0.1, 0.2}, 0.8); };
+const auto kSkewNarrow = [] { return skewRulingsSheet(0.8, 1.0, -0.7, 0.0, 0.0, {0.1, 0.2}, 0.8); };
 using tolvane::test_support::hyperboloidRulingsSheet;
 const auto kHyperboloid = [] { return hyperboloidRulingsSheet(1.0, 0.7, 0.8, {0.3, -0.1}, 0.5); };
 const auto kHyperboloidLong = [] { return hyperboloidRulingsSheet(2.0, 0.5, 1.5, {0.1, 0.9}, 0.3); };
