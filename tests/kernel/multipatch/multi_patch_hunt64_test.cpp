@@ -83,7 +83,7 @@ const std::vector<Eigen::Vector2d> kL = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 0.0}, 
 const std::vector<Eigen::Vector2d> kHexagon = {{-1.0, -1.0}, {0.4, -1.0}, {1.0, -0.4},
                                                {1.0, 1.0},   {-0.4, 1.0}, {-1.0, 0.4}};
 const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
-// Two lines (x constant) and two curves across them, not along the other rulings.
+// Two lines (of constant first parameter) and two curves across them, along no ruling.
 const std::vector<Eigen::Vector2d> kTrapezoid = {{-1.0, -1.0}, {1.0, -0.4}, {1.0, 1.0}, {-1.0, 0.5}};
 // Four lines and a curve cutting a corner off across them.
 const std::vector<Eigen::Vector2d> kPentagon = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 0.2}, {0.2, 1.0}, {-1.0, 1.0}};
