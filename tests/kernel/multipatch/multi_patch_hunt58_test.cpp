@@ -26,13 +26,10 @@
 
 #include <gtest/gtest.h>
 
-#include <Eigen/LU>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -48,31 +45,8 @@ tolvane::test_support::HuntPlacement placed(double scale, bool far)
     return tolvane_test::turnedHuntPlacement(580000, Eigen::Vector3d(0.5, 0.7, -0.4), scale, far);
 }
 
-// z = p x + q y + k (x + a y)(x − b y) over (s, t) = (x + a y, x − b y): along a line of constant
-// s or t the height runs linearly, so those are its rulings, at an angle other than a right one
-// in the plan unless a b = 1.
-ParameterSheet skewRulingsSheet(double k, double a, double b, double p, double q, const Eigen::Vector2d& centre,
-                                double across)
-{
-    ParameterSheet sheet = tolvane::test_support::heightSheet(
-        {.p = p, .q = q, .a = k, .b = 0.5 * k * (a - b), .c = -k * a * b}, centre, across);
-    std::ostringstream name;
-    name << sheet.surface.name << " over its rulings x + " << a << " y, x − " << b << " y";
-    sheet.surface.name = name.str();
-    const Eigen::Matrix2d toPlan = (Eigen::Matrix2d() << 1.0, a, 1.0, -b).finished().inverse();
-    sheet.surface.point = [height = sheet.surface.point, toPlan](const Eigen::Vector2d& st) {
-        return height(toPlan * st);
-    };
-    sheet.parameters = [a, b](const Eigen::Vector3d& x) {
-        return Eigen::Vector2d(x.x() + a * x.y(), x.x() - b * x.y());
-    };
-    return sheet;
-}
-
-ParameterSheet xySheet(double k, const Eigen::Vector2d& centre, double across)
-{
-    return tolvane::test_support::heightSheet({.b = 0.5 * k}, centre, across);
-}
+using tolvane::test_support::skewRulingsSheet;
+using tolvane::test_support::xySheet;
 
 // ---- Lone faces with lines for sides
 

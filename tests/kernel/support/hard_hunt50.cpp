@@ -1,5 +1,7 @@
 #include "support/hard_hunt50.h"
 
+#include <Eigen/LU>
+
 #include <cmath>
 #include <sstream>
 
@@ -33,6 +35,26 @@ ParameterSheet hyperboloidRulingsSheet(double a, double b, double c, const Eigen
           },
           centre,
           across};
+}
+
+ParameterSheet xySheet(double k, const Eigen::Vector2d& centre, double across) {
+  return heightSheet({.b = 0.5 * k}, centre, across);
+}
+
+ParameterSheet skewRulingsSheet(double k, double a, double b, double p, double q, const Eigen::Vector2d& centre,
+                                double across) {
+  ParameterSheet sheet = heightSheet({.p = p, .q = q, .a = k, .b = 0.5 * k * (a - b), .c = -k * a * b}, centre, across);
+  std::ostringstream name;
+  name << sheet.surface.name << " over its rulings x + " << a << " y, x − " << b << " y";
+  sheet.surface.name = name.str();
+  const Eigen::Matrix2d toPlan = (Eigen::Matrix2d() << 1.0, a, 1.0, -b).finished().inverse();
+  sheet.surface.point = [height = sheet.surface.point, toPlan](const Eigen::Vector2d& st) {
+    return height(toPlan * st);
+  };
+  sheet.parameters = [a, b](const Eigen::Vector3d& x) {
+    return Eigen::Vector2d(x.x() + a * x.y(), x.x() - b * x.y());
+  };
+  return sheet;
 }
 
 }  // namespace tolvane::test_support
