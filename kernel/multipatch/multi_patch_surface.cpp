@@ -546,7 +546,11 @@ private:
 // over the waist, with no face of five sides to read the quadric for them: 0.495 and 0.233 rad
 // off, bending 169 and 35.9 over the size. Every ribbon read off the one quadric, the faces still
 // agree across the sides they share, and each is blended across the quadric its own sides fit.
-std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<network_topology::Face>& faces,
+struct NetworkQuadric {
+    gregory_patch::HeldSurface surface;
+    bool read_off;
+};
+std::optional<NetworkQuadric> networkQuadric(const std::vector<network_topology::Face>& faces,
                                                          const CurveMap& curves, const CurveRibbons& ribbons,
                                                          const std::map<int, int>& sides_along)
 {
@@ -572,9 +576,9 @@ std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<netwo
     if (!blended)
         return std::nullopt;
     const auto quadric = gregory_patch::facing_quadric(every_curve);
-    if (!quadric || gregory_patch::keep_to(every_curve, *quadric))
+    if (!quadric)
         return std::nullopt;
-    return quadric;
+    return NetworkQuadric{*quadric, !gregory_patch::keep_to(every_curve, *quadric)};
 }
 
 // The caller's ribbons facing as the network's node normals do. A ribbon whose normal faces
@@ -686,6 +690,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     std::vector<std::optional<gregory_patch::HeldSurface>> across(faces_.size());
     // Per face, whether its cuts read their ribbons off the quadric it is blended across.
     std::vector<bool> cut_across(faces_.size(), false);
+    // Per face, whether its patch, blended across its sides' quadric though the network's
+    // ribbons keep to it, is made plainly instead where it is at fault so.
+    std::vector<bool> plain_where_faulty(faces_.size(), false);
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
@@ -759,8 +766,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
     const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
-    if (network_quadric) {
-        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*network_quadric);
+    if (network_quadric && network_quadric->read_off) {
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(network_quadric->surface);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
@@ -818,7 +825,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                     held[f] = across[f];
-            } else if (network_quadric && !gregory_patch::drawn_sphere(sides)) {
+            } else if (network_quadric && (network_quadric->read_off || with_shared_halves.num_sides() > 3) &&
+                       !gregory_patch::drawn_sphere(sides)) {
                 // A face sharing sides in a network read off one quadric is blended across the
                 // quadric its own sides fit, as a lone face is: quads and triangles were blended
                 // across no sheet, and a ring of quads about eleven sides over a hyperboloid's
@@ -830,8 +838,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // ribbons' strips to second order along its sides, so neighbours meet as before.
                 // Given ribbons that leave it are followed, as a lone face's are.
                 const auto quadric = gregory_patch::drawn_quadric(sides);
-                if (quadric && (!given || gregory_patch::keep_to(sides, *quadric)))
+                if (quadric && (!given || gregory_patch::keep_to(sides, *quadric))) {
                     across[f] = quadric;
+                    cut_across[f] = true;
+                    plain_where_faulty[f] = !network_quadric->read_off;
+                }
             }
             // A lone face on no quadric reads the forms its corners leave open off its sides' points
             // (see fit_open_forms_to_points), and its ribbons off the quadric those points fit near
@@ -940,6 +951,15 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             if (!fault) {
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));
+                continue;
+            }
+            const auto ofTheFace = [&](const network_topology::Face& other) { return other.face_id == piece.face_id; };
+            if (plain_where_faulty[f] && cuts[f] == 0 && std::none_of(pending.begin(), pending.end(), ofTheFace) &&
+                std::none_of(pieces_.begin(), pieces_.end(), ofTheFace)) {
+                plain_where_faulty[f] = false;
+                across[f].reset();
+                cut_across[f] = false;
+                pending.push_back(std::move(piece));
                 continue;
             }
             first_faults[f] = first_faults[f] ? first_faults[f] : fault;
