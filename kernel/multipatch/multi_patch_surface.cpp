@@ -6,6 +6,7 @@
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 
 #include "foundation/bounding_box.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <Eigen/Eigenvalues>
 #include <limits>
 #include <map>
 #include <numeric>
