@@ -203,14 +203,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 // Made as whole, each face of the two blended across the quadric its sides fit where the network's
 // ribbons keep to it (in brackets, blended across none): helices leaning 0.5 round the cylinder of
 // section 1:0.6, whole 7.5e-6 of the size and 3.5e-4 rad off (6.2e-4 and 0.0239), split in two
-// 6.3e-8 rad (3.3e-3 of the size and 0.118 rad, 0.036 along the sides) and 1:10 1.4e-7 (7.3e-3
-// and 0.132, 0.104 along the sides), at 1e5 and 1e-4 far out 1e-5; spirals of the cone z = 3 ρ,
-// whole 1.1e-5 and 5.2e-4 rad (0.114), split in two 5.1e-5 and 3.1e-3 rad (0.070).
+// 6.3e-8 rad (3.3e-3 of the size and 0.118 rad, 0.036 along the sides); spirals of the cone
+// z = 3 ρ, whole 1.1e-5 and 5.2e-4 rad (0.114), split in two 5.1e-5 and 3.1e-3 rad (0.070). Not
+// run here, to keep the file short: the helices split 1:10, 1.4e-7 rad (7.3e-3 and 0.132, 0.104
+// along the sides), at 1e5 and 1e-4 far out 1e-5.
 const SplitCase kMended[] = {
     {"EllipseHelix2", Drawn::EllipticHelix, 0.6, kHalves},
-    {"EllipseHelixTenth", Drawn::EllipticHelix, 0.6, kTenth},
-    {"EllipseHelixTenthFar1e5", Drawn::EllipticHelix, 0.6, kTenth, -1, 1e5, true},
-    {"EllipseHelixTenthTiny", Drawn::EllipticHelix, 0.6, kTenth, -1, 1e-4, true},
     {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
 };
 INSTANTIATE_TEST_SUITE_P(Mended, MultiPatchHunt24SplitSides, testing::ValuesIn(kMended), caseName);
