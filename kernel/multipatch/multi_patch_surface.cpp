@@ -6,6 +6,7 @@
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 
 #include "foundation/bounding_box.h"
@@ -536,19 +537,41 @@ private:
     double rounding_;
 };
 
+// Whether the quadric's second-degree part is a multiple of the identity to 1e-3 of it: a sphere,
+// or a quadric a sphere fits but for the rounding of points far out. Faces of few sides on a
+// sphere keep their plain blend (see GregoryPatch), and so they must wherever the network stands:
+// a cap of eight meridians in two rows on a sphere 1e7 of its size out, its faces found on no
+// sphere there, was blended across the quadric their sides fit and made 8.9e-6 of its size off
+// the cap made at the origin.
+bool nearlySphere(const gregory_patch::HeldSurface& quadric)
+{
+    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadric.a).eigenvalues();
+    return eigenvalues.minCoeff() * eigenvalues.maxCoeff() > 0.0 &&
+           eigenvalues.maxCoeff() - eigenvalues.minCoeff() <= 1e-3 * eigenvalues.cwiseAbs().maxCoeff();
+}
+
 // The quadric every curve of the network lies on, where a face shares a side with another, on no
-// sphere, and some ribbon of the network leaves the quadric by more than a hold takes, though none
-// faces against it; none elsewhere. Between nodes of three curves the ribbons blend the ends'
-// normals and guess their twists: a face in a ring of quads whose every curve lies on a
-// hyperboloid's waist, a hyperbolic cylinder, an elliptic cylinder or a cone near its apex stood
-// 0.027 to 0.2 rad off the quadric along its sides and was blended across a height fitted to them,
-// made 0.12 to 0.75 rad off as if sound. So did rings of quads alone about a triangle or a quad
-// over the waist, with no face of five sides to read the quadric for them: 0.495 and 0.233 rad
-// off, bending 169 and 35.9 over the size. Every ribbon read off the one quadric, the faces still
-// agree across the sides they share, and each is blended across the quadric its own sides fit.
-std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<network_topology::Face>& faces,
-                                                         const CurveMap& curves, const CurveRibbons& ribbons,
-                                                         const std::map<int, int>& sides_along)
+// sphere, and none of its ribbons faces against it; none elsewhere. Its ribbons are read off it
+// where some ribbon leaves it by more than a hold takes: between nodes of three curves the
+// ribbons blend the ends' normals and guess their twists, and a face in a ring of quads whose
+// every curve lies on a hyperboloid's waist, a hyperbolic cylinder, an elliptic cylinder or a cone
+// near its apex stood 0.027 to 0.2 rad off the quadric along its sides and was blended across a
+// height fitted to them, made 0.12 to 0.75 rad off as if sound. So did rings of quads alone about
+// a triangle or a quad over the waist, with no face of five sides to read the quadric for them:
+// 0.495 and 0.233 rad off, bending 169 and 35.9 over the size. Every ribbon read off the one
+// quadric, the faces still agree across the sides they share, and each is blended across the
+// quadric its own sides fit. Where every ribbon keeps to it, the faces are blended so too, their
+// ribbons their own: coarse quads whose ribbons kept within a hold of it, blended across no
+// quadric, strayed further inside (four round a cone from ρ 0.05 to 0.55 were refused, meeting
+// with normal curvatures 0.317 over the size apart; six from 0.1 to 0.6 stood 0.201 rad off it,
+// five round an ellipsoid 0.4:0.5:2 0.0587, a ring round seven sides on a steep bowl 0.0872);
+// but not where it is nearly a sphere.
+struct NetworkQuadric {
+    gregory_patch::HeldSurface surface;
+    bool read_off;  // whether the network's ribbons are read off it
+};
+std::optional<NetworkQuadric> networkQuadric(const std::vector<network_topology::Face>& faces, const CurveMap& curves,
+                                             const CurveRibbons& ribbons, const std::map<int, int>& sides_along)
 {
     std::vector<Ribbon> every_curve;
     bool blended = false;
@@ -572,9 +595,12 @@ std::optional<gregory_patch::HeldSurface> networkQuadric(const std::vector<netwo
     if (!blended)
         return std::nullopt;
     const auto quadric = gregory_patch::facing_quadric(every_curve);
-    if (!quadric || gregory_patch::keep_to(every_curve, *quadric))
+    if (!quadric)
         return std::nullopt;
-    return quadric;
+    const bool read_off = !gregory_patch::keep_to(every_curve, *quadric);
+    if (!read_off && nearlySphere(*quadric))
+        return std::nullopt;
+    return NetworkQuadric{*quadric, read_off};
 }
 
 // The caller's ribbons facing as the network's node normals do. A ribbon whose normal faces
@@ -686,6 +712,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     std::vector<std::optional<gregory_patch::HeldSurface>> across(faces_.size());
     // Per face, whether its cuts read their ribbons off the quadric it is blended across.
     std::vector<bool> cut_across(faces_.size(), false);
+    // Per face, whether its patch, blended across its sides' quadric though the network's
+    // ribbons keep to it, is made plainly instead where it is at fault so.
+    std::vector<bool> plain_where_faulty(faces_.size(), false);
     const auto sidesRefusal = [](const network_topology::Face& face, const std::string& note) {
         return std::runtime_error("Face " + std::to_string(face.face_id) + " has " + std::to_string(face.num_sides()) +
                                   " sides; a patch takes " + std::to_string(network_topology::kMinimumSides) + " to " +
@@ -759,8 +788,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
     const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
-    if (network_quadric) {
-        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*network_quadric);
+    if (network_quadric && network_quadric->read_off) {
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(network_quadric->surface);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
@@ -818,8 +847,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                     held[f] = across[f];
-            } else if (network_quadric && !gregory_patch::drawn_sphere(sides)) {
-                // A face sharing sides in a network read off one quadric is blended across the
+            } else if (network_quadric && (network_quadric->read_off || with_shared_halves.num_sides() > 3) &&
+                       !gregory_patch::drawn_sphere(sides)) {
+                // A face sharing sides in a network on one quadric is blended across the
                 // quadric its own sides fit, as a lone face is: quads and triangles were blended
                 // across no sheet, and a ring of quads about eleven sides over a hyperboloid's
                 // waist stood 0.0949 rad off it while the face inside kept 8.3e-7. Not across the
@@ -828,10 +858,24 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // 1e-5 off an elliptic cylinder were made 2e-6 and 2e-4 rad off it), more than
                 // twice what the sides' own tilt does. Blended across, a patch still takes its
                 // ribbons' strips to second order along its sides, so neighbours meet as before.
-                // Given ribbons that leave it are followed, as a lone face's are.
+                // Given ribbons that leave it are followed, as a lone face's are. Its cuts read
+                // their ribbons off it, as a face blended across the quadric it finds does: laid
+                // from the corners' forms, the cut across seven sides on a steep bowl in a ring of
+                // quads left its pieces 0.0406 rad off the bowl, bending 6.49 over the size off it.
+                // Where the network's ribbons keep to its quadric, triangles keep their plain blend:
+                // fans of them on saddles, a helicoid and a cubic sheet, so blended, met across
+                // their spokes with normal curvatures 0.0292 over the size apart (the seams take
+                // 0.02) or a form jump of 0.0887 (0.05), or stood 4.3e-3 rad off the sheet where
+                // the plain blend keeps 2.8e-3. A face there whose patch so blended is at fault is
+                // made plainly before it is cut: quads in bands round a cylinder whose rim is cut
+                // steeply across its lines folded so, and the pieces their cuts made met with
+                // normal curvatures 0.0485 over the size apart along them.
                 const auto quadric = gregory_patch::drawn_quadric(sides);
-                if (quadric && (!given || gregory_patch::keep_to(sides, *quadric)))
+                if (quadric && (!given || gregory_patch::keep_to(sides, *quadric))) {
                     across[f] = quadric;
+                    cut_across[f] = true;
+                    plain_where_faulty[f] = !network_quadric->read_off;
+                }
             }
             // A lone face on no quadric reads the forms its corners leave open off its sides' points
             // (see fit_open_forms_to_points), and its ribbons off the quadric those points fit near
@@ -940,6 +984,15 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             if (!fault) {
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));
+                continue;
+            }
+            const auto ofTheFace = [&](const network_topology::Face& other) { return other.face_id == piece.face_id; };
+            if (plain_where_faulty[f] && cuts[f] == 0 && std::none_of(pending.begin(), pending.end(), ofTheFace) &&
+                std::none_of(pieces_.begin(), pieces_.end(), ofTheFace)) {
+                plain_where_faulty[f] = false;
+                across[f].reset();
+                cut_across[f] = false;
+                pending.push_back(std::move(piece));
                 continue;
             }
             first_faults[f] = first_faults[f] ? first_faults[f] : fault;

@@ -167,8 +167,9 @@ TEST_F(MultiPatchHunt10, DISABLED_TorusBricksAcrossTheInnerEquatorLieOnTheTorus)
 }
 
 // Open bands of 2 to 4 × 1 to 2 faces, 0.4 to 1 rad of the sections' angle each, on elliptic
-// cones of aspect 1.25 to 2: measured within 3.9e-4 of the size and 9.5e-3 rad of the cone's
-// normal, the seams' form within 1.1e-3 over the size.
+// cones of aspect 1.25 to 2: measured within 6.5e-6 of the size and 5.4e-4 rad of the cone's
+// normal (3.9e-4 and 9.5e-3 while their faces were blended across no quadric), the seams' form
+// within 1.1e-3 over the size.
 TEST_F(MultiPatchHunt10, OpenEllipticConeBandsLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6);
@@ -186,12 +187,11 @@ TEST_F(MultiPatchHunt10, TorusGridsAndConeBandsDrawnAnotherWayLieOnTheirSurface)
     expectEveryDrawTheSurface(Hunt10Shape::InnerTorusGrid, 4, {.uneven_speed = true, .uneven_spans = true});
 }
 
-// The open cone bands drawn unevenly are made and leave the cone's normal farther than drawn
-// plainly: 0.025 rad inside a patch of draw 1 (aspect 1.95, 2 × 2 faces) where the plain drawing
-// keeps within 9.5e-3 and its other way as well. Along the patches' sides the normal stays the
-// cone's (2e-7 rad), as it does drawn plainly, so the ribbons follow the curves' images and the
-// patches' insides follow their parameters.
-TEST_F(MultiPatchHunt10, DISABLED_ConeBandsDrawnUnevenlyLieOnTheCone)
+// The open cone bands drawn unevenly are their cone as drawn plainly: all six made within 6.5e-6
+// of the size and 5.4e-4 rad of its normal (2e-7 along the patches' sides), each face blended
+// across the quadric its sides fit. Blended across none, a patch of draw 1 (aspect 1.95, 2 × 2
+// faces) stood 0.025 rad off inside, its interior following the curves' parameters.
+TEST_F(MultiPatchHunt10, ConeBandsDrawnUnevenlyLieOnTheCone)
 {
     expectEveryDrawTheSurface(Hunt10Shape::EllipticConeBand, 6, {.uneven_speed = true, .uneven_spans = true});
 }

@@ -182,6 +182,7 @@ const std::vector<double> kFifths{0.1, 0.25, 0.45, 0.8};
 const SplitCase kSplitCases[] = {
     {"CylinderAslantWhole", SplitSurface::CylinderAslant, kWhole},
     {"ConeSpiralWhole", SplitSurface::ConeSpiral, kWhole},
+    {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
     {"SphereAslantWhole", SplitSurface::SphereAslant, kWhole},
     {"TorusCirclesWhole", SplitSurface::TorusCircles, kWhole},
     {"TorusAslantWhole", SplitSurface::TorusAslant, kWhole},
@@ -226,7 +227,8 @@ const SplitCase kSplitCases[] = {
 // three read form jumps of 0.456, 0.93 and 29 times the size (and a cell of the last turned over)
 // while their seams' jets were read through the patches' squares at and beside the split nodes
 // (see hunt_patch_measure.cpp): the split nodes' normals are the sphere's to 4e-5 rad and their
-// forms to 2e-5.
+// forms to 2e-5. The cone z = 3 ρ's spirals whole, each face blended across the quadric its sides
+// fit, within 1.1e-5 of the size and 5.2e-4 rad (3.8e-3 and 0.114 rad blended across none).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
@@ -235,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // 7.7e-3 rad of the torus aslant and 1.1e-3 and 0.026 rad of the hyperbolic paraboloid turned:
 // - the cone z = 3 ρ's spirals split in 2: 2.5e-3 of the size and 0.070 rad off (its pieces'
 //   chords turning by 0.14 to 0.17 at the split nodes, less than the domain's least turn, so
-//   their corners stay); they stand 3.8e-3 of the size and 0.114 rad off whole too (its ribbons
-//   within 2.1e-8 rad: the patches' interiors; not located);
+//   their corners stay);
 // - the torus's circles split in 3: 4 cells turned over, a jump of 1.17; aslant split in 2: 0.065
 //   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.026
 //   rad, 3 cells turned); split in 5: 0.039 rad off, a jump of 9.8;
@@ -255,7 +256,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // 0.063 where the sheet's is 0.1): the network does not fix them there.
 const SplitCase kSplitFaults[] = {
     {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
-    {"ConeSpiralWholeSlope3", SplitSurface::ConeSpiral, kWhole, -1, 1.0, false, 3.0},
     {"TorusCircles3", SplitSurface::TorusCircles, kThirds},
     {"TorusAslant2", SplitSurface::TorusAslant, kHalves},
     {"TorusAslant5", SplitSurface::TorusAslant, kFifths, 1},

@@ -200,19 +200,28 @@ const SplitCase kCases[] = {
 // patches' squares at and beside the split nodes, a jump of 16 (see hunt_patch_measure.cpp).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
 
+// Made as whole, each face of the two blended across the quadric its sides fit where the network's
+// ribbons keep to it (in brackets, blended across none): helices leaning 0.5 round the cylinder of
+// section 1:0.6, whole 7.5e-6 of the size and 3.5e-4 rad off (6.2e-4 and 0.0239), split in two
+// 6.3e-8 rad (3.3e-3 of the size and 0.118 rad, 0.036 along the sides); spirals of the cone
+// z = 3 ρ, whole 1.1e-5 and 5.2e-4 rad (0.114), split in two 5.1e-5 and 3.1e-3 rad (0.070). Not
+// run here, to keep the file short: the helices split 1:10, 1.4e-7 rad (7.3e-3 and 0.132, 0.104
+// along the sides), at 1e5 and 1e-4 far out 1e-5.
+const SplitCase kMended[] = {
+    {"EllipseHelix2", Drawn::EllipticHelix, 0.6, kHalves},
+    {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
+};
+INSTANTIATE_TEST_SUITE_P(Mended, MultiPatchHunt24SplitSides, testing::ValuesIn(kMended), caseName);
+
 // Not yet, each made as if sound (or refused) where the same network with its sides whole is made
 // within the bounds, unless said:
-// - the cylinder of section 1:0.6 (whole: helices 6.2e-4 of the size and 0.0239 rad off, itself
-//   past 2e-2; rims aslant 3.7e-5 and 6.6e-4 rad): helices split in two 3.3e-3 and 0.118 rad off
-//   (0.036 along the sides), split 1:10 7.3e-3 and 0.132 rad off, 0.104 along the sides, as at
-//   1e5 and 1e-4 far out; rims aslant split in two 2.1e-3 and 0.045 rad off (0.015 along the
-//   sides), split 1:10 0.021 and 0.286 rad off: the ends' carried forms disagree along an ellipse,
-//   and the node's curvature across and twist evened by arc length miss the cylinder's;
+// - the cylinder of section 1:0.6 (whole: rims aslant 3.7e-5 and 6.6e-4 rad): rims aslant split
+//   in two 2.1e-3 and 0.045 rad off (0.015 along the sides), split 1:10 0.021 and 0.286 rad off:
+//   the ends' carried forms disagree along an ellipse, and the node's curvature across and twist
+//   evened by arc length miss the cylinder's;
 // - the rims of the cylinder of section 1:0.99 cut aslant split in two: 2.1e-4 of the size and
 //   4.5e-3 rad off, 0.0101 along the sides (whole 1.5e-4): within the bounds, but by 7e-4 rad of
 //   the 5e-3 a split may add, too thin to hold (9.3e-3 rad before): the forms only just disagree there;
-// - spirals of the cone z = 3 ρ split in two 0.070 rad, whole 0.114 (past the bound
-//   itself), the pieces' chords turning by 0.14 to 0.17, less than the domain's least turn;
 // - the prolate spheroid 1:1.6's parallels aslant split 1:10 refused naming normal curvatures
 //   0.0702 apart across a seam, where split in two it is made within 5.4e-3 rad.
 // The split nodes' own frames are not what is missed: the ribbon of the whole side (its curves
@@ -232,14 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kC
 // ellipse aslant 1:10 fell to 0.025 rad, but the helices split 1:10 stayed 0.12 rad off, and
 // holding faces elsewhere broke (a great circle split on a sphere, a rim split in 5).
 const SplitCase kFaults[] = {
-    {"EllipseHelix2", Drawn::EllipticHelix, 0.6, kHalves},
-    {"EllipseHelixTenth", Drawn::EllipticHelix, 0.6, kTenth},
-    {"EllipseHelixTenthFar1e5", Drawn::EllipticHelix, 0.6, kTenth, -1, 1e5, true},
-    {"EllipseHelixTenthTiny", Drawn::EllipticHelix, 0.6, kTenth, -1, 1e-4, true},
     {"EllipseAslant2", Drawn::EllipticAslant, 0.6, kHalves},
     {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
     {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
-    {"ConeSlope3Half", Drawn::ConeSpiral, 3.0, kHalves},
     {"Prolate16AslantTenth", Drawn::SpheroidAslant, 1.6, kTenth},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt24SplitSides, testing::ValuesIn(kFaults), caseName);

@@ -207,24 +207,19 @@ const SplitCase kCases[] = {
 // far out alike; spirals of the cone z = ρ within 2.4e-3 rad (whole 5.3e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt31SplitRims, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
-// Not yet: spirals of the cones z = 2 ρ and z = 3 ρ split in two, within 5.5e-3 rad and 0.070
-// rad, but whole 0.043 and 0.114 rad off themselves (1.9e-3 and 3.8e-3 of the size), past the
-// bound. The node frames are the cone's (its curvatures across the lines to 1e-15) and the
-// patches keep its normal along every side; the fault is inside. On z = 3 ρ each face's corners
-// are near 45° and 135° on the cone, and its domain, seen along the mean normal, a parallelogram
-// whose short sides carry the spirals: the foot of the face's centre lies 0.35 of a spiral's
-// length past its end, where its ribbon runs on along its end's tangent (the run-on's bend fades
-// past a quarter of the curve), 4.4e-3 off the cone 0.1 across at 0.2 past the end and 2.6e-2 at
-// 0.4. The normal is 0.11 rad off along a line of the domain where the foot on the other spiral
-// stays near 0.93 of it, and 0.01 rad beside that line. The lines' ribbons also read no section
-// off the spirals, which leave them at 0.66 to 0.9 of square, below the least share read (0.9):
-// they keep the circle of the curvature across, 5.6e-4 off the cone 0.4 across; read through the
-// apex, exact to 1e-11, but the patch is no nearer (0.113 rad), as the spirals' run-on rules it.
-const SplitCase kFaults[] = {
+// Made as whole, each face of the two blended across the quadric its sides fit where the
+// network's ribbons keep to it: spirals of the cones z = 2 ρ and z = 3 ρ, whole 8.2e-6 and
+// 1.1e-5 of the size and 3.4e-4 and 5.2e-4 rad off, split in two 4.8e-5 and 5.1e-5 and 2.5e-3 and
+// 3.1e-3 rad. Blended across none, whole they stood 0.043 and 0.114 rad off (1.9e-3 and 3.8e-3 of
+// the size), past the bound, though their node frames were the cone's and the patches kept its
+// normal along every side: on z = 3 ρ the foot of each face's centre, seen along its mean normal,
+// lies 0.35 of a spiral's length past its end, where its ribbon runs on along its end's tangent
+// off the cone, and the plain blend took that in.
+const SplitCase kMended[] = {
     {"ConeSpiral2Half", Drawn::ConeSpiral, 2.0, kHalves},
     {"ConeSpiral3Half", Drawn::ConeSpiral, 3.0, kHalves},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt31SplitRims, testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Mended, MultiPatchHunt31SplitRims, testing::ValuesIn(kMended),
                          tolvane_test::caseName<SplitCase>);
 
 } // namespace

@@ -136,32 +136,21 @@ INSTANTIATE_TEST_SUITE_P(NearlyQuadric, MultiPatchHunt57QuadricGrids, testing::V
 // vertices, where the ribbons once took the ends' curvature across in place of the swept
 // surface's none, and the patches' normals read the strip's jump there as slope (0.0034 and
 // 0.081 rad off, 0.0115 along the sides). Four quads round the ellipsoid 0.4:0.5:2 from latitude
-// 0.4 to 0.9 at 1e-4 drawn the other way, 1.3e-6 and 2.9e-5 (once 0.0070 and 0.061).
+// 0.4 to 0.9 at 1e-4 drawn the other way, 1.3e-6 and 2.9e-5 (once 0.0070 and 0.061). Coarse
+// quads whose ribbons keep within the 1e-2 rad a hold takes of the network's quadric along their
+// sides, so that it is not read for them, each blended across the quadric its own sides fit (in
+// brackets, blended across none): round the cone z = ρ from ρ 0.05 to 0.55 four, 7.1e-4 of the
+// size and 0.0545 rad off (refused, faces 1 and 3 meeting with normal curvatures 0.317 over the
+// size apart along their shared ruling), and six from 0.1 to 0.6, 1.9e-5 and 2.5e-3 (0.0122 and
+// 0.201), 2.1e-8 along the sides; five round the ellipsoid 0.4:0.5:2 over latitudes ±0.3, 4.6e-5
+// and 5.4e-3, 5.3e-3 along the sides (0.0056 and 0.059).
 const GridCase kMendedCases[] = {
     {"TroughStrip3", kTroughOfParabolas, {centredGrid({0.0, 0.0}, {0.5, 1.0}, 3, 1)}},
     {"LongEllipsoidBand4TinyOtherWay", kLongEllipsoid, {gridBand(4, 0.4, 0.5)}, Place::Tiny, true},
-};
-INSTANTIATE_TEST_SUITE_P(Mended, MultiPatchHunt57QuadricGrids, testing::ValuesIn(kMendedCases), caseName<GridCase>);
-
-// Not yet, each alike before every face sharing a side read the network's quadric: coarse quads
-// whose ribbons' normals keep within the 1e-2 rad a hold takes of the quadric along their sides,
-// so that it is not read for them, and whose faces, blended across no quadric, stray further
-// inside. Round the cone z = ρ from ρ 0.05 to 0.55 four quads are refused, faces 1 and 3 meeting
-// with normal curvatures 0.317 over the size apart along their shared ruling (the seams'
-// tolerance 0.02); six from 0.1 to 0.6 are made 0.0122 of the size and 0.201 rad off, 2.1e-8
-// along the sides. Round the ellipsoid 0.4:0.5:2 over latitudes ±0.3 five quads stand 0.0056 of
-// the size and 0.059 rad off (5.3e-3 along the sides), where eight hold. Blended across the
-// quadric their own sides fit wherever every curve of the network lies on one, these are made
-// 7.1e-4 and 0.055, 1.9e-5 and 2.5e-3, 4.6e-5 and 5.4e-3; but then fans of triangles on saddles
-// and on a helicoid part across their seams (the form across them within 0.074 of the sheet's
-// where 5e-3 is allowed, a jump of 0.089 over the size where 0.05 is), fans on a cubic sheet
-// stand further off it (4.3e-3 rad, 2.8e-3 blended plainly) and a band round a cylinder with a
-// steeply cut rim is refused at a cut across a face (normal curvatures 0.0362 apart).
-const GridCase kFaults[] = {
     {"ConeBandNearApex", kRoundCone, {gridBand(4, 0.05, 0.5)}},
     {"ConeBand6NearApex", kRoundCone, {gridBand(6, 0.1, 0.5)}},
     {"LongEllipsoidBand5", kLongEllipsoid, {gridBand(5, -0.3, 0.6)}},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt57QuadricGrids, testing::ValuesIn(kFaults), caseName<GridCase>);
+INSTANTIATE_TEST_SUITE_P(Mended, MultiPatchHunt57QuadricGrids, testing::ValuesIn(kMendedCases), caseName<GridCase>);
 
 }  // namespace

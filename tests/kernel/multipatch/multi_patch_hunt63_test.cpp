@@ -107,15 +107,19 @@ const FaceCase kCases[] = {
     {"TroughTen", sheet(kTrough), {0.0, 0.0}, round(10, 0.7, 0.8)},
     {"TroughL", sheet(kTrough), {0.0, 0.0}, kL},
     {"BowlTenTinyFarOtherWay", sheet(kBowl), {0.0, 0.0}, round(10, 0.6, 0.8), 1.0, 1e-4, true, true},
+    {"SteepBowlSeven", sheet(kSteepBowl), {0.0, 0.0}, round(7, 0.5, 0.6)},
 };
 // Whole to 3.2e-13 of the unit (figures over every cell, then inside the pieces of five sides or
 // more): nine sides on the tilted bowl z = 0.8 x − 0.5 y + x² + 0.6 x y + 0.6 y² about (0.3, −0.2),
 // 0.0103 rad (2.2e-6); twelve on the tilted saddle z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y²,
 // 8.4e-3 (1.2e-3); ten on the parabolic cylinder z = 0.3 x + 1.5 x², 0.0416 (3.1e-3); ten on the
-// bowl at 1e-4, 1e3 sizes out, drawn the other way, 6.3e-3 (1.9e-7). While a strip's section fell
+// bowl at 1e-4, 1e3 sizes out, drawn the other way, 6.3e-3 (1.9e-7); seven 0.5 by 0.6 on the steep
+// bowl z = 1.5 x + 1.2 y + 2 x² + 0.4 x y + 1.5 y², 9.9e-4 (2.5e-7). While a strip's section fell
 // back onto its circle where its step along the frame's normal passed the sheet by, their pieces
-// tore by 0.014, 1.9e-3, 0.0181 and 3.6e-3 of the unit. The L on the parabolic cylinder is
-// refused, its patch wrapping round more than a right angle. Not run here, to keep the file
+// tore by 0.014, 1.9e-3, 0.0181, 3.6e-3 and 0.0356 of the unit. The ring of quads round the
+// seven, whose ribbons keep to the bowl, stood 0.0872 rad off it while blended across no quadric.
+// The L on the parabolic cylinder is refused, its patch wrapping round more than a right angle.
+// Not run here, to keep the file
 // short, whole to 4.5e-13 where made, torn before only where a jump is given in brackets: nine
 // sides on the bowl 1.15 times as wide and ten 1.25 times, their strips read further across them,
 // 0.0107 and 0.0102 rad (9.7e-3 and 6.6e-5); ten on the steep bowl z = 1.5 x + 1.2 y + 2 x²
@@ -125,15 +129,5 @@ const FaceCase kCases[] = {
 // 0.011. Refused, naming the figure: twelve sides on the bowl (0.167 rad) and a star of six tips
 // on it (0.018).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt63Faces, testing::ValuesIn(kCases), caseName<FaceCase>);
-
-// Not yet: seven sides 0.5 by 0.6 on the steep bowl, made whole (5.9e-14 of the unit) and its
-// pieces within 2.5e-7 rad of the bowl and 3.9e-5 along the sides, but a cell of the ring of quads
-// round it 0.0872 rad off the bowl's normal (bound 0.08). The same 0.0872 stood while the strips'
-// sections fell back onto their circles (when the face's pieces also tore by 0.0356 of the unit),
-// so it is none of the fade's making; the quads' own strips reading across them are the suspects.
-const FaceCase kFaults[] = {
-    {"SteepBowlSeven", sheet(kSteepBowl), {0.0, 0.0}, round(7, 0.5, 0.6)},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt63Faces, testing::ValuesIn(kFaults), caseName<FaceCase>);
 
 }  // namespace
