@@ -93,7 +93,8 @@ double steepest(const NormalCase& c)
     return most;
 }
 
-// The largest second derivative of the wave along any direction is below 0.23 (0.225 + 0.05).
+// The largest second derivative of the wave along any direction: 0.249 over a 201 x 201 grid of
+// the square (the tilt adds none).
 constexpr double kBend = 0.3;
 
 struct NormalCloud {
