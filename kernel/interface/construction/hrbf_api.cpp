@@ -188,9 +188,10 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
             return "the given normals point both up and down the z axis, and no sheet faces both ways";
         const double z = constraints[i].normal.asVector().normalized().z();
         if (std::abs(z) <= kSheetNormal) {
-            // A sheet this steep may be one, just past the limit: the reason says by how much.
+            // A sheet this steep may be one, just past the limit: the reason says by how much, to
+            // digits enough that a component just under the limit does not print as the limit.
             std::ostringstream steepness;
-            steepness << std::setprecision(3) << "its z component is " << std::abs(z) << ", at most " << kSheetNormal;
+            steepness << std::setprecision(6) << "its z component is " << std::abs(z) << ", at most " << kSheetNormal;
             if (static_cast<int>(i) < normalCount)
                 return "given normal " + std::to_string(i) + " lies in the x-y plane (" + steepness.str() + ")";
             return "the normal estimated at fit point " + std::to_string(i - static_cast<std::size_t>(normalCount)) +

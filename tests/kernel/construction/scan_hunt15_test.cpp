@@ -446,11 +446,9 @@ TEST_P(ScanHunt15PastTheFoldLimit, AreRefusedNamingTheNormalAndItsZComponent)
     EXPECT_NEAR(std::stod(reason.substr(z + std::string("z component is ").size())), own, 1e-2 * own) << reason;
 }
 
-// The refusal's figure shows the normal past the limit. Wrong: each of these three names "its z
-// component is 0.001, at most 0.001", the normals' own being 0.999975e-3 to 0.999999e-3: the reason
-// prints both to three digits (std::setprecision(3) in notASheet, hrbf_api.cpp), which round a
-// component within 5e-7 under the limit to the limit itself. Main names no figure.
-TEST_P(ScanHunt15PastTheFoldLimit, DISABLED_NameAZComponentBelowTheLimitItNames)
+// The refusal's figure shows the normal past the limit: the normals' own components are
+// 0.999975e-3 to 0.999999e-3, which printed to three digits read "0.001, at most 0.001".
+TEST_P(ScanHunt15PastTheFoldLimit, NameAZComponentBelowTheLimitItNames)
 {
     const NormalCase& c = GetParam();
     ASSERT_EQ(createSurface(c, normalCloud(c).sheet), 0);
