@@ -18,6 +18,7 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -130,8 +131,9 @@ class KinkedSides : public FillHunt12, public ::testing::WithParamInterface<Kink
 // The kinked cubic closed by three lines into a loop about two across: it crosses itself (a kink
 // 3 s1² high, from 1.9e-2 down to 5.6e-5, all over the tolerance of 1e-6), so the loop check calls
 // it invalid at 1e-6 and the fills refuse it as meeting itself; the same cubic that does not cross
-// (d < 0) is valid. Before the checks searched neighbouring segments, a kink split by the polyline
-// point at its tip (d from 1e-3 down) passed them.
+// (d < 0), or meets itself only in the cusp at its tip (d = 0), is valid. Before the checks
+// searched neighbouring segments, a kink split by the polyline point at its tip (d from 1e-3
+// down) passed them, and the corner quads were refused as folding about their centre.
 TEST_P(KinkedSides, AreInvalidExactlyWhereTheCubicCrossesItself)
 {
     const KinkCase c = GetParam();
@@ -168,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KinkCase{"crossing_1em4_size_1em4", 1e-4, 1.0, 1e-4, 0.0},
                       KinkCase{"sound_1em3", -1e-3, 1.0, 1.0, 0.0},
                       KinkCase{"sound_1em4_far", -1e-4, 1.0, 1.0, 1e4},
+                      KinkCase{"cusp_size_1e5", 0.0, 1.0, 1e5, 0.0},
+                      KinkCase{"cusp_between_points_far", 0.0, 64.0 / 65.0, 1.0, 1e4},
                       KinkCase{"crossing_1em3_tip_between_points", 1e-3, 64.0 / 65.0, 1.0, 0.0}),
     [](const ::testing::TestParamInfo<KinkCase>& drawn) { return std::string(drawn.param.name); });
 
@@ -201,7 +205,9 @@ class NotchTouches : public FillHunt12, public ::testing::WithParamInterface<Not
 
 // The loop is valid exactly where the tip stays farther from the bottom than the tolerance (at
 // half and twice the gap), and a T touch is invalid at any tolerance; fills of a loop within the
-// tolerance refuse it as meeting itself, naming the bottom and a point within the tolerance of it.
+// tolerance refuse it as meeting itself, naming the bottom. Before the checks measured the curves
+// between their polylines' points, the tips 1e-6 and 1e-4 above the arc were called meeting it at
+// half their gap: the chord under the arc's lowest point lies 1.4e-4 above it.
 TEST_P(NotchTouches, AreValidExactlyWhereTheTipStaysApart)
 {
     const NotchCase c = GetParam();
@@ -305,7 +311,7 @@ TEST_P(DoublingBack, IsInvalidAndRefused)
     }
     for (const int curve : curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
-    for (const double tolerance : {1e-9, 1e-6, 1e-3})
+    for (const double tolerance : {1e-15, 1e-9, 1e-6, 1e-3})
         EXPECT_EQ(validAt(curves, place, tolerance), 0) << "at " << tolerance;
     EXPECT_EQ(rbfChecked(curves, 1e-6 * c.scale).intersections, 1);
     const FillOutcome outcome = filled(curves, place, outsideOf(outline(curves, place, 1000)), true, 40);
@@ -414,5 +420,64 @@ INSTANTIATE_TEST_SUITE_P(Leads, LeadingEnds, ::testing::Values(0.0));
 // bends inward". The corner is read along the derivative whatever its length, so a tangent that
 // all but vanishes, pointing across the turn, stands for the side.
 INSTANTIATE_TEST_SUITE_P(DISABLED_LeadsAgainstTheTurn, LeadingEnds, ::testing::Values(1e-12, 1e-9));
+
+// ---------------------------------------------------------------------------------------------
+// A channel one long: a clamped cubic spline of 200 control points waving 0.05 up and down 20
+// times, the same spline `gap` higher run back, closed by two short lines. The sides are one
+// curve moved straight up, so they stay apart by at least gap / sqrt(1 + m²), m the spline's
+// steepest slope (measured over 20000 of its points), and meet nowhere.
+struct ChannelCase {
+    const char* name;
+    double gap;
+    double scale;
+    double far;
+};
+
+class WavyChannels : public FillHunt12, public ::testing::WithParamInterface<ChannelCase> {};
+
+// Valid at half that least distance, and invalid at twice the gap, where the sides lie within
+// the tolerance of each other all along.
+TEST_P(WavyChannels, AreValidWhileTheirSidesStayApart)
+{
+    const ChannelCase c = GetParam();
+    const Placement place = placed(12600, c.scale, c.far);
+    constexpr int kControls = 200;
+    std::vector<Eigen::Vector2d> wave;
+    for (int k = 0; k < kControls; ++k) {
+        const double x = static_cast<double>(k) / (kControls - 1);
+        wave.push_back({x, 0.05 * std::sin(40.0 * std::numbers::pi * x)});
+    }
+    const auto spline = [&](const std::vector<Eigen::Vector2d>& control) {
+        std::vector<double> points;
+        for (const Eigen::Vector2d& q : control) {
+            const Eigen::Vector3d p = place.world(q);
+            points.insert(points.end(), {p.x(), p.y(), p.z()});
+        }
+        return create_curve_bspline_clamped(points.data(), static_cast<int>(control.size()), 3);
+    };
+    std::vector<Eigen::Vector2d> above;
+    for (auto q = wave.rbegin(); q != wave.rend(); ++q)
+        above.push_back(*q + Eigen::Vector2d(0.0, c.gap));
+    const int below = spline(wave);
+    const std::vector<int> curves{below, polygonLines({wave.back(), above.front()}, place)[0], spline(above),
+                                  polygonLines({above.back(), wave.front()}, place)[0]};
+    for (const int curve : curves)
+        ASSERT_GT(curve, 0) << tolvane_test::lastError();
+    const std::vector<Eigen::Vector2d> drawn = outline({below}, place, 20000);
+    double steepest = 0.0;
+    for (std::size_t k = 0; k + 1 < drawn.size(); ++k) {
+        const Eigen::Vector2d step = drawn[k + 1] - drawn[k];
+        steepest = std::max(steepest, std::abs(step.y() / step.x()));
+    }
+    const double apart = c.gap / std::sqrt(1.0 + steepest * steepest);
+    EXPECT_EQ(validAt(curves, place, 0.5 * apart), 1) << "apart by " << apart;
+    EXPECT_EQ(validAt(curves, place, 2.0 * c.gap), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, WavyChannels,
+                         ::testing::Values(ChannelCase{"gap_1em2", 1e-2, 1.0, 0.0},
+                                           ChannelCase{"gap_1em3_size_1e5_far", 1e-3, 1e5, 1e5},
+                                           ChannelCase{"gap_1em4_size_1em4", 1e-4, 1e-4, 0.0}),
+                         [](const ::testing::TestParamInfo<ChannelCase>& drawn) { return std::string(drawn.param.name); });
 
 } // namespace
