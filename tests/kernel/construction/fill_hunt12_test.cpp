@@ -4,9 +4,12 @@
 // opposite side (a T touch) or stops 1e-7 to 1e-3 short of it, that side straight and drawn as a
 // Bezier of degree 7 or a circular arc whose lowest point lies between two polyline points, in
 // loops of 5 to 8 sides; a side that runs back along its neighbour (a straight side, or an arc
-// doubling back on the arc before it); and thin sound loops, lenses of two arcs 1:1000 to
-// 1:100000 with corners far under a degree, which must stay valid and be filled. Each is judged
-// by its closed form: where the kink crosses itself, the notch's gap, the lens's area.
+// doubling back on the arc before it). And sound loops that must stay valid: thin lenses of two
+// arcs 1:1000 to 1:10000 with corners far under a degree, and channels between one wavy spline of
+// 200 control points and itself moved up by 1e-4 to 1e-2. And corners read along a side whose
+// first derivative all but vanishes, pointing across the corner's turn or with it. Each is judged
+// by its closed form: where the kink crosses itself, the notch's gap, the lens's area, the
+// channel's least width, which way each corner turns over any length a tolerance can see.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -391,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_LensesFolding, ThinLenses,
 // cubic whose first control point stands `lead` off its start (0 where its tangent vanishes),
 // towards (1, -0.1): inward, against the corner's turn, over a length far below any tolerance.
 // Seen from any centre the loop turns back along the top, and its corners all turn left
-// (the left one by 172 degrees), so the fans are refused naming the top as bending inward.
+// (the left one by 166 degrees), so the fans are refused naming the top as bending inward.
 class LeadingEnds : public FillHunt12, public ::testing::WithParamInterface<double> {};
 
 TEST_P(LeadingEnds, LeaveTheCornerConvex)
@@ -507,7 +510,7 @@ TEST_P(LeadingIntoADent, LeavesTheCornerReflex)
 
 INSTANTIATE_TEST_SUITE_P(Dents, LeadingIntoADent, ::testing::Values(0.0));
 
-// A lead of 1e-12 or 1e-9 (a first derivative of 3.4e-12 or 3.4e-9 turned 16 degrees left of
+// A lead of 1e-12 or 1e-9 (a first derivative of 3.4e-12 or 3.4e-9 turned 15 degrees left of
 // the arriving side, where the cubic's first polyline step turns 22.6 degrees right) reads the
 // dent as convex, and the quads are refused as "the hole turns back about this centre"; main
 // names the reflex corner at the start of curve 3. The same reading as along the leads above.
