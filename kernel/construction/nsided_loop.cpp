@@ -280,17 +280,21 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
     }
     // A corner turns as the curves' tangents do there: the chords of a curved side's first and
     // last steps turn with it by half a step each, so that a corner reflex by less reads convex.
-    // Where a curve stands still at its end, or turns back into it, its chord is its direction.
+    // Where a curve all but stands still at its end (its speed there would carry it under a tenth
+    // of its end step), or turns back into it, its chord is its direction: a cubic whose first
+    // control point stands 1e-9 off its start heads along that lead for 1e-9 only, and read
+    // along it a convex corner of 166 degrees read reflex and a dent of 203 convex.
     const auto heading = [&](std::size_t k, bool atEnd) -> Eigen::Vector2d {
         const auto& side = sides_[k];
+        const auto& parameters = traced[k].parameters;
         const Eigen::Vector2d chord = atEnd ? Eigen::Vector2d(side.back() - side[side.size() - 2])
                                             : Eigen::Vector2d(side[1] - side.front());
-        const ParameterInterval interval = loop[k]->getParameterInterval();
-        const CurveEvaluation e = loop[k]->evaluateDerivatives(atEnd ? interval.end : interval.start, 1);
+        const double step = atEnd ? parameters.back() - parameters[parameters.size() - 2] : parameters[1] - parameters.front();
+        const CurveEvaluation e = loop[k]->evaluateDerivatives(atEnd ? parameters.back() : parameters.front(), 1);
         if (!e.valid)
             return chord;
         const Eigen::Vector2d tangent(e.derivatives[0].asVector().dot(e1_), e.derivatives[0].asVector().dot(e2_));
-        return tangent.dot(chord) > 0.0 ? tangent : chord;
+        return tangent.dot(chord) > 0.0 && tangent.norm() * std::abs(step) > 0.1 * chord.norm() ? tangent : chord;
     };
     for (std::size_t k = 0; k < n; ++k) {
         const Eigen::Vector2d arriving = heading((k + n - 1) % n, true);

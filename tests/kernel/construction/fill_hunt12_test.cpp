@@ -417,12 +417,10 @@ TEST_P(LeadingEnds, LeaveTheCornerConvex)
 
 INSTANTIATE_TEST_SUITE_P(Leads, LeadingEnds, ::testing::Values(0.0));
 
-// A lead of 1e-12 or 1e-9 (a first derivative of 3e-12 or 3e-9, where the curve's first
-// polyline step runs 0.03 downwards) reads the left corner as reflex, and the fans are refused
-// "at its reflex corner at the start of curve 3"; main names the top, "along curve 2, which
-// bends inward". The corner is read along the derivative whatever its length, so a tangent that
-// all but vanishes, pointing across the turn, stands for the side.
-INSTANTIATE_TEST_SUITE_P(DISABLED_LeadsAgainstTheTurn, LeadingEnds, ::testing::Values(1e-12, 1e-9));
+// Leads of 1e-12 and 1e-9: a first derivative of 3e-12 or 3e-9, where the curve's first
+// polyline step runs 0.03 downwards. Read along that derivative whatever its length, the left
+// corner read reflex and the fans were refused "at its reflex corner at the start of curve 3".
+INSTANTIATE_TEST_SUITE_P(LeadsAgainstTheTurn, LeadingEnds, ::testing::Values(1e-12, 1e-9));
 
 // ---------------------------------------------------------------------------------------------
 // A channel one long: a clamped cubic spline of 200 control points waving 0.05 up and down 20
@@ -510,10 +508,9 @@ TEST_P(LeadingIntoADent, LeavesTheCornerReflex)
 
 INSTANTIATE_TEST_SUITE_P(Dents, LeadingIntoADent, ::testing::Values(0.0));
 
-// A lead of 1e-12 or 1e-9 (a first derivative of 3.4e-12 or 3.4e-9 turned 15 degrees left of
-// the arriving side, where the cubic's first polyline step turns 22.6 degrees right) reads the
-// dent as convex, and the quads are refused as "the hole turns back about this centre"; main
-// names the reflex corner at the start of curve 3. The same reading as along the leads above.
-INSTANTIATE_TEST_SUITE_P(DISABLED_DentsLeadingWithTheTurn, LeadingIntoADent, ::testing::Values(1e-12, 1e-9));
+// Leads of 1e-12 and 1e-9: a first derivative of 3.4e-12 or 3.4e-9 turned 15 degrees left of
+// the arriving side, where the cubic's first polyline step turns 22.6 degrees right. Read along
+// it, the dent read convex and the quads were refused as "the hole turns back about this centre".
+INSTANTIATE_TEST_SUITE_P(DentsLeadingWithTheTurn, LeadingIntoADent, ::testing::Values(1e-12, 1e-9));
 
 } // namespace
