@@ -177,14 +177,17 @@ INSTANTIATE_TEST_SUITE_P(Fine, MultiPatchHunt65LoneFaces, testing::ValuesIn(kFin
 
 // Not yet, made as sound off the sheet (of the size off over the cells, rad off its normal there,
 // along the sides in brackets):
-// - worse than before, at uneven speed: the quad whose top side is 1:1000 of the rest on
-//   r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across 0.0396 and 1.57 (0.0634), where it was 0.0149 and 0.504
-//   (0.0788), since the short side keeps the blend of its ends' curvatures across (without that,
-//   its crossing direction alone aimed from the settled point, 0.499 over 24 cells); and 0.2
+// - worse than before, at uneven speed, where the forms at the short side's corners are misread
+//   (its twists −54.7 and −3.9 and curvatures across −1.98 and 5.02 where drawn evenly 0 and
+//   0.34): the quad whose top side is 1:1000 of the rest on r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across
+//   0.0396 and 1.57 (0.0634), where it was 0.0149 and 0.504 (0.0788): those twists set the excess
+//   that has the short side keep the blend of its ends' curvatures across, misread as they are
+//   (its crossing direction past the ends aimed from the settled point alone, 0.49); and 0.2
 //   across r² = 1 + z² − 0.2 z⁴ 0.012 and 1.49 (0.0154), where it was 2.4e-3 and 0.0655 (0.0202),
-//   since past its ends the crossing direction is aimed at the apex from the settled point (1.5
-//   over 24 cells with that alone). Its top side 1:100 of the rest, 0.1 across the first sheet,
-//   8e-4 and 0.046 (9.7e-3), where it was 0.0121 and 0.757.
+//   either mend alone giving 1.49: past its ends, read up to 481 of its lengths out, the crossing
+//   direction keeps the end's lean of 0.517, where before it swung onto the side's own line and
+//   the end normals' blend took over. Its top side 1:100 of the rest, 0.1 across the first
+//   sheet, 8e-4 and 0.046 (9.7e-3), where it was 0.0121 and 0.757.
 // - the same before as now: the quad whose top side is 1:100 of the rest 0.15 across the torus of
 //   radii 2 and 0.6, on its inner side 2.6e-3 and 0.0385 (0.0578), up towards its top 9.8e-4 and
 //   0.0226 (0.0333); on the saddle plus a cubic term 0.05 the triangle cut off 1:100 of its base
