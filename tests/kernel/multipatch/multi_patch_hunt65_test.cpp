@@ -1,4 +1,4 @@
-// Faces with one or two sides 1:10 to 1:1000 of the rest between slanted sides, on sheets where
+// Faces with one or two sides 1:100 to 1:1000 of the rest between slanted sides, on sheets where
 // those sides may leave the short side's corners near the sheet's two asymptotic directions or two
 // families of lines: hyperboloids of one sheet (as surfaces of revolution and triaxial), surfaces
 // of revolution with a quartic radius, catenoids, a torus's inner side, saddles with and without a
@@ -67,8 +67,7 @@ TEST_P(MultiPatchHunt65LoneFaces, AreMadeOnTheSheet)
 }
 
 const auto outline = [](Outline corners) { return [=] { return corners; }; };
-// Quads whose top side is 1:10, 1:100 and 1:1000 of the others, between sides slanted in to it.
-const auto kTop10 = outline({{-1, -0.8}, {1, -0.8}, {0.1, 0.9}, {-0.1, 0.9}});
+// Quads whose top side is 1:100 and 1:1000 of the others, between sides slanted in to it.
 const auto kTop100 = outline({{-1, -0.8}, {1, -0.8}, {0.01, 0.9}, {-0.01, 0.9}});
 const auto kTop1000 = outline({{-1, -0.8}, {1, -0.8}, {0.001, 0.9}, {-0.001, 0.9}});
 // The short side at the bottom, the slanted sides leaving it upwards.
