@@ -247,12 +247,12 @@ TEST_P(MultiPatchHunt65Networks, AreMadeOnTheSheet)
 // Each holds. On r² = 1 + 0.6 z² − 0.2 z⁴ the four faces stood 0.725 rad off, 0.0108 of the size,
 // before the short side kept the blend of its ends' curvatures across; now 1e-3 and 2.9e-5.
 const NetworkCase kNetworkCases[] = {
-    {"Revolution", revolution(0.6, -0.2, 0.3, 0.1)},
+    {"Revolution", revolution(0.6, -0.2, 0.3, 0.1), 1.0, false, {}},
     {"RevolutionTinyFarOtherWay", revolution(0.6, -0.2, 0.3, 0.1), 1e-4, true, {.other_way = true}},
     {"RevolutionHugeRational", revolution(0.6, -0.2, 0.3, 0.1), 1e5, false, {.uneven_spans = true}},
-    {"Hyperboloid", hyperboloid(0.3)},
-    {"TorusInnerHuge", torus(2.8, 0.15), 1e5},
-    {"Saddle", height(kSaddle, 0.6)},
+    {"Hyperboloid", hyperboloid(0.3), 1.0, false, {}},
+    {"TorusInnerHuge", torus(2.8, 0.15), 1e5, false, {}},
+    {"Saddle", height(kSaddle, 0.6), 1.0, false, {}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt65Networks, testing::ValuesIn(kNetworkCases),
                          tolvane_test::caseName<NetworkCase>);
