@@ -127,7 +127,11 @@ const auto lone = [](const char* name, auto shape, auto sheet, double scale = 1.
 // r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across, at 1e5, as rational spans and far out the other way round,
 // stood 0.725 and 0.704 rad off there (1:1000 at 1e-4 far out, 0.0653), and a quad whose bottom
 // side is 1:100 of the rest on r² = 1 + 0.3 z² + 0.2 z⁴ 0.803, 0.531 0.2 across, before its
-// short side kept the blend of its ends' curvatures across; now 6.2e-4 and 1e-3, 1.3e-3.
+// short side kept the blend of its ends' curvatures across; now 6.2e-4 and 1e-3, 1.3e-3. Drawn at
+// uneven speed, its top side 1:1000 and 1:100 of the rest 0.1 across r² = 1 + 0.6 z² − 0.2 z⁴ stood
+// 1.57 and 0.046 rad off while the drawing left the short side's curve by 3.8e-5 of its length,
+// bending off the sheet at its end by 176 where the sheet bends by 0.94; drawn on its curve, 9.2e-4
+// and 6.1e-4 (1e-3 along the sides each), as drawn evenly.
 const ShortSideCase kMadeCases[] = {
     {"RevolutionTop100Lower", lone("", kTop100, revolution(0.6, -0.2, 0.1, 0.1))},
     {"RevolutionTop100Wider", lone("", kTop100, revolution(0.6, -0.2, 0.3, 0.2))},
@@ -158,6 +162,8 @@ const ShortSideCase kMadeCases[] = {
     {"SaddleTop1000OtherWay", lone("", kTop1000, height(kSaddle, 0.6), 1.0, false, true)},
     {"BowlCubicTop1000", lone("", kTop1000, height(kBowlCubic, 0.6))},
     {"BowlCubicCutKiteUneven", lone("", kCutKite, height(kBowlCubic, 0.6)), true},
+    {"RevolutionTop1000Uneven", lone("", kTop1000, revolution(0.6, -0.2, 0.3, 0.1)), true},
+    {"RevolutionTop100Uneven", lone("", kTop100, revolution(0.6, -0.2, 0.3, 0.1)), true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt65LoneFaces, testing::ValuesIn(kMadeCases),
                          tolvane_test::caseName<ShortSideCase>);
@@ -176,17 +182,11 @@ INSTANTIATE_TEST_SUITE_P(Fine, MultiPatchHunt65LoneFaces, testing::ValuesIn(kFin
 
 // Not yet, made as sound off the sheet (of the size off over the cells, rad off its normal there,
 // along the sides in brackets):
-// - worse than before, at uneven speed, where the forms at the short side's corners are misread
-//   (its twists −54.7 and −3.9 and curvatures across −1.98 and 5.02 where drawn evenly 0 and
-//   0.34): the quad whose top side is 1:1000 of the rest on r² = 1 + 0.6 z² − 0.2 z⁴ 0.1 across
-//   0.0396 and 1.57 (0.0634), where it was 0.0149 and 0.504 (0.0788): those twists set the excess
-//   that has the short side keep the blend of its ends' curvatures across, misread as they are
-//   (its crossing direction past the ends aimed from the settled point alone, 0.49); and 0.2
-//   across r² = 1 + z² − 0.2 z⁴ 0.012 and 1.49 (0.0154), where it was 2.4e-3 and 0.0655 (0.0202),
-//   either mend alone giving 1.49: past its ends, read up to 481 of its lengths out, the crossing
-//   direction keeps the end's lean of 0.517, where before it swung onto the side's own line and
-//   the end normals' blend took over. Its top side 1:100 of the rest, 0.1 across the first
-//   sheet, 8e-4 and 0.046 (9.7e-3), where it was 0.0121 and 0.757.
+// - the quad whose top side is 1:1000 of the rest 0.2 across r² = 1 + z² − 0.2 z⁴, at uneven speed
+//   2.07e-3 and 0.0153 (0.0154), drawn evenly 2.06e-3 and 0.0153 (0.0154): the speed does not
+//   enter. Drawn at uneven speed off its curves (see multi_patch_drawn_speed_test.cpp) it stood
+//   0.012 and 1.49 (0.0154) off, and 2.4e-3 and 0.0655 (0.0202) before its short side kept the
+//   blend of its ends' curvatures across.
 // - the same before as now: the quad whose top side is 1:100 of the rest 0.15 across the torus of
 //   radii 2 and 0.6, on its inner side 2.6e-3 and 0.0385 (0.0578), up towards its top 9.8e-4 and
 //   0.0226 (0.0333); on the saddle plus a cubic term 0.05 the triangle cut off 1:100 of its base
@@ -194,9 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Fine, MultiPatchHunt65LoneFaces, testing::ValuesIn(kFin
 //   (0.0252); 0.3 across the monkey saddle 0.5 (x³ − 3 x y²) off its flat point 1.46e-3 and
 //   0.0313 (0.013); 0.4 across z = 0.3 sin x sin y 1.46e-3 and 0.0133 (0.0178).
 const ShortSideCase kWrongSuccesses[] = {
-    {"RevolutionTop1000Uneven", lone("", kTop1000, revolution(0.6, -0.2, 0.3, 0.1)), true},
     {"RevolutionWideTop1000Uneven", lone("", kTop1000, revolution(1.0, -0.2, 0.3, 0.2)), true},
-    {"RevolutionTop100Uneven", lone("", kTop100, revolution(0.6, -0.2, 0.3, 0.1)), true},
     {"TorusInnerTop100", lone("", kTop100, torus(2.8, 0.15))},
     {"TorusTopTop100", lone("", kTop100, torus(1.2, 0.15))},
     {"SaddleCubicCutTriangle", lone("", kCutTriangle, height(kSaddleCubic, 0.6))},
@@ -245,7 +243,9 @@ TEST_P(MultiPatchHunt65Networks, AreMadeOnTheSheet)
 }
 
 // Each holds. On r² = 1 + 0.6 z² − 0.2 z⁴ the four faces stood 0.725 rad off, 0.0108 of the size,
-// before the short side kept the blend of its ends' curvatures across; now 1e-3 and 2.9e-5.
+// before the short side kept the blend of its ends' curvatures across; now 1e-3 and 2.9e-5. Drawn
+// at uneven speed, refused while the drawing left the curves (the curvatures across a side the
+// quad shares with a face beside it 0.0257 apart at 0.938 of its length); now 2.5e-3 and 3.7e-5.
 const NetworkCase kNetworkCases[] = {
     {"Revolution", revolution(0.6, -0.2, 0.3, 0.1), 1.0, false, {}},
     {"RevolutionTinyFarOtherWay", revolution(0.6, -0.2, 0.3, 0.1), 1e-4, true, {.other_way = true}},
@@ -253,16 +253,15 @@ const NetworkCase kNetworkCases[] = {
     {"Hyperboloid", hyperboloid(0.3), 1.0, false, {}},
     {"TorusInnerHuge", torus(2.8, 0.15), 1e5, false, {}},
     {"Saddle", height(kSaddle, 0.6), 1.0, false, {}},
+    {"RevolutionUneven", revolution(0.6, -0.2, 0.3, 0.1), 1.0, false, {.uneven_speed = true}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt65Networks, testing::ValuesIn(kNetworkCases),
                          tolvane_test::caseName<NetworkCase>);
 
-// Not yet, refused on a smooth sheet, the same before as now: on r² = 1 + 0.6 z² − 0.2 z⁴ at
-// uneven speed, the curvatures across a side the quad whose top side is 1:100 of the rest shares
-// with a face beside it 0.0257 apart at 0.938 of its length (0.0255 before); on the bowl plus a
-// cubic term 0.02 as rational spans, 0.0458 apart there.
+// Not yet, refused on a smooth sheet, the same before as now: on the bowl plus a cubic term 0.02
+// as rational spans, the curvatures across a side the quad whose top side is 1:100 of the rest
+// shares with a face beside it 0.0458 apart at 0.938 of its length.
 const NetworkCase kWrongRefusals[] = {
-    {"RevolutionUneven", revolution(0.6, -0.2, 0.3, 0.1), 1.0, false, {.uneven_speed = true}},
     {"BowlCubicRational", height(kBowlCubic, 0.6), 1.0, false, {.uneven_spans = true}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt65Networks, testing::ValuesIn(kWrongRefusals),

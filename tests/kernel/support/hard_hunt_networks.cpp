@@ -59,6 +59,30 @@ Eigen::MatrixXd splineCoefficients(const std::function<Eigen::Vector4d(double)>&
   return system.fullPivLu().solve(values);
 }
 
+// The spline over `knots` (in s) that is the curve drawn at the speed t = s / q(s), q(s) = s + c (1 − s),
+// of its parameter t in [0, 1]. Found as the evenly drawn spline over the knots taken back to t,
+// each homogeneous control point then times q at the knots it spans (the product its blossom takes
+// on under the map), so that the drawn curve is the even one point for point. Interpolated as
+// q(s)^d curve(s / q(s)) at the knots' even steps in s, which crowd towards one end in t, a sheet's
+// curve of degree 11, only near a polynomial, left a quad's side 1:1000 of the rest 3.8e-5 of its
+// length off its curve, bending off the sheet at its end by 176 where the sheet bends by 0.94
+// (scaling the unknowns and rows to their sizes left it as far off).
+Eigen::MatrixXd unevenSpline(const std::function<Eigen::Vector4d(double)>& curve, const std::vector<double>& knots,
+                             int degree, double c) {
+  const double front = knots.front();
+  const double length = knots.back() - front;
+  const auto q = [&](double knot) {
+    const double s = (knot - front) / length;
+    return s + c * (1 - s);
+  };
+  std::vector<double> even;
+  for (const double knot : knots) even.push_back(front + length * ((knot - front) / length) / q(knot));
+  Eigen::MatrixXd coefficients = splineCoefficients(curve, even, degree);
+  for (Eigen::Index i = 0; i < coefficients.rows(); ++i)
+    for (int j = 1; j <= degree; ++j) coefficients.row(i) *= q(knots[static_cast<std::size_t>(i + j)]);
+  return coefficients;
+}
+
 // The map of homogeneous coordinates from the shape's own onto the model's.
 Eigen::Matrix4d placement(const HuntNetwork& network) {
   Eigen::Matrix4d map = Eigen::Matrix4d::Zero();
@@ -423,17 +447,13 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
     }
     int degree = curve.degree;
     std::vector<double> knots;
+    // t = s / q(s), q(s) = s + c (1 − s), runs 1 / c as fast as s at one end and c times at the
+    // other.
+    double c = 1.0;
     if (drawing.uneven_speed) {
-      // t = s / (s + c (1 − s)) runs 1 / c as fast as s at one end and c times at the other.
       // One draw a statement, so that every compiler draws them in one order.
       const int towards = random.chance(0.5) ? 1 : -1;
-      const double c = std::pow(random.logUniform(3.0, 10.0), towards);
-      const auto even = curve.homogeneous;
-      const int d = curve.degree;
-      curve.homogeneous = [even, c, d](double s) {
-        const double q = s + c * (1 - s);
-        return Eigen::Vector4d(std::pow(q, d) * even(s / q));
-      };
+      c = std::pow(random.logUniform(3.0, 10.0), towards);
       for (double& t : curve.breaks) t = c * t / (1 - t + c * t);
     }
     if (drawing.uneven_spans) {
@@ -459,7 +479,17 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
     }
     // Found in the shape's own coordinates and then placed, so that a far place rounds the
     // control points only as it rounds the curve's points.
-    const Eigen::MatrixXd coefficients = splineCoefficients(curve.homogeneous, knots, degree) * placement(network).transpose();
+    // Drawn in a higher degree than its own (uneven spans), a curve keeps the weights q(s)^d of its
+    // own degree d, interpolated: the weights of the higher degree, up to c^7 on a line, had a flat
+    // grid of cells 1 and 1e-4 wide refused as folding.
+    const auto at_speed = [&, c](double s) {
+      const double q = s + c * (1 - s);
+      return Eigen::Vector4d(std::pow(q, curve.degree) * curve.homogeneous(s / q));
+    };
+    const Eigen::MatrixXd coefficients =
+        (drawing.uneven_speed && degree == curve.degree ? unevenSpline(curve.homogeneous, knots, degree, c)
+                                                        : splineCoefficients(at_speed, knots, degree)) *
+        placement(network).transpose();
     std::vector<double> points;
     std::vector<double> weights;
     bool rational = false;
