@@ -14,7 +14,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/fill_measures.h"
-#include "support/hard_input_random.h"
+#include "support/placed_curves.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +33,20 @@
 
 namespace {
 
-using tolvane::test_support::anyTurn;
+using tolvane::test_support::curvePoint;
+using tolvane::test_support::drawnOutline;
 using tolvane::test_support::FillOutcome;
 using tolvane::test_support::filled;
-using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::loopValid;
 using tolvane::test_support::outsideOf;
 using tolvane::test_support::Placement;
+using tolvane::test_support::placedArc;
+using tolvane::test_support::placedLine;
 using tolvane::test_support::RbfCheck;
 using tolvane::test_support::rbfChecked;
 using tolvane::test_support::shoelace;
+using tolvane::test_support::turnedPlacement;
+using tolvane::test_support::worldPoints;
 
 class FillHunt11 : public tolvane_test::RegistryTest {};
 
@@ -102,50 +107,19 @@ struct PinchCase {
     double far;
 };
 
+// The arcs are all of radius 1.
 int arc(const Placement& place, const Eigen::Vector2d& centre, double from, double to)
 {
-    const Eigen::Vector3d c = place.world(centre);
-    const Eigen::Vector3d n = place.normal();
-    const Eigen::Vector3d axis = place.turn.col(0);
-    return create_arc_enhanced(c.x(), c.y(), c.z(), place.scale, n.x(), n.y(), n.z(), axis.x(), axis.y(), axis.z(),
-                               from, to);
-}
-
-int line(const Placement& place, const Eigen::Vector2d& a, const Eigen::Vector2d& b)
-{
-    const Eigen::Vector3d p = place.world(a), q = place.world(b);
-    return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+    return placedArc(place, centre, 1.0, from, to);
 }
 
 int splineArc(const Placement& place, const Pinch& pinch)
 {
-    std::vector<double> points;
-    for (int k = 0; k < kSplinePoints; ++k) {
-        const double angle = pinch.lowerFrom() + (pinch.lowerTo() - pinch.lowerFrom()) * k / (kSplinePoints - 1);
-        const Eigen::Vector3d p = place.world(pinch.onLower(angle));
-        points.insert(points.end(), {p.x(), p.y(), p.z()});
-    }
-    return create_curve_bspline_clamped(points.data(), kSplinePoints, 3);
-}
-
-// A curve's point at a share of its interval, in the loop's own coordinates.
-Eigen::Vector2d curvePoint(int curve, const Placement& place, double share)
-{
-    double start = 0.0, end = 1.0;
-    EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
-    Eigen::Vector3d p;
-    EXPECT_EQ(evaluate_curve_position(curve, start + share * (end - start), &p.x(), &p.y(), &p.z()), 0);
-    return place.local(p);
-}
-
-// The loop as drawn, `perCurve` points along each curve, in the loop's own coordinates.
-std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const Placement& place, int perCurve)
-{
-    std::vector<Eigen::Vector2d> points;
-    for (const int curve : curves)
-        for (int k = 0; k < perCurve; ++k)
-            points.push_back(curvePoint(curve, place, static_cast<double>(k) / perCurve));
-    return points;
+    std::vector<Eigen::Vector2d> onCircle;
+    for (int k = 0; k < kSplinePoints; ++k)
+        onCircle.push_back(
+            pinch.onLower(pinch.lowerFrom() + (pinch.lowerTo() - pinch.lowerFrom()) * k / (kSplinePoints - 1)));
+    return create_curve_bspline_clamped(worldPoints(place, onCircle).data(), kSplinePoints, 3);
 }
 
 // The least of f over [0, 1]: the best of dense samples, then a golden-section search about it.
@@ -181,16 +155,16 @@ struct PinchLoop {
 
 PinchLoop pinchLoop(const PinchCase& c, std::uint64_t seed)
 {
-    HardInputRandom random(seed);
     PinchLoop loop;
     loop.pinch = Pinch{c.gap, c.a1};
     const Pinch& p = loop.pinch;
-    loop.place = Placement{c.far * Eigen::Vector3d(1.0, -2.0, 3.0), anyTurn(random), c.scale, false};
+    loop.place = turnedPlacement(seed, c.far * Eigen::Vector3d(1.0, -2.0, 3.0), c.scale);
     const Eigen::Vector2d lowerRight = p.onLower(p.lowerFrom()), lowerLeft = p.onLower(p.lowerTo());
     const Eigen::Vector2d upperLeft = p.onUpper(p.upperFrom()), upperRight = p.onUpper(p.upperTo());
     loop.curves = {c.splineBelow ? splineArc(loop.place, p) : arc(loop.place, p.lowerCentre(), p.lowerFrom(), p.lowerTo()),
-                   line(loop.place, lowerLeft, upperLeft),
-                   arc(loop.place, p.upperCentre(), p.upperFrom(), p.upperTo()), line(loop.place, upperRight, lowerRight)};
+                   placedLine(loop.place, lowerLeft, upperLeft),
+                   arc(loop.place, p.upperCentre(), p.upperFrom(), p.upperTo()),
+                   placedLine(loop.place, upperRight, lowerRight)};
     for (const int curve : loop.curves)
         EXPECT_GT(curve, 0) << tolvane_test::lastError();
     // The arcs as drawn: their ends where the pinch puts them.
@@ -624,13 +598,12 @@ struct HornLoop {
 
 HornLoop hornLoop(double angleDegrees, double scale, double far)
 {
-    HardInputRandom random(11300);
     HornLoop loop;
     loop.horn = Horn{angleDegrees * kDegree};
     const Horn& h = loop.horn;
-    loop.place = Placement{far * Eigen::Vector3d(-3.0, 1.0, 2.0), anyTurn(random), scale, false};
-    loop.curves = {arc(loop.place, h.centre(), h.from(), h.to()), line(loop.place, h.top(), h.foot()),
-                   line(loop.place, h.foot(), h.tip())};
+    loop.place = turnedPlacement(11300, far * Eigen::Vector3d(-3.0, 1.0, 2.0), scale);
+    loop.curves = {arc(loop.place, h.centre(), h.from(), h.to()), placedLine(loop.place, h.top(), h.foot()),
+                   placedLine(loop.place, h.foot(), h.tip())};
     for (const int curve : loop.curves)
         EXPECT_GT(curve, 0) << tolvane_test::lastError();
     return loop;
@@ -668,10 +641,7 @@ TEST_P(HornCusps, AreValidAndRefusedForTheArcBendingInward)
     const HornCase c = GetParam();
     const HornLoop loop = hornLoop(c.angle, c.scale, c.far);
     std::vector<int> curves = loop.curves;
-    int valid = -1;
-    double worst = -1.0;
-    ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9 * c.scale, &valid, &worst), 0);
-    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(loopValid(curves, 1e-9 * c.scale), 1);
     EXPECT_EQ(rbfChecked(curves, 1e-9 * c.scale).intersections, 0);
     double centre[3] = {};
     ASSERT_EQ(calculate_nsided_centroid(curves.data(), 3, centre), 0) << tolvane_test::lastError();
@@ -701,10 +671,7 @@ TEST_F(FillHunt11, AHornWhoseArcCrossesItsClosingSideIsRefused)
         SCOPED_TRACE("size " + std::to_string(scale));
         const HornLoop loop = hornLoop(-0.5, scale, scale);
         std::vector<int> curves = loop.curves;
-        int valid = -1;
-        double worst = -1.0;
-        ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9 * scale, &valid, &worst), 0);
-        EXPECT_EQ(valid, 0);
+        EXPECT_EQ(loopValid(curves, 1e-9 * scale), 0);
         EXPECT_EQ(rbfChecked(curves, 1e-9 * scale).intersections, 1);
         for (const bool quads : {false, true}) {
             const FillOutcome outcome = filled(curves, loop.place, [](const Eigen::Vector2d&) { return 0.0; }, quads, 8);
@@ -734,10 +701,7 @@ TEST_F(FillHunt11, HornsWhoseArcCrossesItsClosingSideWithinAStepAreInvalid)
             SCOPED_TRACE("arc leaving " + std::to_string(angle) + " degrees below, size " + std::to_string(scale));
             const HornLoop loop = hornLoop(angle, scale, scale);
             std::vector<int> curves = loop.curves;
-            int valid = -1;
-            double worst = -1.0;
-            ASSERT_EQ(validate_nsided_boundary_loop(curves.data(), 3, 1e-9 * scale, &valid, &worst), 0);
-            EXPECT_EQ(valid, 0);
+            EXPECT_EQ(loopValid(curves, 1e-9 * scale), 0);
             EXPECT_EQ(rbfChecked(curves, 1e-9 * scale).intersections, 1);
             std::string error;
             int surface = 0;
@@ -815,13 +779,13 @@ class DomeCorners : public FillHunt11, public ::testing::WithParamInterface<Dome
 TEST_P(DomeCorners, AreTiledOnceOrRefusedNamingTheReflexCorner)
 {
     const DomeCase c = GetParam();
-    HardInputRandom random(11400);
     const Dome dome{c.turnDegrees * kDegree};
-    const Placement place{c.far * Eigen::Vector3d(2.0, 3.0, -1.0), anyTurn(random), c.scale, false};
-    std::vector<int> curves{line(place, dome.start(), dome.middle()), line(place, dome.middle(), dome.end()),
+    const Placement place = turnedPlacement(11400, c.far * Eigen::Vector3d(2.0, 3.0, -1.0), c.scale);
+    std::vector<int> curves{placedLine(place, dome.start(), dome.middle()),
+                            placedLine(place, dome.middle(), dome.end()),
                             arc(place, Eigen::Vector2d::Zero(), 0.0, dome.first()),
                             arc(place, dome.secondCentre(), dome.secondFrom(), dome.secondTo()),
-                            line(place, dome.top(), dome.start())};
+                            placedLine(place, dome.top(), dome.start())};
     for (const int curve : curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
     const std::vector<Eigen::Vector2d> outline = dome.outline();

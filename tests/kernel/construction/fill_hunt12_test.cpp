@@ -15,7 +15,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/fill_measures.h"
-#include "support/hard_input_random.h"
+#include "support/placed_curves.h"
 
 #include <gtest/gtest.h>
 
@@ -29,70 +29,33 @@
 
 namespace {
 
-using tolvane::test_support::anyTurn;
+using tolvane::test_support::drawnOutline;
 using tolvane::test_support::FillOutcome;
 using tolvane::test_support::filled;
-using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::loopValid;
 using tolvane::test_support::outsideOf;
 using tolvane::test_support::Placement;
+using tolvane::test_support::placedArc;
+using tolvane::test_support::placedBezier;
 using tolvane::test_support::polygonLines;
 using tolvane::test_support::rbfChecked;
 using tolvane::test_support::shoelace;
+using tolvane::test_support::turnedPlacement;
+using tolvane::test_support::worldPoints;
 
 class FillHunt12 : public tolvane_test::RegistryTest {};
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-int bezier(const Placement& place, const std::vector<Eigen::Vector2d>& control)
-{
-    std::vector<double> points;
-    for (const Eigen::Vector2d& c : control) {
-        const Eigen::Vector3d p = place.world(c);
-        points.insert(points.end(), {p.x(), p.y(), p.z()});
-    }
-    return create_curve_bezier(points.data(), static_cast<int>(control.size()));
-}
-
-int arc(const Placement& place, const Eigen::Vector2d& centre, double radius, double from, double to)
-{
-    const Eigen::Vector3d c = place.world(centre);
-    const Eigen::Vector3d n = place.normal();
-    const Eigen::Vector3d axis = place.turn.col(0);
-    return create_arc_enhanced(c.x(), c.y(), c.z(), radius * place.scale, n.x(), n.y(), n.z(), axis.x(), axis.y(),
-                               axis.z(), from, to);
-}
-
-// The loop check's verdict at a tolerance in the loop's units: 1 valid, 0 meeting itself.
-int validAt(std::vector<int> curves, const Placement& place, double tolerance)
-{
-    int valid = -1;
-    double worst = -1.0;
-    EXPECT_EQ(validate_nsided_boundary_loop(curves.data(), static_cast<int>(curves.size()), tolerance * place.scale,
-                                            &valid, &worst),
-              0);
-    return valid;
-}
-
-// The dense outline of the curves, each from its start, in the loop's own coordinates.
-std::vector<Eigen::Vector2d> outline(const std::vector<int>& curves, const Placement& place, int perCurve)
-{
-    std::vector<Eigen::Vector2d> points;
-    for (const int curve : curves) {
-        double start = 0.0, end = 1.0;
-        EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
-        for (int k = 0; k < perCurve; ++k) {
-            Eigen::Vector3d p;
-            EXPECT_EQ(evaluate_curve_position(curve, start + (end - start) * k / perCurve, &p.x(), &p.y(), &p.z()), 0);
-            points.push_back(place.local(p));
-        }
-    }
-    return points;
-}
-
 Placement placed(std::uint64_t seed, double scale, double far)
 {
-    HardInputRandom random(seed);
-    return Placement{far * Eigen::Vector3d(-2.0, 1.0, 3.0), anyTurn(random), scale, false};
+    return turnedPlacement(seed, far * Eigen::Vector3d(-2.0, 1.0, 3.0), scale);
+}
+
+// The loop check's verdict at a tolerance in the loop's units.
+int validAt(const std::vector<int>& curves, const Placement& place, double tolerance)
+{
+    return loopValid(curves, tolerance * place.scale);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,7 +107,7 @@ TEST_P(KinkedSides, AreInvalidExactlyWhereTheCubicCrossesItself)
     const Placement place = placed(12100, c.scale, c.far);
     const std::vector<Eigen::Vector2d> control = kink.control();
     const Eigen::Vector2d end = control.back();
-    std::vector<int> curves{bezier(place, control)};
+    std::vector<int> curves{placedBezier(place, control)};
     for (const int k : polygonLines({end, {1.0, 2.0}, {-1.0, 2.0}, {-1.0, 0.0}}, place))
         curves.push_back(k);
     // polygonLines closes its polygon: the line from (-1, 0) back to the cubic's end is not ours.
@@ -160,7 +123,7 @@ TEST_P(KinkedSides, AreInvalidExactlyWhereTheCubicCrossesItself)
     EXPECT_EQ(validAt(curves, place, 1e-6), crosses ? 0 : 1) << "kink " << kink.height() << " high";
     if (!crosses)
         return;
-    const FillOutcome outcome = filled(curves, place, outsideOf(outline(curves, place, 2000)), true, 40);
+    const FillOutcome outcome = filled(curves, place, outsideOf(drawnOutline(curves, place, 2000)), true, 40);
     EXPECT_NE(outcome.code, 0);
     EXPECT_NE(outcome.reason.find("The loop meets itself: curve 0 meets curve 0"), std::string::npos)
         << outcome.reason << " (crossing at " << kink.crossing().transpose() << ")";
@@ -238,13 +201,13 @@ TEST_P(NotchTouches, AreValidExactlyWhereTheTipStaysApart)
             std::vector<Eigen::Vector2d> control;
             for (const double x : {0.0, 0.1, 0.15, 1.7, 2.9, 3.0, 3.95, 4.0})
                 control.push_back({x, 0.0});
-            bottom = bezier(place, control);
+            bottom = placedBezier(place, control);
         } else {
             // 32.5 of 64 steps from its start: from 270 - 30 * 32.5 / 31.5 degrees to 270 + 30.
             const double to = 270.0 + 30.0;
             const double from = 270.0 - 30.0 * 32.5 / 31.5;
             // That runs past x = 0: the arc ends where it meets the left wall, so the wall starts lower.
-            bottom = arc(place, {2.0, 4.0}, 4.0, from * kDegree, to * kDegree);
+            bottom = placedArc(place, {2.0, 4.0}, 4.0, from * kDegree, to * kDegree);
             double start = 0.0, end = 1.0;
             get_curve_parameter_range(bottom, &start, &end);
             Eigen::Vector3d left;
@@ -263,7 +226,7 @@ TEST_P(NotchTouches, AreValidExactlyWhereTheTipStaysApart)
     }
     if (c.gap > 1e-6 * std::hypot(4.0, 1.0 + 0.1 * c.extra))
         return;
-    const FillOutcome outcome = filled(curves, place, outsideOf(outline(curves, place, 1000)), true, 40);
+    const FillOutcome outcome = filled(curves, place, outsideOf(drawnOutline(curves, place, 1000)), true, 40);
     EXPECT_NE(outcome.code, 0);
     EXPECT_NE(outcome.reason.find("The loop meets itself: curve 0 meets curve"), std::string::npos)
         << outcome.reason;
@@ -302,7 +265,7 @@ TEST_P(DoublingBack, IsInvalidAndRefused)
     const Placement place = placed(12300, c.scale, c.far);
     std::vector<int> curves;
     if (c.arcs) {
-        curves.push_back(arc(place, {0.0, 0.0}, 1.0, 0.0, 90.0 * kDegree));
+        curves.push_back(placedArc(place, {0.0, 0.0}, 1.0, 0.0, 90.0 * kDegree));
         const double h = std::sqrt(0.5);
         const Eigen::Vector3d centre = place.world({0.0, 0.0}), from = place.world({0.0, 1.0}),
                               to = place.world({h, h}), n = place.normal();
@@ -317,7 +280,7 @@ TEST_P(DoublingBack, IsInvalidAndRefused)
     for (const double tolerance : {1e-15, 1e-9, 1e-6, 1e-3})
         EXPECT_EQ(validAt(curves, place, tolerance), 0) << "at " << tolerance;
     EXPECT_EQ(rbfChecked(curves, 1e-6 * c.scale).intersections, 1);
-    const FillOutcome outcome = filled(curves, place, outsideOf(outline(curves, place, 1000)), true, 40);
+    const FillOutcome outcome = filled(curves, place, outsideOf(drawnOutline(curves, place, 1000)), true, 40);
     EXPECT_NE(outcome.code, 0);
     EXPECT_NE(outcome.reason.find("The loop meets itself"), std::string::npos) << outcome.reason;
 }
@@ -354,14 +317,15 @@ TEST_P(ThinLenses, AreValidAndFilledOnce)
     const double half = std::asin(0.5 / radius);
     // The upper arc in two, split 0.3 of the way along it.
     const double split = 90.0 * kDegree - half + 0.6 * half;
-    const std::vector<int> curves{arc(place, {0.0, radius - sag}, radius, -90.0 * kDegree - half, -90.0 * kDegree + half),
-                                  arc(place, {0.0, sag - radius}, radius, 90.0 * kDegree - half, split),
-                                  arc(place, {0.0, sag - radius}, radius, split, 90.0 * kDegree + half)};
+    const std::vector<int> curves{placedArc(place, {0.0, radius - sag}, radius, -90.0 * kDegree - half,
+                                            -90.0 * kDegree + half),
+                                  placedArc(place, {0.0, sag - radius}, radius, 90.0 * kDegree - half, split),
+                                  placedArc(place, {0.0, sag - radius}, radius, split, 90.0 * kDegree + half)};
     for (const int curve : curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
     EXPECT_EQ(validAt(curves, place, 1e-6), 1);
     const double area = 2.0 * (radius * radius * half - 0.5 * (radius - sag));
-    const std::vector<Eigen::Vector2d> drawn = outline(curves, place, 1000);
+    const std::vector<Eigen::Vector2d> drawn = drawnOutline(curves, place, 1000);
     const FillOutcome outcome = filled(curves, place, outsideOf(drawn), true, 100);
     if (outcome.code != 0) {
         EXPECT_NE(outcome.reason.find("The frame spans no area"), std::string::npos) << outcome.reason;
@@ -404,13 +368,13 @@ TEST_P(LeadingEnds, LeaveTheCornerConvex)
     const Eigen::Vector2d start(-1.0, 2.0), end(-1.0, 0.0);
     const std::vector<int> lines = polygonLines({{-1.0, 0.0}, {1.0, 0.0}, {1.0, 2.0}}, place);
     const std::vector<int> curves{lines[0], lines[1],
-                                  bezier(place, {{1.0, 2.0}, {0.5, 0.0}, {-0.5, 0.0}, start}),
-                                  bezier(place, {start, start + lead * Eigen::Vector2d(1.0, -0.1),
+                                  placedBezier(place, {{1.0, 2.0}, {0.5, 0.0}, {-0.5, 0.0}, start}),
+                                  placedBezier(place, {start, start + lead * Eigen::Vector2d(1.0, -0.1),
                                                  {-1.0, 2.0 / 3.0}, end})};
     for (const int curve : curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
     EXPECT_EQ(validAt(curves, place, 1e-6), 1);
-    const FillOutcome outcome = filled(curves, place, outsideOf(outline(curves, place, 1000)), false, 20);
+    const FillOutcome outcome = filled(curves, place, outsideOf(drawnOutline(curves, place, 1000)), false, 20);
     EXPECT_NE(outcome.code, 0);
     EXPECT_NE(outcome.reason.find("along curve 2, which bends inward"), std::string::npos) << outcome.reason;
 }
@@ -449,12 +413,7 @@ TEST_P(WavyChannels, AreValidWhileTheirSidesStayApart)
         wave.push_back({x, 0.05 * std::sin(40.0 * std::numbers::pi * x)});
     }
     const auto spline = [&](const std::vector<Eigen::Vector2d>& control) {
-        std::vector<double> points;
-        for (const Eigen::Vector2d& q : control) {
-            const Eigen::Vector3d p = place.world(q);
-            points.insert(points.end(), {p.x(), p.y(), p.z()});
-        }
-        return create_curve_bspline_clamped(points.data(), static_cast<int>(control.size()), 3);
+        return create_curve_bspline_clamped(worldPoints(place, control).data(), static_cast<int>(control.size()), 3);
     };
     std::vector<Eigen::Vector2d> above;
     for (auto q = wave.rbegin(); q != wave.rend(); ++q)
@@ -464,7 +423,7 @@ TEST_P(WavyChannels, AreValidWhileTheirSidesStayApart)
                                   polygonLines({above.back(), wave.front()}, place)[0]};
     for (const int curve : curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
-    const std::vector<Eigen::Vector2d> drawn = outline({below}, place, 20000);
+    const std::vector<Eigen::Vector2d> drawn = drawnOutline({below}, place, 20000);
     double steepest = 0.0;
     for (std::size_t k = 0; k + 1 < drawn.size(); ++k) {
         const Eigen::Vector2d step = drawn[k + 1] - drawn[k];
@@ -494,13 +453,13 @@ TEST_P(LeadingIntoADent, LeavesTheCornerReflex)
     const Eigen::Vector2d dent(0.0, 1.8), top(-1.0, 2.0);
     const std::vector<int> lines = polygonLines({{-1.0, 0.0}, {1.0, 0.0}, {1.0, 2.0}, dent}, place);
     const std::vector<int> curves{lines[0], lines[1], lines[2],
-                                  bezier(place, {dent, dent + lead * Eigen::Vector2d(-1.0, -0.5),
+                                  placedBezier(place, {dent, dent + lead * Eigen::Vector2d(-1.0, -0.5),
                                                  dent + (top - dent) * 2.0 / 3.0, top}),
                                   polygonLines({top, {-1.0, 0.0}}, place)[0]};
     for (const int curve : curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
     EXPECT_EQ(validAt(curves, place, 1e-6), 1);
-    const FillOutcome outcome = filled(curves, place, outsideOf(outline(curves, place, 1000)), true, 20);
+    const FillOutcome outcome = filled(curves, place, outsideOf(drawnOutline(curves, place, 1000)), true, 20);
     EXPECT_NE(outcome.code, 0);
     EXPECT_NE(outcome.reason.find("the loop turns back at its reflex corner at the start of curve 3"), std::string::npos)
         << outcome.reason;

@@ -10,7 +10,6 @@
 // out. Judged by the closed form over every cell, along every side, across every seam, and by the
 // faces made against the faces drawn.
 
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
@@ -20,15 +19,11 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 #include "support/hard_hunt50.h"
-#include "support/hard_input_random.h"
-
-#include "multipatch/multi_patch_surface.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -308,26 +303,7 @@ TEST_P(MultiPatchHunt58CallerRibbons, FollowTheCallersNormals)
     const CarriedSurface truth = tolvane::test_support::quarticSheet({.b = 0.5 * c.k});
     const HuntNetwork network = tolvane_test::gridOnSheet(
         truth, tolvane_test::gridPlacement(Place::Unit, 149000, Eigen::Vector3d(0.6, -0.2, 0.7)), c.cells, c.step);
-    tolvane::test_support::HardInputRandom random(580006);
-    int handle = 0;
-    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
-    const auto own = orn_internal::findMultiPatchSurface(handle);
-    ASSERT_TRUE(own);
-    const auto given = tolvane_test::sheetRibbons(network, truth, *own, c.tilt);
-    const auto surface =
-        std::make_shared<const tolvane::g2_system::MultiPatchSurface>(own->network(), given.curves, given.ribbons);
-    ASSERT_TRUE(surface->is_valid()) << surface->error_message();
-    tolvane_test::HuntMade made;
-    made.made.surface = orn_internal::storeMultiPatchSurface(surface);
-    made.measure = tolvane::test_support::measureHuntSurface(network, made.made.surface, 10, true);
-    tolvane_test::printHuntSurface(network, made, true);
-    if (c.tilt == 0.0) {
-        tolvane_test::expectOnTheSurface(network, made, 3e-3, 5e-3);
-        return;
-    }
-    EXPECT_GE(made.measure.side_normal_angle, 0.7 * c.tilt) << "the caller's normals were read over";
-    EXPECT_LE(made.measure.side_normal_angle, 1.2 * c.tilt) << "the sides turned further than the caller's normals";
-    EXPECT_LE(made.measure.normal_angle, 2.5 * c.tilt) << "the patches turned further than the caller's normals";
+    tolvane_test::expectFollowingTheCallersNormals(network, truth, 580006, c.tilt);
 }
 
 // Each holds: a grid of 2 × 2 quads on z = 3 x y over [−1, 1]², given the sheet's own ribbons,

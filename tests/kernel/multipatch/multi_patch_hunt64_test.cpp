@@ -14,11 +14,8 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
-#include "multipatch/multi_patch_surface.h"
 #include "multipatch/sheet_ribbons.h"
-#include "interface/multipatch/multipatch_registry.h"
 #include "support/hard_hunt38.h"
-#include "support/hard_input_random.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt36.h"
@@ -30,7 +27,6 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -394,26 +390,7 @@ TEST_P(MultiPatchHunt64CallerRibbons, FollowTheCallersNormals)
     const CarriedSurface truth = c.surface();
     const HuntNetwork network = tolvane_test::gridOnSheet(
         truth, tolvane_test::gridPlacement(c.place, 640006, Eigen::Vector3d(0.2, 0.9, -0.4)), c.cells, c.step);
-    tolvane::test_support::HardInputRandom random(640007);
-    int handle = 0;
-    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
-    const auto own = orn_internal::findMultiPatchSurface(handle);
-    ASSERT_TRUE(own);
-    const auto given = tolvane_test::sheetRibbons(network, truth, *own, c.tilt);
-    const auto surface =
-        std::make_shared<const tolvane::g2_system::MultiPatchSurface>(own->network(), given.curves, given.ribbons);
-    ASSERT_TRUE(surface->is_valid()) << surface->error_message();
-    tolvane_test::HuntMade made;
-    made.made.surface = orn_internal::storeMultiPatchSurface(surface);
-    made.measure = tolvane::test_support::measureHuntSurface(network, made.made.surface, 10, true);
-    tolvane_test::printHuntSurface(network, made, true);
-    if (c.tilt == 0.0) {
-        tolvane_test::expectOnTheSurface(network, made, 3e-3, 5e-3);
-        return;
-    }
-    EXPECT_GE(made.measure.side_normal_angle, 0.7 * c.tilt) << "the caller's normals were read over";
-    EXPECT_LE(made.measure.side_normal_angle, 1.2 * c.tilt) << "the sides turned further than the caller's normals";
-    EXPECT_LE(made.measure.normal_angle, 2.5 * c.tilt) << "the patches turned further than the caller's normals";
+    tolvane_test::expectFollowingTheCallersNormals(network, truth, 640007, c.tilt);
 }
 
 // Each holds: given the sheet's own ribbons, the lone quad on z = x y over [−2.5, 2.5]², 2.1e-8

@@ -1,12 +1,17 @@
 #include "multipatch/sheet_ribbons.h"
 
+#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
+#include "multipatch/hunt_made.h"
+#include "support/hunt_patch_measure.h"
 #include "support/hard_hunt28.h"
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 
 #include <Eigen/Geometry>
+
+#include <memory>
 
 namespace tolvane_test {
 
@@ -104,6 +109,33 @@ std::vector<Eigen::Vector3d> patchSamples(const tolvane::g2_system::MultiPatchSu
             for (int j = 0; j <= 8; ++j)
                 points.push_back(surface.evaluate(face, i / 8.0, j / 8.0));
     return points;
+}
+
+void expectFollowingTheCallersNormals(const tolvane::test_support::HuntNetwork& network,
+                                      const tolvane::test_support::CarriedSurface& truth, std::uint64_t seed,
+                                      double tilt)
+{
+    tolvane::test_support::HardInputRandom random(seed);
+    int handle = 0;
+    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
+    const auto own = orn_internal::findMultiPatchSurface(handle);
+    ASSERT_TRUE(own);
+    const auto given = sheetRibbons(network, truth, *own, tilt);
+    const auto surface =
+        std::make_shared<const tolvane::g2_system::MultiPatchSurface>(own->network(), given.curves, given.ribbons);
+    ASSERT_TRUE(surface->is_valid()) << surface->error_message();
+    HuntMade made;
+    made.made.surface = orn_internal::storeMultiPatchSurface(surface);
+    made.measure = tolvane::test_support::measureHuntSurface(network, made.made.surface, 10, true);
+    printHuntSurface(network, made, true);
+    if (tilt == 0.0) {
+        expectOnTheSurface(network, made, 3e-3, 5e-3);
+        return;
+    }
+    EXPECT_GE(made.measure.side_normal_angle, 0.7 * tilt) << "the caller's normals were read over";
+    EXPECT_LE(made.measure.side_normal_angle, 1.2 * tilt)
+        << "the sides turned further than the caller's normals";
+    EXPECT_LE(made.measure.normal_angle, 2.5 * tilt) << "the patches turned further than the caller's normals";
 }
 
 } // namespace tolvane_test

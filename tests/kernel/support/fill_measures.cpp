@@ -3,6 +3,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/placed_curves.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -142,14 +143,20 @@ RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance)
     return check;
 }
 
+int loopValid(std::vector<int> curves, double tolerance)
+{
+    int valid = -1;
+    double worst = -1.0;
+    EXPECT_EQ(validate_nsided_boundary_loop(curves.data(), static_cast<int>(curves.size()), tolerance, &valid, &worst),
+              0);
+    return valid;
+}
+
 std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place)
 {
     std::vector<int> lines;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        const Eigen::Vector3d a = place.world(polygon[i]);
-        const Eigen::Vector3d b = place.world(polygon[(i + 1) % polygon.size()]);
-        lines.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
-    }
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        lines.push_back(placedLine(place, polygon[i], polygon[(i + 1) % polygon.size()]));
     return lines;
 }
 

@@ -71,6 +71,9 @@ struct RbfCheck {
 };
 RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance);
 
+// The loop check's verdict at a tolerance in the world's units: 1 valid, 0 meeting itself.
+int loopValid(std::vector<int> curves, double tolerance);
+
 // The lines of a polygon placed in the world, in loop order.
 std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place);
 

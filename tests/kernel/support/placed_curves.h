@@ -1,0 +1,34 @@
+#pragma once
+
+// The curves of a planar loop drawn where a placement puts its plane, from points in the loop's
+// own coordinates, and read back there: a curve's point at a share of its interval and the loop's
+// dense outline, as a fill's truth is measured against.
+
+#include "support/fill_measures.h"
+#include "support/hard_input_random.h"
+
+#include <Eigen/Core>
+
+#include <cstdint>
+#include <vector>
+
+namespace tolvane::test_support {
+
+// A placement `origin` out, turned any way the random numbers of `seed` pick, at `scale`.
+Placement turnedPlacement(std::uint64_t seed, const Eigen::Vector3d& origin, double scale);
+
+// The points in the world, as the flat interface takes control points: x, y, z after another.
+std::vector<double> worldPoints(const Placement& place, const std::vector<Eigen::Vector2d>& points);
+
+int placedLine(const Placement& place, const Eigen::Vector2d& from, const Eigen::Vector2d& to);
+// The arc about `centre` of `radius` (in the loop's units) from angle `from` to `to`, counted from
+// the loop's x axis.
+int placedArc(const Placement& place, const Eigen::Vector2d& centre, double radius, double from, double to);
+int placedBezier(const Placement& place, const std::vector<Eigen::Vector2d>& control);
+
+// A curve's point at a share of its interval, in the loop's own coordinates.
+Eigen::Vector2d curvePoint(int curve, const Placement& place, double share);
+// The loop as drawn, `perCurve` points along each curve from its start, in the loop's own coordinates.
+std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const Placement& place, int perCurve);
+
+}  // namespace tolvane::test_support
