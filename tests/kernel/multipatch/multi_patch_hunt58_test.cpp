@@ -102,13 +102,17 @@ const auto kHyperboloidOut = [] { return hyperboloidRulingsSheet(1.0, 1.0, 1.0, 
 // pentagon over the rulings of x² + (y / 0.7)² − (z / 0.8)² = 1, its lines drawn unevenly over
 // many spans, 2.1e-8 rad; a quad on z = x y over [−2, 2]² at 1e5 drawn the other way, 2.1e-8 rad
 // (refused as folding, 3.14 rad off, before the cuts across it were laid as the sections of the
-// member of the pencil its lines' ribbons pick, with that member's forms at their ends).
+// member of the pencil its lines' ribbons pick, with that member's forms at their ends); a quad
+// on the tilted z = 0.8 x − 1.1 y − 0.7 (x + 1.5 y)(x − 0.2 y) over its rulings, drawn unevenly
+// the other way, 2.6e-8 rad (1.6e-3 of the size and 0.076 rad off while the uneven drawing drew
+// its lines off the sheet).
 const LoneCase kLoneCases[] = {
     {"XYQuadFlat", kSquare, kXYFlat},
     {"XYQuadHugeOtherWay", kSquare, kXY, 1e5, false, kOtherWay},
     {"SkewQuadTiltedTinyFar", kSquare, kSkewTilted, 1e-4, true},
     {"XYPentagon", kPentagon, kXY},
     {"HyperboloidPentagonUneven", kPentagon, kHyperboloid, 1.0, false, kUneven},
+    {"SkewQuadTiltedUnevenOtherWay", kSquare, kSkewTilted, 1.0, false, kUnevenOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
 
@@ -140,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLo
 //   drawn the other way, side 2 −1.72.
 // - Made off the sheet beyond expectOnTheSheet's 1e-3 of the size and 2e-2 rad (1e-2 along the
 //   sides): a quad on z = x y over [2.3, 3.7] × [1.8, 3.2], out along its rulings, 1.3e-3 and
-//   0.0287 rad, 0.0259 along its sides; on the tilted z = 0.8 x − 1.1 y − 0.7 (x + 1.5 y)(x − 0.2 y)
-//   over its rulings, drawn unevenly the other way, 1.6e-3 and 0.076 rad; on
+//   0.0287 rad, 0.0259 along its sides; on
 //   x² + (y / 0.7)² − (z / 0.8)² = 1 over its rulings, 7.1e-3 and 0.0532 rad (was 6.9e-3 and
 //   0.053), 0.0646 along its sides; on x² + y² − z² = 1 out along its rulings (w − u 0.4 to 2), at
 //   1e5 far out, 3.0e-3 (was 2.9e-3) and 0.0249 rad, 0.0314 along its sides; a triangle on z = x y
@@ -155,7 +158,6 @@ const LoneCase kLoneFaults[] = {
     {"SkewQuad", kSquare, kSkew},
     {"SkewTriangleOtherWay", kTriangle, kSkew, 1.0, false, kOtherWay},
     {"XYQuadFarAlongTheRulings", kSquare, kXYFarAlong},
-    {"SkewQuadTiltedUnevenOtherWay", kSquare, kSkewTilted, 1.0, false, kUnevenOtherWay},
     {"HyperboloidQuad", kSquare, kHyperboloid},
     {"HyperboloidQuadOutHugeFar", kSquare, kHyperboloidOut, 1e5, true},
     {"XYTriangle", kTriangle, kXY},

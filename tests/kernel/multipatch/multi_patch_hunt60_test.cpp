@@ -199,6 +199,9 @@ const LaidFaceCase kWrongSuccesses[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt60LoneFaces, testing::ValuesIn(kWrongSuccesses),
                          tolvane_test::caseName<LaidFaceCase>);
 
+// Among these, the quad whose top side is 1:100 of the rest on r² = 1 + 0.6 z² − 0.2 z⁴ at uneven
+// speed, 6.1e-4 rad off and 1e-3 along its sides (0.0901 and 0.0291 while the uneven drawing drew
+// its short side off the sheet).
 const DrawnFaceCase kDrawnCases[] = {
     {"CatenoidTriangleUneven", {"", kWideTriangle, catenoid(0.05, 0.3)}, true, false},
     {"CatenoidTriangleRational", {"", kWideTriangle, catenoid(0.05, 0.3)}, false, true},
@@ -206,19 +209,16 @@ const DrawnFaceCase kDrawnCases[] = {
     {"SaddleCubicTriangleUneven", {"", kWideTriangle, saddle(1e-2, 0.0, 0.9)}, true, false},
     {"SaddleCubicTriangleRationalOtherWay", {"", kWideTriangle, saddle(1e-2, 0.0, 0.9), 1.0, false, true}, false, true},
     {"TorusSquareRationalFar", {"", sided(4), torus(0.7), 1.0, true}, false, true},
+    {"RevolutionShortSideUneven", {"", kShortSide, revolution(0.6, -0.2, 0.3, 0.1)}, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60DrawnFaces, testing::ValuesIn(kDrawnCases),
                          tolvane_test::caseName<DrawnFaceCase>);
 
 // Not yet, the same before as now: the wide triangle on the saddle plus a cubic term 1e-2, its
 // sides at uneven speed and drawn the other way round, 2.9e-3 and 0.0462 (0.0367), where either
-// alone keeps it to 2.8e-4 and 3.8e-3 (5.2e-3). The quad whose top side is 1:100 of the rest on
-// r² = 1 + 0.6 z² − 0.2 z⁴, its sides at uneven speed, 7.5e-3 and 0.0901 (0.0291), made 7.9e-3
-// and 0.507 before its short side's curvature across was read as the ends' blended; its ribbons
-// along the sides stand off already.
+// alone keeps it to 2.8e-4 and 3.8e-3 (5.2e-3).
 const DrawnFaceCase kWrongDrawnSuccesses[] = {
     {"SaddleCubicTriangleUnevenOtherWay", {"", kWideTriangle, saddle(1e-2, 0.0, 0.9), 1.0, false, true}, true, false},
-    {"RevolutionShortSideUneven", {"", kShortSide, revolution(0.6, -0.2, 0.3, 0.1)}, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt60DrawnFaces, testing::ValuesIn(kWrongDrawnSuccesses),
                          tolvane_test::caseName<DrawnFaceCase>);
