@@ -171,10 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
 // At a rim where the 16 nearest lie in two rows and on the outer of scan lines 0.35 apart, the
 // normals now come from stencils that fix both slopes: the lines 1:10 of the quadric of slope 10
 // and the 21 x 21 grid of the wave of slope 5 are made within 1e-3 of the size without noise
-// (were 4.3e-3 and 1.5e-3 off) and within the noise of that with it.
+// (were 4.3e-3 and 1.5e-3 off) and within the noise of that with it; so are the dense lines of the
+// wave of slope 8 at size 1e-4 far out (were 1.49e-3 off).
 INSTANTIATE_TEST_SUITE_P(
     Rims, ScanHunt7Held,
     testing::Values(
+        Scan7Case{"DenseLinesSmallFarOut", wave, 8, lines, 0.25, 10, 0, false, false, 0, 1e-4, 1, 0, 1e-4, true, 71024},
         Scan7Case{"Lines10", quadric, 10, lines, 0.35, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71051},
         Scan7Case{"GridWave5", wave, 5, grid, 0.1, 1, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71004}),
     caseName);
@@ -184,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 // 5), 1.36e-3 (wave of slope 3) and 1.13e-3 off (two families crossing at 30 degrees); of 500
 // points 0.2 to 0.4 apart, 1.14e-3 (wave of slope 5), 2.40e-3 (quadric of slope 10), 1.15e-3 (1:20
 // at size 1e-4 far out) and 2.86e-3 (1:5 at 1e5 far out); of 639 to 690 points, 1.80e-3 (quadric
-// of slope 10), 1.26e-3 (the same with five close pairs), 1.49e-3 (wave of slope 8 at size 1e-4 far
-// out), 1.42e-3 (crossing at 60 degrees, ragged and holed) and 2.27e-3 (four normals given); each
+// of slope 10), 1.26e-3 (the same with five close pairs), 1.42e-3 (crossing at 60 degrees, ragged
+// and holed) and 2.27e-3 (four normals given); each
 // worst at or near the rim. The normals estimated at the points no longer explain all of it: with
 // the quadratic taken only from stencils that fix both slopes and every bend, the worst normal is
 // off 7e-4 rad (close pairs), 1.8e-3 to 2.5e-3 (1e5 far out, 1e-4 far out 1:20, four normals),
@@ -213,7 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
         Scan7Case{"Crossing30", wave, 5, crossing, 0.4, 5, 0.52, false, false, 0, 1e-4, 1, 0, 1.0, false, 71053},
         Scan7Case{"DenseLines10", quadric, 10, lines, 0.25, 10, 0, false, false, 0, 1e-4, 1, 0, 1.0, false, 71016},
         Scan7Case{"DenseLinesPairs", quadric, 8, lines, 0.25, 10, 0, false, false, 5, 1e-4, 1, 0, 1.0, false, 71023},
-        Scan7Case{"DenseLinesSmallFarOut", wave, 8, lines, 0.25, 10, 0, false, false, 0, 1e-4, 1, 0, 1e-4, true, 71024},
         Scan7Case{"Crossing60HoledRagged", wave, 8, crossing, 0.3, 10, 1.05, true, true, 0, 1e-4, 1, 0, 1.0, false,
                   71028},
         Scan7Case{"GivenFour", quadric, 8, lines, 0.25, 10, 0, false, false, 0, 1e-4, 4, 0, 1.0, false, 71031},

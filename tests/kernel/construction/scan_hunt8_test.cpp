@@ -205,8 +205,9 @@ void expectRimPairsWithinTheNoise(const HuntCloudCase& drawn)
         << clean / drawn.size << " of the size off (the grid alone " << gridAlone / drawn.size << ")";
 }
 
-// Twelve partners just inside the rim of a 12 x 12 grid of the wave, of noise 1e-4 of the size:
-// made within three noises of the clean fit, the clean fit within 1e-3 of the size.
+// Twelve partners just inside the rim of a 12 x 12 grid of the wave, and twenty of the quadric, of
+// noise 1e-4 of the size: made within three noises of the clean fit, the clean fit within 1e-3 of
+// the size.
 class ScanHunt8RimPairs : public tolvane_test::RegistryTest, public testing::WithParamInterface<HuntCloudCase> {};
 
 TEST_P(ScanHunt8RimPairs, IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
@@ -216,20 +217,18 @@ TEST_P(ScanHunt8RimPairs, IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
 
 INSTANTIATE_TEST_SUITE_P(Clouds, ScanHunt8RimPairs,
                          testing::Values(HuntCloudCase{"Rim12", wave, 12, 0, PairLayout::none, 12, 0, 0.0, 1.0, false,
-                                                       81021}),
+                                                       81021},
+                                         HuntCloudCase{"Rim20", quadric, 12, 0, PairLayout::none, 20, 0, 0.0, 1.0, false,
+                                                       81022}),
                          huntName);
 
 // WRONG SUCCESS. Twenty partners along the rim, each in its own band of columns (the knots grade
-// about eleven): of the quadric, the clean fit stands 1.09e-3 of the size off (past 1e-3); of the
-// wave at size 1e5, made 3.3 noises beyond its clean fit (5.97e-4 of the size off, 5.62e-4
-// allowed; the clean fit 2.62e-4, the grid alone 2.58e-4).
-// Measured on a 201 x 201 grid of the net, the implicit surface's zero set and the fit apart: of
-// the quadric the zero set itself stands 9.9e-4 of the size off the sheet between the rim row and
-// the next (the grid alone's 6.7e-4), the fit within 1.7e-4 of it, so the miss is the implicit
-// surface's; of the wave the fit strays 3.5e-4 of the size (3.5 noises) from the zero set just
-// inside the rim, between the rim row and the partners, where the zero set keeps within 6e-5 of
-// the sheet: the height fit's swing beside a pair left on even cells, within the ten noises the
-// swing check allows.
+// about eleven), of the wave at size 1e5: made 3.3 noises beyond its clean fit (5.97e-4 of the
+// size off, 5.62e-4 allowed; the clean fit 2.62e-4, the grid alone 2.58e-4). Measured on a
+// 201 x 201 grid of the net, the implicit surface's zero set and the fit apart: the fit strays
+// 3.5e-4 of the size (3.5 noises) from the zero set just inside the rim, between the rim row and
+// the partners, where the zero set keeps within 6e-5 of the sheet: the height fit's swing beside a
+// pair left on even cells, within the ten noises the swing check allows.
 class ScanHunt8RimPairsWrong : public ScanHunt8RimPairs {};
 
 TEST_P(ScanHunt8RimPairsWrong, DISABLED_IsMadeWithinTheNoiseOrRefusedNamingTheFigure)
@@ -239,8 +238,7 @@ TEST_P(ScanHunt8RimPairsWrong, DISABLED_IsMadeWithinTheNoiseOrRefusedNamingTheFi
 
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt8RimPairsWrong,
-    testing::Values(HuntCloudCase{"Rim20", quadric, 12, 0, PairLayout::none, 20, 0, 0.0, 1.0, false, 81022},
-                    HuntCloudCase{"Rim20Large", wave, 12, 0, PairLayout::none, 20, 0, 0.0, 1e5, false, 81023}),
+    testing::Values(HuntCloudCase{"Rim20Large", wave, 12, 0, PairLayout::none, 20, 0, 0.0, 1e5, false, 81023}),
     huntName);
 
 // The largest angle between a normal estimated at the points (from the first judged on) and the

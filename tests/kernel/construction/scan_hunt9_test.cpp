@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"Outliers3", wave, 0, stepped, 0.1, 1, 0, 0, 0, 3, 1.0, false, 91031},
         NormCase{"Noise2", wave, 0, stepped, 0.1, 1, 0, 0, 1e-2, 0, 1.0, false, 91033},
         NormCase{"Noise2Fine", wave, 0, stepped, 0.08, 1, 0, 0, 1e-2, 0, 1e-4, true, 91034},
-        NormCase{"Noise2Steep", tilted, 3, stepped, 0.1, 1, 0, 0, 1e-2, 0, 1e5, true, 91035}),
+        NormCase{"Noise2Steep", tilted, 3, stepped, 0.1, 1, 0, 0, 1e-2, 0, 1e5, true, 91035},
+        NormCase{"Clusters8Ridge", ridge, 1, clusters, 0.03, 0, 16, 8, 0, 0, 1.0, false, 91026}),
     normName);
 
 // WRONG RESULTS, measured (the same before the own cluster's quadratic was taken unless said):
@@ -286,8 +287,6 @@ INSTANTIATE_TEST_SUITE_P(
 //   sixteen was taken where it met them within the noise): the quadratic through a cluster of 7 to
 //   8 with two spare rows takes the noise into its slopes about thirty times over the spacing's
 //   ratio;
-// - clusters of 8 over the ridge 0.12 rad off (0.25 before the fit through the nearest sixteen
-//   was taken, 0.45 before the own cluster's quadratic was);
 class ScanHunt9NormalsWrong : public ScanHunt9Normals {};
 
 TEST_P(ScanHunt9NormalsWrong, DISABLED_KeepToTheSheet)
@@ -308,8 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         NormCase{"Lines3Ridge", ridge, 1, lines, 0.1, 3, 0, 0, 0, 0, 1.0, false, 91017},
         NormCase{"GridRidge", ridge, 1, stepped, 0.08, 1, 0, 0, 0, 0, 1.0, false, 91032},
         NormCase{"Clusters8Clean", wave, 0, clusters, 0.03, 0, 12, 8, 0, 0, 1.0, false, 91021},
-        NormCase{"Clusters8Noise4", wave, 0, clusters, 0.03, 0, 12, 8, 1e-4, 0, 1.0, false, 91021},
-        NormCase{"Clusters8Ridge", ridge, 1, clusters, 0.03, 0, 16, 8, 0, 0, 1.0, false, 91026}),
+        NormCase{"Clusters8Noise4", wave, 0, clusters, 0.03, 0, 12, 8, 1e-4, 0, 1.0, false, 91021}),
     normName);
 
 // A grid over the gentle wave with `lifted` points, spread over it, lifted `lift` of the size off
