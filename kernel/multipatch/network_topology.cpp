@@ -52,17 +52,14 @@ constexpr double kStraightOn = 1e-3;
 // turn: as much as a disc of a sphere reaching half its radius from its centre (0.77).
 constexpr double kRoundedEncloses = std::numbers::pi / 4;
 
-// Whether a loop's corners, marked +1 where one turns it back at a node of two curves and −1 where
-// one turns it round at a node other curves leave, take the two in turn all the way round: a
-// lens's one wide corner lies between two that turn round, and so does the other of them.
+// Whether a loop's corners, marked +1 where one turns it back at a node of two curves, −1 where
+// one turns it round at a node other curves leave and 0 for any other, are all of the first two
+// kinds, two of them at least turning it back, as a rim's where a band's faces lift corners
+// beyond it: a lens's one wide corner lies between two that turn round, and a cap's bulging sides
+// turn it back where other curves leave.
 bool zigzags(const std::vector<int>& corners)
 {
-    if (corners.size() % 2 != 0)
-        return false;
-    for (std::size_t k = 0; k < corners.size(); ++k)
-        if (corners[k] == 0 || corners[k] != -corners[(k + 1) % corners.size()])
-            return false;
-    return true;
+    return std::count(corners.begin(), corners.end(), 1) >= 2 && std::count(corners.begin(), corners.end(), 0) == 0;
 }
 
 // The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
