@@ -101,31 +101,30 @@ Cells gridNodes(const Band& band)
     return cells;
 }
 
-// Over row j the faces of one column each, every `every`-th lifting a corner `below` beyond its
-// bottom side and `above` beyond its top (in rows' heights, none where 0), its two halves its
-// pieces, the rest quads.
+// Over row j the faces of one column each, every `every`-th lifting a corner `lift_below` beyond
+// its bottom side and `lift_above` beyond its top (in rows' heights, none where 0), the rest
+// quads; each face's two halves its pieces.
 void liftedRow(Cells& cells, const Band& band, int j, double lift_below, double lift_above, int every = 1)
 {
     const double row = band.height / band.rows;
     for (int i = 0; i < kColumns; ++i) {
-        const double below = i % every == 0 ? lift_below : 0.0;
-        const double above = i % every == 0 ? lift_above : 0.0;
+        const bool lifts = i % every == 0;
         const double u = i * band.du();
         const double middle = u + band.du() / 2;
+        const double low = band.v(j) - (lifts ? lift_below : 0.0) * row;
+        const double high = band.v(j + 1) + (lifts ? lift_above : 0.0) * row;
         std::vector<int> face{gridNode(i, j)};
-        if (below > 0.0) {
+        if (low < band.v(j)) {
             face.push_back(static_cast<int>(cells.nodes.size()));
-            cells.nodes.emplace_back(middle, band.v(j) - below * row);
+            cells.nodes.emplace_back(middle, low);
         }
         face.insert(face.end(), {gridNode(i + 1, j), gridNode(i + 1, j + 1)});
-        if (above > 0.0) {
+        if (high > band.v(j + 1)) {
             face.push_back(static_cast<int>(cells.nodes.size()));
-            cells.nodes.emplace_back(middle, band.v(j + 1) + above * row);
+            cells.nodes.emplace_back(middle, high);
         }
         face.push_back(gridNode(i, j + 1));
         cells.faces.push_back(face);
-        const double low = band.v(j) - below * row;
-        const double high = band.v(j + 1) + above * row;
         cells.pieces.push_back({u, middle, band.v(j), low, band.v(j + 1), high});
         cells.pieces.push_back({middle, u + band.du(), low, band.v(j), high, band.v(j + 1)});
     }
@@ -191,6 +190,8 @@ void PrintTo(const RimCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchZigzagRims : public tolvane_test::RegistryTest, public testing::WithParamInterface<RimCase> {};
 
+// Made with the drawn faces and no other, covering their area in the closed form to 1 %, within
+// 3e-3 of the size of the sheet and 0.08 rad of its normal, its seams closed (hunt_made.h).
 TEST_P(MultiPatchZigzagRims, MakeTheDrawnFacesOnly)
 {
     const RimCase& c = GetParam();
