@@ -48,6 +48,19 @@ bool turnsAsFace(double turning, double corners, bool alone)
 
 // A corner within this of a straight angle (radians) runs straight on.
 constexpr double kStraightOn = 1e-3;
+// The most curvature (radians) a face whose corners all run straight on encloses, an eighth of a
+// turn: as much as a disc of a sphere reaching half its radius from its centre (0.77).
+constexpr double kRoundedEncloses = std::numbers::pi / 4;
+
+// Whether a loop's corners, marked +1 where one turns it back at a node of two curves, −1 where
+// one turns it round at a node other curves leave and 0 for any other, are all of the first two
+// kinds, two of them at least turning it back, as a rim's where a band's faces lift corners
+// beyond it: a lens's one wide corner lies between two that turn round, and a cap's bulging sides
+// turn it back where other curves leave.
+bool zigzags(const std::vector<int>& corners)
+{
+    return std::count(corners.begin(), corners.end(), 1) >= 2 && std::count(corners.begin(), corners.end(), 0) == 0;
+}
 
 // The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
 // corner inside the curve. The patches take every curve as a side that bends smoothly: a side of
@@ -340,6 +353,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         double corner_turning = 0.0;
         bool runs_on = false;
         bool tangent_join = false;
+        // Of each corner in turn: whether it turns the loop back at a node of two curves (+1) or
+        // round where other curves leave it (−1), 0 for any other.
+        std::vector<int> zigzag;
         bool alone = true;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
@@ -357,14 +373,26 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             const bool crossed = network.get_node(half_edges[k].from).valence > 2;
             alone = alone && !crossed;
             runs_on = runs_on || (straight && crossed);
+            zigzag.push_back(!crossed && inside > std::numbers::pi + kStraightOn ? 1
+                             : crossed && inside < std::numbers::pi - kStraightOn ? -1
+                                                                                 : 0);
             tangent_join = tangent_join || (straight && !crossed);
             if (next(k) == first)
                 break;
         }
+        // A loop that other curves leave, its corners turning it by a quarter turn or less in all,
+        // is a rim where it runs on past them or zigzags about a line of the sheet, turning back at
+        // the corners the band's faces lift beyond it as much as it turns round between them (the
+        // rims of hexagons round a sphere's zone, their corners −0.29 rad in all, read as faces,
+        // capped the zone). A rounded face turns along its sides too, but by a full turn less the
+        // little curvature a disc of the sheet encloses; the rim of bricks round the cone z = ρ,
+        // running on past the rulings and the bricks' own corners alike, turns by 4.65 rad, the
+        // dome over it enclosing the apex.
+        const bool rounded = tangent_join && turning >= 2 * std::numbers::pi - kRoundedEncloses;
+        const bool rim = (runs_on || zigzags(zigzag)) && corner_turning <= kLeastFaceTurning && !rounded;
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (!turnsAsFace(turning, corner_turning, alone) ||
-            (runs_on && !tangent_join && corner_turning <= kLeastFaceTurning) ||
+        if (!turnsAsFace(turning, corner_turning, alone) || rim ||
             (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
         face.face_id = static_cast<int>(faces.size());

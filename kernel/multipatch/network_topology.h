@@ -7,8 +7,11 @@
 // its boundary loops, as many as it has (a disc one, a band round a cylinder or a ring two), and
 // drops them: a loop whose total turning about the node normals (along its sides and at its
 // corners) is a quarter turn or less (a disc's outer boundary turns by about −2π, a cylinder's
-// rims by about 0), and a loop that runs straight on through every corner, each a node where
-// other curves leave it (the rim of a ring's hole).
+// rims by about 0), a loop that runs straight on through every corner, each a node where other
+// curves leave it (the rim of a ring's hole), and a loop whose corners turn it by a quarter turn
+// or less in all where it runs on past other curves or zigzags about a line of the sheet (the rim
+// through the corners a band's hexagons lift beyond it), unless, meeting tangentially at nodes of
+// its own, it is a rounded face enclosing little curvature.
 
 #include "multipatch/vertex_frames.h"
 

@@ -284,18 +284,21 @@ const auto kCubicSaddle = [](double cubic) {
 // just beyond a sphere's 1e-3, 4.8e-8 and 7.6e-6 (6.8e-5 and 3.2e-3). Rims cut steeply across the
 // rulings: six quads round the elliptic cylinder 1:0.3, the rim moved 1.5 cos u along them,
 // triangles and quads in turn, 2.6e-8 rad; six round the unit cylinder moved 2 cos u at 1e-4 far
-// out drawn unevenly, 8.9e-9 and 1.7e-6 (3.3e-3 and 0.183). Near spheres: the ellipsoid
-// 1:1:1.0003, left out, 4.9e-7 and 8.7e-6 as before; 1:1:1.001 1e6 sizes out, 3.2e-7 and 1.8e-5
-// (1.6e-6 and 2.9e-5); the unit sphere 1e7 sizes out, 2.9e-9 and 3e-5, as before. Drawn unevenly:
-// six quads round the cone from ρ 0.1, 1.9e-5 and 2.5e-3 (0.0122 and 0.201); five round the
-// ellipsoid 0.4:0.5:2 at 1e5 drawn the other way, 4.6e-5 and 5.7e-3 (5.6e-3 and 0.0584). Not run
-// here, to keep the file short: the band round the cone at 1e5 drawn the other way, as at 1; the
-// quad in triangles on the ellipsoid drawn evenly, as unevenly; bricks of hexagons on the
-// paraboloid z = 0.5 x² + 0.3 y², 2.1e-8 rad (5.6e-8); nine sides in a ring of quads on the
-// hyperbolic cylinder x² − (y / 0.6)² = 1, 1.1e-5 and 8.6e-4 (9.2e-5 and 5.9e-3), and seven on
-// the saddle with a cubic term of 1e-4, 1.9e-5 and 6.1e-4 (1.2e-4 and 7e-3); eight quads in two
-// rows round the cylinder, the rim moved 3 cos u, 2e-11 and 2.1e-8 (7.1e-9 and 8.5e-7); the
-// ellipsoid 1:1:1.1 in a grid of triangles and quads, 1.1e-4 and 3.5e-3, as before.
+// out drawn unevenly, 8.9e-9 and 1.7e-6 (3.3e-3 and 0.183). Near spheres: the ellipsoid 1:1:1.0003,
+// left out, 4.9e-7 and 8.7e-6 as before; 1:1:1.001 1e6 sizes out, 3.2e-7 and 1.8e-5 (1.6e-6 and
+// 2.9e-5); the unit sphere 1e7 sizes out, 2.9e-9 and 3e-5, as before. Drawn unevenly: six quads
+// round the cone from ρ 0.1, 1.9e-5 and 2.5e-3 (0.0122 and 0.201); five round the ellipsoid
+// 0.4:0.5:2 at 1e5 drawn the other way, 4.6e-5 and 5.7e-3 (5.6e-3 and 0.0584). Their rims no faces:
+// bricks of hexagons in two rows round the cone from ρ 0.2 to 0.8, 1.1e-4 and 9.1e-3, and round the
+// unit cylinder, 2.4e-14 and 2.1e-8; hexagons round the ellipsoid 1:1:1.01, 1.5e-6 and 1.2e-4, and
+// at 1e-4 far out drawn the other way round the unit sphere, 1.8e-6 and 1.7e-4. Not run here, to
+// keep the file short: the band round the cone at 1e5 drawn the other way, as at 1; the quad in
+// triangles on the ellipsoid drawn evenly, as unevenly; bricks of hexagons on the paraboloid z =
+// 0.5 x² + 0.3 y², 2.1e-8 rad (5.6e-8); nine sides in a ring of quads on the hyperbolic cylinder x²
+// − (y / 0.6)² = 1, 1.1e-5 and 8.6e-4 (9.2e-5 and 5.9e-3), and seven on the saddle with a cubic
+// term of 1e-4, 1.9e-5 and 6.1e-4 (1.2e-4 and 7e-3); eight quads in two rows round the cylinder,
+// the rim moved 3 cos u, 2e-11 and 2.1e-8 (7.1e-9 and 8.5e-7); the ellipsoid 1:1:1.1 in a grid of
+// triangles and quads, 1.1e-4 and 3.5e-3, as before.
 const MixedCase kCases[] = {
     {"ConeBand6NearApexAlternate", kRoundCone, splitGrid(gridBand(6, 0.1, 0.5), 2)},
     {"LongEllipsoidGrid3Alternate", kLongEllipsoid, splitGrid(centredGrid({0.0, 0.0}, {0.5, 0.3}, 3, 3), 2)},
@@ -322,6 +325,10 @@ const MixedCase kCases[] = {
     {"UnevenConeBand6NearApex", kRoundCone, quads(gridBand(6, 0.1, 0.5)), Place::Unit, false, 0.0, true},
     {"UnevenLongEllipsoidBand5HugeOtherWay", kLongEllipsoid, quads(gridBand(5, -0.3, 0.6)), Place::Huge,
      true, 0.0, true},
+    {"ConeBricks6x2", kRoundCone, bricks(gridBand(6, 0.2, 0.6, 2))},
+    {"CylinderBricks6x2", kCylinder, bricks(gridBand(6, 0.0, 1.0, 2))},
+    {"NearSphere101HexagonBand6", kNearSphere(1.01), housed(gridBand(6, -0.3, 0.6), 0.3, true)},
+    {"SphereHexagonBand6TinyFarOtherWay", kSphere, housed(gridBand(6, -0.3, 0.6), 0.3, true), Place::TinyFar, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt67Mixed, testing::ValuesIn(kCases), caseName<MixedCase>);
 
@@ -329,24 +336,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt67Mixed, testing::ValuesIn(kCases)
 // across it. One quad of four or five round the cone z = ρ from ρ 0.05 to 0.55 split into two
 // triangles, which keep their plain blend: refused, the triangles meeting along a cut across one
 // with normal curvatures 0.263 and 0.154 over the size apart (all quads, the band is made). Bricks
-// of hexagons in two rows round the cone from ρ 0.2 to 0.8 make a face more than drawn, 0.0225 of
-// the size and 0.785 rad off; round the unit cylinder they cover 6.59 where the drawn faces cover
-// 6.28 (2π), on it to 2.4e-14; on the saddle with a cubic term of 1e-3, 6.7e-3 and 0.246 rad off
-// (0.0891 along the sides). Six quads round the cone cut by a rim moved 0.2 cos u along the
-// rulings: refused, a hexagon's patch turning 0.267 rad off the quadric its sides lie on. Hexagons
-// round the ellipsoid 1:1:1.01 and, at 1e-4 far out drawn the other way, the unit sphere: both
-// zigzag rims capped, 8 faces of 6. Teeth over bands of quads, their triangles' bases running over
-// the T nodes where the rulings end, round the cone and the waist: 3 and 8 cells turned over, on
-// the sheet to 2.1e-12 and 8.7e-11.
+// of hexagons on the saddle with a cubic term of 1e-3, 6.7e-3 and 0.246 rad off (0.0891 along the
+// sides). Six quads round the cone cut by a rim moved 0.2 cos u along the rulings: refused, a
+// hexagon's patch turning 0.267 rad off the quadric its sides lie on. Teeth over bands of quads,
+// their triangles' bases running over the T nodes where the rulings end, round the cone and the
+// waist: 3 and 8 cells turned over, on the sheet to 2.1e-12 and 8.7e-11.
 const MixedCase kFaults[] = {
     {"ConeBand4NearApexOneSplit", kRoundCone, splitGrid(gridBand(4, 0.05, 0.5), 4)},
     {"ConeBand5NearApexOneSplit", kRoundCone, splitGrid(gridBand(5, 0.05, 0.5), 5)},
-    {"ConeBricks6x2", kRoundCone, bricks(gridBand(6, 0.2, 0.6, 2))},
-    {"CylinderBricks6x2", kCylinder, bricks(gridBand(6, 0.0, 1.0, 2))},
     {"CubicE3SaddleBricks4x3", kCubicSaddle(1e-3), bricks(centredGrid({0.0, 0.0}, {0.5, 0.5}, 4, 3))},
     {"ConeSteepRim6", kRoundCone, steepRim(gridBand(6, 0.5, 0.4), 0.2, 0)},
-    {"NearSphere101HexagonBand6", kNearSphere(1.01), housed(gridBand(6, -0.3, 0.6), 0.3, true)},
-    {"SphereHexagonBand6TinyFarOtherWay", kSphere, housed(gridBand(6, -0.3, 0.6), 0.3, true), Place::TinyFar, true},
     {"ConeTeeth6", kRoundCone, teeth(gridBand(6, 0.2, 0.4), 1.0)},
     {"WaistTeeth6", kWaist, teeth(gridBand(6, -0.5, 0.6), 1.0)},
 };

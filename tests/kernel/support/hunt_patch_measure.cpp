@@ -457,10 +457,16 @@ double madeArea(const HuntMeasure& measure, std::size_t grid)
     double area = 0.0;
     for (std::size_t patch = 0; patch + each <= measure.points.size(); patch += each) {
         const auto at = [&](std::size_t i, std::size_t j) { return measure.points[patch + i * side + j]; };
+        // Each cell by its tangents at its middle, the means of its opposite sides: split along one
+        // diagonal, the cells of a patch whose square meets its face sheared (a brick's, its corners
+        // on the square's where the brick runs straight on) tilt their triangles off the sheet, and
+        // bricks round the unit cylinder read 6.59 for its 2π at 10 × 10 cells (6.29 at 80 × 80).
         for (std::size_t i = 0; i < grid; ++i)
-            for (std::size_t j = 0; j < grid; ++j)
-                area += 0.5 * ((at(i + 1, j) - at(i, j)).cross(at(i + 1, j + 1) - at(i, j)).norm() +
-                               (at(i + 1, j + 1) - at(i, j)).cross(at(i, j + 1) - at(i, j)).norm());
+            for (std::size_t j = 0; j < grid; ++j) {
+                const Eigen::Vector3d along_u = at(i + 1, j) + at(i + 1, j + 1) - at(i, j) - at(i, j + 1);
+                const Eigen::Vector3d along_v = at(i, j + 1) + at(i + 1, j + 1) - at(i, j) - at(i + 1, j);
+                area += 0.25 * along_u.cross(along_v).norm();
+            }
     }
     return area;
 }

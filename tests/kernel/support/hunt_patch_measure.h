@@ -49,7 +49,8 @@ enum class SeamDifferences { Single, Extrapolated };
 HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
                                SeamDifferences differences = SeamDifferences::Single);
 
-// The area of every patch's grid of triangles, the measure's points sampled over grid × grid cells.
+// The area of every patch, the measure's points sampled over grid × grid cells, each cell's the
+// area its tangents at its middle span.
 double madeArea(const HuntMeasure& measure, std::size_t grid);
 
 // The parameter in [lo, hi] where a distance that falls and then rises there is least, narrowed
