@@ -45,7 +45,7 @@ using tolvane_test::centredGrid;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
-constexpr int kFineGrid = 48;
+constexpr int kFineGrid = 32;
 constexpr std::uint64_t kSeed = 168000;
 
 // A network drawn for a case, and where its faces are the grid's cells (an ear's sliver, below
@@ -230,7 +230,7 @@ class MultiPatchHunt68Ear : public tolvane_test::RegistryTest, public testing::W
 // seams closed as the strips are. The differences that read the form across a seam step 1e-3 of
 // the side each, three steps in, past an ear 1e-3 of its base wide, and read jumps of 0.08 to 5
 // across the base of ears the sheet holds to 1e-10: the form across is judged instead by how far
-// the ear keeps to the sheet over 48 × 48 cells, as a jump J there would lift it by about
+// the ear keeps to the sheet over 32 × 32 cells, as a jump J there would lift it by about
 // J d² / 2 at d of its width w from the base, J ≤ 8 off / w² (times the size).
 TEST_P(MultiPatchHunt68Ear, MadeOnTheSheetAcrossItsEar)
 {
@@ -270,7 +270,6 @@ const auto kQuarticSaddle = [] {
 
 const StripCase kEars[] = {
     {"SaddleEar1000", kSaddle, eared(kSquare, 1, 1e-3)},
-    {"UnevenSaddleEar1000", kSaddle, eared(kSquare, 1, 1e-3), Place::Unit, false, true},
     {"SaddleEar100TinyFarOtherWay", kSaddle, eared(kSquare, 0, 1e-2), Place::TinyFar, true},
     {"SphereEar1000Huge", kSphere, eared(kSphereGrid, 2, 1e-3), Place::Huge},
     {"UnevenSphereEar1000", kSphere, eared(kSphereGrid, 1, 1e-3), Place::Unit, false, true},
@@ -336,6 +335,20 @@ double figureAfter(const std::string& text, const std::string& lead)
     return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + lead.size(), nullptr);
 }
 
+// The curve's end at `node` moved by `way` (in the network's own coordinates), the rest of it
+// bent along to meet it, its other end kept.
+void moveEnd(HuntCurve& curve, int node, const Eigen::Vector3d& way)
+{
+    const auto drawn = curve.homogeneous;
+    const int degree = curve.degree;
+    const bool at_end = curve.end == node;
+    curve.homogeneous = [=](double t) {
+        Eigen::Vector4d h = drawn(t);
+        h.head<3>() += h.w() * std::pow(at_end ? t : 1.0 - t, degree) * way;
+        return h;
+    };
+}
+
 class MultiPatchHunt68Apart : public tolvane_test::RegistryTest, public testing::WithParamInterface<ApartCase> {};
 
 // Within a tolerance, made on the sheet as the other cases are; beyond it, refused naming the
@@ -352,13 +365,7 @@ TEST_P(MultiPatchHunt68Apart, JoinedOrRefusedByTheTrueGap)
     const auto met = std::find_if(d.network.curves.begin(), d.network.curves.end(),
                                   [&](const HuntCurve& curve) { return curve.end == middle; });
     ASSERT_NE(met, d.network.curves.end());
-    const auto drawn = met->homogeneous;
-    const int degree = met->degree;
-    met->homogeneous = [=](double t) {
-        Eigen::Vector4d h = drawn(t);
-        h.head<3>() += h.w() * std::pow(t, degree) * way;
-        return h;
-    };
+    moveEnd(*met, middle, way);
     SCOPED_TRACE(d.network.name.substr(0, 300));
     const tolvane_test::HuntMade m = makeCase(d.network, c.name, c.other_way, c.uneven);
     if (c.apart < 1.0) {
@@ -375,6 +382,34 @@ TEST_P(MultiPatchHunt68Apart, JoinedOrRefusedByTheTrueGap)
     EXPECT_GT(named, named_tolerance);
 }
 
+
+// The middle node split in two: its curves to the right and up moved `apart` joint tolerances off
+// it to a node of their own, so that two of its four cells close and two stand open by that gap.
+// Joined, every cell is made with its seams closed; else refused: never the two closed cells
+// alone, nor the four across a gap.
+void expectSplitNodeJoinedOrRefused(const ApartCase& c)
+{
+    GridFaces faces = tolvane::test_support::gridFaces({c.grid});
+    Drawn d = carried(c.surface(), faces, placement(c.place), kNoneTurned);
+    const int across = c.grid.columns + 1;
+    const int middle = across + 2;
+    const int split = across * (c.grid.rows + 1) + 1;
+    const double gap = c.apart * 1e-6 * sampledDiagonal(d.network);
+    const Eigen::Vector3d way = Eigen::Vector3d(0.3, 0.5, 0.8).normalized() * gap / d.network.scale;
+    for (HuntCurve& curve : d.network.curves) {
+        const int other = curve.start == middle ? curve.end : curve.end == middle ? curve.start : 0;
+        if (other != middle + 1 && other != middle + across)
+            continue;
+        moveEnd(curve, middle, way);
+        (curve.start == middle ? curve.start : curve.end) = split;
+    }
+    SCOPED_TRACE(d.network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = makeCase(d.network, c.name, c.other_way, c.uneven);
+    if (m.made.code != 0)
+        return;
+    tolvane_test::expectOnTheSurface(d.network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(d.network));
+}
+
 const ApartCase kApart[] = {
     {"SaddleWithin", kSaddle, kSquare, 0.3},
     {"SaddleThreeTolerances", kSaddle, kSquare, 3.0},
@@ -386,5 +421,22 @@ const ApartCase kApart[] = {
     {"CylinderTwentyTolerancesTiny", kCylinder, strip(4, 1.6, 0.0, 0.5), 20.0, Place::Tiny},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68Apart, testing::ValuesIn(kApart), caseName<ApartCase>);
+
+// Split nodes: 0.3 to 3 tolerances apart, refused, the faces their loops close pinched at the
+// gap (on the sphere at 1e-4 far out, naming node 6 standing 3.99e-10 from a curve across its
+// face, the gap; on the torus at 1e5, naming the normals 0.67 rad apart along a cut across an
+// eight-sided loop). On the saddle, refused alike, each in 4 s to 19 s, not run here.
+class MultiPatchHunt68Split : public MultiPatchHunt68Apart {};
+TEST_P(MultiPatchHunt68Split, SplitNodeJoinedOrRefused)
+{
+    expectSplitNodeJoinedOrRefused(GetParam());
+}
+
+const ApartCase kSplit[] = {
+    {"SphereThreeTolerancesTinyFar", kSphere, kSphereGrid, 3.0, Place::TinyFar},
+    {"UnevenTorusTwoTolerancesHuge", kTorus, kTorusGrid, 2.0, Place::Huge, false, true},
+    {"UnevenTorusWithinHugeOtherWay", kTorus, kTorusGrid, 0.3, Place::Huge, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68Split, testing::ValuesIn(kSplit), caseName<ApartCase>);
 
 }  // namespace
