@@ -4,12 +4,14 @@
 // inside and across its top, on cones near and off their apex and on a cylinder, their top rim
 // or every other curve drawn the other way from the rest; grids with an ear at their edge, a
 // triangle 1:100 to 1:1000 whose base is a side of the grid, on quadrics and on sheets that are
-// none; two quads of a grid meeting at its middle node alone, on a sphere, a saddle and a torus;
-// and grids whose node is reached by one curve 0.3, 2, 3 or 20 times the network's joint
-// tolerance off the others. At 1e-4, 1 and 1e5, far out, drawn the other way and unevenly. Judged
-// by the faces made against the faces drawn, the area they cover (the grid's cells), the closed
-// form over every cell and across every seam (across an ear's base, by how far the ear keeps to
-// the sheet over a fine grid); a refusal of ends apart by the gap it names against the true one.
+// none; two quads of a grid meeting at its middle node alone, on a sphere, a saddle and a torus,
+// and two grids on two sheets touching there (a sphere and its tangent plane or a spindle); grids
+// whose node is reached by one curve 0.3, 2, 3 or 20 times the network's joint tolerance off the
+// others, and whose node is split in two so far apart. At 1e-4, 1 and 1e5, far out, drawn the
+// other way and unevenly. Judged by the faces made against the faces drawn, the area they cover
+// (the grid's cells), the closed form over every cell and across every seam (across an ear's
+// base, by how far the ear keeps to the sheet over a fine grid); a refusal of ends apart by the
+// gap it names against the true one, and of sheets touching by the least miss of one form.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -17,6 +19,7 @@
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
+#include "support/hard_hunt41.h"
 #include "support/hard_hunt49.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +140,48 @@ Draw touching(QuadGrid grid)
     };
 }
 
+// The plane x = 1 over (y, z), tangent to the unit sphere at (1, 0, 0).
+CarriedSurface tangentPlane()
+{
+    return {"the plane x = 1", [](const Eigen::Vector2d& q) { return Eigen::Vector3d(1.0, q.x(), q.y()); },
+            [](const Eigen::Vector3d& p) { return p.x() - 1.0; },
+            [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitX().eval(); }};
+}
+
+// A 2 × 2 grid of `step` about the parameters' origin on `first` and another on `second`, turned
+// by `turn` about it, meeting at their middle nodes alone.
+Draw touchingSheets(std::function<CarriedSurface()> second, double step, double turn)
+{
+    return [=](const CarriedSurface& first, const HuntPlacement& placed) {
+        const GridFaces one = tolvane::test_support::gridFaces({centredGrid({0.0, 0.0}, {step, step}, 2, 2)});
+        GridFaces two = one;
+        const Eigen::Rotation2Dd turned(turn);
+        for (Eigen::Vector2d& q : two.nodes)
+            q = turned * q;
+        const CarriedSurface other = second();
+        Drawn d = carried(first, one, placed, kNoneTurned);
+        const Drawn e = carried(other, two, placed, kNoneTurned);
+        constexpr int kMiddle = 5;
+        for (HuntCurve curve : e.network.curves) {
+            for (int* node : {&curve.start, &curve.end})
+                if (*node != kMiddle)
+                    *node += 100;
+            d.network.curves.push_back(curve);
+        }
+        d.network.faces += e.network.faces;
+        d.network.name += " and " + e.network.name;
+        const auto offFirst = d.network.off_surface, offSecond = e.network.off_surface;
+        const auto outFirst = d.network.outward, outSecond = e.network.outward;
+        d.network.off_surface = [=](const Eigen::Vector3d& p) { return std::min(offFirst(p), offSecond(p)); };
+        d.network.outward = [=](const Eigen::Vector3d& p) {
+            return offFirst(p) <= offSecond(p) ? outFirst(p) : outSecond(p);
+        };
+        const auto areaFirst = d.area, areaSecond = e.area;
+        d.area = [=] { return areaFirst() + areaSecond(); };
+        return d;
+    };
+}
+
 HuntPlacement placement(Place place)
 {
     return tolvane_test::gridPlacement(place, kSeed, Eigen::Vector3d(0.4, -0.7, 0.6));
@@ -223,6 +268,75 @@ const StripCase kCases[] = {
     {"TorusInnerTouchingAtANodeHuge", kTorus, touching(centredGrid({0.4, kPi}, {0.4, 0.4}, 2, 2)), Place::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68, testing::ValuesIn(kCases), caseName<StripCase>);
+
+// The diagonal of the box about points along every curve, in world units.
+double sampledDiagonal(const HuntNetwork& network)
+{
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300);
+    Eigen::Vector3d high = -low;
+    for (const HuntCurve& c : network.curves)
+        for (int k = 0; k <= 64; ++k) {
+            const Eigen::Vector3d p = network.world(c.at(k / 64.0));
+            low = low.cwiseMin(p);
+            high = high.cwiseMax(p);
+        }
+    return (high - low).norm();
+}
+
+// The first figure after `lead` in `text`, or NaN.
+double figureAfter(const std::string& text, const std::string& lead)
+{
+    const std::size_t at = text.find(lead);
+    return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + lead.size(), nullptr);
+}
+
+// Two sheets touching at a node, each umbilic there, the curves of each along two lines square to
+// each other: one form misses the curves of one sheet or of the other by half the difference of
+// their curvatures at least (its normal curvatures along two square lines average its mean
+// curvature), and the umbilic of their mean curvature misses every curve by that.
+struct TouchingCase {
+    const char* name;
+    std::function<CarriedSurface()> second;
+    double curvatures_apart;  // of the two sheets at the node, in their own units
+    double step;
+    double turn;
+    Place place = Place::Unit;
+    bool other_way = false;
+};
+
+void PrintTo(const TouchingCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt68Touching : public tolvane_test::RegistryTest, public testing::WithParamInterface<TouchingCase> {};
+
+// Made with both grids' faces, each on its own sheet, or refused naming the node and the least
+// miss of one form times the network's size (from the points along its curves) to 10 %.
+TEST_P(MultiPatchHunt68Touching, MadeOnBothSheetsOrRefusedByTheLeastMiss)
+{
+    const TouchingCase& c = GetParam();
+    const Drawn d = touchingSheets(c.second, c.step, c.turn)(tolvane::test_support::spheroid(1.0), placement(c.place));
+    SCOPED_TRACE(d.network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = makeCase(d.network, c.name, c.other_way, false);
+    if (m.made.code == 0) {
+        EXPECT_NEAR(tolvane::test_support::madeArea(m.measure, kGrid), d.area(), 1e-2 * d.area());
+        tolvane_test::expectOnTheSurface(d.network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(d.network));
+        return;
+    }
+    EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
+    const double named = figureAfter(m.made.reason, "missing the nearest by ");
+    const double least = c.curvatures_apart / 2 * sampledDiagonal(d.network) / d.network.scale;
+    std::printf("least miss %.4g, named %.4g\n", least, named);
+    EXPECT_NEAR(named, least, 0.1 * least) << m.made.reason;
+}
+
+const auto kPlaneX1 = [] { return tangentPlane(); };
+const auto kSpindle = [] { return tolvane::test_support::ellipsoid(1.0, 0.5, 0.5); };
+
+const TouchingCase kTouching[] = {
+    {"SpherePlane45", kPlaneX1, 1.0, 0.4, kPi / 4},
+    {"SpherePlane30TinyFarOtherWay", kPlaneX1, 1.0, 0.4, kPi / 6, Place::TinyFar, true},
+    {"SphereSpindle45Huge", kSpindle, 3.0, 0.3, kPi / 4, Place::Huge},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68Touching, testing::ValuesIn(kTouching), caseName<TouchingCase>);
 
 class MultiPatchHunt68Ear : public tolvane_test::RegistryTest, public testing::WithParamInterface<StripCase> {};
 
@@ -318,27 +432,6 @@ struct ApartCase {
 };
 
 void PrintTo(const ApartCase& c, std::ostream* out) { *out << c.name; }
-
-// The diagonal of the box about points along every curve, in world units.
-double sampledDiagonal(const HuntNetwork& network)
-{
-    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300);
-    Eigen::Vector3d high = -low;
-    for (const HuntCurve& c : network.curves)
-        for (int k = 0; k <= 64; ++k) {
-            const Eigen::Vector3d p = network.world(c.at(k / 64.0));
-            low = low.cwiseMin(p);
-            high = high.cwiseMax(p);
-        }
-    return (high - low).norm();
-}
-
-// The first figure after `lead` in `text`, or NaN.
-double figureAfter(const std::string& text, const std::string& lead)
-{
-    const std::size_t at = text.find(lead);
-    return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + lead.size(), nullptr);
-}
 
 // The curve's end at `node` moved by `way` (in the network's own coordinates), the rest of it
 // bent along to meet it, its other end kept.
