@@ -52,7 +52,7 @@ constexpr int kFineGrid = 24;
 constexpr std::uint64_t kSeed = 168000;
 
 // A network drawn for a case, and where its faces are the grid's cells (an ear's sliver, below
-// 1e-4 of the whole, aside), their area on the sheet.
+// 1e-3 of the whole, aside), their area on the sheet.
 struct Drawn {
     HuntNetwork network;
     std::function<double()> area;
