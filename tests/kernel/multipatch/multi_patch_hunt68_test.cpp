@@ -339,12 +339,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68Touching, testing::ValuesIn(kTou
 class MultiPatchHunt68Ear : public tolvane_test::RegistryTest, public testing::WithParamInterface<StripCase> {};
 
 // Made with its own faces, covering the cells' area, on the sheet over every cell and with its
-// seams closed as the strips are. The differences that read the form across a seam step 1e-3 of
-// the side each, three steps in, past an ear 1e-3 of its base wide, and read jumps of 0.08 to 5
-// across the base of ears the sheet holds to 2e-10 of the size: the form across is judged instead
-// by how far the ear keeps to the sheet over 24 × 24 cells of every patch, as a jump J there would
-// lift it by about
-// J d² / 2 at d of its width w from the base, J ≤ 8 off / w² (times the size).
+// seams closed as the strips are. The differences that read the form across a seam, three steps
+// of 1e-3 of the patch's square deep, read jumps of 0.08 to 5 across the base of ears 1:1000 that
+// keep to the sheet within 2e-10 of the size, which rules such jumps out: the form across is
+// judged instead by how far the ear keeps to the sheet over 24 × 24 cells of every patch, as a jump
+// J there would lift it by about J d² / 2 at d of its width w from the base, J ≤ 8 off / w² (times
+// the size).
 TEST_P(MultiPatchHunt68Ear, MadeOnTheSheetAcrossItsEar)
 {
     const StripCase& c = GetParam();
