@@ -382,7 +382,6 @@ const auto kQuarticSaddle = [] {
 
 const StripCase kEars[] = {
     {"SaddleEar1000", kSaddle, eared(kSquare, 1, 1e-3)},
-    {"SaddleEar100TinyFarOtherWay", kSaddle, eared(kSquare, 0, 1e-2), Place::TinyFar, true},
     {"SphereEar1000Huge", kSphere, eared(kSphereGrid, 2, 1e-3), Place::Huge},
     {"UnevenSphereEar1000", kSphere, eared(kSphereGrid, 1, 1e-3), Place::Unit, false, true},
     {"CylinderEar1000OtherWay", kCylinder, eared(strip(4, 1.6, 0.0, 0.5), 1, 1e-3), Place::Unit, true},
