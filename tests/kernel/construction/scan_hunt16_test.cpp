@@ -125,7 +125,8 @@ Cloud cloudOf(const CloudCase& c)
     Cloud cloud;
     for (int pass = 0; pass < c.passes; ++pass) {
         const double toward = random.uniform(0.0, 6.28);
-        const double du = pass == 0 ? 0.0 : c.apart * std::cos(toward), dv = pass == 0 ? 0.0 : c.apart * std::sin(toward);
+        const double off = pass == 0 ? 0.0 : c.apart;
+        const double du = off * std::cos(toward), dv = off * std::sin(toward);
         for (const auto& [u, v] : scan)
             cloud.at.push_back({std::clamp(u + du, -1.0, 1.0), std::clamp(v + dv, -1.0, 1.0)});
     }
@@ -250,20 +251,30 @@ INSTANTIATE_TEST_SUITE_P(
                     CloudCase{.name = "HatchTurned", .turn = 0.52, .noise = 1e-4, .seed = 4},
                     CloudCase{.name = "HatchAt10Degrees", .cross = 10 * kDegree, .seed = 22},
                     CloudCase{.name = "HatchAt1Degree", .cross = kDegree, .seed = 23},
-                    CloudCase{.name = "HatchAt3DegreesNoisyLargeFar", .cross = 3 * kDegree, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 24},
+                    CloudCase{.name = "HatchAt3DegreesNoisyLargeFar", .cross = 3 * kDegree, .noise = 1e-4,
+                        .size = 1e5, .farOut = true, .seed = 24},
                     CloudCase{.name = "HatchNoisy", .noise = 1e-3, .seed = 5},
-                    CloudCase{.name = "HatchSmallFar", .turn = 0.52, .noise = 1e-4, .size = 1e-4, .farOut = true, .seed = 6},
-                    CloudCase{.name = "HatchLargeFar", .turn = 0.52, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 7},
-                    CloudCase{.name = "Twice1e9Clean", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-9, .seed = 8},
-                    CloudCase{.name = "Twice1e6CleanLargeFar", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-6, .size = 1e5, .farOut = true, .seed = 10},
-                    CloudCase{.name = "Thrice1e8Clean", .lines = 4, .perLine = 12, .passes = 3, .apart = 1e-8, .seed = 11},
+                    CloudCase{.name = "HatchSmallFar", .turn = 0.52, .noise = 1e-4, .size = 1e-4, .farOut = true,
+                        .seed = 6},
+                    CloudCase{.name = "HatchLargeFar", .turn = 0.52, .noise = 1e-4, .size = 1e5, .farOut = true,
+                        .seed = 7},
+                    CloudCase{.name = "Twice1e9Clean", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-9,
+                        .seed = 8},
+                    CloudCase{.name = "Twice1e6CleanLargeFar", .lines = 5, .perLine = 14, .passes = 2,
+                        .apart = 1e-6, .size = 1e5, .farOut = true, .seed = 10},
+                    CloudCase{.name = "Thrice1e8Clean", .lines = 4, .perLine = 12, .passes = 3, .apart = 1e-8,
+                        .seed = 11},
                     CloudCase{.name = "MiddleMissing", .hole = 0.35, .seed = 14},
                     CloudCase{.name = "MiddleMissingTurned", .turn = 0.52, .hole = 0.5, .noise = 1e-4, .seed = 15},
-                    CloudCase{.name = "MiddleMissingLargeFar", .hole = 0.35, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 16},
+                    CloudCase{.name = "MiddleMissingLargeFar", .hole = 0.35, .noise = 1e-4, .size = 1e5,
+                        .farOut = true, .seed = 16},
                     CloudCase{.name = "Ridge", .sheet = Sheet::ridge, .seed = 17},
-                                        CloudCase{.name = "RidgeTurned", .sheet = Sheet::ridge, .turn = 0.52, .noise = 1e-4, .seed = 19},
-                    CloudCase{.name = "RidgeSmallFar", .sheet = Sheet::ridge, .noise = 1e-4, .size = 1e-4, .farOut = true, .seed = 20},
-                    CloudCase{.name = "RidgeTwiceCleanLargeFar", .sheet = Sheet::ridge, .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-7, .size = 1e5, .farOut = true, .seed = 21}),
+                                        CloudCase{.name = "RidgeTurned", .sheet = Sheet::ridge, .turn = 0.52,
+                                            .noise = 1e-4, .seed = 19},
+                    CloudCase{.name = "RidgeSmallFar", .sheet = Sheet::ridge, .noise = 1e-4, .size = 1e-4,
+                        .farOut = true, .seed = 20},
+                    CloudCase{.name = "RidgeTwiceCleanLargeFar", .sheet = Sheet::ridge, .lines = 5, .perLine = 14,
+                        .passes = 2, .apart = 1e-7, .size = 1e5, .farOut = true, .seed = 21}),
     caseName);
 
 class ScanHunt16ScannedAgain : public ScanHunt16Clouds {};
@@ -305,13 +316,20 @@ TEST_P(ScanHunt16ScannedAgain, AreRefusedNamingTheirMiss)
 INSTANTIATE_TEST_SUITE_P(
     Scans, ScanHunt16ScannedAgain,
     testing::Values(
-                    CloudCase{.name = "Twice1e4Noisy", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-4, .noise = 1e-4, .seed = 9},
-                    CloudCase{.name = "Twice1e9", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-9, .noise = 1e-4, .seed = 8},
-                    CloudCase{.name = "Twice1e7", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-7, .noise = 1e-4, .seed = 9},
-                    CloudCase{.name = "Twice1e6", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-6, .noise = 1e-4, .seed = 10},
-                    CloudCase{.name = "FourTimes1e6Large", .lines = 4, .perLine = 10, .passes = 4, .apart = 1e-6, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 12},
-                    CloudCase{.name = "FourTimes1e9Small", .lines = 4, .perLine = 10, .passes = 4, .apart = 1e-9, .noise = 1e-4, .size = 1e-4, .farOut = true, .seed = 13},
-                    CloudCase{.name = "RidgeLargeFarTwice", .sheet = Sheet::ridge, .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-7, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 21}),
+                    CloudCase{.name = "Twice1e4Noisy", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-4,
+                        .noise = 1e-4, .seed = 9},
+                    CloudCase{.name = "Twice1e9", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-9,
+                        .noise = 1e-4, .seed = 8},
+                    CloudCase{.name = "Twice1e7", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-7,
+                        .noise = 1e-4, .seed = 9},
+                    CloudCase{.name = "Twice1e6", .lines = 5, .perLine = 14, .passes = 2, .apart = 1e-6,
+                        .noise = 1e-4, .seed = 10},
+                    CloudCase{.name = "FourTimes1e6Large", .lines = 4, .perLine = 10, .passes = 4, .apart = 1e-6,
+                        .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 12},
+                    CloudCase{.name = "FourTimes1e9Small", .lines = 4, .perLine = 10, .passes = 4, .apart = 1e-9,
+                        .noise = 1e-4, .size = 1e-4, .farOut = true, .seed = 13},
+                    CloudCase{.name = "RidgeLargeFarTwice", .sheet = Sheet::ridge, .lines = 5, .perLine = 14,
+                        .passes = 2, .apart = 1e-7, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 21}),
     caseName);
 
 class ScanHunt16PastTheLimit : public ScanHunt16Clouds {};
@@ -458,8 +476,10 @@ Loop loopOf(const LoopCase& c)
         loop.curves.back() = lineBetween(from, opened);
         loop.gap = (opened - curveAt(loop.curves.front(), 0.0)).norm();
     }
-    if (c.reversed >= 0)
-        loop.curves[static_cast<std::size_t>(c.reversed)] = reverse_curve(loop.curves[static_cast<std::size_t>(c.reversed)]);
+    if (c.reversed >= 0) {
+        int& side = loop.curves[static_cast<std::size_t>(c.reversed)];
+        side = reverse_curve(side);
+    }
     for (const int curve : loop.curves)
         EXPECT_GT(curve, 0) << tolvane_test::lastError();
     return loop;
@@ -582,14 +602,19 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{.name = "SaddleOpenHalf", .openBy = 0.5, .seed = 4},
                     LoopCase{.name = "SaddleOpen09LargeFar", .scale = 1e5, .farOut = true, .openBy = 0.9, .seed = 5},
                     LoopCase{.name = "SaddleStraightCorner", .shape = Shape::saddleSplit, .seed = 21},
-                    LoopCase{.name = "SaddleStraightCornerLargeFar", .shape = Shape::saddleSplit, .scale = 1e5, .farOut = true, .seed = 22},
+                    LoopCase{.name = "SaddleStraightCornerLargeFar", .shape = Shape::saddleSplit, .scale = 1e5,
+                        .farOut = true, .seed = 22},
                     LoopCase{.name = "StraightCorner", .shape = Shape::splitSquare, .seed = 6},
-                    LoopCase{.name = "StraightCornerSmallFar", .shape = Shape::splitSquare, .scale = 1e-4, .farOut = true, .seed = 7},
-                    LoopCase{.name = "StraightCornerLargeFar", .shape = Shape::splitSquare, .scale = 1e5, .farOut = true, .seed = 8},
+                    LoopCase{.name = "StraightCornerSmallFar", .shape = Shape::splitSquare, .scale = 1e-4,
+                        .farOut = true, .seed = 7},
+                    LoopCase{.name = "StraightCornerLargeFar", .shape = Shape::splitSquare, .scale = 1e5,
+                        .farOut = true, .seed = 8},
                     LoopCase{.name = "Stadium", .shape = Shape::stadium, .seed = 9},
-                    LoopCase{.name = "StadiumLargeFar", .shape = Shape::stadium, .scale = 1e5, .farOut = true, .seed = 10},
+                    LoopCase{.name = "StadiumLargeFar", .shape = Shape::stadium, .scale = 1e5, .farOut = true,
+                        .seed = 10},
                     LoopCase{.name = "Sector", .shape = Shape::sector, .seed = 11},
-                    LoopCase{.name = "SectorSmallFar", .shape = Shape::sector, .scale = 1e-4, .farOut = true, .seed = 12}),
+                    LoopCase{.name = "SectorSmallFar", .shape = Shape::sector, .scale = 1e-4, .farOut = true,
+                        .seed = 12}),
     loopName);
 
 class FillHunt16Refused : public FillHunt16 {};
@@ -621,11 +646,14 @@ INSTANTIATE_TEST_SUITE_P(
     Loops, FillHunt16Refused,
     testing::Values(LoopCase{.name = "SaddleOpen2", .openBy = 2.0, .seed = 13},
                     LoopCase{.name = "SaddleOpen5SmallFar", .scale = 1e-4, .farOut = true, .openBy = 5.0, .seed = 14},
-                    LoopCase{.name = "StadiumOpen2LargeFar", .shape = Shape::stadium, .scale = 1e5, .farOut = true, .openBy = 2.0, .seed = 15},
+                    LoopCase{.name = "StadiumOpen2LargeFar", .shape = Shape::stadium, .scale = 1e5, .farOut = true,
+                        .openBy = 2.0, .seed = 15},
                     LoopCase{.name = "SaddleReversed", .reversed = 2, .seed = 16},
                     LoopCase{.name = "StadiumArcReversed", .shape = Shape::stadium, .reversed = 1, .seed = 17},
-                    LoopCase{.name = "StraightCornerReversedLargeFar", .shape = Shape::splitSquare, .scale = 1e5, .farOut = true, .reversed = 1, .seed = 18},
-                    LoopCase{.name = "SectorReversedSmallFar", .shape = Shape::sector, .scale = 1e-4, .farOut = true, .reversed = 0, .seed = 19}),
+                    LoopCase{.name = "StraightCornerReversedLargeFar", .shape = Shape::splitSquare, .scale = 1e5,
+                        .farOut = true, .reversed = 1, .seed = 18},
+                    LoopCase{.name = "SectorReversedSmallFar", .shape = Shape::sector, .scale = 1e-4,
+                        .farOut = true, .reversed = 0, .seed = 19}),
     loopName);
 
 // The RBF patch over the loop, told which side runs the other way, at 1e-4 of the loop's size, and
@@ -677,9 +705,8 @@ TEST_P(FillHunt16ToldDirections, MeetEverySide)
     EXPECT_LE(patch.metrics.max_deviation, tolerance);
     EXPECT_EQ(patch.metrics.meets_tolerances, 1);
     if (c.shape != Shape::saddle) {
-        const double off =
-            tolvane::test_support::measureFill(loop.place, [](const Eigen::Vector2d&) { return 0.0; }, {patch.handle}, 40)
-                .off;
+        const auto anywhere = [](const Eigen::Vector2d&) { return 0.0; };
+        const double off = tolvane::test_support::measureFill(loop.place, anywhere, {patch.handle}, 40).off;
         EXPECT_LE(off, 1e-9 + 1e-12 * (1.0 + std::abs(loop.place.origin.x()) / c.scale));
     }
     const std::vector<double> handles(loop.curves.begin(), loop.curves.end());
@@ -703,9 +730,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{.name = "SaddleReversedLargeFar", .scale = 1e5, .farOut = true, .reversed = 0, .seed = 20},
                     LoopCase{.name = "StraightCornerForward", .shape = Shape::splitSquare, .seed = 23},
                     LoopCase{.name = "StadiumArcReversed", .shape = Shape::stadium, .reversed = 1, .seed = 17},
-                    LoopCase{.name = "StadiumLineReversedSmallFar", .shape = Shape::stadium, .scale = 1e-4, .farOut = true, .reversed = 2, .seed = 24},
-                    LoopCase{.name = "StraightCornerReversedLargeFar", .shape = Shape::splitSquare, .scale = 1e5, .farOut = true, .reversed = 1, .seed = 18},
-                    LoopCase{.name = "SectorReversedSmallFar", .shape = Shape::sector, .scale = 1e-4, .farOut = true, .reversed = 0, .seed = 19},
+                    LoopCase{.name = "StadiumLineReversedSmallFar", .shape = Shape::stadium, .scale = 1e-4,
+                        .farOut = true, .reversed = 2, .seed = 24},
+                    LoopCase{.name = "StraightCornerReversedLargeFar", .shape = Shape::splitSquare, .scale = 1e5,
+                        .farOut = true, .reversed = 1, .seed = 18},
+                    LoopCase{.name = "SectorReversedSmallFar", .shape = Shape::sector, .scale = 1e-4,
+                        .farOut = true, .reversed = 0, .seed = 19},
                     LoopCase{.name = "SectorArcReversed", .shape = Shape::sector, .reversed = 1, .seed = 25}),
     loopName);
 
@@ -777,7 +807,8 @@ INSTANTIATE_TEST_SUITE_P(
     Loops, FillHunt16DialogOffTheSaddle,
     testing::Values(LoopCase{.name = "StraightCorner", .shape = Shape::saddleSplit, .seed = 23},
                     LoopCase{.name = "Oblong", .shape = Shape::saddleOblong, .seed = 23},
-                    LoopCase{.name = "OblongStraightCornerLargeFar", .shape = Shape::saddleOblongSplit, .scale = 1e5, .farOut = true, .seed = 26}),
+                    LoopCase{.name = "OblongStraightCornerLargeFar", .shape = Shape::saddleOblongSplit,
+                        .scale = 1e5, .farOut = true, .seed = 26}),
     loopName);
 
 } // namespace
