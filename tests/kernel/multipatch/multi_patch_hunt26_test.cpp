@@ -140,6 +140,8 @@ const ReflexCase kReflexCases[] = {
     {"TLarge", ReflexOutline::T, 1.5},
     {"FourStarLarge", ReflexOutline::FourStar, 1.5},
     {"NotchedCapOut", ReflexOutline::NotchedCap, 0.5, 0.08},
+    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
+    {"TSpheroid11", ReflexOutline::T, 0.5, 0.0, 1.0, 1.1},
 };
 
 // Made on the sphere, their sides' ribbons keeping its normal within 2.6e-8 rad where the sides
@@ -157,19 +159,7 @@ const ReflexCase kReflexCases[] = {
 // 8.2e-3 (1.5 out); 3e-8 to 4.6e-4 of the size off, at 1e-4 and 1e5 far out as at 1. The same
 // faces on the spheroids, whose sides' points fit no sphere, are held to nothing but the hunt's
 // bound: L faces 4.1e-3 to 9.2e-3 rad off them, a four-pointed star on 1:1.1 1.29e-2, a
-// five-pointed star on 1:1.001 3.3e-4.
+// five-pointed star on 1:1.001 3.3e-4; a T and a cross on 1:1.1 hold as well.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexCases), caseName);
-
-// Not yet:
-// - a T face on the spheroid 1:1.1 is made 0.0201 rad off it (6e-4 of the size), its ribbons
-//   7.6e-3 rad off along the sides: its sides' points fit no sphere, so nothing holds its pieces
-//   to the sheet (an L and a four-pointed star there keep within the bound, 9.2e-3 and 1.29e-2).
-// - a cross on the spheroid 1:1.1, whose sides lie on no sphere, is refused naming its 12 sides,
-//   as nothing measures its pieces there; made from them, it stood 4.1e-3 rad off the spheroid.
-const ReflexCase kReflexFaults[] = {
-    {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
-    {"TSpheroid11", ReflexOutline::T, 0.5, 0.0, 1.0, 1.1},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexFaults), caseName);
 
 }  // namespace
