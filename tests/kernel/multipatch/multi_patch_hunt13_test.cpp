@@ -283,15 +283,15 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
 //   development: faces of the same surfaces a fifth of a half turn round stand off them too, by
 //   1.1e-3 of the size on the steep cone, 2.5e-3 round the torus's outside, 3.6e-3 inside it and
 //   1.4e-2 on the sphere's zone with uneven rims; the cause is not traced further). Steep cone
-//   (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at 1.2 half
-//   turns, 3.4e-2 and 0.44 rad with uneven rims from a whole half turn, 8.4e-2 and 1.03 rad at
-//   eleven sides. Flat cone (ρ = 2.5 z), whose faces never wrap past square: uneven rims below 1.2
-//   half turns and eleven sides at a whole half turn (5.2e-3 and 0.88 rad). Torus outside, even rims at 0.94 half
-//   turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad. Ellipse
-//   2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the switch;
-//   from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad, eleven
-//   sides 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven sides below
-//   1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad.
+//   (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at 1.2 half turns,
+//   3.4e-2 and 0.44 rad with uneven rims from a whole half turn, 8.4e-2 and 1.03 rad at eleven
+//   sides. Flat cone (ρ = 2.5 z), whose faces never wrap past square: uneven rims below 1.2 half
+//   turns and eleven sides at a whole half turn (5.2e-3 and 0.88 rad). Torus outside, even rims at
+//   0.94 half turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad.
+//   Ellipse 2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the
+//   switch; from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad,
+//   eleven sides 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven sides
+//   below 1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad.
 // - Torus outside at 1.9 and 1.99 half turns (its eleven sides and uneven rims at 1.99): refused,
 //   "no face the node normals trace has curves …": the face encloses 5.3 rad of curvature each
 //   half turn, and its loop, its corners turning it round by 2π, turns by −5.1 and −5.7 rad read

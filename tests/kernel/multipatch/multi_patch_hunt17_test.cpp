@@ -160,21 +160,22 @@ Loop saddle(const char* name, double a, double b)
 
 // The cases that hold, at every placement and either drawing: stars of five tips (their corners
 // turning by 2π with five reflex ones; inner corners at 0.4 and 0.15 of the tips), a comb of two
-// teeth, and, their sides counted on the pieces their reflex corners cut them into, stars of
-// seven and nine tips (14 and 18 sides) and combs of four and eight teeth (16 and 32), every patch on the plane
-// to 1e-13 of the size and covering the star's area (the comb's to 6e-6); great-circle
-// caps round either pole of up to a third of the sphere's area (the loop read the same either way,
-// the small cap taken, never the other), the patches within 3.4e-4 of the size and 6.1e-3 rad of
-// the sphere (a cap of five corners 0.4π from the pole, whose one patch bulged 6.4e-2 rad off the
+// teeth, and, their sides counted on the pieces their reflex corners cut them into, stars of seven
+// and nine tips (14 and 18 sides) and combs of four and eight teeth (16 and 32), every patch on the
+// plane to 1e-13 of the size and covering the star's area (the comb's to 6e-6); great-circle caps
+// round either pole of up to a third of the sphere's area (the loop read the same either way, the
+// small cap taken, never the other), the patches within 3.4e-4 of the size and 6.1e-3 rad of the
+// sphere (a cap of five corners 0.4π from the pole, whose one patch bulged 6.4e-2 rad off the
 // sphere's normal, is cut into pieces that keep to 9.3e-4 rad; six corners 0.25π from one, 1.6e-2
-// rad as one patch, to 6.0e-3); rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
-// its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
-// tilted rim, below the developed domain (0.94 half turns, rim turning up to 0.1 rad) and on it
-// where each half of the rim turns within the cylinder by less than the 1e-3 its development
-// allows (1.06 half turns up to 1.1e-3 rad, 1.5 half turns up to 1.1e-3), within 2.2e-4 of the
-// size and 7.1e-3 rad where the rim turns by 0.1 below the developed domain (4.0e-3 and 4.4e-2 rad
-// while the node splitting the rim took its normal off the cylinder's, see turnInLineNormals in
-// vertex_frames.cpp), within 3.7e-6 and 3.1e-4 rad elsewhere, their area within 1.2 %.
+// rad as one patch, to 6.0e-3); rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad
+// of negative curvature, its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces
+// round the cylinder with a tilted rim, below the developed domain (0.94 half turns, rim turning up
+// to 0.1 rad) and on it where each half of the rim turns within the cylinder by less than the 1e-3
+// its development allows (1.06 half turns up to 1.1e-3 rad, 1.5 half turns up to 1.1e-3), within
+// 2.2e-4 of the size and 7.1e-3 rad where the rim turns by 0.1 below the developed domain (4.0e-3
+// and 4.4e-2 rad while the node splitting the rim took its normal off the cylinder's, see
+// turnInLineNormals in vertex_frames.cpp), within 3.7e-6 and 3.1e-4 rad elsewhere, their area
+// within 1.2 %.
 const std::vector<Loop>& holdingTable()
 {
     static const std::vector<Loop> table{

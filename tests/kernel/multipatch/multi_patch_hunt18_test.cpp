@@ -204,12 +204,12 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
 
 // Not yet: a hyperboloid's spoke 0.05 to 0.3 rad off its line, no line itself, misses the
 // hyperboloid's curvature across by up to 0.156 of the size (0.0999, 0.0924, 0.122, 0.156 in draws
-// 0, 1, 4, 5). Short spokes (2 % to 9 % of the rest), made on the surface where made (within
-// 3.6e-3 of the size), are refused in 1 to 3 of 6 draws of every surface but the cylinder and the
+// 0, 1, 4, 5). Short spokes (2 % to 9 % of the rest), made on the surface where made (within 3.6e-3
+// of the size), are refused in 1 to 3 of 6 draws of every surface but the cylinder and the
 // hyperbolic paraboloid, the surface drawn on passing: the seam check finds patches meeting beyond
-// its tolerance of 0.02 beside them; the cone's short ruling in draw 5 turns 22 cells over. Off the line: a helicoid's
-// spoke 0.059 rad off (share 0.08) misses by 0.024 (draw 1); a torus's long spoke along and 0.3 rad
-// off its asymptotic way by 0.038 (draw 0, both).
+// its tolerance of 0.02 beside them; the cone's short ruling in draw 5 turns 22 cells over. Off the
+// line: a helicoid's spoke 0.059 rad off (share 0.08) misses by 0.024 (draw 1); a torus's long
+// spoke along and 0.3 rad off its asymptotic way by 0.038 (draw 0, both).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Fans, MultiPatchHunt18,
     testing::Values(Case{S::Hyperboloid, K::OffRuling, 0}, Case{S::Hyperboloid, K::OffRuling, 1},

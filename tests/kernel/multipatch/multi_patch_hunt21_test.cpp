@@ -414,9 +414,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(k
 // Not yet:
 // - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads, its corners turned
 //   reflex by the bulge, is made on the sphere (above), but on the spheroids 1:1.01 and 1:1.001,
-//   which no sphere holds, it is made 0.143 and 0.145 rad off: the five-sided patch's interior misses
-//   the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to 6e-5
-//   rad).
+//   which no sphere holds, it is made 0.143 and 0.145 rad off: the five-sided patch's interior
+//   misses the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to
+//   6e-5 rad).
 // - three and four lunes 0.1 rad wide side by side are refused: "face 0 … cannot be evaluated: a
 //   ribbon's normal runs along its curve", where one and two lunes (and three 0.3 wide) are made
 //   on the sphere: the poles' curves span 0.3 rad of directions or less.

@@ -320,11 +320,11 @@ const WheelCase kWheelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Wheels, testing::ValuesIn(kWheelCases), caseName<WheelCase>);
 
 // Not yet, each a G2 surface through its curves made as if sound, its seams closed: six sides on
-// the ridge (0.135 rad inside, 0.086 along the sides), five on the cubic sheet (6.8e-3 of the
-// size, 0.121 rad, 0.117 along the sides, the same at 1e-4), six on z = 0.5 x² − 0.3 y² + 0.2
-// cubic + 0.5 quartic (8.2e-3, 0.311 rad, 0.139 along the sides): the ribbons already leave the sheet, the face following
-// them. Every node meets four directions (two sides of its polygon and two spokes), so its form
-// is measured whole: not a rim node's twist left open.
+// the ridge (0.135 rad inside, 0.086 along the sides), five on the cubic sheet (6.8e-3 of the size,
+// 0.121 rad, 0.117 along the sides, the same at 1e-4), six on z = 0.5 x² − 0.3 y² + 0.2 cubic + 0.5
+// quartic (8.2e-3, 0.311 rad, 0.139 along the sides): the ribbons already leave the sheet, the face
+// following them. Every node meets four directions (two sides of its polygon and two spokes), so
+// its form is measured whole: not a rim node's twist left open.
 const WheelCase kWheelFaults[] = {
     {"RidgeSix", WheelSurface::Ridge, 6, 0.5, 1.0},
     {"CubicFive", WheelSurface::Cubic, 5, 0.5, 1.0},
