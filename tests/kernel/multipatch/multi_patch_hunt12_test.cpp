@@ -130,8 +130,8 @@ TEST_F(MultiPatchHunt12, SlightlyBentRulingsOfGentleSaddlesLieOnTheSaddle)
 }
 
 // The same quads on z = x y bowed past the switch (tangents turning by 0.101 to 0.2 rad) hold as
-// well, and a change of 2e-4 in the bow, either side of the switch, turns the normal no more than
-// twice as far.
+// well (7.6e-8 rad), and a change of 2e-4 in the bow, either side of the switch, turns the normal
+// no more than twice as far.
 TEST_F(MultiPatchHunt12, RulingsBentPastTheSwitchLieOnTheSaddle)
 {
     expectBowedQuadsTheSaddle({{1.0, 1.0}, {1.0, 0.3}}, {0.101, 0.12, 0.2});

@@ -205,9 +205,11 @@ struct Range {
 // its faces of eleven sides from 1.9 half turns and of uneven rims at 1.9 (2.0e-4, 8.0e-3 rad);
 // the even faces round the ellipse of 2 : 1 from half a turn up (5.9e-4, 5.1e-3 rad), and round
 // the flat cone within 0.06 of half a turn (4.2e-4, 9.1e-3 rad). These hold as well now: the
-// ellipse of 1 : 3 with eleven sides at 0.94 half turns; the flat cone's even faces at every turn,
-// its uneven rims from 1.2 half turns and its eleven sides at all but a whole half turn; and the
-// steep cone's even faces at 0.94 to 1.06 and at 1.5 half turns, and its uneven rims at 0.94.
+// ellipse of 1 : 3 with eleven sides at 0.94 half turns (2.9e-4, 9.7e-3 rad); the flat cone's even
+// faces at every turn (2.0e-4, 5.8e-3 rad), its uneven rims from 1.2 half turns (3.3e-10, 2.5e-6
+// rad) and its eleven sides at all but a whole half turn (2.1e-4, 8.4e-3 rad); and the steep
+// cone's even faces at 0.94 to 1.06 and at 1.5 half turns (1.4e-4, 6.3e-3 rad), and its uneven
+// rims at 0.94 (1.3e-4, 6.3e-3 rad).
 // Refused at every placement and drawing, naming the turn of a side within the surface, where the
 // face wraps round more than a right angle from its mean normal on a surface that no development
 // of straight sides unrolls: round a sphere's zone and the inside of a torus, where the rims of

@@ -220,9 +220,9 @@ const std::vector<Loop>& failingTable()
 // 1e-4 (placements 4 and 5) either way: now made on z = x y within 1.1e-8 of the size and 5.5e-7
 // rad, covering its area to 3e-5 (2.2e-2 of the size and 0.59 rad off before, a wrong surface
 // reported as made, while the patch check knew no surface to hold a saddle's pieces to as it holds
-// a sphere's). At scale 2.1 (placement 1) it holds too. Not yet at scale 0.06 (placement 0):
-// wrongly refused either way, its one patch folding at 137 of 625 samples and turning its normal
-// 3.14 rad from the quadric its sides lie on.
+// a sphere's). At scale 2.1 (placement 1) it holds too, within 2.1e-16 of the size. Not yet at
+// scale 0.06 (placement 0): wrongly refused either way, its one patch folding at 137 of 625 samples
+// and turning its normal 3.14 rad from the quadric its sides lie on.
 const std::vector<Loop>& deepSaddleTable()
 {
     static const std::vector<Loop> table{

@@ -173,9 +173,10 @@ void expectTheSameAngles(int shape, double epsilon, double scale)
 class MultiPatchHunt19Scale : public tolvane_test::RegistryTest,
                               public testing::WithParamInterface<std::tuple<int, double, double>> {};
 
-// The closing and the parting that weigh the height turn are angles and slopes, and the surface
-// at 1e-4 and 1e5 makes the angles it makes at 1, through the fade (cubics of 1e-4, 1e-2, 3e-2,
-// 0.1; the saddle fan of radius 1 with a cubic of 0.03 at 1e-4, once off by more, holds now too).
+// The closing and the parting that weigh the height turn are angles and slopes, and the surface at
+// 1e-4 and 1e5 makes the angles it makes at 1, through the fade (cubics of 1e-4, 1e-2, 3e-2, 0.1;
+// the saddle fan of radius 1 with a cubic of 0.03 at 1e-4, once off by more, holds now too at
+// 0.017 rad).
 TEST_P(MultiPatchHunt19Scale, AngleOffTheSheetIsTheSameAtAnyScale)
 {
     const auto [shape, epsilon, scale] = GetParam();

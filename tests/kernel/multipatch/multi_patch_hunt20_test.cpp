@@ -245,7 +245,7 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 // at the node. A face of 5 sides in a ring of triangles on the saddle of radius 0.31, cut into
 // three- and four-sided pieces, is now made within 6.9e-4 of the size and 0.0406 rad, at 1 and at
 // 1e5 far out (2.4e-3 and 0.0975 rad before, its pieces' cuts leaving the sheet). The eight-sided
-// face in a ring of triangles on the bowl of radius 0.31 holds now too.
+// face in a ring of triangles on the bowl of radius 0.31 holds now too (2.4e-5 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
 
 // Not yet, a G2 surface through its curves made as if sound: three triangles of 120° round a node

@@ -236,9 +236,10 @@ const SplitCase kSplitCases[] = {
 // (see hunt_patch_measure.cpp): the split nodes' normals are the sphere's to 4e-5 rad and their
 // forms to 2e-5. The cone z = 3 ρ's spirals whole, each face blended across the quadric its sides
 // fit, within 1.1e-5 of the size and 5.2e-4 rad (3.8e-3 and 0.114 rad blended across none).
-// These hold now as well: the cone z = 3 ρ's spirals split in 2, the torus aslant split in 5, the
-// saddle turned by 0.5 split in 3, the hyperbolic paraboloid's rows turned by 0.6 rad split in 2
-// and 4 and in 3 at 1e-4, and the sheet whose twist changes sign split in 3.
+// These hold now as well: the cone z = 3 ρ's spirals split in 2 (3.1e-3 rad), the torus aslant
+// split in 5 (4.6e-3), the saddle turned by 0.5 split in 3 and the hyperbolic paraboloid's rows
+// turned by 0.6 rad split in 2 and 4 and in 3 at 1e-4 (within 1e-5), and the sheet whose twist
+// changes sign split in 3 (9.2e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
@@ -408,7 +409,7 @@ const SphereCase kSphereCases[] = {
 // (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
 // it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
 // made 1.2e-5 of the size and 1.07e-3 rad off it (0.145 rad before the hold). A cap of six
-// arcs bulging out by 0.08 in its ring on the spheroid 1:1.01 holds now too.
+// arcs bulging out by 0.08 in its ring on the spheroid 1:1.01 holds now too (7.3e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(kSphereCases), caseName<SphereCase>);
 
 // Not yet:
@@ -534,7 +535,7 @@ const LineCase kLineCases[] = {
 // The hyperboloid's lines above the middle row turned 3e-3 and 1e-2 aslant in the parameters are
 // now made within 4.4e-16 of the size and 3e-8 rad (9.9e-4 and 1e-3 of the size, 0.0213 and
 // 0.0218 rad before); turned 1e-4 and 1e-3 aslant (curves of the hyperboloid, not its lines) they
-// hold now too.
+// hold now too, within 3.5e-6 of the size and 1.9e-4 rad.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCases), caseName<LineCase>);
 
 // Not yet, made as if sound: one row of Plücker's conoid (every node meeting two or three curves):

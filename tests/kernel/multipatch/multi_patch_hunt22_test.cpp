@@ -316,7 +316,7 @@ const WheelCase kWheelCases[] = {
 // 0.0114 rad, 1.7e-3 along the sides; 0.0834 rad while the strips' heights over the sheet were
 // faded out only at the face's centre) and ten across the ridge z = −1.2 x² + 0.2 y² + 0.4 cubic
 // (1.6e-3 of the size, 0.0512 rad, 0.05 along the sides; 0.115 so faded). Five sides on the steep
-// saddle hold now too.
+// saddle hold now too (2.6e-8 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Wheels, testing::ValuesIn(kWheelCases), caseName<WheelCase>);
 
 // Not yet, each a G2 surface through its curves made as if sound, its seams closed: six sides on

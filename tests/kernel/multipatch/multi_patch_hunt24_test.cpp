@@ -202,7 +202,7 @@ const SplitCase kCases[] = {
 // the form jumping 1.0e-2, as at 1e-4 far out: while their seams' jets were read through the
 // patches' squares at and beside the split nodes, a jump of 16 (see hunt_patch_measure.cpp). The
 // rims of the cylinders of section 1:0.6 and 1:0.99 cut aslant, split in two (and 1:0.6 split
-// 1:10), hold now too.
+// 1:10), hold now too, within 9.6e-7 of the size and 1.8e-5 rad.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
 
 // Made as whole, each face of the two blended across the quadric its sides fit where the network's

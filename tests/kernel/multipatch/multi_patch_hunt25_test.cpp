@@ -296,7 +296,7 @@ const FaceCase kFaceCases[] = {
 // rad); on the sphere (0.004 and 0.0183 rad), the torus (0.002 rad), the steep sheet z = 4 x +
 // 3 y + 0.4 x² − 0.2 y² (6.7e-4 rad) and a star on z = 2 x + 0.5 x² + 0.3 y² at 1e-4 (0.0039 rad).
 // Nine sides on the saddle z = 0.8 (x² − y²) and ten wrapped about 115° round the unit cylinder,
-// each with one side 1:20 of the rest, hold now too.
+// each with one side 1:20 of the rest, hold now too (3e-8 and 2.8e-4 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
 // Not yet, a lone face made as if sound and well off its surface, no cell turned: a ten-sided

@@ -195,7 +195,8 @@ const FanCase kFanCases[] = {
 // sides (the hyperbolic six, whose even blend was right, the same). Fans from the pole of
 // spheroids 1:0.6 and 1:1.8, rims along one parallel, no spoke's fit kept, stay as they were:
 // within 9.2e-4 of the size, 0.0146 rad, 3e-8 along the sides. Six triangles on the tilted
-// paraboloid z = 0.8 x − 0.5 y + 1.6 x² + 0.6 y², rims along its unturned ellipse, hold now too.
+// paraboloid z = 0.8 x − 0.5 y + 1.6 x² + 0.6 y², rims along its unturned ellipse, hold now too
+// (5.1e-5 of the size, 2.4e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt27Fans, testing::ValuesIn(kFanCases), caseName<FanCase>);
 
 // Not yet, each made as if sound, its seams closed (within 1e-13 of the size, the form across

@@ -243,7 +243,8 @@ const RingCase kRingCases[] = {
 // saddle z = 0.8 (x² − y²) nine sides with one 1:20 of the rest, the face cut into pieces, are now
 // made within 1.1e-4 of the size and 6.3e-3 rad, 1.5e-8 along the sides (5.7e-3 and 0.892 rad
 // beside the short side before, 0.12 along the sides). Six sides 1:5 long wrapped 120° round the
-// cylinder, and on that saddle ten sides 1:3.6 long and eleven at 1e-4 far out, hold now too.
+// cylinder (1.6e-4 rad), and on that saddle ten sides 1:3.6 long (3.3e-5) and eleven at 1e-4 far
+// out (1.3e-3, curvature 0.123 over the size), hold now too.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
 // Not yet, made as if sound, seams closed and no cell turned, but off the surface inside (figures
@@ -299,11 +300,11 @@ const RingCase kOneSideMoreCases[] = {
     {"SaddleEleven", Sheet::Saddle, Outline::Round, 11, 0.7, 0.7},
 };
 // Nine sides on the torus of radii 1.5 and 0.5 keep 0.007 rad against eight's 0.0083; six on the
-// saddle z = 0.8 (x² − y²) 0.0139 against five's 0.027; wrapped 120° round the cylinder nine
-// 0.0056 against eight's 0.0053 (0.0067 and 0.0046 inside), where no plain octic kept nine's
-// ribbons and they were blended plainly, 0.0694 rad off. (Not run here, to keep the file short,
-// also holding: ten sides on the sphere 0.0093 against nine's 0.01; nine round the cone 120°,
-// 0.0118 against eight's 0.0356.) Eleven sides on the saddle hold against ten as well.
+// saddle z = 0.8 (x² − y²) 0.0139 against five's 0.027; wrapped 120° round the cylinder nine 0.0056
+// against eight's 0.0053 (0.0067 and 0.0046 inside), where no plain octic kept nine's ribbons and
+// they were blended plainly, 0.0694 rad off. (Not run here, to keep the file short, also holding:
+// ten sides on the sphere 0.0093 against nine's 0.01; nine round the cone 120°, 0.0118 against
+// eight's 0.0356.) Eleven sides on the saddle hold against ten as well (1.4e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28OneSideMore, testing::ValuesIn(kOneSideMoreCases),
                          caseName<RingCase>);
 

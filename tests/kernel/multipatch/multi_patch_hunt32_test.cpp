@@ -223,9 +223,10 @@ const SplitCase kCases[] = {
 // node that ends the side, the side followed through the nodes splitting it: read to the first
 // split node, whose normal was then a neighbour's carried without turning, it took none along
 // the cylinder's side, and these stood 0.058 to 0.669 rad off their surfaces. These hold now as
-// well: a cylinder's quad with a side cut in five; a saddle's quad with a side cut in two or four
-// and with two sides cut in four; a cone's quad cut in four at 1e5 far out; and a torus's
-// triangle whose sides cut in four and two bend 2° at each split node.
+// well: a cylinder's quad with a side cut in five (8.3e-6 rad); a saddle's quad with a side cut in
+// two or four and with two sides cut in four (9.5e-8); a cone's quad cut in four at 1e5 far out
+// (6.3e-3); and a torus's triangle whose sides cut in four and two bend 2° at each split node
+// (0.011).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Faces on the plane whose split sides give them more corners than a patch takes (13 to 16), cut

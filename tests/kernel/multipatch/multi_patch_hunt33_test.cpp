@@ -384,11 +384,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33Faces, testing::Values
 // and far out as at 1; round the cylinder within 1.4e-4 of the size and 4.3e-3 rad, at 1e5 2.8e-3;
 // on the spheroid 1:1.05 the 12-gon 1.1e-3 of the size and 6.3e-3 rad, at 1e-4 the 16-gon 2.4e-3,
 // the oval's 20 3.1e-3; on the saddle z = 0.4 (x² − y²) the 24-gon 1.4e-4 and 7.5e-3 rad, the
-// 12-gon 2.9e-6 and 2.8e-4, and the oval's 20 (now held too); on the paraboloid z = 0.4 (x² + y²)
-// the 12-gon 6.1e-6 and 4.7e-4; on the cone the 24-gon 6.7e-3 rad. Before, each was refused: "Face
-// 0 has 12 sides; a patch takes 3 to 11" (a face with no reflex corner was never cut; the 12-gons
-// on the saddle and the paraboloid while their ribbons, estimated from corners of two curves, stood
-// too far off the quadric their sides fit to hold the pieces, until they read it).
+// 12-gon 2.9e-6 and 2.8e-4, and the oval's 20 (now held too, 6.4e-3 rad); on the paraboloid z = 0.4
+// (x² + y²) the 12-gon 6.1e-6 and 4.7e-4; on the cone the 24-gon 6.7e-3 rad. Before, each was
+// refused: "Face 0 has 12 sides; a patch takes 3 to 11" (a face with no reflex corner was never
+// cut; the 12-gons on the saddle and the paraboloid while their ribbons, estimated from corners of
+// two curves, stood too far off the quadric their sides fit to hold the pieces, until they read
+// it).
 const auto kGon16 = [] { return regularPolygon(16); };
 const auto kGon30 = [] { return regularPolygon(30); };
 const auto kOval13 = [] { return ovalPolygon(13); };

@@ -186,10 +186,10 @@ const RingCase kRingCases[] = {
 // through its curves: ten sides 1:1.6 long, one 1:10 of the rest, "meet with normal curvatures
 // (times the network's size) 0.0288 apart along curve 20000 (at 0.0625 of its length), more than
 // the seams' tolerance of 0.02". These hold now as well: nine sides round the cylinder 120°, one
-// 1:10 of the rest; ten sides 1:4 long and eight wide on the elliptic cylinder's sharp side;
-// eleven across the elliptic cylinder 1:0.4; eight round the cone 120°, reaching 0.8 along its
-// rulings either way; nine sides on z = 1.2 (x² + y²); and eleven on z = 1.5 (x² − y²) with one
-// 1:10 of the rest.
+// 1:10 of the rest (4.8e-4 rad); ten sides 1:4 long and eight wide on the elliptic cylinder's
+// sharp side (6.2e-7); eleven across the elliptic cylinder 1:0.4 (0.016, curvature 1.35 over the
+// size inside); eight round the cone 120°, reaching 0.8 along its rulings either way; nine sides
+// on z = 1.2 (x² + y²) (2.1e-8); and eleven on z = 1.5 (x² − y²) with one 1:10 of the rest.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
@@ -271,7 +271,7 @@ const RingCase kOneSideMoreCases[] = {
 // nine sides 0.0168 against eight's 0.0227; on the torus inside 0.0161 against 0.0186; on the
 // spheroid 1:2, 0.005 against 0.0068; wrapped 160° round the cylinder, nine 0.0241 against
 // eight's 0.0315, both cut into pieces.) Round the cone z = 0.6 r over 140°, nine sides hold
-// against eight as well.
+// against eight as well (2.3e-6 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34OneSideMore, testing::ValuesIn(kOneSideMoreCases),
                          caseName<RingCase>);
 

@@ -179,7 +179,7 @@ const SphereCase kSphereCases[] = {
 // on 1:1.0001 4.3e-3 (0.0286), an L with a step of 2e-2 on 1:1.01 6.7e-3 (0.0267), a T on 1:1.05
 // 8.5e-3 (0.0253), two interlocked L faces on 1:1.001 3e-3 (0.0249); a comb of three teeth on
 // 1:1.0001 8.6e-3 and a cross on 1:1.05 6.2e-3, refused before naming their 12 sides. A notched
-// cap 2 out whose sides bulge 0.05 out holds now too.
+// cap 2 out whose sides bulge 0.05 out holds now too (3.3e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt35SphereOutlines, testing::ValuesIn(kSphereCases),
                          tolvane_test::caseName<SphereCase>);
 

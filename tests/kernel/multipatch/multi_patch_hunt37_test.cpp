@@ -341,11 +341,11 @@ const SplitCase kCases[] = {
 // its rulings, 1.1e-2 and 0.114; the quad of z = x y cut along its rulings in four, 5.3e-2 and
 // 0.489, in three at 1e-4 far out 9.8e-2 rad; bent by 2° at one node on z = x y, 1.33e-2; the band
 // of helices, 8.1e-2, its form jumping 8.8e-2.
-// These hold now as well: bands round an elliptic cylinder (1, 0.5) of six and eight quads and
-// round a cone of six, their rulings cut in two; a cylinder's quad whose circle side is cut 1e-4
-// of its way from a corner, alone or with the side also cut at 0.5, at 1 and at 1e-4 far out; and
-// quads bent at one node and cut in line beyond it, by 10° and 1° on a cylinder and 3° on a
-// sphere.
+// These hold now as well: bands round an elliptic cylinder (1, 0.5) of six and eight quads
+// (8.9e-4 rad) and round a cone of six (1.7e-3), their rulings cut in two; a cylinder's quad whose
+// circle side is cut 1e-4 of its way from a corner, alone or with the side also cut at 0.5, at 1
+// and at 1e-4 far out (2.1e-3); and quads bent at one node and cut in line beyond it, by 10° and
+// 1° on a cylinder (9.9e-6) and 3° on a sphere (1.5e-4).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt37SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Made as whole, but each taking 1.5 s to 6 s in release: on the plane 2 × 2 quads with rows cut in

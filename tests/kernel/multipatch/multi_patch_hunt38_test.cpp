@@ -198,10 +198,10 @@ TEST_P(MultiPatchHunt38Faces, AreTheSurfaceOverTheFace)
 // hexagon on the torus inside bent by 2° 0.0164; the square bent by 1° 0.02 of the side from the
 // cone's corner 0.0411, by 2° 0.04 of it from the torus's 0.0278).
 // These hold now as well: a triangle on the sphere bent out by 10° in its middle, either way
-// round; two slight corners side by side round the cylinder along its rulings by 6° and 6° 1e-3
-// of the side apart, and on the cone by 2° and by 6° 1e-3 apart; an octagon whose side runs
-// straight through a node on the cone; and the square on the paraboloid z = 0.4 (x² + y²),
-// unbent and bent out by 10°.
+// round (1.3e-9 of the size); two slight corners side by side round the cylinder along its
+// rulings by 6° and 6° 1e-3 of the side apart (1.5e-4 rad), and on the cone by 2° and by 6° 1e-3
+// apart (4.2e-3); an octagon whose side runs straight through a node on the cone (0.058); and the
+// square on the paraboloid z = 0.4 (x² + y²), unbent and bent out by 10° (2.6e-16 of the size).
 const FaceCase kFaceCases[] = {
     {"Out10Plane", 4, {{0.5, 10}}, On::Plane},
     {"Out10CornerPlane", 4, {{0.04, 10}}, On::Plane},

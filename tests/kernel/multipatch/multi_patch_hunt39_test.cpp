@@ -183,9 +183,9 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 // quads bowed by 1e-3, read form jumps of 1.07, 0.608, 0.472 and 5.90 times the size while their
 // seams' jets were read through the patches' squares at and beside the nodes splitting their
 // sides, where the squares' maps bend (see hunt_patch_measure.cpp).
-// These hold now as well: the hyperboloid's lines bowed by 1e-5 and cut in three; z = x y, 2 × 3
-// quads whose lines are bent off straight at their split nodes by 1e-6 and 1e-4; and a cone's
-// 2 × 3 quads whose rulings are cut at 0.1, 0.25 and 0.6.
+// These hold now as well: the hyperboloid's lines bowed by 1e-5 and cut in three (2.3e-7 rad);
+// z = x y, 2 × 3 quads whose lines are bent off straight at their split nodes by 1e-6 and 1e-4
+// (3.3e-6); and a cone's 2 × 3 quads whose rulings are cut at 0.1, 0.25 and 0.6 (4e-3).
 const RulingCase kCases[] = {
     {"HyparGrid3x3RowsUneven", Sheet::Hypar, 3, 3, {kUneven}, {}},
     {"HyparGrid3x3BothThirds", Sheet::Hypar, 3, 3, {kThirds}, {kHalf}},

@@ -322,7 +322,7 @@ const auto kGon60 = [] { return regularPolygon(60); };
 // rad, and 0.0866 and 0.427). The 12-gon in its ring, cut, is refused as its pieces "meet with
 // normal curvatures (times the network's size) 0.0559 apart along a cut", more than the seams'
 // tolerance of 0.02 (made before, 7.9e-3 rad off but with 1 cell turned over). A 9-gon in its
-// ring of quads on the sphere out to 120° holds now too.
+// ring of quads on the sphere out to 120° holds now too (1.9e-4 of the size, 8.5e-3 rad).
 const auto kGon9 = [] { return regularPolygon(9); };
 // The ring's inner face, turned as carriedWheel turns it.
 const auto kRingGon9 = [] {

@@ -210,8 +210,9 @@ const FaceCase kFaceCases[] = {
 // - z = 1e-4 x² + 0.6e-4 y², seven sides and eight notched 3.5e-7 and 3.4e-7 rad.
 // - z = 1.5 x² + 1e-5 y², seven sides 0.0202; ten notched refused, a piece 0.0608 rad from the
 //   quadric (the same across the height).
-// These hold now as well: nine sides of z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic, and eight
-// sides of z = x² + 0.4 x y + 0.5 y² plus 1e-2 of the cubic, 0.8 and 1 across.
+// These hold now as well: nine sides of z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic (1.3e-3 rad),
+// and eight sides of z = x² + 0.4 x y + 0.5 y² plus 1e-2 of the cubic, 0.8 and 1 across (3.4e-3
+// and 4.7e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Faces, testing::ValuesIn(kFaceCases), tolvane_test::caseName<FaceCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (bounds 3e-3 of the size, 0.08 rad,
@@ -314,7 +315,7 @@ const CutCase kCutCases[] = {
 // eleven 1.2 across cut 6:7 0.0244 rad (curvature 1.16, alike at 1e5 far out). Their pieces fit a
 // quadric to 1.8e-4 to 4.9e-4; blended across it, as while a fit to 5e-4 was taken, the eleven bent
 // 1.71 over the size. These hold now as well: eleven sides of the 1e-3 cubic cut 6:7, and of the
-// 1e-2 cubic 1.1 across and drawn the other way.
+// 1e-2 cubic 1.1 across and drawn the other way, 0.023 to 0.026 rad (curvature 1.11 to 1.36).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Cuts, testing::ValuesIn(kCutCases), tolvane_test::caseName<CutCase>);
 
 // Not yet, made as if sound but off the surface (bounds as above), across fitted heights: eleven

@@ -261,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48CutFaces, test
 //   1.1e-4 and 9e-4 (3.9e-3 and 0.045), a quartic 1e-3 an 11-gon 6.3e-4 and 4.2e-3 (7.6e-3 and
 //   0.038); on z = 1.2 x² + y² plus 1e-3 a pentagon 1.4e-5 and 2.1e-4 (0.0126 and 0.101); on
 //   z = 2 x² + 0.6 x y + 1.8 y² plus 5e-3 a pentagon 1.8e-4 and 9e-4 (0.0581 and 0.216).
-// - A square on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3, once made off the sheet, holds now too.
+// - A square on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3, once made off the sheet, holds now too:
+//   5.6e-5 and 7.7e-4.
 const LaidFaceCase kUncutCases[] = {
     {"Cubic3E4SaddleSquare", sided(4), saddleWith(3e-4, 0.0)},
     {"Cubic3E4SaddleHexagon", sided(6), saddleWith(3e-4, 0.0)},

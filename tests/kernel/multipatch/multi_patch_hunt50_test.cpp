@@ -226,7 +226,7 @@ const LoneCase kCases[] = {
     // as sound 1.4e-3 and 1.04 rad with the corners' blends.
     {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
     // The square from latitude −1.1 to 0.3 on the ellipsoid of axes 1, 0.6, 0.25, once refused as
-    // a piece wrapping round more than a right angle, holds now.
+    // a piece wrapping round more than a right angle, holds now: 2e-4 and 5.1e-3 rad.
     {"TriaxialRimSquare", kSquare, kTriaxialRim},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
