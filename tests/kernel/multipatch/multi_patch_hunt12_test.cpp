@@ -129,14 +129,10 @@ TEST_F(MultiPatchHunt12, SlightlyBentRulingsOfGentleSaddlesLieOnTheSaddle)
     expectBowedQuadsTheSaddle({{0.3, 1.0}, {0.3, 0.3}, {1.0, 1.0}, {1.0, 0.3}}, {0.0, 0.03, 0.06, 0.09});
 }
 
-// The same quads bowed past the switch (tangents turning by 0.101 to 0.2 rad) stand farther off:
-// 0.3 × 1 on z = x y 9.5e-4 of the size off and 0.029 to 0.036 rad off the normal (1 × 1, 1.2e-3
-// and 0.015 rad; up to 0.045 rad at some placements), where the same quad bowed to 0.099 keeps
-// within 3.8e-5 and 1.6e-3 rad: a change of 2e-4 in the bow, either side of the switch, turns the
-// normal 18 times as far. The sides' ribbons leave the saddle with it (0.0133 rad along the sides
-// above the switch, 3.8e-4 below), so it is the side's own turn, read for a curve no longer taken
-// as a ruling, that carries the patch off.
-TEST_F(MultiPatchHunt12, DISABLED_RulingsBentPastTheSwitchLieOnTheSaddle)
+// The same quads on z = x y bowed past the switch (tangents turning by 0.101 to 0.2 rad) hold as
+// well (7.6e-8 rad), and a change of 2e-4 in the bow, either side of the switch, turns the normal
+// no more than twice as far.
+TEST_F(MultiPatchHunt12, RulingsBentPastTheSwitchLieOnTheSaddle)
 {
     expectBowedQuadsTheSaddle({{1.0, 1.0}, {1.0, 0.3}}, {0.101, 0.12, 0.2});
     for (const double width : {1.0, 0.3}) {

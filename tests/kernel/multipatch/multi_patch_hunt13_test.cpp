@@ -204,7 +204,12 @@ struct Range {
 // eleven up to 1.2 half turns; the even faces round the ellipse of 1 : 3 (5.4e-5, 1.8e-3 rad), and
 // its faces of eleven sides from 1.9 half turns and of uneven rims at 1.9 (2.0e-4, 8.0e-3 rad);
 // the even faces round the ellipse of 2 : 1 from half a turn up (5.9e-4, 5.1e-3 rad), and round
-// the flat cone within 0.06 of half a turn (4.2e-4, 9.1e-3 rad).
+// the flat cone within 0.06 of half a turn (4.2e-4, 9.1e-3 rad). These hold as well now: the
+// ellipse of 1 : 3 with eleven sides at 0.94 half turns (2.9e-4, 9.7e-3 rad); the flat cone's even
+// faces at every turn (2.0e-4, 5.8e-3 rad), its uneven rims from 1.2 half turns (3.3e-10, 2.5e-6
+// rad) and its eleven sides at all but a whole half turn (2.1e-4, 8.4e-3 rad); and the steep
+// cone's even faces at 0.94 to 1.06 and at 1.5 half turns (1.4e-4, 6.3e-3 rad), and its uneven
+// rims at 0.94 (1.3e-4, 6.3e-3 rad).
 // Refused at every placement and drawing, naming the turn of a side within the surface, where the
 // face wraps round more than a right angle from its mean normal on a surface that no development
 // of straight sides unrolls: round a sphere's zone and the inside of a torus, where the rims of
@@ -225,7 +230,14 @@ const std::vector<Range>& rangeTable()
         {"EllipseOf1To3", "ElevenSides", 1.9, 2.0, Outcome::Holds},
         {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 1.9, 1.9, Outcome::Holds},
         {"EllipseOf2To1", "EvenRims", 1.0, 2.0, Outcome::Holds},
-        {"FlatCone", "EvenRims", 0.0, 1.06, Outcome::Holds},
+        {"EllipseOf1To3", "ElevenSides", 0.94, 0.94, Outcome::Holds},
+        {"FlatCone", "EvenRims", 0.0, 2.0, Outcome::Holds},
+        {"FlatCone", "UnevenRimsOneSplitEnd", 1.2, 2.0, Outcome::Holds},
+        {"FlatCone", "ElevenSides", 0.94, 0.94, Outcome::Holds},
+        {"FlatCone", "ElevenSides", 1.06, 2.0, Outcome::Holds},
+        {"SteepCone", "EvenRims", 0.94, 1.06, Outcome::Holds},
+        {"SteepCone", "EvenRims", 1.5, 1.5, Outcome::Holds},
+        {"SteepCone", "UnevenRimsOneSplitEnd", 0.94, 0.94, Outcome::Holds},
         {"SphereZone", "EvenRims", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
         {"SphereZone", "UnevenRimsOneSplitEnd", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
         {"SphereZone", "ElevenSides", 0.0, 2.0, Outcome::RefusedForTheSideTurn},
@@ -273,16 +285,15 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
 //   development: faces of the same surfaces a fifth of a half turn round stand off them too, by
 //   1.1e-3 of the size on the steep cone, 2.5e-3 round the torus's outside, 3.6e-3 inside it and
 //   1.4e-2 on the sphere's zone with uneven rims; the cause is not traced further). Steep cone
-//   (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at 0.94 to 1.2
-//   half turns, 1.1e-3 and 1.3e-2 rad at 1.5, 3.4e-2 and 0.44 rad with uneven rims, 8.4e-2 and
-//   1.03 rad at eleven sides. Flat cone (ρ = 2.5 z), whose faces never wrap past square: past 1.06
-//   half turns 1.3e-3 and 4.4e-2 rad (even rims), uneven rims 6.4e-3 and 0.92 rad at 1.2, eleven
-//   sides 5.2e-3 and 0.88 rad (at 1.2 refused along a cut). Torus outside, even rims at 0.94 half
-//   turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad. Ellipse
-//   2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the switch;
-//   from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad, eleven
-//   sides 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven sides below
-//   1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad.
+//   (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at 1.2 half turns,
+//   3.4e-2 and 0.44 rad with uneven rims from a whole half turn, 8.4e-2 and 1.03 rad at eleven
+//   sides. Flat cone (ρ = 2.5 z), whose faces never wrap past square: uneven rims below 1.2 half
+//   turns and eleven sides at a whole half turn (5.2e-3 and 0.88 rad). Torus outside, even rims at
+//   0.94 half turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad.
+//   Ellipse 2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the
+//   switch; from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad,
+//   eleven sides 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven sides
+//   below 1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad.
 // - Torus outside at 1.9 and 1.99 half turns (its eleven sides and uneven rims at 1.99): refused,
 //   "no face the node normals trace has curves …": the face encloses 5.3 rad of curvature each
 //   half turn, and its loop, its corners turning it round by 2π, turns by −5.1 and −5.7 rad read

@@ -172,24 +172,26 @@ TEST_P(MultiPatchHunt14, AFanWithASpokeBesideALineOnItsSurfaceIsMade)
 }
 
 // The same fans with another spoke 2 % to 10 % as long as the rest (every spoke straight in the
-// plane of parameters) still have the surface drawn on through them, but 8 of the 32 draws are
-// refused by the seam check after the node passes: "the patches of face 3 and face 4 meet with
-// normal curvatures 0.813 apart along a cut across face 3" (torus, draw 0), 0.0465 and 0.138
-// (torus, draws 1 and 2, along a spoke at 0.0625 and 0.938 of its length), 0.0256 and 0.214
-// (torus, draws 4 and 5), 0.0336 (cone, draw 2), 0.103 (ellipsoid, draw 2): always on a seam of the
-// two thin faces beside the short spoke, at the sample nearest a node, where the seam check's
-// differences reach a tenth of the way to the corner. Made, their seams close (gap 3e-12 of the
-// size, normals 3e-6 rad). The form measured across a seam jumped by up to 0.58 times the size
-// (helicoid, draw 7) where the short spoke was read as a line of a ruled surface and carried a
-// curvature across 0.92 times the size off the helicoid's, on both sides alike, so that the seam
-// check, reading at the seam, saw the patches agree, and the hunt's differences, reaching 6e-3 of
-// the patch in, saw one patch leave it for the helicoid's within half the spoke's length of the
-// node; no longer read as a line, it carries the helicoid's to 2.3e-4 and measures 0.038. Still
-// 0.44 (ellipsoid, draw 3, at 0.17 of a side of a triangle's patch by the corner of its square,
-// where the patches, read in their own domains a hundredth in, keep to the ellipsoid's form to
-// 0.015), 0.146, 0.111, 0.105 elsewhere. With the short spoke 15 % to 30 % as long, 2 of 32 were
-// refused.
-TEST_P(MultiPatchHunt14, DISABLED_AFanWithAVeryShortSpokeIsMade)
+// plane of parameters) still have the surface drawn on through them. Made on the helicoid and the
+// ellipsoid in every draw and on the cone in draws 4 to 7; not yet on the torus and in the cone's
+// first draws (their instances are disabled), 4 of the 32 draws refused by the seam check after the
+// node passes: "the patches of face 1 and face 2 meet with normal curvatures 0.0602 apart along
+// curve 20034" (torus, draw 2), 0.0257 and 0.799 along a cut (torus, draws 4 and 5), 0.0309 (cone,
+// draw 2): always on a seam of the two thin faces beside the short spoke, at the sample nearest a
+// node, where the seam check's differences reach a tenth of the way to the corner. Made, their
+// seams close (gap 3e-12 of the size, normals 3e-6 rad). The form measured across a seam jumped by
+// up to 0.58 times the size (helicoid, draw 7) where the short spoke was read as a line of a ruled
+// surface and carried a curvature across 0.92 times the size off the helicoid's, on both sides
+// alike, so that the seam check, reading at the seam, saw the patches agree, and the hunt's
+// differences, reaching 6e-3 of the patch in, saw one patch leave it for the helicoid's within half
+// the spoke's length of the node; no longer read as a line, it carries the helicoid's to 2.3e-4 and
+// measures 0.038. Still 0.44 (ellipsoid, draw 3, at 0.17 of a side of a triangle's patch by the
+// corner of its square, where the patches, read in their own domains a hundredth in, keep to the
+// ellipsoid's form to 0.015), 0.146, 0.111, 0.105 elsewhere. With the short spoke 15 % to 30 % as
+// long, 2 of 32 were refused.
+class MultiPatchHunt14ShortSpokeFans : public MultiPatchHunt14 {};
+
+TEST_P(MultiPatchHunt14ShortSpokeFans, AFanWithAVeryShortSpokeIsMade)
 {
     drawEach(GetParam(), Hunt14Fan::ShortSpoke, expectMade);
 }
@@ -199,10 +201,9 @@ class MultiPatchHunt14ShortSpokes : public MultiPatchHunt14 {};
 // Made, a very short spoke carries the surface drawn on's curvature across it, as the patches
 // beside it meet it, to the seams' tolerance (0.02 times the size): a spoke that turns little
 // because it is short is no line of a ruled surface, whose crossing directions' bend could be
-// blended linearly (across the helicoid and the cone that missed by up to 0.92 and 0.12). Not yet
-// on the torus and the cone (their instances are disabled): 0.204 (torus, draw 7, the spoke's
-// twist turned along it) and 0.047 (cone, draw 1, a spoke within 0.013 of the cone's line along
-// it, read as a line, its crossing directions turning between its ends).
+// blended linearly (across the helicoid and the cone that missed by up to 0.92 and 0.12). The
+// cone's draws and the torus's last four hold now too; not yet the torus's first four (their
+// instance is disabled): 0.244 (torus, draw 0).
 TEST_P(MultiPatchHunt14ShortSpokes, AVeryShortSpokeCarriesItsSurfacesCurvatureAcrossIt)
 {
     drawEach(GetParam(), Hunt14Fan::ShortSpoke, [](const Draw& d) {
@@ -236,13 +237,22 @@ std::string caseName(const testing::TestParamInfo<std::tuple<Hunt14Surface, int>
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt14, testing::Combine(testing::ValuesIn(kSurfaces), testing::Values(0, 1)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt14ShortSpokeFans,
+                         testing::Values(std::tuple{Hunt14Surface::Cone, 1}, std::tuple{Hunt14Surface::Helicoid, 0},
+                                         std::tuple{Hunt14Surface::Helicoid, 1}, std::tuple{Hunt14Surface::Ellipsoid, 0},
+                                         std::tuple{Hunt14Surface::Ellipsoid, 1}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Surfaces, MultiPatchHunt14ShortSpokeFans,
+                         testing::Values(std::tuple{Hunt14Surface::Torus, 0}, std::tuple{Hunt14Surface::Torus, 1},
+                                         std::tuple{Hunt14Surface::Cone, 0}),
+                         caseName);
 INSTANTIATE_TEST_SUITE_P(Surfaces, MultiPatchHunt14ShortSpokes,
-                         testing::Combine(testing::Values(Hunt14Surface::Helicoid, Hunt14Surface::Ellipsoid),
-                                          testing::Values(0, 1)),
+                         testing::Values(std::tuple{Hunt14Surface::Helicoid, 0}, std::tuple{Hunt14Surface::Helicoid, 1},
+                                         std::tuple{Hunt14Surface::Ellipsoid, 0}, std::tuple{Hunt14Surface::Ellipsoid, 1},
+                                         std::tuple{Hunt14Surface::Cone, 0}, std::tuple{Hunt14Surface::Cone, 1},
+                                         std::tuple{Hunt14Surface::Torus, 1}),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Surfaces, MultiPatchHunt14ShortSpokes,
-                         testing::Combine(testing::Values(Hunt14Surface::Torus, Hunt14Surface::Cone),
-                                          testing::Values(0, 1)),
-                         caseName);
+                         testing::Values(std::tuple{Hunt14Surface::Torus, 0}), caseName);
 
 }  // namespace

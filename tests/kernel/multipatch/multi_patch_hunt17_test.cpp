@@ -160,21 +160,22 @@ Loop saddle(const char* name, double a, double b)
 
 // The cases that hold, at every placement and either drawing: stars of five tips (their corners
 // turning by 2π with five reflex ones; inner corners at 0.4 and 0.15 of the tips), a comb of two
-// teeth, and, their sides counted on the pieces their reflex corners cut them into, stars of
-// seven and nine tips (14 and 18 sides) and a comb of four teeth (16), every patch on the plane
-// to 1e-13 of the size and covering the star's area (the comb's to 6e-6); great-circle
-// caps round either pole of up to a third of the sphere's area (the loop read the same either way,
-// the small cap taken, never the other), the patches within 3.4e-4 of the size and 6.1e-3 rad of
-// the sphere (a cap of five corners 0.4π from the pole, whose one patch bulged 6.4e-2 rad off the
+// teeth, and, their sides counted on the pieces their reflex corners cut them into, stars of seven
+// and nine tips (14 and 18 sides) and combs of four and eight teeth (16 and 32), every patch on the
+// plane to 1e-13 of the size and covering the star's area (the comb's to 6e-6); great-circle caps
+// round either pole of up to a third of the sphere's area (the loop read the same either way, the
+// small cap taken, never the other), the patches within 3.4e-4 of the size and 6.1e-3 rad of the
+// sphere (a cap of five corners 0.4π from the pole, whose one patch bulged 6.4e-2 rad off the
 // sphere's normal, is cut into pieces that keep to 9.3e-4 rad; six corners 0.25π from one, 1.6e-2
-// rad as one patch, to 6.0e-3); rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad of negative curvature,
-// its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces round the cylinder with a
-// tilted rim, below the developed domain (0.94 half turns, rim turning up to 0.1 rad) and on it
-// where each half of the rim turns within the cylinder by less than the 1e-3 its development
-// allows (1.06 half turns up to 1.1e-3 rad, 1.5 half turns up to 1.1e-3), within 2.2e-4 of the
-// size and 7.1e-3 rad where the rim turns by 0.1 below the developed domain (4.0e-3 and 4.4e-2 rad
-// while the node splitting the rim took its normal off the cylinder's, see turnInLineNormals in
-// vertex_frames.cpp), within 3.7e-6 and 3.1e-4 rad elsewhere, their area within 1.2 %.
+// rad as one patch, to 6.0e-3); rectangles of the saddle's rulings up to 1 × 1 (enclosing 2.1 rad
+// of negative curvature, its corners turning by 2π + 2.1), within 2.4e-5 and 4.7e-4 rad; faces
+// round the cylinder with a tilted rim, below the developed domain (0.94 half turns, rim turning up
+// to 0.1 rad) and on it where each half of the rim turns within the cylinder by less than the 1e-3
+// its development allows (1.06 half turns up to 1.1e-3 rad, 1.5 half turns up to 1.1e-3), within
+// 2.2e-4 of the size and 7.1e-3 rad where the rim turns by 0.1 below the developed domain (4.0e-3
+// and 4.4e-2 rad while the node splitting the rim took its normal off the cylinder's, see
+// turnInLineNormals in vertex_frames.cpp), within 3.7e-6 and 3.1e-4 rad elsewhere, their area
+// within 1.2 %.
 const std::vector<Loop>& holdingTable()
 {
     static const std::vector<Loop> table{
@@ -184,6 +185,7 @@ const std::vector<Loop>& holdingTable()
         star("NineSharpTips", 9, 0.2),
         star("SevenBluntTips", 7, 0.7),
         comb("FourTeethComb", 4, 0.6),
+        comb("EightTeethComb", 8, 1.0),
         cap("SmallCapRoundTheNorthPole", 6, 0.15 * kPi),
         cap("SmallCapRoundTheSouthPole", 5, 0.85 * kPi),
         cap("MostOfTheSphere", 8, 0.9 * kPi),
@@ -204,15 +206,11 @@ const std::vector<Loop>& holdingTable()
     return table;
 }
 
-// Made wrong or refused, at every placement and either drawing unless said:
-// - A comb of eight teeth (32 sides), flat: made on the plane to 1.3e-14 of the size, covering its
-//   area, but in 21 to 24 s a placement, too long to run here.
-// - The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one that is made):
-//   refused, "no face the node normals trace has curves …", at every placement.
+// Refused at every placement and either drawing: the saddle rectangle 3 × 0.5 (enclosing 1.75
+// rad, less than the 1 × 1 one that is made), "no face the node normals trace has curves …".
 const std::vector<Loop>& failingTable()
 {
     static const std::vector<Loop> table{
-        comb("EightTeethComb", 8, 1.0),
         saddle("LongSaddle", 3, 0.5),
     };
     return table;
@@ -222,10 +220,9 @@ const std::vector<Loop>& failingTable()
 // 1e-4 (placements 4 and 5) either way: now made on z = x y within 1.1e-8 of the size and 5.5e-7
 // rad, covering its area to 3e-5 (2.2e-2 of the size and 0.59 rad off before, a wrong surface
 // reported as made, while the patch check knew no surface to hold a saddle's pieces to as it holds
-// a sphere's). Not yet near the origin (placements 0 and 1, scales 0.06 and 2.1): wrongly refused
-// at 0.06 either way and at 2.1 drawn plainly, its one patch folding at 137 of 625 samples and
-// turning its normal 3.14 rad from the quadric its sides lie on (drawn the other way at 2.1 it is
-// made within 1.1e-8 of the size and 5.4e-7 rad).
+// a sphere's). At scale 2.1 (placement 1) it holds too, within 2.1e-16 of the size. Not yet at
+// scale 0.06 (placement 0): wrongly refused either way, its one patch folding at 137 of 625 samples
+// and turning its normal 3.14 rad from the quadric its sides lie on.
 const std::vector<Loop>& deepSaddleTable()
 {
     static const std::vector<Loop> table{
@@ -300,10 +297,10 @@ INSTANTIATE_TEST_SUITE_P(Holding, MultiPatchHunt17, testing::Combine(testing::Va
                          caseName);
 INSTANTIATE_TEST_SUITE_P(DevelopedTurn, MultiPatchHunt17Refused,
                          testing::Combine(testing::ValuesIn(developedTurnTable()), kPlacements), caseName);
-INSTANTIATE_TEST_SUITE_P(HoldingFarOut, MultiPatchHunt17,
-                         testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(4, 5)), caseName);
+INSTANTIATE_TEST_SUITE_P(HoldingDeep, MultiPatchHunt17,
+                         testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(1, 4, 5)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_FailingNear, MultiPatchHunt17,
-                         testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(0, 1)), caseName);
+                         testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(0)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(failingTable()), kPlacements), caseName);
 

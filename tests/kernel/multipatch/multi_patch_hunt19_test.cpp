@@ -173,13 +173,13 @@ void expectTheSameAngles(int shape, double epsilon, double scale)
 class MultiPatchHunt19Scale : public tolvane_test::RegistryTest,
                               public testing::WithParamInterface<std::tuple<int, double, double>> {};
 
-// The closing and the parting that weigh the height turn are angles and slopes, and the surface
-// at 1e-4 and 1e5 makes the angles it makes at 1, through the fade (cubics of 1e-4, 1e-2, 0.1).
+// The closing and the parting that weigh the height turn are angles and slopes, and the surface at
+// 1e-4 and 1e5 makes the angles it makes at 1, through the fade (cubics of 1e-4, 1e-2, 3e-2, 0.1;
+// the saddle fan of radius 1 with a cubic of 0.03 at 1e-4, once off by more, holds now too at
+// 0.017 rad).
 TEST_P(MultiPatchHunt19Scale, AngleOffTheSheetIsTheSameAtAnyScale)
 {
     const auto [shape, epsilon, scale] = GetParam();
-    if (shape == 0 && epsilon == 3e-2 && scale == 1e-4)
-        GTEST_SKIP() << "see DISABLED_AWideSaddleFanIsTheSameAtATenThousandth";
     expectTheSameAngles(shape, epsilon, scale);
 }
 
@@ -214,18 +214,6 @@ TEST_F(MultiPatchHunt19Steep, HalvedCellsAreNotTurnedOver)
         const HuntNetwork n = network(kSteepGrid, epsilon, 1.0);
         expectSound(n, make(n));
     }
-}
-
-// The saddle fan of radius 1 with a cubic of 0.03 (where the ribbons' height turn fades) is made
-// at scale 1e-4 with its patches' normal 0.0308 rad off the sheet and 1.41e-3 of the size off,
-// where at scale 1 and 1e5 the same network stands 0.0181 rad and 7.5e-4 off; its ribbons' normal
-// is the same at every scale (0.0161 rad), so what changes with the size is inside the patches or
-// in the ribbons' fields other than their normal (the cross curvature the patches are built
-// from). Cubics of 1e-4, 1e-2 and 0.1 on the same fan, and every other network here, make the
-// same angles at every scale.
-TEST_F(MultiPatchHunt19Faults, DISABLED_AWideSaddleFanIsTheSameAtATenThousandth)
-{
-    expectTheSameAngles(0, 3e-2, 1e-4);
 }
 
 // Past a cubic of a few thousandths the ribbons leave the sheet they lie on: with a cubic of 0.03

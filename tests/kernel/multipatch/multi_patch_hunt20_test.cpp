@@ -200,6 +200,7 @@ const SheetCase kSheetCases[] = {
     {"SaddleTightNeedleFan", kSaddleTight, Shape::ThinFan, 1.0, false, 0.06},
     {"SaddleTightWheel5", kSaddleTight, Shape::Wheel5},
     {"SaddleTightWheel5Far1e5", kSaddleTight, Shape::Wheel5, 1e5, true},
+    {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
 };
 
 void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.name; }
@@ -243,25 +244,19 @@ TEST_P(MultiPatchHunt20Sheets, AreMadeOnTheSheet)
 // at 1e-4 and 1e5 far out as at 1; and fans of six triangles one of which is 0.12 or 0.06 rad wide
 // at the node. A face of 5 sides in a ring of triangles on the saddle of radius 0.31, cut into
 // three- and four-sided pieces, is now made within 6.9e-4 of the size and 0.0406 rad, at 1 and at
-// 1e5 far out (2.4e-3 and 0.0975 rad before, its pieces' cuts leaving the sheet).
+// 1e5 far out (2.4e-3 and 0.0975 rad before, its pieces' cuts leaving the sheet). The eight-sided
+// face in a ring of triangles on the bowl of radius 0.31 holds now too (2.4e-5 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetCases), caseName<SheetCase>);
 
-// Not yet, each a G2 surface through its curves made as if sound:
-// - Three triangles of 120° round a node of the bowl of radius 0.31 (the same fan of radius 3 and 1
-//   within 2.2e-4 and 1.2e-3 rad): the patches' normal 0.097 rad off the sheet inside the halves of
-//   each triangle, 7.8e-4 of the size off, where their ribbons keep to the sheet's normal within
-//   1.4e-7 rad along every side and the form across the seams within 2e-5 (read extrapolated).
-//   The rims, chords lifted between spoke ends at one height, dip halfway to the axis, where the
-//   bowl bends far more than at their ends: the patches over their halves part from the sheet
-//   between sides that hold it.
-// - Wrongly refused: the eight-sided face in a ring of triangles on the bowl of radius 0.31. Its
-//   normals at the corners, 1.09 rad off the bowl's axis, wrap it round more than a right angle
-//   from its mean normal, and a side turns within the surface by 0.54 rad, more than its
-//   development allows, so it is refused, though the bowl passes through every curve (while its
-//   ribbons stood 6e-3 rad off it was made, 2.4e-3 of the size and 0.052 rad off).
+// Not yet, a G2 surface through its curves made as if sound: three triangles of 120° round a node
+// of the bowl of radius 0.31 (the same fan of radius 3 and 1 within 2.2e-4 and 1.2e-3 rad): the
+// patches' normal 0.097 rad off the sheet inside the halves of each triangle, 7.8e-4 of the size
+// off, where their ribbons keep to the sheet's normal within 1.4e-7 rad along every side and the
+// form across the seams within 2e-5 (read extrapolated). The rims, chords lifted between spoke
+// ends at one height, dip halfway to the axis, where the bowl bends far more than at their ends:
+// the patches over their halves part from the sheet between sides that hold it.
 const SheetCase kSheetFaults[] = {
     {"BowlTightFan3", kBowlTight, Shape::Fan3},
-    {"BowlTightWheel8", kBowlTight, Shape::Wheel8},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt20Sheets, testing::ValuesIn(kSheetFaults), caseName<SheetCase>);
 

@@ -209,6 +209,13 @@ const SplitCase kSplitCases[] = {
     {"SphereEquator3", SplitSurface::SphereEquator, kThirds},
     {"SphereEquator5", SplitSurface::SphereEquator, kFifths, 1},
     {"SphereAslant4", SplitSurface::SphereAslant, kFourths},
+    {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
+    {"TorusAslant5", SplitSurface::TorusAslant, kFifths, 1},
+    {"SaddleTurned3", SplitSurface::SaddleTurned, kThirds},
+    {"HyperbolicTurned2", SplitSurface::HyperbolicTurned, kHalves},
+    {"HyperbolicTurned4", SplitSurface::HyperbolicTurned, kFourths},
+    {"HyperbolicTurned3Tiny", SplitSurface::HyperbolicTurned, kThirds, -1, 1e-4, true},
+    {"TwistTurning3", SplitSurface::TwistTurning, kThirds},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
@@ -229,42 +236,29 @@ const SplitCase kSplitCases[] = {
 // (see hunt_patch_measure.cpp): the split nodes' normals are the sphere's to 4e-5 rad and their
 // forms to 2e-5. The cone z = 3 ρ's spirals whole, each face blended across the quadric its sides
 // fit, within 1.1e-5 of the size and 5.2e-4 rad (3.8e-3 and 0.114 rad blended across none).
+// These hold now as well: the cone z = 3 ρ's spirals split in 2 (3.1e-3 rad), the torus aslant
+// split in 5 (4.6e-3), the saddle turned by 0.5 split in 3 and the hyperbolic paraboloid's rows
+// turned by 0.6 rad split in 2 and 4 and in 3 at 1e-4 (within 1e-5), and the sheet whose twist
+// changes sign split in 3 (9.2e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
-// same network with its rows whole is made within 3.5e-6 of the size and 1.4e-4 rad of the
-// cylinder, 2.3e-4 and 3.4e-3 rad of the cone, 1.2e-6 and 5e-5 rad of the sphere, 3.4e-4 and
-// 7.7e-3 rad of the torus aslant and 1.1e-3 and 0.026 rad of the hyperbolic paraboloid turned:
-// - the cone z = 3 ρ's spirals split in 2: 2.5e-3 of the size and 0.070 rad off (its pieces'
-//   chords turning by 0.14 to 0.17 at the split nodes, less than the domain's least turn, so
-//   their corners stay);
+// same network with its rows whole is made within 3.4e-4 and 7.7e-3 rad of the torus aslant:
 // - the torus's circles split in 3: 4 cells turned over, a jump of 1.17; aslant split in 2: 0.065
 //   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.026
-//   rad, 3 cells turned); split in 5: 0.039 rad off, a jump of 9.8;
-// - the hyperbolic paraboloid's rows turned by 0.6 rad split in 2: 1.2e-3 of the size and 0.026
-//   rad off (0.027 along the sides), a jump of 0.22; split in 4 refused naming normal
-//   curvatures 0.059 apart across a seam; split in 3 at 1e-4: 0.050 rad off (0.033 along the
-//   sides), a jump of 1.41; the saddle turned by 0.5 split in 3 refused naming 0.0338;
+//   rad, 3 cells turned);
 // - the sheet whose twist along its rows changes sign (made whole within 1.7e-3 of the size and
-//   0.067 rad) split in 3: 2.8e-3 of the size and 0.20 rad off (0.047 along the sides), a jump of
-//   0.35; its middle row split in 5 refused naming normal curvatures 0.0205 apart (made 0.157 rad
-//   off, the form jumping 10, with the split nodes' forms read as the ends' mean across and no
-//   twist).
+//   0.067 rad), its middle row split in 5: refused naming normal curvatures 0.0205 apart (made
+//   0.157 rad off, the form jumping 10, with the split nodes' forms read as the ends' mean across
+//   and no twist).
 // Every rule that reads a node splitting a side (its normal carried from the side's ends, its
 // form read there) lies in vertex_frames.cpp. On the height sheets the split nodes' normals stand 0.01 to 0.05 rad off,
 // carried from grid corners that meet two curves and whose twists the curves leave open (read
 // 0.063 where the sheet's is 0.1): the network does not fix them there.
 const SplitCase kSplitFaults[] = {
-    {"ConeSpiral2Slope3", SplitSurface::ConeSpiral, kHalves, -1, 1.0, false, 3.0},
     {"TorusCircles3", SplitSurface::TorusCircles, kThirds},
     {"TorusAslant2", SplitSurface::TorusAslant, kHalves},
-    {"TorusAslant5", SplitSurface::TorusAslant, kFifths, 1},
     {"TorusAslant3Far1e5", SplitSurface::TorusAslant, kThirds, -1, 1e5, true},
-    {"SaddleTurned3", SplitSurface::SaddleTurned, kThirds},
-    {"HyperbolicTurned2", SplitSurface::HyperbolicTurned, kHalves},
-    {"HyperbolicTurned4", SplitSurface::HyperbolicTurned, kFourths},
-    {"HyperbolicTurned3Tiny", SplitSurface::HyperbolicTurned, kThirds, -1, 1e-4, true},
-    {"TwistTurning3", SplitSurface::TwistTurning, kThirds},
     {"TwistTurning5", SplitSurface::TwistTurning, kFifths, 1},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitFaults), caseName<SplitCase>);
@@ -400,6 +394,7 @@ const SphereCase kSphereCases[] = {
     {"Cap5BulgingMoreOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.12, 1.2, 1.0, false, 0, true},
     {"Cap5BulgingTinyOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.1, 1.2, 1e-4, true, 0, true},
     {"Cap5Bulging", SphereShape::Cap, 1.0, 5, 0.7, 0.1},
+    {"Spheroid101Cap6Bulging", SphereShape::Cap, 1.01, 6, 0.8, 0.08},
 };
 
 // Made on the sphere or spheroid: rings of quads round caps of 3 to 8 arcs of a parallel (left
@@ -413,16 +408,16 @@ const SphereCase kSphereCases[] = {
 // triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
 // (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
 // it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
-// made 1.2e-5 of the size and 1.07e-3 rad off it (0.145 rad before the hold).
+// made 1.2e-5 of the size and 1.07e-3 rad off it (0.145 rad before the hold). A cap of six
+// arcs bulging out by 0.08 in its ring on the spheroid 1:1.01 holds now too (7.3e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(kSphereCases), caseName<SphereCase>);
 
 // Not yet:
 // - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads, its corners turned
 //   reflex by the bulge, is made on the sphere (above), but on the spheroids 1:1.01 and 1:1.001,
-//   which no sphere holds, it is made 0.143 and 0.145 rad off; six bulging by 0.08 on the
-//   spheroid 1:1.01 0.0194 rad, the form jumping 0.067: the five-sided patch's interior misses
-//   the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to 6e-5
-//   rad).
+//   which no sphere holds, it is made 0.143 and 0.145 rad off: the five-sided patch's interior
+//   misses the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to
+//   6e-5 rad).
 // - three and four lunes 0.1 rad wide side by side are refused: "face 0 … cannot be evaluated: a
 //   ribbon's normal runs along its curve", where one and two lunes (and three 0.3 wide) are made
 //   on the sphere: the poles' curves span 0.3 rad of directions or less.
@@ -432,7 +427,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(k
 const SphereCase kSphereFaults[] = {
     {"Spheroid101Cap5Bulging", SphereShape::Cap, 1.01, 5, 0.7, 0.1},
     {"Spheroid1001Cap5Bulging", SphereShape::Cap, 1.001, 5, 0.7, 0.1},
-    {"Spheroid101Cap6Bulging", SphereShape::Cap, 1.01, 6, 0.8, 0.08},
     {"Lunes3Thin", SphereShape::Lunes, 1.0, 3, 0.1},
     {"Lunes4Thin", SphereShape::Lunes, 1.0, 4, 0.1},
     {"LoneCap5Bulging", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1},
@@ -527,6 +521,8 @@ const LineCase kLineCases[] = {
     {"PlueckerUnevenSpans", RuledSurface::Pluecker, 2, 0.0, 0.0, true},
     {"HyperboloidKink3e3", RuledSurface::Hyperboloid, 2, 3e-3},
     {"HyperboloidKink1e2", RuledSurface::Hyperboloid, 2, 1e-2},
+    {"HyperboloidKink1e4", RuledSurface::Hyperboloid, 2, 1e-4},
+    {"HyperboloidKink1e3", RuledSurface::Hyperboloid, 2, 1e-3},
 };
 
 // Made on the surface: a hyperboloid's lines through 1 to 4 rows of faces (so through 0 to 3
@@ -538,27 +534,14 @@ const LineCase kLineCases[] = {
 // 3e-3 aslant within 9.4e-3 rad; Plücker's conoid's through 2 and 3 rows within 2.1e-3 and 0.05.
 // The hyperboloid's lines above the middle row turned 3e-3 and 1e-2 aslant in the parameters are
 // now made within 4.4e-16 of the size and 3e-8 rad (9.9e-4 and 1e-3 of the size, 0.0213 and
-// 0.0218 rad before).
+// 0.0218 rad before); turned 1e-4 and 1e-3 aslant (curves of the hyperboloid, not its lines) they
+// hold now too, within 3.5e-6 of the size and 1.9e-4 rad.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21Lines, testing::ValuesIn(kLineCases), caseName<LineCase>);
 
-// Not yet, each made as if sound where the same hyperboloid's grid with straight lines holds
-// within 2e-7 of the size and 5.6e-6 rad:
-// - the lines above the middle row turned 1e-4 and 1e-3 aslant in the parameters (curves of the
-//   hyperboloid, not its lines): 4.8e-4 and 2.3e-4 of the size and 0.0207 and 0.0079 rad off
-//   (the one within bounds kept here while its neighbour is not: its hold is not located); the
-//   ribbons keep the normal (2.6e-8 rad). Not the lines below losing the s (s − 1) part of the law
-//   with their third node: turned by 1e-3 the two faces below hold to 5.6e-6 rad, as on the
-//   straight grid, and the two above, between the turned curves, stand 0.008 rad off in their
-//   interiors; turned by 1e-4 all four stand 0.0207 rad off, as if the turned curves, nearly
-//   lines, led the lines below astray at the middle nodes. Lines bowing 1e-5 (made, 8e-3 rad) and one row bowing 1e-6
-//   (7.7e-3 rad) read the same twists and law's parts as straight lines to 1e-4 of them, so what
-//   parts them from the straight grid's 5.6e-6 rad lies past the node frames, not located;
-// - one row of Plücker's conoid (every node meeting two or three curves): 0.0131 of the size and
-//   0.243 rad off, 0.051 along the sides (its two faces 0.243 and 0.121 rad off inside; two rows'
-//   four faces 0.018 to 0.040).
+// Not yet, made as if sound: one row of Plücker's conoid (every node meeting two or three curves):
+// 0.0131 of the size and 0.243 rad off, 0.051 along the sides (its two faces 0.243 and 0.121 rad
+// off inside; two rows' four faces 0.018 to 0.040).
 const LineCase kLineFaults[] = {
-    {"HyperboloidKink1e4", RuledSurface::Hyperboloid, 2, 1e-4},
-    {"HyperboloidKink1e3", RuledSurface::Hyperboloid, 2, 1e-3},
     {"PlueckerOneRow", RuledSurface::Pluecker, 1},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt21Lines, testing::ValuesIn(kLineFaults), caseName<LineCase>);

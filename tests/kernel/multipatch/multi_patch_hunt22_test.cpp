@@ -305,6 +305,7 @@ const WheelCase kWheelCases[] = {
     {"CubicNine", WheelSurface::Cubic, 9, 0.6, 1.0},
     {"TorusEleven", WheelSurface::Torus, 11, 0.5, 0.9},
     {"RidgeTen", WheelSurface::Ridge, 10, 0.6, 1.0},
+    {"SteepSaddleFive", WheelSurface::SteepSaddle, 5, 0.5, 1.0},
 };
 // Made on the surface: faces of 5 and 7 sides in rings of triangles across the parabolic circle
 // of a torus of radii 1.5 and 0.5 (within 1e-3 of the size and 0.036 rad), faces of 5, 8 and 9
@@ -314,22 +315,21 @@ const WheelCase kWheelCases[] = {
 // sides; 0.159 rad inside across a quartic sheet), eleven sides on the torus (2.5e-4 of the size,
 // 0.0114 rad, 1.7e-3 along the sides; 0.0834 rad while the strips' heights over the sheet were
 // faded out only at the face's centre) and ten across the ridge z = −1.2 x² + 0.2 y² + 0.4 cubic
-// (1.6e-3 of the size, 0.0512 rad, 0.05 along the sides; 0.115 so faded).
+// (1.6e-3 of the size, 0.0512 rad, 0.05 along the sides; 0.115 so faded). Five sides on the steep
+// saddle hold now too (2.6e-8 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt22Wheels, testing::ValuesIn(kWheelCases), caseName<WheelCase>);
 
 // Not yet, each a G2 surface through its curves made as if sound, its seams closed: six sides on
-// the ridge (0.135 rad inside, 0.086 along the sides), five on the cubic sheet (6.8e-3 of the
-// size, 0.121 rad, 0.117 along the sides, the same at 1e-4), six on z = 0.5 x² − 0.3 y² + 0.2
-// cubic + 0.5 quartic (8.2e-3, 0.311 rad, 0.139 along the sides) and five on the steep saddle
-// (0.0826 rad, 0.0903 along the sides): the ribbons already leave the sheet, the face following
-// them. Every node meets four directions (two sides of its polygon and two spokes), so its form
-// is measured whole: not a rim node's twist left open.
+// the ridge (0.135 rad inside, 0.086 along the sides), five on the cubic sheet (6.8e-3 of the size,
+// 0.121 rad, 0.117 along the sides, the same at 1e-4), six on z = 0.5 x² − 0.3 y² + 0.2 cubic + 0.5
+// quartic (8.2e-3, 0.311 rad, 0.139 along the sides): the ribbons already leave the sheet, the face
+// following them. Every node meets four directions (two sides of its polygon and two spokes), so
+// its form is measured whole: not a rim node's twist left open.
 const WheelCase kWheelFaults[] = {
     {"RidgeSix", WheelSurface::Ridge, 6, 0.5, 1.0},
     {"CubicFive", WheelSurface::Cubic, 5, 0.5, 1.0},
     {"CubicFiveTiny", WheelSurface::Cubic, 5, 0.5, 1.0, 1e-4, true},
     {"QuinticSix", WheelSurface::Quintic, 6, 0.6, 1.0},
-    {"SteepSaddleFive", WheelSurface::SteepSaddle, 5, 0.5, 1.0},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt22Wheels, testing::ValuesIn(kWheelFaults), caseName<WheelCase>);
 

@@ -178,6 +178,7 @@ const LineCase kLineCases[] = {
     {"HyperbolicSevenRunningOn0p01", Sheet::Hyperbolic, 7, Pair::RunningOn, 0.01, 0.0, 0.0, 51},
     {"CylinderSixBesideRuling0p03", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4},
     {"CylinderSixBesideRuling0p03Huge", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5},
+    {"BowlSixBeside0p05Far1e5", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e5, true},
     {"TorusSevenRunningOn0p02", Sheet::Torus, 7, Pair::RunningOn, 0.02, 0.0, 0.0, 5},
     // A lone end of the pair bending off the sheet.
     {"BowlSixLoneBeside1em3Above", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.03, 11},
@@ -219,7 +220,8 @@ const LineCase kLineCases[] = {
 // 0.025 to 0.03 beside another is refused by its whole bend (0.0254 to 0.0307), though the least
 // miss is 0.0124 to 0.015. Made: the sheets with a spoke 0.01 to 0.09 rad beside another, beside
 // a ruling or running on 0.01 and 0.02 past another's line (the form across the seams within
-// 2.9e-3, the normal within 3.4e-3 rad), and pairs and lone ends bending within the tolerance
+// 2.9e-3, the normal within 3.4e-3 rad; the bowl's spoke 0.05 beside another placed 1e3 sizes
+// out holds now at 1e5 far out), and pairs and lone ends bending within the tolerance
 // beside 0.05 rad or running on (least misses 0.006 to 0.0119, the form across the seams within
 // 3.6e-4), and a pair bending alike by 0.012 0.01 rad apart on the bowl (a least miss of 0.006,
 // within 6.2e-3; once refused, the seam check's stencil reaching past the thin triangle's far
@@ -230,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn
 // - Made, the form read jumping across a seam by more than the tolerance, where the surface keeps
 //   it: the bowl alone with spokes 1e-3 rad apart (0.0995 and 0.0868), the cylinder with a spoke
 //   0.01 rad beside a ruling (0.0234; 0.03 beside: 2.8e-3), the bowl with a spoke 0.05 beside
-//   another placed 1e3 sizes out (0.0445 at 1, 0.0234 at 1e5, 0.0226 at 1e-4; 1.6e-4 at the
+//   another placed 1e3 sizes out (0.0445 at 1, 0.0226 at 1e-4, holding at 1e5; 1.6e-4 at the
 //   origin) and the cylinder 0.03 beside a ruling at 1e5 far out (0.02002). The jumps change sign
 //   from sample to sample along the seam: they are the rounding of the points as the extrapolated
 //   reading sees them through the thin triangle's map from its square, whose derivatives along
@@ -278,7 +280,6 @@ const LineCase kLineFaults[] = {
     {"CylinderSevenPairOpposite0p03BelowFar1e5", Sheet::Cylinder, 7, Pair::Beside, 0.03, 0.01, -0.01, 68, 1e5, true},
     {"CylinderSixBesideRuling0p01", Sheet::Cylinder, 6, Pair::Beside, 0.01, 0.0, 0.0, 6},
     {"BowlSixBeside0p05FarAt1", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1.0, true},
-    {"BowlSixBeside0p05Far1e5", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e5, true},
     {"BowlSixBeside0p05FarTiny", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e-4, true},
     {"CylinderSixBesideRuling0p03Far1e5", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5, true},
     {"HyperbolicSevenBesideRulingBends0p03Tiny", Sheet::Hyperbolic, 7, Pair::Beside, 0.03, 0.0, -0.03, 23, 1e-4, true},

@@ -177,6 +177,9 @@ const SplitCase kCases[] = {
     {"ParaboloidTenth", Drawn::ParaboloidSpiral, 0.5, kTenth},
     {"SphereAslantTenth", Drawn::SpheroidAslant, 1.0, kTenth},
     {"SphereAslantTenthTiny", Drawn::SpheroidAslant, 1.0, kTenth, -1, 1e-4, true},
+    {"EllipseAslant2", Drawn::EllipticAslant, 0.6, kHalves},
+    {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
+    {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
 };
 
 // Made as whole: helices leaning 0.5 round the unit cylinder split 1:10 and 10:1 within 1.8e-7 of
@@ -197,7 +200,9 @@ const SplitCase kCases[] = {
 // rad; kept as a corner 0.0257 rad off, and run straight on where its side bends either way a
 // cell turned over). The unit sphere's parallels aslant split 1:10 within 8.5e-4 rad (whole 5e-5),
 // the form jumping 1.0e-2, as at 1e-4 far out: while their seams' jets were read through the
-// patches' squares at and beside the split nodes, a jump of 16 (see hunt_patch_measure.cpp).
+// patches' squares at and beside the split nodes, a jump of 16 (see hunt_patch_measure.cpp). The
+// rims of the cylinders of section 1:0.6 and 1:0.99 cut aslant, split in two (and 1:0.6 split
+// 1:10), hold now too, within 9.6e-7 of the size and 1.8e-5 rad.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt24SplitSides, testing::ValuesIn(kCases), caseName);
 
 // Made as whole, each face of the two blended across the quadric its sides fit where the network's
@@ -213,37 +218,10 @@ const SplitCase kMended[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Mended, MultiPatchHunt24SplitSides, testing::ValuesIn(kMended), caseName);
 
-// Not yet, each made as if sound (or refused) where the same network with its sides whole is made
-// within the bounds, unless said:
-// - the cylinder of section 1:0.6 (whole: rims aslant 3.7e-5 and 6.6e-4 rad): rims aslant split
-//   in two 2.1e-3 and 0.045 rad off (0.015 along the sides), split 1:10 0.021 and 0.286 rad off:
-//   the ends' carried forms disagree along an ellipse, and the node's curvature across and twist
-//   evened by arc length miss the cylinder's;
-// - the rims of the cylinder of section 1:0.99 cut aslant split in two: 2.1e-4 of the size and
-//   4.5e-3 rad off, 0.0101 along the sides (whole 1.5e-4): within the bounds, but by 7e-4 rad of
-//   the 5e-3 a split may add, too thin to hold (9.3e-3 rad before): the forms only just disagree there;
-// - the prolate spheroid 1:1.6's parallels aslant split 1:10 refused naming normal curvatures
-//   0.0702 apart across a seam, where split in two it is made within 5.4e-3 rad.
-// The split nodes' own frames are not what is missed: the ribbon of the whole side (its curves
-// joined between the nodes ending it, with their crossings there) gives the node splitting the
-// ellipse's helices a normal within 4e-3 rad of the one it takes, the same twist and a curvature
-// across 4 % to 17 % off, and taken, the figures move by under 1e-3 rad. What the whole side has
-// and its pieces lack is, first, a crossing at the split end (the pieces' ribbons have none there,
-// so their normals blend where the whole one's follow the rulings): given the whole one's, the
-// normals along the split rims keep within 2e-8 rad (the ellipse's helices split 1:10 still
-// 0.082), but the patches' interiors stay off (0.081, 0.047 and 0.28 rad), and a face half round
-// the cylinder of section 1:0.5 with its rims split in two (MultiPatchHunt13) left it by 0.058
-// rad; and, second, the patch's domain, whose corner at the split node stays a corner unless the
-// pieces' chords turn in the face's view by the domain's least turn and as the side turns within
-// the surface there (see runsOnAsOneSide in gregory_patch.cpp). On the ellipse they do not: the
-// helices' and the aslant rims' chords turn by 0.09 to 0.24 seen, 25 % to 50 % off their turn
-// within the surface. Run straight on through every in-line corner regardless, the rims of the
-// ellipse aslant 1:10 fell to 0.025 rad, but the helices split 1:10 stayed 0.12 rad off, and
-// holding faces elsewhere broke (a great circle split on a sphere, a rim split in 5).
+// Not yet: the prolate spheroid 1:1.6's parallels aslant split 1:10, refused naming normal
+// curvatures 0.0702 apart across a seam, where split in two it is made within 5.4e-3 rad and with
+// its sides whole within the bounds.
 const SplitCase kFaults[] = {
-    {"EllipseAslant2", Drawn::EllipticAslant, 0.6, kHalves},
-    {"EllipseAslantTenth", Drawn::EllipticAslant, 0.6, kTenth},
-    {"NearCircleAslant2", Drawn::EllipticAslant, 0.99, kHalves},
     {"Prolate16AslantTenth", Drawn::SpheroidAslant, 1.6, kTenth},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt24SplitSides, testing::ValuesIn(kFaults), caseName);

@@ -288,30 +288,22 @@ const FaceCase kFaceCases[] = {
     {"TorusShortNine", Sheet::Torus, Outline::Short, 9, 0.0, 0.45},
     {"SteepFiveShortNine", Sheet::Steep5, Outline::Short, 9, 0.0, 0.5},
     {"SteepTwoStarTenTiny", Sheet::Steep2, Outline::Star, 10, 0.3, 0.5, 1e-4, true},
+    {"SaddleShortNine", Sheet::Saddle, Outline::Short, 9, 0.0, 0.9},
+    {"CylinderShortTen", Sheet::Cylinder, Outline::Short, 10, 0.0, 1.0},
 };
 // Made on the surface: a star of ten sides (five reflex corners, so cut pieces) and nine sides
 // with one 1:20 of the rest on the plane to rounding (5.8e-17 and 7.2e-16 of the size, 1.5e-8
 // rad); on the sphere (0.004 and 0.0183 rad), the torus (0.002 rad), the steep sheet z = 4 x +
 // 3 y + 0.4 x² − 0.2 y² (6.7e-4 rad) and a star on z = 2 x + 0.5 x² + 0.3 y² at 1e-4 (0.0039 rad).
+// Nine sides on the saddle z = 0.8 (x² − y²) and ten wrapped about 115° round the unit cylinder,
+// each with one side 1:20 of the rest, hold now too (3e-8 and 2.8e-4 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt25Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
-// Not yet, a lone face made as if sound and well off its surface, no cell turned:
-// - Nine sides on the saddle z = 0.8 (x² − y²), one 1:20 of the rest: 0.054 of the size and
-//   0.55 rad off it, 0.205 rad along the sides. A lone face's ribbons have no crossing curves to
-//   read the saddle's normal from, so they leave it; the result should then be refused, naming
-//   the figure, not made.
-// - Ten sides wrapped about 115° round the unit cylinder, one 1:20 of the rest: 0.0157 of the
-//   size and 0.185 rad off it inside, though within 4.1e-5 rad along the sides. No height over
-//   the face's mean plane keeps its ribbons and the cylinder both (a sextic misses them by 0.064
-//   in slope, an octic by 0.17 in curvature, and one of degree ten, keeping them, rings 0.27 rad
-//   off inside), so the face is blended plainly, and that blend leaves the cylinder inside.
-// - A ten-sided star on z = 0.4 x² + 0.2 y² + 0.4 cubic: 7e-3 of the size, 0.099 rad (0.0962
-//   along the sides); nine sides, every third corner reflex, on z = 0.3 x² − 0.2 y² + 0.6
-//   quartic: 0.0106 of the size, 0.156 rad (0.116 along the sides). The ribbons already leave the
-//   sheet.
+// Not yet, a lone face made as if sound and well off its surface, no cell turned: a ten-sided
+// star on z = 0.4 x² + 0.2 y² + 0.4 cubic: 7e-3 of the size, 0.099 rad (0.0962 along the sides);
+// nine sides, every third corner reflex, on z = 0.3 x² − 0.2 y² + 0.6 quartic: 0.0106 of the
+// size, 0.156 rad (0.116 along the sides). The ribbons already leave the sheet.
 const FaceCase kFaceFaults[] = {
-    {"SaddleShortNine", Sheet::Saddle, Outline::Short, 9, 0.0, 0.9},
-    {"CylinderShortTen", Sheet::Cylinder, Outline::Short, 10, 0.0, 1.0},
     {"CubicStarTen", Sheet::Cubic, Outline::Star, 10, 0.5, 0.9},
     {"QuarticNotchedNine", Sheet::Quartic, Outline::Notched, 9, 0.5, 0.9},
 };

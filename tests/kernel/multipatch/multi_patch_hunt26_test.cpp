@@ -140,36 +140,26 @@ const ReflexCase kReflexCases[] = {
     {"TLarge", ReflexOutline::T, 1.5},
     {"FourStarLarge", ReflexOutline::FourStar, 1.5},
     {"NotchedCapOut", ReflexOutline::NotchedCap, 0.5, 0.08},
-};
-
-// Made on the sphere, their sides' ribbons keeping its normal within 2.6e-8 rad where the sides
-// are great circles (5e-4 to 2.3e-3 where they bulge; on the spheroids, which no sphere holds,
-// 7e-5, 7e-4 and 7.6e-3 for 1:1.001, 1:1.01 and 1:1.1) and their pieces' seams G2 (form within
-// 2.2e-3). Their pieces are held to the sphere found from the sides' points, and cut further
-// where they leave it by 1e-2 rad: L faces stand 6.6e-4 rad off it (sides bulging 0.08 either
-// way) to 6.7e-3 (bulging 0.12, 1.4e-2 before the hold), 2.7e-6 at 2 out in the gnomonic map
-// (0.0179 before); T 1e-3 to 2.7e-3 (1.8e-2 before), 1.5e-3 at 1.5 out (0.0339); U 6.4e-3 to
-// 8.5e-3; staircases 5.6e-3 to 8.9e-3, made at 1.5 out (refused naming 0.14 before);
-// five-pointed stars 2.2e-3 to 9e-3; four-pointed 2.1e-8 to 4.6e-3, 1.8e-6 at 1.5 out
-// (0.0242); notched caps 2.6e-3 to 7.6e-3, bulging 0.08 7.6e-3 (0.024, its form jumping 2.2e-3
-// across a seam) and 1.5 out 5e-3 (refused naming 0.0853 before); crosses of twelve sides, cut
-// at their four reflex corners into pieces a patch takes, 1.1e-3 (a tenth of a hemisphere) to
-// 8.2e-3 (1.5 out); 3e-8 to 4.6e-4 of the size off, at 1e-4 and 1e5 far out as at 1. The same
-// faces on the spheroids, whose sides' points fit no sphere, are held to nothing but the hunt's
-// bound: L faces 4.1e-3 to 9.2e-3 rad off them, a four-pointed star on 1:1.1 1.29e-2, a
-// five-pointed star on 1:1.001 3.3e-4.
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexCases), caseName);
-
-// Not yet:
-// - a T face on the spheroid 1:1.1 is made 0.0201 rad off it (6e-4 of the size), its ribbons
-//   7.6e-3 rad off along the sides: its sides' points fit no sphere, so nothing holds its pieces
-//   to the sheet (an L and a four-pointed star there keep within the bound, 9.2e-3 and 1.29e-2).
-// - a cross on the spheroid 1:1.1, whose sides lie on no sphere, is refused naming its 12 sides,
-//   as nothing measures its pieces there; made from them, it stood 4.1e-3 rad off the spheroid.
-const ReflexCase kReflexFaults[] = {
     {"CrossSpheroid11", ReflexOutline::Cross, 0.5, 0.0, 1.0, 1.1},
     {"TSpheroid11", ReflexOutline::T, 0.5, 0.0, 1.0, 1.1},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexFaults), caseName);
+
+// Made on the sphere, their sides' ribbons keeping its normal within 2.6e-8 rad where the sides are
+// great circles (5e-4 to 2.3e-3 where they bulge; on the spheroids, which no sphere holds, 7e-5,
+// 7e-4 and 7.6e-3 for 1:1.001, 1:1.01 and 1:1.1) and their pieces' seams G2 (form within 2.2e-3).
+// Their pieces are held to the sphere found from the sides' points, and cut further where they
+// leave it by 1e-2 rad: L faces stand 6.6e-4 rad off it (sides bulging 0.08 either way) to 6.7e-3
+// (bulging 0.12, 1.4e-2 before the hold), 2.7e-6 at 2 out in the gnomonic map (0.0179 before); T
+// 1e-3 to 2.7e-3 (1.8e-2 before), 1.5e-3 at 1.5 out (0.0339); U 6.4e-3 to 8.5e-3; staircases 5.6e-3
+// to 8.9e-3, made at 1.5 out (refused naming 0.14 before); five-pointed stars 2.2e-3 to 9e-3;
+// four-pointed 2.1e-8 to 4.6e-3, 1.8e-6 at 1.5 out (0.0242); notched caps 2.6e-3 to 7.6e-3, bulging
+// 0.08 7.6e-3 (0.024, its form jumping 2.2e-3 across a seam) and 1.5 out 5e-3 (refused naming
+// 0.0853 before); crosses of twelve sides, cut at their four reflex corners into pieces a patch
+// takes, 1.1e-3 (a tenth of a hemisphere) to 8.2e-3 (1.5 out); 3e-8 to 4.6e-4 of the size off, at
+// 1e-4 and 1e5 far out as at 1. The same faces on the spheroids, whose sides' points fit no sphere,
+// are held to nothing but the hunt's bound: L faces 4.1e-3 to 9.2e-3 rad off them, a four-pointed
+// star on 1:1.1 1.29e-2, a five-pointed star on 1:1.001 3.3e-4; a T and a cross on 1:1.1 hold as
+// well, 7.3e-3 and 4.1e-3.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt26ReflexSphereFaces, testing::ValuesIn(kReflexCases), caseName);
 
 }  // namespace

@@ -182,6 +182,8 @@ const FanCase kFanCases[] = {
      1e-6, 1e-4, true},
     {"OblateSeven", SpokeSheet::Spheroid, {.a = 0.6}, 7, kOrigin, 0.0, 0.8, 0.0, 1.5e-3, 0.022, 1e-6},
     {"ProlateSixFar1e3", SpokeSheet::Spheroid, {.a = 1.8}, 6, kOrigin, 0.0, 0.6, 0.0, 1e-3, 0.015, 1e-6, 1e3, true},
+    {"TiltedSix", SpokeSheet::Paraboloid, {.p = 0.8, .q = -0.5, .a = 1.6, .c = 0.6}, 6, kOrigin, 0.8, 1.1, 0.0,
+     6e-5, 3e-3, 1e-6},
 };
 // Made on the surface, every rim node taking its twist from its spoke: fans of 5 to 8 triangles
 // on elliptic paraboloids turned (2 b = 0.8), tilted (slopes 0.8 and −0.5) and both, with rims
@@ -192,16 +194,13 @@ const FanCase kFanCases[] = {
 // the curves' mean turns for the rim nodes' twists these stood 0.0266 to 0.226 rad off along the
 // sides (the hyperbolic six, whose even blend was right, the same). Fans from the pole of
 // spheroids 1:0.6 and 1:1.8, rims along one parallel, no spoke's fit kept, stay as they were:
-// within 9.2e-4 of the size, 0.0146 rad, 3e-8 along the sides.
+// within 9.2e-4 of the size, 0.0146 rad, 3e-8 along the sides. Six triangles on the tilted
+// paraboloid z = 0.8 x − 0.5 y + 1.6 x² + 0.6 y², rims along its unturned ellipse, hold now too
+// (5.1e-5 of the size, 2.4e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt27Fans, testing::ValuesIn(kFanCases), caseName<FanCase>);
 
 // Not yet, each made as if sound, its seams closed (within 1e-13 of the size, the form across
 // them within 5.3e-3 over the size), though it stands off the surface:
-// - Six triangles on the tilted paraboloid z = 0.8 x − 0.5 y + 1.6 x² + 0.6 y², rims along the
-//   ellipse of radii 0.8 and 1.1 about the node unturned: 1.2e-3 of the size and 0.0471 rad off,
-//   0.0239 along the sides (0.115 with the mean turns). Every spoke's fit closes, to 1.4e-8, and
-//   every rim node's twist is completed: what is left comes from the rims' ribbons between the
-//   completed nodes, on a sheet whose slope reaches 3.4 there, not from the nodes' forms.
 // - The bowl z = a x² + c y² + k x y² (y − r), the rim's ellipse crossing the spoke along the y axis
 //   squarely at (0, r): the spoke is the paraboloid's parabola, and its ends' normals and the
 //   bottom's form are the paraboloid's, but the sheet's twist at the rim node is k r² more than
@@ -218,8 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt27Fans, testing::ValuesIn(kFanCase
 //   others' by 7.6e-3 to 0.105, or none made): the rim nodes keep the mean turns, which a sheet
 //   twisting along its rulings does not have.
 const FanCase kFanFaults[] = {
-    {"TiltedSix", SpokeSheet::Paraboloid, {.p = 0.8, .q = -0.5, .a = 1.6, .c = 0.6}, 6, kOrigin, 0.8, 1.1, 0.0,
-     6e-5, 3e-3, 1e-6},
     {"TwistedSixSlight", SpokeSheet::Twisted, {.a = 1.0, .c = 0.7, .cubic = 0.15}, 6, kOrigin, 0.8, 0.9, 0.0, 6e-5,
      3e-3, 1e-6},
     {"TwistedEight", SpokeSheet::Twisted, {.a = 0.8, .c = 1.2, .cubic = 1.5}, 8, kOrigin, 0.7, 0.8, 0.0, 6e-5, 3e-3,

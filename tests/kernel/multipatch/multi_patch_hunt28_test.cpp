@@ -223,6 +223,9 @@ const RingCase kRingCases[] = {
     {"SmallTorusEight", Sheet::SmallTorus, Outline::Round, 8, 0.4, 0.4},
     {"RidgeLongSeven", Sheet::Ridge, Outline::Round, 7, 0.3, 0.9},
     {"SaddleShort20Nine", Sheet::Saddle, Outline::Short20, 9, 0.8, 0.8},
+    {"Cylinder120LongSix", Sheet::Cylinder, Outline::Round, 6, 1.05, 0.2},
+    {"SaddleLongTen", Sheet::Saddle, Outline::Round, 10, 0.9, 0.25},
+    {"SaddleElevenTiny", Sheet::Saddle, Outline::Round, 11, 0.7, 0.7, 1e-4, true},
 };
 // Made on the surface, no cell turned, seams closed to 9e-14 of the size: on the plane nine sides
 // 1:4.5 long, eleven with one side 1:50 of the rest at 1e-4, and a tilted plane of eight with a
@@ -239,19 +242,14 @@ const RingCase kRingCases[] = {
 // from its mean normal, and its side 0 turns within the surface by 0.18 (0.0111) rad". On the
 // saddle z = 0.8 (x² − y²) nine sides with one 1:20 of the rest, the face cut into pieces, are now
 // made within 1.1e-4 of the size and 6.3e-3 rad, 1.5e-8 along the sides (5.7e-3 and 0.892 rad
-// beside the short side before, 0.12 along the sides).
+// beside the short side before, 0.12 along the sides). Six sides 1:5 long wrapped 120° round the
+// cylinder (1.6e-4 rad), and on that saddle ten sides 1:3.6 long (3.3e-5) and eleven at 1e-4 far
+// out (1.3e-3, curvature 0.123 over the size), hold now too.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
 // Not yet, made as if sound, seams closed and no cell turned, but off the surface inside (figures
 // over all patches, then inside the many-sided face's own; curvature read by differences at
 // 2.5e-4 of the square):
-// - Six sides 1:5 long wrapped 120° round the cylinder: 0.0984 rad, curvature 10.4 over the size
-//   inside (no height above a quartic is tried over six sides).
-// - The saddle z = 0.8 (x² − y²): ten sides 1:3.6 long, 0.0204 rad inside but curvature 5.03 over
-//   the size off; eleven sides at 1e-4 far out, 0.0505 rad
-//   but curvature 510 over the size (2.57 at size 1, where ten sides keep 0.445): the curvature
-//   figure moves with the differences' step (at 1e-3 ten sides read 225), so part of it is the
-//   map from the square speeding up steeply, not the surface.
 // - Strong cubic and quartic terms and a ridge: z = 0.3 x² + 0.2 y² + 0.6 cubic, six sides with
 //   a corner of 179° 0.342 rad (0.143 inside), nine sides 0.152 rad (0.16 inside); z = 0.2 x² −
 //   0.2 y² + 0.8 quartic, eight sides 0.319 rad (0.329 inside, curvature 20.3); the ridge z =
@@ -263,9 +261,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28Rings, testing::ValuesIn(kRingCa
 //   waves, ten sides 0.994 rad and 0.088 of the size off. No height of degree eight or below
 //   follows a wave across the face, and the interior is made as if it did, not refused.
 const RingCase kRingFaults[] = {
-    {"Cylinder120LongSix", Sheet::Cylinder, Outline::Round, 6, 1.05, 0.2},
-    {"SaddleLongTen", Sheet::Saddle, Outline::Round, 10, 0.9, 0.25},
-    {"SaddleElevenTiny", Sheet::Saddle, Outline::Round, 11, 0.7, 0.7, 1e-4, true},
     {"CubicStraightSix", Sheet::Cubic, Outline::Straight, 6, 0.8, 0.8},
     {"CubicNine", Sheet::Cubic, Outline::Round, 9, 0.8, 0.8},
     {"QuarticEight", Sheet::Quartic, Outline::Round, 8, 0.9, 0.9},
@@ -302,22 +297,15 @@ const RingCase kOneSideMoreCases[] = {
     {"TorusNine", Sheet::Torus, Outline::Round, 9, 0.5, 0.5},
     {"SaddleSix", Sheet::Saddle, Outline::Round, 6, 0.6, 0.6},
     {"Cylinder120Nine", Sheet::Cylinder, Outline::Round, 9, 1.05, 0.5},
-};
-// Nine sides on the torus of radii 1.5 and 0.5 keep 0.007 rad against eight's 0.0083; six on the
-// saddle z = 0.8 (x² − y²) 0.0139 against five's 0.027; wrapped 120° round the cylinder nine
-// 0.0056 against eight's 0.0053 (0.0067 and 0.0046 inside), where no plain octic kept nine's
-// ribbons and they were blended plainly, 0.0694 rad off. (Not run here, to keep the file short,
-// also holding: ten sides on the sphere 0.0093 against nine's 0.01; nine round the cone 120°,
-// 0.0118 against eight's 0.0356.)
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28OneSideMore, testing::ValuesIn(kOneSideMoreCases),
-                         caseName<RingCase>);
-
-// Not yet: on the saddle eleven sides keep 0.0092 rad against ten's 0.006, but their patches'
-// normal curvature is 2.57 over the size off (ten's 0.445).
-const RingCase kOneSideMoreFaults[] = {
     {"SaddleEleven", Sheet::Saddle, Outline::Round, 11, 0.7, 0.7},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt28OneSideMore, testing::ValuesIn(kOneSideMoreFaults),
+// Nine sides on the torus of radii 1.5 and 0.5 keep 0.007 rad against eight's 0.0083; six on the
+// saddle z = 0.8 (x² − y²) 0.0139 against five's 0.027; wrapped 120° round the cylinder nine 0.0056
+// against eight's 0.0053 (0.0067 and 0.0046 inside), where no plain octic kept nine's ribbons and
+// they were blended plainly, 0.0694 rad off. (Not run here, to keep the file short, also holding:
+// ten sides on the sphere 0.0093 against nine's 0.01; nine round the cone 120°, 0.0118 against
+// eight's 0.0356.) Eleven sides on the saddle hold against ten as well (1.4e-3 rad).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt28OneSideMore, testing::ValuesIn(kOneSideMoreCases),
                          caseName<RingCase>);
 
 }  // namespace

@@ -192,6 +192,12 @@ const SplitCase kCases[] = {
     {"CylinderQuadFourths", Sheet::Cylinder, false, 4, {kFourths}},
     {"ConeQuadBesideCorner", Sheet::Cone, false, 4, {kBesideCorner, kThousandth}},
     {"TorusQuadFourthsTiny", Sheet::Torus, false, 4, {kFourths}, 0.0, 132009, 1e-4, true},
+    {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
+    {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
+    {"SaddleQuadHalf", Sheet::Saddle, false, 4, {kHalf}},
+    {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
+    {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
+    {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
 };
 
 // Made as whole: on the plane, quads, triangles and pentagons with one or two sides cut in two to
@@ -216,7 +222,11 @@ const SplitCase kCases[] = {
 // 9.9e-4 and 0.0126). A corner reads the twist along its side from the turn of the normal to the
 // node that ends the side, the side followed through the nodes splitting it: read to the first
 // split node, whose normal was then a neighbour's carried without turning, it took none along
-// the cylinder's side, and these stood 0.058 to 0.669 rad off their surfaces.
+// the cylinder's side, and these stood 0.058 to 0.669 rad off their surfaces. These hold now as
+// well: a cylinder's quad with a side cut in five (8.3e-6 rad); a saddle's quad with a side cut in
+// two or four and with two sides cut in four (9.5e-8); a cone's quad cut in four at 1e5 far out
+// (6.3e-3); and a torus's triangle whose sides cut in four and two bend 2° at each split node
+// (0.011).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Faces on the plane whose split sides give them more corners than a patch takes (13 to 16), cut
@@ -231,23 +241,6 @@ INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::Values
                          tolvane_test::caseName<SplitCase>);
 
 // Not yet:
-// - a lone face's side split in line on a cylinder and a saddle, though the corners now read the
-//   twist along the whole side: a cylinder's quad with a side cut in five, 2.5e-4 of the size and
-//   5.07e-3 rad off where 5.01e-3 is allowed (whole 9.0e-6; 9.5e-6 along the sides, so the sides'
-//   ribbons keep to the cylinder and the patch leaves it between them, as on the sphere, whose
-//   quad cut in four stands 4.3e-3 off where the whole stands 3.6e-4; 0.111 rad while the corners
-//   read the twist to the first split node); a saddle's quad, whole 1.9e-3 of the size off where
-//   1e-3 is allowed and 0.0143 rad, with a side cut in two and four 1.35e-3 and 1.27e-3 of the
-//   size and 0.0111 and 0.0104 rad off (0.104 and 0.234 before), and with two sides cut in four
-//   0.0215 rad (0.341 before); a cone's quad cut in four at 1e5 far out, 3.3e-4 of the size and
-//   4.3e-3 rad off (0.0216 before), where the whole stands 1.22e-3 of the size off.
-// - a torus's triangle whose sides cut in four and two bend 2° at each split node: 3.6e-4 of the
-//   size and 0.0201 rad off, where 0.02 is allowed (whole 0.0108; 0.0168 before a node of two
-//   curves running on within 30° of straight read its curvature across from the nodes its side
-//   runs on to, through the other bent split nodes). Its corners reading the twist over the whole
-//   bent side, as over an in-line one, instead of to the first bent node, whose normal is its own,
-//   made it 0.0198, but broke the seams of a grid of helices on a cylinder 1e3 sizes out
-//   (1.09e-5 rad where 1e-5 is allowed).
 // - faces off the plane whose split sides give them 12 to 18 corners, refused naming the count
 //   ("Face 0 has 16 sides; a patch takes 3 to 11"): a face whose count comes with sides split in
 //   line is cut for it on the plane only, as 2 × 2 cells of the sphere whose rims are split at
@@ -275,12 +268,6 @@ INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::Values
 //   for its count) turns 5 such corner cells of pieces of 4, 5 and 11 sides and
 //   reads a seam's form 0.0237 apart.
 const SplitCase kFaults[] = {
-    {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
-    {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
-    {"SaddleQuadHalf", Sheet::Saddle, false, 4, {kHalf}},
-    {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
-    {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
-    {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
     {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
     {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
     {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,

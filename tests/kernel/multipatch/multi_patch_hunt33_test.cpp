@@ -376,19 +376,20 @@ const FaceCase kFaceFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt33Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
 
-// Faces of more sides than a patch takes that turn one way at every corner, their corners 30° to
-// 9° off straight: regular polygons of 12 to 40 sides and polygons of 13 to 27 spaced unevenly
-// round an oval, cut between corners into pieces a patch takes. Each holds, 0 cells turned: on the
-// plane to 7.4e-15 of the size and 2.1e-8 rad, at 1e-4 and 1e5 and far out as at 1 (far out
-// 3.2e-13); on the sphere within 2.2e-4 of the size and 3.6e-3 rad (the 40-gon 6.1e-5 and 3.6e-3),
-// at 1e-4, 1e5 and far out as at 1; round the cylinder within 1.4e-4 of the size and 4.3e-3 rad, at
-// 1e5 2.8e-3; on the spheroid 1:1.05 the 12-gon 1.1e-3 of the size and 6.3e-3 rad, at 1e-4 the
-// 16-gon 2.4e-3, the oval's 20 3.1e-3; on the saddle z = 0.4 (x² − y²) the 24-gon 1.4e-4 and
-// 7.5e-3 rad, the 12-gon 2.9e-6 and 2.8e-4; on the paraboloid z = 0.4 (x² + y²) the 12-gon 6.1e-6
-// and 4.7e-4; on the cone the 24-gon 6.7e-3 rad. Before, each was refused: "Face 0 has 12 sides; a
-// patch takes 3 to 11" (a face with no reflex corner was never cut; the 12-gons on the saddle and
-// the paraboloid while their ribbons, estimated from corners of two curves, stood too far off the
-// quadric their sides fit to hold the pieces, until they read it).
+// Faces of more sides than a patch takes that turn one way at every corner, their corners 30° to 9°
+// off straight: regular polygons of 12 to 40 sides and polygons of 13 to 27 spaced unevenly round
+// an oval, cut between corners into pieces a patch takes. Each holds, 0 cells turned: on the plane
+// to 7.4e-15 of the size and 2.1e-8 rad, at 1e-4 and 1e5 and far out as at 1 (far out 3.2e-13); on
+// the sphere within 2.2e-4 of the size and 3.6e-3 rad (the 40-gon 6.1e-5 and 3.6e-3), at 1e-4, 1e5
+// and far out as at 1; round the cylinder within 1.4e-4 of the size and 4.3e-3 rad, at 1e5 2.8e-3;
+// on the spheroid 1:1.05 the 12-gon 1.1e-3 of the size and 6.3e-3 rad, at 1e-4 the 16-gon 2.4e-3,
+// the oval's 20 3.1e-3; on the saddle z = 0.4 (x² − y²) the 24-gon 1.4e-4 and 7.5e-3 rad, the
+// 12-gon 2.9e-6 and 2.8e-4, and the oval's 20 (now held too, 6.4e-3 rad); on the paraboloid z = 0.4
+// (x² + y²) the 12-gon 6.1e-6 and 4.7e-4; on the cone the 24-gon 6.7e-3 rad. Before, each was
+// refused: "Face 0 has 12 sides; a patch takes 3 to 11" (a face with no reflex corner was never
+// cut; the 12-gons on the saddle and the paraboloid while their ribbons, estimated from corners of
+// two curves, stood too far off the quadric their sides fit to hold the pieces, until they read
+// it).
 const auto kGon16 = [] { return regularPolygon(16); };
 const auto kGon30 = [] { return regularPolygon(30); };
 const auto kOval13 = [] { return ovalPolygon(13); };
@@ -421,6 +422,7 @@ const FaceCase kManySidedCases[] = {
     {"Gon24Cone", kGon24, kCone},
     {"Gon12Saddle", kGon12, kSaddle},
     {"Gon12Bowl", kGon12, kBowl},
+    {"Oval20Saddle", kOval20, kSaddle},
 };
 INSTANTIATE_TEST_SUITE_P(ManySides, MultiPatchHunt33Faces, testing::ValuesIn(kManySidedCases), caseName<FaceCase>);
 
@@ -455,11 +457,9 @@ TEST_P(MultiPatchHunt33ManySidedFaces, AreTheSurfaceOrRefusedNamingWhatTheyMiss)
 // paraboloid z = 0.4 (x² + y²), the 24-gon on the spheroid 1:1.05 and the 12- and 24-gon on the
 // torus naming the count, "Face 0 has 12 sides; a patch takes 3 to
 // 11" (their sides are not found on a plane, sphere or quadric that would measure the pieces; the
-// torus is none); the oval's 20 on the saddle as its patch "turns its normal 0.0256 rad from the
-// quadric its sides lie on, more than 0.01", the 12-gon on the cone 0.101 rad. None is made off
-// the surface.
+// torus is none); the 12-gon on the cone as its patch "turns its normal 0.101 rad from the quadric
+// its sides lie on, more than 0.01". None is made off the surface.
 const FaceCase kManySidedFaults[] = {
-    {"Oval20Saddle", kOval20, kSaddle},
     {"Gon24Bowl", kGon24, kBowl},
     {"Gon24Spheroid", kGon24, kSpheroid},
     {"Gon12Cone", kGon12, kCone},

@@ -151,6 +151,13 @@ const RingCase kRingCases[] = {
     {"EllipseSlantSeven", Sheet::EllipseSlant, Outline::Round, 7, 0.6, 0.5},
     {"Cylinder140TallTen", Sheet::Cylinder, Outline::Round, 10, 1.22, 0.8, 1.0, false, 134012},
     {"EllipseFlatWideEight", Sheet::EllipseFlat, Outline::Round, 8, 1.2, 0.6},
+    {"Cylinder120Short10Nine", Sheet::Cylinder, Outline::Short10, 9, 1.05, 0.6},
+    {"EllipseSharpLongTen", Sheet::EllipseSharp, Outline::Round, 10, 0.8, 0.2},
+    {"EllipseSlantEleven", Sheet::EllipseSlant, Outline::Round, 11, 0.7, 0.5},
+    {"Cone120TallEight", Sheet::Cone, Outline::Round, 8, 1.05, 0.8},
+    {"EllipseSharpWideEight", Sheet::EllipseSharp, Outline::Round, 8, 0.8, 0.5},
+    {"ParaboloidNine", Sheet::Paraboloid, Outline::Round, 9, 0.7, 0.7},
+    {"SaddleShort10Eleven", Sheet::Saddle, Outline::Short10, 11, 0.5, 0.5},
 };
 // Made on the surface, no cell turned, seams closed to 8e-14 of the size (figures over all
 // patches, then inside the many-sided face's own), each face blended across the quadric its sides
@@ -178,42 +185,28 @@ const RingCase kRingCases[] = {
 // nine 1:2.3 long at 120°, 0.0582.) Refused, naming the figure, though the spheroid 1:2 passes
 // through its curves: ten sides 1:1.6 long, one 1:10 of the rest, "meet with normal curvatures
 // (times the network's size) 0.0288 apart along curve 20000 (at 0.0625 of its length), more than
-// the seams' tolerance of 0.02".
+// the seams' tolerance of 0.02". These hold now as well: nine sides round the cylinder 120°, one
+// 1:10 of the rest (4.8e-4 rad); ten sides 1:4 long and eight wide on the elliptic cylinder's
+// sharp side (6.2e-7); eleven across the elliptic cylinder 1:0.4 (0.016, curvature 1.35 over the
+// size inside); eight round the cone 120°, reaching 0.8 along its rulings either way; nine sides
+// on z = 1.2 (x² + y²) (2.1e-8); and eleven on z = 1.5 (x² − y²) with one 1:10 of the rest.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (figures over all patches, then
 // inside the many-sided face's own; curvature read by differences at 2.5e-4 of the square). With
 // the plain fit alone, before the sheet was held against bending, each stood as far off or
 // further: the hold caused none of them.
-// - Far from one circle round the cylinder 120°: nine sides, one 1:10 of the rest, 3.1e-3 rad
-//   (9.3e-3 inside) but curvature 2.31 over the size inside, more than 1.5 (across the fitted
-//   octic 36.6; eight sides so, 4.96). On the elliptic cylinder's sharp side ten sides 1:4 long,
-//   0.0203 rad, curvature 2.23 (across the octic 2.27); on the torus inside ten sides, one 1:10,
-//   curvature 2.99.
-// - Across the elliptic cylinder 1:0.4 where its curvature runs from 0.44 to 5.8: eleven sides,
-//   blended across the quadric, 0.0324 rad and 4.5e-4 of the size off (0.0313 inside) but
-//   curvature 2.0 over the size inside, more than 1.5; across the fitted octic 0.704 rad and
-//   0.0585 of the size off (0.591 inside, curvature 23.4; 9e-3 along the sides).
+// - On the torus inside ten sides, one 1:10 of the rest, curvature 2.99 over the size inside,
+//   more than 1.5.
 // - Tall: eleven on the torus outside spanning 115° of its small circle, 0.128 rad (curvature
-//   3.25); eight round the cone 120°, reaching 0.8 along its rulings either way, 1.24 rad (cut
-//   into pieces, whose cut sides fit no quadric, 0.0709 along the sides).
-// - Wide on the elliptic cylinder 1:0.5 about its sharp side, eight and eleven sides 3.7e-3 and
-//   3.6e-3 of the size off (0.038 rad); on the oblate spheroid 1:0.5 eight sides 3.04e-3 of the
-//   size off (0.0374 rad; plainly 4.66e-3 and 0.0599).
-// - Strong curvature: nine sides on z = 1.2 (x² + y²), 0.263 rad and 0.0112 of the size off
-//   (0.193 along the sides), ten 1:3.2 long 0.164 rad; on z = 1.5 (x² − y²) nine sides 0.223
-//   rad, eleven with one 1:10 of the rest 1.57 rad with one cell turned over (0.359 along the
-//   sides). The faces are cut into pieces of fewer sides, and the ribbons already leave the sheet.
+//   3.25).
+// (Not run here, measured so: wide on the elliptic cylinder 1:0.5 about its sharp side, eleven
+// sides 3.6e-3 of the size off (0.038 rad); on the oblate spheroid 1:0.5 eight sides 3.04e-3 of
+// the size off (0.0374 rad; plainly 4.66e-3 and 0.0599); on z = 1.2 (x² + y²) ten sides 1:3.2
+// long 0.164 rad; on z = 1.5 (x² − y²) nine sides 0.223 rad.)
 const RingCase kRingFaults[] = {
-    {"Cylinder120Short10Nine", Sheet::Cylinder, Outline::Short10, 9, 1.05, 0.6},
-    {"EllipseSharpLongTen", Sheet::EllipseSharp, Outline::Round, 10, 0.8, 0.2},
     {"TorusInsideShort10Ten", Sheet::TorusInside, Outline::Short10, 10, 0.5, 0.6},
-    {"EllipseSlantEleven", Sheet::EllipseSlant, Outline::Round, 11, 0.7, 0.5},
     {"TorusOutsideTallEleven", Sheet::TorusOutside, Outline::Round, 11, 0.4, 1.0},
-    {"Cone120TallEight", Sheet::Cone, Outline::Round, 8, 1.05, 0.8},
-    {"EllipseSharpWideEight", Sheet::EllipseSharp, Outline::Round, 8, 0.8, 0.5},
-    {"ParaboloidNine", Sheet::Paraboloid, Outline::Round, 9, 0.7, 0.7},
-    {"SaddleShort10Eleven", Sheet::Saddle, Outline::Short10, 11, 0.5, 0.5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt34Rings, testing::ValuesIn(kRingFaults), caseName<RingCase>);
 
@@ -270,22 +263,16 @@ TEST_P(MultiPatchHunt34OneSideMore, DoesAboutAsWellAsOneFewer)
 
 const RingCase kOneSideMoreCases[] = {
     {"TorusOutsideTallNine", Sheet::TorusOutside, Outline::Round, 9, 0.4, 0.9},
+    {"Cone140Nine", Sheet::Cone, Outline::Round, 9, 1.22, 0.5},
 };
 // On the torus of radii 1.5 and 0.5 outside, nine sides 1:2.3 long keep 0.0143 rad against
 // eight's 0.0115 (0.0141 and 0.0118 inside; nine's plain sextic stood 0.0997 off inside).
 // (Not run here, to keep the file short, also holding: on the elliptic cylinder's sharp side
 // nine sides 0.0168 against eight's 0.0227; on the torus inside 0.0161 against 0.0186; on the
 // spheroid 1:2, 0.005 against 0.0068; wrapped 160° round the cylinder, nine 0.0241 against
-// eight's 0.0315, both cut into pieces.)
+// eight's 0.0315, both cut into pieces.) Round the cone z = 0.6 r over 140°, nine sides hold
+// against eight as well (2.3e-6 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt34OneSideMore, testing::ValuesIn(kOneSideMoreCases),
-                         caseName<RingCase>);
-
-// Not yet: round the cone z = 0.6 r over 140°, nine sides stand 0.655 rad off (cut into pieces of
-// fewer sides, 0.0245 rad along the sides) where eight keep 0.0441; so before the hold too.
-const RingCase kOneSideMoreFaults[] = {
-    {"Cone140Nine", Sheet::Cone, Outline::Round, 9, 1.22, 0.5},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt34OneSideMore, testing::ValuesIn(kOneSideMoreFaults),
                          caseName<RingCase>);
 
 }  // namespace

@@ -159,6 +159,7 @@ const SphereCase kSphereCases[] = {
     {"InterlockedSpheroid1001", Outline::InterlockedL, 0, 0.5, {0}, 1.001},
     {"CombSpheroid10001", Outline::Comb, 3, 0.8, {0}, 1.0001},
     {"CrossSpheroid105", Outline::Cross, 0, 0.8, {0}, 1.05},
+    {"NotchedCap2Out", Outline::NotchedCap, 0, 2.0, {0.05}},
 };
 
 // Made within 4.2e-4 of the size and 9.1e-3 rad of the sphere's normal over every cell, less than
@@ -177,19 +178,16 @@ const SphereCase kSphereCases[] = {
 // 1:1.0001 and 1:1.001 5.1e-3 and 4.6e-3 rad off (0.0134 before, unmeasured), a notched cap 2 out
 // on 1:1.0001 4.3e-3 (0.0286), an L with a step of 2e-2 on 1:1.01 6.7e-3 (0.0267), a T on 1:1.05
 // 8.5e-3 (0.0253), two interlocked L faces on 1:1.001 3e-3 (0.0249); a comb of three teeth on
-// 1:1.0001 8.6e-3 and a cross on 1:1.05 6.2e-3, refused before naming their 12 sides.
+// 1:1.0001 8.6e-3 and a cross on 1:1.05 6.2e-3, refused before naming their 12 sides. A notched
+// cap 2 out whose sides bulge 0.05 out holds now too (3.3e-3 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt35SphereOutlines, testing::ValuesIn(kSphereCases),
                          tolvane_test::caseName<SphereCase>);
 
-// Not yet (the same before the hold unless said):
-// - a notched cap 2 out whose sides bulge 0.05 out is refused, "a ribbon's normal runs along its
-//   curve", naming no figure, though the sphere holds it (1.5 out it is made, MultiPatchHunt26).
-// - a notched cap 2 out whose sides bulge 0.03 in is refused naming normal curvatures 0.0747 apart
-//   along a cut across it, more than 0.02; before the hold it was made 1.16e-3 of the size and
-//   0.019 rad off the sphere as sound. The hold's further cuts turn a wrong result into a refusal
-//   of a face the sphere holds.
+// Not yet: a notched cap 2 out whose sides bulge 0.03 in is refused naming normal curvatures
+// 0.0747 apart along a cut across it, more than 0.02; before the hold it was made 1.16e-3 of the
+// size and 0.019 rad off the sphere as sound. The hold's further cuts turn a wrong result into a
+// refusal of a face the sphere holds.
 const SphereCase kSphereFaults[] = {
-    {"NotchedCap2Out", Outline::NotchedCap, 0, 2.0, {0.05}},
     {"NotchedCap2In", Outline::NotchedCap, 0, 2.0, {-0.03}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt35SphereOutlines, testing::ValuesIn(kSphereFaults),

@@ -283,6 +283,15 @@ const SplitCase kCases[] = {
     {"SphereGridHundredth", Sheet::Sphere, Layout::Grid, 2, {kHundredToOne}},
     {"SphereGridUneven", Sheet::Sphere, Layout::Grid, 2, {kHundredToOne, kHalf}},
     {"SphereFanSpokesThirds", Sheet::Sphere, Layout::Fan, 5, {kThirds, kHalf}},
+    {"EllipticBandRulingsHalf", Sheet::Elliptic, Layout::Band, 6, {kHalf}},
+    {"EllipticBandEightRulingsHalf", Sheet::Elliptic, Layout::Band, 8, {kHalf}},
+    {"ConeBandRulingsHalf", Sheet::Cone, Layout::Band, 6, {kHalf}},
+    {"CylinderQuadNearCornerOnly", Sheet::Cylinder, Layout::Face, 4, {{1e-4}}},
+    {"CylinderQuadNearCorner", Sheet::Cylinder, Layout::Face, 4, {kNearCorner}},
+    {"CylinderQuadNearCornerTiny", Sheet::Cylinder, Layout::Face, 4, {kNearCorner}, 0.0, 0.0, 0.0, 137014, 1e-4, true},
+    {"CylinderQuadKink10Thirds", Sheet::Cylinder, Layout::Face, 4, {kThirds}, 0.0, 0.0, 10 * kDegree},
+    {"SphereQuadKink3Half", Sheet::Sphere, Layout::Face, 4, {kHalf}, 0.0, 0.0, 3 * kDegree},
+    {"CylinderQuadKink1Half", Sheet::Cylinder, Layout::Face, 4, {kHalf}, 0.0, 0.0, kDegree},
 };
 
 // Made as whole, no cell turned, seams closed (whole, then split; of the size off, rad off):
@@ -332,6 +341,11 @@ const SplitCase kCases[] = {
 // its rulings, 1.1e-2 and 0.114; the quad of z = x y cut along its rulings in four, 5.3e-2 and
 // 0.489, in three at 1e-4 far out 9.8e-2 rad; bent by 2° at one node on z = x y, 1.33e-2; the band
 // of helices, 8.1e-2, its form jumping 8.8e-2.
+// These hold now as well: bands round an elliptic cylinder (1, 0.5) of six and eight quads
+// (8.9e-4 rad) and round a cone of six (1.7e-3), their rulings cut in two; a cylinder's quad whose
+// circle side is cut 1e-4 of its way from a corner, alone or with the side also cut at 0.5, at 1
+// and at 1e-4 far out (2.1e-3); and quads bent at one node and cut in line beyond it, by 10° and
+// 1° on a cylinder (9.9e-6) and 3° on a sphere (1.5e-4).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt37SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
 // Made as whole, but each taking 1.5 s to 6 s in release: on the plane 2 × 2 quads with rows cut in
@@ -371,41 +385,20 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides, testing::Val
 //   keep to the saddle (the split nodes' normals within 4e-5 rad, their forms within 1.3e-4 of
 //   the saddle's), so the patches beside the short pieces of the spokes stand off: cut at 1e-2
 //   of their way, the patches meet across such a piece with normal curvatures 0.258 apart.
-// - bands round an elliptic cylinder (1, 0.5) whose rulings are cut in two, 7.7e-2 rad and 5.2e-3
-//   of the size off with six quads, 2.97e-2 with eight (whole 8e-8), the ribbons to 1.5e-8: the
-//   six-sided patch that a quad with two sides split in line becomes leaves the surface where the
-//   curvature round it changes; on a cone, 1.09e-2 rad where 5.4e-3 is allowed (whole 4.2e-4).
-// - a cylinder's quad whose circle side is cut 1e-4 of its way from a corner: 1.9e-2 rad and
-//   5.4e-4 of the size off (whole 1.5e-8), its own cuts' form jumping 0.372 (0.414 with the side
-//   also cut at 0.5; at 1e-4 far out 1.55e-2); cut 1e-4 from both corners and at 0.6, refused
-//   ("normal curvatures 0.0222 apart along a cut", more than 0.02). The sphere's quad so cut holds
-//   (1.2e-3 rad), as do 2 × 2 cylinder quads whose rulings are so cut.
+// - a cylinder's quad whose circle side is cut 1e-4 from both corners and at 0.6, refused ("normal
+//   curvatures 0.0222 apart along a cut", more than 0.02). The sphere's quad cut 1e-4 from one
+//   corner holds (1.2e-3 rad), as do 2 × 2 cylinder quads whose rulings are so cut.
 // - a torus's quad with sides along its circles cut in two and three: 9.4e-3 rad where 6.5e-3 is
 //   allowed (whole 1.5e-3); cut in four at 1e5 far out, refused ("normal curvatures 0.0392 apart
 //   along a cut").
-// - bent at one node and cut in line beyond it: by 10° on a cylinder, cut in three, 1.04e-2 rad
-//   where 5.7e-3 is allowed (whole 6.8e-4; 1.11e-2 before); by 3° on a sphere, cut in two, 8.0e-3
-//   where 5.03e-3 is allowed (whole 3.5e-5); by 1° on a cylinder, cut in two, 5.92e-3 where
-//   5.01e-3 is allowed: whole, its five sides now blended across their cylinder, it keeps within
-//   9.3e-6 (6.8e-4 across a fitted height), while cut its pieces stand as far off as before
-//   (5.60e-3 then).
 // These all stood as far off before corners read the twist over the whole side.
 const SplitCase kFaults[] = {
     {"TorusGridCirclesThirds", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}},
     {"TorusGridCirclesThirdsTiny", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}, 0.0, 0.0, 0.0, 137007, 1e-4, true},
     {"HyparFanSpokesThousandth", Sheet::Hypar, Layout::Fan, 6, {kThousandth}},
-    {"EllipticBandRulingsHalf", Sheet::Elliptic, Layout::Band, 6, {kHalf}},
-    {"EllipticBandEightRulingsHalf", Sheet::Elliptic, Layout::Band, 8, {kHalf}},
-    {"ConeBandRulingsHalf", Sheet::Cone, Layout::Band, 6, {kHalf}},
-    {"CylinderQuadNearCornerOnly", Sheet::Cylinder, Layout::Face, 4, {{1e-4}}},
-    {"CylinderQuadNearCorner", Sheet::Cylinder, Layout::Face, 4, {kNearCorner}},
-    {"CylinderQuadNearCornerTiny", Sheet::Cylinder, Layout::Face, 4, {kNearCorner}, 0.0, 0.0, 0.0, 137014, 1e-4, true},
     {"CylinderQuadNearBothCorners", Sheet::Cylinder, Layout::Face, 4, {kNearBothCorners}},
     {"TorusQuadCirclesHalf", Sheet::Torus, Layout::Face, 4, {kHalf, kThirds}},
     {"TorusQuadCirclesFourthsFar1e5", Sheet::Torus, Layout::Face, 4, {kFourths}, 0.0, 0.0, 0.0, 137004, 1e5, true},
-    {"CylinderQuadKink10Thirds", Sheet::Cylinder, Layout::Face, 4, {kThirds}, 0.0, 0.0, 10 * kDegree},
-    {"SphereQuadKink3Half", Sheet::Sphere, Layout::Face, 4, {kHalf}, 0.0, 0.0, 3 * kDegree},
-    {"CylinderQuadKink1Half", Sheet::Cylinder, Layout::Face, 4, {kHalf}, 0.0, 0.0, kDegree},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt37SplitSides, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<SplitCase>);

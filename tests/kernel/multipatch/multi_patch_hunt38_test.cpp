@@ -197,6 +197,11 @@ TEST_P(MultiPatchHunt38Faces, AreTheSurfaceOverTheFace)
 // the patch, these stood 0.208 to 0.227 rad off the torus and 0.107 to 0.115 off the cone (the
 // hexagon on the torus inside bent by 2° 0.0164; the square bent by 1° 0.02 of the side from the
 // cone's corner 0.0411, by 2° 0.04 of it from the torus's 0.0278).
+// These hold now as well: a triangle on the sphere bent out by 10° in its middle, either way
+// round (1.3e-9 of the size); two slight corners side by side round the cylinder along its
+// rulings by 6° and 6° 1e-3 of the side apart (1.5e-4 rad), and on the cone by 2° and by 6° 1e-3
+// apart (4.2e-3); an octagon whose side runs straight through a node on the cone (0.058); and the
+// square on the paraboloid z = 0.4 (x² + y²), unbent and bent out by 10° (2.6e-16 of the size).
 const FaceCase kFaceCases[] = {
     {"Out10Plane", 4, {{0.5, 10}}, On::Plane},
     {"Out10CornerPlane", 4, {{0.04, 10}}, On::Plane},
@@ -270,6 +275,15 @@ const FaceCase kFaceCases[] = {
     {"Out2p75CornerCone", 4, {{0.04, 2.75}}, On::Cone},
     {"Out1CornerConeHuge", 4, {{0.04, 1}}, On::Cone, Place::Huge},
     {"Out2CornerConeReversed", 4, {{0.04, 2}}, On::Cone, Place::Unit, true},
+    {"TriOut10Sphere", 3, {{0.5, 10}}, On::Sphere},
+    {"TriOut10SphereReversed", 3, {{0.5, 10}}, On::Sphere, Place::Unit, true},
+    {"PairOut6CylinderAlong", 4, {{0.4, 6}, {0.6, 6}}, On::CylinderAlong},
+    {"ShortPairCylinderAlong", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::CylinderAlong},
+    {"ShortPairCone", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::Cone},
+    {"PairOut2Cone", 4, {{0.4, 2}, {0.6, 2}}, On::Cone},
+    {"Gon8StraightCone", 8, {{0.5, 0}}, On::Cone},
+    {"Out10Paraboloid", 4, {{0.5, 10}}, On::Paraboloid},
+    {"SquareParaboloid", 4, {{0.5, 0}}, On::Paraboloid},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
@@ -292,9 +306,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Faces, testing::ValuesIn
 // answers (the turn on the surface in brackets where the parameters' differs).
 // - A lone corner turning less than the least turn: on the torus inside a square bent out by 5°
 //   (9.6°) 1e-3 of its side from a true corner stands 0.337 rad off it (as before the handover).
-//   A triangle on the sphere bent out by 10° (9.95°) in its middle stands 3.6e-3 of the size
-//   (bound 3e-3) and 0.0734 rad off, either way round, as before, where bent by 5° it keeps to
-//   2.3e-4 rad.
 // - On the torus inside, where a turn in the parameters is about twice that on the surface: bent
 //   out by 10° (18.5°) 5.3e-3 of the size and 0.0955 rad off (before the handover as far, 0.0755
 //   rad; by 7°, 13°, 0.0659), a triangle by 10° (11.5°) 0.104 rad, at two nodes by 6° (11.1° each)
@@ -302,12 +313,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Faces, testing::ValuesIn
 //   10° (33.6°) 0.263 rad (in its middle 6.9e-3), 0.04 of it by 2° (7.5°) 4.4e-3 of the size and
 //   0.075 rad; but for the first's normal, each as before.
 // - Two slight corners side by side (neither held): round the cylinder along its rulings bent out
-//   by 2° and 6° at two nodes 0.36 and 0.653 rad off (0.275 and 0.59 while the true corners' short
-//   neighbours handed over within a tenth of their own length), by 6° at two nodes 1e-3 of the side apart
-//   0.102 rad (across its rulings 0.0148 to 0.021, which holds); on the cone by 2° (3.1° and 3.4°)
-//   0.212 rad, by 6° (9.8°) 1e-3 apart 0.573; on the torus inside by 6° (11°) 1e-3 apart 0.99 rad.
-//   Each reported sound, none caught by the check against the quadric the sides lie on; before
-//   the handover 0.379, 0.665 and 0.547 rad for the first, second and fourth.
+//   by 2° at two nodes 0.36 rad off (0.275 while the true corners' short neighbours handed over
+//   within a tenth of their own length; 0.379 before the handover); on the torus inside by 6°
+//   (11°) 1e-3 apart 0.99 rad. Each reported sound, none caught by the check against the quadric
+//   the sides lie on.
 // - Refused: the sphere bent out by 3° and 5° 1e-3 of the side from a corner, "the patches of face
 //   0 ... meet with normal curvatures (times the network's size) 0.0426 apart" (by 10° it holds to
 //   0.0106 rad); bent in by 10° on the spheroid 1:2 (5°), as a triangle (6.2°) and on the cone
@@ -315,13 +324,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Faces, testing::ValuesIn
 //   than 0.01"; on the torus outside bent in by 4° at three nodes (14° to 15°), "leaves its
 //   boundary by 0.00985 and folds", after 10.5 s.
 // - Not of the bends: a 10-gon whose side runs straight through a node on the torus outside
-//   0.199 rad and 1.4e-2 of the size off, an octagon so on the cone 0.162 rad; every face on the
-//   paraboloid z = 0.4 (x² + y²), unbent 0.0121 of the size off (0.0553 rad), bent out by 10° 7.1e-3
-//   (0.0704 rad), as MultiPatchHunt33 finds there.
+//   0.199 rad and 1.4e-2 of the size off.
 
 const FaceCase kFaceFaults[] = {
-    {"TriOut10Sphere", 3, {{0.5, 10}}, On::Sphere},
-    {"TriOut10SphereReversed", 3, {{0.5, 10}}, On::Sphere, Place::Unit, true},
     {"TriOut10TorusInside", 3, {{0.5, 10}}, On::TorusInside},
     {"Out10TorusInside", 4, {{0.5, 10}}, On::TorusInside},
     {"PairOut6TorusInside", 4, {{0.4, 6}, {0.6, 6}}, On::TorusInside},
@@ -330,11 +335,7 @@ const FaceCase kFaceFaults[] = {
     {"Out3ShortTorusOutside", 4, {{1e-3, 3}}, On::TorusOutside},
     {"Out10ShortTorusOutside", 4, {{1e-3, 10}}, On::TorusOutside},
     {"PairOut2CylinderAlong", 4, {{0.4, 2}, {0.6, 2}}, On::CylinderAlong},
-    {"PairOut6CylinderAlong", 4, {{0.4, 6}, {0.6, 6}}, On::CylinderAlong},
-    {"ShortPairCylinderAlong", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::CylinderAlong},
-    {"ShortPairCone", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::Cone},
     {"ShortPairTorusInside", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::TorusInside},
-    {"PairOut2Cone", 4, {{0.4, 2}, {0.6, 2}}, On::Cone},
     {"Out5ShortSphere", 4, {{1e-3, 5}}, On::Sphere},
     {"Out3ShortSphere", 4, {{1e-3, 3}}, On::Sphere},
     {"In10Spheroid", 4, {{0.5, -10}}, On::Spheroid},
@@ -342,9 +343,6 @@ const FaceCase kFaceFaults[] = {
     {"In10Cone", 4, {{0.5, -10}}, On::Cone},
     {"RunIn4TorusOutside", 4, {{0.25, -4}, {0.5, -4}, {0.75, -4}}, On::TorusOutside},
     {"Gon10StraightTorusOutside", 10, {{0.3, 0}}, On::TorusOutside},
-    {"Gon8StraightCone", 8, {{0.5, 0}}, On::Cone},
-    {"Out10Paraboloid", 4, {{0.5, 10}}, On::Paraboloid},
-    {"SquareParaboloid", 4, {{0.5, 0}}, On::Paraboloid},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt38Faces, testing::ValuesIn(kFaceFaults), caseName<FaceCase>);
 
@@ -493,10 +491,13 @@ TEST_P(MultiPatchHunt38LeastTurn, MovesWithTheBendAndDoesNotJump)
 }
 
 // Each holds: the sphere bent in its middle from 5.6e-3 rad at 10.5° to 3.6e-3 at 12.5°, round the
-// cylinder along its rulings from 0.0124 to 0.0133 rad.
+// cylinder along its rulings from 0.0124 to 0.0133 rad; round it across its rulings, bent in the
+// side's middle and 0.04 of the side from a corner, it holds now too.
 const SweepCase kSweepCases[] = {
     {"Sphere", On::Sphere},
     {"CylinderAlong", On::CylinderAlong},
+    {"CylinderAcross", On::CylinderAcross},
+    {"CylinderAcrossCorner", On::CylinderAcross, 0.04},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38LeastTurn, testing::ValuesIn(kSweepCases), caseName<SweepCase>);
 
@@ -505,20 +506,5 @@ const SweepCase kSlowSweepCases[] = {
     {"SphereCorner", On::Sphere, 0.04},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38LeastTurn, testing::ValuesIn(kSlowSweepCases), caseName<SweepCase>);
-
-// Not yet: round the cylinder across its rulings (the turn on it the parameters'), bent in the
-// side's middle, the normal stands 2.7e-3 rad off from 10.5° to 10.8°, jumps to 0.0187 at 10.9°,
-// falls to 0.018 by 11.4° and jumps back to 2.9e-3 at 11.5°, just past the least turn (11.46°).
-// Before the handover it stood 0.0187 rad off from 10.5° to 11.4°: the handover starts below the
-// turn of the curves at which the corner's model angle leaves the least turn, likely because
-// whether the corner turns less than the least turn is read from the corners' chords seen along
-// the mean normal, which turn more than the curves across the rulings. Bent 0.04 of the side from
-// a corner the normal jumps from 9.75e-3 rad at 11.3° to 2.9e-3 at 11.4° (5.6e-4 to 7e-5 of the
-// size), made as one patch below and two above, as before the handover.
-const SweepCase kSweepFaults[] = {
-    {"CylinderAcross", On::CylinderAcross},
-    {"CylinderAcrossCorner", On::CylinderAcross, 0.04},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt38LeastTurn, testing::ValuesIn(kSweepFaults), caseName<SweepCase>);
 
 }  // namespace

@@ -183,6 +183,9 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 // quads bowed by 1e-3, read form jumps of 1.07, 0.608, 0.472 and 5.90 times the size while their
 // seams' jets were read through the patches' squares at and beside the nodes splitting their
 // sides, where the squares' maps bend (see hunt_patch_measure.cpp).
+// These hold now as well: the hyperboloid's lines bowed by 1e-5 and cut in three (2.3e-7 rad);
+// z = x y, 2 × 3 quads whose lines are bent off straight at their split nodes by 1e-6 and 1e-4
+// (3.3e-6); and a cone's 2 × 3 quads whose rulings are cut at 0.1, 0.25 and 0.6 (4e-3).
 const RulingCase kCases[] = {
     {"HyparGrid3x3RowsUneven", Sheet::Hypar, 3, 3, {kUneven}, {}},
     {"HyparGrid3x3BothThirds", Sheet::Hypar, 3, 3, {kThirds}, {kHalf}},
@@ -208,6 +211,10 @@ const RulingCase kCases[] = {
     {"HyperboloidGrid2x3BothFamilies", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kTenToOne}},
     {"HelicoidGrid3x3LinesStaggered", Sheet::Helicoid, 3, 3, {kHalf}, {kThirds, kOneToTen}},
     {"HyparGrid2x3BowedThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-3},
+    {"HyperboloidGrid2x3BowedLines", Sheet::HyperboloidOne, 2, 3, {}, {kThirds}, 0.0, 1e-5},
+    {"HyparGrid2x3BentMillionth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-6},
+    {"HyparGrid2x3BentTenThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-4},
+    {"ConeGrid2x3RulingsUneven", Sheet::Cone, 2, 3, {}, {kUneven}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt39SplitRulings, testing::ValuesIn(kCases), tolvane_test::caseName<RulingCase>);
 
@@ -225,35 +232,23 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 // Not yet (split, with the whole in brackets; each whole within 1.5e-3 rad):
 // - lines bowed off straight by 1e-6 to 1e-3 of their length, then split: on z = x y, 2 × 3 quads
 //   whose columns are so bowed and cut at 0.1, 0.25 and 0.6, by 1e-6 7.2e-3 rad off (1.4e-6) where
-//   5e-3 more than the whole is allowed; by 1e-4 alike (and 9.3 s); the hyperboloid's lines
-//   bowed by 1e-5 and cut in three, 9.25e-2 rad and 2.0e-3 of the size off where 2e-2 and 1e-3
-//   are allowed (1.1e-5).
+//   5e-3 more than the whole is allowed; by 1e-4 alike (and 9.3 s).
 // - z = x y, 2 × 3 quads whose rows are cut 1e-3 from a node: refused, the patches beside the short
 //   piece meeting with normal curvatures 0.0528 apart where 0.02 is allowed; rows cut 1e-3 from both
 //   ends, columns 1:10 the other way, refused at 0.646 (and 9.4 s); a cylinder's rulings so cut,
 //   refused at 0.032.
-// - z = x y, 2 × 3 quads whose lines are bent off straight at their split nodes by 1e-6 and 1e-4:
-//   made 1.35e-2 and 1.21e-2 rad off (2.0e-2 along the sides), where 5e-3 more than the whole's
-//   1.4e-6 is allowed; bent by 1e-3 they hold (4.3e-3): a line bent too little to be read as a
-//   corner is not read as in line either.
 // - a cylinder's 3 × 3 quads whose rulings are cut at 0.1, 0.25 and 0.6: 2.19e-2 rad off where 2e-2
-//   is allowed (1.5e-8), where 2 × 2 and 2 × 3 quads so cut hold (3.1e-7 and 1.5e-8); a cone's
-//   2 × 3 so cut, 9.9e-3 (1.4e-6), where 5e-3 more than the whole is allowed, 4.3e-4 of the size
-//   off, where cut in two they hold (4.5e-5).
-// The bowed lines and the bent, the cylinder's and the cone's stood as far off, and the rows and rulings cut 1e-3
+//   is allowed (1.5e-8), where 2 × 2 and 2 × 3 quads so cut hold (3.1e-7 and 1.5e-8).
+// The bowed lines and the cylinder's stood as far off, and the rows and rulings cut 1e-3
 // from a node were refused alike ("normals 0.00523 apart", "leaves its boundary by 0.00738", 0.032),
 // before corners read the twist past split nodes.
 const RulingCase kFaults[] = {
     {"HyparGrid2x3BowedMillionth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-6},
     {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
-    {"HyperboloidGrid2x3BowedLines", Sheet::HyperboloidOne, 2, 3, {}, {kThirds}, 0.0, 1e-5},
     {"HyparGrid2x3RowsThousandth", Sheet::Hypar, 2, 3, {kThousandth}, {}},
     {"HyparGrid2x3BothThousandth", Sheet::Hypar, 2, 3, {kThousandthBoth}, {kOneToTen}},
     {"CylinderGrid2x3RulingsThousandth", Sheet::Cylinder, 2, 3, {kHalf}, {kThousandthBoth}},
-    {"HyparGrid2x3BentMillionth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-6},
-    {"HyparGrid2x3BentTenThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-4},
     {"CylinderGrid3x3RulingsUneven", Sheet::Cylinder, 3, 3, {}, {kUneven}},
-    {"ConeGrid2x3RulingsUneven", Sheet::Cone, 2, 3, {}, {kUneven}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39SplitRulings, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<RulingCase>);

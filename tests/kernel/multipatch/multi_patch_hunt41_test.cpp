@@ -321,7 +321,8 @@ const auto kGon60 = [] { return regularPolygon(60); };
 // fitted to its sides, too steep over the face's plane to keep near the sphere, 0.0727 and 0.422
 // rad, and 0.0866 and 0.427). The 12-gon in its ring, cut, is refused as its pieces "meet with
 // normal curvatures (times the network's size) 0.0559 apart along a cut", more than the seams'
-// tolerance of 0.02 (made before, 7.9e-3 rad off but with 1 cell turned over).
+// tolerance of 0.02 (made before, 7.9e-3 rad off but with 1 cell turned over). A 9-gon in its
+// ring of quads on the sphere out to 120° holds now too (1.9e-4 of the size, 8.5e-3 rad).
 const auto kGon9 = [] { return regularPolygon(9); };
 // The ring's inner face, turned as carriedWheel turns it.
 const auto kRingGon9 = [] {
@@ -363,6 +364,7 @@ const ManyCase kCases[] = {
     {"Ring9NorthCap", kGon9, kNorthCap, Place::Unit, Net::Ring},
     {"Gon9NorthCap", kRingGon9, kNorthCap},
     {"Ring12NorthCap", kGon12, kNorthCap, Place::Unit, Net::Ring},
+    {"Quads9Past120", kGon9, kPast120, Place::Unit, Net::QuadRing},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt41ManySides, testing::ValuesIn(kCases), caseName<ManyCase>);
 
@@ -395,9 +397,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::Valu
 // - Past the equator, the 12-gon in a ring of quads out to 100° is made as the ring without its
 //   face, 12 faces of 13. A 9-gon in its ring of triangles out to 120° (the face to 101°) is made
 //   with as many faces as the network has, but covering 5.35 of the sphere where the network
-//   covers 9.22, 1.4e-4 of the size and 7.4e-3 rad off it; in its ring of quads it is refused as
-//   its patches "meet with normal curvatures (times the network's size) 0.02 apart along a cut ...,
-//   more than the seams' tolerance of 0.02", printed no further apart than the tolerance. A lone
+//   covers 9.22, 1.4e-4 of the size and 7.4e-3 rad off it (in its ring of quads it holds). A lone
 //   9-gon whose corners stand 120° from the pole is refused as it "leaves its boundary by 1.46 and
 //   folds", and one at 150° as "the faces cannot all be traced".
 // - On the sphere out to 150° from its pole, a 9-gon in its ring of triangles (the face out to
@@ -413,7 +413,6 @@ const ManyCase kFaults[] = {
     {"Quads9PastEquatorTiny", kGon9, kPastEquator, Place::Tiny, Net::QuadRing},
     {"Quads12PastEquator", kGon12, kPastEquator, Place::Unit, Net::QuadRing},
     {"Ring9Past120", kGon9, kPast120, Place::Unit, Net::Ring},
-    {"Quads9Past120", kGon9, kPast120, Place::Unit, Net::QuadRing},
     {"Gon9Past120", kGon9, kPast120},
     {"Gon9Past150", kGon9, kPast150},
     {"Ring9Past150", kGon9, kPast150, Place::Unit, Net::Ring},

@@ -174,6 +174,9 @@ const FaceCase kFaceCases[] = {
     {"CatenoidSixNotchedSmall", Sheet::Catenoid, {0.0, 0.3}, 6, 0.22, 0.22, 0.5},
     {"CatenoidSixNotchedSmallTinyFarOtherWay", Sheet::Catenoid, {0.0, 0.3}, 6, 0.22, 0.22, 0.5, 0.0, 1e-4, true,
      true},
+    {"QuarticE3Nine", Sheet::QuarticE3, {0.2, 0.1}, 9, 0.6, 0.6},
+    {"CubicE2Eight", Sheet::CubicE2, {0.1, 0.0}, 8, 0.4, 0.4},
+    {"CubicE2EightWide", Sheet::CubicE2, {0.1, 0.0}, 8, 0.5, 0.5},
 };
 // Made on the surface, no cell turned, seams closed to 1.3e-13 of the size (figures over all
 // patches, then inside the many-sided face's own). Where the sides' points fit a quadric to 1e-5
@@ -207,6 +210,9 @@ const FaceCase kFaceCases[] = {
 // - z = 1e-4 x² + 0.6e-4 y², seven sides and eight notched 3.5e-7 and 3.4e-7 rad.
 // - z = 1.5 x² + 1e-5 y², seven sides 0.0202; ten notched refused, a piece 0.0608 rad from the
 //   quadric (the same across the height).
+// These hold now as well: nine sides of z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic (1.3e-3 rad),
+// and eight sides of z = x² + 0.4 x y + 0.5 y² plus 1e-2 of the cubic, 0.8 and 1 across (3.4e-3
+// and 4.7e-3).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Faces, testing::ValuesIn(kFaceCases), tolvane_test::caseName<FaceCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (bounds 3e-3 of the size, 0.08 rad,
@@ -215,21 +221,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Faces, testing::ValuesIn(kFaceCa
 //   fitted height: 3.2e-3 of the size and 0.0451 rad off, curvature 1.93 inside. Their sides fit
 //   a quadric to 1.9e-5; blended across it, as while a fit to 5e-4 was taken, they were refused, a
 //   piece turning its normal 0.0368 rad from the quadric.
-// - Nine sides of z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic: 4.4e-3 of the size and 0.0777 rad
-//   off (0.0623 inside, curvature 3.77), blended across the quadric its sides fit to 2e-6 as
-//   across the height.
 // - Nine sides of the helicoid notched in: curvature 2.89 over the size inside (0.013 rad).
 // - Ten sides of z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic, 1.2 across: 0.499 rad (0.0636
-//   inside, curvature 2.24); eight sides plus 1e-2 of the cubic, 0.8 across, curvature 31.9 over
-//   the size inside (0.0034 rad; 173 blended across the quadric their sides fit to 9.6e-5), 1
-//   across 0.0448 rad, curvature 6.65.
+//   inside, curvature 2.24).
 // - Six sides of the helicoid, 1 across, 0.165 rad.
 const FaceCase kFaceFaults[] = {
-    {"QuarticE3Nine", Sheet::QuarticE3, {0.2, 0.1}, 9, 0.6, 0.6},
     {"HelicoidNineNotched", Sheet::Helicoid, {0.0, 0.6}, 9, 0.4, 0.4, 0.4},
     {"CubicE3Ten", Sheet::CubicE3, {0.1, 0.0}, 10, 0.6, 0.6},
-    {"CubicE2Eight", Sheet::CubicE2, {0.1, 0.0}, 8, 0.4, 0.4},
-    {"CubicE2EightWide", Sheet::CubicE2, {0.1, 0.0}, 8, 0.5, 0.5},
     {"HelicoidSixWide", Sheet::Helicoid, {0.0, 0.8}, 6, 0.5, 0.5},
     {"CubicE3EightNotched", Sheet::CubicE3, {0.1, 0.0}, 8, 0.5, 0.5, 0.5},
 };
@@ -304,6 +302,9 @@ const CutCase kCutCases[] = {
     {"CubicE2Twelve", Sheet::CubicE2, {0.1, 0.0}, 12, 0.6, 0.6, 6},
     {"CubicE2Eleven", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5},
     {"CubicE2ElevenHugeFar", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5, false, 1e5, true},
+    {"CubicE2ElevenNarrower", Sheet::CubicE2, {0.1, 0.0}, 11, 0.55, 0.55, 5},
+    {"CubicE2ElevenOtherWay", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5, true},
+    {"CubicE3Eleven", Sheet::CubicE3, {0.1, 0.0}, 11, 0.7, 0.7, 5},
 };
 // Made on the surface, no cell turned, seams closed to 6e-14 of the size, across the seam the two
 // faces share and those to the quads (figures over all patches, then inside the two faces' own):
@@ -313,20 +314,15 @@ const CutCase kCutCases[] = {
 // y + 0.5 y² plus 1e-2 of the cubic, twelve in halves 6.2e-3 (4.2e-3 inside, curvature 0.38),
 // eleven 1.2 across cut 6:7 0.0244 rad (curvature 1.16, alike at 1e5 far out). Their pieces fit a
 // quadric to 1.8e-4 to 4.9e-4; blended across it, as while a fit to 5e-4 was taken, the eleven bent
-// 1.71 over the size.
+// 1.71 over the size. These hold now as well: eleven sides of the 1e-3 cubic cut 6:7, and of the
+// 1e-2 cubic 1.1 across and drawn the other way, 0.023 to 0.026 rad (curvature 1.11 to 1.36).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Cuts, testing::ValuesIn(kCutCases), tolvane_test::caseName<CutCase>);
 
 // Not yet, made as if sound but off the surface (bounds as above), across fitted heights: eleven
-// sides of z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic cut 6:7, 0.0276 rad, curvature 1.99
-// inside (their pieces fit a quadric to 2.3e-5 to 6.4e-5: blended across it, as while a fit to
-// 5e-4 was taken, 2.6e-3 rad, curvature 0.28, though the sheet is no quadric); plus 1e-2 of the
-// cubic 1.1 across, curvature 2.13 (263 blended across the quadric), drawn the other way 0.115 rad
-// and 3.4e-3 of the size off (curvature 26.1), cut 4:9 0.067 rad and 4.1e-3 off (curvature 10.9).
+// sides of z = x² + 0.4 x y + 0.5 y² plus 1e-2 of the cubic cut 4:9, 0.067 rad and 4.1e-3 of the
+// size off (curvature 10.9).
 const CutCase kCutFaults[] = {
-    {"CubicE2ElevenNarrower", Sheet::CubicE2, {0.1, 0.0}, 11, 0.55, 0.55, 5},
-    {"CubicE2ElevenOtherWay", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 5, true},
     {"CubicE2ElevenUneven", Sheet::CubicE2, {0.1, 0.0}, 11, 0.6, 0.6, 3},
-    {"CubicE3Eleven", Sheet::CubicE3, {0.1, 0.0}, 11, 0.7, 0.7, 5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt42Cuts, testing::ValuesIn(kCutFaults),
                          tolvane_test::caseName<CutCase>);

@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48CutFaces, test
 //   1.1e-4 and 9e-4 (3.9e-3 and 0.045), a quartic 1e-3 an 11-gon 6.3e-4 and 4.2e-3 (7.6e-3 and
 //   0.038); on z = 1.2 x² + y² plus 1e-3 a pentagon 1.4e-5 and 2.1e-4 (0.0126 and 0.101); on
 //   z = 2 x² + 0.6 x y + 1.8 y² plus 5e-3 a pentagon 1.8e-4 and 9e-4 (0.0581 and 0.216).
+// - A square on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3, once made off the sheet, holds now too:
+//   5.6e-5 and 7.7e-4.
 const LaidFaceCase kUncutCases[] = {
     {"Cubic3E4SaddleSquare", sided(4), saddleWith(3e-4, 0.0)},
     {"Cubic3E4SaddleHexagon", sided(6), saddleWith(3e-4, 0.0)},
@@ -294,6 +296,7 @@ const LaidFaceCase kUncutCases[] = {
     {"QuarticE3Bowl11gon", sided(11), bowlWith(0.0, 1e-3)},
     {"DeepBowlPentagon", sided(5), deepBowlWith(1e-3)},
     {"Cubic5E3SteepBowlPentagon", sided(5), steepBowlWith(5e-3)},
+    {"SteepBowlSquare", sided(4), steepBowlWith(3e-3)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48MadeFaces, testing::ValuesIn(kUncutCases),
                          tolvane_test::caseName<LaidFaceCase>);
@@ -309,16 +312,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48MadeFaces, testing::ValuesIn(kUn
 //   7.1e-6 and 3.2e-4 but one cell turned over;
 // - better than before but still off, their ribbons read off the quadric their sides pin
 //   (residuals 2.4e-5 to 4.2e-5, ratios 6e-4 to 3.7e-3): on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3
-//   a triangle 6.2e-4 and 0.0169 with one cell turned over (0.0325 and 0.385 before), a square
-//   4.8e-3 and 0.048 (6e-4; 0.0605 and 0.264 before), an 11-gon 2.1e-3 and 0.046 (0.0929 and 0.262
-//   before).
+//   a triangle 6.2e-4 and 0.0169 with one cell turned over (0.0325 and 0.385 before), an 11-gon
+//   2.1e-3 and 0.046 (0.0929 and 0.262 before).
 const LaidFaceCase kWrongUncutSuccesses[] = {
     {"Cubic3E3BowlHexagon", sided(6), bowlWith(3e-3, 0.0)},
     {"ThinTorusPentagon", sided(5), torus(1.0, 0.1, 0.3)},
     {"CatenoidHalfOctagon", sided(8), catenoid(0.5, 0.3)},
     {"DeepBowlTriangle", sided(3), deepBowlWith(1e-3)},
     {"SteepBowlTriangle", sided(3), steepBowlWith(3e-3)},
-    {"SteepBowlSquare", sided(4), steepBowlWith(3e-3)},
     {"SteepBowl11gon", sided(11), steepBowlWith(3e-3)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48MadeFaces,

@@ -225,6 +225,9 @@ const LoneCase kCases[] = {
     // degree their points fit: the square 1.2e-6 and 1.7e-5 rad (3.8e-5 along the sides), made
     // as sound 1.4e-3 and 1.04 rad with the corners' blends.
     {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
+    // The square from latitude −1.1 to 0.3 on the ellipsoid of axes 1, 0.6, 0.25, once refused as
+    // a piece wrapping round more than a right angle, holds now: 2e-4 and 5.1e-3 rad.
+    {"TriaxialRimSquare", kSquare, kTriaxialRim},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
@@ -295,10 +298,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt50LoneFaces, tes
 //   size and 0.481 rad off it as sound before its patch was held to the quadric its sides fit,
 //   and cut since where it leaves it, "turns its normal 0.505 rad from the quadric" (both it and
 //   the T, their sides halved where they wrap far round, were refused as "a ribbon's normal runs
-//   along its curve" before those sides could be halved there); on the ellipsoid of
-//   axes 1, 0.6, 0.25 from latitude −1.1 to 0.3 the square, 1.5e-3 and 0.0311 off before: a piece
-//   "wraps round more than a right angle from its mean normal, and its side 0 turns within the
-//   surface by -0.0591 rad".
+//   along its curve" before those sides could be halved there).
 const LoneCase kWrongRefusals[] = {
     {"ConeWrappedWide", kWide, kConeWrapped},
     {"ConeWrapped120Square", kSquare, kConeWrapped120},
@@ -310,7 +310,6 @@ const LoneCase kWrongRefusals[] = {
     {"LFlatCylinderOtherWay", kL, kFlatCylinder150, 1.0, false, true},
     {"TCylinder170", kT, kCylinder170},
     {"FlatEllipsoidReachSquare", kSquare, kFlatEllipsoidReach},
-    {"TriaxialRimSquare", kSquare, kTriaxialRim},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt50LoneFaces, testing::ValuesIn(kWrongRefusals),
                          tolvane_test::caseName<LoneCase>);

@@ -301,28 +301,24 @@ TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
 // 1.1e-9; 0.05, 0.069; six alone on the cone z = 1.5 ρ about ρ = 1, 2.5e-3; 0.040 to 0.05,
 // 0.0701. While the caller's ribbons were blended between their ends, the surfaces made from the
 // sheet's own stood off it by as much as the turned ones parted from them (0.0895 rad in the
-// ring), and were judged against those.
+// ring), and were judged against those. Eight sides in a ring on the tilted saddle hold now too.
 const RingCase kCallerCases[] = {
     {"WaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8},
     {"LoneWaistSix", Sheet::Waist, {0.0, 0.0}, 6, 0.8, 0.8, true},
     {"LoneWaistFive", Sheet::Waist, {0.0, 0.0}, 5, 0.6, 0.5, true},
     {"LoneSaddleFour", Sheet::Saddle, {0.0, 0.0}, 4, 0.5, 0.4, true},
     {"LoneConeSix", Sheet::Cone, {0.0, 1.0}, 6, 0.4, 0.3, true},
+    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerCases), caseName<RingCase>);
 
-// Not yet:
-// - eight sides in a ring on the tilted saddle: the ring made from the sheet's own ribbons
-//   0.0112 rad off the sheet, the turned one 0.05 off it along the sides as given, but 0.119 rad
-//   at most;
-// - eight sides alone there, made from the sheet's own ribbons as one patch on the sheet
-//   (1.8e-9 rad), the turned normals 0.0473 to 0.05 off it along the sides, but the face, folded
-//   whole, cut in two pentagons by a cut blended between their corners, off the sheet by up to
-//   0.325 rad beside the cut: the sides turned off the saddle say nothing of the surface inside
-//   the face, and a cut read off the saddle and turned to the corners' normals left its pieces
-//   spilling past it by 2.1e-5 of the size, cut on until refused.
+// Not yet: eight sides alone on the tilted saddle, made from the sheet's own ribbons as one patch
+// on the sheet (1.8e-9 rad), the turned normals 0.0473 to 0.05 off it along the sides, but the
+// face, folded whole, cut in two pentagons by a cut blended between their corners, off the sheet by
+// up to 0.325 rad beside the cut: the sides turned off the saddle say nothing of the surface inside
+// the face, and a cut read off the saddle and turned to the corners' normals left its pieces
+// spilling past it by 2.1e-5 of the size, cut on until refused.
 const RingCase kCallerFaults[] = {
-    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
     {"LoneSaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerFaults),

@@ -501,10 +501,9 @@ TEST_F(MultiPatchHunt6, DISABLED_DiamondsOfNearlyHelicalRailsLieOnTheirSurface)
                     kNear);
 }
 
-// Drawn unevenly, helices round an elliptic cylinder (b = 0.7) stand 1.2e-3 off it (2e-4 as
-// given), normals 0.046 rad off (5.2e-3); helices of growing pitch turn their normals 0.019 rad
-// off (3.8e-3 as given). Reported as success; not measured further.
-TEST_F(MultiPatchHunt6, DISABLED_UnevenlyDrawnHelicesOfChangingDistanceOrPitchLieOnTheirSurface)
+// Drawn unevenly, helices round an elliptic cylinder (b = 0.7) and helices of growing pitch lie
+// on their surface as they do drawn as given.
+TEST_F(MultiPatchHunt6, UnevenlyDrawnHelicesOfChangingDistanceOrPitchLieOnTheirSurface)
 {
     expectEveryCase({{"helices round an elliptic cylinder",
                       drawnNet(Hunt6Surface::EllipticCylinder, Hunt6Layout::Grid, 3, 1, 0.5, 0.4, 0.6, 0.7), {}},

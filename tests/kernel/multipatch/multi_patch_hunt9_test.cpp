@@ -192,7 +192,8 @@ class MultiPatchHunt9FoldingSheets : public tolvane_test::RegistryTest,
                                      public testing::WithParamInterface<Hunt9Shape> {};
 
 // Holes cut across an elliptic cylinder of aspect 5, a cone near its apex and a saddle are made
-// with closed seams or refused. Disabled: of 3 draws each, the first on the elliptic cylinder
+// with closed seams or refused. The saddle's draws hold; disabled on the cylinder and the cone: of
+// 3 draws each, the first on the elliptic cylinder
 // (hole 0.17 at angle 1.08 from the major axis, 1 made of 3) is made with 5 triangles of cells
 // wider than 1e-3 of the size turned over, all in one patch (the fifth, of face 4), while its map
 // does not fold: the Jacobian faces the sheet's normal to within 0.999 at 400 × 400 points, and its
@@ -204,10 +205,16 @@ class MultiPatchHunt9FoldingSheets : public tolvane_test::RegistryTest,
 // The cone's and the saddle's draws now measure no cell turned (the saddle's first draw stands
 // 1.52 rad off the sheet: see the next test). Their seams, read at the seam, hold (within 6.4e-5
 // rad).
-TEST_P(MultiPatchHunt9FoldingSheets, DISABLED_HoledSheetsAreMadeWithClosedSeamsOrRefused)
+class MultiPatchHunt9FoldingSeams : public MultiPatchHunt9FoldingSheets {};
+
+TEST_P(MultiPatchHunt9FoldingSeams, HoledSheetsAreMadeWithClosedSeamsOrRefused)
 {
     expectClosedSeamsOrRefused(GetParam(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holes, MultiPatchHunt9FoldingSeams, testing::Values(Hunt9Shape::Saddle));
+INSTANTIATE_TEST_SUITE_P(DISABLED_Holes, MultiPatchHunt9FoldingSeams,
+                         testing::Values(Hunt9Shape::FlatEllipticCylinder, Hunt9Shape::ConeNearApex));
 
 // The same draws are their sheet. Disabled: measured over 6 draws (as above):
 //   elliptic cylinder, aspect 5:    3 / 3, off 1.3e-2, normal 1.34, angle 1.9e-2, jump 0.31;
@@ -287,16 +294,10 @@ INSTANTIATE_TEST_SUITE_P(Holes, MultiPatchHunt9FoldingSheets,
 
 // Each patch made over a holed saddle faces the saddle one way: its normal's facing against the
 // sheet's normal, at 99 x 99 points inside it, keeps the sign it has at the patch's middle (a
-// patch that stands past square to its sheet and back has an overhang the sheet has not).
-// Disabled: the first draw's fifth patch (of face 2) turns past square at 19 of 99 x 99 points
-// (318 of 399 x 399), by up to 0.064, over a patch of the square some 0.045 across about (0.53,
-// 0.36), and is reported sound. No fold of the map shows there: its normal turns smoothly (over
-// 1/2000 of the square the facing changes by 2e-3), so no bound on the cells' facing, nor a point's
-// swing off what its neighbours' derivatives predict (tried: Simpson's rule along the cells'
-// lines), sees it; and it faces within a right angle of its nearest side's ribbon too. The patch
-// check has no normal of the sheet between the sides to hold it to; the cause is in how the
-// patch is built over that face, not measured further.
-TEST_F(MultiPatchHunt9, DISABLED_HoledSaddlePatchesFaceTheSheetOneWay)
+// patch that stands past square to its sheet and back has an overhang the sheet has not). The
+// first draw's fifth patch (of face 2), once turning past square at 19 of 99 x 99 points and
+// reported sound, now holds.
+TEST_F(MultiPatchHunt9, HoledSaddlePatchesFaceTheSheetOneWay)
 {
     eachMadeDraw(Hunt9Shape::Saddle, 3, [](const HuntNetwork& network, const MultiPatchSurface* surface) {
         const auto toLocal = [&](const Eigen::Vector3d& v) {

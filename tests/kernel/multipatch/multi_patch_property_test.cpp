@@ -1491,11 +1491,11 @@ TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereCutAcrossThei
                            kBentInPlaces[0].placement);
 }
 
-// Disabled: a hexagon and a quadrilateral 1e5 across a thousand sizes out are made with
-// curvatures square to a cut apart across it by 2.1e-3 and 3.2e-3 over the face's size (seed
-// 9712 cases 10 and 25), within the 2e-2 the build holds a seam to. (The hexagon of case 38 is
-// held below.)
-TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereFarOutAreTheFaceItselfOrRefusedNamingTheSeam)
+// Polygons with sides bent in deeply, 1e5 across a thousand sizes out (seed 9712), are the face
+// itself or refused naming the seam: the hexagon and the quadrilateral of cases 10 and 25, once
+// made with their pieces' curvatures parting across a cut by more than this sweep holds, hold now.
+// (The hexagon of case 38 is held below.)
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereFarOutAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[2].name, kBentInPlaces[2].seed,
                                                      kBentInPlaces[2].placement, true);
