@@ -87,7 +87,8 @@ Stretch halfOf(const Stretch& whole, bool second)
 // curves' departures of each other. Stretches `following` one another along the loop (`a` ending
 // where `b` starts) meet there: of them only chords that cross count, and none of halves still
 // `touching` at that point.
-std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching, int depth)
+std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching,
+                                    int depth)
 {
     const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(a.p0, a.p1, b.p0, b.p1);
     if (nearest.distance > contact + a.departure + b.departure)
@@ -107,7 +108,8 @@ std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double c
         Stretch stretch;
         bool touching;
     };
-    std::array<Half, 2> halves{Half{halfOf(whole, false), touching && !halveA}, Half{halfOf(whole, true), touching && halveA}};
+    std::array<Half, 2> halves{Half{halfOf(whole, false), touching && !halveA},
+                               Half{halfOf(whole, true), touching && halveA}};
     const Stretch& other = halveA ? b : a;
     const auto gap = [&](const Half& half) {
         return CurveUtils::closestOnSegments(half.stretch.p0, half.stretch.p1, other.p0, other.p1).distance;
@@ -123,8 +125,8 @@ std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double c
     return std::nullopt;
 }
 
-// Where the loop that the curve closes between the meeting's parameters strays farther than
-// `reach` from its first point: a loop that stays within it is the two sides of a cusp.
+// Whether the loop that the curve closes between the meeting's parameters strays farther than
+// `reach` from its first point.
 bool loopStrays(const Curve& curve, const Meeting& meeting, double reach)
 {
     for (int k = 1; k < kLoopSamples; ++k) {
@@ -137,9 +139,10 @@ bool loopStrays(const Curve& curve, const Meeting& meeting, double reach)
 }
 
 // Where a stretch crosses itself, its loop straying from the crossing by more than the contact
-// allowed and a hundred times the chords' gap there: a half that runs one way cannot, and halves
-// are searched against each other as stretches following one another, where only crossing chords
-// count. Halved no deeper than a polyline step is searched against another.
+// allowed and a hundred times the chords' gap there (nearer, it is the two sides of a cusp). A
+// stretch that runs one way cannot cross itself; any other is halved, and its halves searched
+// against each other as stretches following one another, where only crossing chords count, and
+// each against itself, as deep as two stretches are halved between them.
 std::optional<Meeting> selfCrossing(const Stretch& whole, double contact, int depth)
 {
     if (runsOneWay(*whole.curve, whole.t0, whole.t1) || 2 * depth >= kDeepestStretchHalving)
