@@ -1,5 +1,6 @@
 #include "construction/nsided_loop.h"
 
+#include "construction/one_way_stretch.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
 
@@ -32,6 +33,9 @@ constexpr double kLeastSpannedArea = 1e-6;
 // Halvings, of both stretches together, after which two stretches of curves are read at their
 // chords: 24 each, as deep as a curve's polyline is ever halved (unit_parameter_curve.cpp).
 constexpr int kDeepestStretchHalving = 48;
+// Points read along a stretch between the two places where it crosses itself, to see how far the
+// loop it closes there strays.
+constexpr int kLoopSamples = 16;
 // How far, as a share of the contact, two curves may stray from their chords before the chords'
 // nearest points stand for the curves'.
 constexpr double kStraightShare = 1e-3;
@@ -50,6 +54,15 @@ struct Stretch {
     double departure = 0.0;
 };
 
+// Two points of the curves' chords within the contact of each other, and the curves' parameters
+// there.
+struct Meeting {
+    Eigen::Vector3d first;
+    Eigen::Vector3d second;
+    double first_parameter = 0.0;
+    double second_parameter = 0.0;
+};
+
 Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, double t1, const Eigen::Vector3d& p1)
 {
     double most = 0.0;
@@ -60,14 +73,22 @@ Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, doub
     return {&curve, t0, t1, p0, p1, kDepartureAllowance * most};
 }
 
+Stretch halfOf(const Stretch& whole, bool second)
+{
+    const double middle = 0.5 * (whole.t0 + whole.t1);
+    const Eigen::Vector3d pm = whole.curve->evaluate(middle).asVector();
+    return second ? stretchOf(*whole.curve, middle, pm, whole.t1, whole.p1)
+                  : stretchOf(*whole.curve, whole.t0, whole.p0, middle, pm);
+}
+
 // Two points within `contact` of each other on the chords of the stretches, once those follow
 // their curves to a thousandth of it, if any: the stretch that strays farther from its chord is
 // halved, the nearer half searched first, while the chords come within the contact and the
 // curves' departures of each other. Stretches `following` one another along the loop (`a` ending
 // where `b` starts) meet there: of them only chords that cross count, and none of halves still
 // `touching` at that point.
-std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>>
-pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching, int depth)
+std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching,
+                                    int depth)
 {
     const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(a.p0, a.p1, b.p0, b.p1);
     if (nearest.distance > contact + a.departure + b.departure)
@@ -76,21 +97,19 @@ pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following,
         const bool crossing = nearest.s > 0.0 && nearest.s < 1.0 && nearest.u > 0.0 && nearest.u < 1.0;
         if (nearest.distance > contact || (following && (touching || !crossing)))
             return std::nullopt;
-        return std::pair<Eigen::Vector3d, Eigen::Vector3d>{a.p0 + nearest.s * (a.p1 - a.p0),
-                                                           b.p0 + nearest.u * (b.p1 - b.p0)};
+        return Meeting{a.p0 + nearest.s * (a.p1 - a.p0), b.p0 + nearest.u * (b.p1 - b.p0),
+                       a.t0 + nearest.s * (a.t1 - a.t0), b.t0 + nearest.u * (b.t1 - b.t0)};
     }
     const bool halveA = a.departure >= b.departure;
     const Stretch& whole = halveA ? a : b;
-    const double middle = 0.5 * (whole.t0 + whole.t1);
-    const Eigen::Vector3d pm = whole.curve->evaluate(middle).asVector();
     // Of following stretches, the half of `a` at its end, or of `b` at its start, still holds the
     // point where they meet.
     struct Half {
         Stretch stretch;
         bool touching;
     };
-    std::array<Half, 2> halves{Half{stretchOf(*whole.curve, whole.t0, whole.p0, middle, pm), touching && !halveA},
-                               Half{stretchOf(*whole.curve, middle, pm, whole.t1, whole.p1), touching && halveA}};
+    std::array<Half, 2> halves{Half{halfOf(whole, false), touching && !halveA},
+                               Half{halfOf(whole, true), touching && halveA}};
     const Stretch& other = halveA ? b : a;
     const auto gap = [&](const Half& half) {
         return CurveUtils::closestOnSegments(half.stretch.p0, half.stretch.p1, other.p0, other.p1).distance;
@@ -103,6 +122,39 @@ pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following,
         if (found)
             return found;
     }
+    return std::nullopt;
+}
+
+// Whether the loop that the curve closes between the meeting's parameters strays farther than
+// `reach` from its first point.
+bool loopStrays(const Curve& curve, const Meeting& meeting, double reach)
+{
+    for (int k = 1; k < kLoopSamples; ++k) {
+        const double t = meeting.first_parameter +
+                         (meeting.second_parameter - meeting.first_parameter) * k / static_cast<double>(kLoopSamples);
+        if ((curve.evaluate(t).asVector() - meeting.first).norm() > reach)
+            return true;
+    }
+    return false;
+}
+
+// Where a stretch crosses itself, its loop straying from the crossing by more than the contact
+// allowed and a hundred times the chords' gap there (nearer, it is the two sides of a cusp). A
+// stretch that runs one way cannot cross itself; any other is halved, and its halves searched
+// against each other as stretches following one another, where only crossing chords count, and
+// each against itself, as deep as two stretches are halved between them.
+std::optional<Meeting> selfCrossing(const Stretch& whole, double contact, int depth)
+{
+    if (runsOneWay(*whole.curve, whole.t0, whole.t1) || 2 * depth >= kDeepestStretchHalving)
+        return std::nullopt;
+    const std::array<Stretch, 2> halves{halfOf(whole, false), halfOf(whole, true)};
+    const auto across = pointsWithin(halves[0], halves[1], contact, true, true, 2 * (depth + 1));
+    if (across && loopStrays(*whole.curve, *across,
+                             std::max(contact, kContactReach * (across->first - across->second).norm())))
+        return across;
+    for (const Stretch& half : halves)
+        if (const auto found = selfCrossing(half, contact, depth + 1))
+            return found;
     return std::nullopt;
 }
 
@@ -185,6 +237,8 @@ std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& side
     };
     for (std::size_t i = 0; i < m; ++i) {
         const Stretch& first = stretches[i];
+        if (const auto crossing = selfCrossing(first, contact, 0))
+            return LoopContact{side_of[i], side_of[i], 0.5 * (crossing->first + crossing->second)};
         const double reachOut = contact + first.departure;
         const Eigen::Vector3d low = first.p0.cwiseMin(first.p1).array() - reachOut;
         const Eigen::Vector3d high = first.p0.cwiseMax(first.p1).array() + reachOut;
@@ -203,7 +257,8 @@ std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& side
                 continue;
             if (wraps)
                 std::swap(close->first, close->second);
-            const auto& [a, b] = *close;
+            const Eigen::Vector3d& a = close->first;
+            const Eigen::Vector3d& b = close->second;
             // Beside a corner the two sides close in only as far as the loop, running through the
             // corner between them, stays near: a sharp corner's sides are apart by a share of
             // their distance from it. Where the loop meets itself it runs away and back.

@@ -44,9 +44,10 @@ SidePolyline curvePolyline(const Curve& curve, bool forward);
 // their distance on its way to the second, both ways round. The sides of a corner of more than
 // 0.6 degrees never count, nor do neighbouring segments unless their curves cross; two squares
 // touching at a corner, a notch reaching the opposite side, a side that crosses another or the
-// sides of a cusp crossing beside it do. The curves themselves are measured where their polylines
-// come near: a chord lies inside its arc, so two arcs bulging towards each other close, or cross,
-// between their polylines' points.
+// sides of a cusp crossing beside it do, and so does a curve crossing itself between two of its
+// polyline's points, however small the kink. The curves themselves are measured where their
+// polylines come near: a chord lies inside its arc, so two arcs bulging towards each other close,
+// or cross, between their polylines' points.
 std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& sides, double contact);
 
 class HoleLoop {

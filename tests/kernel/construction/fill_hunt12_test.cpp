@@ -143,10 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A kink that the cubic crosses and leaves again within one step of the loop checks' polyline
 // (d = 1e-4, s1 = 4.3e-3, its parameters 0.5034 and 0.5122 of the kept cubic, both inside the
-// step from 32 / 64 to 33 / 64) is called valid at 1e-6 though it stands 5.6e-5 high, and filled
-// by the corner quads; main does the same: a stretch is never measured against itself.
+// step from 32 / 64 to 33 / 64, 5.6e-5 high). Before a stretch was searched against itself, by
+// halving it until each half runs one way, it was called valid at 1e-6 and filled by the corner
+// quads.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_KinksWithinAStep, KinkedSides,
+    KinksWithinAStep, KinkedSides,
     ::testing::Values(KinkCase{"crossing_1em4_within_a_step", 1e-4, 64.0 / 65.0, 1.0, 0.0},
                       KinkCase{"crossing_1em4_within_a_step_size_1e5_far", 1e-4, 64.0 / 65.0, 1e5, 1e5}),
     [](const ::testing::TestParamInfo<KinkCase>& drawn) { return std::string(drawn.param.name); });
