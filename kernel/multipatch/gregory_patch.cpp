@@ -640,11 +640,20 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         Eigen::Matrix2d sides;
         sides << domain_corner((k + 1) % n) - domain_corner(k), domain_corner(previous) - domain_corner(k);
         const double domain_angle = std::atan2(cross2(sides.col(0), sides.col(1)), sides.col(0).dot(sides.col(1)));
-        // A corner closing to a cusp, sharper than both the least turn and the domain's corner,
-        // takes the domain's angle.
+        // A corner closing to a cusp is held off it: to the domain's angle where that is sharper
+        // than the least turn, elsewhere to the least turn's square over the domain's angle, so
+        // that the wider the domain opens there the nearer the face's angle the map takes. Held
+        // to the least turn however wide the domain, the ribbons of a triangle's corner closing
+        // to 0.11 rad where the domain opens to 1.16 (a quad near a cone's apex split by its
+        // diagonal) carried the domain by maps turned 0.09 rad apart, and its patch turned over
+        // beside the corner, blended across the cone or not; its cuts were refused, their pieces
+        // meeting with normal curvatures 0.263 over the size apart. Not held where the domain
+        // closes to 0.155 and 0.2 there too, corners of 0.098 rad beside two nodes a hundredth
+        // of the face apart or less, on surfaces of revolution, a saddle and a torus, were
+        // refused, their patches meeting with normal curvatures up to 0.0624 over the size apart.
         const double model_angle = modelAngle(arriving, leaving);
-        const double held_angle =
-            std::clamp(model_angle, std::min(domain_angle, kLeastDomainTurn), std::numbers::pi - kLeastDomainTurn);
+        const double least_angle = std::min(domain_angle, kLeastDomainTurn * kLeastDomainTurn / domain_angle);
+        const double held_angle = std::clamp(model_angle, least_angle, std::numbers::pi - kLeastDomainTurn);
         const Eigen::Vector3d back_image =
             std::cos(held_angle) * leaving.tangent + std::sin(held_angle) * leaving.cross_tangent;
         Eigen::Matrix<double, 3, 2> images;
