@@ -269,6 +269,8 @@ struct DomainPolygon {
     std::vector<bool> held;
     // Of the held corners, those where the curves bend rather than run on smoothly.
     std::vector<bool> bent;
+    // Whether the corners are the face's own, seen or developed, not the regular polygon's.
+    bool seen = true;
 };
 
 // The face's angle at a node, from the arriving side's tangent turned back to the leaving one's,
@@ -447,7 +449,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     // it in every placing.
     for (const double turn : raw_turns)
         if (std::abs(std::numbers::pi - std::abs(turn)) < kStraightOn)
-            return {regularCorners(n), none, none, none};
+            return {regularCorners(n), none, none, none, false};
     if (flat || std::count(straight.begin(), straight.end(), false) < 3)
         straight = none;
     std::vector<bool> held(static_cast<std::size_t>(n), false);
@@ -469,7 +471,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     }
     const double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     if (!(spare > 0.0) || !(wanted > 0.0))
-        return {regularCorners(n), none, none, none};
+        return {regularCorners(n), none, none, none, false};
     Eigen::MatrixXd directions(2, n);
     double heading = headings[0];
     for (int k = 0; k < n; ++k) {
@@ -481,7 +483,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     const Eigen::VectorXd closed =
         lengths - weights * directions.transpose() * (directions * weights * directions.transpose()).ldlt().solve(gap);
     if (!(closed.minCoeff() > 1e-3 * lengths.maxCoeff()))
-        return {regularCorners(n), none, none, none};
+        return {regularCorners(n), none, none, none, false};
     std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
     for (int k = 0; k + 1 < n; ++k)
         corners.push_back(corners.back() + closed[k] * directions.col(k));
@@ -552,6 +554,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     straight_ = std::move(polygon.straight);
     held_ = std::move(polygon.held);
     bent_ = std::move(polygon.bent);
+    const bool seen = polygon.seen;
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
@@ -640,11 +643,25 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         Eigen::Matrix2d sides;
         sides << domain_corner((k + 1) % n) - domain_corner(k), domain_corner(previous) - domain_corner(k);
         const double domain_angle = std::atan2(cross2(sides.col(0), sides.col(1)), sides.col(0).dot(sides.col(1)));
-        // A corner closing to a cusp, sharper than both the least turn and the domain's corner,
-        // takes the domain's angle.
+        // A corner closing to a cusp is held off it: to the domain's angle where that is sharper
+        // than the least turn, elsewhere, where the domain is the face's own, to the least turn's
+        // square over the domain's angle, so that the wider the face's view opens there the
+        // nearer the face's angle the map takes. The regular polygon tells nothing of the face's
+        // corners, and there they are held to the least turn: held less, a fan's needle triangle
+        // on a cubic sheet, closing to 0.072 rad where the regular domain opens to π/3, turned
+        // over in 5 cells and jumped in form by 0.0849 over the size across its seam. Held
+        // to the least turn however wide the domain, the ribbons of a triangle's corner closing
+        // to 0.11 rad where the domain opens to 1.16 (a quad near a cone's apex split by its
+        // diagonal) carried the domain by maps turned 0.09 rad apart, and its patch turned over
+        // beside the corner, blended across the cone or not; its cuts were refused, their pieces
+        // meeting with normal curvatures 0.263 over the size apart. Not held where the domain
+        // closes to 0.155 and 0.2 there too, corners of 0.098 rad beside two nodes a hundredth
+        // of the face apart or less, on surfaces of revolution, a saddle and a torus, were
+        // refused, their patches meeting with normal curvatures up to 0.0624 over the size apart.
         const double model_angle = modelAngle(arriving, leaving);
-        const double held_angle =
-            std::clamp(model_angle, std::min(domain_angle, kLeastDomainTurn), std::numbers::pi - kLeastDomainTurn);
+        const double least_angle =
+            std::min(domain_angle, seen ? kLeastDomainTurn * kLeastDomainTurn / domain_angle : kLeastDomainTurn);
+        const double held_angle = std::clamp(model_angle, least_angle, std::numbers::pi - kLeastDomainTurn);
         const Eigen::Vector3d back_image =
             std::cos(held_angle) * leaving.tangent + std::sin(held_angle) * leaving.cross_tangent;
         Eigen::Matrix<double, 3, 2> images;

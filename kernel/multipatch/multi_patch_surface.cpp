@@ -866,10 +866,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // fans of them on saddles, a helicoid and a cubic sheet, so blended, met across
                 // their spokes with normal curvatures 0.0292 over the size apart (the seams take
                 // 0.02) or a form jump of 0.0887 (0.05), or stood 4.3e-3 rad off the sheet where
-                // the plain blend keeps 2.8e-3. A face there whose patch so blended is at fault is
-                // made plainly before it is cut: quads in bands round a cylinder whose rim is cut
-                // steeply across its lines folded so, and the pieces their cuts made met with
-                // normal curvatures 0.0485 over the size apart along them.
+                // the plain blend keeps 2.8e-3. Nor is it the quadric a triangle's three sides fit
+                // that misleads it: blended across the network's own, thin fans on a saddle and a
+                // bowl whose spokes stand 0.06 and 0.12 rad apart still read the form across their
+                // spokes near the node 0.0117 to 0.181 over the size off the sheet's (the plain
+                // blend keeps within 5e-3), and six triangles on the cubic sheet stood 4.3e-3 rad
+                // off it still. A face there whose patch so blended is at fault is made plainly
+                // before it is cut: quads in bands round a cylinder whose rim is cut steeply across
+                // its lines folded so, and the pieces their cuts made met with normal curvatures
+                // 0.0485 over the size apart along them (one band of them still 0.0218, where the
+                // seams take 0.02).
                 const auto quadric = gregory_patch::drawn_quadric(sides);
                 if (quadric && (!given || gregory_patch::keep_to(sides, *quadric))) {
                     across[f] = quadric;

@@ -298,9 +298,15 @@ const auto kCubicSaddle = [](double cubic) {
 // − (y / 0.6)² = 1, 1.1e-5 and 8.6e-4 (9.2e-5 and 5.9e-3), and seven on the saddle with a cubic
 // term of 1e-4, 1.9e-5 and 6.1e-4 (1.2e-4 and 7e-3); eight quads in two rows round the cylinder,
 // the rim moved 3 cos u, 2e-11 and 2.1e-8 (7.1e-9 and 8.5e-7); the ellipsoid 1:1:1.1 in a grid of
-// triangles and quads, 1.1e-4 and 3.5e-3, as before.
+// triangles and quads, 1.1e-4 and 3.5e-3, as before. One quad of four or five round the cone z = ρ
+// from ρ 0.05 to 0.55 split into two triangles, whose corner at the apex's rim closes to 0.11 rad,
+// 5.2e-13 and 6.3e-7, 3.5e-14 and 7.4e-7 (refused while the ribbons there carried the domain as if
+// it opened to 0.2 rad, the triangles meeting along a cut across one with normal curvatures 0.263
+// and 0.154 over the size apart).
 const MixedCase kCases[] = {
     {"ConeBand6NearApexAlternate", kRoundCone, splitGrid(gridBand(6, 0.1, 0.5), 2)},
+    {"ConeBand4NearApexOneSplit", kRoundCone, splitGrid(gridBand(4, 0.05, 0.5), 4)},
+    {"ConeBand5NearApexOneSplit", kRoundCone, splitGrid(gridBand(5, 0.05, 0.5), 5)},
     {"LongEllipsoidGrid3Alternate", kLongEllipsoid, splitGrid(centredGrid({0.0, 0.0}, {0.5, 0.3}, 3, 3), 2)},
     {"LongEllipsoidBand6AlternateTinyFarOtherWay", kLongEllipsoid, splitGrid(gridBand(6, -0.3, 0.6), 2),
      Place::TinyFar, true},
@@ -333,17 +339,12 @@ const MixedCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt67Mixed, testing::ValuesIn(kCases), caseName<MixedCase>);
 
 // Not yet, each alike before faces sharing sides on a quadric their ribbons keep to were blended
-// across it. One quad of four or five round the cone z = ρ from ρ 0.05 to 0.55 split into two
-// triangles, which keep their plain blend: refused, the triangles meeting along a cut across one
-// with normal curvatures 0.263 and 0.154 over the size apart (all quads, the band is made). Bricks
-// of hexagons on the saddle with a cubic term of 1e-3, 6.7e-3 and 0.246 rad off (0.0891 along the
-// sides). Six quads round the cone cut by a rim moved 0.2 cos u along the rulings: refused, a
-// hexagon's patch turning 0.267 rad off the quadric its sides lie on. Teeth over bands of quads,
-// their triangles' bases running over the T nodes where the rulings end, round the cone and the
-// waist: 3 and 8 cells turned over, on the sheet to 2.1e-12 and 8.7e-11.
+// across it. Bricks of hexagons on the saddle with a cubic term of 1e-3, 6.7e-3 and 0.246 rad off
+// (0.0891 along the sides). Six quads round the cone cut by a rim moved 0.2 cos u along the
+// rulings: refused, a hexagon's patch turning 0.267 rad off the quadric its sides lie on. Teeth
+// over bands of quads, their triangles' bases running over the T nodes where the rulings end,
+// round the cone and the waist: 3 and 8 cells turned over, on the sheet to 2.1e-12 and 8.7e-11.
 const MixedCase kFaults[] = {
-    {"ConeBand4NearApexOneSplit", kRoundCone, splitGrid(gridBand(4, 0.05, 0.5), 4)},
-    {"ConeBand5NearApexOneSplit", kRoundCone, splitGrid(gridBand(5, 0.05, 0.5), 5)},
     {"CubicE3SaddleBricks4x3", kCubicSaddle(1e-3), bricks(centredGrid({0.0, 0.0}, {0.5, 0.5}, 4, 3))},
     {"ConeSteepRim6", kRoundCone, steepRim(gridBand(6, 0.5, 0.4), 0.2, 0)},
     {"ConeTeeth6", kRoundCone, teeth(gridBand(6, 0.2, 0.4), 1.0)},
