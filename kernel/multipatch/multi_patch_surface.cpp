@@ -844,6 +844,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // a quad of rulings 2.4 across on a tilted saddle at 1e-4 was made 0.076 rad off it.
                 across[f] = gregory_patch::ruled_quadric(sides);
                 if (!across[f])
+                    across[f] = takeSurface(with_shared_halves, gregory_patch::pencil_paraboloid(sides));
+                if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                     held[f] = across[f];
