@@ -682,9 +682,10 @@ struct SidesFit {
 
     // Whether the points fit a family of quadrics rather than one.
     bool fits_family() const { return !(sigma(8) > kQuadricUnique * sigma(0)); }
-    // Whether they fit a pencil of quadrics, each member through them to rounding, and no wider
-    // family (sides in one plane).
-    bool on_pencil() const { return sigma(8) <= kPencilFit * sigma(0) && sigma(7) > kQuadricUnique * sigma(0); }
+    // Whether they fit a family of quadrics no wider than a pencil (sides in one plane fit more).
+    bool near_pencil() const { return fits_family() && sigma(7) > kQuadricUnique * sigma(0); }
+    // Whether they fit a pencil, each member through them to rounding.
+    bool on_pencil() const { return near_pencil() && sigma(8) <= kPencilFit * sigma(0); }
 };
 
 std::optional<SidesFit> sidesFit(const std::vector<Ribbon>& sides)
@@ -1109,8 +1110,12 @@ std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides)
 
 std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides)
 {
+    // Lines bowed off a pencil by less than kQuadricUnique of their size leave its paraboloid no
+    // further: a quad of three rulings of z = x y and a fourth side bumped 1e-6 or 1e-4 off its
+    // ruling was made 0.59 rad off the sheet, its ribbons 0.237 off along its sides.
     const std::optional<SidesFit> fit = sidesFit(sides);
-    if (!fit || !fit->on_pencil())
+    if (!fit || !fit->near_pencil() ||
+        std::none_of(sides.begin(), sides.end(), [](const Ribbon& side) { return side.runs_along_ruling(); }))
         return std::nullopt;
     const Eigen::VectorXd first = fit->v.col(8);
     const Eigen::VectorXd second = fit->v.col(9);

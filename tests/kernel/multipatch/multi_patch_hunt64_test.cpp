@@ -173,7 +173,10 @@ const auto kXYCubic = [](double cubic, double across) {
 // round more than a right angle. Blended across and held to the hyperbolic paraboloid of the
 // pencil its lines lie on, where their ribbons keep to no member of it: a triangle of two rulings
 // of z = x y over [−2, 2] and the parabola across them, 2.1e-8 rad and 3.7e-12 of the size; a quad
-// over the rulings of a sheet whose rulings stand 17° apart in the plan, 8.3e-8 rad.
+// over the rulings of a sheet whose rulings stand 17° apart in the plan, 8.3e-8 rad; the quad on
+// z = x y over [−2, 2]² whose fourth side a bump of 1e-6 or 1e-4 bows off its ruling, its sides
+// near a pencil, at 1 and at 1e5 far out, 2e-11 of the size and 1.2e-7 rad at most (0.0219 and
+// 0.59 rad, 0.237 along its sides, made so as sound before).
 const LoneCase kLoneCases[] = {
     {"XYQuad", kSquare, kXY},
     {"XYQuadTinyFar", kSquare, kXY, 1e-4, true},
@@ -211,6 +214,9 @@ const LoneCase kLoneCases[] = {
     {"XYLSteep", kL, kXYSteep, 1.0, false, {}, true},
     {"XYTriangle", kTriangle, kXY},
     {"SkewNarrowQuad", kSquare, kSkewNarrow},
+    {"BumpedE6", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-6), 1.0, false, {}, true},
+    {"BumpedE4", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1.0, false, {}, true},
+    {"BumpedE4HugeFar", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1e5, true, {}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64LoneFaces, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
 
@@ -223,10 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64LoneFaces, testing::ValuesIn(kLo
 //   apart in the plan, 0.0234, 0.922, 0.506, until they were held to their pencil's hyperbolic
 //   paraboloid.
 // - Made off sheets no quadric holds, where nothing its sides hold need stand for them, as sound:
-//   the quad on z = x y over [−2, 2]² whose fourth side a bump of 1e-6 or 1e-4 bows off its
-//   ruling, at 1 and at 1e5 far out, 0.0219, 0.59, 0.237, though the quad unbumped holds to
-//   2.9e-16 (and bumped by 1e-2 to 2.6e-4); an L on z = x y whose sixth side a bump of 1e-2 bows,
-//   0.0138, 0.329, 0.255; the quad on z = x y + 1e-7 (x³ + …) over [−1.5, 1.5]², 7.8e-3, 0.183,
+//   an L on z = x y whose sixth side a bump of 1e-2 bows, 0.0138, 0.329, 0.255, though a quad
+//   bumped so holds to 2.6e-4; the quad on z = x y + 1e-7 (x³ + …) over [−1.5, 1.5]², 7.8e-3, 0.183,
 //   6.9e-7; on Plücker's conoid a quad 2.8e-3, 0.0226, 0.0255 and an L 2.0e-3, 0.0483, 0.0333; on
 //   the helicoid an L 5.0e-3, 0.0713, 0.0603 and a trapezoid 3.1e-3, 0.0399, 0.0336.
 // - Refused though sound: a pentagon on z = x y over [−2, 2]², four rulings and a curve cutting
@@ -247,9 +251,6 @@ const LoneCase kLoneFaults[] = {
     {"XYQuadHugeUnevenOtherWay", kSquare, kXY, 1e5, false, kUnevenOtherWay},
     {"HyperboloidLongQuad", kSquare, kHyperboloidLong},
     {"HyperboloidTriangleOtherWay", kTriangle, kHyperboloidLong, 1.0, false, kOtherWay},
-    {"BumpedE6", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-6), 1.0, false, {}, true},
-    {"BumpedE4", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1.0, false, {}, true},
-    {"BumpedE4HugeFar", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1e5, true, {}, true},
     {"BumpedLE2", kL, kBumped(kL, {0, 1, 2, 3, 4}, 1e-2), 1.0, false, {}, true},
     {"XYCubicE7", kSquare, kXYCubic(1e-7, 1.5), 1.0, false, {}, true},
     {"PlueckerQuad", kSquare, kPluecker, 1.0, false, {}, true},
