@@ -762,9 +762,8 @@ std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides, 
 constexpr int kPencilScan = 360;
 constexpr int kPencilSections = 80;
 // How near a member's quadratic part must come to singular, and how far off singular the whole
-// must stay, for the member to be a paraboloid, as shares of the coefficients' size: rounding
-// leaves 1e-16 of it, and a paraboloid through the lines of a skew quad 17° apart in the plan keeps
-// its whole 3e-4 off singular.
+// must stay, for the member to be a paraboloid, as shares of the coefficients' size: a
+// paraboloid's quadratic part is singular to rounding, and a cone's or a pair of planes' whole.
 constexpr double kParaboloidShare = 1e-9;
 
 // The determinant of the quadric's quadratic part over the cube of its size.
