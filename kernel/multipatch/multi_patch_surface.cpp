@@ -842,7 +842,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // Where four lines bound it, whose points every quadric of a pencil holds, across
                 // the member their ribbons pick, as its cuts read theirs: blended across no sheet,
                 // a quad of rulings 2.4 across on a tilted saddle at 1e-4 was made 0.076 rad off it.
+                // Where the ribbons estimated from its corners pick no member, the pencil's
+                // paraboloid stands for the sheet and its ribbons are read off it: blended across
+                // nothing, a quad of rulings 17° apart in the plan was made 0.922 rad off as sound.
                 across[f] = gregory_patch::ruled_quadric(sides);
+                if (!across[f])
+                    across[f] = takeSurface(with_shared_halves, gregory_patch::pencil_paraboloid(sides));
                 if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)

@@ -1,5 +1,6 @@
 #include "multipatch/patch_check.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 #include <Eigen/QR>
 #include <Eigen/SVD>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -670,38 +672,56 @@ Eigen::VectorXd pencilMember(const Eigen::VectorXd& first, const Eigen::VectorXd
     return w(0) * first + w(1) * second;
 }
 
-// Where `from_pencil`, and the points fit a pencil of quadrics, its member the ribbons pick (see
-// pencilMember), where they keep to it within kPencilNormal; none elsewhere.
-std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides, bool from_pencil = false)
+// The sides' ribbons' frames, and the singular values and vectors of their points' monomials in the
+// coordinates of their box's middle and size (`frame_of`'s).
+struct SidesFit {
+    std::vector<RibbonFrame> frames;
+    HeldSurface frame_of;
+    Eigen::VectorXd sigma;
+    Eigen::MatrixXd v;
+
+    // Whether the points fit a family of quadrics rather than one.
+    bool fits_family() const { return !(sigma(8) > kQuadricUnique * sigma(0)); }
+    // Whether they fit a family of quadrics no wider than a pencil (sides in one plane fit more).
+    bool near_pencil() const { return fits_family() && sigma(7) > kQuadricUnique * sigma(0); }
+    // Whether they fit a pencil, each member through them to rounding.
+    bool on_pencil() const { return near_pencil() && sigma(8) <= kPencilFit * sigma(0); }
+};
+
+std::optional<SidesFit> sidesFit(const std::vector<Ribbon>& sides)
 {
-    // The least singular vector of the points' monomials, in the coordinates of their box's middle
-    // and size.
     Eigen::AlignedBox3d box;
-    const std::vector<RibbonFrame> frames = sideSamples(sides, box);
+    SidesFit fit;
+    fit.frames = sideSamples(sides, box);
+    fit.frame_of.kind = "quadric";
+    fit.frame_of.middle = box.center();
+    fit.frame_of.scale = box.diagonal().norm();
+    if (!(fit.frame_of.scale > 0.0) || fit.frames.size() < 10)
+        return std::nullopt;
+    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(fit.frames.size()), 10);
+    for (std::size_t k = 0; k < fit.frames.size(); ++k)
+        monomials.row(static_cast<Eigen::Index>(k)) =
+            quadricMonomials((fit.frames[k].position - fit.frame_of.middle) / fit.frame_of.scale);
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(monomials, Eigen::ComputeFullV);
+    fit.sigma = svd.singularValues();
+    fit.v = svd.matrixV();
+    return fit;
+}
+
+// The quadric of the coefficients x, faced as most of the frames' ribbons are, with the farthest
+// of the frames' points off it and the most their normals leave its own; none where those are
+// not finite.
+std::optional<NearestQuadric> measuredQuadric(const Eigen::VectorXd& x, const SidesFit& fit)
+{
     NearestQuadric nearest;
     HeldSurface& held = nearest.surface;
-    held.kind = "quadric";
-    held.middle = box.center();
-    held.scale = box.diagonal().norm();
-    if (!(held.scale > 0.0) || frames.size() < 10)
-        return std::nullopt;
-    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(frames.size()), 10);
-    for (std::size_t k = 0; k < frames.size(); ++k)
-        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((frames[k].position - held.middle) / held.scale);
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(monomials, Eigen::ComputeFullV);
-    const Eigen::VectorXd& sigma = svd.singularValues();
-    const bool pencil = !(sigma(8) > kQuadricUnique * sigma(0));
-    if (pencil && !(from_pencil && sigma(8) <= kPencilFit * sigma(0) && sigma(7) > kQuadricUnique * sigma(0)))
-        return std::nullopt;
-    takeQuadric(pencil ? pencilMember(svd.matrixV().col(8), svd.matrixV().col(9), frames, held)
-                       : Eigen::VectorXd(svd.matrixV().col(9)),
-                held);
+    held = fit.frame_of;
+    takeQuadric(x, held);
     double facing = 0.0;
-    for (const RibbonFrame& frame : frames)
+    for (const RibbonFrame& frame : fit.frames)
         facing += held.normal(frame.position).dot(frame.normal);
     held.facing = facing < 0.0 ? -1.0 : 1.0;
-    nearest.pinned = sigma(9) / sigma(8);
-    for (const RibbonFrame& frame : frames) {
+    for (const RibbonFrame& frame : fit.frames) {
         const Eigen::Vector3d q = (frame.position - held.middle) / held.scale;
         // Off the quadric by its value over its gradient, to first order.
         const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
@@ -714,9 +734,81 @@ std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides, 
         nearest.ribbons_off =
             std::max(nearest.ribbons_off, std::isnan(turn) ? std::numeric_limits<double>::infinity() : turn);
     }
-    if (pencil && !(nearest.ribbons_off <= kPencilNormal))
-        return std::nullopt;
     return nearest;
+}
+
+// Where `from_pencil`, and the points fit a pencil of quadrics, its member the ribbons pick (see
+// pencilMember), where they keep to it within kPencilNormal; none elsewhere.
+std::optional<NearestQuadric> nearest_quadric(const std::vector<Ribbon>& sides, bool from_pencil = false)
+{
+    const std::optional<SidesFit> fit = sidesFit(sides);
+    if (!fit)
+        return std::nullopt;
+    const bool pencil = fit->fits_family();
+    if (pencil && !(from_pencil && fit->on_pencil()))
+        return std::nullopt;
+    std::optional<NearestQuadric> nearest =
+        measuredQuadric(pencil ? pencilMember(fit->v.col(8), fit->v.col(9), fit->frames, fit->frame_of)
+                               : Eigen::VectorXd(fit->v.col(9)),
+                        *fit);
+    if (!nearest || (pencil && !(nearest->ribbons_off <= kPencilNormal)))
+        return std::nullopt;
+    nearest->pinned = fit->sigma(9) / fit->sigma(8);
+    return nearest;
+}
+
+// The steps over half a turn of the pencil's members at which a hyperbolic paraboloid is sought,
+// each then narrowed down by golden sections to the last bits of the angle.
+constexpr int kPencilScan = 360;
+constexpr int kPencilSections = 80;
+// How near a member's quadratic part must come to singular, and how far off singular the whole
+// must stay, for the member to be a paraboloid, as shares of the coefficients' size: a
+// paraboloid's quadratic part is singular to rounding, and a cone's or a pair of planes' whole.
+constexpr double kParaboloidShare = 1e-9;
+
+// The determinant of the quadric's quadratic part over the cube of its size.
+double paraboloidMiss(const Eigen::VectorXd& x)
+{
+    HeldSurface quadric;
+    takeQuadric(x, quadric);
+    return std::abs(quadric.a.determinant()) / std::pow(quadric.a.norm(), 3);
+}
+
+// The determinant of the quadric's whole matrix (its quadratic, linear and constant parts) over
+// the fourth power of its size: none for cones, cylinders and pairs of planes.
+double wholeShare(const Eigen::VectorXd& x)
+{
+    HeldSurface quadric;
+    takeQuadric(x, quadric);
+    Eigen::Matrix4d whole;
+    whole << quadric.a, quadric.b, quadric.b.transpose(), quadric.c;
+    return std::abs(whole.determinant()) / std::pow(whole.norm(), 4);
+}
+
+// The least of f over [low, high], by golden sections, where f falls and rises once between.
+double leastBetween(const std::function<double(double)>& f, double low, double high)
+{
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double left = high - ratio * (high - low);
+    double right = low + ratio * (high - low);
+    double f_left = f(left);
+    double f_right = f(right);
+    for (int k = 0; k < kPencilSections; ++k) {
+        if (f_left <= f_right) {
+            high = right;
+            right = left;
+            f_right = f_left;
+            left = high - ratio * (high - low);
+            f_left = f(left);
+        } else {
+            low = left;
+            left = right;
+            f_left = f_right;
+            right = low + ratio * (high - low);
+            f_right = f(right);
+        }
+    }
+    return f_left <= f_right ? left : right;
 }
 
 // The quadric the sides' points fit within kQuadricFit, where the ribbons' normals leave its own
@@ -1013,6 +1105,48 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides)
 std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides)
 {
     return closeQuadricKeptTo(sides, kDrawnNormal, true);
+}
+
+std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides)
+{
+    // Lines bowed off a pencil by less than kQuadricUnique of their size leave its paraboloid no
+    // further: a quad of three rulings of z = x y and a fourth side bumped 1e-6 or 1e-4 off its
+    // ruling was made 0.59 rad off the sheet, its ribbons 0.237 off along its sides.
+    const std::optional<SidesFit> fit = sidesFit(sides);
+    if (!fit || !fit->near_pencil() ||
+        std::none_of(sides.begin(), sides.end(), [](const Ribbon& side) { return side.runs_along_ruling(); }))
+        return std::nullopt;
+    const Eigen::VectorXd first = fit->v.col(8);
+    const Eigen::VectorXd second = fit->v.col(9);
+    const auto member = [&](double angle) -> Eigen::VectorXd {
+        return std::cos(angle) * first + std::sin(angle) * second;
+    };
+    const auto miss = [&](double angle) { return paraboloidMiss(member(angle)); };
+    // The members a half turn apart are one quadric; each paraboloid is a least of the miss.
+    std::vector<Eigen::VectorXd> paraboloids;
+    const double step = std::numbers::pi / kPencilScan;
+    for (int k = 0; k < kPencilScan; ++k) {
+        const double angle = k * step;
+        const double here = miss(angle);
+        if (!(here <= miss(angle - step) && here < miss(angle + step)))
+            continue;
+        const double least = leastBetween(miss, angle - step, angle + step);
+        if (miss(least) <= kParaboloidShare && wholeShare(member(least)) > kParaboloidShare)
+            paraboloids.push_back(member(least));
+    }
+    if (paraboloids.size() != 1)
+        return std::nullopt;
+    // A hyperbolic one only, its quadratic part's other two eigenvalues of opposite signs: an
+    // elliptic one holds no line.
+    HeldSurface quadratic;
+    takeQuadric(paraboloids.front(), quadratic);
+    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadratic.a).eigenvalues();
+    if (!(eigenvalues(0) * eigenvalues(2) < 0.0))
+        return std::nullopt;
+    const std::optional<NearestQuadric> measured = measuredQuadric(paraboloids.front(), *fit);
+    if (!measured || !(measured->residual <= kQuadricFit) || !(measured->ribbons_off < std::numbers::pi / 2))
+        return std::nullopt;
+    return measured->surface;
 }
 
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)

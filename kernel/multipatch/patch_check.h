@@ -125,6 +125,16 @@ std::optional<HeldSurface> drawn_quadric(const std::vector<Ribbon>& sides);
 // to no member.
 std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides);
 
+// Where some side runs along a ruling and the sides' points fit a pencil of quadrics, nearly (the
+// second least singular value of their monomials within 1e-6 of the largest), its one hyperbolic
+// paraboloid (the sheet a bilinear patch sweeps between a skew quad's lines), where the points
+// lie within 1e-5 of it and the ribbons' normals face as its own within a right angle; none where
+// the pencil holds no such member or more than one.
+// Estimated from nodes where two lines meet, whose normals every member shares, the ribbons may
+// keep to no member: along the lines of a skew quad 17° apart in the plan they stood 0.499 rad off
+// the nearest.
+std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides);
+
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
 // its sides' points fit, each within 1e-5 of their box's size of it, their ribbons' normals within
 // 1e-2 rad of its own (a spheroid's, whose sides' points fit no sphere even at 1:1.0001). None

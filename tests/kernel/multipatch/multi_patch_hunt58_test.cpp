@@ -105,7 +105,12 @@ const auto kHyperboloidOut = [] { return hyperboloidRulingsSheet(1.0, 1.0, 1.0, 
 // member of the pencil its lines' ribbons pick, with that member's forms at their ends); a quad
 // on the tilted z = 0.8 x − 1.1 y − 0.7 (x + 1.5 y)(x − 0.2 y) over its rulings, drawn unevenly
 // the other way, 2.6e-8 rad (1.6e-3 of the size and 0.076 rad off while the uneven drawing drew
-// its lines off the sheet).
+// its lines off the sheet). Blended across and held to the hyperbolic paraboloid of the pencil its
+// lines lie on, where their ribbons, estimated from the corners, keep to no member of it: a quad
+// on z = x y over [2.3, 3.7] × [1.8, 3.2], out along its rulings, 1.5e-8 rad (1.3e-3 of the size
+// and 0.0287 rad off before, 0.0259 along its sides); a triangle of two rulings of z = x y over
+// [−2, 2] and the parabola across them, 2.1e-8 rad and 3.6e-10 of the size (0.0318 and 0.666 rad,
+// 0.907 along its sides, made so as sound).
 const LoneCase kLoneCases[] = {
     {"XYQuadFlat", kSquare, kXYFlat},
     {"XYQuadHugeOtherWay", kSquare, kXY, 1e5, false, kOtherWay},
@@ -113,6 +118,8 @@ const LoneCase kLoneCases[] = {
     {"XYPentagon", kPentagon, kXY},
     {"HyperboloidPentagonUneven", kPentagon, kHyperboloid, 1.0, false, kUneven},
     {"SkewQuadTiltedUnevenOtherWay", kSquare, kSkewTilted, 1.0, false, kUnevenOtherWay},
+    {"XYQuadFarAlongTheRulings", kSquare, kXYFarAlong},
+    {"XYTriangle", kTriangle, kXY},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
 
@@ -141,15 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLo
 //   z = 1.3 x y over [−1, 2] × [−2.25, 0.75], side 4 −0.0332 rad (0.00309); on z = 6 x y over
 //   [−0.7, 0.9] × [−0.6, 1], side 5 −0.0702 (0.0118); on z = (x + 0.3 y)(x − 2 y) over its
 //   rulings, side 4 −0.101 (−0.107); a triangle of two of its rulings and a curve across them
-//   drawn the other way, side 2 −1.72.
+//   drawn the other way, side 2 −0.294 (−1.72 before it was held to its pencil's hyperbolic
+//   paraboloid).
 // - Made off the sheet beyond expectOnTheSheet's 1e-3 of the size and 2e-2 rad (1e-2 along the
-//   sides): a quad on z = x y over [2.3, 3.7] × [1.8, 3.2], out along its rulings, 1.3e-3 and
-//   0.0287 rad, 0.0259 along its sides; on
-//   x² + (y / 0.7)² − (z / 0.8)² = 1 over its rulings, 7.1e-3 and 0.0532 rad (was 6.9e-3 and
+//   sides): on x² + (y / 0.7)² − (z / 0.8)² = 1 over its rulings, 7.1e-3 and 0.0532 rad (was 6.9e-3 and
 //   0.053), 0.0646 along its sides; on x² + y² − z² = 1 out along its rulings (w − u 0.4 to 2), at
-//   1e5 far out, 3.0e-3 (was 2.9e-3) and 0.0249 rad, 0.0314 along its sides; a triangle on z = x y
-//   of two rulings over [−2, 2] and the parabola across them, 0.0318 of the size and 0.666 rad,
-//   0.907 along its sides.
+//   1e5 far out, 3.0e-3 (was 2.9e-3) and 0.0249 rad, 0.0314 along its sides.
 const LoneCase kLoneFaults[] = {
     {"XYQuad", kSquare, kXY},
     {"XYQuadTinyFarUneven", kSquare, kXY, 1e-4, true, kUneven},
@@ -157,10 +161,8 @@ const LoneCase kLoneFaults[] = {
     {"XYQuadSteep", kSquare, kXYSteep},
     {"SkewQuad", kSquare, kSkew},
     {"SkewTriangleOtherWay", kTriangle, kSkew, 1.0, false, kOtherWay},
-    {"XYQuadFarAlongTheRulings", kSquare, kXYFarAlong},
     {"HyperboloidQuad", kSquare, kHyperboloid},
     {"HyperboloidQuadOutHugeFar", kSquare, kHyperboloidOut, 1e5, true},
-    {"XYTriangle", kTriangle, kXY},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58LoneFaces, testing::ValuesIn(kLoneFaults),
                          caseName<LoneCase>);

@@ -170,7 +170,13 @@ const auto kXYCubic = [](double cubic, double across) {
 // before); Ls on z = x y five of whose sides are rulings, bumped by 1e-8 and 1e-4, 2.8e-6 and
 // 1.8e-4 rad at most; on z = x y with a cubic term of 1e-7 (a trapezoid) and 1e-5 (an L), 4.5e-6
 // and 1.4e-4 rad; an L on z = 4 x y, whose normals spread 112° from their mean, refused as wrapping
-// round more than a right angle.
+// round more than a right angle. Blended across and held to the hyperbolic paraboloid of the
+// pencil its lines lie on, where their ribbons keep to no member of it: a triangle of two rulings
+// of z = x y over [−2, 2] and the parabola across them, 2.1e-8 rad and 3.7e-12 of the size; a quad
+// over the rulings of a sheet whose rulings stand 17° apart in the plan, 8.3e-8 rad; the quad on
+// z = x y over [−2, 2]² whose fourth side a bump of 1e-6 or 1e-4 bows off its ruling, its sides
+// near a pencil, at 1 and at 1e5 far out, 2e-11 of the size and 1.2e-7 rad at most (0.0219 and
+// 0.59 rad, 0.237 along its sides, made so as sound before).
 const LoneCase kLoneCases[] = {
     {"XYQuad", kSquare, kXY},
     {"XYQuadTinyFar", kSquare, kXY, 1e-4, true},
@@ -206,21 +212,25 @@ const LoneCase kLoneCases[] = {
     {"XYCubicTrapezoidE7", kTrapezoid, kXYCubic(1e-7, 2.0), 1.0, false, {}, true},
     {"XYCubicLE5", kL, kXYCubic(1e-5, 2.0), 1.0, false, {}, true},
     {"XYLSteep", kL, kXYSteep, 1.0, false, {}, true},
+    {"XYTriangle", kTriangle, kXY},
+    {"SkewNarrowQuad", kSquare, kSkewNarrow},
+    {"BumpedE6", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-6), 1.0, false, {}, true},
+    {"BumpedE4", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1.0, false, {}, true},
+    {"BumpedE4HugeFar", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1e5, true, {}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64LoneFaces, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
 
 // Not yet, each alike on the branch's base before the cuts across a face of lines were laid as the
 // sections of the member of the pencil its lines' ribbons pick, every one a single patch uncut:
 // - Made off the sheet as sound (of the size, rad, rad along the sides, against 1e-3, 2e-2 and
-//   1e-2): a triangle of two rulings of z = x y over [−2, 2] and the parabola across them,
-//   0.0351, 0.704, 0.907; a quad over the rulings of a sheet whose rulings stand 17° apart in the
-//   plan, 0.0234, 0.922, 0.506; over those of (x / 2)² + (y / 0.5)² − (z / 1.5)² = 1 a quad 9.0e-4,
-//   0.0125, 0.0154 and a triangle drawn the other way 7.4e-3, 0.184, 0.175.
+//   1e-2): over the rulings of (x / 2)² + (y / 0.5)² − (z / 1.5)² = 1 a quad 9.0e-4, 0.0125,
+//   0.0154 and a triangle drawn the other way 0.0114, 0.249, 0.175; a triangle of two rulings of z = x y over [−2, 2] and the parabola across
+//   them, 0.0351, 0.704, 0.907, and a quad over the rulings of a sheet whose rulings stand 17°
+//   apart in the plan, 0.0234, 0.922, 0.506, until they were held to their pencil's hyperbolic
+//   paraboloid.
 // - Made off sheets no quadric holds, where nothing its sides hold need stand for them, as sound:
-//   the quad on z = x y over [−2, 2]² whose fourth side a bump of 1e-6 or 1e-4 bows off its
-//   ruling, at 1 and at 1e5 far out, 0.0219, 0.59, 0.237, though the quad unbumped holds to
-//   2.9e-16 (and bumped by 1e-2 to 2.6e-4); an L on z = x y whose sixth side a bump of 1e-2 bows,
-//   0.0138, 0.329, 0.255; the quad on z = x y + 1e-7 (x³ + …) over [−1.5, 1.5]², 7.8e-3, 0.183,
+//   an L on z = x y whose sixth side a bump of 1e-2 bows, 0.0138, 0.329, 0.255, though a quad
+//   bumped so holds to 2.6e-4; the quad on z = x y + 1e-7 (x³ + …) over [−1.5, 1.5]², 7.8e-3, 0.183,
 //   6.9e-7; on Plücker's conoid a quad 2.8e-3, 0.0226, 0.0255 and an L 2.0e-3, 0.0483, 0.0333; on
 //   the helicoid an L 5.0e-3, 0.0713, 0.0603 and a trapezoid 3.1e-3, 0.0399, 0.0336.
 // - Refused though sound: a pentagon on z = x y over [−2, 2]², four rulings and a curve cutting
@@ -239,13 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64LoneFaces, testing::ValuesIn(kLo
 //   and turns its normal 3.14 rad from the quadric its sides lie on", as the uncut patch was.
 const LoneCase kLoneFaults[] = {
     {"XYQuadHugeUnevenOtherWay", kSquare, kXY, 1e5, false, kUnevenOtherWay},
-    {"XYTriangle", kTriangle, kXY},
-    {"SkewNarrowQuad", kSquare, kSkewNarrow},
     {"HyperboloidLongQuad", kSquare, kHyperboloidLong},
     {"HyperboloidTriangleOtherWay", kTriangle, kHyperboloidLong, 1.0, false, kOtherWay},
-    {"BumpedE6", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-6), 1.0, false, {}, true},
-    {"BumpedE4", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1.0, false, {}, true},
-    {"BumpedE4HugeFar", kSquare, kBumped(kSquare, {0, 1, 2}, 1e-4), 1e5, true, {}, true},
     {"BumpedLE2", kL, kBumped(kL, {0, 1, 2, 3, 4}, 1e-2), 1.0, false, {}, true},
     {"XYCubicE7", kSquare, kXYCubic(1e-7, 1.5), 1.0, false, {}, true},
     {"PlueckerQuad", kSquare, kPluecker, 1.0, false, {}, true},
