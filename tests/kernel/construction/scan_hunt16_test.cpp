@@ -665,7 +665,7 @@ struct RbfPatch {
     std::string reason;
 };
 
-RbfPatch rbfPatch(const LoopCase& c, const Loop& loop)
+RbfPatch rbfPatch(const LoopCase& c, const Loop& loop, int spans = 8)
 {
     const std::vector<double> handles(loop.curves.begin(), loop.curves.end());
     std::vector<int> directions(loop.curves.size(), 1);
@@ -675,7 +675,7 @@ RbfPatch rbfPatch(const LoopCase& c, const Loop& loop)
     RbfPatch patch;
     char error[512] = {};
     patch.code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), directions.data(),
-                                         g0.data(), nullptr, 8, 8, 0.5, 50, 1e-6, 0, 1e-4 * c.scale, 0.5, 0.1,
+                                         g0.data(), nullptr, spans, spans, 0.5, 50, 1e-6, 0, 1e-4 * c.scale, 0.5, 0.1,
                                          1e-6 * c.scale, &patch.handle, &patch.metrics, error, sizeof error);
     patch.reason = error;
     return patch;
@@ -768,6 +768,36 @@ INSTANTIATE_TEST_SUITE_P(
                         .seed = 27},
                     LoopCase{.name = "OblongStraightCornerReversedLargeFar", .shape = Shape::saddleOblongSplit,
                         .scale = 1e5, .farOut = true, .reversed = 1, .seed = 28}),
+    loopName);
+
+class FillHunt16CoarseOffTheSaddle : public FillHunt16 {};
+
+// A net of one span each way, pulled onto the oblong's sides a thousand sizes out, still misses
+// them (by 2.6e-4 of the size at 1e-4): the patch is refused naming that miss as its metrics give
+// it and the tolerance, and nothing is stored.
+TEST_P(FillHunt16CoarseOffTheSaddle, AreRefusedNamingTheMiss)
+{
+    const LoopCase& c = GetParam();
+    const Loop loop = loopOf(c);
+    const int before = get_surfaces_count();
+    const RbfPatch patch = rbfPatch(c, loop, 1);
+    ASSERT_EQ(patch.code, TOLVANE_NSIDED_FIT_FAILED) << patch.reason;
+    EXPECT_EQ(get_surfaces_count(), before);
+    const std::string by = "constraints by ", than = "tolerance ";
+    const auto at = patch.reason.find(by), tol = patch.reason.find(than);
+    ASSERT_NE(at, std::string::npos) << patch.reason;
+    ASSERT_NE(tol, std::string::npos) << patch.reason;
+    const double named = std::stod(patch.reason.substr(at + by.size()));
+    EXPECT_GT(named, 1e-4 * c.scale) << patch.reason;
+    EXPECT_NEAR(named, patch.metrics.max_deviation, 1e-5 * named) << patch.reason;
+    EXPECT_NEAR(std::stod(patch.reason.substr(tol + than.size())), 1e-4 * c.scale, 1e-9 * c.scale) << patch.reason;
+    EXPECT_EQ(patch.metrics.meets_tolerances, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, FillHunt16CoarseOffTheSaddle,
+    testing::Values(LoopCase{.name = "OblongLargeFar", .shape = Shape::saddleOblong, .scale = 1e5, .farOut = true,
+                        .seed = 29}),
     loopName);
 
 class FillHunt16DialogOffTheSaddle : public FillHunt16 {};
