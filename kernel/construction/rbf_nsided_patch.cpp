@@ -412,9 +412,15 @@ bool RBFNSidedPatch::convertToBSpline()
         const SplineSpace u = SplineSpace::clampedUniform(3, std::clamp(parameters.u_spans + 3, 4, 200));
         const SplineSpace v = SplineSpace::clampedUniform(3, std::clamp(parameters.v_spans + 3, 4, 200));
         auto net = interpolateOnGrevilleGrid(u, v, [&](double s, double t) { return evaluateDirect(s, t); });
-        if (parameters.hold_tangent_boundaries && hasTangentBoundary())
+        bspline_surface = std::make_shared<BSplineSurface>(net, u.knots, v.knots, 3, 3);
+        // The field meets the sides only at its samples, and off a plane it bends away from them in
+        // between by many tolerances: such a net is pulled onto its sides as well.
+        if (parameters.hold_tangent_boundaries &&
+            (hasTangentBoundary() ||
+             boundaryDeviation(*bspline_surface, boundaryFitSamples()) > parameters.position_tolerance)) {
             holdToBoundary(u, v, net);
-        bspline_surface = std::make_shared<BSplineSurface>(std::move(net), u.knots, v.knots, 3, 3);
+            bspline_surface = std::make_shared<BSplineSurface>(std::move(net), u.knots, v.knots, 3, 3);
+        }
         return bspline_surface->isValid();
     } catch (const std::exception& error) {
         bspline_surface.reset();
@@ -431,6 +437,11 @@ bool RBFNSidedPatch::hasTangentBoundary() const
             return true;
     }
     return false;
+}
+
+int RBFNSidedPatch::boundaryFitSamples() const
+{
+    return std::max(kBoundaryFitSampleFactor * parameters.samples_per_curve, kMinBoundaryFitSamples);
 }
 
 void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
@@ -476,7 +487,7 @@ void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
         for (int j = 0; j < nv; ++j)
             addEquation(gu[i], gv[j], 0, 0, 1.0, fieldHeights(i, j));
     }
-    const int samples = std::max(kBoundaryFitSampleFactor * parameters.samples_per_curve, kMinBoundaryFitSamples);
+    const int samples = boundaryFitSamples();
     const auto& curves = getBoundaryCurves();
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const int level = k < parameters.continuity_levels.size() ? parameters.continuity_levels[k] : 1;

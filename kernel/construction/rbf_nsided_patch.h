@@ -51,7 +51,8 @@ struct NSidedPatchParameters {
     bool reserved_flag_3 = true;
     bool reserved_flag_4 = false;
     // Refit the B-spline to dense boundary samples and the tangent planes of neighbouring surfaces
-    // (curves on them at G1 or G2). The refit bends the margin of the box outside the loop where
+    // (curves on them at G1 or G2), or to the samples alone where the interpolated field misses the
+    // boundary by more than the position tolerance. The refit bends the margin of the box outside the loop where
     // neighbours disagree with one another at the loop's corners.
     bool hold_tangent_boundaries = true;
     // Samples per curve on a neighbouring surface for that refit, which holds the patch to the curve
@@ -181,6 +182,8 @@ private:
     // Refits the net's heights so that the B-spline passes through dense samples of the boundary
     // and takes the neighbouring surfaces' tangent planes along curves on them.
     void holdToBoundary(const SplineSpace& u, const SplineSpace& v, std::vector<std::vector<Point3D>>& net) const;
+    // Samples per curve at which the net is held to the boundary and judged against it.
+    int boundaryFitSamples() const;
     void placeFrame();
     // Local height of the field above (x, y) of the plane; empty where the Hermite zero set does
     // not cross the line.

@@ -151,8 +151,19 @@ void copyQualityMetrics(const SurfaceQualityMetrics& from, NSidedQualityMetrics*
     to->meets_tolerances = from.meets_tolerances ? 1 : 0;
 }
 
+// Six significant digits: a patch's miss and its tolerance read alike at every size, where six
+// decimals show both as 0.000000 on a loop a ten-thousandth across.
+std::string figure(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
 // Builds the patch over the loop, stores a copy under a new surface handle and keeps the patch
-// for later measuring: 0, or -2 (boundary), -3 (construction), -4 (storage) with the family's text.
+// for later measuring: 0, or -2 (boundary), -3 (construction, or a patch missing its boundary
+// samples by more than the position tolerance, named with both), -4 (storage) with the family's
+// text. The metrics are filled whenever a patch was measured, refused or not.
 int storePatch(const Curves& curves, const NSidedPatchParameters& p, int* surface_handle,
                NSidedQualityMetrics* metrics, char* error_buffer, int error_size)
 {
@@ -171,13 +182,19 @@ int storePatch(const Curves& curves, const NSidedPatchParameters& p, int* surfac
     }
     if (!surface->isValid())
         return failWith(TOLVANE_NSIDED_FIT_FAILED, "Created surface is invalid or corrupted");
+    const SurfaceQualityMetrics& quality = patch->getQualityMetrics();
+    if (metrics != nullptr)
+        copyQualityMetrics(quality, metrics);
+    if (!quality.meets_tolerances)
+        return failWith(TOLVANE_NSIDED_FIT_FAILED, "The N-sided patch misses its boundary constraints by " +
+                                                       figure(quality.max_deviation) + " (RMS " +
+                                                       figure(quality.rms_deviation) + "), more than the tolerance " +
+                                                       figure(p.position_tolerance));
     auto stored = std::make_shared<BSplineSurface>(*surface);
     const int handle = orn_internal::storeSurface(stored);
     if (handle < 0)
         return failWith(TOLVANE_NSIDED_COMPUTE_FAILED, "Failed to store created surface");
     *surface_handle = handle;
-    if (metrics != nullptr)
-        copyQualityMetrics(patch->getQualityMetrics(), metrics);
     forgetRemovedPatches();
     patchRecords()[handle] = {stored, std::move(patch)};
     return 0;
@@ -189,15 +206,6 @@ std::string fixed6(double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
-}
-
-// Six significant digits: a patch's miss and its tolerance read alike at every size, where six
-// decimals show both as 0.000000 on a loop a ten-thousandth across.
-std::string figure(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6g", value);
     return text;
 }
 
@@ -513,21 +521,16 @@ int cosPatch(const char* function, int* boundary_curves, int num_boundary_curves
         p.hold_tangent_boundaries = cross_boundary_matching;
         p.surface_curve_samples = samples_per_curve;
         int surface = -1;
-        NSidedQualityMetrics metrics{};
-        if (storePatch(*curves, p, &surface, &metrics, nullptr, 0) != 0 || surface <= 0)
+        if (storePatch(*curves, p, &surface, nullptr, nullptr, 0) != 0 || surface <= 0)
             return fail(TOLVANE_ERROR_PATCH_NOT_MADE, "The N-sided patch could not be made: " + nsidedError());
         // The samples the patch was fitted to say little of the curves between them: the curves
         // are measured all along as well.
         const double between = recordedPatch(surface)->boundaryDeviation(*orn_internal::findSurface(surface),
                                                                          kAcceptanceStations);
-        if (metrics.meets_tolerances == 0 || between > tolerance) {
+        if (between > tolerance) {
             delete_surface(surface);
-            const std::string text =
-                metrics.meets_tolerances == 0
-                    ? "The N-sided patch misses its boundary constraints by " + figure(metrics.max_deviation) +
-                          " (RMS " + figure(metrics.rms_deviation) + "), more than the tolerance " + figure(tolerance)
-                    : "The N-sided patch departs from its boundary curves by up to " + figure(between) +
-                          ", more than the tolerance " + figure(tolerance);
+            const std::string text = "The N-sided patch departs from its boundary curves by up to " + figure(between) +
+                                     ", more than the tolerance " + figure(tolerance);
             nsidedFail(TOLVANE_ERROR_PATCH_NOT_MADE, text, nullptr, 0);
             return fail(TOLVANE_ERROR_PATCH_NOT_MADE, text);
         }

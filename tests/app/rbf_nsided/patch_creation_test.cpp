@@ -251,22 +251,20 @@ TEST_F(RbfPatchCreationTest, CancelInTheProgressWindowKeepsNoSurface)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(RbfPatchCreationTest, KernelSpansMeetTheToleranceWhereFixedOnesFallShort)
+// Four fixed spans are too coarse to follow the field between the arcs' samples, so the kernel
+// pulls that net onto the arcs: it meets the tolerance as the kernel's own spans do.
+TEST_F(RbfPatchCreationTest, KernelAndCoarseFixedSpansMeetTheTolerance)
 {
     RbfPatchRequest request;
     request.curves = arcs_;
     request.tolerance = 0.0007;
-    struct Case {
-        int spans;
-        bool meets;
-    };
-    for (const Case row : {Case{0, true}, Case{4, false}}) {
-        SCOPED_TRACE(row.spans);
-        request.spans = row.spans;
+    for (const int spans : {0, 4}) {
+        SCOPED_TRACE(spans);
+        request.spans = spans;
         const RbfPatchResult result = test_kernel().create_nsided_patch_rbf(request);
         ASSERT_TRUE(result.success) << result.error;
-        EXPECT_EQ(result.meets_tolerance, row.meets);
-        EXPECT_EQ(result.max_deviation <= request.tolerance, row.meets) << result.max_deviation;
+        EXPECT_TRUE(result.meets_tolerance);
+        EXPECT_LE(result.max_deviation, request.tolerance);
         // The measurement is the kernel's; check it against an independent one.
         EXPECT_NEAR(boundary_distance(result.surface_handle, arcs_), result.max_deviation, result.max_deviation);
         test_kernel().delete_surface(result.surface_handle);

@@ -665,7 +665,7 @@ struct RbfPatch {
     std::string reason;
 };
 
-RbfPatch rbfPatch(const LoopCase& c, const Loop& loop)
+RbfPatch rbfPatch(const LoopCase& c, const Loop& loop, int spans = 8)
 {
     const std::vector<double> handles(loop.curves.begin(), loop.curves.end());
     std::vector<int> directions(loop.curves.size(), 1);
@@ -675,7 +675,7 @@ RbfPatch rbfPatch(const LoopCase& c, const Loop& loop)
     RbfPatch patch;
     char error[512] = {};
     patch.code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), directions.data(),
-                                         g0.data(), nullptr, 8, 8, 0.5, 50, 1e-6, 0, 1e-4 * c.scale, 0.5, 0.1,
+                                         g0.data(), nullptr, spans, spans, 0.5, 50, 1e-6, 0, 1e-4 * c.scale, 0.5, 0.1,
                                          1e-6 * c.scale, &patch.handle, &patch.metrics, error, sizeof error);
     patch.reason = error;
     return patch;
@@ -741,28 +741,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FillHunt16OffTheSaddle : public FillHunt16 {};
 
-// WRONG, kept to be mended: over a loop off any plane, unless the fitted field is the loop's own
-// sheet (the square saddle, met to 7e-12), the RBF patch misses its sides by 30 to 40 of its
-// tolerance of 1e-4 of the size, and create_nsided_patch_rbf stores it and returns 0, with
-// meets_tolerances 0 in the metrics: the saddle's loop with its first side drawn as two lines
-// meeting straight on missed by 3.5e-3 (the metrics' 7.5e-3), the same with the second of them
-// drawn the other way 3.5e-3, the saddle's four lines over [-1, 1] x [-0.5, 1] 3.1e-3 (5.4e-3),
-// and that split 4.1e-3 (6.3e-3); the same on main (this branch adds only the test). The straight
-// corner and the reversed side are not the cause: planar loops with both are met to 1e-15. The
-// cause: RBFNSidedPatch holds the thin-plate field to each plain side at 20 samples only, and
-// convertToBSpline interpolates the field on its Greville grid and, for plain curves, never holds
-// the net to the sides (holdToBoundary runs only for curves on surfaces), so between the samples
-// the patch follows the field's bend, not the side: 16 and 40 spans leave 1.8e-3 and 1.1e-3, and
-// the smoothing blend 0 and 1 3.8e-3 and 3.2e-3. storePatch keeps a patch its metrics say misses;
-// the dialog's form (below) refuses it.
-TEST_P(FillHunt16OffTheSaddle, DISABLED_MeetEverySideOrAreRefused)
+// Over a loop off any plane the thin-plate field meets the sides only at its samples and bends off
+// them between by 30 to 40 tolerances; the patch is pulled onto its sides and meets every one
+// within its tolerance of 1e-4 of the size, as its metrics say: the saddle's loop with its first
+// side drawn as two lines meeting straight on, the same with the second of them drawn the other
+// way, the saddle's four lines over [-1, 1] x [-0.5, 1] and that split, at sizes 1e-4 to 1e5 far out.
+TEST_P(FillHunt16OffTheSaddle, MeetEverySide)
 {
     const LoopCase& c = GetParam();
     const Loop loop = loopOf(c);
     const RbfPatch patch = rbfPatch(c, loop);
-    if (patch.code != 0)
-        return;
-    EXPECT_LE(sideMiss(loop.curves, {patch.handle}), 1e-4 * c.scale);
+    ASSERT_EQ(patch.code, 0) << patch.reason;
+    const double miss = sideMiss(loop.curves, {patch.handle});
+    EXPECT_LE(miss, 1e-4 * c.scale);
+    EXPECT_LE(patch.metrics.max_deviation, 1e-4 * c.scale);
     EXPECT_EQ(patch.metrics.meets_tolerances, 1);
 }
 
@@ -771,36 +763,59 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LoopCase{.name = "StraightCorner", .shape = Shape::saddleSplit, .seed = 23},
                     LoopCase{.name = "StraightCornerReversed", .shape = Shape::saddleSplit, .reversed = 1, .seed = 23},
                     LoopCase{.name = "Oblong", .shape = Shape::saddleOblong, .seed = 23},
-                    LoopCase{.name = "OblongStraightCorner", .shape = Shape::saddleOblongSplit, .seed = 23}),
+                    LoopCase{.name = "OblongStraightCorner", .shape = Shape::saddleOblongSplit, .seed = 23},
+                    LoopCase{.name = "OblongSmallFar", .shape = Shape::saddleOblong, .scale = 1e-4, .farOut = true,
+                        .seed = 27},
+                    LoopCase{.name = "OblongStraightCornerReversedLargeFar", .shape = Shape::saddleOblongSplit,
+                        .scale = 1e5, .farOut = true, .reversed = 1, .seed = 28}),
+    loopName);
+
+class FillHunt16CoarseOffTheSaddle : public FillHunt16 {};
+
+// A net of one span each way, pulled onto the oblong's sides a thousand sizes out, still misses
+// them (by 2.6e-4 of the size at 1e-4): the patch is refused naming that miss as its metrics give
+// it and the tolerance, and nothing is stored.
+TEST_P(FillHunt16CoarseOffTheSaddle, AreRefusedNamingTheMiss)
+{
+    const LoopCase& c = GetParam();
+    const Loop loop = loopOf(c);
+    const int before = get_surfaces_count();
+    const RbfPatch patch = rbfPatch(c, loop, 1);
+    ASSERT_EQ(patch.code, TOLVANE_NSIDED_FIT_FAILED) << patch.reason;
+    EXPECT_EQ(get_surfaces_count(), before);
+    const std::string by = "constraints by ", than = "tolerance ";
+    const auto at = patch.reason.find(by), tol = patch.reason.find(than);
+    ASSERT_NE(at, std::string::npos) << patch.reason;
+    ASSERT_NE(tol, std::string::npos) << patch.reason;
+    const double named = std::stod(patch.reason.substr(at + by.size()));
+    EXPECT_GT(named, 1e-4 * c.scale) << patch.reason;
+    EXPECT_NEAR(named, patch.metrics.max_deviation, 1e-5 * named) << patch.reason;
+    EXPECT_NEAR(std::stod(patch.reason.substr(tol + than.size())), 1e-4 * c.scale, 1e-9 * c.scale) << patch.reason;
+    EXPECT_EQ(patch.metrics.meets_tolerances, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, FillHunt16CoarseOffTheSaddle,
+    testing::Values(LoopCase{.name = "OblongLargeFar", .shape = Shape::saddleOblong, .scale = 1e5, .farOut = true,
+                        .seed = 29}),
     loopName);
 
 class FillHunt16DialogOffTheSaddle : public FillHunt16 {};
 
-// The dialog's form measures what the other stores and refuses those loops naming the miss, which
-// is more than the tolerance and no less than the farthest any of 41 points along a side lies
-// from the patch create_nsided_patch_rbf makes with its settings; it stores nothing.
-TEST_P(FillHunt16DialogOffTheSaddle, AreRefusedNamingTheMiss)
+// The dialog's form makes those patches too, measured all along its sides: each meets every side
+// within the tolerance, and only it is stored.
+TEST_P(FillHunt16DialogOffTheSaddle, MeetEverySide)
 {
     const LoopCase& c = GetParam();
     const Loop loop = loopOf(c);
-    const RbfPatch patch = rbfPatch(c, loop);
-    ASSERT_EQ(patch.code, 0) << patch.reason;
-    const double measured = sideMiss(loop.curves, {patch.handle});
     std::vector<int> sides = loop.curves;
     const int before = get_surfaces_count();
     const double tolerance = 1e-4 * c.scale;
-    EXPECT_EQ(create_rbf_nsided_patch_with_cos(sides.data(), static_cast<int>(sides.size()), nullptr, 0, tolerance, 0,
-                                               0.5),
-              TOLVANE_ERROR_PATCH_NOT_MADE);
-    EXPECT_EQ(get_surfaces_count(), before);
-    char reason[512] = {};
-    get_last_nsided_error(reason, sizeof reason);
-    const std::string text = reason, by = "constraints by ";
-    const auto at = text.find(by);
-    ASSERT_NE(at, std::string::npos) << text;
-    const double named = std::stod(text.substr(at + by.size()));
-    EXPECT_GT(named, tolerance) << text;
-    EXPECT_GE(named, measured) << text;
+    const int handle =
+        create_rbf_nsided_patch_with_cos(sides.data(), static_cast<int>(sides.size()), nullptr, 0, tolerance, 0, 0.5);
+    ASSERT_GT(handle, 0) << tolvane_test::lastError();
+    EXPECT_EQ(get_surfaces_count(), before + 1);
+    EXPECT_LE(sideMiss(loop.curves, {handle}), tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
