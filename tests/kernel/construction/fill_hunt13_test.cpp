@@ -587,6 +587,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LiftedKinkCase>& drawn) { return std::string(drawn.param.name); });
 
 // ---------------------------------------------------------------------------------------------
+// A slit up into the loop from its bottom side: one cubic B-spline from (-1, 0) to the slit's foot,
+// straight up `depth` tolerances, round a half circle (two cubic quarter arcs, 2.7e-4 of their
+// radius off the circle) `width` tolerances across, straight back down and on to (1, 0), its
+// pieces joined at triple knots. Its walls stand `width` tolerances apart all along the slit, so
+// it is sound three tolerances wide and meets itself half a tolerance wide.
+struct SlitCase {
+    const char* name;
+    double width;
+    double depth;
+    double scale;
+    double far;
+};
+
+class Slits : public FillHunt13, public ::testing::WithParamInterface<SlitCase> {};
+
+TEST_P(Slits, AreValidExactlyWhereTheirWallsStayApart)
+{
+    const SlitCase c = GetParam();
+    const Placement place = placed(13900, c.scale, c.far);
+    const double r = 0.5 * c.width * kTolerance, top = c.depth * kTolerance, arc = 0.5522847498 * r;
+    std::vector<Eigen::Vector2d> control{{-1.0, 0.0}};
+    const auto straight = [&](const Eigen::Vector2d& to) {
+        const Eigen::Vector2d from = control.back();
+        control.insert(control.end(), {from + (to - from) / 3.0, from + 2.0 * (to - from) / 3.0, to});
+    };
+    straight({0.0, 0.0});
+    straight({0.0, top});
+    control.insert(control.end(), {{0.0, top + arc}, {r - arc, top + r}, {r, top + r}});
+    control.insert(control.end(), {{r + arc, top + r}, {2.0 * r, top + arc}, {2.0 * r, top}});
+    straight({2.0 * r, 0.0});
+    straight({1.0, 0.0});
+    const int pieces = static_cast<int>(control.size() - 1) / 3;
+    std::vector<double> knots{0.0, 0.0, 0.0, 0.0};
+    for (int j = 1; j < pieces; ++j)
+        knots.insert(knots.end(), 3, static_cast<double>(j) / pieces);
+    knots.insert(knots.end(), 4, 1.0);
+    const std::vector<double> points = worldPoints(place, control);
+    const int side = create_curve_bspline(points.data(), static_cast<int>(control.size()), knots.data(),
+                                          static_cast<int>(knots.size()), 3);
+    ASSERT_GT(side, 0) << tolvane_test::lastError();
+    const std::vector<int> curves = closedBy(side, place, {1.0, 0.0}, {{1.0, 2.0}, {-1.0, 2.0}}, {-1.0, 0.0});
+    ASSERT_FALSE(outlineCrossesItself(denseOutline(curves, place, 4000)));
+    EXPECT_EQ(loopValid(curves, kTolerance * place.scale), c.width > 1.0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slits, Slits,
+    ::testing::Values(SlitCase{"three_wide", 3.0, 1000.0, 1.0, 0.0}, SlitCase{"three_wide_far", 3.0, 300.0, 1e2, 1e5},
+                      SlitCase{"five_wide_size_1em4", 5.0, 3000.0, 1e-4, 0.0},
+                      SlitCase{"half_wide", 0.5, 1000.0, 1.0, 0.0},
+                      SlitCase{"half_wide_size_1e5", 0.5, 300.0, 1e5, 0.0}),
+    [](const ::testing::TestParamInfo<SlitCase>& drawn) { return std::string(drawn.param.name); });
+
+// ---------------------------------------------------------------------------------------------
 // How long the check takes: twenty sides round a circle, each a clamped cubic B-spline of fifty
 // spans waving across its chord (its polygon running one way), and the same loop with one side
 // standing still over a span (four control points on one spot), whose stretches there have no
@@ -611,6 +665,49 @@ std::vector<int> wavyPolygon(const Placement& place, bool standsStill)
         curves.push_back(create_curve_bspline_clamped(points.data(), static_cast<int>(control.size()), 3));
     }
     return curves;
+}
+
+// Twenty sides, each a chain of fifty cusped spikes (the cubic with d = 0, its arms meeting only
+// at its tip) pointing out of the loop, one cubic B-spline of fifty pieces joined at triple knots:
+// every stretch with a cusp in it never runs one way, so the self-search halves it all the way
+// down there. The loop is sound.
+std::vector<int> cuspedPolygon(const Placement& place)
+{
+    std::vector<int> curves;
+    const int sides = 20, spikes = 50;
+    const std::vector<Eigen::Vector2d> spike = kinkControl(0.0, 1.0);
+    for (int k = 0; k < sides; ++k) {
+        const double a0 = 2.0 * std::numbers::pi * k / sides, a1 = 2.0 * std::numbers::pi * (k + 1) / sides;
+        const Eigen::Vector2d p(std::cos(a0), std::sin(a0)), q(std::cos(a1), std::sin(a1));
+        const Eigen::Vector2d along = (q - p) / (2.0 * spikes), out(along.y(), -along.x());
+        std::vector<Eigen::Vector2d> control{p};
+        std::vector<double> knots{0.0, 0.0, 0.0, 0.0};
+        for (int j = 0; j < spikes; ++j) {
+            const Eigen::Vector2d base = p + (2.0 * j + 1.0) * along;
+            for (int i = 1; i <= 3; ++i)
+                control.push_back(base + spike[i].x() * along + spike[i].y() * out);
+            const double knot = j + 1 < spikes ? static_cast<double>(j + 1) / spikes : 1.0;
+            knots.insert(knots.end(), {knot, knot, knot});
+        }
+        knots.push_back(1.0);
+        const std::vector<double> points = worldPoints(place, control);
+        curves.push_back(create_curve_bspline(points.data(), static_cast<int>(control.size()), knots.data(),
+                                              static_cast<int>(knots.size()), 3));
+    }
+    return curves;
+}
+
+TEST_F(FillHunt13, LoopOfTwentySidesOfFiftyCuspsIsCheckedQuickly)
+{
+    const Placement place = placed(13750, 1e3, 1e4);
+    const std::vector<int> curves = cuspedPolygon(place);
+    for (const int curve : curves)
+        ASSERT_GT(curve, 0) << tolvane_test::lastError();
+    ASSERT_FALSE(outlineCrossesItself(denseOutline(curves, place, 600)));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(loopValid(curves, kTolerance * place.scale), 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("[ timing   ] a thousand cusps: loop check %.3f s\n", seconds);
 }
 
 TEST_F(FillHunt13, LoopOfTwentySidesOfFiftySpansIsCheckedQuickly)
