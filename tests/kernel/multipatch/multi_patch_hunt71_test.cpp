@@ -49,8 +49,8 @@ DrawnFace drawnHyperboloidFace(std::uint64_t seed)
     const double c = random.logUniform(0.3, 3.0);
     const double across = random.uniform(0.1, 0.6);
     const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
-    const double apart = random.uniform(-1.0, 1.0) * (kFurthestOut - 2.0 * across);
-    const Eigen::Vector2d centre(mean + 0.5 * apart, mean - 0.5 * apart);
+    const double gap = random.uniform(-1.0, 1.0) * (kFurthestOut - 2.0 * across);
+    const Eigen::Vector2d centre(mean + 0.5 * gap, mean - 0.5 * gap);
     const ParameterSheet sheet = tolvane::test_support::hyperboloidRulingsSheet(a, b, c, centre, across);
     const double scale = random.logUniform(1e-4, 1e5);
     const bool far = random.chance(0.5);
