@@ -142,10 +142,21 @@ auto hyperboloid(double a, double b, double c, Eigen::Vector2d centre, double ac
     return [=] { return hyperboloidRulingsSheet(a, b, c, centre, across); };
 }
 
+// z = 0.7 x y over the outline 1.5 times [−1, 1]², bumped off its rulings but along the outline's
+// sides `on`, the rest bowed off their lines by `bump` at most: near a pencil, on no quadric.
+auto bumped(const std::vector<Eigen::Vector2d>& outline, std::vector<int> on, double bump)
+{
+    return [=] { return tolvane::test_support::bumpedSheet({.b = 0.35}, outline, on, bump, 1.5); };
+}
+
 // Each holds: quads of two rulings and two curves across them on a cone, 0.2 to 0.8 wide, 6.1e-6
 // of the size and 9.9e-5 rad at most, and a triangle at 1e5 far out, 1.0e-4 and 8.9e-3 rad; quads
 // on elliptic and hyperbolic cylinders, some but 0.04 to 0.1 rad round, at 1e-4 far out and drawn the other way, 8.3e-11 and 2.1e-8 rad at most; a quad of rulings on
-// the flat (x / 2)² + (y / 1.5)² − (z / 0.3)² = 1, refused as wrapping round more than a right angle.
+// the flat (x / 2)² + (y / 1.5)² − (z / 0.3)² = 1, refused as wrapping round more than a right angle;
+// quads on z = 0.7 x y bowed off its rulings along one or two sides by 1e-8 to 1e-5, at 1e-4 far
+// out, at 1e5 and drawn the other way, 1.3e-9 of the size and 6.7e-8 rad at most, by 1e-3 far out
+// drawn unevenly the other way, 4.7e-5 and 5.4e-4 rad, and a triangle whose curve is bowed by 1e-5,
+// 6.1e-10.
 const LoneCase kLoneCases[] = {
     {"HyperboloidFlatQuad", kQuad, hyperboloid(2.0, 1.5, 0.3, {0.1, -0.1}, 0.4)},
     {"ConeQuadNarrow", kQuad, [] { return ellipticConeSheet(1.0, 0.6, {0.4, 1.5}, 0.1); }},
@@ -157,6 +168,12 @@ const LoneCase kLoneCases[] = {
     {"CylinderQuad", kQuad, [] { return ellipticCylinderSheet(1.0, 0.5, {0.5, 0.0}, 0.5); }},
     {"HyperbolicCylinderQuadNarrowTinyFar", kQuad,
      [] { return hyperbolicCylinderSheet(1.0, 0.7, {0.3, 0.0}, 0.05); }, 1e-4, true},
+    {"BumpedE8TinyFar", kQuad, bumped(kQuad, {1, 2, 3}, 1e-8), 1e-4, true},
+    {"BumpedE7OtherWay", kQuad, bumped(kQuad, {0, 2, 3}, 1e-7), 1.0, false, kOtherWay},
+    {"BumpedE6TwoSides", kQuad, bumped(kQuad, {0, 1}, 1e-6)},
+    {"BumpedE5Huge", kQuad, bumped(kQuad, {0, 1, 2}, 1e-5), 1e5},
+    {"BumpedE3FarUnevenOtherWay", kQuad, bumped(kQuad, {1, 2, 3}, 1e-3), 1.0, true, kUnevenOtherWay},
+    {"BumpedTriangleE5", kTriangle, bumped(kTriangle, {0, 2}, 1e-5)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt71LoneFaces, testing::ValuesIn(kLoneCases), tolvane_test::caseName<LoneCase>);
 
