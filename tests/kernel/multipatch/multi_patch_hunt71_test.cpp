@@ -1,13 +1,16 @@
 // Lone faces of lines through which a pencil of quadrics passes, whose true sheet is a quadric of
 // the pencil other than its hyperbolic paraboloid: triangles, quads and pentagons of the rulings of
 // hyperboloids of one sheet of any axes, about the waist and out along the rulings, drawn at random
-// (turned, at 1e-4 to 1e5, far out or not, drawn either way); and quads and triangles of two
-// rulings and curves across them on cones and cylinders, narrow enough that their curves come near
-// to lines. Each is judged by the closed form over every cell and along its sides: on it, or
+// (turned, at 1e-4 to 1e5, far out or not, drawn either way); quads and triangles of two rulings
+// and curves across them on cones and cylinders; quads and a triangle on z = 0.7 x y whose sides
+// are bowed off its rulings by 1e-8 to 1e-3; and lone quads of a hyperboloid's rulings given its
+// own ribbons. Each is judged by the closed form over every cell and along its sides: on it, or
 // refused naming the figure it misses, never made on another member of the pencil as sound.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/sheet_ribbons.h"
 #include "support/hard_hunt36.h"
 #include "support/hard_hunt50.h"
 #include "support/hard_input_random.h"
@@ -193,5 +196,48 @@ const LoneCase kLoneFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt71LoneFaces, testing::ValuesIn(kLoneFaults),
                          tolvane_test::caseName<LoneCase>);
+
+// ---- The hyperboloid's own ribbons given along the lines
+
+struct GivenCase {
+    const char* name;
+    double a, b, c;
+    double step;  // the lone quad's size in the sheet's parameters, about the waist's (1, 0, 0)
+    tolvane_test::GridPlace place = tolvane_test::GridPlace::Unit;
+};
+
+void PrintTo(const GivenCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt71GivenRibbons : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<GivenCase> {};
+
+// Given the sheet's own ribbons, whose normals pick the hyperboloid out of the pencil, the quad is
+// made on it within 3e-3 of the size and 5e-3 rad of its normal.
+TEST_P(MultiPatchHunt71GivenRibbons, AreMadeOnTheHyperboloid)
+{
+    const GivenCase& c = GetParam();
+    const tolvane::test_support::CarriedSurface truth =
+        hyperboloidRulingsSheet(c.a, c.b, c.c, Eigen::Vector2d::Zero(), 1.0).surface;
+    const HuntNetwork network = tolvane_test::gridOnSheet(
+        truth, tolvane_test::gridPlacement(c.place, 710200, Eigen::Vector3d(0.3, -0.8, 0.5)), 1, c.step);
+    tolvane_test::expectFollowingTheCallersNormals(network, truth, 710201, 0.0);
+}
+
+// Not yet, made off the hyperboloid as sound (of the size, rad, rad along the sides, against 3e-3
+// and 5e-3): the sheet's ribbons are given at the lines' ends only, where every member of the
+// pencil shares the normal, so they pick no member more than the estimates do. Held to the
+// pencil's hyperbolic paraboloid, its ribbons 0.352 rad off it: a quad 0.8 across on the tall
+// (x / 0.5)² + (y / 0.5)² − (z / 3)² = 1 at 1e-4, 1.5e-3, 0.0418, 0.0169 (main 4.3e-3, 0.296,
+// 0.368). Alike on main: on (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1 a quad 0.5 across, 9.2e-4,
+// 5.8e-3, 7.3e-3; on (x / 2)² + (y / 0.5)² − (z / 1.5)² = 1 a quad 0.4 across at 1e-4 far out,
+// 6.3e-4, 6.1e-3, 7.5e-3; on x² + y² − z² = 1 a quad 0.6 across at 1e5, 1.2e-3, 7.6e-3, 9.6e-3.
+const GivenCase kGivenFaults[] = {
+    {"TallQuadTiny", 0.5, 0.5, 3.0, 0.8, tolvane_test::GridPlace::Tiny},
+    {"SquatQuad", 1.0, 0.7, 0.8, 0.5},
+    {"LongQuadTinyFar", 2.0, 0.5, 1.5, 0.4, tolvane_test::GridPlace::TinyFar},
+    {"RoundQuadHuge", 1.0, 1.0, 1.0, 0.6, tolvane_test::GridPlace::Huge},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt71GivenRibbons, testing::ValuesIn(kGivenFaults),
+                         tolvane_test::caseName<GivenCase>);
 
 } // namespace
