@@ -159,7 +159,7 @@ auto bumped(const std::vector<Eigen::Vector2d>& outline, std::vector<int> on, do
 // quads on z = 0.7 x y bowed off its rulings along one or two sides by 1e-8 to 1e-5, at 1e-4 far
 // out, at 1e5 and drawn the other way, 1.3e-9 of the size and 6.7e-8 rad at most, by 1e-3 far out
 // drawn unevenly the other way, 4.7e-5 and 5.4e-4 rad, and a triangle whose curve is bowed by 1e-5,
-// 6.1e-10.
+// 6.1e-10 (0.0382 and 0.63 rad off on main, blended across nothing).
 const LoneCase kLoneCases[] = {
     {"HyperboloidFlatQuad", kQuad, hyperboloid(2.0, 1.5, 0.3, {0.1, -0.1}, 0.4)},
     {"ConeQuadNarrow", kQuad, [] { return ellipticConeSheet(1.0, 0.6, {0.4, 1.5}, 0.1); }},
@@ -225,7 +225,8 @@ TEST_P(MultiPatchHunt71GivenRibbons, AreMadeOnTheHyperboloid)
 
 // Not yet, made off the hyperboloid as sound (of the size, rad, rad along the sides, against 3e-3
 // and 5e-3): the sheet's ribbons are given at the lines' ends only, where every member of the
-// pencil shares the normal, so they pick no member more than the estimates do. Held to the
+// pencil shares the normal, and the member is read off their normals alone, not off the curvatures
+// across given with them, by which the members differ. Held to the
 // pencil's hyperbolic paraboloid, its ribbons 0.352 rad off it: a quad 0.8 across on the tall
 // (x / 0.5)² + (y / 0.5)² − (z / 3)² = 1 at 1e-4, 1.5e-3, 0.0418, 0.0169 (main 4.3e-3, 0.296,
 // 0.368). Alike on main: on (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1 a quad 0.5 across, 9.2e-4,
