@@ -1,0 +1,244 @@
+// Lone faces of lines through which a pencil of quadrics passes, whose true sheet is a quadric of
+// the pencil other than its hyperbolic paraboloid: triangles, quads and pentagons of the rulings of
+// hyperboloids of one sheet of any axes, about the waist and out along the rulings, drawn at random
+// (turned, at 1e-4 to 1e5, far out or not, drawn either way); quads and triangles of two rulings
+// and curves across them on cones and cylinders; quads and a triangle on z = 0.7 x y whose sides
+// are bowed off its rulings by 1e-8 to 1e-3; and lone quads of a hyperboloid's rulings given its
+// own ribbons. Each is judged by the closed form over every cell and along its sides: on it, or
+// refused naming the figure it misses, never made on another member of the pencil as sound.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/sheet_ribbons.h"
+#include "support/hard_hunt36.h"
+#include "support/hard_hunt50.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::ParameterSheet;
+
+const std::vector<Eigen::Vector2d> kQuad = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
+const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
+// Four rulings and a curve cutting a corner off across them.
+const std::vector<Eigen::Vector2d> kPentagon = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 0.2}, {0.2, 1.0}, {-1.0, 1.0}};
+
+// The largest |u − w| a drawn face may reach, short of the π at which its rulings stop crossing.
+constexpr double kFurthestOut = 2.4;
+
+struct DrawnFace {
+    HuntNetwork network;
+    HuntDrawing drawing;
+};
+
+DrawnFace drawnHyperboloidFace(std::uint64_t seed)
+{
+    HardInputRandom random(seed);
+    const double a = random.logUniform(0.3, 3.0);
+    const double b = random.logUniform(0.3, 3.0);
+    const double c = random.logUniform(0.3, 3.0);
+    const double across = random.uniform(0.1, 0.6);
+    const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
+    const double gap = random.uniform(-1.0, 1.0) * (kFurthestOut - 2.0 * across);
+    const Eigen::Vector2d centre(mean + 0.5 * gap, mean - 0.5 * gap);
+    const ParameterSheet sheet = tolvane::test_support::hyperboloidRulingsSheet(a, b, c, centre, across);
+    const double scale = random.logUniform(1e-4, 1e5);
+    const bool far = random.chance(0.5);
+    const double shape = random.uniform(0.0, 1.0);
+    const std::vector<Eigen::Vector2d>& outline = shape < 0.4 ? kQuad : shape < 0.8 ? kTriangle : kPentagon;
+    DrawnFace face;
+    face.drawing.other_way = random.chance(0.5);
+    face.network = tolvane::test_support::laidFace(
+        outline, sheet, tolvane_test::turnedHuntPlacement(seed, {-0.5, 0.4, 0.8}, scale, far));
+    return face;
+}
+
+void expectLoneFaceOnItsSheet(const HuntNetwork& network, const HuntDrawing& drawing, std::uint64_t seed)
+{
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, seed, 12, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    tolvane_test::expectOnTheSheetOrRefused("pencil's other member", network, m);
+}
+
+class MultiPatchHunt71Hyperboloids : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(MultiPatchHunt71Hyperboloids, LoneFacesOfRulingsAreMadeOnTheHyperboloidOrRefused)
+{
+    const DrawnFace face = drawnHyperboloidFace(GetParam());
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + (face.drawing.other_way ? " the other way: " : ": ") +
+                 face.network.name.substr(0, 300));
+    expectLoneFaceOnItsSheet(face.network, face.drawing, 710000 + GetParam());
+}
+
+// Of the first 40 draws these hold: every pentagon (one, seed 32, refused as wrapping round more
+// than a right angle), and the quads of seeds 20, 25 and 26 (5.3e-4 of the size and 8.7e-3 rad at
+// most). Seed 25's quad is held to its pencil's hyperbolic paraboloid, not the hyperboloid, and so
+// stands 6.8e-5 of the size and 1.1e-3 rad off it, within the bounds (main blended it across
+// nothing, 4.0e-3 and 0.0509 rad off).
+const std::uint64_t kHolding[] = {0, 8, 9, 12, 15, 19, 20, 21, 25, 26, 32, 34, 36};
+INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchHunt71Hyperboloids, testing::ValuesIn(kHolding));
+
+// Made off the hyperboloid as sound (of the size, rad, rad along the sides, against 1e-3, 2e-2 and
+// 1e-2), each held to its pencil's hyperbolic paraboloid though the hyperboloid is the sheet: its
+// lines lie on every member to 1.3e-13, and the ribbons estimated from the corners stand 0.02 to
+// 0.71 rad off the paraboloid, nearer the member they pick in each. Quads at seed 7,
+// 3.6e-3, 0.116, 0.162 (main 0.0789, 1.11, 0.596); 10, 1.9e-3, 0.0359, 0.0429 (main 0.0342, 0.418,
+// 0.0738); 16, 1.7e-3, 0.0339, 0.0433 (main 0.029, 0.386, 0.277); 17, 1.6e-3, 0.0268, 0.0323 (main
+// 0.0274, 0.319, 0.125); 29, 6.2e-4, 0.0112, 0.0133 (main 3.9e-3, 0.0932, 8.5e-3).
+const std::uint64_t kHeldToTheParaboloid[] = {7, 10, 16, 17, 29};
+INSTANTIATE_TEST_SUITE_P(DISABLED_HeldToTheParaboloid, MultiPatchHunt71Hyperboloids,
+                         testing::ValuesIn(kHeldToTheParaboloid));
+
+// Made off the hyperboloid as sound, alike on main: every triangle of two rulings and the curve
+// across them, 2.3e-3 to 0.0146 of the size and 0.0832 to 0.442 rad (seed 5, 0.0117, 0.442, 0.232;
+// seed 23, 9.5e-3, 0.421, 0.402); quads at seeds 2, 6, 18, 30 and 37, 2.0e-3 to 8.1e-3 and 0.0175
+// to 0.0717 rad (0.0213 to 0.0948 along the sides).
+const std::uint64_t kOffAlikeOnMain[] = {1, 2, 3, 4, 5, 6, 11, 13, 14, 18, 22, 23, 24, 27, 28, 30, 31, 33, 35, 37, 38, 39};
+INSTANTIATE_TEST_SUITE_P(DISABLED_OffAlikeOnMain, MultiPatchHunt71Hyperboloids, testing::ValuesIn(kOffAlikeOnMain));
+
+struct LoneCase {
+    const char* name;
+    std::vector<Eigen::Vector2d> outline;
+    std::function<ParameterSheet()> sheet;
+    double scale = 1.0;
+    bool far = false;
+    HuntDrawing drawing = {};
+};
+
+void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt71LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
+
+TEST_P(MultiPatchHunt71LoneFaces, AreMadeOnTheirSheetOrRefused)
+{
+    const LoneCase& c = GetParam();
+    const HuntNetwork n = tolvane::test_support::laidFace(
+        c.outline, c.sheet(), tolvane_test::turnedHuntPlacement(710100, {0.7, 0.1, -0.6}, c.scale, c.far));
+    SCOPED_TRACE(n.name.substr(0, 300));
+    expectLoneFaceOnItsSheet(n, c.drawing, 710101);
+}
+
+using tolvane::test_support::ellipticConeSheet;
+using tolvane::test_support::ellipticCylinderSheet;
+using tolvane::test_support::hyperbolicCylinderSheet;
+using tolvane::test_support::hyperboloidRulingsSheet;
+const HuntDrawing kOtherWay = {.other_way = true};
+const HuntDrawing kUnevenOtherWay = {.uneven_speed = true, .uneven_spans = true, .other_way = true};
+
+auto hyperboloid(double a, double b, double c, Eigen::Vector2d centre, double across)
+{
+    return [=] { return hyperboloidRulingsSheet(a, b, c, centre, across); };
+}
+
+// z = 0.7 x y over the outline 1.5 times [−1, 1]², bumped off its rulings but along the outline's
+// sides `on`, the rest bowed off their lines by `bump` at most: near a pencil, on no quadric.
+auto bumped(const std::vector<Eigen::Vector2d>& outline, std::vector<int> on, double bump)
+{
+    return [=] { return tolvane::test_support::bumpedSheet({.b = 0.35}, outline, on, bump, 1.5); };
+}
+
+// Each holds: quads of two rulings and two curves across them on a cone, 0.2 to 0.8 wide, 6.1e-6
+// of the size and 9.9e-5 rad at most, and a triangle at 1e5 far out, 1.0e-4 and 8.9e-3 rad; quads
+// on elliptic and hyperbolic cylinders, some but 0.04 to 0.1 rad round, at 1e-4 far out and drawn the other way, 8.3e-11 and 2.1e-8 rad at most; a quad of rulings on
+// the flat (x / 2)² + (y / 1.5)² − (z / 0.3)² = 1, refused as wrapping round more than a right angle;
+// quads on z = 0.7 x y bowed off its rulings along one or two sides by 1e-8 to 1e-5, at 1e-4 far
+// out, at 1e5 and drawn the other way, 1.3e-9 of the size and 6.7e-8 rad at most, by 1e-3 far out
+// drawn unevenly the other way, 4.7e-5 and 5.4e-4 rad, and a triangle whose curve is bowed by 1e-5,
+// 6.1e-10 (0.0382 and 0.63 rad off on main, blended across nothing).
+const LoneCase kLoneCases[] = {
+    {"HyperboloidFlatQuad", kQuad, hyperboloid(2.0, 1.5, 0.3, {0.1, -0.1}, 0.4)},
+    {"ConeQuadNarrow", kQuad, [] { return ellipticConeSheet(1.0, 0.6, {0.4, 1.5}, 0.1); }},
+    {"ConeQuad", kQuad, [] { return ellipticConeSheet(1.0, 0.6, {0.4, 1.5}, 0.4); }},
+    {"ConeTriangleHugeFar", kTriangle, [] { return ellipticConeSheet(0.8, 0.8, {-1.0, 2.0}, 0.3); }, 1e5, true},
+    {"CylinderQuadNarrow", kQuad, [] { return ellipticCylinderSheet(1.0, 0.5, {0.5, 0.0}, 0.05); }},
+    {"CylinderQuadNarrowOtherWay", kQuad, [] { return ellipticCylinderSheet(2.0, 2.0, {0.0, 0.0}, 0.02); }, 1.0,
+     false, kOtherWay},
+    {"CylinderQuad", kQuad, [] { return ellipticCylinderSheet(1.0, 0.5, {0.5, 0.0}, 0.5); }},
+    {"HyperbolicCylinderQuadNarrowTinyFar", kQuad,
+     [] { return hyperbolicCylinderSheet(1.0, 0.7, {0.3, 0.0}, 0.05); }, 1e-4, true},
+    {"BumpedE8TinyFar", kQuad, bumped(kQuad, {1, 2, 3}, 1e-8), 1e-4, true},
+    {"BumpedE7OtherWay", kQuad, bumped(kQuad, {0, 2, 3}, 1e-7), 1.0, false, kOtherWay},
+    {"BumpedE6TwoSides", kQuad, bumped(kQuad, {0, 1}, 1e-6)},
+    {"BumpedE5Huge", kQuad, bumped(kQuad, {0, 1, 2}, 1e-5), 1e5},
+    {"BumpedE3FarUnevenOtherWay", kQuad, bumped(kQuad, {1, 2, 3}, 1e-3), 1.0, true, kUnevenOtherWay},
+    {"BumpedTriangleE5", kTriangle, bumped(kTriangle, {0, 2}, 1e-5)},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt71LoneFaces, testing::ValuesIn(kLoneCases), tolvane_test::caseName<LoneCase>);
+
+// Made off the hyperboloid as sound. Held to its pencil's hyperbolic paraboloid: a quad out along
+// the rulings of (x / 1)² + (y / 0.6)² − (z / 1.2)² = 1 at 1e-4 far out, drawn unevenly the other
+// way, 8.6e-4 of the size, 0.0164 rad, 0.0203 along the sides (main 2.3e-3, 0.0559, 0.0485). Alike
+// on main: a quad of rulings about the waist of x² + y² − z² = 1, at 1 and at 1e5, 1.2e-3, 8.6e-3
+// rad, 0.0105 along the sides; a triangle of two rulings of a tall one drawn the other way, 2.3e-3,
+// 0.165, 0.148.
+const LoneCase kLoneFaults[] = {
+    {"HyperboloidOutQuadTinyFarUnevenOtherWay", kQuad, hyperboloid(1.0, 0.6, 1.2, {1.4, -0.6}, 0.25), 1e-4, true,
+     kUnevenOtherWay},
+    {"HyperboloidWaistQuad", kQuad, hyperboloid(1.0, 1.0, 1.0, {0.3, -0.3}, 0.3)},
+    {"HyperboloidWaistQuadHuge", kQuad, hyperboloid(1.0, 1.0, 1.0, {0.3, -0.3}, 0.3), 1e5},
+    {"HyperboloidTallTriangleOtherWay", kTriangle, hyperboloid(0.5, 0.5, 3.0, {0.8, -0.6}, 0.3), 1.0, false,
+     kOtherWay},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt71LoneFaces, testing::ValuesIn(kLoneFaults),
+                         tolvane_test::caseName<LoneCase>);
+
+// ---- The hyperboloid's own ribbons given along the lines
+
+struct GivenCase {
+    const char* name;
+    double a, b, c;
+    double step;  // the lone quad's size in the sheet's parameters, about the waist's (1, 0, 0)
+    tolvane_test::GridPlace place = tolvane_test::GridPlace::Unit;
+};
+
+void PrintTo(const GivenCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt71GivenRibbons : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<GivenCase> {};
+
+// Given the sheet's own ribbons, whose normals pick the hyperboloid out of the pencil, the quad is
+// made on it within 3e-3 of the size and 5e-3 rad of its normal.
+TEST_P(MultiPatchHunt71GivenRibbons, AreMadeOnTheHyperboloid)
+{
+    const GivenCase& c = GetParam();
+    const tolvane::test_support::CarriedSurface truth =
+        hyperboloidRulingsSheet(c.a, c.b, c.c, Eigen::Vector2d::Zero(), 1.0).surface;
+    const HuntNetwork network = tolvane_test::gridOnSheet(
+        truth, tolvane_test::gridPlacement(c.place, 710200, Eigen::Vector3d(0.3, -0.8, 0.5)), 1, c.step);
+    tolvane_test::expectFollowingTheCallersNormals(network, truth, 710201, 0.0);
+}
+
+// Not yet, made off the hyperboloid as sound (of the size, rad, rad along the sides, against 3e-3
+// and 5e-3): the sheet's ribbons are given at the lines' ends only, where every member of the
+// pencil shares the normal, and the member is read off their normals alone, not off the curvatures
+// across given with them, by which the members differ. Held to the
+// pencil's hyperbolic paraboloid, its ribbons 0.352 rad off it: a quad 0.8 across on the tall
+// (x / 0.5)² + (y / 0.5)² − (z / 3)² = 1 at 1e-4, 1.5e-3, 0.0418, 0.0169 (main 4.3e-3, 0.296,
+// 0.368). Alike on main: on (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1 a quad 0.5 across, 9.2e-4,
+// 5.8e-3, 7.3e-3; on (x / 2)² + (y / 0.5)² − (z / 1.5)² = 1 a quad 0.4 across at 1e-4 far out,
+// 6.3e-4, 6.1e-3, 7.5e-3; on x² + y² − z² = 1 a quad 0.6 across at 1e5, 1.2e-3, 7.6e-3, 9.6e-3.
+const GivenCase kGivenFaults[] = {
+    {"TallQuadTiny", 0.5, 0.5, 3.0, 0.8, tolvane_test::GridPlace::Tiny},
+    {"SquatQuad", 1.0, 0.7, 0.8, 0.5},
+    {"LongQuadTinyFar", 2.0, 0.5, 1.5, 0.4, tolvane_test::GridPlace::TinyFar},
+    {"RoundQuadHuge", 1.0, 1.0, 1.0, 0.6, tolvane_test::GridPlace::Huge},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt71GivenRibbons, testing::ValuesIn(kGivenFaults),
+                         tolvane_test::caseName<GivenCase>);
+
+} // namespace
