@@ -473,9 +473,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt70Lone, testing::ValuesI
 // (main held them to 0.2), and their patch turns over in a cell and stands 0.0537 and 0.211 rad off
 // the sheet's normal (main: none turned, 0.0143 and 0.0976 rad off; both 0.0141 and 0.0307 rad
 // off along the sides, more than the 0.01 the sheet allows, alike). The cell turned is on the rim
-// halfway along the side leaving that corner: the map held to the face's angle squeezes the
-// domain's corner to a third across, and the side's reach, carried from that corner along it,
-// leans out of the face there.
+// halfway along the side leaving that corner, as if the side's reach, carried along it from a
+// corner map that squeezes the domain's corner to a third across, leaned out of the face there.
 const Case kHeldLess[] = {
     {"CubicSheetBowedTipNarrow", kCubicSheet, [] { return bowedTip({0.0, 0.1}, 0.7, 0.5, 0.4, 0.12); }, {}, 7450},
     {"CubicSheetBowedTip", kCubicSheet, [] { return bowedTip({0.0, 0.1}, 0.7, 0.5, 0.7, 0.18); }, {}, 7455},
