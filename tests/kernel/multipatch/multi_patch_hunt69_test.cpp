@@ -1,12 +1,12 @@
 // Faces and rims near the line between a face and a hole: lone cushions, faces whose sides bulge
 // so far that every corner, a node of two curves, turns the loop back, on a plane, a saddle and a
-// sphere, alone and two apart; bands of quads with teeth of triangles
-// standing beyond both rims, so that the rims zigzag, round a torus, a catenoid's neck, an elliptic
-// cylinder and a sphere's zone near its pole, a tooth on every column or on every other one; and
-// domes over bands of pentagons on a sphere, the dome's parallel split between the band's columns
-// at nodes of two curves that run on in line. At 1e-4, 1 and 1e5, far out, drawn either way.
-// Judged by the faces made against the faces drawn, the area they cover in the closed form, and
-// the closed form over every cell and across every seam.
+// sphere, alone and two apart; bands of quads with teeth of triangles standing beyond both rims,
+// so that the rims zigzag, round a torus outside and inside, a catenoid's neck, an elliptic
+// cylinder, a cone, a nearly flat cone and a sphere's zone near its equator and its pole, a tooth
+// on every column or on every other one; and domes over bands of pentagons on a sphere, the dome's
+// parallel split between the band's columns at nodes of two curves that run on in line. At 1e-4,
+// 1 and 1e5, far out, drawn either way. Judged by the faces made against the faces drawn, the area
+// they cover in the closed form, and the closed form over every cell and across every seam.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -224,6 +224,8 @@ const HuntCase kCases[] = {
     {"SphereZoneTeethTinyOtherWay", kSphere, [] { return toothedBand(6, -0.3, 0.3, 0.2, 1); }, Place::Tiny, true},
     {"SpherePolarTeeth", kSphere, [] { return toothedBand(6, 0.8, 1.1, 0.15, 1); }},
     {"ConeTeethHuge", kCone, [] { return toothedBand(6, 0.4, 0.8, 0.1, 1); }, Place::Huge},
+    {"NearlyFlatConeTeethTiny", [] { return tolvane::test_support::cone(0.05); },
+     [] { return toothedBand(5, 0.5, 1.0, 0.15, 1); }, Place::Tiny},
     {"DomeAt12", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }, Place::Unit, false, 1},
     {"DomeAt12HugeOtherWay", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }, Place::Huge, true, 1},
     {"DomeOfEightAt11", kSphere, [] { return domeOverPentagons(4, 0.7, 1.1); }, Place::Unit, false, 1},
