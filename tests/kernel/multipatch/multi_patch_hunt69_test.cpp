@@ -36,21 +36,21 @@ using tolvane::test_support::SideBow;
 constexpr double kPi = std::numbers::pi;
 constexpr double kTurn = 2 * kPi;
 
-// Faces over a sheet's parameters as carriedFaces draws them, with the area of the sheet they
-// cover where the closed form gives it apart from the faces' own (a dome round a pole).
+// Faces over a sheet's parameters as carriedFaces draws them; the first `leading` of them (a dome
+// round a pole, which no sweep from its corners covers) cover `leading_area` of the sheet.
 struct Drawn {
     std::vector<Eigen::Vector2d> nodes;
     std::vector<std::vector<int>> faces;
     std::vector<SideBow> bows;
     double period = 0.0;
-    double more_area = 0.0;
+    std::size_t leading = 0;
+    double leading_area = 0.0;
 };
 
 // The sheet's area over the faces, each swept from the middle of its corners to every side (a
 // side's point at s its chord's, bowed as carriedFaces bows it): |∂p/∂u × ∂p/∂v| by central
 // differences, integrated by Gauss–Legendre of 8 points each way over 4 parts along each side.
-// Faces listed in `skipped` are left to `more_area`.
-double drawnArea(const CarriedSurface& surface, const Drawn& drawn, std::size_t skipped)
+double drawnArea(const CarriedSurface& surface, const Drawn& drawn)
 {
     constexpr std::array<double, 8> kX{-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
                                        -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
@@ -71,8 +71,8 @@ double drawnArea(const CarriedSurface& surface, const Drawn& drawn, std::size_t 
             q.x() += drawn.period * std::round((from.x() - q.x()) / drawn.period);
         return q;
     };
-    double area = drawn.more_area;
-    for (std::size_t f = skipped; f < drawn.faces.size(); ++f) {
+    double area = drawn.leading_area;
+    for (std::size_t f = drawn.leading; f < drawn.faces.size(); ++f) {
         const std::vector<int>& face = drawn.faces[f];
         const Eigen::Vector2d first = drawn.nodes[static_cast<std::size_t>(face[0])];
         Eigen::Vector2d centre = Eigen::Vector2d::Zero();
@@ -161,7 +161,8 @@ Drawn domeOverPentagons(int columns, double bottom, double top)
     drawn.faces.push_back(dome);
     for (int i = 0; i < columns; ++i)
         drawn.faces.push_back({i, (i + 1) % columns, high(2 * i + 2), high(2 * i + 1), high(2 * i)});
-    drawn.more_area = kTurn * (1 - std::sin(top));
+    drawn.leading = 1;
+    drawn.leading_area = kTurn * (1 - std::sin(top));
     return drawn;
 }
 
@@ -171,7 +172,6 @@ struct HuntCase {
     std::function<Drawn()> draw;
     Place place = Place::Unit;
     bool other_way = false;
-    std::size_t skipped = 0;  // faces whose area the closed form gives in `more_area`
 };
 
 void PrintTo(const HuntCase& c, std::ostream* out) { *out << c.name; }
@@ -192,7 +192,7 @@ TEST_P(MultiPatchHunt69, MakeTheDrawnFacesOnly)
     SCOPED_TRACE(c.name);
     std::printf("%s: ", c.name);
     tolvane_test::expectTheirOwnFacesOnly(network, seed + 1, c.other_way,
-                                          [&] { return drawnArea(surface, drawn, c.skipped); });
+                                          [&] { return drawnArea(surface, drawn); });
 }
 
 const auto kPlane = [] { return tolvane::test_support::quarticSheet({}); };
@@ -226,9 +226,9 @@ const HuntCase kCases[] = {
     {"ConeTeethHuge", kCone, [] { return toothedBand(6, 0.4, 0.8, 0.1, 1); }, Place::Huge},
     {"NearlyFlatConeTeethTiny", [] { return tolvane::test_support::cone(0.05); },
      [] { return toothedBand(5, 0.5, 1.0, 0.15, 1); }, Place::Tiny},
-    {"DomeAt12", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }, Place::Unit, false, 1},
-    {"DomeAt12HugeOtherWay", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }, Place::Huge, true, 1},
-    {"DomeOfEightAt11", kSphere, [] { return domeOverPentagons(4, 0.7, 1.1); }, Place::Unit, false, 1},
+    {"DomeAt12", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }},
+    {"DomeAt12HugeOtherWay", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }, Place::Huge, true},
+    {"DomeOfEightAt11", kSphere, [] { return domeOverPentagons(4, 0.7, 1.1); }},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt69, testing::ValuesIn(kCases), tolvane_test::caseName<HuntCase>);
 
@@ -263,9 +263,9 @@ const HuntCase kFaults[] = {
     {"SaddleHexCushionTinyFar", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 6, 0.22); }, Place::TinyFar},
     {"TwoCushions", kPlane, twoCushions},
     {"SaddleSquareCushionHuge", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 4, 0.4); }, Place::Huge},
-    {"DomeAt10TinyFar", kSphere, [] { return domeOverPentagons(5, 0.6, 1.0); }, Place::TinyFar, false, 1},
-    {"DomeAt08", kSphere, [] { return domeOverPentagons(5, 0.4, 0.8); }, Place::Unit, false, 1},
-    {"DomeAt05Huge", kSphere, [] { return domeOverPentagons(5, 0.1, 0.5); }, Place::Huge, true, 1},
+    {"DomeAt10TinyFar", kSphere, [] { return domeOverPentagons(5, 0.6, 1.0); }, Place::TinyFar},
+    {"DomeAt08", kSphere, [] { return domeOverPentagons(5, 0.4, 0.8); }},
+    {"DomeAt05Huge", kSphere, [] { return domeOverPentagons(5, 0.1, 0.5); }, Place::Huge, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt69, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<HuntCase>);
