@@ -211,11 +211,27 @@ Drawn cushion(Eigen::Vector2d centre, double radius, int sides, double bulge)
 
 const auto kCone = [] { return tolvane::test_support::cone(1.0); };
 
-// Cushions whose corners stay convex, and bands whose toothed rims stay open, at the three sizes,
-// far out and either way; domes whose parallel turns them by more than 2π − π/4.
+Drawn twoCushions()
+{
+    Drawn drawn = cushion({-1.5, 0.0}, 1.0, 6, 0.25);
+    addCushion(drawn, {1.5, 0.3}, 0.8, 6, 0.0);
+    return drawn;
+}
+
+// Cushions whose corners stay convex, and lone cushions whose sides bow out so far that every
+// corner, a node of two curves, turns the loop back (a hexagon's sides bowed out by 0.25 of their
+// chords turn it back by 0.284 rad at each corner, 1.71 in all), one or two of them; bands whose
+// toothed rims stay open, at the three sizes, far out and either way; domes whose parallel turns
+// them by more than 2π − π/4.
 const HuntCase kCases[] = {
     {"PlaneHexagon", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.0); }},
     {"PlaneHexagonBulgingConvex", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.12); }},
+    {"PlaneHexCushion", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.25); }},
+    {"PlaneOctCushionOtherWay", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 8, 0.15); }, Place::Unit, true},
+    {"PlaneHexCushionHuge", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.22); }, Place::Huge},
+    {"SphereHexCushion", kSphere, [] { return cushion({0.3, 0.2}, 0.5, 6, 0.22); }},
+    {"SaddleHexCushionTinyFar", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 6, 0.22); }, Place::TinyFar},
+    {"TwoCushions", kPlane, twoCushions},
     {"TorusTeeth", kTorus, [] { return toothedBand(6, -0.4, 0.4, 0.3, 1); }},
     {"TorusTeethEveryOtherTinyFar", kTorus, [] { return toothedBand(6, -0.4, 0.4, 0.3, 2); }, Place::TinyFar},
     {"TorusInnerTeethHugeOtherWay", kTorus, [] { return toothedBand(6, 2.8, 3.5, 0.2, 1); }, Place::Huge, true},
@@ -232,23 +248,9 @@ const HuntCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt69, testing::ValuesIn(kCases), tolvane_test::caseName<HuntCase>);
 
-Drawn twoCushions()
-{
-    Drawn drawn = cushion({-1.5, 0.0}, 1.0, 6, 0.25);
-    addCushion(drawn, {1.5, 0.3}, 0.8, 6, 0.0);
-    return drawn;
-}
-
-// Not yet. Lone cushions whose every corner, a node of two curves, is reflex (a hexagon's sides
-// bowed out by 0.25 of their chords turn it back by 0.284 rad at each corner, 1.71 in all) are
-// refused, "no face the node normals trace has curves ... on its boundary": find_faces takes the
-// loop for a rim, its corners all marked as turning back at nodes of two curves and turning it by
-// less than a quarter turn in all, though no curve leaves it and none turns round where other
-// curves leave; its outline turns by −2π, so no face is left. Main makes each with its one face:
-// PlaneHexCushion 3.54868 of 3.55301, PlaneOctCushionOtherWay 3.27355 of 3.27593,
-// PlaneHexCushionHuge 3.43469 of 3.43841, SphereHexCushion 0.812901 of 0.813896 (1.5e-7 off the
-// sphere), SaddleHexCushionTinyFar 2.46004 of 2.46108, TwoCushions both faces, 5.21145 of 5.21577;
-// SaddleSquareCushionHuge it makes turning 3 cells over (wrong on main too).
+// Not yet. A square cushion on the saddle, its sides bowed out by 0.4 of their chords, made a
+// hundred thousand times its size, is made with its one face, 5.6e-7 of its size off the sheet and
+// covering 2.93432 of 2.9392, but with 3 cells turned over, as main makes it.
 // Domes above the parallel at latitude φ, drawn over pentagons whose top sides it splits, turn by
 // 2π sin φ and are made without the dome once that is below 2π − π/4 (φ below 1.065): DomeAt10TinyFar
 // (5.29 rad) 5 faces covering 1.73612 of 2.73543, DomeAt08 (4.51) 2.05609 of 3.8364, DomeAt05Huge
@@ -256,12 +258,6 @@ Drawn twoCushions()
 // a band of pentagons whose top rim is left open as well, as the rim of bricks round a cone (4.65
 // rad) is, so the turning alone cannot tell the two.
 const HuntCase kFaults[] = {
-    {"PlaneHexCushion", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.25); }},
-    {"PlaneOctCushionOtherWay", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 8, 0.15); }, Place::Unit, true},
-    {"PlaneHexCushionHuge", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.22); }, Place::Huge},
-    {"SphereHexCushion", kSphere, [] { return cushion({0.3, 0.2}, 0.5, 6, 0.22); }},
-    {"SaddleHexCushionTinyFar", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 6, 0.22); }, Place::TinyFar},
-    {"TwoCushions", kPlane, twoCushions},
     {"SaddleSquareCushionHuge", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 4, 0.4); }, Place::Huge},
     {"DomeAt10TinyFar", kSphere, [] { return domeOverPentagons(5, 0.6, 1.0); }, Place::TinyFar},
     {"DomeAt08", kSphere, [] { return domeOverPentagons(5, 0.4, 0.8); }},
