@@ -54,12 +54,15 @@ constexpr double kRoundedEncloses = std::numbers::pi / 4;
 
 // Whether a loop's corners, marked +1 where one turns it back at a node of two curves, −1 where
 // one turns it round at a node other curves leave and 0 for any other, are all of the first two
-// kinds, two of them at least turning it back, as a rim's where a band's faces lift corners
-// beyond it: a lens's one wide corner lies between two that turn round, and a cap's bulging sides
-// turn it back where other curves leave.
+// kinds, two of them at least turning it back and one at least turning it round, as a rim's where
+// a band's faces lift corners beyond it: a lens's one wide corner lies between two that turn
+// round, and a cap's bulging sides turn it back where other curves leave. A loop no curve leaves
+// bounds no band: a lone cushion, its sides bowed out so far that every corner turns it back, is
+// a face.
 bool zigzags(const std::vector<int>& corners)
 {
-    return std::count(corners.begin(), corners.end(), 1) >= 2 && std::count(corners.begin(), corners.end(), 0) == 0;
+    return std::count(corners.begin(), corners.end(), 1) >= 2 && std::count(corners.begin(), corners.end(), -1) >= 1 &&
+           std::count(corners.begin(), corners.end(), 0) == 0;
 }
 
 // The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
