@@ -1,5 +1,7 @@
 #include "multipatch/patch_check.h"
 
+#include "foundation/golden_section.h"
+
 #include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 #include <Eigen/QR>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -785,32 +786,6 @@ double wholeShare(const Eigen::VectorXd& x)
     return std::abs(whole.determinant()) / std::pow(whole.norm(), 4);
 }
 
-// The least of f over [low, high], by golden sections, where f falls and rises once between.
-double leastBetween(const std::function<double(double)>& f, double low, double high)
-{
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double left = high - ratio * (high - low);
-    double right = low + ratio * (high - low);
-    double f_left = f(left);
-    double f_right = f(right);
-    for (int k = 0; k < kPencilSections; ++k) {
-        if (f_left <= f_right) {
-            high = right;
-            right = left;
-            f_right = f_left;
-            left = high - ratio * (high - low);
-            f_left = f(left);
-        } else {
-            low = left;
-            left = right;
-            f_left = f_right;
-            right = low + ratio * (high - low);
-            f_right = f(right);
-        }
-    }
-    return f_left <= f_right ? left : right;
-}
-
 // The quadric the sides' points fit within kQuadricFit, where the ribbons' normals leave its own
 // by no more than `ribbons_off` rad.
 std::optional<HeldSurface> closeQuadricKeptTo(const std::vector<Ribbon>& sides, double ribbons_off,
@@ -1130,7 +1105,7 @@ std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides)
         const double here = miss(angle);
         if (!(here <= miss(angle - step) && here < miss(angle + step)))
             continue;
-        const double least = leastBetween(miss, angle - step, angle + step);
+        const double least = orn::foundation::goldenSectionMinimum(miss, angle - step, angle + step, kPencilSections).first;
         if (miss(least) <= kParaboloidShare && wholeShare(member(least)) > kParaboloidShare)
             paraboloids.push_back(member(least));
     }
