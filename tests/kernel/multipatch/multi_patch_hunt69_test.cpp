@@ -30,6 +30,7 @@
 namespace {
 
 using Place = tolvane_test::GridPlace;
+using tolvane::test_support::areaElement;
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::SideBow;
 
@@ -52,20 +53,9 @@ struct Drawn {
 // differences, integrated by Gauss–Legendre of 8 points each way over 4 parts along each side.
 double drawnArea(const CarriedSurface& surface, const Drawn& drawn)
 {
-    constexpr std::array<double, 8> kX{-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
-                                       -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
-                                       0.7966664774136267,  0.9602898564975363};
-    constexpr std::array<double, 8> kW{0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
-                                       0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
-                                       0.2223810344533745, 0.1012285362903763};
+    const auto& kX = tolvane::test_support::kGaussLegendre8Nodes;
+    const auto& kW = tolvane::test_support::kGaussLegendre8Weights;
     constexpr int kParts = 4;
-    const auto element = [&](const Eigen::Vector2d& q) {
-        const double h = 1e-6;
-        const Eigen::Vector2d du(h, 0), dv(0, h);
-        const Eigen::Vector3d su = (surface.point(q + du) - surface.point(q - du)) / (2 * h);
-        const Eigen::Vector3d sv = (surface.point(q + dv) - surface.point(q - dv)) / (2 * h);
-        return su.cross(sv).norm();
-    };
     const auto unwrapped = [&](const Eigen::Vector2d& from, Eigen::Vector2d q) {
         if (drawn.period != 0.0)
             q.x() += drawn.period * std::round((from.x() - q.x()) / drawn.period);
@@ -95,7 +85,7 @@ double drawnArea(const CarriedSurface& surface, const Drawn& drawn)
                     const double sweep = std::abs(out.x() * along.y() - out.y() * along.x());
                     for (std::size_t r = 0; r < kX.size(); ++r) {
                         const double t = 0.5 * (1 + kX[r]);
-                        area += kW[p] * kW[r] / (4.0 * kParts) * t * sweep * element(centre + t * out);
+                        area += kW[p] * kW[r] / (4.0 * kParts) * t * sweep * areaElement(surface, centre + t * out);
                     }
                 }
         }

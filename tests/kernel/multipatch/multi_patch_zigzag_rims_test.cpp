@@ -24,6 +24,7 @@
 namespace {
 
 using Place = tolvane_test::GridPlace;
+using tolvane::test_support::areaElement;
 using tolvane::test_support::CarriedSurface;
 
 constexpr double kTurn = 2 * std::numbers::pi;
@@ -48,20 +49,9 @@ struct Cells {
 // Gauss–Legendre of 8 points each way over 4 × 4 parts of each piece.
 double piecesArea(const CarriedSurface& surface, const std::vector<Trapezoid>& pieces)
 {
-    constexpr std::array<double, 8> kX{-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
-                                       -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
-                                       0.7966664774136267,  0.9602898564975363};
-    constexpr std::array<double, 8> kW{0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
-                                       0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
-                                       0.2223810344533745, 0.1012285362903763};
+    const auto& kX = tolvane::test_support::kGaussLegendre8Nodes;
+    const auto& kW = tolvane::test_support::kGaussLegendre8Weights;
     constexpr int kParts = 4;
-    const auto element = [&](const Eigen::Vector2d& q) {
-        const double h = 1e-6;
-        const Eigen::Vector2d du(h, 0), dv(0, h);
-        const Eigen::Vector3d su = (surface.point(q + du) - surface.point(q - du)) / (2 * h);
-        const Eigen::Vector3d sv = (surface.point(q + dv) - surface.point(q - dv)) / (2 * h);
-        return su.cross(sv).norm();
-    };
     double area = 0.0;
     for (const Trapezoid& t : pieces)
         for (int a = 0; a < kParts; ++a)
@@ -74,7 +64,7 @@ double piecesArea(const CarriedSurface& surface, const std::vector<Trapezoid>& p
                     for (std::size_t r = 0; r < kX.size(); ++r) {
                         const double v = low + (b + 0.5 * (1 + kX[r])) / kParts * (high - low);
                         const double weight = kW[s] * kW[r] / (4.0 * kParts * kParts);
-                        area += weight * element({u, v}) * (t.u1 - t.u0) * (high - low);
+                        area += weight * areaElement(surface, {u, v}) * (t.u1 - t.u0) * (high - low);
                     }
             }
     return area;

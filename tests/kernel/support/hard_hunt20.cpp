@@ -39,6 +39,14 @@ Forms formsAt(const CarriedSurface& s, const Eigen::Vector2d& q) {
 
 }  // namespace
 
+double areaElement(const CarriedSurface& surface, const Eigen::Vector2d& q) {
+  const double h = 1e-6;
+  const Eigen::Vector2d du(h, 0), dv(0, h);
+  const Eigen::Vector3d su = (surface.point(q + du) - surface.point(q - du)) / (2 * h);
+  const Eigen::Vector3d sv = (surface.point(q + dv) - surface.point(q - dv)) / (2 * h);
+  return su.cross(sv).norm();
+}
+
 // The curve carried onto the surface from the parameters' path `plane`, moved `lift` t² (1 − t)²
 // along the surface's normal.
 HuntCurve carriedCurve(const CarriedSurface& s, const std::function<Eigen::Vector2d(double)>& plane, double lift, int degree,

@@ -12,6 +12,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,18 @@ struct CarriedSurface {
   std::function<double(const Eigen::Vector3d&)> implicit;
   std::function<Eigen::Vector3d(const Eigen::Vector3d&)> gradient;
 };
+
+// |∂p/∂u × ∂p/∂v| of `surface` at `q`, by central differences a step of 1e-6 apart, the measure
+// the hunts integrate a sheet's area by.
+double areaElement(const CarriedSurface& surface, const Eigen::Vector2d& q);
+
+// Gauss–Legendre nodes and weights on [−1, 1], of 8 points.
+inline constexpr std::array<double, 8> kGaussLegendre8Nodes{
+    -0.9602898564975363, -0.7966664774136267, -0.5255324099163290, -0.1834346424956498,
+    0.1834346424956498,  0.5255324099163290,  0.7966664774136267,  0.9602898564975363};
+inline constexpr std::array<double, 8> kGaussLegendre8Weights{
+    0.1012285362903763, 0.2223810344533745, 0.3137066458778873, 0.3626837833783620,
+    0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
 
 // z = p x + q y + a x² + 2 b x y + c y² + cubic (x³ + 0.7 x² y − 0.4 x y² + 0.9 y³) + quartic (x⁴ − 0.6 x² y² + 0.8 y⁴).
 struct QuarticSheet {

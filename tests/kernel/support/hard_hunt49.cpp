@@ -37,13 +37,6 @@ double cellsArea(const CarriedSurface& surface, const GridFaces& faces) {
   constexpr std::array<double, 4> kX{0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
   constexpr std::array<double, 4> kW{0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
   constexpr int kPieces = 4;
-  const auto element = [&](const Eigen::Vector2d& q) {
-    const double h = 1e-6;
-    const Eigen::Vector2d du(h, 0), dv(0, h);
-    const Eigen::Vector3d su = (surface.point(q + du) - surface.point(q - du)) / (2 * h);
-    const Eigen::Vector3d sv = (surface.point(q + dv) - surface.point(q - dv)) / (2 * h);
-    return su.cross(sv).norm();
-  };
   double area = 0.0;
   for (const Eigen::Vector4d& cell : faces.cells) {
     const Eigen::Vector2d piece = (cell.tail<2>() - cell.head<2>()) / kPieces;
@@ -55,7 +48,7 @@ double cellsArea(const CarriedSurface& surface, const GridFaces& faces) {
             const double x = s < 4 ? -kX[static_cast<std::size_t>(s)] : kX[static_cast<std::size_t>(s - 4)];
             const double y = t < 4 ? -kX[static_cast<std::size_t>(t)] : kX[static_cast<std::size_t>(t - 4)];
             const double w = kW[static_cast<std::size_t>(s % 4)] * kW[static_cast<std::size_t>(t % 4)];
-            area += w * element(mid + Eigen::Vector2d(x * piece.x(), y * piece.y()) / 2) * piece.x() * piece.y() / 4;
+            area += w * areaElement(surface, mid + Eigen::Vector2d(x * piece.x(), y * piece.y()) / 2) * piece.x() * piece.y() / 4;
           }
       }
   }
