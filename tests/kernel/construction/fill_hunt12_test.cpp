@@ -15,6 +15,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/fill_measures.h"
+#include "support/kinked_cubic.h"
 #include "support/placed_curves.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,7 @@ int validAt(const std::vector<int>& curves, const Placement& place, double toler
 }
 
 // ---------------------------------------------------------------------------------------------
-// The cubic from (-1, 0) over (1 + d, 1) and (-1 - d, 1) to (1, 0): at t = 1/2 + s its x is
-// -3 d s / 2 + (8 + 6 d) s³ and its y 3 (1/4 - s²), so for d > 0 it crosses itself at s = ±s1,
-// s1² = 3 d / (16 + 12 d), on the axis x = 0, in a kink 3 s1² high (from there to its tip at
-// s = 0); for d < 0 it runs on without crossing, its speed least at its middle.
+// The kinked cubic of kinked_cubic.h.
 struct Kink {
     double d = 0.0;
     // The share of the cubic kept, from its start: 1 keeps the tip at t = 1/2, a polyline point;
@@ -71,15 +69,9 @@ struct Kink {
 
     std::vector<Eigen::Vector2d> control() const
     {
-        const Eigen::Vector2d p0(-1.0, 0.0), p1(1.0 + d, 1.0), p2(-1.0 - d, 1.0), p3(1.0, 0.0);
-        // The cubic's first `kept` by de Casteljau.
-        const double b = kept, a = 1.0 - b;
-        const Eigen::Vector2d q1 = a * p0 + b * p1;
-        const Eigen::Vector2d q2 = a * a * p0 + 2.0 * a * b * p1 + b * b * p2;
-        const Eigen::Vector2d q3 = a * a * a * p0 + 3.0 * a * a * b * p1 + 3.0 * a * b * b * p2 + b * b * b * p3;
-        return {p0, q1, q2, q3};
+        return tolvane::test_support::kinkedCubicControl(d, kept);
     }
-    double s1() const { return std::sqrt(3.0 * d / (16.0 + 12.0 * d)); }
+    double s1() const { return tolvane::test_support::kinkedCubicCrossing(d); }
     Eigen::Vector2d crossing() const { return {0.0, 3.0 * (0.25 - s1() * s1())}; }
     double height() const { return 3.0 * s1() * s1(); }
 };

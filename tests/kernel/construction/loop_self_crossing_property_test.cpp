@@ -11,6 +11,7 @@
 #include "interface/tolvane.h"
 #include "support/fill_measures.h"
 #include "support/hard_input_random.h"
+#include "support/kinked_cubic.h"
 #include "support/placed_curves.h"
 
 #include <gtest/gtest.h>
@@ -50,18 +51,16 @@ struct DrawnSide {
     double kept = 1.0;
     Eigen::Matrix2d map = Eigen::Matrix2d::Identity();
 
-    double s1() const { return std::sqrt(3.0 * d / (16.0 + 12.0 * d)); }
+    double s1() const { return tolvane::test_support::kinkedCubicCrossing(d); }
     // How far the kink's tip stands from where the cubic crosses itself, after the map.
     double kinkHeight() const { return (map * Eigen::Vector2d(0.0, 3.0 * s1() * s1())).norm(); }
 
     std::vector<Eigen::Vector2d> control() const
     {
-        const Eigen::Vector2d p0(-1.0, 0.0), p1(1.0 + d, 1.0), p2(-1.0 - d, 1.0), p3(1.0, 0.0);
-        const double b = kept, a = 1.0 - b;
-        const Eigen::Vector2d q1 = a * p0 + b * p1;
-        const Eigen::Vector2d q2 = a * a * p0 + 2.0 * a * b * p1 + b * b * p2;
-        const Eigen::Vector2d q3 = a * a * a * p0 + 3.0 * a * a * b * p1 + 3.0 * a * b * b * p2 + b * b * b * p3;
-        return {map * p0, map * q1, map * q2, map * q3};
+        std::vector<Eigen::Vector2d> points = tolvane::test_support::kinkedCubicControl(d, kept);
+        for (Eigen::Vector2d& p : points)
+            p = map * p;
+        return points;
     }
     // The loop: the side, then lines from its end over the box's top back to its start.
     std::vector<Eigen::Vector2d> closingCorners() const
