@@ -14,6 +14,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/fill_measures.h"
+#include "support/kinked_cubic.h"
 #include "support/placed_curves.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@
 namespace {
 
 using tolvane::test_support::drawnOutline;
+using tolvane::test_support::kinkedCubicControl;
+using tolvane::test_support::kinkedCubicCrossing;
 using tolvane::test_support::loopValid;
 using tolvane::test_support::Placement;
 using tolvane::test_support::placedBezier;
@@ -46,18 +49,6 @@ Placement placed(std::uint64_t seed, double scale, double far)
     return turnedPlacement(seed, far * Eigen::Vector3d(-2.0, 1.0, 3.0), scale);
 }
 
-// The cubic from (-1, 0) over (1 + d, 1) and (-1 - d, 1) to (1, 0), its first `kept` share: at
-// s = 1/2 ± s1 of the whole, s1² = 3 d / (16 + 12 d), it crosses itself for d > 0, in a kink
-// 3 s1² high; for d < 0 it folds into a hairpin that never meets itself.
-std::vector<Eigen::Vector2d> kinkControl(double d, double kept)
-{
-    const Eigen::Vector2d p0(-1.0, 0.0), p1(1.0 + d, 1.0), p2(-1.0 - d, 1.0), p3(1.0, 0.0);
-    const double b = kept, a = 1.0 - b;
-    return {p0, a * p0 + b * p1, a * a * p0 + 2.0 * a * b * p1 + b * b * p2,
-            a * a * a * p0 + 3.0 * a * a * b * p1 + 3.0 * a * b * b * p2 + b * b * b * p3};
-}
-
-double kinkHalfWidth(double d) { return std::sqrt(3.0 * d / (16.0 + 12.0 * d)); }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return a.x() * b.y() - a.y() * b.x(); }
 
@@ -188,14 +179,14 @@ TEST_P(KinkedSplineSides, AreInvalidExactlyWhereTheCubicCrossesItself)
 {
     const SplineKinkCase c = GetParam();
     const Placement place = placed(13300 + c.spans, c.scale, c.far);
-    std::vector<Eigen::Vector2d> control = kinkControl(c.d, c.kept);
+    std::vector<Eigen::Vector2d> control = kinkedCubicControl(c.d, c.kept);
     if (c.reversed)
         std::reverse(control.begin(), control.end());
     std::vector<double> knots;
     for (int j = 1; j < c.spans; ++j)
         knots.push_back(std::pow(static_cast<double>(j) / c.spans, 1.7));
     const double tip = c.reversed ? 1.0 - 0.5 / c.kept : 0.5 / c.kept;
-    const double crossing = c.reversed ? 1.0 - (0.5 + kinkHalfWidth(c.d)) / c.kept : (0.5 + kinkHalfWidth(c.d)) / c.kept;
+    const double crossing = c.reversed ? 1.0 - (0.5 + kinkedCubicCrossing(c.d)) / c.kept : (0.5 + kinkedCubicCrossing(c.d)) / c.kept;
     if (c.knotAt > 0)
         knots.push_back(paceOf(c.knotAt == 1 ? tip : crossing, c.lambda));
     const int side = placedNurbs(place, nurbsOf(control, c.lambda, knots));
@@ -207,7 +198,7 @@ TEST_P(KinkedSplineSides, AreInvalidExactlyWhereTheCubicCrossesItself)
     const bool crosses = c.d > 0.0;
     ASSERT_EQ(outlineCrossesItself(denseOutline(curves, place, 6000)), crosses);
     if (crosses) {
-        ASSERT_GT(3.0 * kinkHalfWidth(c.d) * kinkHalfWidth(c.d), 10.0 * kTolerance);
+        ASSERT_GT(3.0 * kinkedCubicCrossing(c.d) * kinkedCubicCrossing(c.d), 10.0 * kTolerance);
     }
     EXPECT_EQ(loopValid(curves, kTolerance * place.scale), crosses ? 0 : 1);
 }
@@ -240,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 // round, 0.15 wide and 0.2 high (s1 = 0.26), for d = -1/2 a round U-turn.
 std::vector<Eigen::Vector2d> kinkStretch(double d, double from, double to)
 {
-    const std::vector<Eigen::Vector2d> whole = kinkControl(d, 1.0);
+    const std::vector<Eigen::Vector2d> whole = kinkedCubicControl(d, 1.0);
     const auto blossom = [&](double u1, double u2, double u3) {
         std::vector<Eigen::Vector2d> level = whole;
         for (const double u : {u1, u2, u3}) {
@@ -298,7 +289,7 @@ TEST_P(LittleLoops, AreInvalidExactlyWhereTheStretchHoldsTheLoop)
     const bool crosses = outlineCrossesItself(denseOutline(curves, place, 20000));
     if (c.d < 0.0) {
         ASSERT_FALSE(crosses);
-    } else if (c.from <= 0.5 - kinkHalfWidth(c.d) && 0.5 + kinkHalfWidth(c.d) <= c.to) {
+    } else if (c.from <= 0.5 - kinkedCubicCrossing(c.d) && 0.5 + kinkedCubicCrossing(c.d) <= c.to) {
         ASSERT_TRUE(crosses);
     }
     EXPECT_EQ(loopValid(curves, kTolerance * place.scale), crosses ? 0 : 1);
@@ -357,8 +348,8 @@ TEST_P(TwoKinkedSides, AreInvalidWhenEitherKinkCrosses)
 {
     const TwoKinkCase c = GetParam();
     const Placement place = placed(13400, c.scale, c.far);
-    const std::vector<Eigen::Vector2d> one = kinkControl(c.first, 0.985);
-    std::vector<Eigen::Vector2d> two = kinkControl(c.second, 0.97);
+    const std::vector<Eigen::Vector2d> one = kinkedCubicControl(c.first, 0.985);
+    std::vector<Eigen::Vector2d> two = kinkedCubicControl(c.second, 0.97);
     const Eigen::Vector2d shift = one.back() - two.front();
     for (Eigen::Vector2d& p : two)
         p += shift;
@@ -486,7 +477,7 @@ TEST_P(KinksReadByTangents, AreInvalidWhereTheCurveCrossesItself)
 {
     const ReadByTangentsCase c = GetParam();
     const Placement place = placed(13600, c.scale, c.far);
-    const std::vector<Eigen::Vector2d> control = kinkControl(c.d, 0.988417);
+    const std::vector<Eigen::Vector2d> control = kinkedCubicControl(c.d, 0.988417);
     const int side = readByTangents(c, place, control);
     ASSERT_GT(side, 0) << tolvane_test::lastError();
     const Eigen::Vector2d from = tolvane::test_support::curvePoint(side, place, 0.0);
@@ -531,9 +522,9 @@ TEST_P(LiftedKinks, AreInvalidExactlyWhereTheArmsPassWithinTheTolerance)
 {
     const LiftedKinkCase c = GetParam();
     const Placement place = placed(13800, c.scale, c.far);
-    const double d = 1e-4, s1 = kinkHalfWidth(d);
+    const double d = 1e-4, s1 = kinkedCubicCrossing(d);
     const double lift = c.gap * kTolerance * c.kept / (2.0 * s1);
-    const std::vector<Eigen::Vector2d> control = kinkControl(d, c.kept);
+    const std::vector<Eigen::Vector2d> control = kinkedCubicControl(d, c.kept);
     const auto world = [&](const Eigen::Vector2d& q, double z) {
         return Eigen::Vector3d(place.world(q) + place.scale * z * place.normal());
     };
@@ -675,7 +666,7 @@ std::vector<int> cuspedPolygon(const Placement& place)
 {
     std::vector<int> curves;
     const int sides = 20, spikes = 50;
-    const std::vector<Eigen::Vector2d> spike = kinkControl(0.0, 1.0);
+    const std::vector<Eigen::Vector2d> spike = kinkedCubicControl(0.0, 1.0);
     for (int k = 0; k < sides; ++k) {
         const double a0 = 2.0 * std::numbers::pi * k / sides, a1 = 2.0 * std::numbers::pi * (k + 1) / sides;
         const Eigen::Vector2d p(std::cos(a0), std::sin(a0)), q(std::cos(a1), std::sin(a1));
