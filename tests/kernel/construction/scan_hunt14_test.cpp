@@ -13,6 +13,7 @@
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
+#include "support/central_slopes.h"
 #include "support/hard_fitting.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
@@ -80,9 +81,7 @@ double unitHeight(const ScanCase& c, double u, double v)
 
 std::array<double, 2> unitSlopes(const ScanCase& c, double u, double v)
 {
-    const double h = 1e-6;
-    return {(unitHeight(c, u + h, v) - unitHeight(c, u - h, v)) / (2 * h),
-            (unitHeight(c, u, v + h) - unitHeight(c, u, v - h)) / (2 * h)};
+    return tolvane::test_support::centralSlopes([&](double a, double b) { return unitHeight(c, a, b); }, u, v);
 }
 
 struct ScanCloud {
