@@ -51,16 +51,7 @@ const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0
 // Four sides along the rulings, a corner cut off across them.
 const std::vector<Eigen::Vector2d> kPentagon = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 0.3}, {0.3, 1.0}, {-1.0, 1.0}};
 
-struct LoneCase {
-    const char* name;
-    std::vector<Eigen::Vector2d> outline;
-    std::function<ParameterSheet()> sheet;
-    double scale = 1.0;
-    bool far = false;
-    HuntDrawing drawing = {};
-};
-
-void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+using LoneCase = tolvane::test_support::OutlinedFaceCase;
 
 class MultiPatchHunt58LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 

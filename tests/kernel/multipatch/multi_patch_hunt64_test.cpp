@@ -89,20 +89,7 @@ const std::vector<Eigen::Vector2d> kU = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, 
 const std::vector<Eigen::Vector2d> kT = {{-1.0, 0.3}, {-0.3, 0.3}, {-0.3, -1.0}, {0.3, -1.0},
                                          {0.3, 0.3},  {1.0, 0.3},  {1.0, 1.0},   {-1.0, 1.0}};
 
-struct LoneCase {
-    const char* name;
-    std::vector<Eigen::Vector2d> outline;
-    std::function<ParameterSheet()> sheet;
-    double scale = 1.0;
-    bool far = false;
-    HuntDrawing drawing = {};
-    // Whether the sides leave the sheet open (no quadric holds them, or one only nearly) or the
-    // face wraps round more than a right angle from its mean normal, so that a refusal naming a
-    // figure is right.
-    bool may_refuse = false;
-};
-
-void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+using LoneCase = tolvane::test_support::OutlinedFaceCase;
 
 class MultiPatchHunt64LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 

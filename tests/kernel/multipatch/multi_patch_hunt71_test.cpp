@@ -111,16 +111,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_HeldToTheParaboloid, MultiPatchHunt71Hyperbolo
 const std::uint64_t kOffAlikeOnMain[] = {1, 2, 3, 4, 5, 6, 11, 13, 14, 18, 22, 23, 24, 27, 28, 30, 31, 33, 35, 37, 38, 39};
 INSTANTIATE_TEST_SUITE_P(DISABLED_OffAlikeOnMain, MultiPatchHunt71Hyperboloids, testing::ValuesIn(kOffAlikeOnMain));
 
-struct LoneCase {
-    const char* name;
-    std::vector<Eigen::Vector2d> outline;
-    std::function<ParameterSheet()> sheet;
-    double scale = 1.0;
-    bool far = false;
-    HuntDrawing drawing = {};
-};
-
-void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+using LoneCase = tolvane::test_support::OutlinedFaceCase;
 
 class MultiPatchHunt71LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 

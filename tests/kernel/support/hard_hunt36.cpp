@@ -198,6 +198,8 @@ std::vector<Eigen::Vector2d> laidOutline(const std::vector<Eigen::Vector2d>& out
 
 void PrintTo(const LaidFaceCase& c, std::ostream* out) { *out << c.name; }
 
+void PrintTo(const OutlinedFaceCase& c, std::ostream* out) { *out << c.name; }
+
 HuntNetwork laidFace(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet,
                      const HuntPlacement& placed) {
   const std::vector<Eigen::Vector2d> corners = laidOutline(outline, sheet);

@@ -66,6 +66,22 @@ struct LaidFaceCase {
 // Named by its name where a test prints its parameter.
 void PrintTo(const LaidFaceCase& c, std::ostream* out);
 
+// A lone face over a fixed outline in a sheet's parameters, placed at `scale` (and far out),
+// drawn as `drawing` says. `may_refuse` marks a face whose sides leave the sheet open, or which
+// wraps round more than a right angle from its mean normal, so that a refusal naming a figure is
+// right.
+struct OutlinedFaceCase {
+  const char* name;
+  std::vector<Eigen::Vector2d> outline;
+  std::function<ParameterSheet()> sheet;
+  double scale = 1.0;
+  bool far = false;
+  HuntDrawing drawing = {};
+  bool may_refuse = false;
+};
+// Named by its name where a test prints its parameter.
+void PrintTo(const OutlinedFaceCase& c, std::ostream* out);
+
 // The lone face carried onto the sheet over the outline laid in its parameters, placed as `placed`
 // says, a point outside it judged by how far its parameters lie outside the laid outline.
 HuntNetwork laidFace(const std::vector<Eigen::Vector2d>& outline, const ParameterSheet& sheet,
