@@ -47,6 +47,8 @@
 
 namespace {
 
+using tolvane::test_support::FilledPatches;
+using tolvane::test_support::fillPatches;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
 
@@ -530,31 +532,6 @@ SaddleMeasure onTheSaddle(const tolvane::test_support::Placement& place, const s
     return m;
 }
 
-struct Filled {
-    int code = 0;
-    std::string reason;
-    std::vector<int> patches;
-};
-
-Filled fill(std::vector<int> curves, bool quads)
-{
-    Filled f;
-    const int n = static_cast<int>(curves.size());
-    double centre[3] = {};
-    f.code = calculate_nsided_centroid(curves.data(), n, centre);
-    if (f.code != 0) {
-        f.reason = "centre: " + tolvane_test::lastError();
-        return f;
-    }
-    f.patches.assign(static_cast<std::size_t>(n), 0);
-    int count = 0;
-    f.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, f.patches.data(), &count)
-                   : create_nsided_triangular_patches(curves.data(), n, centre, 0, f.patches.data(), &count);
-    f.reason = tolvane_test::lastError();
-    f.patches.resize(f.code == 0 ? static_cast<std::size_t>(count) : 0);
-    return f;
-}
-
 class FillHunt16 : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {};
 
 class FillHunt16Made : public FillHunt16 {};
@@ -572,7 +549,7 @@ TEST_P(FillHunt16Made, MeetEverySideFacingTheLoop)
     const double rounding = 1e-12 * (c.scale + std::abs(loop.place.origin.x()));
     for (const bool quads : {false, true}) {
         SCOPED_TRACE(quads ? "quads" : "fans");
-        const Filled f = fill(loop.curves, quads);
+        const FilledPatches f = fillPatches(loop.curves, quads);
         ASSERT_EQ(f.code, 0) << f.reason;
         const double miss = sideMiss(loop.curves, f.patches);
         EXPECT_LE(miss, std::max(loop.gap, loop.tolerance)) << "a side missed by " << miss;
@@ -633,7 +610,7 @@ TEST_P(FillHunt16Refused, NameTheGap)
     const std::string opens = " ends ";
     for (const bool quads : {false, true}) {
         SCOPED_TRACE(quads ? "quads" : "fans");
-        const Filled f = fill(loop.curves, quads);
+        const FilledPatches f = fillPatches(loop.curves, quads);
         ASSERT_NE(f.code, 0);
         const auto at = f.reason.find(opens);
         ASSERT_NE(at, std::string::npos) << f.reason;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <numbers>
 
@@ -106,28 +107,37 @@ FillMeasure measureFill(const Placement& place, const Outside& outside, const st
     return m;
 }
 
-FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells)
+FilledPatches fillPatches(std::vector<int> curves, bool quads)
 {
     const int n = static_cast<int>(curves.size());
-    FillOutcome outcome;
+    FilledPatches filled;
     double centre[3] = {};
-    outcome.code = calculate_nsided_centroid(curves.data(), n, centre);
-    if (outcome.code != 0) {
-        outcome.reason = "centre: " + tolvane_test::lastError();
-        return outcome;
+    filled.code = calculate_nsided_centroid(curves.data(), n, centre);
+    if (filled.code != 0) {
+        filled.reason = "centre: " + tolvane_test::lastError();
+        return filled;
     }
-    std::vector<int> patches(static_cast<std::size_t>(n), 0);
+    filled.patches.assign(static_cast<std::size_t>(n), 0);
     int count = -7;
     const int before = get_surfaces_count();
-    outcome.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, patches.data(), &count)
-                         : create_nsided_triangular_patches(curves.data(), n, centre, 0, patches.data(), &count);
-    if (outcome.code != 0) {
-        outcome.reason = tolvane_test::lastError();
+    filled.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, filled.patches.data(), &count)
+                        : create_nsided_triangular_patches(curves.data(), n, centre, 0, filled.patches.data(), &count);
+    if (filled.code != 0) {
+        filled.reason = tolvane_test::lastError();
+        filled.patches.clear();
         EXPECT_EQ(get_surfaces_count(), before);
-        return outcome;
+        return filled;
     }
-    patches.resize(static_cast<std::size_t>(count));
-    outcome.measure = measureFill(place, outside, patches, cells);
+    filled.patches.resize(static_cast<std::size_t>(count));
+    return filled;
+}
+
+FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells)
+{
+    FilledPatches patches = fillPatches(std::move(curves), quads);
+    FillOutcome outcome{patches.code, std::move(patches.reason), {}};
+    if (outcome.code == 0)
+        outcome.measure = measureFill(place, outside, patches.patches, cells);
     return outcome;
 }
 

@@ -52,6 +52,15 @@ struct FillMeasure {
 };
 FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells);
 
+// The fill (fans or corner quads) about the kernel's centre: its patches, or its refusal, which
+// stores nothing.
+struct FilledPatches {
+  int code = 0;
+  std::string reason;
+  std::vector<int> patches;
+};
+FilledPatches fillPatches(std::vector<int> curves, bool quads);
+
 struct FillOutcome {
   int code = 0;
   std::string reason;
