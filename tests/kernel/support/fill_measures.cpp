@@ -128,6 +128,7 @@ FillOutcome filled(std::vector<int> curves, const Placement& place, const Outsid
     }
     patches.resize(static_cast<std::size_t>(count));
     outcome.measure = measureFill(place, outside, patches, cells);
+    outcome.patches = patches;
     return outcome;
 }
 

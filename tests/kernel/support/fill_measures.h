@@ -56,6 +56,7 @@ struct FillOutcome {
   int code = 0;
   std::string reason;
   FillMeasure measure;
+  std::vector<int> patches;
 };
 // The fill (fans or corner quads) about the kernel's centre, measured, or its refusal, which
 // stores nothing.
