@@ -3,11 +3,13 @@
 // four degrees, rational quadratics that run unevenly, clamped cubics of 60 collinear control
 // points over uneven knots, cubics with a knot repeated three times inside (a C0 join along the
 // side), cubics drawn backwards and reversed, and sides split in two at a 180 degree corner;
-// squares and rectangles of 1:1e4, at sizes 1e-4 to 1e5, turned and far out. The truth is the
+// squares and slivers of 1:1e4, at sizes 1e-4 to 1e5, turned and far out. The truth is the
 // rectangle's plane, area and outline, and every drawing must give what the straight lines give.
-// And HRBF height sheets through degenerate clouds: points exactly on a plane (level or tilted),
-// every point given twice, every point given its normal as well, a closed sphere and a wall
-// standing on the x-y plane, judged by the plane itself or by the refusal the header promises.
+// The dialog's RBF patch over the hole framed by a wavy bicubic sheet's boundary, read as curves
+// on it, judged by the sheet's tangent planes along the sides. And HRBF height sheets through
+// degenerate clouds: points exactly on a plane (level or tilted), every point given twice, every
+// point given its normal as well, a closed sphere and a wall standing on the x-y plane, judged by
+// the plane itself or by the refusal the header promises.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -23,6 +25,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -307,10 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Sides, SliverPlates,
                          [](const ::testing::TestParamInfo<DrawingCase>& drawn) { return std::string(drawn.param.name); });
 
 // Wrong: corner quads and plates over a sliver whose short side creeps from its corner are
-// refused as a frame that spans no area, e.g. "The four curves do not close into a loop: The
-// frame spans no area: sides 2 and 0 run along one another over [0, 0.0312] of side 2" (quads,
-// sides of 60 collinear control points, of a knot repeated three times, and split in two; plates,
-// the first two), and so are both over a 1 x 3e-5 rectangle of straight lines (over [0, 0.0938]
+// refused as a frame that spans no area: "The four curves do not close into a loop: The frame
+// spans no area: sides 2 and 0 run along one another over [0, 0.0312] of side 2" (quads, sides
+// with a knot repeated three times and sides split in two; plates, the first), "... sides 2 and 1
+// run along one another over [0.562, 1] of side 2" (both, sides of 60 collinear control points), and so are both over a 1 x 3e-5 rectangle of straight lines (over [0, 0.0938]
 // at 1 x 1e-5), where the lines' 1 x 1e-4 is made. The same on main, of which this branch is a
 // copy. Cause: sidesRunningAlong (construction/sides_along.cpp), which CoonsPatch's loop check
 // calls at the fill's tolerance (1e-6 of the loop's size; the plate's position tolerance),
@@ -380,21 +383,25 @@ TEST_F(FillHunt14, DISABLED_PlatesOverRationalSidesAreTheRectangle)
 }
 
 // The nearest point of a surface to a point: a grid search then Gauss-Newton steps in the domain.
-double distanceToSurface(const orn::geometry::Surface& surface, const Eigen::Vector3d& point)
+struct Nearest {
+    double u = 0.0;
+    double v = 0.0;
+    double distance = 0.0;
+};
+
+Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point)
 {
     constexpr int kGrid = 40;
     const auto d = surface.getParameterDomain();
-    double u = d.uMin, v = d.vMin, nearest = std::numeric_limits<double>::infinity();
+    Nearest best{d.uMin, d.vMin, std::numeric_limits<double>::infinity()};
     for (int i = 0; i <= kGrid; ++i)
         for (int j = 0; j <= kGrid; ++j) {
             const double gu = d.uMin + d.uLength() * i / kGrid, gv = d.vMin + d.vLength() * j / kGrid;
             const double distance = (surface.evaluate(gu, gv).asVector() - point).norm();
-            if (distance < nearest) {
-                nearest = distance;
-                u = gu;
-                v = gv;
-            }
+            if (distance < best.distance)
+                best = {gu, gv, distance};
         }
+    double u = best.u, v = best.v;
     for (int step = 0; step < 30; ++step) {
         const auto e = surface.evaluateDerivatives(u, v, 1);
         const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
@@ -404,7 +411,8 @@ double distanceToSurface(const orn::geometry::Surface& surface, const Eigen::Vec
         u = std::clamp(u + move.x(), d.uMin, d.uMax);
         v = std::clamp(v + move.y(), d.vMin, d.vMax);
     }
-    return std::min(nearest, (surface.evaluate(u, v).asVector() - point).norm());
+    const double distance = (surface.evaluate(u, v).asVector() - point).norm();
+    return distance < best.distance ? Nearest{u, v, distance} : best;
 }
 
 struct RbfOutcome {
@@ -434,7 +442,7 @@ RbfOutcome rbfOver(Rectangle r, double share)
     for (const int curve : r.curves)
         for (int i = 0; i <= 50; ++i) {
             const Eigen::Vector2d q = tolvane::test_support::curvePoint(curve, r.place, i / 50.0);
-            outcome.miss = std::max(outcome.miss, distanceToSurface(*patch, r.place.world(q)) / r.place.scale);
+            outcome.miss = std::max(outcome.miss, nearestOn(*patch, r.place.world(q)).distance / r.place.scale);
         }
     const auto d = patch->getParameterDomain();
     for (int i = 0; i <= 40; ++i)
@@ -466,6 +474,114 @@ TEST_P(Drawings, RbfPatchesAreTheRectanglesPlane)
 
 INSTANTIATE_TEST_SUITE_P(Sides, Drawings, ::testing::ValuesIn(kDrawings),
                          [](const ::testing::TestParamInfo<DrawingCase>& drawn) { return std::string(drawn.param.name); });
+
+} // namespace
+
+namespace {
+
+// A wavy sheet, no quadric: the clamped bicubic whose 8 x 8 control points stand at heights
+// 0.3 sin 2x cos 3y over [0, 2]^2, placed and turned. Its four boundary iso curves, read as curves
+// on it and taken round the loop (two of them reversed), frame a hole whose tangent planes along
+// the sides are the sheet's own.
+struct SheetHole {
+    int sheet = 0;
+    std::array<int, 4> sides{};
+    double scale = 1.0;
+};
+
+SheetHole sheetHole(double scale, double far)
+{
+    constexpr int kNet = 8;
+    const Placement place = turnedPlacement(1403u, far * Eigen::Vector3d(1.0, -2.0, 3.0), scale);
+    std::vector<double> net;
+    for (int j = 0; j < kNet; ++j)
+        for (int i = 0; i < kNet; ++i) {
+            const double x = 2.0 * i / (kNet - 1), y = 2.0 * j / (kNet - 1);
+            const Eigen::Vector3d w =
+                place.origin + scale * place.turn * Eigen::Vector3d(x, y, 0.3 * std::sin(2 * x) * std::cos(3 * y));
+            net.insert(net.end(), {w.x(), w.y(), w.z()});
+        }
+    SheetHole hole;
+    hole.scale = scale;
+    hole.sheet = create_surface_bspline_clamped(net.data(), kNet, kNet, 3, 3);
+    EXPECT_GT(hole.sheet, 0) << tolvane_test::lastError();
+    hole.sides = {create_cos_iso_curve_v(hole.sheet, 0.0), create_cos_iso_curve_u(hole.sheet, 1.0),
+                  reverse_curve(create_cos_iso_curve_v(hole.sheet, 1.0)),
+                  reverse_curve(create_cos_iso_curve_u(hole.sheet, 0.0))};
+    for (const int side : hole.sides)
+        EXPECT_GT(side, 0) << tolvane_test::lastError();
+    return hole;
+}
+
+Eigen::Vector3d unitNormal(const orn::geometry::Surface& s, const Nearest& at)
+{
+    const auto e = s.evaluateDerivatives(at.u, at.v, 1);
+    return e.du.asVector().cross(e.dv.asVector()).normalized();
+}
+
+struct SheetFit {
+    double gap = 0.0;   // in the sheet's units
+    double angle = 0.0; // radians between the patch's normal and the sheet's
+};
+
+// How the patch meets the sheet along the sides, at 159 points of each (between the stations the
+// patch is held at).
+SheetFit fitAlongTheSides(const SheetHole& hole, int patch)
+{
+    const auto* sheet = orn_internal::getSurfaceAs<orn::geometry::Surface>(hole.sheet);
+    const auto* made = orn_internal::getSurfaceAs<orn::geometry::Surface>(patch);
+    EXPECT_TRUE(sheet != nullptr && made != nullptr);
+    SheetFit fit;
+    if (sheet == nullptr || made == nullptr)
+        return fit;
+    for (const int side : hole.sides) {
+        double start = 0.0, end = 1.0;
+        EXPECT_EQ(get_curve_parameter_range(side, &start, &end), 1);
+        for (int k = 1; k < 160; ++k) {
+            Eigen::Vector3d p;
+            EXPECT_EQ(evaluate_curve_position(side, start + (end - start) * k / 160.0, &p.x(), &p.y(), &p.z()), 0);
+            const Nearest onPatch = nearestOn(*made, p), onSheet = nearestOn(*sheet, p);
+            fit.gap = std::max(fit.gap, onPatch.distance / hole.scale);
+            const double cosine = std::abs(unitNormal(*made, onPatch).dot(unitNormal(*sheet, onSheet)));
+            fit.angle = std::max(fit.angle, std::acos(std::min(1.0, cosine)));
+        }
+    }
+    return fit;
+}
+
+// The dialog's patch over the sheet's hole, at a tolerance of 1e-3 of its size, at sizes 1e-4 to
+// 1e5 and 1e3 of its sizes out: made at G0, G1 and G2, meeting every side within the tolerance,
+// and at G1 and G2 turned to the sheet's tangent plane along them (measured 0.014 to 0.018 rad
+// between the stations, as the samples per curve follow the tolerance; at G0 the normals stand
+// 1.2 to 1.3 rad off the sheet's). A place far out gives the figures of the origin.
+TEST_F(FillHunt14, RbfPatchesOverAWavySheetsHoleMeetItsSidesAndTangentPlanes)
+{
+    for (const double scale : {1e-4, 1.0, 1e5}) {
+        std::array<SheetFit, 3> atOrigin{};
+        for (const double far : {0.0, 1e3 * scale}) {
+            const SheetHole hole = sheetHole(scale, far);
+            for (const int continuity : {0, 1, 2}) {
+                SCOPED_TRACE("size " + std::to_string(scale) + ", " + std::to_string(far) + " out, G" +
+                             std::to_string(continuity));
+                int sides[4] = {hole.sides[0], hole.sides[1], hole.sides[2], hole.sides[3]};
+                const int patch = create_rbf_nsided_patch_with_cos(nullptr, 0, sides, 4, 1e-3 * scale, continuity, 0.5);
+                ASSERT_GT(patch, 0) << tolvane_test::lastError();
+                const SheetFit fit = fitAlongTheSides(hole, patch);
+                EXPECT_LE(fit.gap, 1e-3) << "the patch misses a side";
+                if (continuity == 0)
+                    EXPECT_GT(fit.angle, 1.0);
+                else
+                    EXPECT_LE(fit.angle, 0.02) << "the patch leaves the sheet's tangent plane";
+                if (far == 0.0) {
+                    atOrigin[continuity] = fit;
+                } else {
+                    EXPECT_NEAR(fit.gap, atOrigin[continuity].gap, 1e-6 + 1e-3 * atOrigin[continuity].gap);
+                    EXPECT_NEAR(fit.angle, atOrigin[continuity].angle, 1e-6 + 1e-3 * atOrigin[continuity].angle);
+                }
+            }
+        }
+    }
+}
 
 } // namespace
 
