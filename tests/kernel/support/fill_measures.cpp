@@ -134,10 +134,9 @@ FilledPatches fillPatches(std::vector<int> curves, bool quads)
 
 FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells)
 {
-    FilledPatches patches = fillPatches(std::move(curves), quads);
-    FillOutcome outcome{patches.code, std::move(patches.reason), {}};
+    FillOutcome outcome{fillPatches(std::move(curves), quads), {}};
     if (outcome.code == 0)
-        outcome.measure = measureFill(place, outside, patches.patches, cells);
+        outcome.measure = measureFill(place, outside, outcome.patches, cells);
     return outcome;
 }
 

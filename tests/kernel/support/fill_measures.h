@@ -61,13 +61,10 @@ struct FilledPatches {
 };
 FilledPatches fillPatches(std::vector<int> curves, bool quads);
 
-struct FillOutcome {
-  int code = 0;
-  std::string reason;
+// The same fill measured.
+struct FillOutcome : FilledPatches {
   FillMeasure measure;
 };
-// The fill (fans or corner quads) about the kernel's centre, measured, or its refusal, which
-// stores nothing.
 FillOutcome filled(std::vector<int> curves, const Placement& place, const Outside& outside, bool quads, int cells);
 
 // What validate_nsided_boundary_rbf says of a loop (every curve along it) at a tolerance.
