@@ -1,0 +1,31 @@
+// Faces of 12 to 18 corners, their sides split in line, on a saddle, a torus and a cubic sheet
+// (see split_past_eleven.h). On the saddle, before they were cut for their count off the plane,
+// each was refused naming it: "Face 0 has 13 sides; a patch takes 3 to 11".
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/split_past_eleven.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tolvane_test::SplitDraw;
+using tolvane_test::SplitSheet;
+
+class MultiPatchSplitSaddled : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitDraw> {};
+
+TEST_P(MultiPatchSplitSaddled, AreMadeOnTheSheetOrRefusedNamingTheFigure)
+{
+    tolvane_test::expectSplitPastElevenJudged(GetParam());
+}
+
+const SplitDraw kDraws[] = {
+    {"Saddle0", SplitSheet::Saddle, 133020}, {"Saddle1", SplitSheet::Saddle, 133021},
+    {"Saddle2", SplitSheet::Saddle, 133022},
+    {"Torus0", SplitSheet::Torus, 133030},   {"Torus1", SplitSheet::Torus, 133031},
+    {"Cubic0", SplitSheet::Cubic, 133040},   {"Cubic1", SplitSheet::Cubic, 133041},
+};
+INSTANTIATE_TEST_SUITE_P(Draws, MultiPatchSplitSaddled, testing::ValuesIn(kDraws), tolvane_test::caseName<SplitDraw>);
+
+} // namespace
