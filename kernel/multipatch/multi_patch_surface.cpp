@@ -408,20 +408,6 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
     return true;
 }
 
-// Whether a side runs on in line into the next at some corner: a curve split at a node.
-constexpr double kSplitInLine = 1e-6;
-
-bool splitInLine(const std::vector<Ribbon>& sides)
-{
-    for (std::size_t k = 0; k < sides.size(); ++k) {
-        const Eigen::Vector3d in = sides[(k + sides.size() - 1) % sides.size()].frame(1.0).tangent;
-        const Eigen::Vector3d out = sides[k].frame(0.0).tangent;
-        if (in.cross(out).norm() < kSplitInLine && in.dot(out) > 0.0)
-            return true;
-    }
-    return false;
-}
-
 std::string describe(const network_topology::Face& face)
 {
     std::string name = "face " + std::to_string(face.face_id) + " (curves";
@@ -820,15 +806,15 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
-            // Off the plane, a face whose count comes with sides split in line is not cut for it:
-            // its nodes in line become corners of its pieces, where their twists part. 2 × 2
-            // cells of the sphere whose rims are split at five nodes aslant (14 sides) were made
-            // so with a form 1.74 times the size apart across a rim at its nodes, the pieces'
-            // curvatures up to 0.1 off the sphere's along it, though the seams' samples between
-            // the nodes held.
+            // A face whose count comes with sides split in line is cut for it off the plane too,
+            // its pieces held to the sphere or quadric its sides lie on, or refused naming the
+            // count where they lie on none: kept whole, quads, triangles and pentagons of 12 to 18
+            // corners on spheres, cylinders and saddles were refused so, and cut they hold within
+            // 2.5e-4 of the size and 5e-3 rad. 2 × 2 cells of the sphere whose rims are split at
+            // five nodes aslant (14 sides), whose form once read 1.74 times the size apart across a
+            // rim at its nodes, meet within 4.3e-4 of it read beside them.
             const bool cut = !reflex_corners(sides).empty() ||
-                             (with_shared_halves.num_sides() > network_topology::kMaximumSides &&
-                              !splitInLine(sides));
+                             with_shared_halves.num_sides() > network_topology::kMaximumSides;
             if (cut) {
                 held[f] = gregory_patch::drawn_surface(sides);
                 if (!held[f] && boundsItAlone(with_shared_halves)) {
@@ -909,8 +895,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // The count is judged on the pieces where they are measured against the face's plane,
         // sphere or quadric: a cross or a star of twelve sides or more is cut at its reflex corners into
         // pieces of four to six, and a face of more sides than a patch takes that turns one way
-        // throughout (a polygon of 12 to 40 sides; on the plane, a quad whose every side nodes split
-        // in four) is cut between its corners, so it is held to its sides' surface as a face cut at
+        // throughout (a polygon of 12 to 40 sides, a quad whose every side nodes split in four) is
+        // cut between its corners, so it is held to its sides' surface as a face cut at
         // its reflex corners is. Elsewhere nothing measures the pieces' interiors, and on a saddle
         // or a cubic sheet crosses, stars and a notched polygon of 12 to 19 sides were made 0.136
         // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.

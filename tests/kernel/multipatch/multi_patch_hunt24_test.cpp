@@ -228,18 +228,19 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt24SplitSides, testing::V
 
 class MultiPatchHunt24ManySplits : public MultiPatchHunt24SplitSides {};
 
-// Both rims split into 6 or 12 curves give faces of 14 and 26 sides, past the most a patch takes:
-// made on the surface, or refused naming the sides.
-TEST_P(MultiPatchHunt24ManySplits, AreMadeOrRefusedNamingTheirSides)
+// Both rims split into 6 or 12 curves give faces of 14 and 26 sides, past the most a patch takes,
+// cut between their corners into pieces held to the quadric their sides lie on: made on the
+// surface, helices round the cylinder within 2.8e-6 rad, its ellipses aslant split in twelve
+// 2.5e-4, spirals on the paraboloid at 1e5 far out 7.8e-6, 2 × 2 cells of the sphere cut aslant
+// 6.7e-5 with the form 4.3e-4 apart across a seam. Each was refused naming its count ("Face 0 has
+// 14 sides; a patch takes 3 to 11") while such faces were cut for it on the plane only.
+TEST_P(MultiPatchHunt24ManySplits, AreMadeOnTheSurface)
 {
     const HuntNetwork split = network(GetParam(), true);
     SCOPED_TRACE(split.name);
     const Made m = make(split);
     print(split, m);
-    if (m.made.code != 0) {
-        EXPECT_NE(m.made.reason.find("sides; a patch takes"), std::string::npos) << m.made.reason;
-        return;
-    }
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
     expectOnTheSurface(split, m, 1e-3, 2e-2);
 }
 

@@ -229,34 +229,33 @@ const SplitCase kCases[] = {
 // (0.011).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
-// Faces on the plane whose split sides give them more corners than a patch takes (13 to 16), cut
-// between corners into pieces a patch takes, each holds: no cell turned, a quad with every side
-// cut in four to 2.0e-13 of the size and 2.1e-8 rad, a pentagon cut in eight and 1:100 at 1e5 far
-// out to 7.1e-13. Before, each was refused: "Face 0 has 16 sides; a patch takes 3 to 11".
+// Faces whose split sides give them more corners than a patch takes (12 to 18), cut between
+// corners into pieces a patch takes, each held to the plane, sphere or quadric its sides lie on,
+// each holds with no cell turned: on the plane a quad with every side cut in four to 2.0e-13 of
+// the size and 2.1e-8 rad, a pentagon cut in eight and 1:100 at 1e5 far out to 7.1e-13; on the
+// sphere a quad cut in four all round within 2.0e-5 of the size and 1.5e-4 rad (whole 2.6e-8), a
+// triangle cut in five and four 1.3e-4 rad, a pentagon cut in three all round at 1e-4 far out
+// 2.5e-4 rad, five quads round the pole whose rims are cut in eight and five 6.7e-4 rad; a
+// cylinder's quad cut in three all round 6.8e-6 rad, in four and eight 5.9e-4 rad; a saddle's
+// pentagon cut in eight and 1:100 2.4e-7 rad. Each was refused naming its count ("Face 0 has 16
+// sides; a patch takes 3 to 11"), those off the plane while a face whose count came with sides
+// split in line was cut for it on the plane only.
 const SplitCase kPastEleven[] = {
     {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
     {"PlanePentagonEighthsFar1e5", Sheet::Plane, false, 5, {kEighths, kHundredth}, 0.0, 132010, 1e5, true},
+    {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
+    {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
+    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,
+     132011, 1e-4, true},
+    {"SphereRingEighths", Sheet::Sphere, true, 5, {kEighths, kFifths}},
+    {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
+    {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
+    {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
 };
 INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::ValuesIn(kPastEleven),
                          tolvane_test::caseName<SplitCase>);
 
 // Not yet:
-// - faces off the plane whose split sides give them 12 to 18 corners, refused naming the count
-//   ("Face 0 has 16 sides; a patch takes 3 to 11"): a face whose count comes with sides split in
-//   line is cut for it on the plane only, as 2 × 2 cells of the sphere whose rims are split at
-//   five nodes aslant were made so with a form 1.74 times the size apart across a rim at its
-//   nodes (MultiPatchHunt24ManySplits). Cut so, these held: on the sphere a quad cut in four all
-//   round within 2.5e-5 of the size and 1.2e-3 rad (whole 3.6e-4 rad), a triangle cut in five and
-//   four 2.3e-4 rad, a pentagon cut in three all round at 1e-4 far out 1.3e-3 rad, five quads
-//   round the pole whose rims are cut in eight and five 6.7e-4 rad; a cylinder's quad cut in three
-//   all round, or in four and eight, 7.1e-4 rad (whole 9.0e-6), each with no cell turned.
-// - a saddle's pentagon with sides cut in eight and 1:100 (13 sides), refused though its curves lie
-//   on the saddle: "Face 0 has 13 sides; a patch takes 3 to 11". Its sides' points fit the one
-//   quadric (the least singular value but one 1.5e-3 of the largest) within 6e-17 of the size,
-//   but their ribbons' normals, as the node frames estimate them, leave its normal by up to
-//   0.0109 rad where 1e-2 is allowed (whole, 0.0142 rad along the sides), so nothing would measure
-//   the pieces it is cut into against the saddle, and on saddles such pieces were made 0.136 to
-//   0.316 rad off as if sound.
 // - rings of four quads on the plane whose rims are cut in eight and eight, or five and eight (18
 //   and 15 sides), are made within 9.8e-16 of the size and 2.6e-8 rad, but one cell each turned:
 //   the triangle at the corner of an 11-sided piece's parameter square, whose points all lie on
@@ -268,14 +267,6 @@ INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::Values
 //   for its count) turns 5 such corner cells of pieces of 4, 5 and 11 sides and
 //   reads a seam's form 0.0237 apart.
 const SplitCase kFaults[] = {
-    {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
-    {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
-    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,
-     132011, 1e-4, true},
-    {"SphereRingEighths", Sheet::Sphere, true, 5, {kEighths, kFifths}},
-    {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
-    {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
-    {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
     {"PlaneRingEighths", Sheet::Plane, true, 4, {kEighths, kEighths}},
     {"PlaneRingFifthsEighths", Sheet::Plane, true, 4, {kFifths, kEighths}},
     {"PlaneRingEighthsOuterWhole", Sheet::Plane, true, 4, {kEighths, {}}},
