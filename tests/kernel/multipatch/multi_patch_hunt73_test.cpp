@@ -202,10 +202,9 @@ const Eigen::Vector3d kTriaxial(2.0, 1.0, 0.6);
 // (plain, at 1e-4 far out the other way, at 1e5 drawn unevenly: the same figures to 2 digits),
 // covering 99.4 % of its area (the patches' grid falls short of a curved surface), and with its
 // edges split at their middles 1.7e-4 and 3.0e-3 rad; round
-// ellipsoids of axes 2 : 1 : 0.6, 1 : 1 : 0.5, 1 : 1 : 0.25 and 3 : 1 : 1, on them to 2e-15 and
+// ellipsoids of axes 2 : 1 : 0.6, 1 : 1 : 0.25 and 3 : 1 : 1, on them to 2e-15 and
 // 1e-7 rad (their edges' arcs are the ellipsoid's own sections); whole tori of 4 × 3 and 6 × 4
-// quads, 3.0e-4 and 0.0124 rad at most, alike at 1e-4 far out and at 1e5 drawn unevenly the
-// other way.
+// quads, 3.0e-4 and 0.0124 rad at most, the larger at 1e5 drawn unevenly the other way.
 const ClosedCase kClosedCases[] = {
     {"SphereCube", cube(kRound), 4 * kPi},
     {"SphereCubeTinyFarOtherWay", cube(kRound), 4 * kPi, GridPlace::TinyFar, kOtherWay},
@@ -223,10 +222,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73Closed, testing::ValuesIn(kClose
 // Not yet (alike on main, this branch being main). The cube's net on the long ellipsoid
 // 10 : 1 : 1 is made of 4 faces, not 6, with nothing refused: the two small caps over its tips
 // are left out (76.6 of its area 99.2 covered), though the 4 made lie on it to 2.4e-16 and 8.6e-8
-// rad; at 1e-4 far out alike. On the flat ellipsoid 1 : 1 : 0.1 the side faces, each wrapping its
-// rim where the normal turns by 160°, are made 0.0555 of the size and 0.322 rad off (5.59 of its
-// area 6.47), on 1 : 1 : 0.01 0.159, 1.35 rad and a form jump of 0.13 across a seam (4.45 of
-// 6.29), though a face that turns so is refused elsewhere as wrapping round too far.
+// rad; at 1e-4 far out alike. Each cap encloses more than 3π/2 of the sheet's curvature, so its
+// loop turns by less than the quarter turn below which find_faces reads no face, and nothing
+// says a drawn face was dropped. On the flat ellipsoid 1 : 1 : 0.1 the side faces, each
+// wrapping its rim where the normal turns by about 164°, are made 0.0555 of the size and 0.322
+// rad off (5.59 of its area 6.47), on 1 : 1 : 0.01 0.159, 1.35 rad and a form jump of 0.13
+// across a seam (4.45 of 6.29).
 const ClosedCase kClosedFaults[] = {
     {"CubeLongBy10", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0})},
     {"CubeLongBy10TinyFar", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0}), GridPlace::TinyFar},
@@ -258,7 +259,10 @@ TEST_P(MultiPatchHunt73SplitCube, IsMadeAsTheWholeIs)
 // Not yet (alike on main). On the sphere, the split net is refused, naming no figure, "a
 // ribbon's normal runs along its curve", plainly and drawn the other way at this turn (the
 // whole 1.9e-5 of the size and 5.3e-4 rad off), though at the turn the closed cases above are
-// placed by it is made 1.7e-4 and 3.0e-3 rad off. On the ellipsoid 2 : 1 : 0.6, split, 2 cells
+// placed by it is made 1.7e-4 and 3.0e-3 rad off: at a node of two curves in line no curve
+// crosses, its crossing direction is left zero (or along the curve, as the rounding of the turn
+// falls), and Ribbon::set_height_turn makes it square to the normal before it asks whether there
+// is one, which throws on zero. On the ellipsoid 2 : 1 : 0.6, split, 2 cells
 // turn over (plainly and the other way) though every cell lies on it to 8.2e-16 and 2.1e-8 rad:
 // the patch's map folds back within the sheet; the whole net has none.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73SplitCube,
@@ -350,14 +354,15 @@ const Eigen::Vector2d kUmbilic = umbilicParameters(2.0, 1.0, 0.6);
 const auto kAboutUmbilic = centredGrid(kUmbilic, {0.25, 0.25}, 3, 3);
 const auto kUmbilicAtNode = centredGrid(kUmbilic, {0.25, 0.25}, 2, 2);
 
-// Each holds: z = x⁴ + y⁴ with its flat point at the middle node of 2 × 2 cells of 0.5 (drawn the
-// other way) and 4 × 4 of 0.3 (1e-4 far out), 3.0e-3 and 1.4e-3 of the size, 0.0297 and 0.0401
-// rad; 3 × 3 cells of 0.25 with the flat point inside the middle face, on the monkey saddle and
-// on z = x⁴ + y⁴; across the inflexion line of z = x³ + y², 1.8e-3 and 0.0521 rad, alike at 1e5;
-// about an umbilic of the ellipsoid 2 : 1 : 0.6, inside a face and at a node, 1e-13 and 5e-8 rad;
-// squashed along one axis: the monkey saddle flattened by 100, z = x⁴ + y⁴ stretched 100 along x
-// at 1e-4 far out, the inflexion flattened by 100 at 1e5, the umbilic flattened by 10 and
-// stretched 10 along y the other way.
+// Each holds: z = x⁴ + y⁴ with its flat point at the middle node of 2 × 2 cells of 0.5, drawn the
+// other way, 3.0e-3 of the size and 0.0297 rad off; 3 × 3 cells of 0.25 with the flat point inside
+// the middle face, the monkey saddle 2.0e-3 and 0.0471 rad, z = x⁴ + y⁴ 6.9e-4 and 0.0107 rad;
+// across the inflexion line of z = x³ + y² at 1e5 the other way, 1.8e-3 and 0.0521 rad; about an
+// umbilic of the ellipsoid 2 : 1 : 0.6, inside a face and at a node, 2e-15 and 2e-8 rad; squashed
+// along one axis: the monkey saddle flattened by 100, 7.3e-5 and 1.9e-3 rad, z = x⁴ + y⁴
+// stretched 100 along x at 1e-4 far out, 3.1e-5 and 0.0309 rad (no seam sample found there: its
+// gap, angle and jump read 0), the inflexion flattened by 100 at 1e5, 2.8e-8, the umbilic
+// stretched 10 along y the other way, 2e-15.
 const GridCase kGridCases[] = {
     {"MonkeyFlatInSmallFace", monkeySaddle, {kFlatInSmallFace}},
     {"QuarticFlatInSmallFace", quarticFlat, {kFlatInSmallFace}},
@@ -374,14 +379,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73Grids, testing::ValuesIn(kGridCa
 
 // Not yet (alike on main). A node on the monkey saddle's flat point, where its curve along x has
 // an inflexion and the one along y is a line: 2 × 2 cells of 0.5 are refused, naming no figure,
-// "a ribbon's normal runs along its curve"; 4 × 4 of 0.25 made 7.6e-3 of the size and 0.153 rad
-// off, 6 × 6 of 0.25 0.153 rad too (the figure does not fall as the cells shrink, so it is the
-// node's, not the cells'), 4 × 4 of 0.3 at 1e5 0.0113 and 0.199 rad; the node moved off it by
-// (0.01, 0.02), 0.0180 and 0.163 rad. Coarse cells of 0.5 with the flat point inside the middle
-// face: the monkey saddle 0.0269 and 0.298 rad (alike at 1e-4 far out the other way), stretched
-// 10 along x 0.202 rad; z = x⁴ + y⁴ 0.0139 and 0.110 rad (at cells of 0.25 both hold). The monkey
-// saddle made 10 times as tall is refused, naming no figure: "no face the node normals trace has
-// curves ... on its boundary".
+// "a ribbon's normal runs along its curve" (thrown where Ribbon::older_normal blends the ends'
+// carried normals linearly and the blend vanishes, as it does only where they stand opposite);
+// 4 × 4 of 0.25 made 5.0e-3 of the size and 0.153 rad off, 6 × 6 of 0.25 0.153 rad too (the
+// figure does not fall as the cells shrink, so it is the node's, not the cells'), 4 × 4 of 0.3 at
+// 1e5 5.9e-3 and 0.199 rad; the node moved off it by (0.01, 0.02), 0.0118 and 0.163 rad. Coarse
+// cells of 0.5 with the flat point inside the middle face: the monkey saddle 9.9e-3 and 0.298 rad
+// (alike at 1e-4 far out the other way), stretched 10 along x 2.3e-3 and 0.202 rad; z = x⁴ + y⁴
+// 6.3e-3 and 0.110 rad (at cells of 0.25 both hold). The monkey saddle made 10 times as tall is
+// refused by find_faces, naming no figure: "no face the node normals trace has curves ... on its
+// boundary", though every face drawn lies on one height sheet.
 const GridCase kGridFaults[] = {
     {"MonkeyFlatAtNode", monkeySaddle, {kFlatAtNode}},
     {"MonkeyFlatAtNodeSmall", monkeySaddle, {centredGrid({0.0, 0.0}, {0.25, 0.25}, 4, 4)}},
