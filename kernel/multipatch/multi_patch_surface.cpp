@@ -845,7 +845,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // Where the ribbons estimated from its corners pick no member, the pencil's
                 // paraboloid stands for the sheet and its ribbons are read off it: blended across
                 // nothing, a quad of rulings 17° apart in the plan was made 0.922 rad off as sound.
-                across[f] = gregory_patch::ruled_quadric(sides);
+                across[f] = takeSurface(with_shared_halves, gregory_patch::given_pencil_member(sides));
+                if (!across[f])
+                    across[f] = gregory_patch::ruled_quadric(sides);
                 if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::pencil_paraboloid(sides));
                 if (!across[f])

@@ -1124,6 +1124,81 @@ std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides)
     return measured->surface;
 }
 
+namespace {
+
+// A caller's curvature across and twist at an end of a side, and the side's length, which makes
+// their misses of a member's scale-free.
+struct GivenForm {
+    Eigen::Vector3d position;
+    Eigen::Vector3d tangent;
+    Eigen::Vector3d normal;
+    double kappa = 0.0;
+    double twist = 0.0;
+    double length = 0.0;
+};
+
+std::vector<GivenForm> givenForms(const std::vector<Ribbon>& sides)
+{
+    std::vector<GivenForm> forms;
+    for (const Ribbon& side : sides)
+        if (const auto& given = side.given())
+            for (const double end : {0.0, 1.0}) {
+                const RibbonFrame frame = side.frame(end);
+                const bool start = end == 0.0;
+                forms.push_back({frame.position, frame.tangent, start ? given->normal_start : given->normal_end,
+                                 start ? given->kappa_start : given->kappa_end,
+                                 start ? given->twist_start : given->twist_end, side.length()});
+            }
+    return forms;
+}
+
+// The sum of squares of the given forms' misses of the quadric's, each times its side's length.
+double givenFormMiss(const HeldSurface& surface, const std::vector<GivenForm>& forms)
+{
+    double miss = 0.0;
+    for (const GivenForm& form : forms) {
+        const double way = surface.normal(form.position).dot(form.normal) < 0.0 ? -1.0 : 1.0;
+        const Eigen::Vector3d across = form.normal.cross(form.tangent).normalized();
+        const auto add = [&](double given, double own) {
+            if (!std::isnan(given))
+                miss += std::pow((given - way * own) * form.length, 2);
+        };
+        add(form.kappa, surface.form(form.position, across, across));
+        add(form.twist, surface.form(form.position, form.tangent, across));
+    }
+    return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
+}
+
+} // namespace
+
+std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides)
+{
+    const std::vector<GivenForm> forms = givenForms(sides);
+    const std::optional<SidesFit> fit = sidesFit(sides);
+    if (forms.empty() || !fit || !fit->on_pencil())
+        return std::nullopt;
+    const auto member = [&](double angle) -> Eigen::VectorXd {
+        return std::cos(angle) * fit->v.col(8) + std::sin(angle) * fit->v.col(9);
+    };
+    const auto miss = [&](double angle) {
+        HeldSurface surface = fit->frame_of;
+        takeQuadric(member(angle), surface);
+        return givenFormMiss(surface, forms);
+    };
+    // The members a half turn apart are one quadric; the miss, a ratio of quadratics in the
+    // member's coefficients over its gradient's length, may have several leasts over the turn.
+    const double step = std::numbers::pi / kPencilScan;
+    double best = 0.0;
+    for (int k = 1; k < kPencilScan; ++k)
+        if (miss(k * step) < miss(best))
+            best = k * step;
+    best = orn::foundation::goldenSectionMinimum(miss, best - step, best + step, kPencilSections).first;
+    const std::optional<NearestQuadric> measured = measuredQuadric(member(best), *fit);
+    if (!measured || !(measured->residual <= kQuadricFit) || !(measured->ribbons_off < std::numbers::pi / 2))
+        return std::nullopt;
+    return measured->surface;
+}
+
 std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
 {
     if (const auto sphere = drawn_sphere(sides))

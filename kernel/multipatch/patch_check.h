@@ -135,6 +135,15 @@ std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides);
 // the nearest.
 std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides);
 
+// Where the sides' points fit a pencil of quadrics to rounding and a caller gives ribbons along
+// some of them, the member whose curvatures across and twists at the given ends match the caller's,
+// least squares, each miss times its side's length; none where the points fit no pencil or it
+// lies off them or faces against their ribbons. Every member of a skew quad's pencil shares the
+// normals at its corners, and the ribbons between them are the estimate bent by the caller's
+// differences at the ends: the normals leave the member open, the forms given with them pin it.
+// Whether the member keeps to what is given is keep_to's to judge.
+std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides);
+
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
 // its sides' points fit, each within 1e-5 of their box's size of it, their ribbons' normals within
 // 1e-2 rad of its own (a spheroid's, whose sides' points fit no sphere even at 1:1.0001). None

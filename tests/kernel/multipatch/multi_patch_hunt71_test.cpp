@@ -211,8 +211,8 @@ void PrintTo(const GivenCase& c, std::ostream* out) { *out << c.name; }
 class MultiPatchHunt71GivenRibbons : public tolvane_test::RegistryTest,
                                      public testing::WithParamInterface<GivenCase> {};
 
-// Given the sheet's own ribbons, whose normals pick the hyperboloid out of the pencil, the quad is
-// made on it within 3e-3 of the size and 5e-3 rad of its normal.
+// Given the sheet's own ribbons, whose curvatures across pick the hyperboloid out of the pencil,
+// the quad is made on it within 3e-3 of the size and 5e-3 rad of its normal.
 TEST_P(MultiPatchHunt71GivenRibbons, AreMadeOnTheHyperboloid)
 {
     const GivenCase& c = GetParam();
@@ -223,22 +223,21 @@ TEST_P(MultiPatchHunt71GivenRibbons, AreMadeOnTheHyperboloid)
     tolvane_test::expectFollowingTheCallersNormals(network, truth, 710201, 0.0);
 }
 
-// Not yet, made off the hyperboloid as sound (of the size, rad, rad along the sides, against 3e-3
-// and 5e-3): the sheet's ribbons are given at the lines' ends only, where every member of the
-// pencil shares the normal, and the member is read off their normals alone, not off the curvatures
-// across given with them, by which the members differ. Held to the
-// pencil's hyperbolic paraboloid, its ribbons 0.352 rad off it: a quad 0.8 across on the tall
-// (x / 0.5)² + (y / 0.5)² − (z / 3)² = 1 at 1e-4, 1.5e-3, 0.0418, 0.0169 (main 4.3e-3, 0.296,
-// 0.368). Alike on main: on (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1 a quad 0.5 across, 9.2e-4,
-// 5.8e-3, 7.3e-3; on (x / 2)² + (y / 0.5)² − (z / 1.5)² = 1 a quad 0.4 across at 1e-4 far out,
-// 6.3e-4, 6.1e-3, 7.5e-3; on x² + y² − z² = 1 a quad 0.6 across at 1e5, 1.2e-3, 7.6e-3, 9.6e-3.
-const GivenCase kGivenFaults[] = {
+// Every member of the pencil shares the normals given at the lines' ends; the curvatures across
+// given with them pick the hyperboloid. Read off the normals alone, each was held to the pencil's
+// hyperbolic paraboloid and made off the hyperboloid as sound (of the size, rad, rad along the
+// sides): a quad 0.8 across on the tall (x / 0.5)² + (y / 0.5)² − (z / 3)² = 1 at 1e-4, 1.5e-3,
+// 0.0418, 0.0169; on (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1 a quad 0.5 across, 9.2e-4, 5.8e-3,
+// 7.3e-3; on (x / 2)² + (y / 0.5)² − (z / 1.5)² = 1 a quad 0.4 across at 1e-4 far out, 6.3e-4,
+// 6.1e-3, 7.5e-3; on x² + y² − z² = 1 a quad 0.6 across at 1e5, 1.2e-3, 7.6e-3, 9.6e-3. Held to
+// the member the curvatures pick, each keeps within 3e-13 of the size and 1.1e-6 rad.
+const GivenCase kGivenCases[] = {
     {"TallQuadTiny", 0.5, 0.5, 3.0, 0.8, tolvane_test::GridPlace::Tiny},
     {"SquatQuad", 1.0, 0.7, 0.8, 0.5},
     {"LongQuadTinyFar", 2.0, 0.5, 1.5, 0.4, tolvane_test::GridPlace::TinyFar},
     {"RoundQuadHuge", 1.0, 1.0, 1.0, 0.6, tolvane_test::GridPlace::Huge},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt71GivenRibbons, testing::ValuesIn(kGivenFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt71GivenRibbons, testing::ValuesIn(kGivenCases),
                          tolvane_test::caseName<GivenCase>);
 
 } // namespace
