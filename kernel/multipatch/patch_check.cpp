@@ -1109,19 +1109,26 @@ std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides)
         if (miss(least) <= kParaboloidShare && wholeShare(member(least)) > kParaboloidShare)
             paraboloids.push_back(member(least));
     }
-    if (paraboloids.size() != 1)
+    // Two lines and a conic across them lie on a pencil that holds two, and on every member of
+    // it with the same normals at the corners: the curves leave the member open. Of those, the one
+    // the ribbons' normals keep nearest, as the one of a quad's.
+    std::optional<NearestQuadric> nearest;
+    for (const Eigen::VectorXd& paraboloid : paraboloids) {
+        // A hyperbolic one only, its quadratic part's other two eigenvalues of opposite signs: an
+        // elliptic one holds no line.
+        HeldSurface quadratic;
+        takeQuadric(paraboloid, quadratic);
+        const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadratic.a).eigenvalues();
+        if (!(eigenvalues(0) * eigenvalues(2) < 0.0))
+            continue;
+        const std::optional<NearestQuadric> measured = measuredQuadric(paraboloid, *fit);
+        if (measured && measured->residual <= kQuadricFit && measured->ribbons_off < std::numbers::pi / 2 &&
+            (!nearest || measured->ribbons_off < nearest->ribbons_off))
+            nearest = measured;
+    }
+    if (!nearest)
         return std::nullopt;
-    // A hyperbolic one only, its quadratic part's other two eigenvalues of opposite signs: an
-    // elliptic one holds no line.
-    HeldSurface quadratic;
-    takeQuadric(paraboloids.front(), quadratic);
-    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadratic.a).eigenvalues();
-    if (!(eigenvalues(0) * eigenvalues(2) < 0.0))
-        return std::nullopt;
-    const std::optional<NearestQuadric> measured = measuredQuadric(paraboloids.front(), *fit);
-    if (!measured || !(measured->residual <= kQuadricFit) || !(measured->ribbons_off < std::numbers::pi / 2))
-        return std::nullopt;
-    return measured->surface;
+    return nearest->surface;
 }
 
 namespace {

@@ -129,7 +129,9 @@ std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides);
 // second least singular value of their monomials within 1e-6 of the largest), its one hyperbolic
 // paraboloid (the sheet a bilinear patch sweeps between a skew quad's lines), where the points
 // lie within 1e-5 of it and the ribbons' normals face as its own within a right angle; none where
-// the pencil holds no such member or more than one.
+// the pencil holds no such member. Two rulings and a conic across them lie on a pencil (with the
+// pair of planes of the rulings and of the conic) that may hold two: of those, the one whose
+// normal the ribbons' keep nearest.
 // Estimated from nodes where two lines meet, whose normals every member shares, the ribbons may
 // keep to no member: along the lines of a skew quad 17° apart in the plan they stood 0.499 rad off
 // the nearest.
