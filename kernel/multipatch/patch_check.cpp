@@ -1182,7 +1182,7 @@ std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides)
 {
     const std::vector<GivenForm> forms = givenForms(sides);
     const std::optional<SidesFit> fit = sidesFit(sides);
-    if (forms.empty() || !fit || !fit->on_pencil())
+    if (forms.empty() || !fit || !fit->near_pencil())
         return std::nullopt;
     const auto member = [&](double angle) -> Eigen::VectorXd {
         return std::cos(angle) * fit->v.col(8) + std::sin(angle) * fit->v.col(9);

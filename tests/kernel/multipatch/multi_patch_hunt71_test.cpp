@@ -68,30 +68,6 @@ DrawnFace drawnHyperboloidFace(std::uint64_t seed)
     return face;
 }
 
-// Judged against the member of its curves' pencil nearest the made face where the curves fix no
-// one quadric (see pencil_member.h): four lines bounding a skew quad, or two rulings and the
-// hyperbola across them in a plane through the axis, which the pair of planes of the tangent plane
-// at the rulings' corner and the hyperbola's plane holds too. The hyperboloid is then one sound
-// face of many, not the truth; every other figure is as for the sheet.
-void expectLoneFaceOnItsSheet(const HuntNetwork& network, const HuntDrawing& drawing, std::uint64_t seed)
-{
-    const auto make = [&](const HuntNetwork& judged) {
-        return tolvane_test::makeHuntSurface(judged, seed, 12, drawing,
-                                             tolvane::test_support::SeamDifferences::Extrapolated);
-    };
-    const tolvane_test::HuntMade m = make(network);
-    tolvane_test::printHuntSurface(network, m, true);
-    if (m.made.code != 0) {
-        tolvane_test::expectOnTheSheetOrRefused("pencil's other member", network, m);
-        return;
-    }
-    HuntNetwork member = tolvane_test::onNearestPencilMember(network, m.measure.points);
-    member.name = "nearest member of the pencil through " + network.name;
-    const tolvane_test::HuntMade on_member = make(member);
-    tolvane_test::printHuntSurface(member, on_member, true);
-    tolvane_test::expectOnTheSheetOrRefused("pencil's member", member, on_member);
-}
-
 class MultiPatchHunt71Hyperboloids : public tolvane_test::RegistryTest,
                                      public testing::WithParamInterface<std::uint64_t> {};
 
@@ -100,7 +76,7 @@ TEST_P(MultiPatchHunt71Hyperboloids, LoneFacesOfRulingsAreMadeOnTheHyperboloidOr
     const DrawnFace face = drawnHyperboloidFace(GetParam());
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + (face.drawing.other_way ? " the other way: " : ": ") +
                  face.network.name.substr(0, 300));
-    expectLoneFaceOnItsSheet(face.network, face.drawing, 710000 + GetParam());
+    tolvane_test::expectOnTheNearestPencilMemberOrRefused(face.network, face.drawing, 710000 + GetParam());
 }
 
 // The first 40 draws. Pentagons, whose curve across fixes the hyperboloid, are made on it to
@@ -135,7 +111,7 @@ TEST_P(MultiPatchHunt71LoneFaces, AreMadeOnTheirSheetOrRefused)
     const HuntNetwork n = tolvane::test_support::laidFace(
         c.outline, c.sheet(), tolvane_test::turnedHuntPlacement(710100, {0.7, 0.1, -0.6}, c.scale, c.far));
     SCOPED_TRACE(n.name.substr(0, 300));
-    expectLoneFaceOnItsSheet(n, c.drawing, 710101);
+    tolvane_test::expectOnTheNearestPencilMemberOrRefused(n, c.drawing, 710101);
 }
 
 using tolvane::test_support::ellipticConeSheet;

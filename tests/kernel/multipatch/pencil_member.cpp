@@ -1,5 +1,7 @@
 #include "multipatch/pencil_member.h"
 
+#include "multipatch/hunt_made.h"
+
 #include <Eigen/Geometry>
 #include <Eigen/SVD>
 
@@ -102,6 +104,25 @@ HuntNetwork onNearestPencilMember(const HuntNetwork& network, const std::vector<
     judged.off_surface = [member](const Eigen::Vector3d& p) { return member.distance(p); };
     judged.outward = [member](const Eigen::Vector3d& p) { return member.gradient(p).normalized().eval(); };
     return judged;
+}
+
+void expectOnTheNearestPencilMemberOrRefused(const HuntNetwork& network,
+                                             const tolvane::test_support::HuntDrawing& drawing, std::uint64_t seed)
+{
+    const auto make = [&](const HuntNetwork& judged) {
+        return makeHuntSurface(judged, seed, 12, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    };
+    const HuntMade m = make(network);
+    printHuntSurface(network, m, true);
+    if (m.made.code != 0) {
+        expectOnTheSheetOrRefused("pencil's member", network, m);
+        return;
+    }
+    HuntNetwork member = onNearestPencilMember(network, m.measure.points);
+    member.name = "nearest member of the pencil through " + network.name;
+    const HuntMade on_member = make(member);
+    printHuntSurface(member, on_member, true);
+    expectOnTheSheetOrRefused("pencil's member", member, on_member);
 }
 
 } // namespace tolvane_test

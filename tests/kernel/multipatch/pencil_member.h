@@ -10,6 +10,7 @@
 
 #include <Eigen/Core>
 
+#include <cstdint>
 #include <vector>
 
 namespace tolvane_test {
@@ -21,5 +22,14 @@ namespace tolvane_test {
 // curves fix one quadric.
 tolvane::test_support::HuntNetwork onNearestPencilMember(const tolvane::test_support::HuntNetwork& network,
                                                          const std::vector<Eigen::Vector3d>& points);
+
+// The lone face drawn with the generator of `seed` as `drawing` says, made and measured over 12 ×
+// 12 cells with its seams' jets extrapolated, and judged as expectOnTheSheetOrRefused says against
+// its sheet where its curves fix it, or else against the member of their pencil nearest the face:
+// four lines bounding a skew quad, or two rulings and a conic across them (which the pair of
+// planes of the rulings and of the conic holds too), leave the sheet one sound face of many, not
+// the truth. Every other figure is as for the sheet.
+void expectOnTheNearestPencilMemberOrRefused(const tolvane::test_support::HuntNetwork& network,
+                                             const tolvane::test_support::HuntDrawing& drawing, std::uint64_t seed);
 
 } // namespace tolvane_test
