@@ -830,8 +830,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // a quad of rulings 2.4 across on a tilted saddle at 1e-4 was made 0.076 rad off it.
                 // Where the ribbons estimated from its corners pick no member, the pencil's
                 // paraboloid stands for the sheet and its ribbons are read off it: blended across
-                // nothing, a quad of rulings 17° apart in the plan was made 0.922 rad off as sound.
-                across[f] = gregory_patch::ruled_quadric(sides);
+                // nothing, a quad of rulings 17° apart in the plan was made 0.922 rad off as sound,
+                // and triangles of two rulings of hyperboloids and the hyperbola across them, whose
+                // pencil holds two paraboloids, 0.083 to 0.442 rad off the hyperboloid and 0.102 to
+                // 0.361 off the pencil's member nearest them (of three measured). Given
+                // ribbons' curvatures pick the member first: read off their normals alone, which
+                // every member shares at the corners, quads given a hyperboloid's own were held to
+                // the paraboloid and made 0.0418 rad off the hyperboloid.
+                across[f] = takeSurface(with_shared_halves, gregory_patch::given_pencil_member(sides));
+                if (!across[f])
+                    across[f] = gregory_patch::ruled_quadric(sides);
                 if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::pencil_paraboloid(sides));
                 if (!across[f])

@@ -1109,16 +1109,98 @@ std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides)
         if (miss(least) <= kParaboloidShare && wholeShare(member(least)) > kParaboloidShare)
             paraboloids.push_back(member(least));
     }
-    if (paraboloids.size() != 1)
+    // Two lines and a conic across them lie on a pencil that holds two, and on every member of
+    // it with the same normals at the corners: the curves leave the member open. Of those, the one
+    // the ribbons' normals keep nearest, as the one of a quad's.
+    std::optional<NearestQuadric> nearest;
+    for (const Eigen::VectorXd& paraboloid : paraboloids) {
+        // A hyperbolic one only, its quadratic part's other two eigenvalues of opposite signs: an
+        // elliptic one holds no line.
+        HeldSurface quadratic;
+        takeQuadric(paraboloid, quadratic);
+        const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadratic.a).eigenvalues();
+        if (!(eigenvalues(0) * eigenvalues(2) < 0.0))
+            continue;
+        const std::optional<NearestQuadric> measured = measuredQuadric(paraboloid, *fit);
+        if (measured && measured->residual <= kQuadricFit && measured->ribbons_off < std::numbers::pi / 2 &&
+            (!nearest || measured->ribbons_off < nearest->ribbons_off))
+            nearest = measured;
+    }
+    if (!nearest)
         return std::nullopt;
-    // A hyperbolic one only, its quadratic part's other two eigenvalues of opposite signs: an
-    // elliptic one holds no line.
-    HeldSurface quadratic;
-    takeQuadric(paraboloids.front(), quadratic);
-    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadratic.a).eigenvalues();
-    if (!(eigenvalues(0) * eigenvalues(2) < 0.0))
+    return nearest->surface;
+}
+
+namespace {
+
+// A caller's curvature across and twist at an end of a side, and the side's length, which makes
+// their misses of a member's scale-free.
+struct GivenForm {
+    Eigen::Vector3d position;
+    Eigen::Vector3d tangent;
+    Eigen::Vector3d normal;
+    double kappa = 0.0;
+    double twist = 0.0;
+    double length = 0.0;
+};
+
+std::vector<GivenForm> givenForms(const std::vector<Ribbon>& sides)
+{
+    std::vector<GivenForm> forms;
+    for (const Ribbon& side : sides)
+        if (const auto& given = side.given())
+            for (const double end : {0.0, 1.0}) {
+                const RibbonFrame frame = side.frame(end);
+                const bool start = end == 0.0;
+                forms.push_back({frame.position, frame.tangent, start ? given->normal_start : given->normal_end,
+                                 start ? given->kappa_start : given->kappa_end,
+                                 start ? given->twist_start : given->twist_end, side.length()});
+            }
+    return forms;
+}
+
+// The sum of squares of the given forms' misses of the quadric's, each times its side's length.
+double givenFormMiss(const HeldSurface& surface, const std::vector<GivenForm>& forms)
+{
+    double miss = 0.0;
+    for (const GivenForm& form : forms) {
+        const double way = surface.normal(form.position).dot(form.normal) < 0.0 ? -1.0 : 1.0;
+        const Eigen::Vector3d across = form.normal.cross(form.tangent).normalized();
+        const auto add = [&](double given, double own) {
+            if (!std::isnan(given))
+                miss += std::pow((given - way * own) * form.length, 2);
+        };
+        add(form.kappa, surface.form(form.position, across, across));
+        add(form.twist, surface.form(form.position, form.tangent, across));
+    }
+    return std::isnan(miss) ? std::numeric_limits<double>::infinity() : miss;
+}
+
+} // namespace
+
+std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides)
+{
+    const std::vector<GivenForm> forms = givenForms(sides);
+    const std::optional<SidesFit> fit = sidesFit(sides);
+    if (forms.empty() || !fit || !fit->near_pencil())
         return std::nullopt;
-    const std::optional<NearestQuadric> measured = measuredQuadric(paraboloids.front(), *fit);
+    const auto member = [&](double angle) -> Eigen::VectorXd {
+        return std::cos(angle) * fit->v.col(8) + std::sin(angle) * fit->v.col(9);
+    };
+    const auto miss = [&](double angle) {
+        HeldSurface surface = fit->frame_of;
+        takeQuadric(member(angle), surface);
+        return givenFormMiss(surface, forms);
+    };
+    // The members a half turn apart are one quadric; the miss, a ratio of quadratics in the
+    // member's coefficients over its gradient's length, may have several leasts over the turn.
+    const double step = std::numbers::pi / kPencilScan;
+    double best = 0.0;
+    for (int k = 1; k < kPencilScan; ++k)
+        if (miss(k * step) < miss(best))
+            best = k * step;
+    best = orn::foundation::goldenSectionMinimum(miss, best - step, best + step, kPencilSections).first;
+    const std::optional<NearestQuadric> measured = measuredQuadric(member(best), *fit);
     if (!measured || !(measured->residual <= kQuadricFit) || !(measured->ribbons_off < std::numbers::pi / 2))
         return std::nullopt;
     return measured->surface;

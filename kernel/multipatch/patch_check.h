@@ -129,11 +129,24 @@ std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides);
 // second least singular value of their monomials within 1e-6 of the largest), its one hyperbolic
 // paraboloid (the sheet a bilinear patch sweeps between a skew quad's lines), where the points
 // lie within 1e-5 of it and the ribbons' normals face as its own within a right angle; none where
-// the pencil holds no such member or more than one.
+// the pencil holds no such member. Two rulings and a conic across them lie on a pencil (with the
+// pair of planes of the rulings and of the conic) that may hold two: of those, the one whose
+// normal the ribbons' keep nearest.
 // Estimated from nodes where two lines meet, whose normals every member shares, the ribbons may
 // keep to no member: along the lines of a skew quad 17° apart in the plan they stood 0.499 rad off
 // the nearest.
 std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides);
+
+// Where the sides' points fit a pencil of quadrics, nearly (as pencil_paraboloid reads it), and a
+// caller gives ribbons along some of them, the member whose curvatures across and twists at the
+// given ends match the caller's, least squares, each miss times its side's length; none where the
+// points fit no pencil or the member lies off them by more than 1e-5 of their size or faces
+// against their ribbons. The hyperbola across a triangle of two rulings fits its pencil to 1.5e-9
+// of the largest singular value only, where its lines fit it to rounding. Every member of a skew quad's pencil shares the
+// normals at its corners, and the ribbons between them are the estimate bent by the caller's
+// differences at the ends: the normals leave the member open, the forms given with them pin it.
+// Whether the member keeps to what is given is keep_to's to judge.
+std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
 // its sides' points fit, each within 1e-5 of their box's size of it, their ribbons' normals within

@@ -113,11 +113,11 @@ std::vector<Eigen::Vector3d> patchSamples(const tolvane::g2_system::MultiPatchSu
 
 void expectFollowingTheCallersNormals(const tolvane::test_support::HuntNetwork& network,
                                       const tolvane::test_support::CarriedSurface& truth, std::uint64_t seed,
-                                      double tilt)
+                                      double tilt, const tolvane::test_support::HuntDrawing& drawing)
 {
     tolvane::test_support::HardInputRandom random(seed);
     int handle = 0;
-    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
+    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, drawing).create(&handle), 0);
     const auto own = orn_internal::findMultiPatchSurface(handle);
     ASSERT_TRUE(own);
     const auto given = sheetRibbons(network, truth, *own, tilt);

@@ -55,9 +55,10 @@ tolvane::test_support::HuntNetwork gridOnSheet(const tolvane::test_support::Carr
 // `tilt` (drawn with `seed`): untilted, on the sheet within 3e-3 of the size and 5e-3 rad of its
 // normal over every cell; tilted, its sides turned off the sheet by 0.7 to 1.2 times the tilt at
 // their most and its patches nowhere by 2.5 times it, so the caller's normals are what counts.
+// The network is drawn as `drawing` says.
 void expectFollowingTheCallersNormals(const tolvane::test_support::HuntNetwork& network,
                                       const tolvane::test_support::CarriedSurface& truth, std::uint64_t seed,
-                                      double tilt);
+                                      double tilt, const tolvane::test_support::HuntDrawing& drawing = {});
 
 // Points of every patch on a 9 × 9 grid of its parameter square, to compare two surfaces by.
 std::vector<Eigen::Vector3d> patchSamples(const tolvane::g2_system::MultiPatchSurface& surface);

@@ -3,6 +3,7 @@
 #include <Eigen/LU>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 namespace tolvane::test_support {
@@ -27,9 +28,12 @@ ParameterSheet hyperboloidRulingsSheet(double a, double b, double c, const Eigen
              const Eigen::Vector3d u = p.cwiseQuotient(axes.cwiseProduct(axes));
              return Eigen::Vector3d(2 * u.x(), 2 * u.y(), -2 * u.z());
            }},
-          [axes](const Eigen::Vector3d& p) {
+          [axes, centre](const Eigen::Vector3d& p) {
             const Eigen::Vector3d u = p.cwiseQuotient(axes);
-            const double m = std::atan2(u.y(), u.x());
+            // The angle round the axis nearest the face's mean, not wrapped a turn off it.
+            const double mean = 0.5 * (centre.x() + centre.y());
+            double m = std::atan2(u.y(), u.x());
+            m += 2 * std::numbers::pi * std::round((mean - m) / (2 * std::numbers::pi));
             const double d = std::atan(u.z());
             return Eigen::Vector2d(m + d, m - d);
           },
