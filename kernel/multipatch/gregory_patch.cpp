@@ -558,6 +558,15 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
+    // At a straight corner the blend passes from the one side's strip to the next's along the
+    // line through the node, where the two must agree.
+    for (int k = 0; k < n; ++k)
+        if (straight_[static_cast<std::size_t>(k)]) {
+            Ribbon& arriving = ribbons_[static_cast<std::size_t>((k + n - 1) % n)];
+            Ribbon& leaving = ribbons_[static_cast<std::size_t>(k)];
+            arriving.runs_on_into(leaving, true);
+            leaving.runs_on_into(arriving, false);
+        }
     origin_ = ribbons_.front().origin();
     for (const Ribbon& r : ribbons_)
         ribbon_origins_.push_back(r.origin() - origin_);

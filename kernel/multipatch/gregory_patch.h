@@ -11,8 +11,10 @@
 //     M(p) = Σ_i B_i(p) · P_i,   P_i = R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
 // L_i being curve i's length; the sides joined at straight corners count as one side in the
-// blend, at their common distance, its P_i that of the side on which the point's foot lies (past
-// a held corner, see domainPolygon, it hands over to the next side's strip). A
+// blend, at their common distance, its P_i that of the side on which the point's foot lies, their
+// ribbons averaging their cross directions over each other's curves past the node so that the
+// strips meet along the line through it (past a held corner, see domainPolygon, it hands over to
+// the next side's strip). A
 // domain step d_i into the face moves a_i along the ribbon and b_i
 // across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
 // side i (the farthest arc length across curve i at which its ribbon reaches the rest of the
