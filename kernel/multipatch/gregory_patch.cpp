@@ -91,7 +91,7 @@ Eigen::Vector2d squareBoundaryPoint(double t)
 // Perimeter positions on the square's boundary for corners dealt `on_side` to the bottom, the
 // right, the top and the left beyond the square's own corners, at equal fractions of each side,
 // ascending from (0, 0).
-std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
+std::vector<double> sidePositions(const std::array<int, 4>& on_side)
 {
     std::vector<double> positions;
     for (int side = 0; side < 4; ++side)
@@ -121,8 +121,8 @@ std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
 // mesh's triangle at that corner joins three points of the side's curve, which turns from the
 // face by that share of a right angle. Over a fan of a bowl of radius 1 whose triangles' sides
 // all bend in, the span of the side of share 0.6 turned that triangle over by 127°.
-std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward,
-                                    const std::vector<bool>& in_line)
+std::vector<double> dealtPositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward,
+                                   const std::vector<bool>& in_line)
 {
     const auto n = static_cast<int>(corners.size());
     std::vector<std::vector<double>> layouts;
@@ -135,11 +135,11 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         std::array<int, 4> first{};
         for (std::size_t side = 0; side < 4; ++side)
             first[side] = extra / 4 + (turn[side] < extra % 4 ? 1 : 0);
-        layouts.push_back(dealtPositions(first));
+        layouts.push_back(sidePositions(first));
         for (int dealt = 0; dealt < 256; ++dealt) {
             std::array<int, 4> on_side{dealt % 4, dealt / 4 % 4, dealt / 16 % 4, dealt / 64};
             if (on_side != first && on_side[0] + on_side[1] + on_side[2] + on_side[3] == extra)
-                layouts.push_back(dealtPositions(on_side));
+                layouts.push_back(sidePositions(on_side));
         }
     }
     // How far the sides' lengths per span stray from one another, as the ratio of the largest
@@ -210,6 +210,64 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
     std::vector<double> positions;
     for (int k = 0; k < n; ++k)
         positions.push_back(layouts[best_layout][static_cast<std::size_t>((k + best_turn) % n)]);
+    return positions;
+}
+
+// Where the corners of the domain go on the square's boundary: as dealtPositions deals them, but
+// where that puts a straight corner on a square's corner, whose right angle the map then opens
+// onto the straight run, the sides joined at straight corners are dealt as one span each and
+// their nodes placed within it in proportion to the sides' lengths in the domain. Dealt as
+// corners, half a turn round a cone of slope 2.5, its rims split in two, a node took a square's
+// corner, the map from the square nearly collapsed along the diagonal from there to the centre
+// and 8 of a mesh's triangles turned over though the patch's normals were right; kept off the
+// square's corners but dealt equal shares of a side, a rim split 1:10 round a sphere's pole
+// sheared its cells until 3 turned over. Dealt as one span wherever a side runs on straight, a
+// row of a cone's cells split 1:10, whose nodes the corners' dealing puts in a side's middle,
+// turned a cell over.
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& straight,
+                                    const std::vector<double>& inward, const std::vector<bool>& in_line)
+{
+    const auto n = static_cast<int>(corners.size());
+    const std::vector<double> dealt = dealtPositions(corners, inward, in_line);
+    std::vector<int> runs;
+    bool straight_on_corner = false;
+    for (int k = 0; k < n; ++k) {
+        const double t = dealt[static_cast<std::size_t>(k)];
+        if (!straight[static_cast<std::size_t>(k)])
+            runs.push_back(k);
+        else if (t == std::floor(t))
+            straight_on_corner = true;
+    }
+    const auto m = static_cast<int>(runs.size());
+    if (!straight_on_corner || m < 4)
+        return dealt;
+    std::vector<Eigen::Vector2d> run_corners;
+    std::vector<bool> run_in_line;
+    for (const int k : runs) {
+        run_corners.push_back(corners[static_cast<std::size_t>(k)]);
+        run_in_line.push_back(in_line[static_cast<std::size_t>(k)]);
+    }
+    const std::vector<double> run_positions = dealtPositions(run_corners, {}, run_in_line);
+    const auto side_length = [&](int k) {
+        return (corners[static_cast<std::size_t>((k + 1) % n)] - corners[static_cast<std::size_t>(k)]).norm();
+    };
+    std::vector<double> positions(static_cast<std::size_t>(n));
+    for (int g = 0; g < m; ++g) {
+        const int first = runs[static_cast<std::size_t>(g)];
+        const int last = runs[static_cast<std::size_t>((g + 1) % m)];
+        const double from = run_positions[static_cast<std::size_t>(g)];
+        double to = run_positions[static_cast<std::size_t>((g + 1) % m)];
+        to += to > from ? 0.0 : 4.0;
+        double whole = 0.0;
+        for (int k = first; k != last; k = (k + 1) % n)
+            whole += side_length(k);
+        double along = 0.0;
+        for (int k = first; k != last; k = (k + 1) % n) {
+            const double t = from + (to - from) * along / whole;
+            positions[static_cast<std::size_t>(k)] = t < 4.0 ? t : t - 4.0;
+            along += side_length(k);
+        }
+    }
     return positions;
 }
 
@@ -588,7 +646,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     std::vector<bool> in_line;
     for (int k = 0; k < n; ++k)
         in_line.push_back(runsOnInLine(ribbons_[static_cast<std::size_t>((k + n - 1) % n)], ribbons_[static_cast<std::size_t>(k)]));
-    square_positions_ = squarePositions(corners_, inward, in_line);
+    square_positions_ = squarePositions(corners_, straight_, inward, in_line);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();

@@ -61,8 +61,8 @@
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
 // corners and, for N ≥ 5, the rest at the middles, thirds or quarters of the square's sides,
 // dealt and turned round so that the spans are as nearly in proportion to the sides as they go (a
-// triangle's longest span running on round a corner of the square; square_bends says where the
-// corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
+// triangle's longest span running on round a corner of the square; a straight corner never on
+// one of the square's, see squarePositions; square_bends says where the corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
 // the reference polygon onto the domain by Wachspress coordinates. The map is smooth on each
 // rectangle between the lines through those corners and bends across them; the square's boundary
 // lands on the polygon's boundary, each of its pieces linearly onto a side.
