@@ -216,14 +216,16 @@ std::vector<double> dealtPositions(const std::vector<Eigen::Vector2d>& corners, 
 // Where the corners of the domain go on the square's boundary: as dealtPositions deals them, but
 // where that puts a straight corner on a square's corner, whose right angle the map then opens
 // onto the straight run, the sides joined at straight corners are dealt as one span each and
-// their nodes placed within it in proportion to the sides' lengths in the domain. Dealt as
-// corners, half a turn round a cone of slope 2.5, its rims split in two, a node took a square's
-// corner, the map from the square nearly collapsed along the diagonal from there to the centre
-// and 8 of a mesh's triangles turned over though the patch's normals were right; kept off the
-// square's corners but dealt equal shares of a side, a rim split 1:10 round a sphere's pole
-// sheared its cells until 3 turned over. Dealt as one span wherever a side runs on straight, a
-// row of a cone's cells split 1:10, whose nodes the corners' dealing puts in a side's middle,
-// turned a cell over.
+// their nodes placed within it in proportion to the square roots of the sides' lengths in the
+// domain. Dealt as corners, half a turn round a cone of slope 2.5, its rims split in two, a node
+// took a square's corner, the map from the square nearly collapsed along the diagonal from there
+// to the centre and 8 of a mesh's triangles turned over though the patch's normals were right.
+// Within the span, in equal shares, a rim split 1:10 round a sphere's pole sheared its cells
+// until 3 turned over; wholly in proportion, a short piece beside a square's corner took a span
+// narrower than a mesh's cell, and a grid of a hyperboloid whose rulings are split staggered
+// turned the cell at that corner over. Dealt as one span wherever a side runs on straight, a row
+// of a cone's cells split 1:10, whose nodes the corners' dealing puts in a side's middle, turned
+// a cell over.
 std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& straight,
                                     const std::vector<double>& inward, const std::vector<bool>& in_line)
 {
@@ -248,8 +250,8 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         run_in_line.push_back(in_line[static_cast<std::size_t>(k)]);
     }
     const std::vector<double> run_positions = dealtPositions(run_corners, {}, run_in_line);
-    const auto side_length = [&](int k) {
-        return (corners[static_cast<std::size_t>((k + 1) % n)] - corners[static_cast<std::size_t>(k)]).norm();
+    const auto share = [&](int k) {
+        return std::sqrt((corners[static_cast<std::size_t>((k + 1) % n)] - corners[static_cast<std::size_t>(k)]).norm());
     };
     std::vector<double> positions(static_cast<std::size_t>(n));
     for (int g = 0; g < m; ++g) {
@@ -260,12 +262,12 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         to += to > from ? 0.0 : 4.0;
         double whole = 0.0;
         for (int k = first; k != last; k = (k + 1) % n)
-            whole += side_length(k);
+            whole += share(k);
         double along = 0.0;
         for (int k = first; k != last; k = (k + 1) % n) {
             const double t = from + (to - from) * along / whole;
             positions[static_cast<std::size_t>(k)] = t < 4.0 ? t : t - 4.0;
-            along += side_length(k);
+            along += share(k);
         }
     }
     return positions;
