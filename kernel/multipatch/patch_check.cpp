@@ -171,16 +171,6 @@ constexpr int kCornerDepth = 6;
 constexpr double kSteepTurn = 0.7071067811865476;
 // How near a face's corner a domain point is at it: the domain polygon is of unit size.
 constexpr double kCornerTie = 1e-12;
-// Whether the square's point (u, v) goes onto a corner of the face's domain.
-bool atFaceCorner(const GregoryPatch& patch, double u, double v)
-{
-    const Eigen::Vector2d domain = patch.domain_point(u, v);
-    for (int k = 0; k < patch.num_sides(); ++k)
-        if ((domain - patch.domain_corner(k)).norm() <= kCornerTie)
-            return true;
-    return false;
-}
-
 // A patch point and its (u, v) derivatives' cross product, S_u × S_v, unnormalized: it turns
 // over, or vanishes, where the patch folds. Differences towards the square's inside.
 struct LatticePoint {
@@ -264,7 +254,10 @@ public:
             const auto [i, j] = key;
             if ((i == 0 || i == lattice_) && (j == 0 || j == lattice_))
                 continue;
-            if (atFaceCorner(patch_, i / scale, j / scale))
+            const Eigen::Vector2d domain = patch_.domain_point(i / scale, j / scale);
+            if (std::any_of(corners_.begin(), corners_.end(), [&](const Eigen::Vector2d& corner) {
+                    return (domain - corner).norm() <= kCornerTie;
+                }))
                 continue;
             const bool sample = i % step == 0 && j % step == 0;
             visit(point, sample ? std::optional(std::pair{static_cast<int>(i / step), static_cast<int>(j / step)})
@@ -1153,11 +1146,8 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
     check.cells = cells * cells;
     check.folded_cells = bound.folded_cells(cells);
     // The cells' corners and middles are the samples. The square's corners are the face's
-    // corners or points where the square's map onto a many-sided domain has no area, and so is a
-    // face's corner on a square's side (a node where its side runs on straight, whose two sides
-    // the map opens out from the square's straight side): they have no normal of their own.
-    // Read there, the normal of a face round a cylinder whose rims' nodes fell on samples turned
-    // over at 4 of them, and the face was cut though its patch held it to 8.8e-6 of the size.
+    // corners or points where the square's map onto a many-sided domain has no area, so they have
+    // no normal of their own.
     const int samples = 2 * cells + 1;
     const auto at = [&](int i, int j) { return static_cast<std::size_t>(j * samples + i); };
     std::vector<Eigen::Vector3d> points;
@@ -1165,8 +1155,7 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
     for (int j = 0; j < samples; ++j)
         for (int i = 0; i < samples; ++i) {
             const LatticePoint& p = bound.point(i, j);
-            const bool corner = ((i == 0 || i == samples - 1) && (j == 0 || j == samples - 1)) ||
-                                atFaceCorner(patch, double(i) / (samples - 1), double(j) / (samples - 1));
+            const bool corner = (i == 0 || i == samples - 1) && (j == 0 || j == samples - 1);
             points.push_back(p.position);
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
