@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66Rings, testing::ValuesIn(kRingCa
 // 7.4e-3 of the unit at (0.5, 0.41) of its square (main 0.0304 at (0.364, 0.5)): the first side's
 // strip, reading on past the node, reads the middle side's curve and then, past that one's end
 // within the window, its run-on, not the third side's curve as the middle side's strip does
-// (see MultiPatchHunt66ThreeCurves). Refused, as on main with the same figures: the same face with
+// (see MultiPatchHunt66ThreeCurves); read on through both nodes, the tear fell to 2.5e-4. Refused, as on main with the same figures: the same face with
 // a node at 0.02 of its third side, normal curvatures 0.493 apart along a seam with a quad, and
 // with a node at 0.9 of the second side or 0.05 of the fourth, 0.086 and 0.127; eight sides drawn
 // at uneven speed at 1e3 sizes out, its patch turning 0.0743 rad off the quadric, more than 0.01.
