@@ -619,14 +619,17 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
     // At a straight corner the blend passes from the one side's strip to the next's along the
-    // line through the node, where the two must agree.
-    for (int k = 0; k < n; ++k)
-        if (straight_[static_cast<std::size_t>(k)]) {
-            Ribbon& arriving = ribbons_[static_cast<std::size_t>((k + n - 1) % n)];
-            Ribbon& leaving = ribbons_[static_cast<std::size_t>(k)];
-            arriving.runs_on_into(leaving, true);
-            leaving.runs_on_into(arriving, false);
-        }
+    // line through the node, where the two must agree. Each side reads on through its whole run
+    // (see Ribbon::runs_on_into), told of the sides past it from the run's far end back and of
+    // those before it from the run's start on; a run starts and ends at corners that are not
+    // straight, such as the first of runs_.
+    const auto ribbon = [&](int k) -> Ribbon& { return ribbons_[static_cast<std::size_t>((k + n) % n)]; };
+    for (int step = 1; step < n; ++step)
+        if (const int k = (runs_.front() - step + n) % n; straight_[static_cast<std::size_t>(k)])
+            ribbon(k - 1).runs_on_into(ribbon(k), true);
+    for (int step = 1; step < n; ++step)
+        if (const int k = (runs_.front() + step) % n; straight_[static_cast<std::size_t>(k)])
+            ribbon(k).runs_on_into(ribbon(k - 1), false);
     origin_ = ribbons_.front().origin();
     for (const Ribbon& r : ribbons_)
         ribbon_origins_.push_back(r.origin() - origin_);

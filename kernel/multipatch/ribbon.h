@@ -344,7 +344,10 @@ public:
     // Where the face's side runs on in line through the node at the ribbon's end (`past_end`) or
     // start into the side `onward` (a side split at a node, which the patch blends as one side),
     // the cross direction averaged over a window reaching past that node reads the onward side's
-    // curve rather than this one's run-on, so that both strips leave the node alike.
+    // curve rather than this one's run-on, so that both strips leave the node alike; and past
+    // that side's far end the sides it was told it runs on into that way. Told of a run of sides
+    // from its far end back (past its ends) and from its start on (before them), each reads on
+    // through the whole run.
     void runs_on_into(const Ribbon& onward, bool past_end);
     // Arc length of the curve between the ribbon's ends.
     double length() const { return length_; }
@@ -488,9 +491,10 @@ private:
     bool set_crossed_ruling_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
-    // The curve's point at s, past an end with an onward side (see runs_on_into) that side's.
+    // The curve's point at s, past an end with an onward side (see runs_on_into) that side's, read
+    // on the same way.
     Eigen::Vector3d position_run_on(double s) const;
-    // Whether the curve, or an onward side, turns within the surface.
+    // Whether the curve, or a side it runs on into, turns within the surface.
     bool turns_within() const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;

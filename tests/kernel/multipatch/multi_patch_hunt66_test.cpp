@@ -264,10 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66Rings, testing::ValuesIn(kRingCa
 
 // Not yet. Nine sides 0.7 by 1 on the tilted bowl with a node at 0.55 of the first side: a piece
 // of six sides has a run of three in line (0.168, 0.148 and 0.297 of the unit long) and tears by
-// 7.4e-3 of the unit at (0.5, 0.41) of its square (main 0.0304 at (0.364, 0.5)): the first side's
-// strip, reading on past the node, reads the middle side's curve and then, past that one's end
-// within the window, its run-on, not the third side's curve as the middle side's strip does
-// (see MultiPatchHunt66ThreeCurves); read on through both nodes, the tear fell to 2.5e-4. Refused, as on main with the same figures: the same face with
+// 2.5e-4 of the unit (main 0.0304 at (0.364, 0.5) of its square; 7.4e-3 at (0.5, 0.41) while the
+// first side's strip, reading on past the node into the middle side's curve, read that one's
+// run-on past its end rather than the third side's curve; the rest is not traced). Refused, as on main with the same figures: the same face with
 // a node at 0.02 of its third side, normal curvatures 0.493 apart along a seam with a quad, and
 // with a node at 0.9 of the second side or 0.05 of the fourth, 0.086 and 0.127; eight sides drawn
 // at uneven speed at 1e3 sizes out, its patch turning 0.0743 rad off the quadric, more than 0.01.
@@ -311,7 +310,8 @@ class MultiPatchHunt66ThreeCurves : public testing::TestWithParam<ThreeCase> {};
 // arc length across, within 2.3e-8 here.
 constexpr double kArcTableReading = 5e-8;
 
-// Each ribbon told of its neighbours as a patch tells them, the strips of two curves leave their
+// Each ribbon told of its neighbours as a patch tells them (past their ends from the far end
+// back, before their starts from the first curve on), the strips of two curves leave their
 // node at one point (to 1e-14), and where the whole wave's strip leaves the point it was split at.
 TEST_P(MultiPatchHunt66ThreeCurves, LeaveTheNodesAsTheWholeSide)
 {
@@ -328,9 +328,9 @@ TEST_P(MultiPatchHunt66ThreeCurves, LeaveTheNodesAsTheWholeSide)
     Ribbon first = flatRibbon(one, span.start, a);
     Ribbon middle = flatRibbon(two, a, b);
     Ribbon last = flatRibbon(three, b, span.end);
+    middle.runs_on_into(last, true);
     first.runs_on_into(middle, true);
     middle.runs_on_into(first, false);
-    middle.runs_on_into(last, true);
     last.runs_on_into(middle, false);
     const double at_a = first.length() / whole.length();
     const double at_b = (first.length() + middle.length()) / whole.length();
@@ -344,23 +344,17 @@ TEST_P(MultiPatchHunt66ThreeCurves, LeaveTheNodesAsTheWholeSide)
     }
 }
 
+// Among them a middle curve shorter than the arc length across, past whose far end the first and
+// last curves' windows reach: read on only into the middle curve and then its run-on, their strips
+// left the nodes 0.0458 off the whole wave's strip and off the middle curve's; told of no
+// neighbour (as on main) the first curve's strip stood 0.0377 off the whole's and the middle's
+// 0.106.
 const ThreeCase kThreeCases[] = {
     {"EvenThirds", 1.0 / 3, 2.0 / 3, 0.1},
     {"ShortMiddleNarrow", 0.45, 0.55, 0.05},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66ThreeCurves, testing::ValuesIn(kThreeCases),
-                         caseName<ThreeCase>);
-
-// Not yet: a middle curve shorter than the arc length across. The first and last curves' strips,
-// their windows reaching past the middle curve's far end, read its run-on there rather than the
-// curve beyond it, and leave their nodes 0.0458 off the whole wave's strip and off the middle
-// curve's, which reads both neighbours and keeps to the whole's within 1.6e-10. Told of no
-// neighbour (as on main) the first curve's strip stood 0.0377 off the whole's and the middle's
-// 0.106.
-const ThreeCase kThreeFaults[] = {
     {"ShortMiddleWide", 0.48, 0.52, 0.2},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt66ThreeCurves, testing::ValuesIn(kThreeFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66ThreeCurves, testing::ValuesIn(kThreeCases),
                          caseName<ThreeCase>);
 
 }  // namespace
