@@ -1,0 +1,256 @@
+// G2 multi-patch surfaces over lone faces of three and four true corners whose sides run on in line
+// through further nodes (2 to 5 pieces a side, nodes beside the corners, 1:50 pieces): triangles
+// and quads that are drawn as pentagons to octagons, on a tilted bowl, a saddle, a cubic sheet, a
+// sine sheet, a torus and faces wrapping round a cylinder and a cone; nodes turned by 1° and 0.1°
+// (true corners) and by less than and more than the in-line reading; drawn the other way, at
+// uneven speed and over uneven spans, at 1e-4 and 1e5 far out. Judged by the closed-form sheet
+// over every cell, by each patch's map running on from its square without a jump, and by the same
+// face drawn with its sides whole.
+
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/multi_patch_surface.h"
+#include "multipatch/patch_tears.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt32.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::SplitFaces;
+using tolvane_test::caseName;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 12;
+// No patch's map from its square jumps by more than this share of the network's unit.
+constexpr double kWholeMap = 1e-9;
+
+// A sheet and where a face drawn about the origin of (s, t) lies in its parameters.
+struct Sheet {
+    std::function<CarriedSurface()> surface;
+    std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
+};
+
+Sheet heightSheet(tolvane::test_support::QuarticSheet form, double size)
+{
+    return {[form] { return tolvane::test_support::quarticSheet(form); },
+            [size](const Eigen::Vector2d& q) { return Eigen::Vector2d(size * q); }};
+}
+
+// z = 0.3 sin(2x + 0.4) cos(1.5y - 0.3): no quadric through any patch of it.
+CarriedSurface sineSheet()
+{
+    const auto height = [](double x, double y) { return 0.3 * std::sin(2 * x + 0.4) * std::cos(1.5 * y - 0.3); };
+    const auto slope = [](double x, double y) {
+        return Eigen::Vector2d(0.6 * std::cos(2 * x + 0.4) * std::cos(1.5 * y - 0.3),
+                               -0.45 * std::sin(2 * x + 0.4) * std::sin(1.5 * y - 0.3));
+    };
+    return {"z = 0.3 sin(2x + 0.4) cos(1.5y - 0.3)",
+            [height](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.x(), q.y(), height(q.x(), q.y())); },
+            [height](const Eigen::Vector3d& p) { return p.z() - height(p.x(), p.y()); },
+            [slope](const Eigen::Vector3d& p) {
+                const Eigen::Vector2d g = slope(p.x(), p.y());
+                return Eigen::Vector3d(-g.x(), -g.y(), 1.0);
+            }};
+}
+
+const Sheet kTiltedBowl = heightSheet({.p = 0.8, .q = -0.5, .a = 1.0, .b = 0.3, .c = 0.6}, 0.5);
+const Sheet kTiltedSaddle = heightSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8}, 0.5);
+const Sheet kCubicSheet = heightSheet({.p = 0.3, .q = -0.2, .a = 0.6, .b = 0.1, .c = 0.5, .cubic = 0.8}, 0.5);
+const Sheet kQuarticSheet = heightSheet({.a = 0.4, .c = -0.3, .quartic = 1.2}, 0.6);
+const Sheet kSineSheet{sineSheet, [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.6 * q); }};
+const Sheet kTorus{[] { return tolvane::test_support::torus(2.0, 0.7); },
+                   [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.25 * q.x(), 1.0 + 0.5 * q.y()); }};
+// Round 2.8 rad of the unit cylinder and 2.4 rad of a cone of slope 1.5.
+const Sheet kCylinderWrap{[] { return tolvane::test_support::unitCylinder(); },
+                          [](const Eigen::Vector2d& q) { return Eigen::Vector2d(1.4 * q.x(), 0.5 * q.y()); }};
+const Sheet kConeWrap{[] { return tolvane::test_support::cone(1.5); },
+                      [](const Eigen::Vector2d& q) { return Eigen::Vector2d(1.2 * q.x(), 1.2 + 0.35 * q.y()); }};
+
+struct FewCornersCase {
+    const char* name;
+    Sheet sheet;
+    int corners;
+    // Side k's splits, from corner k (whole past the list).
+    std::vector<std::vector<double>> splits;
+    double bend = 0.0; // at the split nodes, about this many rad
+    HuntDrawing drawing = {};
+    double scale = 1.0;
+    bool far = false;
+    std::uint64_t seed = 720000;
+};
+
+void PrintTo(const FewCornersCase& c, std::ostream* out) { *out << c.name; }
+
+// The face with its sides split as the case says, or (where not `split`) whole.
+HuntNetwork fewCornersFace(const FewCornersCase& c, bool split)
+{
+    tolvane::test_support::HardInputRandom random(c.seed);
+    SplitFaces f;
+    f.name = std::string(c.name) + (split ? "" : "Whole");
+    f.map = c.sheet.map;
+    const double step = 2 * kPi / c.corners;
+    for (int k = 0; k < c.corners; ++k) {
+        const double angle = 0.3 + k * step + random.uniform(-0.1, 0.1) * step;
+        const double radius = random.uniform(0.85, 1.05);
+        f.corners.emplace_back(radius * std::cos(angle), 0.8 * radius * std::sin(angle));
+    }
+    for (int k = 0; k < c.corners; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        const bool listed = split && at < c.splits.size();
+        f.sides.push_back({k, (k + 1) % c.corners, listed ? c.splits[at] : std::vector<double>{}, listed ? c.bend : 0.0});
+    }
+    return tolvane::test_support::carriedSplitFaces(
+        c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(-0.5, 0.6, 0.62), c.scale, c.far));
+}
+
+tolvane_test::HuntMade makeFace(const FewCornersCase& c, const HuntNetwork& network)
+{
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, c.seed + 1, kGrid, c.drawing,
+                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    return m;
+}
+
+// The widest jump of any patch of the network made as `drawing` says (which must be made).
+double madeTear(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
+{
+    tolvane::test_support::HardInputRandom random(seed);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    EXPECT_EQ(m.code, 0) << m.reason;
+    if (m.code != 0)
+        return 0.0;
+    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+    EXPECT_TRUE(surface);
+    double jump = 0.0;
+    if (surface) {
+        const tolvane_test::Tear tear = tolvane_test::widestTear(*surface, network.scale);
+        std::printf("%s: patches %d, widest jump %.3g of the unit\n", network.name.c_str(), surface->num_patches(),
+                    tear.jump);
+        jump = tear.jump;
+    }
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    return jump;
+}
+
+class MultiPatchHunt72FewCorners : public tolvane_test::RegistryTest,
+                                   public testing::WithParamInterface<FewCornersCase> {};
+
+// On the sheet as expectOnTheSheet says, or refused naming the figure it missed; where made, each
+// patch's map runs on from its square without a jump. Where the face drawn with its sides whole is
+// made, splitting them in line leaves a surface through the same curves: the split face is made too.
+TEST_P(MultiPatchHunt72FewCorners, AreMadeOnTheSheet)
+{
+    const FewCornersCase& c = GetParam();
+    const HuntNetwork network = fewCornersFace(c, true);
+    const tolvane_test::HuntMade m = makeFace(c, network);
+    tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
+    if (m.made.code == 0) {
+        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+    }
+    if (c.bend == 0.0) {
+        const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
+        if (whole.made.code == 0) {
+            EXPECT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
+        }
+    }
+}
+
+// On a sheet no quadric follows, a lone face of three or four corners is one surface of many
+// through its curves, and its whole face stands off the sheet by as much as 0.16 rad. Split in line,
+// its curves are the same: made too, no cell turned, whole, and no further off the sheet than the
+// whole face but by 5e-3 rad and 1e-3 of the size.
+class MultiPatchHunt72OtherSheets : public tolvane_test::RegistryTest,
+                                    public testing::WithParamInterface<FewCornersCase> {};
+
+TEST_P(MultiPatchHunt72OtherSheets, AreMadeAsWhole)
+{
+    const FewCornersCase& c = GetParam();
+    const HuntNetwork network = fewCornersFace(c, true);
+    const tolvane_test::HuntMade m = makeFace(c, network);
+    const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
+    ASSERT_EQ(whole.made.code, 0) << whole.made.reason;
+    ASSERT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
+    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
+    EXPECT_LE(m.measure.normal_angle, whole.measure.normal_angle + 5e-3) << "splitting the sides turns the patch";
+    EXPECT_LE(m.measure.off, whole.measure.off + 1e-3 * m.measure.size) << "splitting the sides moves the patch";
+    EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+}
+
+const HuntDrawing kOtherWay{.other_way = true};
+const HuntDrawing kUnevenSpeed{.uneven_speed = true};
+const HuntDrawing kUnevenSpans{.uneven_spans = true};
+
+const FewCornersCase kOnQuadrics[] = {
+    {"BowlQuadFivePiecesNearCorners", kTiltedBowl, 4, {{0.02, 0.3, 0.6, 0.98}}},
+    {"BowlQuadOneToFiftyOtherWay", kTiltedBowl, 4, {{0.02}, {}, {0.98}}, 0.0, kOtherWay},
+    {"BowlQuadUnevenSpeed", kTiltedBowl, 4, {{0.3, 0.7}, {0.1}}, 0.0, kUnevenSpeed},
+    {"BowlQuadUnevenSpans", kTiltedBowl, 4, {{0.4}, {}, {0.25, 0.5, 0.75}}, 0.0, kUnevenSpans},
+    {"BowlQuadTinyFar", kTiltedBowl, 4, {{0.5}, {}, {0.3, 0.6}}, 0.0, {}, 1e-4, true},
+    {"BowlQuadHugeFarOtherWay", kTiltedBowl, 4, {{0.5}, {}, {0.3, 0.6}}, 0.0, kOtherWay, 1e5, true},
+    {"SaddleTriangleExtraNodes", kTiltedSaddle, 3, {{0.3}, {0.5, 0.52}, {0.9}}},
+    {"SaddleTriangleFourPiecesOtherWay", kTiltedSaddle, 3, {{0.1, 0.4, 0.8}}, 0.0, kOtherWay},
+    {"CylinderWrapQuadSplit", kCylinderWrap, 4, {{0.33, 0.66}, {}, {0.5}}},
+    {"CylinderWrapQuadSplitOtherWay", kCylinderWrap, 4, {{0.5}, {}, {0.2, 0.4, 0.6, 0.8}}, 0.0, kOtherWay},
+    {"ConeWrapQuadSplit", kConeWrap, 4, {{0.5}, {}, {0.5}}},
+    {"BowlQuadNodeTurnedOneDegree", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 0.01745},
+    {"BowlQuadNodeTurnedTenthDegree", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 1.745e-3},
+    {"BowlQuadNodeTurnedBelowInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-7},
+    {"BowlQuadNodeTurnedAboveInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-6},
+    {"CylinderWrapNodeTurnedTenthDegree", kCylinderWrap, 4, {{0.5}, {}, {0.5}}, 1.745e-3},
+};
+// Made on the sheet to 6.5e-14 of the size and 6.2e-6 rad on the bowl and saddle, 3.1e-5 and
+// 1.1e-3 rad round the cylinder, each patch whole to 2.4e-13 of the unit. On main the quad wrapped
+// 2.4 rad round the cone, its sides halved, was made on it but one of its two patches tore by
+// 5.99e-3 of the unit; here it is whole to 6e-14.
+INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadrics),
+                         caseName<FewCornersCase>);
+
+const FewCornersCase kOnOtherSheets[] = {
+    {"CubicQuadSplit", kCubicSheet, 4, {{0.5}, {}, {0.3, 0.7}}},
+    {"SineQuadSplit", kSineSheet, 4, {{0.5}, {0.2}, {}, {0.7}}},
+    {"SineTriangleSplitTiny", kSineSheet, 3, {{0.35}, {}, {0.5}}, 0.0, {}, 1e-4, true},
+    {"TorusQuadSplitOtherWay", kTorus, 4, {{0.4}, {}, {0.6}}, 0.0, kOtherWay},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheets),
+                         caseName<FewCornersCase>);
+
+// Not yet, the same figures on main. Each side of a quad on the tilted bowl halved: on it to
+// 1.8e-15 of the size and 3.7e-8 rad, yet one cell turned over (whole, none).
+const FewCornersCase kOnQuadricsFaults[] = {
+    {"BowlQuadEachSideHalved", kTiltedBowl, 4, {{0.5}, {0.5}, {0.5}, {0.5}}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadricsFaults),
+                         caseName<FewCornersCase>);
+
+// Not yet, the same figures on main: split in line, the face stands further off the sheet than
+// whole. A quad on z = 0.4 x² − 0.3 y² + 1.2 (x⁴ − 0.6 x² y² + 0.8 y⁴) with two sides halved, drawn
+// the other way, 0.246 rad and 0.0249 of the size off (whole 0.136 and 0.0158), 0.162 rad along
+// the sides (whole 0.145); a triangle on the cubic sheet at 1e5 far out with two sides split,
+// 0.19 rad off (whole 0.155).
+const FewCornersCase kOnOtherSheetsFaults[] = {
+    {"QuarticQuadSplitOtherWay", kQuarticSheet, 4, {{0.5}, {0.5}}, 0.0, kOtherWay},
+    {"CubicTriangleSplitHugeFar", kCubicSheet, 3, {{0.4}, {0.6}}, 0.0, {}, 1e5, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheetsFaults),
+                         caseName<FewCornersCase>);
+
+} // namespace
