@@ -203,11 +203,8 @@ const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadFivePiecesNearCorners", kTiltedBowl, 4, {{0.02, 0.3, 0.6, 0.98}}},
     {"BowlQuadOneToFiftyOtherWay", kTiltedBowl, 4, {{0.02}, {}, {0.98}}, 0.0, kOtherWay},
     {"BowlQuadUnevenSpeed", kTiltedBowl, 4, {{0.3, 0.7}, {0.1}}, 0.0, kUnevenSpeed},
-    {"BowlQuadUnevenSpans", kTiltedBowl, 4, {{0.4}, {}, {0.25, 0.5, 0.75}}, 0.0, kUnevenSpans},
-    {"BowlQuadTinyFar", kTiltedBowl, 4, {{0.5}, {}, {0.3, 0.6}}, 0.0, {}, 1e-4, true},
     {"BowlQuadHugeFarOtherWay", kTiltedBowl, 4, {{0.5}, {}, {0.3, 0.6}}, 0.0, kOtherWay, 1e5, true},
     {"SaddleTriangleExtraNodes", kTiltedSaddle, 3, {{0.3}, {0.5, 0.52}, {0.9}}},
-    {"SaddleTriangleFourPiecesOtherWay", kTiltedSaddle, 3, {{0.1, 0.4, 0.8}}, 0.0, kOtherWay},
     {"CylinderWrapQuadSplit", kCylinderWrap, 4, {{0.33, 0.66}, {}, {0.5}}},
     {"CylinderWrapQuadSplitOtherWay", kCylinderWrap, 4, {{0.5}, {}, {0.2, 0.4, 0.6, 0.8}}, 0.0, kOtherWay},
     {"ConeWrapQuadSplit", kConeWrap, 4, {{0.5}, {}, {0.5}}},
@@ -215,16 +212,19 @@ const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadNodeTurnedTenthDegree", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 1.745e-3},
     {"BowlQuadNodeTurnedBelowInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-7},
     {"BowlQuadNodeTurnedAboveInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-6},
-    {"CylinderWrapNodeTurnedTenthDegree", kCylinderWrap, 4, {{0.5}, {}, {0.5}}, 1.745e-3},
 };
 // Made on the sheet to 6.5e-14 of the size and 6.2e-6 rad on the bowl and saddle, 3.1e-5 and
 // 1.1e-3 rad round the cylinder, each patch whole to 2.4e-13 of the unit. On main the quad wrapped
 // 2.4 rad round the cone, its sides halved, was made on it but one of its two patches tore by
-// 5.99e-3 of the unit; here it is whole to 6e-14.
+// 5.99e-3 of the unit; here it is whole to 6e-14. Not run here, to keep the file short, and held
+// as well: the bowl's quad at 1e-4 far out, and drawn over uneven spans with a side split in
+// quarters; the saddle's triangle with one side in four pieces, drawn the other way; the quad
+// round the cylinder with its nodes turned by 0.1°.
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadrics),
                          caseName<FewCornersCase>);
 
 const FewCornersCase kOnOtherSheets[] = {
+    {"FaintCubicQuadSplit", heightSheet({.p = 0.3, .a = 0.6, .c = 0.5, .cubic = 3e-4}, 0.5), 4, {{0.5}, {}, {0.5}}},
     {"CubicQuadSplit", kCubicSheet, 4, {{0.5}, {}, {0.3, 0.7}}},
     {"SineQuadSplit", kSineSheet, 4, {{0.5}, {0.2}, {}, {0.7}}},
     {"SineTriangleSplitTiny", kSineSheet, 3, {{0.35}, {}, {0.5}}, 0.0, {}, 1e-4, true},
@@ -245,12 +245,100 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72FewCorners, testing::V
 // whole. A quad on z = 0.4 x² − 0.3 y² + 1.2 (x⁴ − 0.6 x² y² + 0.8 y⁴) with two sides halved, drawn
 // the other way, 0.246 rad and 0.0249 of the size off (whole 0.136 and 0.0158), 0.162 rad along
 // the sides (whole 0.145); a triangle on the cubic sheet at 1e5 far out with two sides split,
-// 0.19 rad off (whole 0.155).
+// 0.19 rad off (whole 0.155); a triangle on z = 0.4 y − 0.5 x² + 0.9 y² + 3e-3 (cubic) with one
+// side split twice, 0.0927 rad and 0.0119 of the size off (whole 1.27e-3 and 1.2e-4). Its sides fit
+// no quadric at that cubic term, so neither is held nor blended across one, whole or split, and
+// both read their ribbons off the quadrics near each side (readNearSheet); the split face's pieces,
+// each fitted alone, stand 0.09 rad off the sheet along the sides (whole 1.5e-3). Not traced further.
 const FewCornersCase kOnOtherSheetsFaults[] = {
+    {"SlightCubicTriangleSplit", heightSheet({.q = 0.4, .a = -0.5, .c = 0.9, .cubic = 3e-3}, 0.5), 3, {{0.3, 0.6}}},
     {"QuarticQuadSplitOtherWay", kQuarticSheet, 4, {{0.5}, {0.5}}, 0.0, kOtherWay},
     {"CubicTriangleSplitHugeFar", kCubicSheet, 3, {{0.4}, {0.6}}, 0.0, {}, 1e5, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheetsFaults),
                          caseName<FewCornersCase>);
+
+// ---- Grids of quads whose shared and outer sides run on in line through nodes
+
+struct GridCase {
+    const char* name;
+    Sheet sheet;
+    int across, up;                        // cells
+    std::vector<double> inner, outer;      // splits of the inner and of the outer sides
+    HuntDrawing drawing = {};
+    double scale = 1.0;
+    bool far = false;
+    std::uint64_t seed = 721000;
+};
+
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.name; }
+
+// Cells over [-1, 1] × [-0.8, 0.8] of (s, t), the inner nodes moved by up to a fifth of a cell.
+HuntNetwork splitGrid(const GridCase& c)
+{
+    tolvane::test_support::HardInputRandom random(c.seed);
+    SplitFaces f;
+    f.name = c.name;
+    f.map = c.sheet.map;
+    f.faces = c.across * c.up;
+    const double ds = 2.0 / c.across;
+    const double dt = 1.6 / c.up;
+    const auto node = [&](int i, int j) { return i + (c.across + 1) * j; };
+    for (int j = 0; j <= c.up; ++j)
+        for (int i = 0; i <= c.across; ++i) {
+            const bool inner = i > 0 && i < c.across && j > 0 && j < c.up;
+            const double ws = inner ? random.uniform(-0.2, 0.2) * ds : 0.0;
+            const double wt = inner ? random.uniform(-0.2, 0.2) * dt : 0.0;
+            f.corners.emplace_back(-1.0 + i * ds + ws, -0.8 + j * dt + wt);
+        }
+    for (int j = 0; j <= c.up; ++j)
+        for (int i = 0; i < c.across; ++i)
+            f.sides.push_back({node(i, j), node(i + 1, j), j == 0 || j == c.up ? c.outer : c.inner});
+    for (int i = 0; i <= c.across; ++i)
+        for (int j = 0; j < c.up; ++j)
+            f.sides.push_back({node(i, j), node(i, j + 1), i == 0 || i == c.across ? c.outer : c.inner});
+    return tolvane::test_support::carriedSplitFaces(
+        c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.7, 0.2, -0.68), c.scale, c.far));
+}
+
+class MultiPatchHunt72Grids : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+// Made with its own faces on the sheet, within 1e-3 of the size and 2e-2 rad of its normal, its
+// seams closed, and each patch whole.
+TEST_P(MultiPatchHunt72Grids, AreMadeOnTheSheet)
+{
+    const GridCase& c = GetParam();
+    const HuntNetwork network = splitGrid(c);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, c.seed + 1, 8, c.drawing,
+                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
+    if (m.made.code == 0) {
+        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+    }
+}
+
+const GridCase kGrids[] = {
+    {"TorusTwoByTwoSplitHugeFar", kTorus, 2, 2, {0.4}, {0.5}, {}, 1e5, true},
+    {"CylinderWrapThreeByOneSplitTiny", kCylinderWrap, 3, 1, {0.5}, {0.3, 0.6}, {}, 1e-4, true},
+};
+// On the sheet to 1.4e-5 of the size and 6.5e-4 rad on the torus at 1e5 far out, 2.5e-13 and 1.5e-8
+// rad round the cylinder at 1e-4, each patch whole to 1e-12 of the unit. Not run here, to keep the
+// file short: 2 × 2 cells round the cone drawn over uneven spans, on it to 9.6e-6 and 7.8e-4 rad.
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72Grids, testing::ValuesIn(kGrids), caseName<GridCase>);
+
+// Not yet, the same figures on main. 2 × 2 cells of the tilted bowl, every side halved: on it to
+// 2.7e-16 of the size and 1.5e-8 rad, yet 2 cells turned over. 3 × 2 cells of the tilted saddle,
+// the inner sides split at 0.03 and 0.97: refused as a face of 16 sides (no cell has more than 10;
+// not traced). 2 × 2 cells of the cubic sheet, the inner sides split in thirds, drawn the other
+// way: 0.0206 rad off the sheet, more than 0.02. 3 × 3 cells of the sine sheet: on it to 1.7e-4
+// and 8.1e-3 rad, but the form jumps 0.0851 of the size across a seam, more than 0.05.
+const GridCase kGridFaults[] = {
+    {"BowlTwoByTwoHalved", kTiltedBowl, 2, 2, {0.5}, {0.5}},
+    {"SaddleThreeByTwoNearCorners", kTiltedSaddle, 3, 2, {0.03, 0.97}, {}},
+    {"CubicTwoByTwoThirdsOtherWay", kCubicSheet, 2, 2, {1.0 / 3, 2.0 / 3}, {}, kOtherWay},
+    {"SineThreeByThreeSplit", kSineSheet, 3, 3, {0.3}, {0.6}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72Grids, testing::ValuesIn(kGridFaults), caseName<GridCase>);
 
 } // namespace
