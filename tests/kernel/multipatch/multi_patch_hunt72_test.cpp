@@ -1,11 +1,12 @@
-// G2 multi-patch surfaces over lone faces of three and four true corners whose sides run on in line
-// through further nodes (2 to 5 pieces a side, nodes beside the corners, 1:50 pieces): triangles
-// and quads that are drawn as pentagons to octagons, on a tilted bowl, a saddle, a cubic sheet, a
-// sine sheet, a torus and faces wrapping round a cylinder and a cone; nodes turned by 1° and 0.1°
-// (true corners) and by less than and more than the in-line reading; drawn the other way, at
-// uneven speed and over uneven spans, at 1e-4 and 1e5 far out. Judged by the closed-form sheet
-// over every cell, by each patch's map running on from its square without a jump, and by the same
-// face drawn with its sides whole.
+// G2 multi-patch surfaces over faces of three and four true corners whose sides run on in line
+// through further nodes (2 to 5 pieces a side, nodes beside the corners, 1:50 pieces): lone
+// triangles and quads drawn as pentagons to octagons, on a tilted bowl, a saddle, a hyperboloid, a
+// spheroid, cubic and quartic sheets, a sine sheet, a torus, a helicoid, a catenoid, and wrapping
+// round a cylinder, a cone and an elliptic cylinder; nodes turned by 1° and 0.1° (true corners)
+// and by less and more than the in-line reading; and grids of such quads sharing their split
+// sides. Drawn the other way, at uneven speed and over uneven spans, at 1e-4 and 1e5 far out.
+// Judged by the closed-form sheet over every cell, by each patch's map running on from its square
+// without a jump, and by the same face drawn with its sides whole.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -16,6 +17,8 @@
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
+#include "support/hard_hunt34.h"
+#include "support/hard_hunt42.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +87,18 @@ const Sheet kCylinderWrap{[] { return tolvane::test_support::unitCylinder(); },
                           [](const Eigen::Vector2d& q) { return Eigen::Vector2d(1.4 * q.x(), 0.5 * q.y()); }};
 const Sheet kConeWrap{[] { return tolvane::test_support::cone(1.5); },
                       [](const Eigen::Vector2d& q) { return Eigen::Vector2d(1.2 * q.x(), 1.2 + 0.35 * q.y()); }};
+
+const Sheet kHyperboloid{[] { return tolvane::test_support::hyperboloid(); },
+                         [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.8 * q.x(), 0.5 * q.y()); }};
+// Round 1.5 half turns of the elliptic cylinder of 1 : 3.
+const Sheet kEllipticWrap{[] { return tolvane::test_support::ellipticCylinder(1.0, 3.0); },
+                          [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.3 + 2.35 * q.x(), 0.8 * q.y()); }};
+const Sheet kSpheroid{[] { return tolvane::test_support::spheroid(1.3); },
+                      [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.5 * q.x(), 0.3 + 0.4 * q.y()); }};
+const Sheet kHelicoid{[] { return tolvane::test_support::helicoid(0.6); },
+                      [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.6 * q.x(), 1.2 + 0.4 * q.y()); }};
+const Sheet kCatenoid{[] { return tolvane::test_support::catenoid(1.0); },
+                      [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.8 * q.x(), 0.1 + 0.5 * q.y()); }};
 
 struct FewCornersCase {
     const char* name;
@@ -206,7 +221,9 @@ const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadHugeFarOtherWay", kTiltedBowl, 4, {{0.5}, {}, {0.3, 0.6}}, 0.0, kOtherWay, 1e5, true},
     {"SaddleTriangleExtraNodes", kTiltedSaddle, 3, {{0.3}, {0.5, 0.52}, {0.9}}},
     {"CylinderWrapQuadSplit", kCylinderWrap, 4, {{0.33, 0.66}, {}, {0.5}}},
-    {"CylinderWrapQuadSplitOtherWay", kCylinderWrap, 4, {{0.5}, {}, {0.2, 0.4, 0.6, 0.8}}, 0.0, kOtherWay},
+    {"HyperboloidTriangleSplitOtherWay", kHyperboloid, 3, {{0.3}, {0.6}}, 0.0, kOtherWay},
+    {"SpheroidTriangleSplitHugeFar", kSpheroid, 3, {{0.4, 0.45}}, 0.0, kOtherWay, 1e5, true},
+    {"EllipticWrapQuadHalved", kEllipticWrap, 4, {{0.5}, {}, {0.5}}},
     {"ConeWrapQuadSplit", kConeWrap, 4, {{0.5}, {}, {0.5}}},
     {"BowlQuadNodeTurnedOneDegree", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 0.01745},
     {"BowlQuadNodeTurnedTenthDegree", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 1.745e-3},
@@ -216,10 +233,14 @@ const FewCornersCase kOnQuadrics[] = {
 // Made on the sheet to 6.5e-14 of the size and 6.2e-6 rad on the bowl and saddle, 3.1e-5 and
 // 1.1e-3 rad round the cylinder, each patch whole to 2.4e-13 of the unit. On main the quad wrapped
 // 2.4 rad round the cone, its sides halved, was made on it but one of its two patches tore by
-// 5.99e-3 of the unit; here it is whole to 6e-14. Not run here, to keep the file short, and held
-// as well: the bowl's quad at 1e-4 far out, and drawn over uneven spans with a side split in
-// quarters; the saddle's triangle with one side in four pieces, drawn the other way; the quad
-// round the cylinder with its nodes turned by 0.1°.
+// 5.99e-3 of the unit; here it is whole to 6e-14. The triangle on the spheroid 1 : 1.3 at 1e5
+// far out is made to 1.1e-4 of the size and 5.4e-3 rad (whole 7.1e-3); the quad 1.5 half turns
+// round the elliptic cylinder of 1 : 3 is refused, split or whole, naming its wrap and a side's
+// turn within the cylinder. Not run here, to keep the file short, and held as well: the bowl's
+// quad at 1e-4 far out, and drawn over uneven spans with a side split in quarters; the saddle's
+// triangle with one side in four pieces, drawn the other way; the quad round the cylinder with
+// its nodes turned by 0.1°, and drawn the other way with a side in five pieces; a quad on the
+// hyperboloid x² + y² − z² = 1 with a side in three pieces.
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadrics),
                          caseName<FewCornersCase>);
 
@@ -229,6 +250,8 @@ const FewCornersCase kOnOtherSheets[] = {
     {"SineQuadSplit", kSineSheet, 4, {{0.5}, {0.2}, {}, {0.7}}},
     {"SineTriangleSplitTiny", kSineSheet, 3, {{0.35}, {}, {0.5}}, 0.0, {}, 1e-4, true},
     {"TorusQuadSplitOtherWay", kTorus, 4, {{0.4}, {}, {0.6}}, 0.0, kOtherWay},
+    {"HelicoidQuadSplit", kHelicoid, 4, {{0.5}, {}, {0.3, 0.6}}},
+    {"CatenoidTriangleSplit", kCatenoid, 3, {{0.5}}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheets),
                          caseName<FewCornersCase>);
@@ -250,8 +273,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72FewCorners, testing::V
 // no quadric at that cubic term, so neither is held nor blended across one, whole or split, and
 // both read their ribbons off the quadrics near each side (readNearSheet); the split face's pieces,
 // each fitted alone, stand 0.09 rad off the sheet along the sides (whole 1.5e-3). Not traced further.
+// A quad on the catenoid of neck 1 with two sides split, 0.11 rad off (whole 0.0324).
 const FewCornersCase kOnOtherSheetsFaults[] = {
     {"SlightCubicTriangleSplit", heightSheet({.q = 0.4, .a = -0.5, .c = 0.9, .cubic = 3e-3}, 0.5), 3, {{0.3, 0.6}}},
+    {"CatenoidQuadSplit", kCatenoid, 4, {{0.4}, {0.5}}},
     {"QuarticQuadSplitOtherWay", kQuarticSheet, 4, {{0.5}, {0.5}}, 0.0, kOtherWay},
     {"CubicTriangleSplitHugeFar", kCubicSheet, 3, {{0.4}, {0.6}}, 0.0, {}, 1e5, true},
 };
