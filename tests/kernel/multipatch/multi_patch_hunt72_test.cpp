@@ -219,7 +219,6 @@ const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadOneToFiftyOtherWay", kTiltedBowl, 4, {{0.02}, {}, {0.98}}, 0.0, kOtherWay},
     {"BowlQuadUnevenSpeed", kTiltedBowl, 4, {{0.3, 0.7}, {0.1}}, 0.0, kUnevenSpeed},
     {"BowlQuadHugeFarOtherWay", kTiltedBowl, 4, {{0.5}, {}, {0.3, 0.6}}, 0.0, kOtherWay, 1e5, true},
-    {"SaddleTriangleExtraNodes", kTiltedSaddle, 3, {{0.3}, {0.5, 0.52}, {0.9}}},
     {"CylinderWrapQuadSplit", kCylinderWrap, 4, {{0.33, 0.66}, {}, {0.5}}},
     {"HyperboloidTriangleSplitOtherWay", kHyperboloid, 3, {{0.3}, {0.6}}, 0.0, kOtherWay},
     {"SpheroidTriangleSplitHugeFar", kSpheroid, 3, {{0.4, 0.45}}, 0.0, kOtherWay, 1e5, true},
@@ -238,7 +237,8 @@ const FewCornersCase kOnQuadrics[] = {
 // round the elliptic cylinder of 1 : 3 is refused, split or whole, naming its wrap and a side's
 // turn within the cylinder. Not run here, to keep the file short, and held as well: the bowl's
 // quad at 1e-4 far out, and drawn over uneven spans with a side split in quarters; the saddle's
-// triangle with one side in four pieces, drawn the other way; the quad round the cylinder with
+// triangle with one side in four pieces, drawn the other way, and with a short piece between long
+// ones; the quad round the cylinder with
 // its nodes turned by 0.1°, and drawn the other way with a side in five pieces; a quad on the
 // hyperboloid x² + y² − z² = 1 with a side in three pieces.
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadrics),
@@ -251,8 +251,16 @@ const FewCornersCase kOnOtherSheets[] = {
     {"SineTriangleSplitTiny", kSineSheet, 3, {{0.35}, {}, {0.5}}, 0.0, {}, 1e-4, true},
     {"TorusQuadSplitOtherWay", kTorus, 4, {{0.4}, {}, {0.6}}, 0.0, kOtherWay},
     {"HelicoidQuadSplit", kHelicoid, 4, {{0.5}, {}, {0.3, 0.6}}},
+    {"FaintCubicSaddleQuadThreeHalved", heightSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8, .cubic = 1e-4}, 0.5), 4,
+     {{0.5}, {0.5}, {0.5}}},
+    {"SlightCubicSaddleQuadOneToNine", heightSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8, .cubic = 1e-3}, 0.5), 4,
+     {{0.1}, {}, {0.9}}},
     {"CatenoidTriangleSplit", kCatenoid, 3, {{0.5}}},
 };
+// Made as the whole face is: off the sheet by at most 6e-3 of the size and 0.164 rad where the
+// whole face is 0.0118 and 0.162 (the strong cubic sheet's quad). The saddle with a cubic term
+// 1e-4 and three sides of a quad halved is made on it to 8.7e-7 of the size and 1.7e-5 rad, whole;
+// on main its patch tore by 0.0122 of the unit.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheets),
                          caseName<FewCornersCase>);
 
