@@ -260,7 +260,7 @@ const FewCornersCase kOnOtherSheets[] = {
 // Made as the whole face is: off the sheet by at most 6e-3 of the size and 0.164 rad where the
 // whole face is 0.0118 and 0.162 (the strong cubic sheet's quad). The saddle with a cubic term
 // 1e-4 and three sides of a quad halved is made on it to 8.7e-7 of the size and 1.7e-5 rad, whole;
-// on main its patch tore by 0.0122 of the unit.
+// on main its patch tore by 0.0122 of the unit, and the helicoid's quad by 3.06e-3.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheets),
                          caseName<FewCornersCase>);
 
