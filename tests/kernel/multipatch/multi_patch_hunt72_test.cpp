@@ -229,18 +229,18 @@ const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadNodeTurnedBelowInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-7},
     {"BowlQuadNodeTurnedAboveInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-6},
 };
-// Made on the sheet to 6.5e-14 of the size and 6.2e-6 rad on the bowl and saddle, 3.1e-5 and
-// 1.1e-3 rad round the cylinder, each patch whole to 2.4e-13 of the unit. On main the quad wrapped
-// 2.4 rad round the cone, its sides halved, was made on it but one of its two patches tore by
-// 5.99e-3 of the unit; here it is whole to 6e-14. The triangle on the spheroid 1 : 1.3 at 1e5
-// far out is made to 1.1e-4 of the size and 5.4e-3 rad (whole 7.1e-3); the quad 1.5 half turns
-// round the elliptic cylinder of 1 : 3 is refused, split or whole, naming its wrap and a side's
-// turn within the cylinder. Not run here, to keep the file short, and held as well: the bowl's
-// quad at 1e-4 far out, and drawn over uneven spans with a side split in quarters; the saddle's
-// triangle with one side in four pieces, drawn the other way, and with a short piece between long
-// ones; the quad round the cylinder with
-// its nodes turned by 0.1°, and drawn the other way with a side in five pieces; a quad on the
-// hyperboloid x² + y² − z² = 1 with a side in three pieces.
+// Made on the sheet to 6.5e-14 of the size and 6.2e-6 rad on the bowl, saddle and hyperboloid,
+// 1.7e-5 and 6.7e-4 rad round the cylinder (whole 3.1e-5 and 1.1e-3), each patch whole to 2.4e-13
+// of the unit. On main the quad wrapped 2.4 rad round the cone, its sides halved, was made on it
+// but one of its two patches tore by 5.99e-3 of the unit; here it is whole to 6e-14. The triangle
+// on the spheroid 1 : 1.3 at 1e5 far out is made to 1.1e-4 of the size and 5.4e-3 rad (whole
+// 7.1e-3); the quad 1.5 half turns round the elliptic cylinder of 1 : 3 is refused, split or whole,
+// naming its wrap and a side's turn within the cylinder. Not run here, to keep the file short, and
+// held as well: the bowl's quad at 1e-4 far out, and drawn over uneven spans with a side split in
+// quarters; the saddle's triangle with one side in four pieces, drawn the other way, and with a
+// short piece between long ones; the quad round the cylinder with its nodes turned by 0.1°, and
+// drawn the other way with a side in five pieces; a quad on the hyperboloid x² + y² − z² = 1 with
+// a side in three pieces.
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadrics),
                          caseName<FewCornersCase>);
 
@@ -257,7 +257,7 @@ const FewCornersCase kOnOtherSheets[] = {
      {{0.1}, {}, {0.9}}},
     {"CatenoidTriangleSplit", kCatenoid, 3, {{0.5}}},
 };
-// Made as the whole face is: off the sheet by at most 6e-3 of the size and 0.164 rad where the
+// Made as the whole face is: off the sheet by at most 9.3e-3 of the size and 0.164 rad where the
 // whole face is 0.0118 and 0.162 (the strong cubic sheet's quad). The saddle with a cubic term
 // 1e-4 and three sides of a quad halved is made on it to 8.7e-7 of the size and 1.7e-5 rad, whole;
 // on main its patch tore by 0.0122 of the unit, and the helicoid's quad by 3.06e-3.
