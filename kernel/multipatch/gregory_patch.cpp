@@ -215,19 +215,27 @@ std::vector<double> dealtPositions(const std::vector<Eigen::Vector2d>& corners, 
 
 // Where the corners of the domain go on the square's boundary: as dealtPositions deals them, but
 // where that puts a straight corner on a square's corner, whose right angle the map then opens
-// onto the straight run, the sides joined at straight corners are dealt as one span each and
-// their nodes placed within it in proportion to the square roots of the sides' lengths in the
-// domain. Dealt as corners, half a turn round a cone of slope 2.5, its rims split in two, a node
-// took a square's corner, the map from the square nearly collapsed along the diagonal from there
-// to the centre and 8 of a mesh's triangles turned over though the patch's normals were right.
+// onto the straight run, the sides joined at straight corners, and at nodes of a side bending
+// away from the face that runs on in line where the domain holds a turn (`held_in_line`), are
+// dealt as one span each and their nodes placed within it in proportion to the square roots of
+// the sides' lengths in the domain. Dealt as corners, half a turn round a cone of slope 2.5, its
+// rims split in two, a node took a square's corner, the map from the square nearly collapsed
+// along the diagonal from there to the centre and 8 of a mesh's triangles turned over though the
+// patch's normals were right.
 // Within the span, in equal shares, a rim split 1:10 round a sphere's pole sheared its cells
 // until 3 turned over; wholly in proportion, a short piece beside a square's corner took a span
 // narrower than a mesh's cell, and a grid of a hyperboloid whose rulings are split staggered
 // turned the cell at that corner over. Dealt as one span wherever a side runs on straight, a row
 // of a cone's cells split 1:10, whose nodes the corners' dealing puts in a side's middle, turned
-// a cell over.
+// a cell over. Dealt as corners of the runs, the node of a rim of bricks round a cone that bends
+// away from the face, held to the least turn, took a square's corner once the straight node
+// beside it was dealt off its own, and the cell there, joining three points of that rim, turned
+// over. Kept off the square's corners wherever they took one, or those of sides bending into the
+// face too, such nodes had the patches beside split sides on a torus, a sphere, a spheroid and a
+// hyperboloid read beside them with forms up to 0.096 of the size apart (6.2e-4 before).
 std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& straight,
-                                    const std::vector<double>& inward, const std::vector<bool>& in_line)
+                                    const std::vector<bool>& held_in_line, const std::vector<double>& inward,
+                                    const std::vector<bool>& in_line)
 {
     const auto n = static_cast<int>(corners.size());
     const std::vector<double> dealt = dealtPositions(corners, inward, in_line);
@@ -235,9 +243,9 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
     bool straight_on_corner = false;
     for (int k = 0; k < n; ++k) {
         const double t = dealt[static_cast<std::size_t>(k)];
-        if (!straight[static_cast<std::size_t>(k)])
+        if (!straight[static_cast<std::size_t>(k)] && !held_in_line[static_cast<std::size_t>(k)])
             runs.push_back(k);
-        else if (t == std::floor(t))
+        else if (straight[static_cast<std::size_t>(k)] && t == std::floor(t))
             straight_on_corner = true;
     }
     const auto m = static_cast<int>(runs.size());
@@ -651,7 +659,16 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     std::vector<bool> in_line;
     for (int k = 0; k < n; ++k)
         in_line.push_back(runsOnInLine(ribbons_[static_cast<std::size_t>((k + n - 1) % n)], ribbons_[static_cast<std::size_t>(k)]));
-    square_positions_ = squarePositions(corners_, straight_, inward, in_line);
+    // A node held to the least turn where the sides run on in line, bending away from the face.
+    std::vector<bool> held_in_line;
+    for (int k = 0; k < n; ++k) {
+        const Ribbon& arriving = ribbons_[static_cast<std::size_t>((k + n - 1) % n)];
+        const Ribbon& leaving = ribbons_[static_cast<std::size_t>(k)];
+        const Eigen::Vector3d turn = leaving.frame(kMiddle).tangent - arriving.frame(1.0 - kMiddle).tangent;
+        held_in_line.push_back(in_line[static_cast<std::size_t>(k)] && held_[static_cast<std::size_t>(k)] &&
+                               turn.dot(leaving.frame(0.0).cross_tangent) < 0.0);
+    }
+    square_positions_ = squarePositions(corners_, straight_, held_in_line, inward, in_line);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();
