@@ -250,6 +250,7 @@ const RingCase kRingCases[] = {
     {"BowlEightNodeOnSecondSide", kTiltedBowl, roundWithNodes(8, 0.6, 0.8, {{1, 0.4}})},
     {"BowlNineWideNodeOnSecondSide", kTiltedBowl, roundWithNodes(9, 0.7, 1.0, {{1, 0.45}})},
     {"SaddleEightNodesOtherWay", kTiltedSaddle, roundWithNodes(8, 0.6, 0.6, {{1, 0.3}, {5, 0.7}}), kOtherWay},
+    {"BowlEightNodeUnevenSpeedFar", kTiltedBowl, roundWithNodes(8, 0.6, 0.8, {{3, 0.4}}), kUnevenSpeed, 1e3, true},
 };
 // Whole to 1.1e-13 of the unit. On main the bowl's faces tore by 0.0253 and 0.0249 of the unit
 // where a piece's run of two sides in line (a side split where a cut ends on it) passed from the
@@ -259,7 +260,9 @@ const RingCase kRingCases[] = {
 // tolerance 0.02), as on main, and the rest are whole to 3.3e-13. Not run here, to keep the file short: ten
 // sides 0.6 by 0.8 with a node at 0.1 of its first side, 0.0196 on main; the steep bowl z = 1.5 x
 // + 1.2 y + 2 x² + 0.4 x y + 1.5 y² with eight sides and a node at 0.1 of the first or 0.05 of the
-// fourth side, 2.7e-3 and 3.8e-3 on main; the bowl's eight and nine with nodes halfway.
+// fourth side, 2.7e-3 and 3.8e-3 on main; the bowl's eight and nine with nodes halfway. Eight sides
+// drawn at uneven speed at 1e3 sizes out, once refused as its patch turned 0.0743 rad off the
+// quadric, is whole to 7.1e-13 and within 5.1e-6 of the size and 3.7e-4 rad of the bowl.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66Rings, testing::ValuesIn(kRingCases), caseName<RingCase>);
 
 // Not yet. Nine sides 0.7 by 1 on the tilted bowl with a node at 0.55 of the first side: a piece
@@ -268,12 +271,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66Rings, testing::ValuesIn(kRingCa
 // first side's strip, reading on past the node into the middle side's curve, read that one's
 // run-on past its end rather than the third side's curve; the rest is not traced). Refused, as on main with the same figures: the same face with
 // a node at 0.02 of its third side, normal curvatures 0.493 apart along a seam with a quad, and
-// with a node at 0.9 of the second side or 0.05 of the fourth, 0.086 and 0.127; eight sides drawn
-// at uneven speed at 1e3 sizes out, its patch turning 0.0743 rad off the quadric, more than 0.01.
+// with a node at 0.9 of the second side or 0.05 of the fourth, 0.086 and 0.127.
 const RingCase kRingFaults[] = {
     {"BowlNineWideNodeAfterHalfway", kTiltedBowl, roundWithNodes(9, 0.7, 1.0, {{0, 0.55}})},
     {"BowlNineNodeNearCorner", kTiltedBowl, roundWithNodes(9, 0.7, 1.0, {{2, 0.02}})},
-    {"BowlEightNodeUnevenSpeedFar", kTiltedBowl, roundWithNodes(8, 0.6, 0.8, {{3, 0.4}}), kUnevenSpeed, 1e3, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt66Rings, testing::ValuesIn(kRingFaults), caseName<RingCase>);
 
