@@ -91,7 +91,7 @@ Eigen::Vector2d squareBoundaryPoint(double t)
 // Perimeter positions on the square's boundary for corners dealt `on_side` to the bottom, the
 // right, the top and the left beyond the square's own corners, at equal fractions of each side,
 // ascending from (0, 0).
-std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
+std::vector<double> sidePositions(const std::array<int, 4>& on_side)
 {
     std::vector<double> positions;
     for (int side = 0; side < 4; ++side)
@@ -121,8 +121,8 @@ std::vector<double> dealtPositions(const std::array<int, 4>& on_side)
 // mesh's triangle at that corner joins three points of the side's curve, which turns from the
 // face by that share of a right angle. Over a fan of a bowl of radius 1 whose triangles' sides
 // all bend in, the span of the side of share 0.6 turned that triangle over by 127°.
-std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward,
-                                    const std::vector<bool>& in_line)
+std::vector<double> dealtPositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<double>& inward,
+                                   const std::vector<bool>& in_line)
 {
     const auto n = static_cast<int>(corners.size());
     std::vector<std::vector<double>> layouts;
@@ -135,11 +135,11 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
         std::array<int, 4> first{};
         for (std::size_t side = 0; side < 4; ++side)
             first[side] = extra / 4 + (turn[side] < extra % 4 ? 1 : 0);
-        layouts.push_back(dealtPositions(first));
+        layouts.push_back(sidePositions(first));
         for (int dealt = 0; dealt < 256; ++dealt) {
             std::array<int, 4> on_side{dealt % 4, dealt / 4 % 4, dealt / 16 % 4, dealt / 64};
             if (on_side != first && on_side[0] + on_side[1] + on_side[2] + on_side[3] == extra)
-                layouts.push_back(dealtPositions(on_side));
+                layouts.push_back(sidePositions(on_side));
         }
     }
     // How far the sides' lengths per span stray from one another, as the ratio of the largest
@@ -210,6 +210,74 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
     std::vector<double> positions;
     for (int k = 0; k < n; ++k)
         positions.push_back(layouts[best_layout][static_cast<std::size_t>((k + best_turn) % n)]);
+    return positions;
+}
+
+// Where the corners of the domain go on the square's boundary: as dealtPositions deals them, but
+// where that puts a straight corner on a square's corner, whose right angle the map then opens
+// onto the straight run, the sides joined at straight corners, and at nodes of a side bending
+// away from the face that runs on in line where the domain holds a turn (`held_in_line`), are
+// dealt as one span each and their nodes placed within it in proportion to the square roots of
+// the sides' lengths in the domain. Dealt as corners, half a turn round a cone of slope 2.5, its
+// rims split in two, a node took a square's corner, the map from the square nearly collapsed
+// along the diagonal from there to the centre and 8 of a mesh's triangles turned over though the
+// patch's normals were right.
+// Within the span, in equal shares, a rim split 1:10 round a sphere's pole sheared its cells
+// until 3 turned over; wholly in proportion, a short piece beside a square's corner took a span
+// narrower than a mesh's cell, and a grid of a hyperboloid whose rulings are split staggered
+// turned the cell at that corner over. Dealt as one span wherever a side runs on straight, a row
+// of a cone's cells split 1:10, whose nodes the corners' dealing puts in a side's middle, turned
+// a cell over. Dealt as corners of the runs, the node of a rim of bricks round a cone that bends
+// away from the face, held to the least turn, took a square's corner once the straight node
+// beside it was dealt off its own, and the cell there, joining three points of that rim, turned
+// over. Kept off the square's corners wherever they took one, or those of sides bending into the
+// face too, such nodes had the patches beside split sides on a torus, a sphere, a spheroid and a
+// hyperboloid read beside them with forms up to 0.096 of the size apart (6.2e-4 before).
+std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& straight,
+                                    const std::vector<bool>& held_in_line, const std::vector<double>& inward,
+                                    const std::vector<bool>& in_line)
+{
+    const auto n = static_cast<int>(corners.size());
+    const std::vector<double> dealt = dealtPositions(corners, inward, in_line);
+    std::vector<int> runs;
+    bool straight_on_corner = false;
+    for (int k = 0; k < n; ++k) {
+        const double t = dealt[static_cast<std::size_t>(k)];
+        if (!straight[static_cast<std::size_t>(k)] && !held_in_line[static_cast<std::size_t>(k)])
+            runs.push_back(k);
+        else if (straight[static_cast<std::size_t>(k)] && t == std::floor(t))
+            straight_on_corner = true;
+    }
+    const auto m = static_cast<int>(runs.size());
+    if (!straight_on_corner || m < 4)
+        return dealt;
+    std::vector<Eigen::Vector2d> run_corners;
+    std::vector<bool> run_in_line;
+    for (const int k : runs) {
+        run_corners.push_back(corners[static_cast<std::size_t>(k)]);
+        run_in_line.push_back(in_line[static_cast<std::size_t>(k)]);
+    }
+    const std::vector<double> run_positions = dealtPositions(run_corners, {}, run_in_line);
+    const auto share = [&](int k) {
+        return std::sqrt((corners[static_cast<std::size_t>((k + 1) % n)] - corners[static_cast<std::size_t>(k)]).norm());
+    };
+    std::vector<double> positions(static_cast<std::size_t>(n));
+    for (int g = 0; g < m; ++g) {
+        const int first = runs[static_cast<std::size_t>(g)];
+        const int last = runs[static_cast<std::size_t>((g + 1) % m)];
+        const double from = run_positions[static_cast<std::size_t>(g)];
+        double to = run_positions[static_cast<std::size_t>((g + 1) % m)];
+        to += to > from ? 0.0 : 4.0;
+        double whole = 0.0;
+        for (int k = first; k != last; k = (k + 1) % n)
+            whole += share(k);
+        double along = 0.0;
+        for (int k = first; k != last; k = (k + 1) % n) {
+            const double t = from + (to - from) * along / whole;
+            positions[static_cast<std::size_t>(k)] = t < 4.0 ? t : t - 4.0;
+            along += share(k);
+        }
+    }
     return positions;
 }
 
@@ -558,6 +626,18 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
+    // At a straight corner the blend passes from the one side's strip to the next's along the
+    // line through the node, where the two must agree. Each side reads on through its whole run
+    // (see Ribbon::runs_on_into), told of the sides past it from the run's far end back and of
+    // those before it from the run's start on; a run starts and ends at corners that are not
+    // straight, such as the first of runs_.
+    const auto ribbon = [&](int k) -> Ribbon& { return ribbons_[static_cast<std::size_t>((k + n) % n)]; };
+    for (int step = 1; step < n; ++step)
+        if (const int k = (runs_.front() - step + n) % n; straight_[static_cast<std::size_t>(k)])
+            ribbon(k - 1).runs_on_into(ribbon(k), true);
+    for (int step = 1; step < n; ++step)
+        if (const int k = (runs_.front() + step) % n; straight_[static_cast<std::size_t>(k)])
+            ribbon(k).runs_on_into(ribbon(k - 1), false);
     origin_ = ribbons_.front().origin();
     for (const Ribbon& r : ribbons_)
         ribbon_origins_.push_back(r.origin() - origin_);
@@ -579,7 +659,16 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     std::vector<bool> in_line;
     for (int k = 0; k < n; ++k)
         in_line.push_back(runsOnInLine(ribbons_[static_cast<std::size_t>((k + n - 1) % n)], ribbons_[static_cast<std::size_t>(k)]));
-    square_positions_ = squarePositions(corners_, inward, in_line);
+    // A node held to the least turn where the sides run on in line, bending away from the face.
+    std::vector<bool> held_in_line;
+    for (int k = 0; k < n; ++k) {
+        const Ribbon& arriving = ribbons_[static_cast<std::size_t>((k + n - 1) % n)];
+        const Ribbon& leaving = ribbons_[static_cast<std::size_t>(k)];
+        const Eigen::Vector3d turn = leaving.frame(kMiddle).tangent - arriving.frame(1.0 - kMiddle).tangent;
+        held_in_line.push_back(in_line[static_cast<std::size_t>(k)] && held_[static_cast<std::size_t>(k)] &&
+                               turn.dot(leaving.frame(0.0).cross_tangent) < 0.0);
+    }
+    square_positions_ = squarePositions(corners_, straight_, held_in_line, inward, in_line);
     reference_ = referenceCorners(square_positions_);
     // Three points about the centre, well inside the domain, for the normal's one-sided steps.
     double inradius = std::numeric_limits<double>::infinity();

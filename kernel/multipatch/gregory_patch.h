@@ -11,8 +11,10 @@
 //     M(p) = Σ_i B_i(p) · P_i,   P_i = R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
 //     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
 // L_i being curve i's length; the sides joined at straight corners count as one side in the
-// blend, at their common distance, its P_i that of the side on which the point's foot lies (past
-// a held corner, see domainPolygon, it hands over to the next side's strip). A
+// blend, at their common distance, its P_i that of the side on which the point's foot lies, their
+// ribbons averaging their cross directions over each other's curves past the node so that the
+// strips meet along the line through it (past a held corner, see domainPolygon, it hands over to
+// the next side's strip). A
 // domain step d_i into the face moves a_i along the ribbon and b_i
 // across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
 // side i (the farthest arc length across curve i at which its ribbon reaches the rest of the
@@ -59,8 +61,8 @@
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
 // corners and, for N ≥ 5, the rest at the middles, thirds or quarters of the square's sides,
 // dealt and turned round so that the spans are as nearly in proportion to the sides as they go (a
-// triangle's longest span running on round a corner of the square; square_bends says where the
-// corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
+// triangle's longest span running on round a corner of the square; a straight corner never on
+// one of the square's, see squarePositions; square_bends says where the corners went); the square goes onto a reference polygon by the Coons patch of that boundary and
 // the reference polygon onto the domain by Wachspress coordinates. The map is smooth on each
 // rectangle between the lines through those corners and bends across them; the square's boundary
 // lands on the polygon's boundary, each of its pieces linearly onto a side.

@@ -408,6 +408,21 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
     return true;
 }
 
+// Whether a side runs on in line into the next at a corner: a curve split at a node.
+constexpr double kSplitInLine = 1e-6;
+
+// The corners of a face at which its sides do not run on in line.
+int trueCorners(const std::vector<Ribbon>& sides)
+{
+    int corners = 0;
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+        const Eigen::Vector3d in = sides[(k + sides.size() - 1) % sides.size()].frame(1.0).tangent;
+        const Eigen::Vector3d out = sides[k].frame(0.0).tangent;
+        corners += in.cross(out).norm() < kSplitInLine && in.dot(out) > 0.0 ? 0 : 1;
+    }
+    return corners;
+}
+
 std::string describe(const network_topology::Face& face)
 {
     std::string name = "face " + std::to_string(face.face_id) + " (curves";
@@ -662,8 +677,9 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     }
 }
 
-// The most sides of a lone face not cut whose patch is held to the quadric it is blended across.
-constexpr int kMostSidesHeldAcross = 4;
+// The most corners (see trueCorners) of a lone face not cut whose patch is held to the quadric
+// it is blended across.
+constexpr int kMostCornersHeldAcross = 4;
 
 void MultiPatchSurface::build(const CurveRibbons& ribbons)
 {
@@ -719,11 +735,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // A lone face not cut whose ribbons so leave the quadric its sides fit reads its ribbons off
     // it too, that the patch, blended across the ribbons' sheet from five sides up, is blended
     // across that quadric: a square bent out by 10° on the paraboloid z = 0.4 (x² + y²) was made
-    // 0.121 rad off it. Its patch of five sides or more is not held to the quadric, one surface
+    // 0.121 rad off it. Its patch of five corners or more is not held to the quadric, one surface
     // of many through its curves: a pentagon on the steep saddle z = 1.6 (x² − y²), made off it
-    // by 0.0632 rad, would then be refused; and faces of ten and eleven sides wrapped round a
-    // cylinder, made on it, read up to 1.09 rad off the quadric at the hold's samples and were
-    // cut and refused.
+    // by 0.0632 rad, would then be refused.
     // The patches of a lone face not cut, on a quadric but for a sphere, are blended across it
     // whatever their count of sides, its ribbons read off it or keeping to it: four sides and
     // three were blended across no sheet, and squares whose ribbons kept to the hyperboloid
@@ -739,11 +753,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // blended across it, a piece takes its curves' heights over it, whose slopes part at a node
     // where the cut meets the outline nearly in line, and a T on a saddle with a cubic term 3e-4
     // turned its normal there 2.4e-4 rad from the corner of the piece beside it (1.3e-6 lifted).
-    // A lone face of three or four sides not cut is held to the quadric it is blended across, as
+    // A lone face of three or four corners not cut is held to the quadric it is blended across, as
     // a cut face is, and cut further where it leaves it: squares near an elliptic cone's
     // apex, across a steeper saddle and toward a flat spheroid's rim were made 0.0257 to 0.871 rad
     // off them as sound, and are now refused naming the turn; triangles toward a triaxial
-    // ellipsoid's rim, made 0.113 rad off it, are cut and made on it to 6.5e-4.
+    // ellipsoid's rim, made 0.113 rad off it, are cut and made on it to 6.5e-4. Its sides that run
+    // on in line through a node count as one, as its patch blends them: a face of eleven sides,
+    // four of them corners, 1.5 half turns round an elliptic cylinder of 1 : 3 was made 0.021
+    // rad off it as sound, and is now cut and refused naming a side's turn within the cylinder.
     const auto boundsItAlone = [&](const network_topology::Face& of) {
         return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
             const auto along = sides_along.find(id);
@@ -844,7 +861,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::pencil_paraboloid(sides));
                 if (!across[f])
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
-                if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
+                if (trueCorners(sides) <= kMostCornersHeldAcross)
                     held[f] = across[f];
             } else if (network_quadric && (network_quadric->read_off || with_shared_halves.num_sides() > 3) &&
                        !gregory_patch::drawn_sphere(sides)) {
@@ -967,24 +984,27 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                                         std::to_string(halving.curve_id) + ", which it shares with another face");
             madeTakeHalves(halving.curve_id, halving.first_half, face.face_id);
         }
-        while (!pending.empty()) {
-            network_topology::Face piece = std::move(pending.back());
-            pending.pop_back();
-            const auto f = static_cast<std::size_t>(piece.face_id);
-            const network_topology::Face& owner = faces_.at(f);
+        // A piece's patch, or the refusal of its face where the piece has none.
+        const auto patchOf = [&](const network_topology::Face& piece) {
+            const network_topology::Face& owner = faces_.at(static_cast<std::size_t>(piece.face_id));
             std::vector<Ribbon> sides;
             try {
                 sides = side_ribbons(curves, all_ribbons, piece);
             } catch (const std::runtime_error& error) {
                 throw refusal(owner, "a piece of " + describe(owner) + " cannot be evaluated: " + error.what());
             }
-            std::optional<gregory_patch::GregoryPatch> made;
             try {
-                made.emplace(std::move(sides), across[f]);
+                return gregory_patch::GregoryPatch(std::move(sides), across[static_cast<std::size_t>(piece.face_id)]);
             } catch (const std::runtime_error& error) {
                 throw refusal(owner, "the patch of " + describe(owner) + " cannot be made: it " + error.what());
             }
-            gregory_patch::GregoryPatch& patch = *made;
+        };
+        while (!pending.empty()) {
+            network_topology::Face piece = std::move(pending.back());
+            pending.pop_back();
+            const auto f = static_cast<std::size_t>(piece.face_id);
+            const network_topology::Face& owner = faces_.at(f);
+            gregory_patch::GregoryPatch patch = patchOf(piece);
             const auto fault = patchFault(patch, describe(owner), held[f]);
             if (!fault) {
                 patches_.push_back(std::move(patch));
@@ -1085,6 +1105,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             }
             if (!halves)
                 throw refusal(owner, "the patch of " + describe(owner) + " " + *first_faults[f]);
+            // A piece that has no patch refuses its face as soon as it is cut, whatever becomes of
+            // the pieces cut before it: pending behind the other half of an eleven-sided face 1.5
+            // half turns round an elliptic cylinder of 1 : 3, a piece that still wraps round, its
+            // cut turning within the cylinder, was never reached while that half was cut into ever
+            // thinner triangles until the face's cuts ran out.
+            for (const network_topology::Face* half : {&halves->first, &halves->second})
+                patchOf(*half);
             pending.push_back(std::move(halves->second));
             pending.push_back(std::move(halves->first));
         }

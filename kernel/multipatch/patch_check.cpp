@@ -1241,14 +1241,22 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
             points.push_back(p.position);
             normals.push_back(corner ? Eigen::Vector3d::Zero() : Eigen::Vector3d(p.normal.normalized()));
         }
+    // The held surface's normal is set against the patch's own, differenced across its domain:
+    // differenced across the square, whose map onto the domain nearly collapses beside a node
+    // where a side runs on straight, the lattice's normal reads the map's bend there, and by a
+    // step of 1e-5 turned 0.025 rad off an elliptic cylinder the patch kept to 1e-8 rad (a tenth
+    // as far at a tenth of the step).
     if (held) {
         check.held_to = held->kind;
-        for (std::size_t k = 0; k < points.size(); ++k)
-            if (!normals[k].isZero()) {
-                const Eigen::Vector3d own = held->normal(points[k]);
-                check.largest_held_turn =
-                    std::max(check.largest_held_turn, std::atan2(own.cross(normals[k]).norm(), own.dot(normals[k])));
-            }
+        for (int j = 0; j < samples; ++j)
+            for (int i = 0; i < samples; ++i)
+                if (const std::size_t k = at(i, j); !normals[k].isZero()) {
+                    const Eigen::Vector3d own = held->normal(points[k]);
+                    const Eigen::Vector3d patch_normal =
+                        patch.evaluate_normal(double(i) / (samples - 1), double(j) / (samples - 1));
+                    check.largest_held_turn = std::max(check.largest_held_turn,
+                                                       std::atan2(own.cross(patch_normal).norm(), own.dot(patch_normal)));
+                }
     }
     std::vector<bool> folded(points.size(), false);
     std::vector<bool> faces_side(points.size(), false);

@@ -23,7 +23,8 @@
 // curves show the section beyond its circle (SectionBend), the arc turns by κh plus their bend,
 // which is of third order in h, so the tangent plane and curvature stay. Where the curve turns within
 // the surface, the cross-section at h leaves along c averaged over the curve's arc lengths within
-// |h| either side (the chord's direction crossed with the normal): along a side that bends into
+// |h| either side (the chord's direction crossed with the normal; past a node where the face's
+// side runs on in line into another curve, that curve's arc lengths): along a side that bends into
 // its face, the curve's own cross directions meet beyond each inward bend's radius of curvature
 // and the strip folds over there, while their average turns no faster than the window widens.
 // The average differs from c by O(h²), so the strip keeps its tangent plane and normal
@@ -340,6 +341,14 @@ public:
     // crossing curves show, passes nearest to `target`.
     double reach(double s, const Eigen::Vector3d& target) const;
     Eigen::Vector3d position(double s) const;
+    // Where the face's side runs on in line through the node at the ribbon's end (`past_end`) or
+    // start into the side `onward` (a side split at a node, which the patch blends as one side),
+    // the cross direction averaged over a window reaching past that node reads the onward side's
+    // curve rather than this one's run-on, so that both strips leave the node alike; and past
+    // that side's far end the sides it was told it runs on into that way. Told of a run of sides
+    // from its far end back (past its ends) and from its start on (before them), each reads on
+    // through the whole run.
+    void runs_on_into(const Ribbon& onward, bool past_end);
     // Arc length of the curve between the ribbon's ends.
     double length() const { return length_; }
     // The curve's parameter at the fraction s of that arc length from the ribbon's start.
@@ -482,6 +491,11 @@ private:
     bool set_crossed_ruling_sweep();
     // The cross direction a cross-section at arc length h across leaves by, from the frame at s.
     Eigen::Vector3d averaged_cross_tangent(const RibbonFrame& at, double s, double h) const;
+    // The curve's point at s, past an end with an onward side (see runs_on_into) that side's, read
+    // on the same way.
+    Eigen::Vector3d position_run_on(double s) const;
+    // Whether the curve, or a side it runs on into, turns within the surface.
+    bool turns_within() const;
 
     std::shared_ptr<const orn::geometry::Curve> curve_;
     // Where the strip is read from, and the curve moved there; none where that is the origin.
@@ -497,6 +511,9 @@ private:
     double length_ = 0.0; // of the curve between the ribbon's ends
     double turning_ = 0.0; // of the curve's tangent about the normal, radians along the ribbon
     double bending_ = 0.0; // of the curve's tangent, radians along it (see set_transports)
+    // The sides the face runs on into in line before the start [0] and beyond the end [1], where
+    // it does (see runs_on_into).
+    std::array<std::shared_ptr<const Ribbon>, 2> onward_{};
     CurveRibbon ends_;
     // The turn of the normal about the tangent, the curvature across and the twist that a caller's
     // ribbon adds to the own frame's at its start [0] and end [1]; none where no caller gives it.

@@ -122,6 +122,7 @@ const FaceCase kBowlNine{"BowlNine", kBowl, {0.0, 0.0}, round(9, 0.5, 0.8)};
 const FaceCase kBowlTen{"BowlTen", kBowl, {0.0, 0.0}, round(10, 0.6, 0.8)};
 const FaceCase kSteepBowlNine{"SteepBowlNine", kSteepBowl, {0.0, 0.0}, round(9, 0.5, 0.6)};
 const FaceCase kSaddleEight{"SaddleEight", kSaddle, {0.0, 0.0}, round(8, 0.6, 0.6)};
+const FaceCase kBowlNineWide{"BowlNineWide", kBowl, {0.0, 0.0}, round(9, 0.7, 1.0)};
 
 const FaceCase kRingCases[] = {
     kBowlTen,
@@ -130,6 +131,7 @@ const FaceCase kRingCases[] = {
     {"SaddleCubicE4Eight", saddleWithCubic(1e-4), {0.0, 0.0}, round(8, 0.6, 0.6)},
     {"BowlL", kBowl, {0.0, 0.0}, kL, 0.9},
     {"BowlEleven", kBowl, {0.0, 0.0}, round(11, 0.6, 0.8)},
+    kBowlNineWide,
 };
 // Made on the sheet, no cell turned, seams closed to 6e-14 of the size, every face made (figures
 // over all patches, then inside the many-sided face's own pieces of five sides or more; before
@@ -143,11 +145,15 @@ const FaceCase kRingCases[] = {
 // into pieces of fewer than five sides (0.252 rad, 0.147 along the sides), 1.4e-5 along the
 // sides; eleven sides on the tilted bowl, 6.97e-3 (2e-7, bending 2.4e-5 over the size), where while
 // the strips' sections fell back onto their circles far across the face its hexagonal piece bent
-// 1.91e5 over the size at (0.25, 0.45) of its square, torn there by 3.8e-3 of the unit. Not run
-// here, to keep the file short: ten sides on the tilted saddle z = 0.4 x + 0.7 y
-// + 1.2 x² + 0.4 x y − 0.8 y², 0.011 (1.3e-3), at 1e5 far out too, and nine 0.0126; eight on z = 1.2 x −
-// 0.9 y + 2 x² + 0.6 x y − 1.6 y² about its origin, where the asymptotes cross the face, 0.0249
-// (0.0528); twelve over the flat side of the elliptic cylinder 1:0.5, 0.0169, and fourteen 0.0192;
+// 1.91e5 over the size at (0.25, 0.45) of its square, torn there by 3.8e-3 of the unit; nine
+// sides 0.7 by 1 on the tilted bowl, 7.83e-3 (5.7e-4, bending 0.106 over the size; 0.26, 0.245
+// inside, bending 71.5), where while the strips of a side split at a cut's end each left the
+// node along its cross direction averaged over its own run-on, its pieces bent 2.07 over the
+// size, one of five sides torn by 0.0249 of the unit. Not run here, to keep the file short: the
+// same with 1e-4 of a cubic term, 7.83e-3 (7.4e-4, bending 0.15); ten sides on the tilted saddle
+// z = 0.4 x + 0.7 y + 1.2 x² + 0.4 x y − 0.8 y², 0.011 (1.3e-3), at 1e5 far out too, and nine
+// 0.0126; eight on z = 1.2 x − 0.9 y + 2 x² + 0.6 x y − 1.6 y² about its origin, where the
+// asymptotes cross the face, 0.0249 (0.0528); twelve over the flat side of the elliptic cylinder 1:0.5, 0.0169, and fourteen 0.0192;
 // eight on the cone x² + y² = z² reaching within 0.15 of its apex, 3.9e-8; ten on the triaxial
 // ellipsoid 1:1.3:2, 4.2e-3; ten on the tilted bowl with 1e-5 of a cubic term or its sides moved
 // 1e-5 off it, 6.3e-3 (0.136), and at 1e-4 far out drawn the other way the same; nine on the
@@ -159,16 +165,6 @@ const FaceCase kRingCases[] = {
 // the tilted bowl (0.167, and folding at 58 of 625 samples), twelve on the triaxial ellipsoid
 // (0.0172) and on the cone near its apex (folding).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Rings, testing::ValuesIn(kRingCases), caseName<FaceCase>);
-
-// Not yet, made as if sound but bending otherwise than the sheet (bound 1.5 over the size): nine
-// sides 0.7 by 1 on the tilted bowl, cut into pieces, 7.8e-3 rad off, 4.1e-3 inside, bending 2.07
-// over the size, a piece of five sides jumping by 0.0249 of the unit; before the cuts were read
-// off the quadric 0.26 rad off, 0.245 inside, bending 71.5, the same jump; the same with 1e-4 of
-// a cubic term.
-const FaceCase kRingFaults[] = {
-    {"BowlNineWide", kBowl, {0.0, 0.0}, round(9, 0.7, 1.0)},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt59Rings, testing::ValuesIn(kRingFaults), caseName<FaceCase>);
 
 // ---- Sheets that are only nearly a quadric
 
@@ -266,6 +262,9 @@ const FaceCase kTearCases[] = {
     {"TroughEight", kTrough, {0.0, 0.0}, round(8, 0.6, 0.8)},
     kSteepBowlNine,
     {"SteepSaddleEightAcrossAsymptotes", kSteepSaddle, {0.0, 0.0}, round(8, 0.5, 0.5)},
+    kBowlEight,
+    {"BowlEightTinyFarOtherWay", kBowl, {0.0, 0.0}, round(8, 0.6, 0.8), 1.0, 0.0, 1e-4, true, true},
+    kBowlNineWide,
 };
 // Whole to 8e-14 of the unit: ten sides on the tilted saddle cut into a heptagon and a piece of
 // five sides, and twelve over the flat side of the elliptic cylinder 1:0.5 cut into pieces of
@@ -275,25 +274,17 @@ const FaceCase kTearCases[] = {
 // section stepped onto the sheet along its frame's normal, and fell back onto its circle where
 // that line passed the sheet by, those pieces tore where a strip read far across the face (0.64
 // to 1.5 of the unit across) crossed that line: by 0.0198, 3.6e-3, 6.3e-3, 3.7e-3, 5.4e-5 and
-// 3e-3 of the unit. Not run here, to keep the file short: nine on the tilted saddle; nine of a
-// thin face on the parabolic cylinder; eight on the tilted bowl 0.9 by 0.2; eight on the cone
-// x² + y² = z² near its apex; ten on the triaxial ellipsoid.
+// 3e-3 of the unit. Eight sides on the tilted bowl, the same at 1e-4 far out drawn the other way,
+// and nine 0.7 by 1 on it, to 3.2e-13: each has a piece of five sides with a run of two in line
+// (the face's side split at the cut's end), whose patch passes from the one side's strip to the
+// other's along the line through the node between them. While each strip left the node along its
+// cross direction averaged over arc lengths s ± h of its own curve, which past the node is its
+// end's run-on rather than the other side's curve, the two parted there by 0.056 of the unit a
+// quarter of it across, and the pieces tore along that line, at (0.479, 0.5) and (0.459, 0.5) of
+// their squares, by 0.0253 and 0.0249 of the unit. Not run here, to keep the file short: nine on
+// the tilted saddle; nine of a thin face on the parabolic cylinder; eight on the tilted bowl 0.9
+// by 0.2; eight on the cone x² + y² = z² near its apex; ten on the triaxial ellipsoid; eight on
+// the tilted bowl with its sides moved 1e-5 off it.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt59Tears, testing::ValuesIn(kTearCases), caseName<FaceCase>);
-
-// Not yet: made as if sound, on the sheet over every cell and across every seam, a piece of the
-// cut face whose map from its square jumps along a curve across it, the points on either side
-// lying on the sheet where read (to 3e-16) but apart by 0.0253 of the unit: eight sides on the
-// tilted bowl, at (0.479, 0.5) of the square of a piece of five sides, the same at 1e-4 far out
-// drawn the other way and, not run here, with its sides moved 1e-5 off the bowl. The jump is
-// where that piece's run of two sides in line (the face's side split at the cut's end) passes
-// from the one side's strip to the other's, at the node between them: a quarter of the unit
-// across, the two strips part there by 0.056 of it, each leaving along its cross direction
-// averaged over arc lengths s ± h of its own curve, which past the node is its end's run-on, not
-// the other side's curve.
-const FaceCase kTearFaults[] = {
-    kBowlEight,
-    {"BowlEightTinyFarOtherWay", kBowl, {0.0, 0.0}, round(8, 0.6, 0.8), 1.0, 0.0, 1e-4, true, true},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt59Tears, testing::ValuesIn(kTearFaults), caseName<FaceCase>);
 
 }  // namespace
