@@ -1052,19 +1052,19 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             const double x = std::min(1.0, at(side) / (kSheetFade * distance_to_side(kCentre, side)));
             const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
             for (const Strip& strip : strips_at(g)) {
-                const auto point = [&](double s) {
+                const auto strip_point = [&](double s) {
                     return Eigen::Vector3d(
                         ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(s, strip.t) +
                         ribbon_origins_[static_cast<std::size_t>(strip.side)]);
                 };
-                const Eigen::Vector3d p = point(strip.s);
+                const Eigen::Vector3d p = strip_point(strip.s);
                 mean += weight * strip.share * p;
                 const double end = std::clamp(strip.s, 0.0, 1.0);
                 Eigen::Vector3d step = sheet_->step_onto(p);
                 if (end != strip.s && sheet_->is_surface()) {
                     const double inward = end == 0.0 ? kRunOnSlopeStep : -kRunOnSlopeStep;
-                    const Eigen::Vector3d at_end = sheet_->step_onto(point(end));
-                    step = at_end + (strip.s - end) / -inward * (at_end - sheet_->step_onto(point(end + inward)));
+                    const Eigen::Vector3d at_end = sheet_->step_onto(strip_point(end));
+                    step = at_end + (strip.s - end) / -inward * (at_end - sheet_->step_onto(strip_point(end + inward)));
                 }
                 steps += weight * strip.share * kept * step;
             }
