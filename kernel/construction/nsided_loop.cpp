@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -55,12 +56,24 @@ struct Stretch {
 };
 
 // Two points of the curves' chords within the contact of each other, and the curves' parameters
-// there.
+// there; and whether the chords pass each other within the contact (seen along the loop's normal
+// they cross, and there they stand within it of each other).
 struct Meeting {
     Eigen::Vector3d first;
     Eigen::Vector3d second;
     double first_parameter = 0.0;
     double second_parameter = 0.0;
+    bool passing = false;
+};
+
+// What a search for two stretches' meeting holds to: the contact allowed, the normal of the plane
+// the loop is seen in (none for a loop that spans no area), whether the stretches follow one
+// another along the loop (the first ending where the second starts), and which meetings count.
+struct MeetingSearch {
+    double contact = 0.0;
+    Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    bool following = false;
+    std::function<bool(const Meeting&)> counts;
 };
 
 Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, double t1, const Eigen::Vector3d& p1)
@@ -71,6 +84,28 @@ Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, doub
         most = std::max(most, CurveUtils::closestOnSegments(c, c, p0, p1).distance);
     }
     return {&curve, t0, t1, p0, p1, kDepartureAllowance * most};
+}
+
+// Whether the chords of the stretches, seen along the normal, cross where they stand within the
+// contact of each other.
+bool chordsPass(const Stretch& a, const Stretch& b, const Eigen::Vector3d& normal, double contact)
+{
+    if (normal == Eigen::Vector3d::Zero())
+        return false;
+    const Eigen::Vector3d e1 = normal.unitOrthogonal();
+    const Eigen::Vector3d e2 = normal.cross(e1);
+    const auto seen = [&](const Eigen::Vector3d& v) { return Eigen::Vector2d(v.dot(e1), v.dot(e2)); };
+    const Eigen::Vector2d da = seen(a.p1 - a.p0);
+    const Eigen::Vector2d db = seen(b.p1 - b.p0);
+    const Eigen::Vector2d w = seen(b.p0 - a.p0);
+    const double across = da.x() * db.y() - da.y() * db.x();
+    if (across == 0.0)
+        return false;
+    const double s = (w.x() * db.y() - w.y() * db.x()) / across;
+    const double u = (w.x() * da.y() - w.y() * da.x()) / across;
+    if (!(s >= 0.0 && s <= 1.0 && u >= 0.0 && u <= 1.0))
+        return false;
+    return ((a.p0 + s * (a.p1 - a.p0)) - (b.p0 + u * (b.p1 - b.p0))).norm() <= contact;
 }
 
 Stretch halfOf(const Stretch& whole, bool second)
@@ -84,21 +119,26 @@ Stretch halfOf(const Stretch& whole, bool second)
 // Two points within `contact` of each other on the chords of the stretches, once those follow
 // their curves to a thousandth of it, if any: the stretch that strays farther from its chord is
 // halved, the nearer half searched first, while the chords come within the contact and the
-// curves' departures of each other. Stretches `following` one another along the loop (`a` ending
-// where `b` starts) meet there: of them only chords that cross count, and none of halves still
-// `touching` at that point.
-std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double contact, bool following, bool touching,
+// curves' departures of each other, and the search counts them. Stretches following one another
+// meet where they join, and their sides close in on each other beside it: of them only chords
+// that cross, or pass each other, count, and none of halves still `touching` at the join.
+std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, const MeetingSearch& search, bool touching,
                                     int depth)
 {
+    const double contact = search.contact;
     const CurveUtils::SegmentContact nearest = CurveUtils::closestOnSegments(a.p0, a.p1, b.p0, b.p1);
     if (nearest.distance > contact + a.departure + b.departure)
         return std::nullopt;
     if (a.departure + b.departure <= kStraightShare * contact || depth == kDeepestStretchHalving) {
-        const bool crossing = nearest.s > 0.0 && nearest.s < 1.0 && nearest.u > 0.0 && nearest.u < 1.0;
-        if (nearest.distance > contact || (following && (touching || !crossing)))
+        if (nearest.distance > contact || touching)
             return std::nullopt;
-        return Meeting{a.p0 + nearest.s * (a.p1 - a.p0), b.p0 + nearest.u * (b.p1 - b.p0),
-                       a.t0 + nearest.s * (a.t1 - a.t0), b.t0 + nearest.u * (b.t1 - b.t0)};
+        const bool crossing = nearest.s > 0.0 && nearest.s < 1.0 && nearest.u > 0.0 && nearest.u < 1.0;
+        const Meeting meeting{a.p0 + nearest.s * (a.p1 - a.p0), b.p0 + nearest.u * (b.p1 - b.p0),
+                              a.t0 + nearest.s * (a.t1 - a.t0), b.t0 + nearest.u * (b.t1 - b.t0),
+                              chordsPass(a, b, search.normal, contact)};
+        if (search.following && !crossing && !meeting.passing)
+            return std::nullopt;
+        return search.counts(meeting) ? std::optional<Meeting>(meeting) : std::nullopt;
     }
     const bool halveA = a.departure >= b.departure;
     const Stretch& whole = halveA ? a : b;
@@ -117,45 +157,85 @@ std::optional<Meeting> pointsWithin(const Stretch& a, const Stretch& b, double c
     if (gap(halves[1]) < gap(halves[0]))
         std::swap(halves[0], halves[1]);
     for (const Half& half : halves) {
-        const auto found = halveA ? pointsWithin(half.stretch, b, contact, following, half.touching, depth + 1)
-                                  : pointsWithin(a, half.stretch, contact, following, half.touching, depth + 1);
+        const auto found = halveA ? pointsWithin(half.stretch, b, search, half.touching, depth + 1)
+                                  : pointsWithin(a, half.stretch, search, half.touching, depth + 1);
         if (found)
             return found;
     }
     return std::nullopt;
 }
 
-// Whether the loop that the curve closes between the meeting's parameters strays farther than
-// `reach` from its first point.
-bool loopStrays(const Curve& curve, const Meeting& meeting, double reach)
+// Whether the curve between parameters `from` and `to` strays farther than `reach` from `point`.
+bool curveStrays(const Curve& curve, double from, double to, const Eigen::Vector3d& point, double reach)
 {
-    for (int k = 1; k < kLoopSamples; ++k) {
-        const double t = meeting.first_parameter +
-                         (meeting.second_parameter - meeting.first_parameter) * k / static_cast<double>(kLoopSamples);
-        if ((curve.evaluate(t).asVector() - meeting.first).norm() > reach)
+    for (int k = 1; k <= kLoopSamples; ++k) {
+        const double t = from + (to - from) * k / static_cast<double>(kLoopSamples);
+        if ((curve.evaluate(t).asVector() - point).norm() > reach)
             return true;
     }
     return false;
 }
 
-// Where a stretch crosses itself, its loop straying from the crossing by more than the contact
-// allowed and a hundred times the chords' gap there (nearer, it is the two sides of a cusp). A
-// stretch that runs one way cannot cross itself; any other is halved, and its halves searched
-// against each other as stretches following one another, where only crossing chords count, and
-// each against itself, as deep as two stretches are halved between them.
-std::optional<Meeting> selfCrossing(const Stretch& whole, double contact, int depth)
+// Of stretches following one another, whether the loop strays farther than `reach` from the
+// meeting's first point between it and its second, through the point where they join: the
+// polyline holds no point between to show a little loop there.
+bool loopStraysThroughTheJoin(const Stretch& before, const Stretch& after, const Meeting& meeting, double reach)
+{
+    return curveStrays(*before.curve, meeting.first_parameter, before.t1, meeting.first, reach) ||
+           curveStrays(*after.curve, after.t0, meeting.second_parameter, meeting.first, reach);
+}
+
+// How far the loop must stray between the meeting's points for them to count as its meeting
+// itself. Beside a corner or a cusp the loop's two sides close in only as far as the loop, running
+// through the tip between them, stays near: a sharp corner's sides are apart by a share of their
+// distance from it, so the loop must stray farther than a hundred times their gap. Sides that
+// pass each other within the contact, out of the plane or in it, close into a crossing as the gap
+// closes, the loop between staying as it is, however thin: it need stray only farther than the
+// contact.
+double contactReach(const Meeting& meeting, double contact)
+{
+    return meeting.passing ? contact : std::max(contact, kContactReach * (meeting.first - meeting.second).norm());
+}
+
+// Where a stretch crosses itself, its loop straying from the crossing by more than contactReach
+// (nearer, it is the two sides of a cusp). A stretch that runs one way cannot cross itself; any
+// other is halved, and its halves searched against each other as stretches following one another,
+// where only chords that cross or pass each other count, and each against itself, as deep as two
+// stretches are halved between them.
+std::optional<Meeting> selfCrossing(const Stretch& whole, double contact, const Eigen::Vector3d& normal, int depth)
 {
     if (runsOneWay(*whole.curve, whole.t0, whole.t1) || 2 * depth >= kDeepestStretchHalving)
         return std::nullopt;
     const std::array<Stretch, 2> halves{halfOf(whole, false), halfOf(whole, true)};
-    const auto across = pointsWithin(halves[0], halves[1], contact, true, true, 2 * (depth + 1));
-    if (across && loopStrays(*whole.curve, *across,
-                             std::max(contact, kContactReach * (across->first - across->second).norm())))
+    const MeetingSearch search{contact, normal, true, [&](const Meeting& across) {
+                                   return curveStrays(*whole.curve, across.first_parameter, across.second_parameter,
+                                                      across.first, contactReach(across, contact));
+                               }};
+    if (const auto across = pointsWithin(halves[0], halves[1], search, true, 2 * (depth + 1)))
         return across;
     for (const Stretch& half : halves)
-        if (const auto found = selfCrossing(half, contact, depth + 1))
+        if (const auto found = selfCrossing(half, contact, normal, depth + 1))
             return found;
     return std::nullopt;
+}
+
+// The normal of the area the closed polyline spans (half the sum of its chords' moments about its
+// mean point), or none where it spans too little to see the loop along.
+Eigen::Vector3d spannedNormal(const std::vector<Eigen::Vector3d>& points)
+{
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (const Eigen::Vector3d& p : points)
+        mean += p;
+    mean /= static_cast<double>(points.size());
+    Eigen::Vector3d area = Eigen::Vector3d::Zero();
+    double spread = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        area += 0.5 * (points[i] - mean).cross(points[(i + 1) % points.size()] - mean);
+        spread += (points[i] - mean).squaredNorm();
+    }
+    if (!(area.norm() > kLeastSpannedArea * spread / static_cast<double>(points.size())))
+        return Eigen::Vector3d::Zero();
+    return area.normalized();
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -226,6 +306,7 @@ std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& side
         most = most.cwiseMax(p);
     }
     const double diagonal = (most - least).norm();
+    const Eigen::Vector3d normal = spannedNormal(points);
     // Whether the loop's points from `first` to `last` (cyclically) all stay within `reach` of p.
     const auto staysNear = [&](const Eigen::Vector3d& p, double reach, std::size_t first, std::size_t last) {
         for (std::size_t k = first;; k = (k + 1) % m) {
@@ -237,7 +318,7 @@ std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& side
     };
     for (std::size_t i = 0; i < m; ++i) {
         const Stretch& first = stretches[i];
-        if (const auto crossing = selfCrossing(first, contact, 0))
+        if (const auto crossing = selfCrossing(first, contact, normal, 0))
             return LoopContact{side_of[i], side_of[i], 0.5 * (crossing->first + crossing->second)};
         const double reachOut = contact + first.departure;
         const Eigen::Vector3d low = first.p0.cwiseMin(first.p1).array() - reachOut;
@@ -248,24 +329,29 @@ std::optional<LoopContact> loopSelfContact(const std::vector<SidePolyline>& side
             const Eigen::Vector3d highest = second.p0.cwiseMax(second.p1).array() + second.departure;
             if ((highest.array() < low.array()).any() || (lowest.array() > high.array()).any())
                 continue;
-            // The last segment runs on into the first.
+            // The last segment runs on into the first: the meeting is read from the one before,
+            // along the loop, to the one after.
             const bool wraps = i == 0 && j == m - 1;
             const bool following = wraps || j == i + 1;
-            auto close = wraps ? pointsWithin(second, first, contact, true, true, 0)
-                               : pointsWithin(first, second, contact, following, following, 0);
-            if (!close)
-                continue;
-            if (wraps)
-                std::swap(close->first, close->second);
-            const Eigen::Vector3d& a = close->first;
-            const Eigen::Vector3d& b = close->second;
-            // Beside a corner the two sides close in only as far as the loop, running through the
-            // corner between them, stays near: a sharp corner's sides are apart by a share of
-            // their distance from it. Where the loop meets itself it runs away and back.
-            const double reach = std::max(contact, kContactReach * (a - b).norm());
-            if (reach >= diagonal || staysNear(a, reach, i + 1, j) || staysNear(a, reach, (j + 1) % m, i))
-                continue;
-            return LoopContact{side_of[i], side_of[j], 0.5 * (a + b)};
+            const std::size_t before = wraps ? j : i;
+            const std::size_t after = wraps ? i : j;
+            // Where the loop meets itself it runs away and back, both ways round.
+            const auto runsAway = [&](const Meeting& close) {
+                const double reach = contactReach(close, contact);
+                if (reach >= diagonal || staysNear(close.first, reach, (after + 1) % m, before))
+                    return false;
+                return following ? loopStraysThroughTheJoin(stretches[before], stretches[after], close, reach)
+                                 : !staysNear(close.first, reach, before + 1, after);
+            };
+            // Of stretches apart along the loop the first meeting found, the nearer halves first,
+            // is judged; following ones meet where they join and close in beside it, and the
+            // search goes on past those sides to where the loop runs away.
+            const MeetingSearch search{contact, normal, following, [&](const Meeting& close) {
+                                           return !following || runsAway(close);
+                                       }};
+            const auto close = pointsWithin(stretches[before], stretches[after], search, following, 0);
+            if (close && (following || runsAway(*close)))
+                return LoopContact{side_of[i], side_of[j], 0.5 * (close->first + close->second)};
         }
     }
     return std::nullopt;

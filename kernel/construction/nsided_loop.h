@@ -41,8 +41,11 @@ SidePolyline curvePolyline(const Curve& curve, bool forward);
 // The first place where the loop, its sides in loop order (each running on from where the one
 // before ends), comes within `contact` of itself other than along itself: two of its points that
 // close, with the loop straying from the first of them by more than `contact` and a hundred times
-// their distance on its way to the second, both ways round. The sides of a corner of more than
-// 0.6 degrees never count, nor do neighbouring segments unless their curves cross; two squares
+// their distance on its way to the second, both ways round; where the sides pass each other there
+// (seen along the loop's normal they cross, out of its plane within `contact`), by more than
+// `contact` only. The sides of a corner of more than 0.6 degrees never count, nor do neighbouring
+// segments unless their curves cross or pass each other, the loop between them, followed along
+// the curves through their join, straying as far; two squares
 // touching at a corner, a notch reaching the opposite side, a side that crosses another or the
 // sides of a cusp crossing beside it do, and so does a curve crossing itself between two of its
 // polyline's points, however small the kink. The curves themselves are measured where their

@@ -267,25 +267,55 @@ struct LittleLoopCase {
 
 class LittleLoops : public FillHunt13, public ::testing::WithParamInterface<LittleLoopCase> {};
 
-TEST_P(LittleLoops, AreInvalidExactlyWhereTheStretchHoldsTheLoop)
+// The side from (-1, 0) to (1, 0) whose middle is the kinked cubic's stretches between the
+// parameters `cuts` (each from the one before's end), shrunk by `size` and moved to (0, 1/2), with
+// straight pieces leading to it and on from it, all joined at triple knots: the cuts' own at
+// `knots`, one for each. Drawn from (1, 0) back to (-1, 0) when `reversed`.
+int knottedSide(const Placement& place, double d, const std::vector<double>& cuts, const std::vector<double>& knots,
+                double size, bool reversed)
 {
-    const LittleLoopCase c = GetParam();
-    const Placement place = placed(13450, c.scale, c.far);
-    std::vector<Eigen::Vector2d> middle = kinkStretch(c.d, c.from, c.to);
+    std::vector<Eigen::Vector2d> middle;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const std::vector<Eigen::Vector2d> piece = kinkStretch(d, cuts[i], cuts[i + 1]);
+        middle.insert(middle.end(), piece.begin() + (i == 0 ? 0 : 1), piece.end());
+    }
     for (Eigen::Vector2d& p : middle)
-        p = Eigen::Vector2d(0.0, 0.5) + c.size * p;
+        p = Eigen::Vector2d(0.0, 0.5) + size * p;
     const Eigen::Vector2d start(-1.0, 0.0), end(1.0, 0.0);
     std::vector<Eigen::Vector2d> control{start, start + (middle.front() - start) / 3.0,
                                          start + 2.0 * (middle.front() - start) / 3.0};
     control.insert(control.end(), middle.begin(), middle.end());
     control.insert(control.end(), {middle.back() + (end - middle.back()) / 3.0,
                                    middle.back() + 2.0 * (end - middle.back()) / 3.0, end});
-    const std::vector<double> knots{0.0, 0.0, 0.0, 0.0, c.k1, c.k1, c.k1, c.k2, c.k2, c.k2, 1.0, 1.0, 1.0, 1.0};
+    std::vector<double> knotVector{0.0, 0.0, 0.0, 0.0};
+    for (const double knot : knots)
+        knotVector.insert(knotVector.end(), 3, knot);
+    knotVector.insert(knotVector.end(), 4, 1.0);
+    if (reversed) {
+        std::reverse(control.begin(), control.end());
+        std::reverse(knotVector.begin(), knotVector.end());
+        for (double& knot : knotVector)
+            knot = 1.0 - knot;
+    }
     const std::vector<double> points = worldPoints(place, control);
-    const int side = create_curve_bspline(points.data(), static_cast<int>(control.size()), knots.data(),
-                                          static_cast<int>(knots.size()), 3);
+    return create_curve_bspline(points.data(), static_cast<int>(control.size()), knotVector.data(),
+                                static_cast<int>(knotVector.size()), 3);
+}
+
+// The loop closed from the knotted side's end over the box's top back to its start.
+std::vector<int> knottedLoop(int side, const Placement& place, bool reversed)
+{
+    const Eigen::Vector2d start(-1.0, 0.0), end(1.0, 0.0), left(-1.0, 2.0), right(1.0, 2.0);
+    return reversed ? closedBy(side, place, start, {left, right}, end) : closedBy(side, place, end, {right, left}, start);
+}
+
+TEST_P(LittleLoops, AreInvalidExactlyWhereTheStretchHoldsTheLoop)
+{
+    const LittleLoopCase c = GetParam();
+    const Placement place = placed(13450, c.scale, c.far);
+    const int side = knottedSide(place, c.d, {c.from, c.to}, {c.k1, c.k2}, c.size, false);
     ASSERT_GT(side, 0) << tolvane_test::lastError();
-    const std::vector<int> curves = closedBy(side, place, end, {{1.0, 2.0}, {-1.0, 2.0}}, start);
+    const std::vector<int> curves = knottedLoop(side, place, false);
     const bool crosses = outlineCrossesItself(denseOutline(curves, place, 20000));
     if (c.d < 0.0) {
         ASSERT_FALSE(crosses);
@@ -313,22 +343,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LittleLoopCase>& drawn) { return std::string(drawn.param.name); });
 
 // The piece starting 1e-5 or 3e-4 of t past the crossing, just inside the loop: the arm leaving
-// the loop crosses the curve 2.2e-8 or 6.4e-7 from the knot k1 (under the tolerance of 1e-6),
-// and the loop of 1.5e-4 by 2e-4 strays 200 tolerances from there, but the check calls both
-// valid, as main does (main also calls valid every case above with the crossing at or before the
-// knot). At 1e-3 of t (2.2e-6 from the knot) and beyond it is found. The meeting is within the
-// contact, but its nearest points on the chords lie at the knot itself, the end of the stretch
-// before it and the start of the stretch after it (s = 1 and s = 0): of following stretches, and
-// of the halves that the self-search pairs, pointsWithin counts only chords that cross inside both,
-// and no half still touching the shared point, so the meeting is never counted, however far the
-// loop between strays.
+// the loop crosses the straight piece 2.2e-8 or 6.4e-7 from the knot k1, within the tolerance of
+// 1e-6, and the loop of 1.5e-4 by 2e-4 strays 200 tolerances from there. The polyline holds no
+// point between the two places but the knot, which stays within the tolerance of them; the loop
+// shows only along the curve through the knot.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_CrossingsWithinTheToleranceOfAKnot, LittleLoops,
+    CrossingsWithinTheToleranceOfAKnot, LittleLoops,
     ::testing::Values(LittleLoopCase{"loop_starting_1em5_past_the_crossing", 0.5, 0.5 - 0.26111648393354675 + 1e-5,
                                      2.2, 32.2 / 64.0, 32.7 / 64.0, 1e-3, 1.0, 0.0},
                       LittleLoopCase{"loop_starting_3em4_past_the_crossing", 0.5, 0.5 - 0.26111648393354675 + 3e-4,
                                      2.2, 32.2 / 64.0, 32.7 / 64.0, 1e-3, 1.0, 0.0}),
     [](const ::testing::TestParamInfo<LittleLoopCase>& drawn) { return std::string(drawn.param.name); });
+
+// Whether the side crosses itself, by brute force over `samples` points of it between parameters
+// `from` and `to` and its two ends, in the loop's own plane.
+bool sideCrossesItself(int side, const Placement& place, double from, double to, int samples)
+{
+    std::vector<Eigen::Vector2d> outline{tolvane::test_support::curvePoint(side, place, 0.0)};
+    for (int k = 0; k <= samples; ++k)
+        outline.push_back(tolvane::test_support::curvePoint(side, place, from + (to - from) * k / samples));
+    outline.push_back(tolvane::test_support::curvePoint(side, place, 1.0));
+    return outlineCrossesItself(outline);
+}
+
+// Generated loops and tips at knots inside one step of the polyline, at sizes 1e-4 to 1e5, near the
+// origin or far from it, either way round: the round loop (d = 1/2) in a piece starting up to 3e-4
+// of t past where it crosses itself, so that the straight piece leading to it crosses its arm
+// within the tolerance of the knot; the same loop with a knot up to 3e-4 of t before or past its
+// crossing; and, split at their tips by a knot, a cusp (d = 0) and a U-turn (d = -1/2), whose
+// arms meet only at the knot or not at all. Invalid exactly where the brute force finds the side
+// crossing itself, which it does for both loops and neither tip.
+TEST_F(FillHunt13, LoopsAndTipsAtAKnotAreInvalidExactlyWhereTheSideCrossesItself)
+{
+    tolvane::test_support::HardInputRandom random(13470);
+    const double s1 = kinkedCubicCrossing(0.5);
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        const int kind = k % 4;
+        const double past = random.logUniform(1e-6, 3e-4);
+        std::vector<double> cuts;
+        double d = 0.5;
+        if (kind == 0) {
+            cuts = {0.5 - s1 + past, 2.2};
+        } else if (kind == 1) {
+            cuts = {random.uniform(-0.2, 0.2), 0.5 - s1 + (random.chance(0.5) ? past : -past), 2.2};
+        } else {
+            d = kind == 2 ? 0.0 : -0.5;
+            cuts = {random.uniform(-1.2, 0.2), 0.5, random.uniform(0.8, 2.2)};
+        }
+        std::vector<double> knots{random.uniform(32.05, 32.3) / 64.0};
+        if (cuts.size() == 3)
+            knots.push_back(random.uniform(32.4, 32.6) / 64.0);
+        knots.push_back(random.uniform(32.7, 32.95) / 64.0);
+        const bool reversed = random.chance(0.5);
+        const double size = random.logUniform(1e-3, 1e-2);
+        const double scale = random.logUniform(1e-4, 1e5);
+        const double far = random.chance(0.5) ? std::min(1e5, random.logUniform(1.0, 1e4) * scale) : 0.0;
+        const Placement place = placed(13470 + k, scale, far);
+        const int side = knottedSide(place, d, cuts, knots, size, reversed);
+        ASSERT_GT(side, 0) << tolvane_test::lastError();
+        const double first = reversed ? 1.0 - knots.back() : knots.front();
+        const double last = reversed ? 1.0 - knots.front() : knots.back();
+        const bool crosses = sideCrossesItself(side, place, first, last, 4000);
+        ASSERT_EQ(crosses, kind < 2);
+        const std::string drawn = "d " + std::to_string(d) + ", from " + std::to_string(cuts.front()) + ", size " +
+                                  std::to_string(scale) + (reversed ? ", reversed" : "");
+        EXPECT_EQ(loopValid(knottedLoop(side, place, reversed), kTolerance * scale), crosses ? 0 : 1) << drawn;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Two kinked cubics, the second moved to start where the first ends, made one cubic B-spline with
@@ -518,42 +600,63 @@ struct LiftedKinkCase {
 
 class LiftedKinks : public FillHunt13, public ::testing::WithParamInterface<LiftedKinkCase> {};
 
+// The loop of a lifted cubic with its kink's d, and how far apart (in the loop's units) its arms
+// pass about the two parameters where the plane's kink crosses itself, by brute force. A hairpin
+// or cusp (d ≤ 0) is lifted as the kink with d = 1e-4 would be. Drawn the other way round when
+// `reversed`.
+struct LiftedLoop {
+    std::vector<int> curves;
+    double least = 0.0;
+};
+
+LiftedLoop liftedKink(const Placement& place, double d, double kept, double gap, bool reversed)
+{
+    const double s1 = kinkedCubicCrossing(d > 0.0 ? d : 1e-4);
+    const double lift = gap * kTolerance * kept / (2.0 * s1);
+    std::vector<Eigen::Vector2d> control = kinkedCubicControl(d, kept);
+    const auto world = [&](const Eigen::Vector2d& q, double z) {
+        return Eigen::Vector3d(place.world(q) + place.scale * z * place.normal());
+    };
+    std::vector<Eigen::Vector3d> lifted;
+    for (int i = 0; i < 4; ++i)
+        lifted.push_back(world(control[i], lift * i / 3.0));
+    const Eigen::Vector3d end = lifted.back(), start = lifted.front();
+    const Eigen::Vector3d high = world({control.back().x(), 2.0}, lift), back = world({-1.0, 2.0}, 0.0);
+    std::vector<std::pair<Eigen::Vector3d, Eigen::Vector3d>> lines{{end, high}, {high, back}, {back, start}};
+    if (reversed) {
+        std::reverse(lifted.begin(), lifted.end());
+        std::reverse(lines.begin(), lines.end());
+        for (auto& [p, q] : lines)
+            std::swap(p, q);
+    }
+    std::vector<double> points;
+    for (const Eigen::Vector3d& p : lifted)
+        points.insert(points.end(), {p.x(), p.y(), p.z()});
+    LiftedLoop loop{{create_curve_bezier(points.data(), 4)}};
+    for (const auto& [p, q] : lines)
+        loop.curves.push_back(create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z()));
+    const auto at = [&](double t) {
+        Eigen::Vector3d p;
+        evaluate_curve_position(loop.curves.front(), reversed ? 1.0 - t : t, &p.x(), &p.y(), &p.z());
+        return p;
+    };
+    loop.least = 1e300;
+    for (int i = -200; i <= 200; ++i)
+        for (int j = -200; j <= 200; ++j)
+            loop.least = std::min(loop.least, (at((0.5 - s1) / kept + i * 1e-6) - at((0.5 + s1) / kept + j * 1e-6)).norm());
+    loop.least /= place.scale;
+    return loop;
+}
+
 TEST_P(LiftedKinks, AreInvalidExactlyWhereTheArmsPassWithinTheTolerance)
 {
     const LiftedKinkCase c = GetParam();
     const Placement place = placed(13800, c.scale, c.far);
-    const double d = 1e-4, s1 = kinkedCubicCrossing(d);
-    const double lift = c.gap * kTolerance * c.kept / (2.0 * s1);
-    const std::vector<Eigen::Vector2d> control = kinkedCubicControl(d, c.kept);
-    const auto world = [&](const Eigen::Vector2d& q, double z) {
-        return Eigen::Vector3d(place.world(q) + place.scale * z * place.normal());
-    };
-    std::vector<double> points;
-    for (int i = 0; i < 4; ++i) {
-        const Eigen::Vector3d p = world(control[i], lift * i / 3.0);
-        points.insert(points.end(), {p.x(), p.y(), p.z()});
-    }
-    const int side = create_curve_bezier(points.data(), 4);
-    // The arms' least distance, by brute force about the two parameters where the plane's kink
-    // crosses itself.
-    const auto at = [&](double t) {
-        Eigen::Vector3d p;
-        evaluate_curve_position(side, t, &p.x(), &p.y(), &p.z());
-        return p;
-    };
-    double least = 1e300;
-    for (int i = -200; i <= 200; ++i)
-        for (int j = -200; j <= 200; ++j)
-            least = std::min(least, (at((0.5 - s1) / c.kept + i * 1e-6) - at((0.5 + s1) / c.kept + j * 1e-6)).norm());
-    ASSERT_EQ(least < kTolerance * place.scale, c.gap < 1.0) << "arms " << least / place.scale << " apart";
-    const Eigen::Vector3d end = world(control.back(), lift), start = world(control.front(), 0.0);
-    const Eigen::Vector3d high = world({control.back().x(), 2.0}, lift), back = world({-1.0, 2.0}, 0.0);
-    std::vector<int> curves{side};
-    for (const auto& [p, q] : {std::pair{end, high}, std::pair{high, back}, std::pair{back, start}})
-        curves.push_back(create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z()));
-    for (const int curve : curves)
+    const LiftedLoop loop = liftedKink(place, 1e-4, c.kept, c.gap, false);
+    for (const int curve : loop.curves)
         ASSERT_GT(curve, 0) << tolvane_test::lastError();
-    EXPECT_EQ(loopValid(curves, kTolerance * place.scale), c.gap < 1.0 ? 0 : 1) << "arms " << least << " apart";
+    ASSERT_EQ(loop.least < kTolerance, c.gap < 1.0) << "arms " << loop.least << " apart";
+    EXPECT_EQ(loopValid(loop.curves, kTolerance * place.scale), c.gap < 1.0 ? 0 : 1) << "arms " << loop.least << " apart";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -565,17 +668,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LiftedKinkCase>& drawn) { return std::string(drawn.param.name); });
 
 // The arms passing 0.87 of the tolerance apart (0.9 by design; the brute force measures
-// 8.66e-7), the little loop between standing 5.6e-5 from the meeting: called valid, within a
-// step and split at its tip alike, and so by main. The loop counts only if it strays farther than
-// a hundred times the chords' gap at the meeting, 8.7e-5 here (loopStrays in the self-search, the
-// same reach beside the neighbouring stretches in loopSelfContact), which takes a little loop of
-// up to a hundred tolerances for a cusp wherever the arms pass out of the plane; at half the
-// tolerance apart the reach is 5e-5 and the loop counts.
+// 8.66e-7), the little loop between standing 5.6e-5 from the meeting, under a hundred times the
+// gap. The kink is a sliver whose arms cross at 1.3 degrees, so beside its crossing they lie much
+// as a hairpin's do beside its tip; but they pass each other across the gap, which no tip's arms
+// do.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_ArmsJustWithinTheTolerance, LiftedKinks,
+    ArmsJustWithinTheTolerance, LiftedKinks,
     ::testing::Values(LiftedKinkCase{"nine_tenths_within_a_step", 64.0 / 65.0, 0.9, 1.0, 0.0},
                       LiftedKinkCase{"nine_tenths_split_at_its_tip", 1.0, 0.9, 1.0, 0.0}),
     [](const ::testing::TestParamInfo<LiftedKinkCase>& drawn) { return std::string(drawn.param.name); });
+
+// Generated lifted kinks (d from 5e-5 to 2e-4), their arms passing 0.5 to 3 tolerances apart, and
+// lifted hairpins (d from -1e-6 to -1e-4) and cusps (d = 0), whole, cut inside a step or anywhere
+// near it, at sizes 1e-4 to 1e5, near the origin or far from it, either way round. A kink is
+// invalid exactly where the brute force finds its arms within the tolerance (gaps it measures
+// within 5 % of the tolerance are drawn again); a hairpin or cusp never meets itself.
+TEST_F(FillHunt13, LiftedKinksAreInvalidExactlyWhereTheirArmsPassWithinTheTolerance)
+{
+    tolvane::test_support::HardInputRandom random(13810);
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        const int kind = k % 4;
+        const double d = kind < 2 ? random.logUniform(5e-5, 2e-4) : kind == 2 ? -random.logUniform(1e-6, 1e-4) : 0.0;
+        const double kept = random.chance(0.5) ? (random.chance(0.5) ? 1.0 : 64.0 / 65.0) : random.uniform(0.97, 1.0);
+        const bool reversed = random.chance(0.5);
+        const double scale = random.logUniform(1e-4, 1e5);
+        const double far = random.chance(0.5) ? std::min(1e5, random.logUniform(1.0, 1e4) * scale) : 0.0;
+        const Placement place = placed(13810 + k, scale, far);
+        LiftedLoop loop;
+        double gap = 0.0;
+        do {
+            gap = kind == 0 ? random.logUniform(0.5, 1.0) : kind == 1 ? random.logUniform(1.0, 3.0) : random.logUniform(0.5, 3.0);
+            loop = liftedKink(place, d, kept, gap, reversed);
+        } while (d > 0.0 && std::abs(loop.least / kTolerance - 1.0) < 0.05);
+        for (const int curve : loop.curves)
+            ASSERT_GT(curve, 0) << tolvane_test::lastError();
+        const bool meets = d > 0.0 && loop.least < kTolerance;
+        const std::string drawn = "d " + std::to_string(d) + ", kept " + std::to_string(kept) + ", arms " +
+                                  std::to_string(loop.least / kTolerance) + " tolerances apart, size " +
+                                  std::to_string(scale) + (reversed ? ", reversed" : "");
+        EXPECT_EQ(loopValid(loop.curves, kTolerance * scale), meets ? 0 : 1) << drawn;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // A slit up into the loop from its bottom side: one cubic B-spline from (-1, 0) to the slit's foot,
