@@ -24,9 +24,10 @@ struct SidesAlong {
 };
 
 // The first pair of sides (by their index) of which a stretch of one, at least two of 64 even
-// steps of its parameter, lies within `tolerance` of the other, with the whole of that stretch;
-// none when no two do. A corner two sides share, or a point where the frame touches itself, is
-// no stretch.
+// steps of its length, lies within `tolerance` of the other, with the whole of that stretch; none
+// when no two do. A corner two sides share is no stretch however sharp, short or slow to start
+// its sides are, so long as they part there by more than the tolerance; nor is a point where the
+// frame touches itself.
 std::optional<SidesAlong> sidesRunningAlong(const std::vector<const Curve*>& sides, double tolerance);
 
 } // namespace orn::geometry

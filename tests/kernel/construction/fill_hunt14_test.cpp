@@ -309,35 +309,28 @@ INSTANTIATE_TEST_SUITE_P(Sides, SliverPlates,
                          ::testing::Values(kDrawings[0], kDrawings[1], kDrawings[2], kDrawings[6]),
                          [](const ::testing::TestParamInfo<DrawingCase>& drawn) { return std::string(drawn.param.name); });
 
-// Wrong: corner quads and plates over a sliver whose short side creeps from its corner are
-// refused as a frame that spans no area: "The four curves do not close into a loop: The frame
-// spans no area: sides 2 and 0 run along one another over [0, 0.0312] of side 2" (quads, sides
-// with a knot repeated three times and sides split in two; plates, the first), "... sides 2 and 1
-// run along one another over [0.562, 1] of side 2" (both, sides of 60 collinear control points), and so are both over a 1 x 3e-5 rectangle of straight lines (over [0, 0.0938]
-// at 1 x 1e-5), where the lines' 1 x 1e-4 is made. The same on main, of which this branch is a
-// copy. Cause: sidesRunningAlong (construction/sides_along.cpp), which CoonsPatch's loop check
-// calls at the fill's tolerance (1e-6 of the loop's size; the plate's position tolerance),
-// samples each side at 64 even steps of its parameter and takes three samples in a row within the
-// tolerance of another side for sides running along one another. Beside a corner, the first
-// samples of a side lie within the tolerance of its neighbour there whenever the side moves less
-// than the tolerance in two steps: a short side (under 32 tolerances long, drawn evenly; a quad's
-// side is half the rectangle's) or one starting slowly. Sides meeting at a right angle are taken
-// for sides that overlap.
-TEST_F(FillHunt14, DISABLED_SliversWhoseSidesCreepFromACornerAreFilled)
+// Over slivers, sides with a knot repeated three times, of 60 collinear control points or split
+// in two, and straight lines over 1 x 1e-3 to 1 x 1e-5 at sizes 1e-4 to 1e5: short sides a few tolerances long, sides
+// that leave their corners slowly and quads with corners as sharp as the sliver. Corner quads
+// and plates tile the sliver once; they were refused as frames whose sides run along one another
+// (over [0, 0.0312] of a short side, [0.562, 1] of a slow one), where sides only met at a corner.
+TEST_F(FillHunt14, SliversWhoseSidesCreepFromACornerAreFilled)
 {
     for (const Drawing drawing : {Drawing::ManyCollinear, Drawing::RepeatedKnot, Drawing::Split})
         for (const Scene& scene : kSlivers) {
-            SCOPED_TRACE(scene.name);
+            SCOPED_TRACE(testing::Message() << scene.name << ", " << kDrawings[static_cast<int>(drawing)].name);
             const Rectangle r = drawnRectangle(drawing, scene.height, scenePlacement(scene, 1400u));
             expectCornerQuads(r);
             if (drawing != Drawing::Split)
                 expectPlates(r);
         }
-    for (const double height : {3e-5, 1e-5}) {
-        const Rectangle r = drawnRectangle(Drawing::Line, height, turnedPlacement(1401u, Eigen::Vector3d::Zero(), 1.0));
-        expectCornerQuads(r);
-        expectPlates(r);
-    }
+    for (const double scale : {1e-4, 1.0, 1e5})
+        for (const double height : {1e-3, 3e-5, 1e-5}) {
+            SCOPED_TRACE(testing::Message() << "lines, 1 x " << height << " at " << scale);
+            const Rectangle r = drawnRectangle(Drawing::Line, height, turnedPlacement(1401u, Eigen::Vector3d::Zero(), scale));
+            expectCornerQuads(r);
+            expectPlates(r);
+        }
 }
 
 // The truth for the plates below: the Coons patch of the square's rational sides (each running
