@@ -28,6 +28,9 @@ constexpr int kBoundaryFitSampleFactor = 3;
 constexpr int kMinBoundaryFitSamples = 30;
 // How much more a boundary equation counts than one of the field's heights in the final fit.
 constexpr double kBoundaryFitWeight = 1e3;
+// Points along each boundary curve at which a patch's deviation is measured: the fit's samples
+// say little of the curves between them.
+constexpr int kQualityStations = 100;
 
 } // namespace
 
@@ -539,37 +542,57 @@ SurfaceQualityMetrics RBFNSidedPatch::analyzeSurfaceQuality()
     return quality_metrics;
 }
 
-double RBFNSidedPatch::boundaryDeviation(const Surface& surface, int stations) const
+std::vector<double> RBFNSidedPatch::distancesTo(const Surface& surface, std::span<const Point3D> points) const
+{
+    // The plane's reading of a point is only a start: where the sheet leans over the plane its
+    // foot lies off to the side, and the straight reading overstates the distance by the lean.
+    std::vector<std::pair<double, double>> starts;
+    starts.reserve(points.size());
+    for (const Point3D& p : points) {
+        const Eigen::Vector3d q = frame.toLocal(p);
+        starts.emplace_back(std::clamp((q.x() - x0) / (x1 - x0), 0.0, 1.0), std::clamp((q.y() - y0) / (y1 - y0), 0.0, 1.0));
+    }
+    const std::vector<std::pair<double, double>> feet = refineClosestParameters(surface, points, starts);
+    std::vector<double> distances;
+    distances.reserve(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double read = surface.evaluate(starts[k].first, starts[k].second).distanceTo(points[k]);
+        const double found = surface.evaluate(feet[k].first, feet[k].second).distanceTo(points[k]);
+        distances.push_back(std::min(read, found));
+    }
+    return distances;
+}
+
+std::vector<Point3D> RBFNSidedPatch::boundaryStations(int stations) const
 {
     const auto& curves = getBoundaryCurves();
-    double worst = 0.0;
+    std::vector<Point3D> points;
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const int level = k < parameters.continuity_levels.size() ? parameters.continuity_levels[k] : 1;
         if (!curves[k] || level == kLeaveCurveOut)
             continue;
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)) {
-            const Point3D p = curves[k]->evaluate(parameter);
-            const Eigen::Vector3d q = frame.toLocal(p);
-            worst = std::max(worst, surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p));
-        }
+        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations))
+            points.push_back(curves[k]->evaluate(parameter));
     }
-    return worst;
+    return points;
+}
+
+double RBFNSidedPatch::boundaryDeviation(const Surface& surface, int stations) const
+{
+    const std::vector<double> distances = distancesTo(surface, boundaryStations(stations));
+    return distances.empty() ? 0.0 : *std::max_element(distances.begin(), distances.end());
 }
 
 SurfaceQualityMetrics RBFNSidedPatch::measureQuality(const Surface& surface) const
 {
     SurfaceQualityMetrics m;
-    std::vector<Point3D> samples = boundary_constraints.positions;
-    samples.insert(samples.end(), boundary_constraints.derivative_points.begin(),
-                   boundary_constraints.derivative_points.end());
+    const std::vector<double> distances = distancesTo(surface, boundaryStations(kQualityStations));
     double sumSquares = 0.0;
-    for (const Point3D& p : samples) {
-        const Eigen::Vector3d q = frame.toLocal(p);
-        const double d = surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p);
+    for (const double d : distances) {
         m.max_deviation = std::max(m.max_deviation, d);
         sumSquares += d * d;
     }
-    m.rms_deviation = samples.empty() ? 0.0 : std::sqrt(sumSquares / samples.size());
+    m.rms_deviation = distances.empty() ? 0.0 : std::sqrt(sumSquares / distances.size());
     m.condition_number = -1.0;
     if (isUsingHRBF()) {
         m.fitting_residual = hrbf_engine ? hrbf_engine->GetLastSolveResidual() : 0.0;
