@@ -186,6 +186,9 @@ private:
     // Samples per curve at which the net is held to the boundary and judged against it.
     int boundaryFitSamples() const;
     void placeFrame();
+    // The unit normal of the loop's area vector, each curve read on from the one before; zero
+    // where the loop spans next to no area.
+    Eigen::Vector3d loopAreaNormal() const;
     // Local height of the field above (x, y) of the plane; empty where the Hermite zero set does
     // not cross the line.
     std::optional<double> heightAt(double x, double y) const;
