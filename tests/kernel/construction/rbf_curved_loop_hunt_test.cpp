@@ -1,6 +1,7 @@
 // RBF N-sided patches over loops of 3 to 12 curved sides lying on a quadratic sheet (a saddle, a
-// bowl, or z = c xy; gentle, or steep with coefficients up to 1.5), the sides bulging either way in plan and one or every other side
-// drawn the other way round, at sizes 1e-4 to 1e5 turned and moved far out. The sides are exact
+// bowl, or z = c xy; gentle, or steep with coefficients up to 1.5), the sides bulging either way
+// in plan and one or every other side drawn the other way round, at sizes 1e-4 to 1e5 turned and
+// moved far out. The sides are exact
 // on the sheet (a quadratic plan lifted onto a quadratic height is a quartic Bézier). Each patch
 // made is judged by its closest distance from 201 points along every side: it reports that
 // distance as its deviation and says it meets its tolerance exactly when it does.
