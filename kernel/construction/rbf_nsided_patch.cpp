@@ -28,6 +28,14 @@ constexpr int kBoundaryFitSampleFactor = 3;
 constexpr int kMinBoundaryFitSamples = 30;
 // How much more a boundary equation counts than one of the field's heights in the final fit.
 constexpr double kBoundaryFitWeight = 1e3;
+// Points along each boundary curve at which a patch's deviation is measured: the fit's samples
+// say little of the curves between them.
+constexpr int kQualityStations = 100;
+// Points along each boundary curve from which the loop's area vector is summed.
+constexpr int kAreaStations = 50;
+// The cosine of the largest turn of the samples' plane off the loop's spanning plane (30 degrees)
+// at which the field still stands on the samples' plane.
+constexpr double kLeastSampleFrameCosine = 0.866;
 
 } // namespace
 
@@ -172,8 +180,15 @@ void RBFNSidedPatch::placeFrame()
     Eigen::Matrix3d covariance = Eigen::Matrix3d::Zero();
     for (const auto& p : points)
         covariance += (p - centroid) * (p - centroid).transpose();
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance);
-    Eigen::Vector3d normal = solver.eigenvectors().col(0);
+    // The samples' least-variance plane, unless it stands far across the loop's spanning plane:
+    // a loop whose heights spread wider than its plan folds over it.
+    Eigen::Vector3d normal = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(covariance).eigenvectors().col(0);
+    const Eigen::Vector3d spanning = loopAreaNormal();
+    if (!spanning.isZero() && std::abs(normal.dot(spanning)) < kLeastSampleFrameCosine)
+        normal = spanning;
+    // The samples' widest direction within that plane.
+    const Eigen::Matrix3d across = Eigen::Matrix3d::Identity() - normal * normal.transpose();
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(across * covariance * across);
     Eigen::Vector3d up = Eigen::Vector3d::UnitZ();
     if (c.has_normal_constraints()) {
         up = Eigen::Vector3d::Zero();
@@ -182,7 +197,7 @@ void RBFNSidedPatch::placeFrame()
     }
     if (normal.dot(up) < 0.0)
         normal = -normal;
-    const Eigen::Vector3d xAxis = solver.eigenvectors().col(2);
+    const Eigen::Vector3d xAxis = (across * solver.eigenvectors().col(2)).normalized();
     frame.origin = centroid;
     frame.axes.row(0) = xAxis;
     frame.axes.row(1) = normal.cross(xAxis);
@@ -203,6 +218,42 @@ void RBFNSidedPatch::placeFrame()
     y1 = high.y() + margin.y();
     z0 = low.z();
     z1 = high.z();
+}
+
+Eigen::Vector3d RBFNSidedPatch::loopAreaNormal() const
+{
+    // The loop's area vector, summed over dense points taken along it in loop order: the plane
+    // over which it spans the most. Each curve is read the way that continues from the one before,
+    // as a loop with curves on surfaces is closed without its directions.
+    const auto& curves = getBoundaryCurves();
+    std::vector<std::vector<Eigen::Vector3d>> sides;
+    for (const auto& curve : curves) {
+        if (!curve)
+            return Eigen::Vector3d::Zero();
+        std::vector<Eigen::Vector3d> side;
+        for (const double parameter : BoundaryConstraintExtractor::sampleParameters(*curve, kAreaStations))
+            side.push_back(curve->evaluate(parameter).asVector());
+        sides.push_back(std::move(side));
+    }
+    const auto nearestEnd = [](const std::vector<Eigen::Vector3d>& side, const Eigen::Vector3d& p) {
+        return std::min((side.front() - p).norm(), (side.back() - p).norm());
+    };
+    if (nearestEnd(sides[1], sides[0].front()) < nearestEnd(sides[1], sides[0].back()))
+        std::reverse(sides[0].begin(), sides[0].end());
+    std::vector<Eigen::Vector3d> loop = sides[0];
+    for (std::size_t k = 1; k < sides.size(); ++k) {
+        if ((sides[k].back() - loop.back()).norm() < (sides[k].front() - loop.back()).norm())
+            std::reverse(sides[k].begin(), sides[k].end());
+        loop.insert(loop.end(), sides[k].begin(), sides[k].end());
+    }
+    Eigen::Vector3d area = Eigen::Vector3d::Zero();
+    double reach = 0.0;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        area += (loop[i] - loop[0]).cross(loop[(i + 1) % loop.size()] - loop[0]);
+        reach = std::max(reach, (loop[i] - loop[0]).norm());
+    }
+    // A loop that spans next to nothing (one doubling back on itself) leaves the choice to the samples.
+    return area.norm() > 1e-6 * reach * reach ? Eigen::Vector3d(area.normalized()) : Eigen::Vector3d::Zero();
 }
 
 bool RBFNSidedPatch::buildThinPlateSplineConstraints()
@@ -539,37 +590,57 @@ SurfaceQualityMetrics RBFNSidedPatch::analyzeSurfaceQuality()
     return quality_metrics;
 }
 
-double RBFNSidedPatch::boundaryDeviation(const Surface& surface, int stations) const
+std::vector<double> RBFNSidedPatch::distancesTo(const Surface& surface, std::span<const Point3D> points) const
+{
+    // The plane's reading of a point is only a start: where the sheet leans over the plane its
+    // foot lies off to the side, and the straight reading overstates the distance by the lean.
+    std::vector<std::pair<double, double>> starts;
+    starts.reserve(points.size());
+    for (const Point3D& p : points) {
+        const Eigen::Vector3d q = frame.toLocal(p);
+        starts.emplace_back(std::clamp((q.x() - x0) / (x1 - x0), 0.0, 1.0), std::clamp((q.y() - y0) / (y1 - y0), 0.0, 1.0));
+    }
+    const std::vector<std::pair<double, double>> feet = refineClosestParameters(surface, points, starts);
+    std::vector<double> distances;
+    distances.reserve(points.size());
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const double read = surface.evaluate(starts[k].first, starts[k].second).distanceTo(points[k]);
+        const double found = surface.evaluate(feet[k].first, feet[k].second).distanceTo(points[k]);
+        distances.push_back(std::min(read, found));
+    }
+    return distances;
+}
+
+std::vector<Point3D> RBFNSidedPatch::boundaryStations(int stations) const
 {
     const auto& curves = getBoundaryCurves();
-    double worst = 0.0;
+    std::vector<Point3D> points;
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const int level = k < parameters.continuity_levels.size() ? parameters.continuity_levels[k] : 1;
         if (!curves[k] || level == kLeaveCurveOut)
             continue;
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)) {
-            const Point3D p = curves[k]->evaluate(parameter);
-            const Eigen::Vector3d q = frame.toLocal(p);
-            worst = std::max(worst, surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p));
-        }
+        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations))
+            points.push_back(curves[k]->evaluate(parameter));
     }
-    return worst;
+    return points;
+}
+
+double RBFNSidedPatch::boundaryDeviation(const Surface& surface, int stations) const
+{
+    const std::vector<double> distances = distancesTo(surface, boundaryStations(stations));
+    return distances.empty() ? 0.0 : *std::max_element(distances.begin(), distances.end());
 }
 
 SurfaceQualityMetrics RBFNSidedPatch::measureQuality(const Surface& surface) const
 {
     SurfaceQualityMetrics m;
-    std::vector<Point3D> samples = boundary_constraints.positions;
-    samples.insert(samples.end(), boundary_constraints.derivative_points.begin(),
-                   boundary_constraints.derivative_points.end());
+    const std::vector<double> distances = distancesTo(surface, boundaryStations(kQualityStations));
     double sumSquares = 0.0;
-    for (const Point3D& p : samples) {
-        const Eigen::Vector3d q = frame.toLocal(p);
-        const double d = surface.evaluate((q.x() - x0) / (x1 - x0), (q.y() - y0) / (y1 - y0)).distanceTo(p);
+    for (const double d : distances) {
         m.max_deviation = std::max(m.max_deviation, d);
         sumSquares += d * d;
     }
-    m.rms_deviation = samples.empty() ? 0.0 : std::sqrt(sumSquares / samples.size());
+    m.rms_deviation = distances.empty() ? 0.0 : std::sqrt(sumSquares / distances.size());
     m.condition_number = -1.0;
     if (isUsingHRBF()) {
         m.fitting_residual = hrbf_engine ? hrbf_engine->GetLastSolveResidual() : 0.0;

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,8 @@ struct NSidedPatchParameters {
     void updateRBFParameters();
 };
 
-// Measured on the B-spline result: distances of the boundary samples to it (each read at the
-// sample's own place in the fitting plane), the fit's own residual, the mean |Gaussian curvature|
+// Measured on the B-spline result: closest distances to it of 100 points along each boundary
+// curve (each foot searched from the point's own place in the fitting plane), the fit's own residual, the mean |Gaussian curvature|
 // over a 10 × 10 grid. The condition number is not estimated: -1.
 struct SurfaceQualityMetrics {
     double max_deviation = 0.0;
@@ -119,8 +120,8 @@ public:
     SurfaceQualityMetrics measureQuality(const Surface& surface) const;
     const SurfaceQualityMetrics& getQualityMetrics() const { return quality_metrics; }
     // The largest distance of the boundary curves (all but those left out, each at `stations`
-    // evenly spaced parameters) from another surface over the patch's parameters, each point read
-    // at its own place in the fitting plane, as measureQuality reads the samples.
+    // evenly spaced parameters) from another surface over the patch's parameters, each point's
+    // foot found from its own place in the fitting plane, as measureQuality measures them.
     double boundaryDeviation(const Surface& surface, int stations) const;
     // A grid of 10 (resolution 0), 30 (2) or 20 vertices each way over the fitted field, with
     // normals, (u, v) and quads; empty before a fit.
@@ -185,11 +186,20 @@ private:
     // Samples per curve at which the net is held to the boundary and judged against it.
     int boundaryFitSamples() const;
     void placeFrame();
+    // The unit normal of the loop's area vector, each curve read on from the one before; zero
+    // where the loop spans next to no area.
+    Eigen::Vector3d loopAreaNormal() const;
     // Local height of the field above (x, y) of the plane; empty where the Hermite zero set does
     // not cross the line.
     std::optional<double> heightAt(double x, double y) const;
     // (x, y) of the plane at patch parameters (u, v).
     Eigen::Vector2d planePoint(double u, double v) const;
+    // Points of the boundary curves (all but those left out), each at `stations` evenly spaced
+    // parameters.
+    std::vector<Point3D> boundaryStations(int stations) const;
+    // Each point's distance from the surface: to its nearest foot, searched from the parameters
+    // of its place in the fitting plane.
+    std::vector<double> distancesTo(const Surface& surface, std::span<const Point3D> points) const;
     Point3D evaluateDirect(double u, double v) const;
     SurfaceEvaluation evaluateDirectDerivatives(double u, double v, int order) const;
     void invalidateCache();

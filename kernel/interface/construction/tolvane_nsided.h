@@ -24,9 +24,10 @@
 #define TOLVANE_NSIDED_COMPUTE_FAILED (-4)
 #define TOLVANE_NSIDED_BAD_ARGUMENTS (-5)
 
-/* Measured on the stored surface: distances of the boundary samples to it, the fit's own       */
-/* residual, the mean |Gaussian curvature| over a 10 x 10 grid; condition_number is -1 (not      */
-/* estimated); meets_tolerances 1 when the largest distance is within the position tolerance.   */
+/* Measured on the stored surface: closest distances to it of points all along the boundary     */
+/* curves, the fit's own residual, the mean |Gaussian curvature| over a 10 x 10 grid;            */
+/* condition_number is -1 (not estimated); meets_tolerances 1 when the largest distance is       */
+/* within the position tolerance.                                                                */
 typedef struct NSidedQualityMetrics {
     double max_deviation;
     double rms_deviation;

@@ -403,8 +403,8 @@ TEST_F(ScanHunt, PlatesThroughAPointFarOffTheirFrameMeetItAndReportTheMeasuredEr
 // evenly), in a plane turned and moved at random, or lifted off it by a bowl z = c r² at its
 // corners: the first four loops of the draw are planar, the last four bowls. A planar loop's patch
 // is its plane over every cell of its net; every patch's reported boundary deviation is the
-// distance measured from the lines' samples to it, and it says it meets its tolerance exactly when
-// that distance is within it.
+// closest distance to it measured from 201 points along each line, and it says it meets its
+// tolerance exactly when that distance is within it.
 void ScanHunt::expectStarLoopPatchesReportTheMeasuredDeviation(bool planarLoops)
 {
     HardInputRandom random(8900);
@@ -455,11 +455,11 @@ void ScanHunt::expectStarLoopPatchesReportTheMeasuredDeviation(bool planarLoops)
         }
         double measured = 0.0;
         for (int c = 0; c < sides; ++c)
-            for (int s = 0; s <= 20; ++s) {
+            for (int s = 0; s <= 200; ++s) {
                 const Eigen::Vector3d q = corners[static_cast<std::size_t>(c)] +
                                           (corners[static_cast<std::size_t>((c + 1) % sides)] -
                                            corners[static_cast<std::size_t>(c)]) *
-                                              (s / 20.0);
+                                              (s / 200.0);
                 double x = 0, y = 0, z = 0, u = 0, v = 0;
                 ASSERT_EQ(project_point_to_surface_unified(q.x(), q.y(), q.z(), handle, "closest_point", 0, 0, 0,
                                                            1e-12 * size, &x, &y, &z, &u, &v),
@@ -476,15 +476,9 @@ TEST_F(ScanHunt, RbfPatchesOverPlanarLoopsOfNineToTwelveSidesAreTheirPlaneAndRep
     expectStarLoopPatchesReportTheMeasuredDeviation(true);
 }
 
-// WRONG, kept to be mended: the bowls' patches, which missed their lines by 12 tolerances before
-// the net was held to its sides (size 0.32: 3.96e-3 at 3.2e-4), now meet them, the closest
-// distance 3.1e-5, 1.4e-4, 7.7e-5 and 2.7e-5 of the size at 1e-3; but the deviation they report,
-// read straight over the fitting plane, is 1.4 to 4.9 times that (1.0e-4, 6.7e-4, 3.1e-4 and
-// 3.9e-5): the held net stands steep along the sides where the field runs off them (at size 92 it
-// swings 50 over 9% of its box of 190 across a side, the field 2.7 there), since only the field's
-// heights at the Greville points hold it across a side. Holding it to the field more densely
-// there leaves it short of the lines (0.107 and 0.131 at 0.092).
-TEST_F(ScanHunt, DISABLED_RbfPatchesOverBowlLoopsOfNineToTwelveSidesReportTheMeasuredDeviation)
+// The bowls' patches lean over the fitting plane along their sides, where a reading straight
+// over the plane overstates their deviation up to five times.
+TEST_F(ScanHunt, RbfPatchesOverBowlLoopsOfNineToTwelveSidesReportTheMeasuredDeviation)
 {
     expectStarLoopPatchesReportTheMeasuredDeviation(false);
 }
