@@ -66,6 +66,7 @@ struct PastElevenCase {
     double scale = 1.0;
     bool far = false;
     bool other_way = false;
+    bool alternate = false;  // bent at the split nodes of every other side only, the rest in line
 };
 
 void PrintTo(const PastElevenCase& c, std::ostream* out) { *out << c.name; }
@@ -179,7 +180,7 @@ HuntNetwork network(const PastElevenCase& c)
             f.corners.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
         }
         for (int k = 0; k < n; ++k)
-            f.sides.push_back({k, (k + 1) % n, splitsOf(static_cast<std::size_t>(k)), c.bend});
+            f.sides.push_back({k, (k + 1) % n, splitsOf(static_cast<std::size_t>(k)), c.alternate && k % 2 == 0 ? 0.0 : c.bend});
     }
     return tolvane::test_support::carriedSplitFaces(
         surfaceOf(c.sheet), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.6, 0.3, -0.7), c.scale, c.far));
@@ -262,8 +263,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt74PastEleven, testing::ValuesIn(kC
 //   faces against the rest, while the patch's own normal keeps to the sheet's side at every one of
 //   401 × 401 samples of that cell. So the measure's triangle across the rim's chord turns, not the
 //   patch, as in rings of quads on the plane cut so (MultiPatchHunt32SplitSides).
+// - a cone's quad whose sides are cut in four and five, the second and fourth bent 1° at each split
+//   node and the others in line (main refused it naming its count, 18 sides), is made within 2.3e-4
+//   of the size and 3.3e-3 rad (5.2e-3 along the sides), but 1 cell turned: again the triangle at
+//   the corner (11, 0) of a piece of 10 sides, about a node where a side runs on (179.6°), while
+//   the patch's own normal faces as the rest at all 401 × 401 samples of the cell.
 const PastElevenCase kFaults[] = {
     {"HyperboloidRingEighthsFourths", Sheet::Hyperboloid, true, 4, {kEighths, kFourths}},
+    {"ConeQuadFourthsFifthsAlternateBent1", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths, kFifths}, kDegree,
+     0.0, 174000, 1.0, false, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt74PastEleven, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<PastElevenCase>);
