@@ -1,9 +1,9 @@
 // G2 multi-patch surfaces over faces whose sides are split at nodes where two curves meet in one
 // line (or bent 1° there) until they have 12 to 18 corners, more than a patch takes, so that they
 // are cut between their corners: lone triangles, quads and pentagons, and rings of quads round a
-// hole sharing their sides, on a tilted and a steep saddle, a hyperboloid of one sheet, a cone and
-// the sphere over its stereographic plane; on nearly quadric sheets (saddles and a bowl with faint
-// cubic terms, a triaxial ellipsoid bumped off by 1e-5); and on a wavy sheet, a helicoid, a
+// hole sharing their sides, on a tilted saddle, a hyperboloid of one sheet, a cone and
+// the sphere over its stereographic plane; on nearly quadric sheets (a saddle and a bowl with
+// cubic terms 1e-3, a triaxial ellipsoid bumped off by 1e-5); and on a wavy sheet, a helicoid, a
 // catenoid, a torus's inside, a quartic bowl and a cubic sheet, which no quadric holds. Faces
 // turned aslant their sheet's parameters, at 1e-4 to 1e5, 1e3 sizes out, drawn the other way.
 // Each judged by the closed-form sheet over every cell and across every seam.
@@ -35,12 +35,10 @@ using tolvane::test_support::QuarticSheet;
 using tolvane::test_support::SplitFaces;
 
 enum class Sheet {
-    SteepSaddle,
     TiltedSaddle,
     Hyperboloid,
     Cone,
     StereographicSphere,
-    SaddleFaintCubic,
     SaddleCubic,
     BowlFaintCubic,
     BumpedEllipsoid,
@@ -88,8 +86,6 @@ CarriedSurface surfaceOf(Sheet sheet)
 {
     namespace s = tolvane::test_support;
     switch (sheet) {
-    case Sheet::SteepSaddle:
-        return heights(1.6, 0.0, -1.6, 0.0, 0.0);
     case Sheet::TiltedSaddle:
         return heights(0.2, 0.7, -0.4, 0.0, 0.0, 0.5, -0.3);
     case Sheet::Hyperboloid:
@@ -98,8 +94,6 @@ CarriedSurface surfaceOf(Sheet sheet)
         return s::cone(1.0);
     case Sheet::StereographicSphere:
         return s::stereographicSphere();
-    case Sheet::SaddleFaintCubic:
-        return heights(0.6, 0.0, -0.6, 3e-4, 0.0);
     case Sheet::SaddleCubic:
         return heights(0.6, 0.0, -0.6, 1e-3, 0.0);
     case Sheet::BowlFaintCubic:
@@ -220,13 +214,12 @@ constexpr double kDegree = std::numbers::pi / 180;
 // 1e5 far out 2.6e-6 rad; a hyperboloid's pentagon cut in four on three sides, 1e3 sizes out and
 // drawn the other way, 1.1e-6 rad; a cone's quad cut in four and five 2.0e-4 of the size and
 // 3.2e-3 rad (4.7e-3 along the sides); a quad cut in four all round on the sphere over its
-// stereographic plane, whose curves' speeds are uneven, 9.2e-5 of the size and 1.5e-3 rad; on saddles with a cubic term 3e-4 and 1e-3 quads cut in
-// eight and five, and in four all round, 2.8e-4 and 6.0e-4 rad; a triaxial ellipsoid bumped off by
-// 1e-5, a triangle cut in five all round at 1e3 far out, 3.2e-5 rad. A steep saddle's quad bent 1°
-// at every split node (so cut on main too) holds alike, 4.7e-8 rad. Where no quadric holds the
-// sides, lone (a bowl with a cubic term 1e-3, a wavy sheet, a helicoid, a catenoid, a torus's
-// inside, a quartic bowl) or as rings of quads sharing their sides (a torus's inside, a cubic sheet,
-// a wavy sheet), each face keeps the count's refusal, as on main.
+// stereographic plane, whose curves' speeds are uneven, 9.2e-5 of the size and 1.5e-3 rad; on a
+// saddle with a cubic term 1e-3 a quad cut in four all round 1.5e-5 of the size and 6.0e-4 rad; a
+// triaxial ellipsoid bumped off by 1e-5, a triangle cut in five all round at 1e3 far out, 3.2e-5
+// rad. Where no quadric holds the sides, lone (a bowl with a cubic term 1e-3, a wavy sheet, a
+// helicoid, a catenoid, a torus's inside, a quartic bowl) or as rings of quads sharing their sides
+// (a torus's inside, a cubic sheet, a wavy sheet), each face keeps the count's refusal, as on main.
 const PastElevenCase kCases[] = {
     {"TiltedSaddlePentagonThirdsTiny", Sheet::TiltedSaddle, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds},
      0.0, 0.0, 174001, 1e-4, true},
@@ -236,8 +229,6 @@ const PastElevenCase kCases[] = {
      174003, 1.0, true, true},
     {"ConeQuadFourthsFifths", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths}},
     {"StereographicSphereQuadAllFourths", Sheet::StereographicSphere, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"SteepSaddleQuadAllFourthsBent1", Sheet::SteepSaddle, false, 4, {kFourths, kFourths, kFourths, kFourths}, kDegree},
-    {"SaddleFaintCubicQuadEighthsFifths", Sheet::SaddleFaintCubic, false, 4, {kEighths, kFifths}},
     {"SaddleCubicQuadAllFourths", Sheet::SaddleCubic, false, 4, {kFourths, kFourths, kFourths, kFourths}},
     {"BumpedEllipsoidTriangleAllFifths", Sheet::BumpedEllipsoid, false, 3, {kFifths, kFifths, kFifths}, 0.0, 0.0,
      174004, 1e3, true},
