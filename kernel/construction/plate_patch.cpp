@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -163,6 +164,9 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     if (count == 0 || maxIterations == 0) {
         return;
     }
+    // About the net's first point: a net far out, on knots graded finely, would otherwise lose
+    // its plane to the rounding of its distance out times the system's spread of scales.
+    const Vec centre = net[0][0];
     const auto gu = derivativeGrams(uSpace);
     const auto gv = derivativeGrams(vSpace);
     const int band = 3;
@@ -175,7 +179,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
             if (row < 0) {
                 continue;
             }
-            start.row(row) = net[i][j].transpose();
+            start.row(row) = (net[i][j] - centre).transpose();
             for (int k = std::max(0, i - band); k <= std::min(nu - 1, i + band); ++k) {
                 for (int l = std::max(0, j - band); l <= std::min(nv - 1, j + band); ++l) {
                     const double coefficient =
@@ -184,7 +188,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
                     if (col >= 0) {
                         entries.emplace_back(row, col, coefficient);
                     } else {
-                        rhs.row(row) -= coefficient * net[k][l].transpose();
+                        rhs.row(row) -= coefficient * (net[k][l] - centre).transpose();
                     }
                 }
             }
@@ -196,7 +200,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     for (int i = 0; i < nu; ++i) {
         for (int j = 0; j < nv; ++j) {
             if (unknown[i * nv + j] >= 0) {
-                net[i][j] = x.row(unknown[i * nv + j]).transpose();
+                net[i][j] = centre + x.row(unknown[i * nv + j]).transpose();
             }
         }
     }
@@ -226,6 +230,49 @@ SplineSpace mergedCubicSpace(const std::vector<double>& a, const std::vector<dou
     }
     space.knots.insert(space.knots.end(), 4, 1.0);
     return space;
+}
+
+// How far a side's speed may change within one span of the net, as the change of its logarithm:
+// a cubic piece follows a parameter whose speed changes by a factor of e across it, where a
+// side pulled by a heavy weight runs hundreds of times faster beside its ends than in its middle
+// over a sliver of its parameter, which even spans pass over and interpolate turning back.
+constexpr double kSpanSpeedChange = 1.0;
+// Halvings of a span at most, where a side's speed vanishes: 2^-16 of a span of the coarsest net
+// follows a quadratic side's inner weight of 1e4.
+constexpr int kDeepestGrading = 16;
+
+// |d log |c'| / ds| of the side at s of its unit parameter; 0 where it stands still, whose
+// speed has nothing to follow.
+double speedChangeRate(const Curve& side, double s)
+{
+    const auto c = curveAtUnitParameter(side, s, 2);
+    const double speed = c[1].squaredNorm();
+    return speed > 0.0 ? std::abs(c[1].dot(c[2])) / speed : 0.0;
+}
+
+// The clamped uniform cubic knots of `count` controls, each span halved again and again while the
+// speed of one of the two sides running along that direction changes over it by more than the
+// net follows: the net is graded towards where a side speeds up, as geometrically as the speed.
+std::vector<double> speedGradedKnots(int count, const Curve& a, const Curve& b)
+{
+    const std::vector<double> uniform = SplineSpace::clampedUniform(3, count).knots;
+    std::vector<double> knots(uniform.begin(), uniform.begin() + 4);
+    const auto fastest = [&](double s) { return std::max(speedChangeRate(a, s), speedChangeRate(b, s)); };
+    const std::function<void(double, double, int)> halve = [&](double from, double to, int depth) {
+        const double middle = 0.5 * (from + to);
+        const double rate = std::max({fastest(from), fastest(middle), fastest(to)});
+        if (!((to - from) * rate > kSpanSpeedChange) || depth == kDeepestGrading)
+            return;
+        halve(from, middle, depth + 1);
+        knots.push_back(middle);
+        halve(middle, to, depth + 1);
+    };
+    for (std::size_t k = 3; k + 4 < uniform.size(); ++k) {
+        halve(uniform[k], uniform[k + 1], 0);
+        knots.push_back(uniform[k + 1]);
+    }
+    knots.insert(knots.end(), 3, 1.0);
+    return knots;
 }
 
 // The bicubic plate over the Coons patch in the space u ⊗ v.
@@ -296,21 +343,26 @@ double footOnEdge(const Surface& surface, int b, const Vec& p, double seed, doub
 // The plate's distance from the Coons patch's boundary curves as point sets, both ways (each
 // sample of the plate's edge from the curve, and each of the curve's from the plate's edge), and
 // its cross-derivative differences there (for the orders that keep them) against the Coons
-// patch's at the foot of the plate's point, at five points per knot span of a net of nu × nv and
+// patch's at the foot of the plate's point, at five points per knot span of the net and
 // wherever else the side's curve needs them to be followed (its knots, and where it runs fast: a
 // tooth run through in a short span of its parameter lies between any even samples). A side whose
 // curve runs its parameter unevenly (a rational line) is met by a net that follows its points, not
 // its parameter, which no cubic net of these counts does to a tight tolerance; the plate's edge
 // interpolates the curve at its Greville points, so each foot lies within a few of their spans of
-// its own parameter.
+// its own parameter, a few of its widest where the net is graded.
 PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
                                   const std::vector<std::shared_ptr<Curve>>& sides,
-                                  PlateCoonsPatch::ContinuityOrder order, int nu, int nv)
+                                  PlateCoonsPatch::ContinuityOrder order, const SplineSpace& uSpace,
+                                  const SplineSpace& vSpace)
 {
     PlateCoonsPatch::Quality q;
     for (int b = 0; b < 4; ++b) {
-        const int spans = (b < 2 ? nu : nv) - 3;
-        const double reach = 3.0 / spans;
+        const SplineSpace& space = b < 2 ? uSpace : vSpace;
+        const int spans = space.size() - 3;
+        double widest = 0.0;
+        for (std::size_t k = 0; k + 1 < space.knots.size(); ++k)
+            widest = std::max(widest, space.knots[k + 1] - space.knots[k]);
+        const double reach = 3.0 * widest;
         for (const double s : followingFractions(*sides[static_cast<std::size_t>(b)], 5 * spans)) {
             const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
             const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach), 2);
@@ -425,25 +477,28 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     patch->coons = coons;
     patch->order = order_;
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
-    // Where no uniform net meets the boundary, the nets again with the Coons patch's own cubic
-    // knots added (the boundary curves' merged knots, where they are polynomial): a side of many
-    // spans is met exactly then.
-    std::vector<std::pair<SplineSpace, SplineSpace>> spaces;
-    for (int count = 8; count <= 64; count *= 2)
-        spaces.emplace_back(SplineSpace::clampedUniform(3, count), SplineSpace::clampedUniform(3, count));
+    // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
+    // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
+    // merged knots, where they are polynomial): a side of many spans is met exactly then.
+    const Curve &bottom = *(*arranged)[0], &top = *(*arranged)[1], &left = *(*arranged)[2], &right = *(*arranged)[3];
+    const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
+        std::vector<std::pair<SplineSpace, SplineSpace>> nets;
+        for (int count = 8; count <= 64; count *= 2)
+            nets.emplace_back(mergedCubicSpace(speedGradedKnots(count, bottom, top), uKnots),
+                              mergedCubicSpace(speedGradedKnots(count, left, right), vKnots));
+        return nets;
+    };
+    std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
     if (coons->isBSplineFormExact()) {
         const std::unique_ptr<BSplineSurface> form = coons->toBSpline();
         if (form && form->getUDegree() == 3 && form->getVDegree() == 3)
-            for (int count = 8; count <= 64; count *= 2) {
-                const SplineSpace uniform = SplineSpace::clampedUniform(3, count);
-                spaces.emplace_back(mergedCubicSpace(uniform.knots, form->getUKnotVector()),
-                                    mergedCubicSpace(uniform.knots, form->getVKnotVector()));
-            }
+            for (auto& net : netsWith(form->getUKnotVector(), form->getVKnotVector()))
+                spaces.push_back(std::move(net));
     }
     for (std::size_t k = 0;; ++k) {
         const auto& [uSpace, vSpace] = spaces[k];
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
-        Quality q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
+        Quality q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
             auto fold = foldOf(sideGrid(*surface, *arranged));
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
@@ -455,7 +510,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                 if (const auto heldFold = foldOf(sideGrid(*held, *arranged)); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
-                    q = measured(*surface, *coons, *arranged, order_, uSpace.size(), vSpace.size());
+                    q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
                 }
             }
             q.bendingEnergy = bendingEnergy(*surface);

@@ -1,24 +1,26 @@
 #pragma once
 
 // The plate patch of four boundary curves: the Coons patch of the curves, made fair by a thin-plate
-// solve. The patch is a bicubic B-spline on clamped uniform knots. Its boundary rows interpolate
-// the boundary curves at the Greville points; rows next to the boundary that the continuity order
-// fixes take the Coons patch's values (G0: none, G1: one, G2: two on each side: the Coons patch's
-// cross-boundary tangents, and second derivatives, are kept); every other control point minimises
-// the surface's own thin-plate energy ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the
-// control net, reached by at most `maxIterations` preconditioned conjugate-gradient steps from the
-// Coons patch's interpolant: each step lowers the energy, so the faired plate bends no more than
-// that interpolant and comes nearer the fairest one with every step allowed. The control
-// count grows (8, 16, 32, 64 each way, then the same counts with the Coons patch's own cubic knots
-// added, those of polynomial boundary curves, so that a side of many spans is met exactly) until
-// the boundary meets the curves within the position tolerance, as the points they pass through
-// (a straight side whose parameter runs unevenly is met as the line), measured at five points per
-// knot span and wherever a curve turns (at its knots, and where it runs fast); beyond that the
-// construction fails with the error reached. A plate whose normal turns back between neighbours
-// of a grid that follows its sides folds over itself (a frame that turns back at a corner, as a
-// dart's, or a side that runs backward for a moment) and is refused, naming where; so is a frame
-// whose sides run along one another, spanning no area. Coplanar
-// boundaries give a plane; boundaries that are cubic polynomials are met exactly.
+// solve. The patch is a bicubic B-spline on clamped knots, uniform but where a side speeds up. Its
+// boundary rows interpolate the boundary curves at the Greville points; rows next to the boundary
+// that the continuity order fixes take the Coons patch's values (G0: none, G1: one, G2: two on each
+// side: the Coons patch's cross-boundary tangents, and second derivatives, are kept); every other
+// control point minimises the surface's own thin-plate energy ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv,
+// a quadratic form in the control net, reached by at most `maxIterations` preconditioned
+// conjugate-gradient steps from the Coons patch's interpolant: each step lowers the energy, so the
+// faired plate bends no more than that interpolant and comes nearer the fairest one with every step
+// allowed. The control count grows (8, 16, 32, 64 each way, each span halved again and again where
+// a boundary curve's speed changes by more than a factor of e over it, so that a side pulled by a
+// heavy weight is followed; then the same with the Coons patch's own cubic knots added, those of
+// polynomial boundary curves, so that a side of many spans is met exactly) until the boundary meets
+// the curves within the position tolerance, as the points they pass through (a straight side whose
+// parameter runs unevenly is met as the line), measured at five points per knot span and wherever a
+// curve turns (at its knots, and where it runs fast); beyond that the construction fails with the
+// error reached. A plate whose normal turns back between neighbours of a grid that follows its
+// sides folds over itself (a frame that turns back at a corner, as a dart's, or a side that runs
+// backward for a moment) and is refused, naming where; so is a frame whose sides run along one
+// another, spanning no area. Coplanar boundaries give a plane; boundaries that are cubic
+// polynomials are met exactly.
 //
 // The curves may come in the Coons order (v = 0, v = 1, u = 0, u = 1) or as a loop, either way
 // round: they are arranged so that their ends meet at the corners within the position tolerance.

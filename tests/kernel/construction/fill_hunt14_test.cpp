@@ -267,7 +267,7 @@ TEST_P(Drawings, CornerQuadsTileTheSquareOnce)
 
 class PlateDrawings : public Drawings {};
 
-// A split side is no plate's side; rational sides are below.
+// A split side is no plate's side; rational sides are below, over slivers too.
 TEST_P(PlateDrawings, PlatesAreTheSquare)
 {
     for (const Scene& scene : kSquares) {
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, PlateDrawings,
                          [](const ::testing::TestParamInfo<DrawingCase>& drawn) { return std::string(drawn.param.name); });
 
 // Over slivers, sides whose first steps along their parameter move them by more than the
-// tolerance: corner quads and plates tile the sliver once (the rational sides make no plate).
+// tolerance: corner quads and plates tile the sliver once (the rational sides' plates are below).
 class SliverQuads : public Drawings {};
 class SliverPlates : public Drawings {};
 
@@ -356,17 +356,10 @@ TEST_F(FillHunt14, TheCoonsPatchOfRationalSidesFacesOneWay)
     EXPECT_LE(off, 1e-12);
 }
 
-// Wrong: the plate of the rational sides is refused at G0 and G1, over squares and slivers at
-// every size and place, with "The plate folds over itself at (u, v) = (0, 0.0625): its frame
-// turns back at a corner or bends in too far for one patch across it", though the frame is a
-// square whose Coons patch faces one way (above); create_g0_coons_patch, which does not fair,
-// is refused alike. The same on main. Cause: PlateCoonsPatch::construct (construction/
-// plate_patch.cpp) fits the Coons patch on clamped uniform bicubic nets of 8 to 64 spans (the
-// Coons patch's own knots are added only where it is a polynomial B-spline, and a rational side
-// is not), and no such net follows a side whose speed changes fiftyfold within a span: the net
-// beside the side u = 0 turns back, foldOf finds normals more than 154 degrees apart there, and
-// the refusal blames the frame.
-TEST_F(FillHunt14, DISABLED_PlatesOverRationalSidesAreTheRectangle)
+// The plates of the rational sides at G0 and G1, over squares and slivers at every size and
+// place, are the rectangle: their nets are graded where the sides speed up. Once refused as
+// folding at (u, v) = (0, 0.0625), the uniform nets turning back beside the side u = 0.
+TEST_F(FillHunt14, PlatesOverRationalSidesAreTheRectangle)
 {
     for (const auto* scenes : {&kSquares, &kSlivers})
         for (const Scene& scene : *scenes) {
