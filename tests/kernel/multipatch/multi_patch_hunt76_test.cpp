@@ -1,9 +1,10 @@
 // G2 multi-patch surfaces over faces whose sides run on in line, or nearly, through nodes: lone
-// triangles and quads with runs of 3 to 5 sides in line, short middle sides of 1:100 to 1:1e4, and
+// triangles, quads, pentagons and hexagons with runs of 3 to 5 sides in line, short middle sides of 1:100 to 1:1e4, and
 // nodes bent 0.1° to 2° away from the face and toward it; on a cone near its apex, a hyperboloid,
 // a torus, a sphere and a sine sheet. And grids laid as bricks (each row's rulings half a cell
 // on from the next's, so every inner rim node is a straight corner of the face beside it) and
-// bands of hexagons, their rims open, round a torus, a cone near its apex and a hyperboloid. Drawn
+// bands of hexagons, their rims open and bent slightly either way, round a torus, a cone near its
+// apex, a hyperboloid and a sphere. Drawn
 // the other way and at uneven speed, at 1e-4 and 1e5 far out. Judged by the closed-form sheet over
 // every cell, by each patch's map running on from its square without a jump, and by the same face
 // drawn with its sides whole.
@@ -71,6 +72,9 @@ CarriedSurface sineSheet()
 // 2 rad round a cone of slope 1.5, 0.1 to 0.6 of the way from its apex.
 const Sheet kConeNearApex{[] { return tolvane::test_support::cone(1.5); },
                           [](const Eigen::Vector2d& q) { return Eigen::Vector2d(1.0 * q.x(), 0.35 + 0.25 * q.y()); }};
+// 3 rad round the same cone, 0.02 to 0.32 of the way from its apex.
+const Sheet kConeTip{[] { return tolvane::test_support::cone(1.5); },
+                     [](const Eigen::Vector2d& q) { return Eigen::Vector2d(1.5 * q.x(), 0.17 + 0.15 * q.y()); }};
 const Sheet kHyperboloid{[] { return tolvane::test_support::hyperboloid(); },
                          [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.7 * q.x(), 0.2 + 0.6 * q.y()); }};
 // Over the torus's inner side, where it is a saddle.
@@ -193,24 +197,29 @@ const LoneCase kLoneOnQuadrics[] = {
     {"ConeApexQuadShortMiddleOneToHundred", kConeNearApex, 4, {{0.4, 0.404, 0.7}}},
     {"ConeApexTriangleRunsOfThreeHugeFar", kConeNearApex, 3, {{0.3, 0.6}, {0.5}, {0.5, 0.51}}, 0.0, {}, 1e5, true},
     {"ConeApexQuadBentTwoDegreesToward", kConeNearApex, 4, {{0.5}, {}, {0.4}}, -2 * kDegree},
-    {"HyperboloidQuadBentHalfDegreeAwayOtherWay", kHyperboloid, 4, {{0.3, 0.7}, {0.5}}, 0.5 * kDegree, kOtherWay},
     {"TorusTriangleBentOneDegreeAwayHugeFar", kTorusInside, 3, {{0.5}, {0.5}}, kDegree, {}, 1e5, true},
     {"TorusQuadBentTwoDegreesTowardUnevenSpeed", kTorusInside, 4, {{0.4}, {0.5}, {0.6}}, -2 * kDegree, kUnevenSpeed},
     {"SpherePentagonBentHalfDegreeTowardOtherWay", kSphere, 5, {{0.4}, {0.5, 0.6}}, -0.5 * kDegree, kOtherWay},
+    {"ConeTipTriangleBentTenthDegreeAway", kConeTip, 3, {{0.5}, {0.3}}, 0.1 * kDegree},
+    {"ConeTipQuadRunsOfThree", kConeTip, 4, {{0.3, 0.6}, {}, {0.5, 0.52}}},
+    {"ConeApexPentagonRunsOfThree", kConeNearApex, 5, {{0.3, 0.6}, {}, {0.5}}},
 };
 // Made on the cone near its apex to 1.9e-13 of the size and 4.1e-7 rad, each patch whole to 6e-14
 // of the unit; on main the quad with two sides halved was made on it but tore by 7.36e-3 of the
-// unit, the quad with a run of four sides, its middle 1:100, by 4.55e-3, and the triangle with
-// runs of three at 1e5 far out by 2.03e-3. Bent 0.1° to 2° away and toward, on the hyperboloid,
-// the torus's inner side and the sphere: to 6.6e-4 of the size and 8.8e-3 rad (the torus, whole
-// 6.9e-3 along the sides). Not run here, to keep the file short, and held as well, the same on
-// main: runs of five sides on a triangle of the hyperboloid drawn the other way (7.5e-8 rad), and
+// unit, the quad with a run of four sides, its middle 1:100, by 4.55e-3, the triangle with runs
+// of three at 1e5 far out by 2.03e-3, the pentagon with runs of three by 8.62e-3, and nearer the
+// apex the quad with runs of three by 2.26e-3. Bent 0.1° to 2° away and toward, on the torus's
+// inner side and the sphere: to 6.6e-4 of the size and 8.8e-3 rad (the torus, whole 6.9e-3 along
+// the sides). Not run here, to keep the file short, and held as well, the same on main: a quad of
+// the hyperboloid bent 0.5° away, drawn the other way, and toward (5.6e-5 rad); runs of five sides on a triangle of the hyperboloid drawn the other way (7.5e-8 rad), and
 // on a quad of the torus at 1e-4 far out (6e-3 rad, whole 0.0104), bent 0.25° away at 1e-4 far
 // out on the hyperboloid (3.6e-7 rad); a middle of 1:1e4 on the hyperboloid (8.7e-5 rad, whole to
 // 5.5e-11 of the unit); runs of three round the sphere drawn at uneven speed; the cone's quad bent
 // 0.1° away, with nodes 0.02 from its corners; a quad of the sphere bent 1° toward with a middle
-// of 1:100 (1.2e-3 rad); a pentagon of the cone with runs of three, a hexagon of the hyperboloid
-// with middles of 1:100 bent 0.1° away, and one of the torus with a run of four at 1e5 far out.
+// of 1:100 (1.2e-3 rad); a hexagon of the hyperboloid
+// with middles of 1:100 bent 0.1° away, and one of the torus with a run of four at 1e5 far out;
+// nearer the cone's apex a quad with a middle of 1:1000 at 1e-4 far out drawn the other way (6.7e-5
+// rad along the sides), and a pentagon with runs of three.
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt76LoneFaces, testing::ValuesIn(kLoneOnQuadrics), caseName<LoneCase>);
 
 // Not yet, the same figures on main. The quad of the cone near its apex with a middle of 1:1e4,
@@ -331,16 +340,18 @@ TEST_P(MultiPatchHunt76Bands, AreMadeOnTheSheet)
 
 const BandCase kBands[] = {
     {"SphereBricksTinyFarUnevenSpeed", kSphere, 3, 2, false, 0.0, kUnevenSpeed, 1e-4, true},
-    {"SphereBricksRimBentTwoDegreesToward", kSphere, 2, 2, false, -2 * kDegree, kOtherWay},
 };
 // On the sphere to 8.5e-7 of the size and 6.4e-5 rad, each patch whole to 1.2e-12 of the unit; on
 // main the bricks at 1e-4 far out, drawn at uneven speed, were 1.1e-3 rad off and tore by 1.04e-3
 // of the unit. Not run here, to keep the file short, and held as well, the same on main: bricks
+// on the sphere bent 2° toward at the rims, drawn the other way (1.5e-8 rad); bricks
 // round the torus's inner side (4.2e-5 rad), bent 1° away at the rims (9.4e-4 rad) and 0.1° away
 // at 1e-4 far out; round the cone near its apex drawn the other way (2.7e-4 rad), bent 0.5°
 // toward and 2° away at 1e5 far out; on the hyperboloid at 1e5 far out and bent 2° away (3.5e-3
 // rad); hexagons round the torus (0.0126 rad), on the sphere at 1e-4 far out, and on the
-// hyperboloid bent 2° away at the rims, drawn the other way (8.8e-3 rad).
+// hyperboloid bent 2° away at the rims, drawn the other way (8.8e-3 rad); bricks nearer the cone's
+// apex (9e-4 rad along the sides), bent 0.1° away at 1e5 far out, and hexagons there (6e-5 rad);
+// four rows of bricks round the torus drawn the other way (1e-4 rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt76Bands, testing::ValuesIn(kBands), caseName<BandCase>);
 
 // Not yet, the same figures on main: the hexagons round the cone near its apex are refused, the
