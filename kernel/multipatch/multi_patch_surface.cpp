@@ -886,6 +886,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = quadric;
                     cut_across[f] = true;
                     plain_where_faulty[f] = !network_quadric->read_off;
+                    // Held to it as a lone face of few sides is, and cut further where it leaves
+                    // it: unheld, the side faces of a cube's net on ellipsoids 3.5 : 1 : 1 to
+                    // 1 : 1 : 0.01, wrapping the rim where the normal turns by up to 164° though
+                    // their corners' normals stand within a right angle of their mean, were made
+                    // 0.0169 to 0.159 of the size and 0.197 to 1.35 rad off as sound.
+                    if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
+                        held[f] = across[f];
                 }
             }
             // A lone face on no quadric reads the forms its corners leave open off its sides' points

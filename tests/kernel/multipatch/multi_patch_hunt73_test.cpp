@@ -19,6 +19,7 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 #include "support/hard_hunt_networks.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,43 @@ const HuntDrawing kUnevenOtherWay = {.uneven_speed = true, .uneven_spans = true,
 // Made with its own faces, covering the closed form's area to 1 %, on it over 10 × 10 cells of
 // every patch within 3e-3 of the size and 0.08 rad of its normal, seams closed: as
 // expectTheirOwnFacesOnly judges, for any drawing.
-void expectMadeOnTheClosedForm(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
-                               double truth_area)
+constexpr int kClosedGrid = 10;
+
+tolvane_test::HuntMade makeClosed(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
 {
-    constexpr int kGrid = 10;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, seed, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, seed, kClosedGrid, drawing,
+                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
     tolvane_test::printHuntSurface(network, m, true);
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    const double area = tolvane::test_support::madeArea(m.measure, kGrid);
+    return m;
+}
+
+void expectOnTheClosedForm(const HuntNetwork& network, const tolvane_test::HuntMade& m, double truth_area)
+{
+    const double area = tolvane::test_support::madeArea(m.measure, kClosedGrid);
     std::printf("area %.6g of %.6g\n", area, truth_area);
     EXPECT_NEAR(area, truth_area, 1e-2 * truth_area) << "the patches cover another area than the drawn faces'";
     tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
+}
+
+void expectMadeOnTheClosedForm(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
+                               double truth_area)
+{
+    const tolvane_test::HuntMade m = makeClosed(network, seed, drawing);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    expectOnTheClosedForm(network, m, truth_area);
+}
+
+// As expectMadeOnTheClosedForm judges it, or refused naming the figure it misses: never made with
+// a face left out or off the closed form as sound.
+void expectOnTheClosedFormOrRefused(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
+                                    double truth_area)
+{
+    const tolvane_test::HuntMade m = makeClosed(network, seed, drawing);
+    if (m.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    expectOnTheClosedForm(network, m, truth_area);
 }
 
 // ---- Networks with no boundary
@@ -203,8 +229,10 @@ const Eigen::Vector3d kTriaxial(2.0, 1.0, 0.6);
 // covering 99.4 % of its area (the patches' grid falls short of a curved surface), and with its
 // edges split at their middles 1.7e-4 and 3.0e-3 rad; round
 // ellipsoids of axes 2 : 1 : 0.6, 1 : 1 : 0.25 and 3 : 1 : 1, on them to 2e-15 and
-// 1e-7 rad (their edges' arcs are the ellipsoid's own sections); whole tori of 4 × 3 and 6 × 4
-// quads, 3.0e-4 and 0.0124 rad at most, the larger at 1e5 drawn unevenly the other way.
+// 1e-7 rad (their edges' arcs are the ellipsoid's own sections), and 3.5 : 1 : 1, its faces held to
+// the quadric their sides lie on and cut where they leave it, 1.3e-4 and 5.8e-3 rad (unheld, made
+// 0.0169 and 0.197 rad off as sound); whole tori of 4 × 3 and 6 × 4 quads, 3.0e-4 and 0.0124 rad
+// at most, the larger at 1e5 drawn unevenly the other way.
 const ClosedCase kClosedCases[] = {
     {"SphereCube", cube(kRound), 4 * kPi},
     {"SphereCubeTinyFarOtherWay", cube(kRound), 4 * kPi, GridPlace::TinyFar, kOtherWay},
@@ -213,28 +241,45 @@ const ClosedCase kClosedCases[] = {
     {"TriaxialCube", cube(kTriaxial), ellipsoidArea(kTriaxial)},
     {"CubeFlatBy4", cube({1.0, 1.0, 0.25}), ellipsoidArea({1.0, 1.0, 0.25})},
     {"CubeLongBy3", cube({3.0, 1.0, 1.0}), ellipsoidArea({3.0, 1.0, 1.0})},
+    {"CubeLongBy3Halves7", cube({3.5, 1.0, 1.0}), ellipsoidArea({3.5, 1.0, 1.0})},
     {"Torus4x3", torusOf(2.0, 0.7, 4, 3), 4 * kPi * kPi * 2.0 * 0.7},
     {"Torus6x4HugeUnevenOtherWay", torusOf(3.0, 1.0, 6, 4), 4 * kPi * kPi * 3.0, GridPlace::Huge, kUnevenOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73Closed, testing::ValuesIn(kClosedCases),
                          tolvane_test::caseName<ClosedCase>);
 
-// Not yet (alike on main, this branch being main). The cube's net on the long ellipsoid
-// 10 : 1 : 1 is made of 4 faces, not 6, with nothing refused: the two small caps over its tips
-// are left out (76.6 of its area 99.2 covered), though the 4 made lie on it to 2.4e-16 and 8.6e-8
-// rad; at 1e-4 far out alike. Each cap encloses more than 3π/2 of the sheet's curvature, so its
-// loop turns by less than the quarter turn below which find_faces reads no face, and nothing
-// says a drawn face was dropped. On the flat ellipsoid 1 : 1 : 0.1 the side faces, each
-// wrapping its rim where the normal turns by about 164°, are made 0.0555 of the size and 0.322
-// rad off (5.59 of its area 6.47), on 1 : 1 : 0.01 0.159, 1.35 rad and a form jump of 0.13
-// across a seam (4.45 of 6.29).
-const ClosedCase kClosedFaults[] = {
+class MultiPatchHunt73ClosedOrRefused : public tolvane_test::RegistryTest,
+                                        public testing::WithParamInterface<ClosedCase> {};
+
+TEST_P(MultiPatchHunt73ClosedOrRefused, AreMadeRoundTheWholeClosedFormOrRefusedNamingTheFigure)
+{
+    const ClosedCase& c = GetParam();
+    const HuntNetwork n = c.network(tolvane_test::gridPlacement(c.place, 730000, {0.6, -0.3, 0.7}));
+    SCOPED_TRACE(n.name.substr(0, 300));
+    expectOnTheClosedFormOrRefused(n, 730001, c.drawing, c.area);
+}
+
+// Each is refused naming the figure. The caps over the tips of the long ellipsoids 4 : 1 : 1 and
+// 10 : 1 : 1 each enclose more than 3π/2 of the sheet's curvature, so that their loops turn by
+// less than a quarter turn (0.62 rad on 10 : 1 : 1); read as no faces, the 4 side faces were made
+// as the whole, 76.6 of its area 99.2 covered, nothing refused. Read as faces, held to the
+// quadric their sides lie on and cut, a piece wraps round more than a right angle and its side
+// turns within the surface by 0.92 and 1.29 rad (unheld, made 0.0267 and 0.114 of the size off and
+// 0.259 and 0.37 rad off as sound); so at 1e-4 far out. On the flat ellipsoids 1 : 1 : 0.2,
+// 1 : 1 : 0.1 and 1 : 1 : 0.01 each side face wraps its rim, where the normal turns by up to
+// 164°, though its corners' normals stand within a right angle of their mean: unheld they were
+// made 0.0359, 0.0555 and 0.159 of the size off and 0.309, 0.322 and 1.35 rad off as sound;
+// held, their pieces wrap round with sides turning 0.433 and 3.05e-3 rad within the surface, and
+// on 1 : 1 : 0.01 the patch folds in 4 of 144 cells, 0.372 rad off the quadric.
+const ClosedCase kClosedOrRefusedCases[] = {
+    {"CubeLongBy4", cube({4.0, 1.0, 1.0}), ellipsoidArea({4.0, 1.0, 1.0})},
     {"CubeLongBy10", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0})},
     {"CubeLongBy10TinyFar", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0}), GridPlace::TinyFar},
+    {"CubeFlatBy5", cube({1.0, 1.0, 0.2}), ellipsoidArea({1.0, 1.0, 0.2})},
     {"CubeFlatBy10", cube({1.0, 1.0, 0.1}), ellipsoidArea({1.0, 1.0, 0.1})},
     {"CubeFlatBy100", cube({1.0, 1.0, 0.01}), ellipsoidArea({1.0, 1.0, 0.01})},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73Closed, testing::ValuesIn(kClosedFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73ClosedOrRefused, testing::ValuesIn(kClosedOrRefusedCases),
                          tolvane_test::caseName<ClosedCase>);
 
 // The cube's net with its edges whole and split at their middles by nodes they run on through.
