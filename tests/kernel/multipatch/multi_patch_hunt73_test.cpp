@@ -301,18 +301,19 @@ TEST_P(MultiPatchHunt73SplitCube, IsMadeAsTheWholeIs)
                                      c.other_way, false, false);
 }
 
-// Not yet (alike on main). On the sphere, the split net is refused, naming no figure, "a
-// ribbon's normal runs along its curve", plainly and drawn the other way at this turn (the
-// whole 1.9e-5 of the size and 5.3e-4 rad off), though at the turn the closed cases above are
-// placed by it is made 1.7e-4 and 3.0e-3 rad off: at a node of two curves in line no curve
-// crosses, its crossing direction is left zero (or along the curve, as the rounding of the turn
-// falls), and Ribbon::set_height_turn makes it square to the normal before it asks whether there
-// is one, which throws on zero. On the ellipsoid 2 : 1 : 0.6, split, 2 cells
-// turn over (plainly and the other way) though every cell lies on it to 8.2e-16 and 2.1e-8 rad:
-// the patch's map folds back within the sheet; the whole net has none.
+// Each holds: on the sphere, plainly and drawn the other way, the split net 1.7e-4 of the size and
+// 3.0e-3 rad off, the whole 1.9e-5 and 5.3e-4 rad (refused before, naming no figure, "a ribbon's
+// normal runs along its curve": at a node of two curves in line no curve crosses, and the zero
+// crossing direction was made square to the normal before its height turn asked for one).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73SplitCube,
+                         testing::Values(SplitCase{"Sphere", kRound}, SplitCase{"SphereOtherWay", kRound, true}),
+                         tolvane_test::caseName<SplitCase>);
+
+// Not yet (alike on main). On the ellipsoid 2 : 1 : 0.6, split, 2 cells turn over (plainly and
+// the other way) though every cell lies on it to 8.2e-16 and 2.1e-8 rad: the patch's map folds
+// back within the sheet; the whole net has none.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73SplitCube,
-                         testing::Values(SplitCase{"Sphere", kRound}, SplitCase{"SphereOtherWay", kRound, true},
-                                         SplitCase{"Triaxial", kTriaxial}, SplitCase{"TriaxialOtherWay", kTriaxial, true}),
+                         testing::Values(SplitCase{"Triaxial", kTriaxial}, SplitCase{"TriaxialOtherWay", kTriaxial, true}),
                          tolvane_test::caseName<SplitCase>);
 
 // ---- Grids over flat points, an inflexion line and an umbilic, squashed along one axis
