@@ -758,12 +758,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // apex, across a steeper saddle and toward a flat spheroid's rim were made 0.0257 to 0.871 rad
     // off them as sound, and are now refused naming the turn; triangles toward a triaxial
     // ellipsoid's rim, made 0.113 rad off it, are cut and made on it to 6.5e-4.
-    const auto boundsItAlone = [&](const network_topology::Face& of) {
+    const auto everySideBounds = [&](const network_topology::Face& of, int faces) {
         return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
             const auto along = sides_along.find(id);
-            return along != sides_along.end() && along->second == 1;
+            return along != sides_along.end() && along->second == faces;
         });
     };
+    const auto boundsItAlone = [&](const network_topology::Face& of) { return everySideBounds(of, 1); };
+    const auto sharesEverySide = [&](const network_topology::Face& of) { return everySideBounds(of, 2); };
     // Ribbons the caller gives are the designer's tangent planes, carried on the estimates as
     // their differences from them (see CurveRibbon::given), so that they are read off a quadric
     // only as far as the estimates are: blended between their ends instead, the sheet's own
@@ -886,12 +888,17 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = quadric;
                     cut_across[f] = true;
                     plain_where_faulty[f] = !network_quadric->read_off;
-                    // Held to it as a lone face of few sides is, and cut further where it leaves
-                    // it: unheld, the side faces of a cube's net on ellipsoids 3.5 : 1 : 1 to
-                    // 1 : 1 : 0.01, wrapping the rim where the normal turns by up to 164° though
-                    // their corners' normals stand within a right angle of their mean, were made
-                    // 0.0169 to 0.159 of the size and 0.197 to 1.35 rad off as sound.
-                    if (with_shared_halves.num_sides() <= kMostSidesHeldAcross)
+                    // Where the network's ribbons are read off the quadric, or every side of the
+                    // face is shared, it is held to it as a lone face of few sides is, and cut
+                    // further where it leaves it: unheld, the side faces of a cube's net on
+                    // ellipsoids 3.5 : 1 : 1 to 1 : 1 : 0.01, wrapping the rim where the normal
+                    // turns by up to 164° though their corners' normals stand within a right angle
+                    // of their mean, were made 0.0169 to 0.159 of the size and 0.197 to 1.35 rad
+                    // off as sound. Quads of bands round a cylinder beside a hole or a steeply cut
+                    // rim, their blend across it folding, are made plainly instead: held, their
+                    // cuts folded too, and were refused.
+                    if ((network_quadric->read_off || sharesEverySide(with_shared_halves)) &&
+                        with_shared_halves.num_sides() <= kMostSidesHeldAcross)
                         held[f] = across[f];
                 }
             }
