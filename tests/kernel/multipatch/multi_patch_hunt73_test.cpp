@@ -49,11 +49,10 @@ const HuntDrawing kOtherWay = {.other_way = true};
 const HuntDrawing kUneven = {.uneven_speed = true, .uneven_spans = true};
 const HuntDrawing kUnevenOtherWay = {.uneven_speed = true, .uneven_spans = true, .other_way = true};
 
-// Made with its own faces, covering the closed form's area to 1 %, on it over 10 × 10 cells of
-// every patch within 3e-3 of the size and 0.08 rad of its normal, seams closed: as
-// expectTheirOwnFacesOnly judges, for any drawing.
 constexpr int kClosedGrid = 10;
 
+// Drawn as `drawing` says with the generator of `seed`, made, measured over 10 × 10 cells of every
+// patch, its seams' jets extrapolated, and printed with its count of faces.
 tolvane_test::HuntMade makeClosed(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
 {
     const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, seed, kClosedGrid, drawing,
@@ -62,6 +61,9 @@ tolvane_test::HuntMade makeClosed(const HuntNetwork& network, std::uint64_t seed
     return m;
 }
 
+// With its own faces, covering the closed form's area to 1 %, on it over 10 × 10 cells of
+// every patch within 3e-3 of the size and 0.08 rad of its normal, seams closed: as
+// expectTheirOwnFacesOnly judges, for any drawing.
 void expectOnTheClosedForm(const HuntNetwork& network, const tolvane_test::HuntMade& m, double truth_area)
 {
     const double area = tolvane::test_support::madeArea(m.measure, kClosedGrid);
@@ -70,6 +72,7 @@ void expectOnTheClosedForm(const HuntNetwork& network, const tolvane_test::HuntM
     tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
 }
 
+// Made, and on the closed form as expectOnTheClosedForm judges it.
 void expectMadeOnTheClosedForm(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
                                double truth_area)
 {
