@@ -334,13 +334,6 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     std::vector<Face> faces;
     std::vector<int> face_of(half_edges.size(), -1);
     std::vector<bool> used(half_edges.size(), false);
-    const auto add_face = [&](Face face, const std::vector<std::size_t>& walk) {
-        face.face_id = static_cast<int>(faces.size());
-        for (std::size_t k : walk)
-            face_of[k] = face.face_id;
-        faces.push_back(std::move(face));
-    };
-    std::vector<std::pair<Face, std::vector<std::size_t>>> maybe_faces;
     for (std::size_t first = 0; first < half_edges.size(); ++first) {
         if (used[first])
             continue;
@@ -402,33 +395,14 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         const bool rim = (runs_on || zigzags(zigzag)) && corner_turning <= kLeastFaceTurning && !rounded;
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (rim || (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
+        if (!turnsAsFace(turning, corner_turning, alone) || rim ||
+            (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
-        if (!turnsAsFace(turning, corner_turning, alone)) {
-            // A loop that still turns round, no rim, leaves it to the rest of the network to tell: a
-            // cap over the tip of an ellipsoid 10 : 1 : 1 encloses more than 3π/2 of its curvature
-            // and turns by 0.62 rad, and left out, the network's 4 other faces were made as the
-            // whole with 76.6 of its area 99.2 covered.
-            if (!alone && turning > 0.0)
-                maybe_faces.emplace_back(std::move(face), std::move(walk));
-            continue;
-        }
-        add_face(std::move(face), walk);
+        face.face_id = static_cast<int>(faces.size());
+        for (std::size_t k : walk)
+            face_of[k] = face.face_id;
+        faces.push_back(std::move(face));
     }
-    // Such loops are faces where, taken so, every curve bounds two faces: left out, they would
-    // leave a boundary where the network has none. Where the network has a boundary elsewhere such
-    // a loop is a hole: the inner rim of a band round a steep cone encloses its apex as the cap
-    // does the tip, and capped, was made 0.53 of the size off the cone.
-    std::vector<bool> closing(half_edges.size(), false);
-    for (const auto& maybe : maybe_faces)
-        for (std::size_t k : maybe.second)
-            closing[k] = true;
-    bool closed = !maybe_faces.empty();
-    for (std::size_t k = 0; k < half_edges.size(); ++k)
-        closed = closed && (face_of[k] >= 0 || closing[k]);
-    if (closed)
-        for (auto& [face, walk] : maybe_faces)
-            add_face(std::move(face), walk);
     // Every curve bounds a face on one side at least: one that bounds none, both its sides read as
     // boundaries, lies where the node normals trace no face that must not be dropped unseen.
     std::string lone;
