@@ -761,12 +761,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // on in line through a node count as one, as its patch blends them: a face of eleven sides,
     // four of them corners, 1.5 half turns round an elliptic cylinder of 1 : 3 was made 0.021
     // rad off it as sound, and is now cut and refused naming a side's turn within the cylinder.
-    const auto boundsItAlone = [&](const network_topology::Face& of) {
+    const auto everySideBounds = [&](const network_topology::Face& of, int faces) {
         return std::all_of(of.curve_ids.begin(), of.curve_ids.end(), [&](int id) {
             const auto along = sides_along.find(id);
-            return along != sides_along.end() && along->second == 1;
+            return along != sides_along.end() && along->second == faces;
         });
     };
+    const auto boundsItAlone = [&](const network_topology::Face& of) { return everySideBounds(of, 1); };
+    const auto sharesEverySide = [&](const network_topology::Face& of) { return everySideBounds(of, 2); };
     // Ribbons the caller gives are the designer's tangent planes, carried on the estimates as
     // their differences from them (see CurveRibbon::given), so that they are read off a quadric
     // only as far as the estimates are: blended between their ends instead, the sheet's own
@@ -897,6 +899,18 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = quadric;
                     cut_across[f] = true;
                     plain_where_faulty[f] = !network_quadric->read_off;
+                    // Where the network's ribbons are read off the quadric, or every side of the
+                    // face is shared, it is held to it as a lone face of few sides is, and cut
+                    // further where it leaves it: unheld, the side faces of a cube's net on
+                    // ellipsoids 3.5 : 1 : 1 to 1 : 1 : 0.01, wrapping the rim where the normal
+                    // turns by up to 164° though their corners' normals stand within a right angle
+                    // of their mean, were made 0.0169 to 0.159 of the size and 0.197 to 1.35 rad
+                    // off as sound. Quads of bands round a cylinder beside a hole or a steeply cut
+                    // rim, their blend across it folding, are made plainly instead: held, their
+                    // cuts folded too, and were refused.
+                    if ((network_quadric->read_off || sharesEverySide(with_shared_halves)) &&
+                        with_shared_halves.num_sides() <= kMostCornersHeldAcross)
+                        held[f] = across[f];
                 }
             }
             // A lone face on no quadric reads the forms its corners leave open off its sides' points

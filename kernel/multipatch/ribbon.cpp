@@ -1577,8 +1577,13 @@ void Ribbon::set_height_turn()
         if (!measured[at_low ? 0 : 1]) {
             const Eigen::Vector3d& tangent = turn.tangents[at_low ? 0 : last];
             const Eigen::Vector3d& normal = at_low == runs_up ? ends_.normal_start : ends_.normal_end;
-            const Eigen::Vector3d crossing = squareTo(at_low == runs_up ? ends_.crossing_start : ends_.crossing_end, normal);
-            if (!(crossing.norm() > 0.0) || !(crossing.normalized().cross(tangent).norm() >= kLeastHeightCrossingSine))
+            // At a node of two curves in line no curve crosses, and its crossing direction is left
+            // zero or runs along the normal as the rounding falls: made square to the normal first,
+            // it refused the split net of a cube on a sphere naming no figure.
+            const Eigen::Vector3d& given = at_low == runs_up ? ends_.crossing_start : ends_.crossing_end;
+            const Eigen::Vector3d crossing = given - given.dot(normal) * normal;
+            if (!(crossing.norm() > 0.0) || !(crossing.norm() >= kLeastHeightCrossingSine * given.norm()) ||
+                !(crossing.normalized().cross(tangent).norm() >= kLeastHeightCrossingSine))
                 return;
             crossings[at_low ? 0 : 1] = crossing.normalized();
         }

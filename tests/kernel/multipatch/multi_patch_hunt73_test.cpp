@@ -19,6 +19,7 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 #include "support/hard_hunt_networks.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -48,21 +49,49 @@ const HuntDrawing kOtherWay = {.other_way = true};
 const HuntDrawing kUneven = {.uneven_speed = true, .uneven_spans = true};
 const HuntDrawing kUnevenOtherWay = {.uneven_speed = true, .uneven_spans = true, .other_way = true};
 
-// Made with its own faces, covering the closed form's area to 1 %, on it over 10 × 10 cells of
+constexpr int kClosedGrid = 10;
+
+// Drawn as `drawing` says with the generator of `seed`, made, measured over 10 × 10 cells of every
+// patch, its seams' jets extrapolated, and printed with its count of faces.
+tolvane_test::HuntMade makeClosed(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
+{
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, seed, kClosedGrid, drawing,
+                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    return m;
+}
+
+// With its own faces, covering the closed form's area to 1 %, on it over 10 × 10 cells of
 // every patch within 3e-3 of the size and 0.08 rad of its normal, seams closed: as
 // expectTheirOwnFacesOnly judges, for any drawing.
-void expectMadeOnTheClosedForm(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
-                               double truth_area)
+void expectOnTheClosedForm(const HuntNetwork& network, const tolvane_test::HuntMade& m, double truth_area)
 {
-    constexpr int kGrid = 10;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, seed, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    const double area = tolvane::test_support::madeArea(m.measure, kGrid);
+    const double area = tolvane::test_support::madeArea(m.measure, kClosedGrid);
     std::printf("area %.6g of %.6g\n", area, truth_area);
     EXPECT_NEAR(area, truth_area, 1e-2 * truth_area) << "the patches cover another area than the drawn faces'";
     tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
+}
+
+// Made, and on the closed form as expectOnTheClosedForm judges it.
+void expectMadeOnTheClosedForm(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
+                               double truth_area)
+{
+    const tolvane_test::HuntMade m = makeClosed(network, seed, drawing);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    expectOnTheClosedForm(network, m, truth_area);
+}
+
+// As expectMadeOnTheClosedForm judges it, or refused naming the figure it misses: never made with
+// a face left out or off the closed form as sound.
+void expectOnTheClosedFormOrRefused(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing,
+                                    double truth_area)
+{
+    const tolvane_test::HuntMade m = makeClosed(network, seed, drawing);
+    if (m.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    expectOnTheClosedForm(network, m, truth_area);
 }
 
 // ---- Networks with no boundary
@@ -203,8 +232,10 @@ const Eigen::Vector3d kTriaxial(2.0, 1.0, 0.6);
 // covering 99.4 % of its area (the patches' grid falls short of a curved surface), and with its
 // edges split at their middles 1.7e-4 and 3.0e-3 rad; round
 // ellipsoids of axes 2 : 1 : 0.6, 1 : 1 : 0.25 and 3 : 1 : 1, on them to 2e-15 and
-// 1e-7 rad (their edges' arcs are the ellipsoid's own sections); whole tori of 4 × 3 and 6 × 4
-// quads, 3.0e-4 and 0.0124 rad at most, the larger at 1e5 drawn unevenly the other way.
+// 1e-7 rad (their edges' arcs are the ellipsoid's own sections), and 3.5 : 1 : 1, its faces held to
+// the quadric their sides lie on and cut where they leave it, 1.3e-4 and 5.8e-3 rad (unheld, made
+// 0.0169 and 0.197 rad off as sound); whole tori of 4 × 3 and 6 × 4 quads, 3.0e-4 and 0.0124 rad
+// at most, the larger at 1e5 drawn unevenly the other way.
 const ClosedCase kClosedCases[] = {
     {"SphereCube", cube(kRound), 4 * kPi},
     {"SphereCubeTinyFarOtherWay", cube(kRound), 4 * kPi, GridPlace::TinyFar, kOtherWay},
@@ -213,28 +244,54 @@ const ClosedCase kClosedCases[] = {
     {"TriaxialCube", cube(kTriaxial), ellipsoidArea(kTriaxial)},
     {"CubeFlatBy4", cube({1.0, 1.0, 0.25}), ellipsoidArea({1.0, 1.0, 0.25})},
     {"CubeLongBy3", cube({3.0, 1.0, 1.0}), ellipsoidArea({3.0, 1.0, 1.0})},
+    {"CubeLongBy3Halves7", cube({3.5, 1.0, 1.0}), ellipsoidArea({3.5, 1.0, 1.0})},
     {"Torus4x3", torusOf(2.0, 0.7, 4, 3), 4 * kPi * kPi * 2.0 * 0.7},
     {"Torus6x4HugeUnevenOtherWay", torusOf(3.0, 1.0, 6, 4), 4 * kPi * kPi * 3.0, GridPlace::Huge, kUnevenOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73Closed, testing::ValuesIn(kClosedCases),
                          tolvane_test::caseName<ClosedCase>);
 
-// Not yet (alike on main, this branch being main). The cube's net on the long ellipsoid
-// 10 : 1 : 1 is made of 4 faces, not 6, with nothing refused: the two small caps over its tips
-// are left out (76.6 of its area 99.2 covered), though the 4 made lie on it to 2.4e-16 and 8.6e-8
-// rad; at 1e-4 far out alike. Each cap encloses more than 3π/2 of the sheet's curvature, so its
-// loop turns by less than the quarter turn below which find_faces reads no face, and nothing
-// says a drawn face was dropped. On the flat ellipsoid 1 : 1 : 0.1 the side faces, each
-// wrapping its rim where the normal turns by about 164°, are made 0.0555 of the size and 0.322
-// rad off (5.59 of its area 6.47), on 1 : 1 : 0.01 0.159, 1.35 rad and a form jump of 0.13
-// across a seam (4.45 of 6.29).
-const ClosedCase kClosedFaults[] = {
-    {"CubeLongBy10", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0})},
-    {"CubeLongBy10TinyFar", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0}), GridPlace::TinyFar},
+class MultiPatchHunt73ClosedOrRefused : public tolvane_test::RegistryTest,
+                                        public testing::WithParamInterface<ClosedCase> {};
+
+TEST_P(MultiPatchHunt73ClosedOrRefused, AreMadeRoundTheWholeClosedFormOrRefusedNamingTheFigure)
+{
+    const ClosedCase& c = GetParam();
+    const HuntNetwork n = c.network(tolvane_test::gridPlacement(c.place, 730000, {0.6, -0.3, 0.7}));
+    SCOPED_TRACE(n.name.substr(0, 300));
+    expectOnTheClosedFormOrRefused(n, 730001, c.drawing, c.area);
+}
+
+// Each is refused naming the figure. On the flat ellipsoids 1 : 1 : 0.2, 1 : 1 : 0.1 and
+// 1 : 1 : 0.01 each side face wraps its rim, where the normal turns by up to 164°, though its
+// corners' normals stand within a right angle of their mean: unheld they were made 0.0359, 0.0555
+// and 0.159 of the size off and 0.309, 0.322 and 1.35 rad off as sound; held to the quadric their
+// sides lie on and cut, their pieces wrap round with sides turning 0.433 and 3.05e-3 rad within
+// the surface, and on 1 : 1 : 0.01 the patch folds in 4 of 144 cells, 0.372 rad off the quadric.
+const ClosedCase kClosedOrRefusedCases[] = {
+    {"CubeFlatBy5", cube({1.0, 1.0, 0.2}), ellipsoidArea({1.0, 1.0, 0.2})},
     {"CubeFlatBy10", cube({1.0, 1.0, 0.1}), ellipsoidArea({1.0, 1.0, 0.1})},
     {"CubeFlatBy100", cube({1.0, 1.0, 0.01}), ellipsoidArea({1.0, 1.0, 0.01})},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73Closed, testing::ValuesIn(kClosedFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73ClosedOrRefused, testing::ValuesIn(kClosedOrRefusedCases),
+                         tolvane_test::caseName<ClosedCase>);
+
+// Not yet (alike on main). The cube's nets on the long ellipsoids 4 : 1 : 1 and 10 : 1 : 1 are made
+// of 4 faces, not 6, nothing refused: the caps over the tips are left out (30.8 of the area 40.5
+// and 76.6 of 99.2 covered), though the 4 made lie on them to 4.2e-16 and 8.6e-8 rad; at 1e-4 far
+// out alike. Each cap encloses more than 3π/2 of the sheet's curvature, so that its loop turns by
+// less than the quarter turn below which find_faces reads no face (0.62 rad on 10 : 1 : 1). Read
+// as faces where the network then closes, they are held to the quadric, cut and refused naming
+// the side turn (0.92 and 1.29 rad), but so are the bowed rims of bands into holes round a sphere's
+// equator and a cylinder (hunt 44), which close the network alike, balance as caps alike (their
+// turning 1.27 and their node normals enclosing 4.99, together 2π) and must stay holes: the
+// network alone does not tell a cap it needs from a hole drawn.
+const ClosedCase kClosedOrRefusedFaults[] = {
+    {"CubeLongBy4", cube({4.0, 1.0, 1.0}), ellipsoidArea({4.0, 1.0, 1.0})},
+    {"CubeLongBy10", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0})},
+    {"CubeLongBy10TinyFar", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0}), GridPlace::TinyFar},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73ClosedOrRefused, testing::ValuesIn(kClosedOrRefusedFaults),
                          tolvane_test::caseName<ClosedCase>);
 
 // The cube's net with its edges whole and split at their middles by nodes they run on through.
@@ -256,18 +313,19 @@ TEST_P(MultiPatchHunt73SplitCube, IsMadeAsTheWholeIs)
                                      c.other_way, false, false);
 }
 
-// Not yet (alike on main). On the sphere, the split net is refused, naming no figure, "a
-// ribbon's normal runs along its curve", plainly and drawn the other way at this turn (the
-// whole 1.9e-5 of the size and 5.3e-4 rad off), though at the turn the closed cases above are
-// placed by it is made 1.7e-4 and 3.0e-3 rad off: at a node of two curves in line no curve
-// crosses, its crossing direction is left zero (or along the curve, as the rounding of the turn
-// falls), and Ribbon::set_height_turn makes it square to the normal before it asks whether there
-// is one, which throws on zero. On the ellipsoid 2 : 1 : 0.6, split, 2 cells
-// turn over (plainly and the other way) though every cell lies on it to 8.2e-16 and 2.1e-8 rad:
-// the patch's map folds back within the sheet; the whole net has none.
+// Each holds: on the sphere, plainly and drawn the other way, the split net 1.7e-4 of the size and
+// 3.0e-3 rad off, the whole 1.9e-5 and 5.3e-4 rad (refused before, naming no figure, "a ribbon's
+// normal runs along its curve": at a node of two curves in line no curve crosses, and the zero
+// crossing direction was made square to the normal before its height turn asked for one).
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73SplitCube,
+                         testing::Values(SplitCase{"Sphere", kRound}, SplitCase{"SphereOtherWay", kRound, true}),
+                         tolvane_test::caseName<SplitCase>);
+
+// Not yet (alike on main). On the ellipsoid 2 : 1 : 0.6, split, 2 cells turn over (plainly and
+// the other way) though every cell lies on it to 8.2e-16 and 2.1e-8 rad: the patch's map folds
+// back within the sheet; the whole net has none.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73SplitCube,
-                         testing::Values(SplitCase{"Sphere", kRound}, SplitCase{"SphereOtherWay", kRound, true},
-                                         SplitCase{"Triaxial", kTriaxial}, SplitCase{"TriaxialOtherWay", kTriaxial, true}),
+                         testing::Values(SplitCase{"Triaxial", kTriaxial}, SplitCase{"TriaxialOtherWay", kTriaxial, true}),
                          tolvane_test::caseName<SplitCase>);
 
 // ---- Grids over flat points, an inflexion line and an umbilic, squashed along one axis
