@@ -341,8 +341,17 @@ bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 // fraction of its length in the domain or, where the curves bend there, of the longer one's.
 constexpr double kHandover = 0.1;
 
+// How many times its own angle at a corner, or a fraction of it, the angle of a sliver's chords
+// seen along its mean normal may be for its seen domain to hold it. Needles of fans and clustered
+// nodes on bowls, cones and helicoids, seen up to 5.2 times their own angles, keep their seen
+// domains: laid straight, a needle of six clustered nodes on a cone was refused; the ears 1:400
+// to 1:2500 of tori are seen 7.6 to 17.6 times theirs.
+constexpr double kSeenApartFromFace = 6.0;
+
 // Whether a triangle's sides nearly run on in line through one of its nodes, the face's angle
-// there within the domain's least turn of a straight one: a sliver. Seen along its mean normal, a
+// there within the domain's least turn of a straight one, and its chords seen along its mean
+// normal meet at some corner more than kSeenApartFromFace times its own angle or less than that
+// fraction of it: a bent sliver. Seen along its mean normal, a
 // sliver whose sides bend within the surface more than it is wide is a bent thin banana, and the
 // chords of its sides stand as far apart as they bow: an ear 1:1000 on a torus's grid, 1.2e-4 wide,
 // was seen 3.5e-3 wide, its domain held fatter still by the least turn at its apex, and its strips
@@ -352,13 +361,32 @@ constexpr double kHandover = 0.1;
 bool sliver(const std::vector<Ribbon>& ribbons)
 {
     const auto n = static_cast<int>(ribbons.size());
-    for (int k = 0; k < n && n == 3; ++k) {
-        const Ribbon& leaving = ribbons[static_cast<std::size_t>((k + 1) % n)];
-        if (std::numbers::pi - modelAngle(ribbons[static_cast<std::size_t>(k)].frame(1.0), leaving.frame(0.0)) <
-            kLeastDomainTurn)
-            return true;
+    if (n != 3)
+        return false;
+    Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    for (const Ribbon& r : ribbons)
+        normal += r.frame(0.0).normal;
+    if (!(normal.norm() > 1e-9))
+        return false;
+    normal.normalize();
+    bool nearly_straight = false;
+    double most_apart = 1.0;
+    for (int k = 0; k < n; ++k) {
+        const Ribbon& arriving = ribbons[static_cast<std::size_t>((k + n - 1) % n)];
+        const Ribbon& leaving = ribbons[static_cast<std::size_t>(k)];
+        const double face = modelAngle(arriving.frame(1.0), leaving.frame(0.0));
+        nearly_straight = nearly_straight || std::numbers::pi - face < kLeastDomainTurn;
+        // The angle between the chords to the corner's neighbours, seen along the mean normal.
+        const Eigen::Vector3d at = leaving.frame(0.0).position;
+        const Eigen::Vector3d out = leaving.frame(1.0).position - at;
+        const Eigen::Vector3d back = arriving.frame(0.0).position - at;
+        const Eigen::Vector3d flat_out = out - out.dot(normal) * normal;
+        const Eigen::Vector3d flat_back = back - back.dot(normal) * normal;
+        const double seen = std::atan2(flat_out.cross(flat_back).norm(), flat_out.dot(flat_back));
+        if (face > 0.0 && seen > 0.0)
+            most_apart = std::max(most_apart, std::max(seen / face, face / seen));
     }
-    return false;
+    return nearly_straight && most_apart > kSeenApartFromFace;
 }
 
 // The domain polygon: the face itself seen along its mean normal, or developed where it wraps too
@@ -503,13 +531,15 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons, bool sliver)
             return 0.0;
         return sliverApex(corner) ? raw_turns[static_cast<std::size_t>(k)] : kLeastDomainTurn;
     };
+    const auto bent = static_cast<int>(std::count(straight.begin(), straight.end(), false));
     std::vector<double> turns;
     double spare = 0.0;
-    double wanted = 2 * std::numbers::pi;
+    double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     for (int k = 0; k < n; ++k) {
         turns.push_back(least(k) == 0.0 ? 0.0 : std::max(raw_turns[static_cast<std::size_t>(k)], least(k)));
         spare += turns.back() - least(k);
-        wanted -= least(k);
+        if (sliverApex((k + 1) % n))
+            wanted += kLeastDomainTurn - least(k);
     }
     if (!(spare > 0.0) || !(wanted > 0.0))
         return {regularCorners(n), none, none, none, std::vector<double>(static_cast<std::size_t>(n), kHandover), false};
@@ -717,8 +747,9 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
             std::min(domain_angle, seen ? kLeastDomainTurn * kLeastDomainTurn / domain_angle : kLeastDomainTurn);
         // A sliver's apex, whose domain keeps the face's own slight turn, is held no straighter
         // than the domain's angle there.
+        const double most_angle = std::numbers::pi - kLeastDomainTurn;
         const double held_angle =
-            std::clamp(model_angle, least_angle, std::max(std::numbers::pi - kLeastDomainTurn, domain_angle));
+            std::clamp(model_angle, least_angle, developed_sliver ? std::max(most_angle, domain_angle) : most_angle);
         const Eigen::Vector3d back_image =
             std::cos(held_angle) * leaving.tangent + std::sin(held_angle) * leaving.cross_tangent;
         Eigen::Matrix<double, 3, 2> images;
