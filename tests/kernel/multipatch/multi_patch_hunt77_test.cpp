@@ -1,8 +1,8 @@
 // Slivers bent within the sheet: a triangle nearly straight at its apex whose three sides bow the
 // same way in the sheet's parameters (a banana, bent from 0 to 20 times its width), lone, two
-// sharing their base (a lens), and ears on the bottom row of grids on sheets no quadric holds (a
-// cone near its apex, a catenoid's neck, a helicoid, tori, a sine sheet, a cubic saddle), laid
-// turned in the parameters, at 1e-4, 1 and 1e5 and 1e-4 moved 1e3 sizes out, drawn either way.
+// sharing their base (a lens), and ears, one or three side by side, on the bottom row of grids,
+// on sheets no quadric holds (a cone near its apex, a catenoid's neck, a helicoid, tori, a sine
+// sheet, a cubic saddle), lone faces laid turned in the parameters, at 1e-4, 1 and 1e5 and 1e-4 moved 1e3 sizes out, drawn either way.
 // Each is made on the sheet (judged by its closed form over every cell) or refused naming a figure.
 
 #include "interface/registry_fixture.h"
@@ -58,7 +58,7 @@ const Sheet kSheets[] = {
 
 const Sheet kFatTorus = {"FatTorus", [] { return tolvane::test_support::torus(1.0, 0.7); }, {0.3, 0.3}, {0.25, 0.3}};
 
-enum class Kind { Lone, Lens, Ear };
+enum class Kind { Lone, Lens, Ear, Ears };
 
 struct SliverCase {
     std::string name;
@@ -82,9 +82,10 @@ struct Drawn {
     double period = 0.0;
 };
 
-// The banana below the base from node a to node b, its apex node `apex`: the base bowed by `bend`
-// of it, the apex `thin` of it below the base's middle, its two sides bowed so that at their
-// middles they stand half the apex's stand off the base.
+// A banana over the base from node a to node b, below it where `side` is positive, above where
+// negative: its apex `thin` of the base off the base's middle, the base bowed below by `bend` of
+// it (a bow the caller draws), the two other sides bowed the same way so that at their middles
+// they stand about half the apex's stand off the base.
 void addBanana(Drawn& d, int a, int b, double thin, double bend, double side)
 {
     const Eigen::Vector2d pa = d.nodes[static_cast<std::size_t>(a)];
@@ -103,14 +104,17 @@ void addBanana(Drawn& d, int a, int b, double thin, double bend, double side)
 Drawn drawn(const SliverCase& c)
 {
     Drawn d;
-    if (c.kind == Kind::Ear) {
+    if (c.kind == Kind::Ear || c.kind == Kind::Ears) {
         const GridFaces grid =
             tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.sheet->centre, c.sheet->step, 3, 2)});
         d.nodes = grid.nodes;
         d.faces = grid.faces;
         d.period = grid.period;
-        addBanana(d, c.column, c.column + 1, c.thin, c.bend, 1.0);
-        d.bows.push_back({c.column + 1, c.column, c.bend});
+        for (int column = 0; column < 3; ++column)
+            if (c.kind == Kind::Ears || column == c.column) {
+                addBanana(d, column, column + 1, c.thin, c.bend, 1.0);
+                d.bows.push_back({column + 1, column, c.bend});
+            }
         return d;
     }
     const Eigen::Vector2d way(std::cos(c.heading), std::sin(c.heading));
@@ -138,7 +142,7 @@ std::vector<SliverCase> drawnCases(const Draw& draw, std::uint64_t seed)
     tolvane::test_support::HardInputRandom random(seed);
     const Place places[] = {Place::Unit, Place::Tiny, Place::Huge, Place::TinyFar};
     const char* place_names[] = {"", "Tiny", "Huge", "TinyFar"};
-    const char* kind_names[] = {"Lone", "Lens", "Ear"};
+    const char* kind_names[] = {"Lone", "Lens", "Ear", "Ears"};
     std::vector<SliverCase> cases;
     for (const Sheet* sheet : draw.sheets)
         for (const Kind kind : draw.kinds)
@@ -185,7 +189,7 @@ TEST_P(MultiPatchHunt77, OnTheSheetOrRefusedNamingAFigure)
     const tolvane_test::HuntMade m = tolvane_test::makeLaidFace(network, kSeed + 1, c.other_way);
     if (c.sound)
         ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    if (c.kind != Kind::Ear) {
+    if (c.kind == Kind::Lone || c.kind == Kind::Lens) {
         tolvane_test::expectOnTheSheetOrRefused(c.name.c_str(), network, m);
         return;
     }
@@ -201,18 +205,21 @@ TEST_P(MultiPatchHunt77, OnTheSheetOrRefusedNamingAFigure)
     EXPECT_LE(x.normal_angle, 0.08 + 1e3 * rounding) << "a patch's normal leaves the surface's";
     EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
     EXPECT_LE(x.seam_gap, (1e-9 + rounding) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals differ";
 }
 
 // Drawn: every sheet, lone, as a lens and as an ear, bent 0 to 20 times as far as thin (a lens bent
 // 20 times crosses itself, and is refused naming the crossing); ears of the tori 1:30 to 1:3000
-// bent up to 4 times; lone needles bent 12 and 16 times, their apexes turning 0.1 to 0.3 rad.
+// bent up to 4 times; lone needles bent 12 and 16 times, their apexes turning 0.1 to 0.3 rad; an ear
+// on every side of a grid's bottom row, bent 0 and 2 times.
 std::vector<SliverCase> allDrawn()
 {
     std::vector<SliverCase> cases = drawnCases({allSheets(), {Kind::Lone, Kind::Lens, Kind::Ear}, {0, 3, 8, 20}}, kSeed);
     for (const SliverCase& c : drawnCases({{&kSheets[0], &kFatTorus}, {Kind::Ear}, {0, 1, 2, 4}, 3.5, 2}, kSeed + 7))
         cases.push_back(c);
     for (const SliverCase& c : drawnCases({allSheets(), {Kind::Lone}, {12, 16}, 3.0, 2}, kSeed + 9))
+        cases.push_back(c);
+    for (const SliverCase& c : drawnCases({allSheets(), {Kind::Ears}, {0, 2}, 3.5, 1}, kSeed + 11))
         cases.push_back(c);
     return cases;
 }
@@ -241,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchHunt77,
                                                   "CatenoidLone64Bent0Column2TinyFarOtherWay",
                                                   "CatenoidEar222Bent3Column1OtherWay", "HelicoidLens105Bent0Column2HugeOtherWay",
                                                   "HelicoidEar45Bent0Column0HugeOtherWay", "TorusEar1137Bent0Column0Tiny",
-                                                  "FatTorusEar115Bent4Column0OtherWay", "TorusEar56Bent4Column0TinyOtherWay"},
+                                                  "FatTorusEar115Bent4Column0OtherWay", "TorusEar56Bent4Column0TinyOtherWay",
+                                                  "CatenoidEars658Bent0Column2OtherWay"},
                                                  {"TorusEar956Bent0Column0HugeOtherWay", "TorusEar1137Bent0Column0Tiny"})),
                          tolvane_test::caseName<SliverCase>);
 
