@@ -337,6 +337,8 @@ struct DomainPolygon {
     std::vector<bool> held;
     // Of the held corners, those where the curves bend rather than run on smoothly.
     std::vector<bool> bent;
+    // How far past each held corner its side's ribbon hands over (see kHandover).
+    std::vector<double> handover;
     // Whether the corners are the face's own, seen or developed, not the regular polygon's.
     bool seen = true;
 };
@@ -403,6 +405,58 @@ bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
     return std::abs(turn - within) <= kOneSideTurnsAgree * std::abs(turn);
 }
 
+// How far past its end a side's ribbon hands over to the next side's beyond a held corner, as a
+// fraction of its length in the domain or, where the curves bend there, of the longer one's.
+constexpr double kHandover = 0.1;
+
+// How many times its own angle at a corner, or a fraction of it, the angle of a sliver's chords
+// seen along its mean normal may be for its seen domain to hold it. Needles of fans and clustered
+// nodes on bowls, cones and helicoids, seen up to 5.2 times their own angles, keep their seen
+// domains: laid straight, a needle of six clustered nodes on a cone was refused; the ears 1:400
+// to 1:2500 of tori are seen 7.6 to 17.6 times theirs.
+constexpr double kSeenApartFromFace = 6.0;
+
+// Whether a triangle's sides nearly run on in line through one of its nodes, the face's angle
+// there within the domain's least turn of a straight one, and its chords seen along its mean
+// normal meet at some corner more than kSeenApartFromFace times its own angle or less than that
+// fraction of it: a bent sliver. Seen along its mean normal, a
+// sliver whose sides bend within the surface more than it is wide is a bent thin banana, and the
+// chords of its sides stand as far apart as they bow: an ear 1:1000 on a torus's grid, 1.2e-4 wide,
+// was seen 3.5e-3 wide, its domain held fatter still by the least turn at its apex, and its strips
+// carried a point of it up to 3.5e-3 apart, so that its patch left its boundary by 6.25e-3 and
+// folded at 182 of 625 samples. Developed, each side laid straight at the face's own angles, the
+// banana is laid straight along its base, its apex keeping the face's own slight turn.
+bool sliver(const std::vector<Ribbon>& ribbons)
+{
+    const auto n = static_cast<int>(ribbons.size());
+    if (n != 3)
+        return false;
+    Eigen::Vector3d normal = Eigen::Vector3d::Zero();
+    for (const Ribbon& r : ribbons)
+        normal += r.frame(0.0).normal;
+    if (!(normal.norm() > 1e-9))
+        return false;
+    normal.normalize();
+    bool nearly_straight = false;
+    double most_apart = 1.0;
+    for (int k = 0; k < n; ++k) {
+        const Ribbon& arriving = ribbons[static_cast<std::size_t>((k + n - 1) % n)];
+        const Ribbon& leaving = ribbons[static_cast<std::size_t>(k)];
+        const double face = modelAngle(arriving.frame(1.0), leaving.frame(0.0));
+        nearly_straight = nearly_straight || std::numbers::pi - face < kLeastDomainTurn;
+        // The angle between the chords to the corner's neighbours, seen along the mean normal.
+        const Eigen::Vector3d at = leaving.frame(0.0).position;
+        const Eigen::Vector3d out = leaving.frame(1.0).position - at;
+        const Eigen::Vector3d back = arriving.frame(0.0).position - at;
+        const Eigen::Vector3d flat_out = out - out.dot(normal) * normal;
+        const Eigen::Vector3d flat_back = back - back.dot(normal) * normal;
+        const double seen = std::atan2(flat_out.cross(flat_back).norm(), flat_out.dot(flat_back));
+        if (face > 0.0 && seen > 0.0)
+            most_apart = std::max(most_apart, std::max(seen / face, face / seen));
+    }
+    return nearly_straight && most_apart > kSeenApartFromFace;
+}
+
 // The domain polygon: the face itself seen along its mean normal, or developed where it wraps too
 // far round for that, so that a side's parameter and distance point each ribbon at the place in
 // the face where the others point too (a regular polygon does that only for a regular face). Its
@@ -428,7 +482,7 @@ bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 // corner of a row, the sides of polygons a million sizes out that bend by 2° to 4° at four to
 // six nodes in a row, each piece short, passed from strip to strip within a tenth of a piece,
 // and their patches folded. A flat face has none held.
-DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
+DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons, bool sliver)
 {
     const auto n = static_cast<int>(ribbons.size());
     Eigen::Vector3d normal = Eigen::Vector3d::Zero();
@@ -468,13 +522,14 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
                      << " its development (each side laid straight) allows";
                 throw std::runtime_error(text.str());
             }
-    const Eigen::Vector3d e1 = wraps ? Eigen::Vector3d::UnitX() : normal.unitOrthogonal();
+    const bool develops = wraps || sliver;
+    const Eigen::Vector3d e1 = develops ? Eigen::Vector3d::UnitX() : normal.unitOrthogonal();
     const Eigen::Vector3d e2 = normal.cross(e1);
     Eigen::VectorXd lengths(n);
     std::vector<double> headings;
     double developed = 0.0;
     for (int k = 0; k < n; ++k) {
-        if (wraps) {
+        if (develops) {
             lengths[k] = ribbons[static_cast<std::size_t>(k)].length();
             headings.push_back(developed);
             const Ribbon& next = ribbons[static_cast<std::size_t>((k + 1) % n)];
@@ -517,29 +572,45 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     // it in every placing.
     for (const double turn : raw_turns)
         if (std::abs(std::numbers::pi - std::abs(turn)) < kStraightOn)
-            return {regularCorners(n), none, none, none, false};
+            return {regularCorners(n), none, none, none, std::vector<double>(static_cast<std::size_t>(n), kHandover), false};
     if (flat || std::count(straight.begin(), straight.end(), false) < 3)
         straight = none;
     std::vector<bool> held(static_cast<std::size_t>(n), false);
     const auto alone = [&](int c) {
         return !slight[static_cast<std::size_t>(c)] || straight[static_cast<std::size_t>(c)];
     };
+    // A sliver's apex keeps its own turn (the domain is the face developed), and beyond it the
+    // side's ribbon, run straight on while the face turns by that much, hands over within that
+    // turn's share of a side: handed over within a tenth, the run-on, across by the turn times
+    // the way past, stood as far off the next strip as the sliver is wide, and the ears of a
+    // sphere's and a cylinder's grids 1:1000 stood 8e-9 of the size and 1.3e-4 rad off them.
+    const auto sliverApex = [&](int c) {
+        const double turn = raw_turns[static_cast<std::size_t>((c + n - 1) % n)];
+        return sliver && slight[static_cast<std::size_t>(c)] && turn > 0.0;
+    };
     for (int k = 0; k < n && !flat; ++k)
         held[static_cast<std::size_t>(k)] =
             !straight[static_cast<std::size_t>(k)] &&
             (smooth[static_cast<std::size_t>(k)] ||
              (slight[static_cast<std::size_t>(k)] && alone((k + n - 1) % n) && alone((k + 1) % n)));
+    const auto least = [&](int k) {
+        const int corner = (k + 1) % n;
+        if (straight[static_cast<std::size_t>(corner)])
+            return 0.0;
+        return sliverApex(corner) ? raw_turns[static_cast<std::size_t>(k)] : kLeastDomainTurn;
+    };
     const auto bent = static_cast<int>(std::count(straight.begin(), straight.end(), false));
-    const auto least = [&](int k) { return straight[static_cast<std::size_t>((k + 1) % n)] ? 0.0 : kLeastDomainTurn; };
     std::vector<double> turns;
     double spare = 0.0;
+    double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     for (int k = 0; k < n; ++k) {
         turns.push_back(least(k) == 0.0 ? 0.0 : std::max(raw_turns[static_cast<std::size_t>(k)], least(k)));
         spare += turns.back() - least(k);
+        if (sliverApex((k + 1) % n))
+            wanted += kLeastDomainTurn - least(k);
     }
-    const double wanted = 2 * std::numbers::pi - bent * kLeastDomainTurn;
     if (!(spare > 0.0) || !(wanted > 0.0))
-        return {regularCorners(n), none, none, none, false};
+        return {regularCorners(n), none, none, none, std::vector<double>(static_cast<std::size_t>(n), kHandover), false};
     Eigen::MatrixXd directions(2, n);
     double heading = headings[0];
     for (int k = 0; k < n; ++k) {
@@ -551,7 +622,7 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     const Eigen::VectorXd closed =
         lengths - weights * directions.transpose() * (directions * weights * directions.transpose()).ldlt().solve(gap);
     if (!(closed.minCoeff() > 1e-3 * lengths.maxCoeff()))
-        return {regularCorners(n), none, none, none, false};
+        return {regularCorners(n), none, none, none, std::vector<double>(static_cast<std::size_t>(n), kHandover), false};
     std::vector<Eigen::Vector2d> corners{Eigen::Vector2d::Zero()};
     for (int k = 0; k + 1 < n; ++k)
         corners.push_back(corners.back() + closed[k] * directions.col(k));
@@ -567,7 +638,10 @@ DomainPolygon domainPolygon(const std::vector<Ribbon>& ribbons)
     std::vector<bool> bent_held(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
         bent_held[static_cast<std::size_t>(k)] = held[static_cast<std::size_t>(k)] && !smooth[static_cast<std::size_t>(k)];
-    return {corners, straight, held, bent_held};
+    std::vector<double> handover;
+    for (int k = 0; k < n; ++k)
+        handover.push_back(sliverApex(k) ? raw_turns[static_cast<std::size_t>((k + n - 1) % n)] : kHandover);
+    return {corners, straight, held, bent_held, handover};
 }
 
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
@@ -575,17 +649,13 @@ double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
     return a.x() * b.y() - a.y() * b.x();
 }
 
-// How far past its end a side's ribbon hands over to the next side's beyond a held corner, as a
-// fraction of its length in the domain or, where the curves bend there, of the longer one's.
-constexpr double kHandover = 0.1;
-
 } // namespace
 
 // The strip `kept` running on `past` beyond its end, shared with `next` by a step that rises from
 // 0 to 1 with no slope nor bend at either end, so that the patch keeps its second derivatives.
-std::vector<GregoryPatch::Strip> GregoryPatch::handedOver(Strip kept, Strip next, double past)
+std::vector<GregoryPatch::Strip> GregoryPatch::handedOver(Strip kept, Strip next, double past, double over)
 {
-    const double x = std::min(1.0, past / kHandover);
+    const double x = std::min(1.0, past / over);
     const double handed = x * x * x * (10 - 15 * x + 6 * x * x);
     if (handed == 0.0)
         return {kept};
@@ -617,11 +687,17 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     const int n = num_sides();
     if (n < 3)
         throw std::invalid_argument("a patch needs at least three sides");
-    DomainPolygon polygon = domainPolygon(ribbons_);
+    // A sliver is laid straight (see sliver) but where it is blended across a quadric, or its sides
+    // fit a sphere: there the blend, held on the sheet, keeps the seen domain's ears to 2e-10 of
+    // the size, and laid straight those on a sphere's grid stood 1.3e-9 off it, a straight
+    // sliver's sides, of differing geodesic curvature, closing to a domain 1 % off its width.
+    const bool developed_sliver = !quadric && sliver(ribbons_) && !drawn_sphere(ribbons_);
+    DomainPolygon polygon = domainPolygon(ribbons_, developed_sliver);
     corners_ = std::move(polygon.corners);
     straight_ = std::move(polygon.straight);
     held_ = std::move(polygon.held);
     bent_ = std::move(polygon.bent);
+    handover_ = std::move(polygon.handover);
     const bool seen = polygon.seen;
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
@@ -689,6 +765,14 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
             boundary.back().push_back(r.frame(static_cast<double>(k) / kWidthSamplesPerSide));
     }
     for (int i = 0; i < n; ++i) {
+        // Laid straight, a sliver's domain is the face to the scale of its sides; read off the
+        // ribbons, the reach across a long side took in the base bowing past that side's end,
+        // 16 times the ear's width, and carried its strip that far across.
+        if (developed_sliver) {
+            const double side = (domain_corner((i + 1) % n) - domain_corner(i)).norm();
+            reach_.push_back({ribbons_[static_cast<std::size_t>(i)].length() / side, {}});
+            continue;
+        }
         double face_width = 0.0;
         for (int j = 0; j < n; ++j)
             if (j != i)
@@ -750,7 +834,11 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         const double model_angle = modelAngle(arriving, leaving);
         const double least_angle =
             std::min(domain_angle, seen ? kLeastDomainTurn * kLeastDomainTurn / domain_angle : kLeastDomainTurn);
-        const double held_angle = std::clamp(model_angle, least_angle, std::numbers::pi - kLeastDomainTurn);
+        // A sliver's apex, whose domain keeps the face's own slight turn, is held no straighter
+        // than the domain's angle there.
+        const double most_angle = std::numbers::pi - kLeastDomainTurn;
+        const double held_angle =
+            std::clamp(model_angle, least_angle, developed_sliver ? std::max(most_angle, domain_angle) : most_angle);
         const Eigen::Vector3d back_image =
             std::cos(held_angle) * leaving.tangent + std::sin(held_angle) * leaving.cross_tangent;
         Eigen::Matrix<double, 3, 2> images;
@@ -998,7 +1086,8 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     const auto length = [&](int i) { return (domain_corner((i + 1) % n) - domain_corner(i)).norm(); };
     const auto handed_over = [&](const Strip& kept, int next, int corner, double past) {
         const double longer = bent_[static_cast<std::size_t>(corner)] ? std::max(length(kept.side), length(next)) : length(kept.side);
-        return handedOver(kept, side_strip(next), past * length(kept.side) / longer);
+        return handedOver(kept, side_strip(next), past * length(kept.side) / longer,
+                          handover_[static_cast<std::size_t>(corner)]);
     };
     const auto strips_at = [&](int g) -> std::vector<Strip> {
         const int first = runs_[static_cast<std::size_t>(g)];

@@ -2,7 +2,8 @@
 
 // One face of a curve network filled by a Gregory-type transfinite patch built from the face's N
 // ribbons. The patch lives over a convex polygon in the plane, the face itself seen along its mean
-// normal, or developed where its normals turn more than a right angle from their mean (its turns
+// normal, or developed where its normals turn more than a right angle from their mean or it is a
+// sliver, a triangle nearly straight at a node, laid straight along its longest side (its turns
 // held to a least turn where the face bends a little at a node; where its side
 // runs straight on, the corner is straight, its two sides on one line): side i runs from corner i
 // to corner i + 1 and carries ribbon i. A domain point p has, for every side, its distance d_i to
@@ -169,6 +170,8 @@ private:
     std::vector<bool> held_;
     // Of the held corners, those where the curves bend (see domainPolygon).
     std::vector<bool> bent_;
+    // How far past each held corner, as a fraction of a side, its side's ribbon hands over.
+    std::vector<double> handover_;
     // A ribbon's share of a run's strip at parameter s along it and t across it.
     struct Strip {
         int side = 0;
@@ -176,7 +179,7 @@ private:
         double t = 0.0;
         double share = 1.0;
     };
-    static std::vector<Strip> handedOver(Strip kept, Strip next, double past);
+    static std::vector<Strip> handedOver(Strip kept, Strip next, double past, double over);
     // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
     // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
     std::vector<double> square_positions_;

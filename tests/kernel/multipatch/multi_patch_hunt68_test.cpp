@@ -388,21 +388,19 @@ const StripCase kEars[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68Ear, testing::ValuesIn(kEars), caseName<StripCase>);
 
-// Not yet: ears 1:1000 on sheets no quadric holds are refused though the sheet passes through
-// every curve G2. On the torus of radii 1 and 0.4 over the outside (about v = 0.4) and its top,
-// the ear's own patch leaves its boundary by 6.25e-3 (5.03e-3 on the top, 2.06e-3 where the cells
-// are 0.1 across, 6.21e-3 with one quad beside it) and folds at 182 of 625 samples; with the ear on
-// the grid's corner cell, the pieces of its face meet with normals 1.85e-4 rad apart along a cut
-// across it. On the saddle with a cubic term of 0.1 or a quartic term of 0.3 the ear and its quad
-// meet with normal curvatures 0.546 and 0.311 over the size apart along the base's half (named a
-// cut across the quad). Not the ribbons: given the sheet's own, with or without its twists, the
-// torus's ear folds with the same figures and the cubic saddle's parts by 0.465 and 0.161 (0.109
-// and 0.0746 at 1:300); nor the apex, a node of two curves nearly in line: given a third curve to
-// a node further out, the torus's ear folds alike. The three-sided patch over the sliver, blended
-// across no quadric, keeps neither to its boundary nor to the base's ribbon. The same ears 1:100
-// and 1:300 on the torus are made, within 1.8e-4 rad of it (where the quads stand 2.2e-6 of the
-// size off the torus, too far to bound the form across the ear), and on quadrics the ears 1:1000
-// hold.
+// Not yet: ears 1:1000 on sheets no quadric holds. On the torus of radii 1 and 0.4 over the
+// outside (about v = 0.4), the ear's own patch, laid straight along its base, is now made, on its
+// boundary and unfolded, and so with the ear on the grid's corner cell and where the cells are
+// 0.1 across; but the quads stand 1.94e-6 of the size off the torus (2.82e-8 where the cells are
+// 0.1 across), too far to bound the form across the ear (within 1.76e3 and 27.4 over the size),
+// though the patches' normals keep to the torus within 8.2e-5 rad. Over the torus's top the ear's
+// patch folds at 377 of 625 samples, and with one quad beside it at 67. On the saddle with a
+// cubic term of 0.1 or a quartic term of 0.3 the ear and its quad meet with normal curvatures
+// 0.546 and 0.311 over the size apart along the base's half (named a cut across the quad). Not
+// the ribbons: given the sheet's own, with or without its twists, the cubic saddle's ear parted
+// alike by 0.465 and 0.161 (0.109 and 0.0746 at 1:300); nor the apex, a node of two curves nearly
+// in line: given a third curve to a node further out, the torus's ear folded alike. On quadrics
+// the ears 1:1000 hold.
 const StripCase kEarFaults[] = {
     {"TorusEar1000", kTorus, eared(kTorusGrid, 1, 1e-3)},
     {"UnevenTorusEar1000", kTorus, eared(kTorusGrid, 1, 1e-3), Place::Unit, false, true},
