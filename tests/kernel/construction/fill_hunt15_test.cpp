@@ -223,27 +223,29 @@ Turning lifted(Turning side, double gap)
     const auto t = crossingParameter(side);
     if (gap == 0.0 || !t)
         return side;
-    side.lift = 1.0;
-    side.lift = gap * kTolerance / (1.0 - 2.0 * side.at(*t).z());
+    Turning unit = side;
+    unit.lift = 1.0;
+    side.lift = gap * kTolerance / (1.0 - 2.0 * unit.at(*t).z());
     return side;
 }
 
 const TurningCase kTurnings[] = {
     {"cusp", {0.0, 1.0, 0.0}},
-    {"rational_d0_heavy", {0.0, 4.0, 0.0}},
+    {"rational_d0_heavy_loop_4e5_tol", {0.0, 4.0, 0.0}},
     {"rational_d0_light", {0.0, 0.5, 0.0}},
     {"hairpin", {-1e-4, 1.0, 0.0}},
     {"rational_hairpin", {-1e-3, 0.3, 0.0}},
     {"loop_3_tol", {dForLoop(3e-6), 1.0, 0.0}},
     {"loop_50_tol", {dForLoop(5e-5), 1.0, 0.0}},
-    {"rational_loop_20_tol", {dForLoop(2e-5), 3.0, 0.0}},
-    {"rational_loop_1e4_tol", {dForLoop(1e-2), 0.4, 0.0}},
+    {"rational_loop_3e5_tol", {dForLoop(2e-5), 3.0, 0.0}},
+    {"rational_light_hairpin", {dForLoop(1e-2), 0.4, 0.0}},
     {"lifted_loop_passing_1.5_tol", {dForLoop(1e-3), 1.0, 0.0}, 1.5},
-    {"lifted_loop_passing_4_tol", {dForLoop(1e-4), 1.0, 0.0}, 4.0},
+    {"lifted_loop_passing_2.3_tol", {dForLoop(1e-4), 1.0, 0.0}, 4.0},
     {"lifted_rational_passing_20_tol", {dForLoop(1e-3), 2.5, 0.0}, 20.0},
     {"lifted_loop_crossing_0.1_tol", {dForLoop(1e-4), 1.0, 0.0}, 0.1},
     {"lifted_loop_crossing_0.5_tol", {dForLoop(5e-5), 1.0, 0.0}, 0.5},
-    {"lifted_rational_crossing_0.9_tol", {dForLoop(1e-3), 0.5, 0.0}, 0.9},
+    {"lifted_rational_crossing_0.9_tol", {dForLoop(1e-3), 2.5, 0.0}, 0.9},
+    {"lifted_rational_crossing_0.3_tol", {dForLoop(2e-5), 3.0, 0.0}, 0.3},
 };
 
 // The truth from the brute-force search: a loop meets itself where its arms cross within the
