@@ -391,14 +391,15 @@ TEST_P(FillHunt15FarSquares, TheSquareOfRepeatedKnotsIsValid)
 
 INSTANTIATE_TEST_SUITE_P(Out, FillHunt15FarSquares, testing::Values(0.0, 1.0, 10.0, 30.0));
 
-// 1e6 of its sizes out the check runs for minutes, with or without the changes to it: the loop is
-// right, but in pointsWithin (construction/nsided_loop.cpp) the departure of a stretch from its
-// chord, read from points some 300 out, is their rounding, 5e-14 to 1.8e-13, which never halves
-// below the 1e-13 (a thousandth of the contact) that ends the halving. Two stretches that follow
-// one another along a straight side stay within the contact of each other at their join, so each
-// such pair is halved to the 48th level, its halves branching once they are shorter than the
-// contact: 2.5 to 3.9 million calls a pair (0.8 s for the whole loop 50 out, 190 out of its sizes;
-// over 4 minutes 100 out, on main as on this branch).
+// 1e6 of its sizes out (the origin 100 (1, -2, 3) away) the check runs past 90 s, with or without
+// the changes to it: the loop is right, but in pointsWithin (construction/nsided_loop.cpp) the
+// departure of a stretch from its chord, read from points some 370 out, is their rounding, 5e-14
+// to 1.8e-13, which never halves below the 1e-13 (a thousandth of the contact) that ends the
+// halving. Two stretches that follow one another along a straight side stay within the contact
+// of each other at their join, so each such pair is halved to the 48th level, its halves
+// branching once they are shorter than the contact: 2.5 to 3.9 million calls a pair. At 30 out
+// the check takes under a millisecond, at 50 out 0.8 s (main) and 0.85 s (this branch), at 70 and
+// 100 out more than 90 s on both, when it was stopped.
 TEST(FillHunt15, DISABLED_TheSquareOfRepeatedKnotsAMillionSizesOutIsCheckedInTime)
 {
     const Placement place = turnedPlacement(1400u, 100.0 * Vec(1.0, -2.0, 3.0), 1e-4);
