@@ -573,7 +573,8 @@ TEST_F(ScanHunt17, LoopsWithASideAHundredthOfTheOthersReportTheDeviationAtTheirS
 }
 
 // A patch reports its miss at 100 even stations per side, whatever the side's length; the miss
-// ripples between the 20 samples per side the fit holds it at and peaks between the stations.
+// ripples between the 30 to 60 points per side its net is held at (three per sample), under two
+// stations a ripple, and peaks between the stations.
 // Measured along 401 points per side the reports fall short by 28% (the 1:100 triangle at size
 // 1e-4: 1.830e-9 against 2.550e-9; three sides on the sine sheet at 1e-4: 3.746e-9 against
 // 5.207e-9), 21% (sine, 8.3e-4: 2.994e-8 against 3.805e-8), 15% (torus, 1e-4: 1.001e-9 against
