@@ -368,7 +368,12 @@ TEST_F(PlateHunt16, SaddleFramesOfRationalRulings)
 
 // Made turned over at G0 and G1 and every scene, where the uniform nets refuse them as folding (at
 // (0, 0.944) and (0, 0.55)): the degree 3 side of weight 300 gives cells facing down to -0.657 of
-// the paraboloid's normal, the corner knot of weights 100 down to -0.459.
+// the paraboloid's normal, the corner knot of weights 100 down to -0.459. The Coons patch of the
+// sides turns so itself (its unfaired interpolant faces down to the same -0.657, beside v = 1 for
+// u in [0.26, 0.46], where the side barely moves while the one across runs behind its parameter);
+// the graded nets follow that turn smoothly over many cells, where the uniform ones broke it into
+// neighbours nearly opposite, and the fold check looks only for neighbours more than 154 degrees
+// apart.
 TEST_F(PlateHunt16, DISABLED_SaddleFramesOfHeavyInnerWeightsAreMadeTurnedOver)
 {
     expectSaddles({{Run::Spike, 3, 300.0, false}, {Run::CornerKnot, 3, 100.0, false}}, 1850);
