@@ -233,6 +233,11 @@ std::vector<double> dealtPositions(const std::vector<Eigen::Vector2d>& corners, 
 // over. Kept off the square's corners wherever they took one, or those of sides bending into the
 // face too, such nodes had the patches beside split sides on a torus, a sphere, a spheroid and a
 // hyperboloid read beside them with forms up to 0.096 of the size apart (6.2e-4 before).
+// A face with straight nodes that the corners' dealing puts off the square's corners is dealt
+// afresh too where it puts such a held node on one: a piece of ten sides cut from a quad round a
+// sphere's pole, its inner rim split in eight, kept its straight nodes mid-side but a node of
+// that rim on the square's corner, and the cell there, joining three points of the rim, faced
+// against the patch whose own normal held to the sphere's (two cells on five quads).
 std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners, const std::vector<bool>& straight,
                                     const std::vector<bool>& held_in_line, const std::vector<double>& inward,
                                     const std::vector<bool>& in_line)
@@ -241,15 +246,19 @@ std::vector<double> squarePositions(const std::vector<Eigen::Vector2d>& corners,
     const std::vector<double> dealt = dealtPositions(corners, inward, in_line);
     std::vector<int> runs;
     bool straight_on_corner = false;
+    bool held_on_corner = false;
+    const bool any_straight = std::find(straight.begin(), straight.end(), true) != straight.end();
     for (int k = 0; k < n; ++k) {
-        const double t = dealt[static_cast<std::size_t>(k)];
+        const bool on_corner = dealt[static_cast<std::size_t>(k)] == std::floor(dealt[static_cast<std::size_t>(k)]);
         if (!straight[static_cast<std::size_t>(k)] && !held_in_line[static_cast<std::size_t>(k)])
             runs.push_back(k);
-        else if (straight[static_cast<std::size_t>(k)] && t == std::floor(t))
-            straight_on_corner = true;
+        else if (straight[static_cast<std::size_t>(k)])
+            straight_on_corner = straight_on_corner || on_corner;
+        else
+            held_on_corner = held_on_corner || on_corner;
     }
     const auto m = static_cast<int>(runs.size());
-    if (!straight_on_corner || m < 4)
+    if (!(straight_on_corner || (held_on_corner && any_straight)) || m < 4)
         return dealt;
     std::vector<Eigen::Vector2d> run_corners;
     std::vector<bool> run_in_line;
