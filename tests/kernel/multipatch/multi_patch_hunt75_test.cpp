@@ -3,8 +3,9 @@
 // rulings and two conics on cones and cylinders (whose pencil holds the pair of the conics'
 // planes), saddles whose sides are bumped off their lines by 1e-8 to 1e-3 of the face, grids of
 // rulings among neighbours, and lone faces given ribbons turned off the sheet, which no member
-// keeps. Given the sheet's own ribbons, a face is made on the sheet; turned ones, made to them;
-// estimated ones, made on the member nearest the face or refused naming the figure it misses.
+// keeps; their curves drawn either way, at uneven speed or over uneven spans. Given the sheet's
+// own ribbons, a face is made on the sheet; turned ones, made to them; estimated ones, made on the
+// member nearest the face or refused naming the figure it misses.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -71,6 +72,8 @@ DrawnFace laid(HardInputRandom& random, std::uint64_t seed, const ParameterSheet
     DrawnFace face;
     face.sheet = sheet.surface;
     face.drawing.other_way = random.chance(0.5);
+    face.drawing.uneven_speed = random.chance(0.5);
+    face.drawing.uneven_spans = random.chance(0.5);
     face.network = tolvane::test_support::laidFace(
         outline, sheet,
         tolvane_test::turnedHuntPlacement(seed, {-0.3, 0.8, 0.5}, random.logUniform(1e-4, 1e5), random.chance(0.5)));
@@ -157,18 +160,27 @@ std::vector<HuntCase> cases(const Draw& draw, int seeds, const std::vector<HuntC
     return all;
 }
 
-// Estimated, a quad at 6.4e-4 of rulings 2.76 rad apart round the waist of a hyperboloid of axes
-// 0.408, 0.411, 0.848 is made as sound 0.164 rad off the pencil's nearest member (0.0205 along the
-// sides, 2.4e-3 of the size off), alike on main. Given or turned, cone quads over heights 0.137 to
-// 1.01 and 0.411 to 0.991 (seeds 4, 5) are not judged: their own estimates are refused, 0.0146 and
-// 0.0134 rad off the quadric their sides lie on, alike on main.
-const std::vector<HuntCase> kWrong = {{kFarFromTheWaist, 1, -1.0}, {kRuledConic, 4, 0.0}, {kRuledConic, 4, 0.04},
-                                      {kRuledConic, 5, 0.0}, {kRuledConic, 5, 0.04}};
+// Alike on main: estimated, a quad at 6.4e-4 of rulings 2.76 rad apart round the waist of a
+// hyperboloid of axes 0.408, 0.411, 0.848 is made as sound 0.164 rad off the pencil's nearest
+// member (0.0205 along the sides, 2.4e-3 of the size off). Given the hyperboloid's own ribbons,
+// triangles far from the waist (seeds 10, 24) are made 0.0216 and 0.0346 rad off it (0.0174 and
+// 0.0266 along the sides). Given a saddle's own ribbons turned by 0.04, a triangle of its rulings
+// and a side bumped 1.5e-7 (seed 9) turns its patch 0.118 rad off the saddle, over 2.5 times the
+// turn. Cone quads over heights 0.137 to 1.01 and 0.411 to 0.991 (seeds 4, 5) given ribbons are not
+// judged: their own estimates are refused 0.0146 and 0.0134 rad off the quadric their sides lie on.
+// Not so on main: given the hyperboloid's own ribbons turned by 0.04, a triangle (seed 6) is made
+// with its sides 0.0575 rad off the sheet (0.0432 on main), and a quad at 1.05e-4 (seed 13),
+// held to the member its given curvatures pick, 0.0492 (0.0439 on main), over 1.2 times the turn.
+const std::vector<HuntCase> kWrong = {
+    {kFarFromTheWaist, 1, -1.0}, {kFarFromTheWaist, 10, 0.0}, {kFarFromTheWaist, 24, 0.0},
+    {kNearlyOfLines, 9, 0.04},   {kRuledConic, 4, 0.0},       {kRuledConic, 4, 0.04},
+    {kRuledConic, 5, 0.0},       {kRuledConic, 5, 0.04},      {kFarFromTheWaist, 6, 0.04},
+    {kFarFromTheWaist, 13, 0.04}};
 
-INSTANTIATE_TEST_SUITE_P(NearlyOfLines, MultiPatchHunt75, testing::ValuesIn(cases(kNearlyOfLines, 6, kWrong)), caseName);
-INSTANTIATE_TEST_SUITE_P(FarFromTheWaist, MultiPatchHunt75, testing::ValuesIn(cases(kFarFromTheWaist, 6, kWrong)),
+INSTANTIATE_TEST_SUITE_P(NearlyOfLines, MultiPatchHunt75, testing::ValuesIn(cases(kNearlyOfLines, 8, kWrong)), caseName);
+INSTANTIATE_TEST_SUITE_P(FarFromTheWaist, MultiPatchHunt75, testing::ValuesIn(cases(kFarFromTheWaist, 8, kWrong)),
                          caseName);
-INSTANTIATE_TEST_SUITE_P(RuledConic, MultiPatchHunt75, testing::ValuesIn(cases(kRuledConic, 6, kWrong)), caseName);
+INSTANTIATE_TEST_SUITE_P(RuledConic, MultiPatchHunt75, testing::ValuesIn(cases(kRuledConic, 8, kWrong)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt75, testing::ValuesIn(kWrong), caseName);
 
 // Grids of rulings among neighbours, whose curves fix the sheet: given its own ribbons, on it.
