@@ -1160,12 +1160,17 @@ std::vector<GivenForm> givenForms(const std::vector<Ribbon>& sides)
 }
 
 // The sum of squares of the given forms' misses of the quadric's, each times its side's length.
+// The quadric's are read across its own tangent plane, as the caller's are across theirs: read
+// along the caller's across direction, which leaves the member's plane where the given normals
+// turn off it, a quad given a hyperboloid's ribbons turned by 0.04 rad picked a member facing 0.04
+// rad off them, not the hyperboloid, and was made 0.0492 rad off the sheet along its sides.
 double givenFormMiss(const HeldSurface& surface, const std::vector<GivenForm>& forms)
 {
     double miss = 0.0;
     for (const GivenForm& form : forms) {
-        const double way = surface.normal(form.position).dot(form.normal) < 0.0 ? -1.0 : 1.0;
-        const Eigen::Vector3d across = form.normal.cross(form.tangent).normalized();
+        const Eigen::Vector3d normal = surface.normal(form.position);
+        const double way = normal.dot(form.normal) < 0.0 ? -1.0 : 1.0;
+        const Eigen::Vector3d across = (way * normal).cross(form.tangent).normalized();
         const auto add = [&](double given, double own) {
             if (!std::isnan(given))
                 miss += std::pow((given - way * own) * form.length, 2);
