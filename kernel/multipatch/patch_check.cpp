@@ -649,6 +649,9 @@ constexpr double kPencilNormal = 5e-3;
 // that value, though no quadric holds them, and one picked from those two left the torus so
 // that the strip's pieces met with their curvatures 0.085 of the size apart along their cut.
 constexpr double kPencilFit = 1e-9;
+// How many times the one but least singular value a third quadric's must be for the points to
+// fit the pencil apart from any wider family.
+constexpr double kPencilApart = 10.0;
 
 // The member of the pencil of quadrics `first` + λ `second` (coefficients in the order of
 // quadricMonomials) whose gradient at the frames' points stands square to their cross tangents,
@@ -687,6 +690,11 @@ struct SidesFit {
     bool near_pencil() const { return fits_family() && sigma(7) > kQuadricUnique * sigma(0); }
     // Whether they fit a pencil, each member through them to rounding.
     bool on_pencil() const { return near_pencil() && sigma(8) <= kPencilFit * sigma(0); }
+    // Whether they fit a pencil far closer than any wider family, however near that family: the
+    // hyperbola across a short triangle of two rulings far from a hyperboloid's waist runs nearly
+    // straight, and its points fit a third quadric to 2.5e-7 and 2.9e-7 of the largest singular
+    // value, within what near_pencil takes, though the pencil's fit 25 and 1500 times closer.
+    bool pencil_apart() const { return fits_family() && sigma(7) > kPencilApart * sigma(8); }
 };
 
 std::optional<SidesFit> sidesFit(const std::vector<Ribbon>& sides)
@@ -1187,7 +1195,7 @@ std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides)
 {
     const std::vector<GivenForm> forms = givenForms(sides);
     const std::optional<SidesFit> fit = sidesFit(sides);
-    if (forms.empty() || !fit || !fit->near_pencil())
+    if (forms.empty() || !fit || !(fit->near_pencil() || fit->pencil_apart()))
         return std::nullopt;
     const auto member = [&](double angle) -> Eigen::VectorXd {
         return std::cos(angle) * fit->v.col(8) + std::sin(angle) * fit->v.col(9);

@@ -162,29 +162,30 @@ std::vector<HuntCase> cases(const Draw& draw, int seeds, const std::vector<HuntC
 
 // Alike on main: estimated, a quad at 6.4e-4 of rulings 2.76 rad apart round the waist of a
 // hyperboloid of axes 0.408, 0.411, 0.848 is made as sound 0.164 rad off the pencil's nearest
-// member (0.0205 along the sides, 2.4e-3 of the size off). Given the hyperboloid's own ribbons,
-// triangles far from the waist (seeds 10, 24) are made 0.0216 and 0.0346 rad off it (0.0174 and
-// 0.0266 along the sides). Given a saddle's own ribbons turned by 0.04, a triangle of its rulings
-// and a side bumped 1.5e-7 (seed 9) turns its patch 0.118 rad off the saddle, over 2.5 times the
-// turn. Cone quads over heights 0.137 to 1.01 and 0.411 to 0.991 (seeds 4, 5) given ribbons are not
+// member (0.0205 along the sides, 2.4e-3 of the size off). Given a saddle's own ribbons turned by
+// 0.04, a triangle of its rulings and a side bumped 1.5e-7 (seed 9) turns its patch 0.118 rad off
+// the saddle, over 2.5 times the turn. Cone quads over heights 0.137 to 1.01 and 0.411 to 0.991 (seeds 4, 5) given ribbons are not
 // judged: their own estimates are refused 0.0146 and 0.0134 rad off the quadric their sides lie on.
 const std::vector<HuntCase> kWrong = {
-    {kFarFromTheWaist, 1, -1.0}, {kFarFromTheWaist, 10, 0.0}, {kFarFromTheWaist, 24, 0.0},
-    {kNearlyOfLines, 9, 0.04},   {kRuledConic, 4, 0.0},       {kRuledConic, 4, 0.04},
-    {kRuledConic, 5, 0.0},       {kRuledConic, 5, 0.04}};
+    {kFarFromTheWaist, 1, -1.0}, {kNearlyOfLines, 9, 0.04}, {kRuledConic, 4, 0.0},
+    {kRuledConic, 4, 0.04},      {kRuledConic, 5, 0.0},     {kRuledConic, 5, 0.04}};
 
-// Given the hyperboloid's own ribbons turned by 0.04, a triangle (seed 6, above) was made with its
-// sides 0.0575 rad off the sheet, its ribbons read off the pencil's paraboloid once the hyperboloid
-// its given curvatures pick was refused for the turn; and a quad at 1.05e-4 (seed 13, past the
-// sweep) 0.0492, held to a member 0.04 rad off the ribbons that the curvatures, read across the
-// turned normals rather than the member's own, picked. Now each keeps 0.04.
-const std::vector<HuntCase> kPickedMemberTurned = {{kFarFromTheWaist, 13, 0.04}};
+// Past the sweep, alike on main before the pencil member was picked by the given curvatures:
+// given the hyperboloid's own ribbons, triangles far from the waist (seeds 10, 24), whose nearly
+// straight hyperbola lets the points fit a wider family nearly, were held to no member and made
+// 0.0216 and 0.0346 rad off the sheet (0.0174 and 0.0266 along the sides); now 2.6e-7 and 1.3e-5.
+// Given them turned by 0.04, a quad at 1.05e-4 (seed 13) was made 0.0492 off along the sides,
+// held to a member 0.04 rad off the ribbons that the curvatures, read across the turned normals
+// rather than the member's own, picked; and a triangle (seed 6, in the sweep) 0.0575, its ribbons
+// read off the pencil's paraboloid once the hyperboloid was refused for the turn. Now each 0.04.
+const std::vector<HuntCase> kPickedMember = {
+    {kFarFromTheWaist, 10, 0.0}, {kFarFromTheWaist, 24, 0.0}, {kFarFromTheWaist, 13, 0.04}};
 
 INSTANTIATE_TEST_SUITE_P(NearlyOfLines, MultiPatchHunt75, testing::ValuesIn(cases(kNearlyOfLines, 8, kWrong)), caseName);
 INSTANTIATE_TEST_SUITE_P(FarFromTheWaist, MultiPatchHunt75, testing::ValuesIn(cases(kFarFromTheWaist, 8, kWrong)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(RuledConic, MultiPatchHunt75, testing::ValuesIn(cases(kRuledConic, 8, kWrong)), caseName);
-INSTANTIATE_TEST_SUITE_P(PickedMemberTurned, MultiPatchHunt75, testing::ValuesIn(kPickedMemberTurned), caseName);
+INSTANTIATE_TEST_SUITE_P(PickedMember, MultiPatchHunt75, testing::ValuesIn(kPickedMember), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt75, testing::ValuesIn(kWrong), caseName);
 
 // Grids of rulings among neighbours, whose curves fix the sheet: given its own ribbons, on it.
