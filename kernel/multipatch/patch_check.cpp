@@ -649,8 +649,8 @@ constexpr double kPencilNormal = 5e-3;
 // that value, though no quadric holds them, and one picked from those two left the torus so
 // that the strip's pieces met with their curvatures 0.085 of the size apart along their cut.
 constexpr double kPencilFit = 1e-9;
-// How many times the one but least singular value a third quadric's must be for the points to
-// fit the pencil apart from any wider family.
+// How many times the pencil's fit (the one but least singular value) a third quadric's must
+// stand above for the points to fit the pencil apart from any wider family.
 constexpr double kPencilApart = 10.0;
 
 // The member of the pencil of quadrics `first` + λ `second` (coefficients in the order of
