@@ -855,13 +855,18 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // 0.361 off the pencil's member nearest them (of three measured). Given
                 // ribbons' curvatures pick the member first: read off their normals alone, which
                 // every member shares at the corners, quads given a hyperboloid's own were held to
-                // the paraboloid and made 0.0418 rad off the hyperboloid.
-                across[f] = takeSurface(with_shared_halves, gregory_patch::given_pencil_member(sides));
+                // the paraboloid and made 0.0418 rad off the hyperboloid. Where the given normals
+                // leave the member so picked, the face follows them, its ribbons' estimates read off
+                // that member still and not off the pencil's paraboloid or another fit: a triangle
+                // given a hyperboloid's ribbons turned by 0.04 rad, read off the paraboloid, was made
+                // 0.0575 rad off the hyperboloid along its sides (0.04 read off the hyperboloid).
+                const auto member = gregory_patch::given_pencil_member(sides);
+                across[f] = takeSurface(with_shared_halves, member);
                 if (!across[f])
                     across[f] = gregory_patch::ruled_quadric(sides);
-                if (!across[f])
+                if (!across[f] && !member)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::pencil_paraboloid(sides));
-                if (!across[f])
+                if (!across[f] && !member)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (trueCorners(sides) <= kMostCornersHeldAcross)
                     held[f] = across[f];

@@ -649,6 +649,9 @@ constexpr double kPencilNormal = 5e-3;
 // that value, though no quadric holds them, and one picked from those two left the torus so
 // that the strip's pieces met with their curvatures 0.085 of the size apart along their cut.
 constexpr double kPencilFit = 1e-9;
+// How many times the pencil's fit (the one but least singular value) a third quadric's must
+// stand above for the points to fit the pencil apart from any wider family.
+constexpr double kPencilApart = 10.0;
 
 // The member of the pencil of quadrics `first` + λ `second` (coefficients in the order of
 // quadricMonomials) whose gradient at the frames' points stands square to their cross tangents,
@@ -687,6 +690,11 @@ struct SidesFit {
     bool near_pencil() const { return fits_family() && sigma(7) > kQuadricUnique * sigma(0); }
     // Whether they fit a pencil, each member through them to rounding.
     bool on_pencil() const { return near_pencil() && sigma(8) <= kPencilFit * sigma(0); }
+    // Whether they fit a pencil far closer than any wider family, however near that family: the
+    // hyperbola across a short triangle of two rulings far from a hyperboloid's waist runs nearly
+    // straight, and its points fit a third quadric to 2.5e-7 and 2.9e-7 of the largest singular
+    // value, within what near_pencil takes, though the pencil's fit 25 and 1500 times closer.
+    bool pencil_apart() const { return fits_family() && sigma(7) > kPencilApart * sigma(8); }
 };
 
 std::optional<SidesFit> sidesFit(const std::vector<Ribbon>& sides)
@@ -1160,12 +1168,17 @@ std::vector<GivenForm> givenForms(const std::vector<Ribbon>& sides)
 }
 
 // The sum of squares of the given forms' misses of the quadric's, each times its side's length.
+// The quadric's are read across its own tangent plane, as the caller's are across theirs: read
+// along the caller's across direction, which leaves the member's plane where the given normals
+// turn off it, a quad given a hyperboloid's ribbons turned by 0.04 rad picked a member facing 0.04
+// rad off them, not the hyperboloid, and was made 0.0492 rad off the sheet along its sides.
 double givenFormMiss(const HeldSurface& surface, const std::vector<GivenForm>& forms)
 {
     double miss = 0.0;
     for (const GivenForm& form : forms) {
-        const double way = surface.normal(form.position).dot(form.normal) < 0.0 ? -1.0 : 1.0;
-        const Eigen::Vector3d across = form.normal.cross(form.tangent).normalized();
+        const Eigen::Vector3d normal = surface.normal(form.position);
+        const double way = normal.dot(form.normal) < 0.0 ? -1.0 : 1.0;
+        const Eigen::Vector3d across = (way * normal).cross(form.tangent).normalized();
         const auto add = [&](double given, double own) {
             if (!std::isnan(given))
                 miss += std::pow((given - way * own) * form.length, 2);
@@ -1182,7 +1195,7 @@ std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides)
 {
     const std::vector<GivenForm> forms = givenForms(sides);
     const std::optional<SidesFit> fit = sidesFit(sides);
-    if (forms.empty() || !fit || !fit->near_pencil())
+    if (forms.empty() || !fit || !(fit->near_pencil() || fit->pencil_apart()))
         return std::nullopt;
     const auto member = [&](double angle) -> Eigen::VectorXd {
         return std::cos(angle) * fit->v.col(8) + std::sin(angle) * fit->v.col(9);

@@ -137,15 +137,17 @@ std::optional<HeldSurface> ruled_quadric(const std::vector<Ribbon>& sides);
 // the nearest.
 std::optional<HeldSurface> pencil_paraboloid(const std::vector<Ribbon>& sides);
 
-// Where the sides' points fit a pencil of quadrics, nearly (as pencil_paraboloid reads it), and a
-// caller gives ribbons along some of them, the member whose curvatures across and twists at the
-// given ends match the caller's, least squares, each miss times its side's length; none where the
-// points fit no pencil or the member lies off them by more than 1e-5 of their size or faces
-// against their ribbons. The hyperbola across a triangle of two rulings fits its pencil to 1.5e-9
-// of the largest singular value only, where its lines fit it to rounding. Every member of a skew quad's pencil shares the
-// normals at its corners, and the ribbons between them are the estimate bent by the caller's
-// differences at the ends: the normals leave the member open, the forms given with them pin it.
-// Whether the member keeps to what is given is keep_to's to judge.
+// Where the sides' points fit a pencil of quadrics, nearly (as pencil_paraboloid reads it) or far
+// closer than any wider family, and a caller gives ribbons along some of them, the member whose
+// curvatures across and twists at the given ends match the caller's, least squares, each miss
+// times its side's length, the member's read across its own tangent plane as the caller's are
+// across theirs; none where the points fit no pencil or the member lies off them by more than 1e-5
+// of their size or faces against their ribbons. The hyperbola across a triangle of two rulings
+// fits its pencil to 1.5e-9 of the largest singular value only, where its lines fit it to
+// rounding. Every member of a skew quad's pencil shares the normals at its corners, and the
+// ribbons between them are the estimate bent by the caller's differences at the ends: the normals
+// leave the member open, the forms given with them pin it. Whether the member keeps to what is
+// given is keep_to's to judge.
 std::optional<HeldSurface> given_pencil_member(const std::vector<Ribbon>& sides);
 
 // The surface a face cut at its reflex corners lies on: its drawn sphere, or else the one quadric
