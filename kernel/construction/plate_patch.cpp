@@ -432,24 +432,27 @@ bool spansNoArea(const SideGrid& grid)
 // turns back across it, where a smooth plate's turns between neighbours by what its bending
 // gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
 // turning back. A plate may also turn over gradually, its normals following the turn over many
-// neighbours, so each is held against the way its frame faces there too (the corners' ways
-// blended), and facing more than a right angle from it is a fold as well. A vanishing normal (a
-// collapsed corner) counts as neither way.
+// neighbours, so each is held against the way its frame's corners face there too (the normal of
+// the bilinear patch through them, which a side's own waves leave alone), and facing more than a
+// right angle from it is a fold as well. A vanishing normal (a collapsed corner) counts as
+// neither way.
 std::optional<std::pair<double, double>> foldOf(const SideGrid& grid, const std::array<Vec, 4>& corners)
 {
     constexpr double kVanishing = 1e-8;
     constexpr double kTurnedBack = 0.9;
-    // Where the corners' ways blend to less than this, they disagree too far (a frame that wraps)
-    // to say which way the plate should face there.
-    constexpr double kClearWay = 0.5;
+    // Where the corners' bilinear patch crosses its directions at less than this sine, it is
+    // too near folding itself (a frame that wraps, a collapsed side) to say which way the plate
+    // should face there.
+    constexpr double kClearWay = 0.25;
     const auto showing = [&](const Vec& a) { return a.norm() > kVanishing * grid.largest; };
     const auto opposite = [&](const Vec& a, const Vec& b) {
         return showing(a) && showing(b) && a.dot(b) < -kTurnedBack * a.norm() * b.norm();
     };
     const auto againstFrame = [&](const Vec& a, double u, double v) {
-        const Vec way = (1 - u) * (1 - v) * corners[0] + u * (1 - v) * corners[1] + (1 - u) * v * corners[2] +
-                        u * v * corners[3];
-        return showing(a) && way.norm() > kClearWay && a.dot(way) < 0.0;
+        const Vec alongU = (1 - v) * (corners[1] - corners[0]) + v * (corners[3] - corners[2]);
+        const Vec alongV = (1 - u) * (corners[2] - corners[0]) + u * (corners[3] - corners[1]);
+        const Vec way = alongU.cross(alongV);
+        return showing(a) && way.norm() > kClearWay * alongU.norm() * alongV.norm() && a.dot(way) < 0.0;
     };
     const auto& n = grid.normals;
     for (std::size_t i = 0; i < grid.us.size(); ++i)
@@ -461,19 +464,13 @@ std::optional<std::pair<double, double>> foldOf(const SideGrid& grid, const std:
     return std::nullopt;
 }
 
-// The way the frame faces at each corner, (0, 0), (1, 0), (0, 1), (1, 1): the cross product of
-// its two sides' tangents there, as the Coons patch takes them, of unit length, or zero where a
-// corner's side collapses or its sides run on along one another.
-std::array<Vec, 4> cornerWays(const Surface& coons)
+// The frame's corners, (0, 0), (1, 0), (0, 1), (1, 1), as the Coons patch meets them.
+std::array<Vec, 4> cornersOf(const Surface& coons)
 {
-    std::array<Vec, 4> ways;
-    for (int k = 0; k < 4; ++k) {
-        const SurfaceEvaluation e = coons.evaluateDerivatives(k % 2, k / 2, 1);
-        const Vec way = e.du.asVector().cross(e.dv.asVector());
-        const double scale = e.du.magnitude() * e.dv.magnitude();
-        ways[static_cast<std::size_t>(k)] = way.norm() > 1e-8 * scale ? Vec(way.normalized()) : Vec::Zero();
-    }
-    return ways;
+    std::array<Vec, 4> corners;
+    for (int k = 0; k < 4; ++k)
+        corners[static_cast<std::size_t>(k)] = coons.evaluate(k % 2, k / 2).asVector();
+    return corners;
 }
 
 } // namespace
@@ -503,7 +500,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
     patch->coons = coons;
     patch->order = order_;
-    const std::array<Vec, 4> corners = cornerWays(*coons);
+    const std::array<Vec, 4> corners = cornersOf(*coons);
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
     // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
     // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
