@@ -431,22 +431,46 @@ bool spansNoArea(const SideGrid& grid)
 // nearly opposite ways (more than 154 degrees apart). A fold's normal passes through zero and
 // turns back across it, where a smooth plate's turns between neighbours by what its bending
 // gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
-// turning back. A vanishing normal (a collapsed corner) counts as neither way.
-std::optional<std::pair<double, double>> foldOf(const SideGrid& grid)
+// turning back. A plate may also turn over gradually, its normals following the turn over many
+// neighbours, so each is held against the way its frame's corners face there too (the normal of
+// the bilinear patch through them, which a side's own waves leave alone), and facing more than a
+// right angle from it is a fold as well. A vanishing normal (a collapsed corner) counts as
+// neither way.
+std::optional<std::pair<double, double>> foldOf(const SideGrid& grid, const std::array<Vec, 4>& corners)
 {
     constexpr double kVanishing = 1e-8;
     constexpr double kTurnedBack = 0.9;
+    // Where the corners' bilinear patch crosses its directions at less than this sine, it is
+    // too near folding itself (a frame that wraps, a collapsed side) to say which way the plate
+    // should face there.
+    constexpr double kClearWay = 0.25;
+    const auto showing = [&](const Vec& a) { return a.norm() > kVanishing * grid.largest; };
     const auto opposite = [&](const Vec& a, const Vec& b) {
-        return a.norm() > kVanishing * grid.largest && b.norm() > kVanishing * grid.largest &&
-               a.dot(b) < -kTurnedBack * a.norm() * b.norm();
+        return showing(a) && showing(b) && a.dot(b) < -kTurnedBack * a.norm() * b.norm();
+    };
+    const auto againstFrame = [&](const Vec& a, double u, double v) {
+        const Vec alongU = (1 - v) * (corners[1] - corners[0]) + v * (corners[3] - corners[2]);
+        const Vec alongV = (1 - u) * (corners[2] - corners[0]) + u * (corners[3] - corners[1]);
+        const Vec way = alongU.cross(alongV);
+        return showing(a) && way.norm() > kClearWay * alongU.norm() * alongV.norm() && a.dot(way) < 0.0;
     };
     const auto& n = grid.normals;
     for (std::size_t i = 0; i < grid.us.size(); ++i)
         for (std::size_t j = 0; j < grid.vs.size(); ++j)
             if ((i + 1 < grid.us.size() && opposite(n[i][j], n[i + 1][j])) ||
-                (j + 1 < grid.vs.size() && opposite(n[i][j], n[i][j + 1])))
+                (j + 1 < grid.vs.size() && opposite(n[i][j], n[i][j + 1])) ||
+                againstFrame(n[i][j], grid.us[i], grid.vs[j]))
                 return std::pair{grid.us[i], grid.vs[j]};
     return std::nullopt;
+}
+
+// The frame's corners, (0, 0), (1, 0), (0, 1), (1, 1), as the Coons patch meets them.
+std::array<Vec, 4> cornersOf(const Surface& coons)
+{
+    std::array<Vec, 4> corners;
+    for (int k = 0; k < 4; ++k)
+        corners[static_cast<std::size_t>(k)] = coons.evaluate(k % 2, k / 2).asVector();
+    return corners;
 }
 
 } // namespace
@@ -476,6 +500,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
     patch->coons = coons;
     patch->order = order_;
+    const std::array<Vec, 4> corners = cornersOf(*coons);
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
     // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
     // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
@@ -500,14 +525,14 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
         Quality q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto fold = foldOf(sideGrid(*surface, *arranged));
+            auto fold = foldOf(sideGrid(*surface, *arranged), corners);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
             for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldOf(sideGrid(*held, *arranged)); !heldFold) {
+                if (const auto heldFold = foldOf(sideGrid(*held, *arranged), corners); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
                     q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);

@@ -327,36 +327,45 @@ TEST_F(PlateHunt16, HeavierWeightsMakeTheRectangleOrANamedRefusal)
         }
 }
 
-// The saddle z = x y over the unit square framed by four of its rulings: the plate meets its frame
-// and faces the paraboloid's way everywhere; run evenly it is the paraboloid.
-void expectSaddles(const std::vector<Drawn>& runs, std::uint64_t seed)
+// The saddle z = x y over the unit square framed by four of its rulings, each run drawn in every
+// scene, its plate faired at G0 and G1 and handed to check with its frame and sides.
+void forEachSaddlePlate(const std::vector<Drawn>& runs, std::uint64_t seed,
+                        const std::function<void(const Drawn&, const Frame&, const std::vector<int>&, int)>& check)
 {
-    const auto hyparNormal = [](const Vec3& p) { return Vec3(-p.y(), -p.x(), 1.0); };
     for (const Drawn& drawn : runs)
         for (const Scene& scene : kScenes) {
             const Frame frame = sceneFrame(scene, ++seed);
             const std::vector<int> sides = framed(frame, drawn, {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}});
             for (const int order : {0, 1}) {
                 SCOPED_TRACE(named(drawn, scene) + " G" + std::to_string(order));
-                const int plate = faired(sides, order, 1e-6 * scene.scale);
-                if (plate <= 0) {
-                    ADD_FAILURE() << "refused: " << plateError();
-                    continue;
-                }
-                EXPECT_LE(frameGap(frame, plate, sides), 1e-6 + frame.rounding());
-                expectOneWay(facing(frame, plate, hyparNormal));
-                if (drawn.figure != 1.0)
-                    continue;
-                const Bounds b = boundsOf(plate);
-                double off = 0.0;
-                for (int i = 0; i <= 20; ++i)
-                    for (int j = 0; j <= 20; ++j) {
-                        const Vec3 p = frame.local(plateAt(plate, b.at(i / 20.0, j / 20.0)));
-                        off = std::max(off, std::abs(p.z() - p.x() * p.y()));
-                    }
-                EXPECT_LE(off, 1e-6 + frame.rounding()) << "the plate leaves the paraboloid";
+                check(drawn, frame, sides, faired(sides, order, 1e-6 * scene.scale));
             }
         }
+}
+
+// The saddle's plate meets its frame and faces the paraboloid's way everywhere; run evenly it is
+// the paraboloid.
+void expectSaddles(const std::vector<Drawn>& runs, std::uint64_t seed)
+{
+    const auto hyparNormal = [](const Vec3& p) { return Vec3(-p.y(), -p.x(), 1.0); };
+    forEachSaddlePlate(runs, seed, [&](const Drawn& drawn, const Frame& frame, const std::vector<int>& sides, int plate) {
+        if (plate <= 0) {
+            ADD_FAILURE() << "refused: " << plateError();
+            return;
+        }
+        EXPECT_LE(frameGap(frame, plate, sides), 1e-6 + frame.rounding());
+        expectOneWay(facing(frame, plate, hyparNormal));
+        if (drawn.figure != 1.0)
+            return;
+        const Bounds b = boundsOf(plate);
+        double off = 0.0;
+        for (int i = 0; i <= 20; ++i)
+            for (int j = 0; j <= 20; ++j) {
+                const Vec3 p = frame.local(plateAt(plate, b.at(i / 20.0, j / 20.0)));
+                off = std::max(off, std::abs(p.z() - p.x() * p.y()));
+            }
+        EXPECT_LE(off, 1e-6 + frame.rounding()) << "the plate leaves the paraboloid";
+    });
 }
 
 // The uniform nets refuse the light weight as folding at (0, 0) and make the uneven spans' G1 plate
@@ -366,17 +375,21 @@ TEST_F(PlateHunt16, SaddleFramesOfRationalRulings)
     expectSaddles({{Run::Spike, 1, 1.0, false}, {Run::Dip, 5, 1e3, true}, {Run::Uneven, 3, 99.0, true}}, 1800);
 }
 
-// Made turned over at G0 and G1 and every scene, where the uniform nets refuse them as folding (at
-// (0, 0.944) and (0, 0.55)): the degree 3 side of weight 300 gives cells facing down to -0.657 of
-// the paraboloid's normal, the corner knot of weights 100 down to -0.459. The Coons patch of the
-// sides turns so itself (its unfaired interpolant faces down to the same -0.657, beside v = 1 for
-// u in [0.26, 0.46], where the side barely moves while the one across runs behind its parameter);
-// the graded nets follow that turn smoothly over many cells, where the uniform ones broke it into
-// neighbours nearly opposite, and the fold check looks only for neighbours more than 154 degrees
-// apart.
-TEST_F(PlateHunt16, DISABLED_SaddleFramesOfHeavyInnerWeightsAreMadeTurnedOver)
+// The degree 3 side of weight 300 and the corner knot of weights 100 give a Coons patch that turns
+// over itself beside v = 1 for u in [0.26, 0.46], where the side barely moves while the one across
+// runs behind its parameter: its interpolant faces down to -0.657 of the paraboloid's normal. The
+// graded nets follow that turn smoothly over many cells (made, they face down to -0.657 and -0.459),
+// so no two neighbours point opposite ways; the plate is refused as folding where it faces more
+// than a right angle from its frame's corners, naming where.
+TEST_F(PlateHunt16, SaddleFramesOfHeavyInnerWeightsAreRefusedAsFolding)
 {
-    expectSaddles({{Run::Spike, 3, 300.0, false}, {Run::CornerKnot, 3, 100.0, false}}, 1850);
+    forEachSaddlePlate({{Run::Spike, 3, 300.0, false}, {Run::CornerKnot, 3, 100.0, false}}, 1850,
+                       [](const Drawn&, const Frame&, const std::vector<int>&, int plate) {
+                           ASSERT_LE(plate, 0) << "made turned over";
+                           const std::string why = plateError();
+                           EXPECT_NE(why.find("folds over itself at (u, v) = ("), std::string::npos) << why;
+                           expectNamedRefusal(why);
+                       });
 }
 
 // The great circle arc from a to b on the unit sphere about the origin as a rational quadratic,
