@@ -56,6 +56,7 @@ struct Scene {
 const Scene kScenes[] = {{"unit", 1.0, 0.0, 1501u},
                          {"1em4_far", 1e-4, 10.0, 1502u},
                          {"1e5_far", 1e5, 1e8, 1503u},
+                         {"1em4_a_million_out", 1e-4, 100.0, 1505u},
                          {"1e3_turned", 1e3, 0.0, 1504u}};
 
 Placement placementOf(const Scene& scene) { return turnedPlacement(scene.seed, scene.far * Vec(1.0, -2.0, 3.0), scene.scale); }
