@@ -43,6 +43,10 @@ constexpr double kStraightShare = 1e-3;
 // How far a curve may stray from its chord, as a multiple of the most it does at the chord's
 // quarter points and middle (a parabola strays most at the middle, as far as there).
 constexpr double kDepartureAllowance = 1.5;
+// How many units of rounding of the points' coordinates a departure from the chord may be and
+// still be only their rounding: a curve's point sums a few rounded terms, and 300 out a straight
+// side's read up to 5.
+constexpr double kRoundingUnits = 16.0;
 
 // A stretch of a curve between two of its parameters, with its ends' points and how far the curve
 // strays from the chord between them.
@@ -79,10 +83,17 @@ struct MeetingSearch {
 Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, double t1, const Eigen::Vector3d& p1)
 {
     double most = 0.0;
+    double magnitude = std::max(p0.lpNorm<Eigen::Infinity>(), p1.lpNorm<Eigen::Infinity>());
     for (const double along : {0.25, 0.5, 0.75}) {
         const Eigen::Vector3d c = curve.evaluate(t0 + along * (t1 - t0)).asVector();
         most = std::max(most, CurveUtils::closestOnSegments(c, c, p0, p1).distance);
+        magnitude = std::max(magnitude, c.lpNorm<Eigen::Infinity>());
     }
+    // Far from the origin a straight stretch still reads a departure, the rounding of the points
+    // it is read from; halving never shrinks that below a thousandth of a contact a million
+    // sizes out, and the search would go on to its deepest level.
+    if (most <= kRoundingUnits * std::numeric_limits<double>::epsilon() * magnitude)
+        most = 0.0;
     return {&curve, t0, t1, p0, p1, kDepartureAllowance * most};
 }
 

@@ -56,6 +56,7 @@ struct Scene {
 const Scene kScenes[] = {{"unit", 1.0, 0.0, 1501u},
                          {"1em4_far", 1e-4, 10.0, 1502u},
                          {"1e5_far", 1e5, 1e8, 1503u},
+                         {"1em4_a_million_out", 1e-4, 100.0, 1505u},
                          {"1e3_turned", 1e3, 0.0, 1504u}};
 
 Placement placementOf(const Scene& scene) { return turnedPlacement(scene.seed, scene.far * Vec(1.0, -2.0, 3.0), scene.scale); }
@@ -380,32 +381,20 @@ Sides repeatedKnotSquare(const Placement& place)
     return sides;
 }
 
-class FillHunt15FarSquares : public testing::TestWithParam<double> {};
+// Up to a million of its sizes out (the origin 100 (1, -2, 3) away) the square is valid. That far
+// a straight side's departure from its chords is the rounding of the points it is read from,
+// which halving never brings below a thousandth of the contact: read so, the check took 0.85 s at
+// 50 out and ran past 90 s at 70 and 100 out. CTest stops this suite at a fixed time.
+class FillHunt15FarSquaresInBoundedTime : public testing::TestWithParam<double> {};
 
-TEST_P(FillHunt15FarSquares, TheSquareOfRepeatedKnotsIsValid)
+TEST_P(FillHunt15FarSquaresInBoundedTime, TheSquareOfRepeatedKnotsIsValid)
 {
     const Placement place = turnedPlacement(1400u, GetParam() * Vec(1.0, -2.0, 3.0), 1e-4);
     const auto contact = contactOf(repeatedKnotSquare(place), place);
     EXPECT_FALSE(contact) << contact->describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Out, FillHunt15FarSquares, testing::Values(0.0, 1.0, 10.0, 30.0));
-
-// 1e6 of its sizes out (the origin 100 (1, -2, 3) away) the check runs past 90 s, with or without
-// the changes to it: the loop is right, but in pointsWithin (construction/nsided_loop.cpp) the
-// departure of a stretch from its chord, read from points some 370 out, is their rounding, 5e-14
-// to 1.8e-13, which never halves below the 1e-13 (a thousandth of the contact) that ends the
-// halving. Two stretches that follow one another along a straight side stay within the contact
-// of each other at their join, so each such pair is halved to the 48th level, its halves
-// branching once they are shorter than the contact: 2.5 to 3.9 million calls a pair. At 30 out
-// the check takes under a millisecond, at 50 out 0.8 s (main) and 0.85 s (this branch), at 70 and
-// 100 out more than 90 s on both, when it was stopped.
-TEST(FillHunt15, DISABLED_TheSquareOfRepeatedKnotsAMillionSizesOutIsCheckedInTime)
-{
-    const Placement place = turnedPlacement(1400u, 100.0 * Vec(1.0, -2.0, 3.0), 1e-4);
-    const auto contact = contactOf(repeatedKnotSquare(place), place);
-    EXPECT_FALSE(contact) << contact->describe();
-}
+INSTANTIATE_TEST_SUITE_P(Out, FillHunt15FarSquaresInBoundedTime, testing::Values(0.0, 1.0, 10.0, 30.0, 50.0, 70.0, 100.0));
 
 std::optional<orn::geometry::SidesAlong> alongOf(const Sides& sides, const Placement& place)
 {
