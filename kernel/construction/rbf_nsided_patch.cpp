@@ -1,5 +1,6 @@
 #include "construction/rbf_nsided_patch.h"
 
+#include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
 #include "surfaces/curve_on_surface.h"
 #include "foundation/spline_core.h"
@@ -31,6 +32,10 @@ constexpr double kBoundaryFitWeight = 1e3;
 // Points along each boundary curve at which a patch's deviation is measured: the fit's samples
 // say little of the curves between them.
 constexpr int kQualityStations = 100;
+// Golden sections for a peak of the miss between two stations, and the share of their span it is
+// found to: a tenth of a percent of a span near a peak changes the miss by far less.
+constexpr int kPeakRefinements = 30;
+constexpr double kPeakResolution = 1e-3;
 // Points along each boundary curve from which the loop's area vector is summed.
 constexpr int kAreaStations = 50;
 // The cosine of the largest turn of the samples' plane off the loop's spanning plane (30 degrees)
@@ -613,34 +618,73 @@ std::vector<double> RBFNSidedPatch::distancesTo(const Surface& surface, std::spa
 
 std::vector<Point3D> RBFNSidedPatch::boundaryStations(int stations) const
 {
-    const auto& curves = getBoundaryCurves();
     std::vector<Point3D> points;
+    for (const Curve* curve : measuredCurves())
+        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curve, stations))
+            points.push_back(curve->evaluate(parameter));
+    return points;
+}
+
+std::vector<const Curve*> RBFNSidedPatch::measuredCurves() const
+{
+    const auto& curves = getBoundaryCurves();
+    std::vector<const Curve*> measured;
     for (std::size_t k = 0; k < curves.size(); ++k) {
         const int level = k < parameters.continuity_levels.size() ? parameters.continuity_levels[k] : 1;
-        if (!curves[k] || level == kLeaveCurveOut)
-            continue;
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations))
-            points.push_back(curves[k]->evaluate(parameter));
+        if (curves[k] && level != kLeaveCurveOut)
+            measured.push_back(curves[k].get());
     }
-    return points;
+    return measured;
+}
+
+RBFNSidedPatch::BoundaryMiss RBFNSidedPatch::measureBoundary(const Surface& surface, int stations) const
+{
+    BoundaryMiss miss;
+    const std::vector<Point3D> points = boundaryStations(stations);
+    const std::vector<double> distances = distancesTo(surface, points);
+    for (const double d : distances) {
+        miss.max = std::max(miss.max, d);
+        miss.rms += d * d;
+    }
+    miss.rms = distances.empty() ? 0.0 : std::sqrt(miss.rms / distances.size());
+    // The net is held at fewer points than the stations, yet its miss ripples between each pair of
+    // them, so it peaks between stations: each local maximum of a curve's stations is searched for
+    // its peak between its neighbours.
+    std::size_t first = 0;
+    for (const Curve* curve : measuredCurves()) {
+        const std::vector<double> at = BoundaryConstraintExtractor::sampleParameters(*curve, stations);
+        const auto distanceAt = [&](double t) {
+            const Point3D p = curve->evaluate(t);
+            return -distancesTo(surface, std::span(&p, 1)).front();
+        };
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const double d = distances[first + k];
+            const bool leftLower = k == 0 || distances[first + k - 1] <= d;
+            const bool rightLower = k + 1 == at.size() || distances[first + k + 1] <= d;
+            if (!leftLower || !rightLower)
+                continue;
+            const double a = at[k == 0 ? 0 : k - 1], b = at[k + 1 == at.size() ? k : k + 1];
+            const double peak = -foundation::goldenSectionMinimum(distanceAt, a, b, kPeakRefinements,
+                                                                  kPeakResolution * (b - a))
+                                     .second;
+            miss.max = std::max(miss.max, peak);
+        }
+        first += at.size();
+    }
+    return miss;
 }
 
 double RBFNSidedPatch::boundaryDeviation(const Surface& surface, int stations) const
 {
-    const std::vector<double> distances = distancesTo(surface, boundaryStations(stations));
-    return distances.empty() ? 0.0 : *std::max_element(distances.begin(), distances.end());
+    return measureBoundary(surface, stations).max;
 }
 
 SurfaceQualityMetrics RBFNSidedPatch::measureQuality(const Surface& surface) const
 {
     SurfaceQualityMetrics m;
-    const std::vector<double> distances = distancesTo(surface, boundaryStations(kQualityStations));
-    double sumSquares = 0.0;
-    for (const double d : distances) {
-        m.max_deviation = std::max(m.max_deviation, d);
-        sumSquares += d * d;
-    }
-    m.rms_deviation = distances.empty() ? 0.0 : std::sqrt(sumSquares / distances.size());
+    const BoundaryMiss miss = measureBoundary(surface, kQualityStations);
+    m.max_deviation = miss.max;
+    m.rms_deviation = miss.rms;
     m.condition_number = -1.0;
     if (isUsingHRBF()) {
         m.fitting_residual = hrbf_engine ? hrbf_engine->GetLastSolveResidual() : 0.0;

@@ -119,9 +119,10 @@ public:
     // The same figures for another surface over the patch's parameters (a stored copy).
     SurfaceQualityMetrics measureQuality(const Surface& surface) const;
     const SurfaceQualityMetrics& getQualityMetrics() const { return quality_metrics; }
-    // The largest distance of the boundary curves (all but those left out, each at `stations`
-    // evenly spaced parameters) from another surface over the patch's parameters, each point's
-    // foot found from its own place in the fitting plane, as measureQuality measures them.
+    // The largest distance of the boundary curves (all but those left out) from another surface
+    // over the patch's parameters: at `stations` evenly spaced parameters of each and at the peaks
+    // between them, each point's foot found from its own place in the fitting plane, as
+    // measureQuality measures them.
     double boundaryDeviation(const Surface& surface, int stations) const;
     // A grid of 10 (resolution 0), 30 (2) or 20 vertices each way over the fitted field, with
     // normals, (u, v) and quads; empty before a fit.
@@ -194,9 +195,17 @@ private:
     std::optional<double> heightAt(double x, double y) const;
     // (x, y) of the plane at patch parameters (u, v).
     Eigen::Vector2d planePoint(double u, double v) const;
-    // Points of the boundary curves (all but those left out), each at `stations` evenly spaced
-    // parameters.
+    // Points of the measured curves, each at `stations` evenly spaced parameters.
     std::vector<Point3D> boundaryStations(int stations) const;
+    // The boundary curves the patch is measured against: all but those left out.
+    std::vector<const Curve*> measuredCurves() const;
+    // The patch's miss of its curves: the largest distance all along them and the RMS over the
+    // stations.
+    struct BoundaryMiss {
+        double max = 0.0;
+        double rms = 0.0;
+    };
+    BoundaryMiss measureBoundary(const Surface& surface, int stations) const;
     // Each point's distance from the surface: to its nearest foot, searched from the parameters
     // of its place in the fitting plane.
     std::vector<double> distancesTo(const Surface& surface, std::span<const Point3D> points) const;

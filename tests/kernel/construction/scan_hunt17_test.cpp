@@ -175,8 +175,9 @@ struct Outcome {
     Deviation measured;
 };
 
-// Which true deviation a patch's report is held to: the closest distance from the 100 stations
+// Which true deviation a patch's maximum is held to: the closest distance from the 100 stations
 // per side it measures itself at, or from 401 along each side (its peaks between those stations).
+// Its RMS is held to the one at its stations either way.
 enum class Judge { AtItsStations, AllAlong };
 
 // Fills the loop through the flat entry and judges what comes back against the true deviation.
@@ -198,13 +199,17 @@ Outcome expectTrueFigures(const std::vector<int>& curves, const std::vector<int>
         EXPECT_NEAR(missNamed(error), metrics.max_deviation, 1e-3 * metrics.max_deviation) << error;
         return o;
     }
-    const bool allAlong = judge == Judge::AllAlong;
-    o.measured = trueDeviation(o.surface, curves, allAlong ? kStations : 99);
-    const double share = allAlong ? 0.05 : 1e-3;
-    EXPECT_NEAR(metrics.max_deviation, o.measured.max, share * o.measured.max + 1e-12 * size);
-    EXPECT_NEAR(metrics.rms_deviation, o.measured.rms, 2 * share * o.measured.rms + 1e-12 * size);
-    EXPECT_EQ(metrics.meets_tolerances, o.measured.max <= tolerance ? 1 : 0)
-        << "true deviation " << o.measured.max << ", tolerance " << tolerance;
+    const Deviation atItsStations = trueDeviation(o.surface, curves, 99);
+    EXPECT_NEAR(metrics.rms_deviation, atItsStations.rms, 2e-3 * atItsStations.rms + 1e-12 * size);
+    EXPECT_EQ(metrics.meets_tolerances, metrics.max_deviation <= tolerance ? 1 : 0);
+    o.measured = judge == Judge::AllAlong ? trueDeviation(o.surface, curves) : atItsStations;
+    // No point measured may miss by more than the report; all along, the report may stand above
+    // the points only by what they leave out between them.
+    EXPECT_GE(metrics.max_deviation, o.measured.max - 1e-3 * o.measured.max - 1e-12 * size);
+    if (judge == Judge::AllAlong)
+        EXPECT_LE(metrics.max_deviation, 1.03 * o.measured.max + 1e-12 * size);
+    if (o.measured.max > tolerance)
+        EXPECT_EQ(metrics.meets_tolerances, 0) << "true deviation " << o.measured.max << ", tolerance " << tolerance;
     NSidedQualityMetrics stored{};
     EXPECT_EQ(analyze_nsided_surface_quality_rbf(o.surface, &stored, nullptr, 0), 0);
     EXPECT_NEAR(stored.max_deviation, metrics.max_deviation, 1e-9 * size + 1e-9 * metrics.max_deviation);
@@ -572,17 +577,15 @@ TEST_F(ScanHunt17, LoopsWithASideAHundredthOfTheOthersReportTheDeviationAtTheirS
     fillShortSideLoops(Judge::AtItsStations);
 }
 
-// A patch reports its miss at 100 even stations per side, whatever the side's length; the miss
-// ripples between the 30 to 60 points per side its net is held at (three per sample), under two
-// stations a ripple, and peaks between the stations.
-// Measured along 401 points per side the reports fall short by 28% (the 1:100 triangle at size
-// 1e-4: 1.830e-9 against 2.550e-9; three sides on the sine sheet at 1e-4: 3.746e-9 against
-// 5.207e-9), 21% (sine, 8.3e-4: 2.994e-8 against 3.805e-8), 15% (torus, 1e-4: 1.001e-9 against
-// 1.173e-9), 8% (torus), 6% and 5.2% (turned saddles); and a cylinder loop wrapped 147 degrees (size 2.54e-3)
-// whose true miss 2.5521e-6 is over its tolerance 2.5417e-6 reports 2.5334e-6 and says it meets it.
-// Main reads its samples at their plane places instead and is further off (the sine loop at 1e-4
-// reports 1.238e-9, a torus loop 2.04 against 13.30); it refuses the cylinder loop (by 5.90e-6).
-TEST_F(ScanHunt17, DISABLED_ReportedDeviationsHoldAllAlongTheSides)
+// A patch's miss ripples between the 30 to 60 points per side its net is held at (three per
+// sample), under two of its 100 stations a ripple, and peaks between the stations: read at the
+// stations alone the reports fell short of 401 points per side by up to 28% (the 1:100 triangle at
+// size 1e-4: 1.830e-9 against 2.550e-9), and a cylinder loop wrapped 147 degrees (size 2.54e-3)
+// whose true miss 2.5521e-6 is over its tolerance 2.5417e-6 reported 2.5334e-6 and said it met it.
+// Each peak is now searched for between its stations: the reports stand 0 to 2.7% above the 401
+// points (sine, 8.3e-4: 3.907e-8 against 3.805e-8), the points' own shortfall, for they stand
+// 0 to 0.07% above 1601 points per side; the cylinder loop is refused.
+TEST_F(ScanHunt17, ReportedDeviationsHoldAllAlongTheSides)
 {
     fillTurnedLoops(Judge::AllAlong, [](int) { return false; }, [](int) { return false; });
     fillCylinderLoops(Judge::AllAlong);
