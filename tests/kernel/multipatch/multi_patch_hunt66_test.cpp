@@ -9,9 +9,7 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/curve.h"
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/patch_tears.h"
@@ -29,7 +27,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -44,7 +41,6 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
-using tolvane_test::Tear;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
@@ -123,27 +119,6 @@ HuntNetwork loneFace(const LoneCase& c)
         c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.3, -0.7, 0.6), c.scale, c.far));
 }
 
-// The widest jump of any patch of the network made as `drawing` says (which must be made).
-Tear madeTear(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
-{
-    tolvane::test_support::HardInputRandom random(seed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    EXPECT_EQ(m.code, 0) << m.reason;
-    if (m.code != 0)
-        return {};
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    EXPECT_TRUE(surface);
-    Tear tear;
-    if (surface) {
-        tear = tolvane_test::widestTear(*surface, network.scale);
-        std::printf("%s: patches %d, widest jump %.3g of the unit, in patch %d (%d sides) at (%.6f, %.6f)\n",
-                    network.name.c_str(), surface->num_patches(), tear.jump, tear.patch,
-                    tear.patch < 0 ? 0 : surface->patch(tear.patch).num_sides(), tear.at.x(), tear.at.y());
-    }
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-    return tear;
-}
-
 class MultiPatchHunt66Lone : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 
 // On the sheet as expectOnTheSheet says, or refused naming the figure it missed; where made, each
@@ -157,7 +132,7 @@ TEST_P(MultiPatchHunt66Lone, AreMadeOnTheSheetWhole)
     tolvane_test::printHuntSurface(network, m, true);
     tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
     if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
+        EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
     }
 }
 
@@ -243,7 +218,7 @@ TEST_P(MultiPatchHunt66Rings, AreMadeOfWholePieces)
     const HuntNetwork network = tolvane_test::ringedFace(
         truth, truth, {0.0, 0.0}, 1.0, c.outline,
         tolvane_test::turnedHuntPlacement(660500, Eigen::Vector3d(0.45, -0.55, 0.7), c.scale, c.far));
-    EXPECT_LE(madeTear(network, 660999, c.drawing).jump, kWholeMap) << "a patch tears";
+    EXPECT_LE(tolvane_test::madeTear(network, 660999, c.drawing).jump, kWholeMap) << "a patch tears";
 }
 
 const RingCase kRingCases[] = {

@@ -8,9 +8,7 @@
 // Judged by the closed-form sheet over every cell, by each patch's map running on from its square
 // without a jump, and by the same face drawn with its sides whole.
 
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/patch_tears.h"
@@ -26,7 +24,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -145,27 +142,6 @@ tolvane_test::HuntMade makeFace(const FewCornersCase& c, const HuntNetwork& netw
     return m;
 }
 
-// The widest jump of any patch of the network made as `drawing` says (which must be made).
-double madeTear(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
-{
-    tolvane::test_support::HardInputRandom random(seed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    EXPECT_EQ(m.code, 0) << m.reason;
-    if (m.code != 0)
-        return 0.0;
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    EXPECT_TRUE(surface);
-    double jump = 0.0;
-    if (surface) {
-        const tolvane_test::Tear tear = tolvane_test::widestTear(*surface, network.scale);
-        std::printf("%s: patches %d, widest jump %.3g of the unit\n", network.name.c_str(), surface->num_patches(),
-                    tear.jump);
-        jump = tear.jump;
-    }
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-    return jump;
-}
-
 class MultiPatchHunt72FewCorners : public tolvane_test::RegistryTest,
                                    public testing::WithParamInterface<FewCornersCase> {};
 
@@ -179,7 +155,7 @@ TEST_P(MultiPatchHunt72FewCorners, AreMadeOnTheSheet)
     const tolvane_test::HuntMade m = makeFace(c, network);
     tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
     if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+        EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
     }
     if (c.bend == 0.0) {
         const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
@@ -207,7 +183,7 @@ TEST_P(MultiPatchHunt72OtherSheets, AreMadeAsWhole)
     EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
     EXPECT_LE(m.measure.normal_angle, whole.measure.normal_angle + 5e-3) << "splitting the sides turns the patch";
     EXPECT_LE(m.measure.off, whole.measure.off + 1e-3 * m.measure.size) << "splitting the sides moves the patch";
-    EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+    EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
 }
 
 const HuntDrawing kOtherWay{.other_way = true};
@@ -347,7 +323,7 @@ TEST_P(MultiPatchHunt72Grids, AreMadeOnTheSheet)
     tolvane_test::printHuntSurface(network, m, true);
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
     if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+        EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
     }
 }
 
