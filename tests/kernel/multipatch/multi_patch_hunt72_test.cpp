@@ -11,7 +11,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
-#include "multipatch/patch_tears.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
@@ -24,7 +24,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -37,23 +36,11 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
+using tolvane_test::heightSheet;
+using Sheet = tolvane_test::SplitSheet;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
-// No patch's map from its square jumps by more than this share of the network's unit.
-constexpr double kWholeMap = 1e-9;
-
-// A sheet and where a face drawn about the origin of (s, t) lies in its parameters.
-struct Sheet {
-    std::function<CarriedSurface()> surface;
-    std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
-};
-
-Sheet heightSheet(tolvane::test_support::QuarticSheet form, double size)
-{
-    return {[form] { return tolvane::test_support::quarticSheet(form); },
-            [size](const Eigen::Vector2d& q) { return Eigen::Vector2d(size * q); }};
-}
 
 // z = 0.3 sin(2x + 0.4) cos(1.5y - 0.3): no quadric through any patch of it.
 CarriedSurface sineSheet()
@@ -136,10 +123,7 @@ HuntNetwork fewCornersFace(const FewCornersCase& c, bool split)
 
 tolvane_test::HuntMade makeFace(const FewCornersCase& c, const HuntNetwork& network)
 {
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, c.seed + 1, kGrid, c.drawing,
-                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    return m;
+    return tolvane_test::makeSplitFaces(network, c.seed + 1, kGrid, c.drawing);
 }
 
 class MultiPatchHunt72FewCorners : public tolvane_test::RegistryTest,
@@ -154,15 +138,9 @@ TEST_P(MultiPatchHunt72FewCorners, AreMadeOnTheSheet)
     const HuntNetwork network = fewCornersFace(c, true);
     const tolvane_test::HuntMade m = makeFace(c, network);
     tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
-    if (m.made.code == 0) {
-        EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
-    }
-    if (c.bend == 0.0) {
-        const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
-        if (whole.made.code == 0) {
-            EXPECT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
-        }
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
+    if (c.bend == 0.0)
+        tolvane_test::expectMadeWhereWholeIs(m, makeFace(c, fewCornersFace(c, false)));
 }
 
 // On a sheet no quadric follows, a lone face of three or four corners is one surface of many
@@ -177,13 +155,7 @@ TEST_P(MultiPatchHunt72OtherSheets, AreMadeAsWhole)
     const FewCornersCase& c = GetParam();
     const HuntNetwork network = fewCornersFace(c, true);
     const tolvane_test::HuntMade m = makeFace(c, network);
-    const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
-    ASSERT_EQ(whole.made.code, 0) << whole.made.reason;
-    ASSERT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
-    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
-    EXPECT_LE(m.measure.normal_angle, whole.measure.normal_angle + 5e-3) << "splitting the sides turns the patch";
-    EXPECT_LE(m.measure.off, whole.measure.off + 1e-3 * m.measure.size) << "splitting the sides moves the patch";
-    EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
+    tolvane_test::expectMadeAsWhole(network, m, makeFace(c, fewCornersFace(c, false)), c.seed + 1, c.drawing);
 }
 
 const HuntDrawing kOtherWay{.other_way = true};
@@ -318,13 +290,9 @@ TEST_P(MultiPatchHunt72Grids, AreMadeOnTheSheet)
 {
     const GridCase& c = GetParam();
     const HuntNetwork network = splitGrid(c);
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, c.seed + 1, 8, c.drawing,
-                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
+    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 8, c.drawing);
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
-    if (m.made.code == 0) {
-        EXPECT_LE(tolvane_test::madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
 }
 
 const GridCase kGrids[] = {
