@@ -4,7 +4,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 namespace tolvane_test {
+
+tolvane::test_support::SplitFaces ringOrLoneFace(tolvane::test_support::HardInputRandom& random, bool ring, int count,
+                                                 const std::function<std::vector<double>(std::size_t)>& splits,
+                                                 double bend, bool alternate)
+{
+    tolvane::test_support::SplitFaces f;
+    const int n = count;
+    const double step = 2 * std::numbers::pi / n;
+    if (ring) {
+        f.name = std::to_string(n) + " quads round a hole";
+        for (int k = 0; k < n; ++k)
+            f.corners.emplace_back(k * step + random.uniform(-0.15, 0.15) * step, 0.5);
+        for (int k = 0; k < n; ++k)
+            f.corners.emplace_back(f.corners[static_cast<std::size_t>(k)].x() + random.uniform(-0.1, 0.1) * step, 1.0);
+        for (int k = 0; k < n; ++k) {
+            const int next = (k + 1) % n;
+            const Eigen::Vector2d wrap(next == 0 ? 2 * std::numbers::pi : 0.0, 0.0);
+            f.sides.push_back({k, next, splits(0), -bend, wrap});
+            f.sides.push_back({n + k, n + next, splits(1), bend, wrap});
+            f.sides.push_back({k, n + k, {}, 0.0});
+        }
+        f.faces = n;
+    } else {
+        f.name = std::to_string(n) + "-sided face";
+        for (int k = 0; k < n; ++k) {
+            const double angle = 0.3 + k * step + random.uniform(-0.12, 0.12) * step;
+            const double radius = random.uniform(0.85, 1.1);
+            f.corners.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+        }
+        for (int k = 0; k < n; ++k)
+            f.sides.push_back({k, (k + 1) % n, splits(static_cast<std::size_t>(k)), alternate && k % 2 == 0 ? 0.0 : bend});
+    }
+    return f;
+}
 
 SplitSheet heightSheet(tolvane::test_support::QuarticSheet form, double size)
 {

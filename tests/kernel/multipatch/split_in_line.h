@@ -6,12 +6,16 @@
 
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
+#include "support/hard_hunt32.h"
 #include "support/hard_hunt_networks.h"
+#include "support/hard_input_random.h"
 
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace tolvane_test {
 
@@ -20,6 +24,15 @@ struct SplitSheet {
     std::function<tolvane::test_support::CarriedSurface()> surface;
     std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
 };
+
+// `count` quads round a hole of (angle, radius), their inner rim at radius 0.5 and their outer at
+// 1, or one face of `count` corners about the origin; every corner moved at random. A lone face's
+// side k is split at splits(k) and bent by `bend` at its nodes (left in line where `alternate` and
+// k is even); a ring's inner and outer rims at splits(0) and splits(1), bent by −bend and bend.
+// Its map is the caller's.
+tolvane::test_support::SplitFaces ringOrLoneFace(tolvane::test_support::HardInputRandom& random, bool ring, int count,
+                                                 const std::function<std::vector<double>(std::size_t)>& splits,
+                                                 double bend, bool alternate);
 
 // The height sheet of `form`, (s, t) scaled by `size` into its (x, y).
 SplitSheet heightSheet(tolvane::test_support::QuarticSheet form, double size);
