@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/hard_input_random.h"
+#include "surfaces/surface.h"
 
 #include <Eigen/Core>
 
@@ -82,5 +83,14 @@ int loopValid(std::vector<int> curves, double tolerance);
 
 // The lines of a polygon placed in the world, in loop order.
 std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place);
+
+// The nearest point of a surface to a point: the nearest of a (grid + 1)² grid of its points,
+// then Gauss-Newton steps on its parameters, kept inside its domain.
+struct Nearest {
+  double u = 0.0;
+  double v = 0.0;
+  double distance = 0.0;
+};
+Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid);
 
 }  // namespace tolvane::test_support
