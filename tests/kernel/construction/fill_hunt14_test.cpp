@@ -40,6 +40,7 @@ using tolvane::test_support::filled;
 using tolvane::test_support::measureFill;
 using tolvane::test_support::Nearest;
 using tolvane::test_support::nearestOn;
+using tolvane::test_support::patchSurfaces;
 using tolvane::test_support::outsideOf;
 using tolvane::test_support::Placement;
 using tolvane::test_support::placedLine;
@@ -177,11 +178,7 @@ double boundaryArea(const Placement& place, const std::vector<int>& patches)
 {
     constexpr int kSteps = 4000;
     double area = 0.0;
-    for (const int handle : patches) {
-        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
-        EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            continue;
+    for (const auto* s : patchSurfaces(patches)) {
         const auto d = s->getParameterDomain();
         const Eigen::Vector2d corners[] = {{d.uMin, d.vMin}, {d.uMax, d.vMin}, {d.uMax, d.vMax}, {d.uMin, d.vMax}};
         std::vector<Eigen::Vector2d> outline;

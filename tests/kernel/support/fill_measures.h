@@ -41,6 +41,9 @@ double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::
 using Outside = std::function<double(const Eigen::Vector2d&)>;
 Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon);
 
+// The surfaces of the patches' handles; a handle that names none fails the test and is left out.
+std::vector<const orn::geometry::Surface*> patchSurfaces(const std::vector<int>& patches);
+
 // What a fill's patches do over a grid of cells each (midpoint rule, in the loop's own units):
 // their area, the least and most facing of du x dv against the loop's normal (relative to its
 // length), how far they leave the loop's plane and its outline.
