@@ -457,35 +457,6 @@ struct SphereCase {
 
 class SphereLoops : public FillHunt11, public ::testing::WithParamInterface<SphereCase> {};
 
-// The distance from a point to a surface: the nearest of a 60 × 60 grid of its points, then
-// Gauss-Newton steps on its parameters, kept inside its domain.
-double distanceToSurface(const orn::geometry::Surface& surface, const Eigen::Vector3d& point)
-{
-    constexpr int kGrid = 60;
-    const auto d = surface.getParameterDomain();
-    double u = d.uMin, v = d.vMin, nearest = std::numeric_limits<double>::infinity();
-    for (int i = 0; i <= kGrid; ++i)
-        for (int j = 0; j <= kGrid; ++j) {
-            const double gu = d.uMin + d.uLength() * i / kGrid, gv = d.vMin + d.vLength() * j / kGrid;
-            const double distance = (surface.evaluate(gu, gv).asVector() - point).norm();
-            if (distance < nearest) {
-                nearest = distance;
-                u = gu;
-                v = gv;
-            }
-        }
-    for (int step = 0; step < 30; ++step) {
-        const auto e = surface.evaluateDerivatives(u, v, 1);
-        const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
-        Eigen::Matrix2d normal;
-        normal << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-        const Eigen::Vector2d move = normal.ldlt().solve(-Eigen::Vector2d(su.dot(r), sv.dot(r)));
-        u = std::clamp(u + move.x(), d.uMin, d.uMax);
-        v = std::clamp(v + move.y(), d.vMin, d.vMax);
-    }
-    return std::min(nearest, (surface.evaluate(u, v).asVector() - point).norm());
-}
-
 // The figure that follows `label` in the text.
 double figureAfter(const std::string& text, const std::string& label)
 {
@@ -546,7 +517,7 @@ TEST_P(SphereLoops, AreMetWithinTheToleranceOrRefusedNamingTheMiss)
             Eigen::Vector3d p;
             ASSERT_EQ(evaluate_curve_position(curve, start + (end - start) * i / 500.0, &p.x(), &p.y(), &p.z()), 0);
             EXPECT_NEAR((p - centre).norm(), c.radius, 1e-12 * (c.radius + c.far)) << "the side leaves the sphere";
-            worst = std::max(worst, distanceToSurface(*patch, p));
+            worst = std::max(worst, tolvane::test_support::nearestOn(*patch, p, 60).distance);
         }
     }
     EXPECT_LE(worst, tolerance) << "the patch misses its sides";

@@ -38,6 +38,9 @@ namespace {
 using tolvane::test_support::FillOutcome;
 using tolvane::test_support::filled;
 using tolvane::test_support::measureFill;
+using tolvane::test_support::Nearest;
+using tolvane::test_support::nearestOn;
+using tolvane::test_support::patchSurfaces;
 using tolvane::test_support::outsideOf;
 using tolvane::test_support::Placement;
 using tolvane::test_support::placedLine;
@@ -175,11 +178,7 @@ double boundaryArea(const Placement& place, const std::vector<int>& patches)
 {
     constexpr int kSteps = 4000;
     double area = 0.0;
-    for (const int handle : patches) {
-        const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
-        EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            continue;
+    for (const auto* s : patchSurfaces(patches)) {
         const auto d = s->getParameterDomain();
         const Eigen::Vector2d corners[] = {{d.uMin, d.vMin}, {d.uMax, d.vMin}, {d.uMax, d.vMax}, {d.uMin, d.vMax}};
         std::vector<Eigen::Vector2d> outline;
@@ -368,38 +367,8 @@ TEST_F(FillHunt14, PlatesOverRationalSidesAreTheRectangle)
         }
 }
 
-// The nearest point of a surface to a point: a grid search then Gauss-Newton steps in the domain.
-struct Nearest {
-    double u = 0.0;
-    double v = 0.0;
-    double distance = 0.0;
-};
-
-Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point)
-{
-    constexpr int kGrid = 40;
-    const auto d = surface.getParameterDomain();
-    Nearest best{d.uMin, d.vMin, std::numeric_limits<double>::infinity()};
-    for (int i = 0; i <= kGrid; ++i)
-        for (int j = 0; j <= kGrid; ++j) {
-            const double gu = d.uMin + d.uLength() * i / kGrid, gv = d.vMin + d.vLength() * j / kGrid;
-            const double distance = (surface.evaluate(gu, gv).asVector() - point).norm();
-            if (distance < best.distance)
-                best = {gu, gv, distance};
-        }
-    double u = best.u, v = best.v;
-    for (int step = 0; step < 30; ++step) {
-        const auto e = surface.evaluateDerivatives(u, v, 1);
-        const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
-        Eigen::Matrix2d normal;
-        normal << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-        const Eigen::Vector2d move = normal.ldlt().solve(-Eigen::Vector2d(su.dot(r), sv.dot(r)));
-        u = std::clamp(u + move.x(), d.uMin, d.uMax);
-        v = std::clamp(v + move.y(), d.vMin, d.vMax);
-    }
-    const double distance = (surface.evaluate(u, v).asVector() - point).norm();
-    return distance < best.distance ? Nearest{u, v, distance} : best;
-}
+// How finely nearestOn searches a patch before its Gauss-Newton steps.
+constexpr int kNearestGrid = 40;
 
 struct RbfOutcome {
     int surface = 0;
@@ -428,7 +397,7 @@ RbfOutcome rbfOver(Rectangle r, double share)
     for (const int curve : r.curves)
         for (int i = 0; i <= 50; ++i) {
             const Eigen::Vector2d q = tolvane::test_support::curvePoint(curve, r.place, i / 50.0);
-            outcome.miss = std::max(outcome.miss, nearestOn(*patch, r.place.world(q)).distance / r.place.scale);
+            outcome.miss = std::max(outcome.miss, nearestOn(*patch, r.place.world(q), kNearestGrid).distance / r.place.scale);
         }
     const auto d = patch->getParameterDomain();
     for (int i = 0; i <= 40; ++i)
@@ -526,7 +495,7 @@ SheetFit fitAlongTheSides(const SheetHole& hole, int patch)
         for (int k = 1; k < 160; ++k) {
             Eigen::Vector3d p;
             EXPECT_EQ(evaluate_curve_position(side, start + (end - start) * k / 160.0, &p.x(), &p.y(), &p.z()), 0);
-            const Nearest onPatch = nearestOn(*made, p), onSheet = nearestOn(*sheet, p);
+            const Nearest onPatch = nearestOn(*made, p, kNearestGrid), onSheet = nearestOn(*sheet, p, kNearestGrid);
             fit.gap = std::max(fit.gap, onPatch.distance / hole.scale);
             const double cosine = std::abs(unitNormal(*made, onPatch).dot(unitNormal(*sheet, onSheet)));
             fit.angle = std::max(fit.angle, std::acos(std::min(1.0, cosine)));

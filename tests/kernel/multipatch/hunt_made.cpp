@@ -73,6 +73,19 @@ void expectOnTheSurface(const HuntNetwork& network, const HuntMade& m, double of
     EXPECT_LE(x.seam_jump, 5e-2) << "the form jumps across a seam, times the size";
 }
 
+void expectEarOnTheSurface(const HuntNetwork& network, const HuntMade& m)
+{
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    const HuntMeasure& x = m.measure;
+    const double round = rounding(network);
+    EXPECT_EQ(x.faces, network.faces);
+    EXPECT_LE(x.off, (3e-3 + round) * x.size) << "a patch leaves the surface";
+    EXPECT_LE(x.normal_angle, 0.08 + 1e3 * round) << "a patch's normal leaves the surface's";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.seam_gap, (1e-9 + round) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+}
+
 void expectTheirOwnFacesOnly(const HuntNetwork& network, std::uint64_t seed, bool other_way,
                              const std::function<double()>& drawn_area)
 {

@@ -48,6 +48,11 @@ double rounding(const tolvane::test_support::HuntNetwork& network);
 void expectOnTheSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, double off,
                             double normal);
 
+// An ear on a grid made, judged as expectOnTheSurface says within 3e-3 of the size and 0.08 rad
+// (both past the rounding far out) but for the form across its seams: across the ear's thin base
+// it is not.
+void expectEarOnTheSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m);
+
 // Faces drawn over a closed-form surface, drawn with the generator of `seed` (the other way round
 // where `other_way`), made and measured over 10 × 10 cells of every patch, their seams' jets
 // extrapolated: made with its own faces and no other, covering `drawn_area` (the drawn faces',

@@ -116,15 +116,7 @@ TEST_P(MultiPatchEarSliver, MadeOnTheSheetOverItsEar)
         network, kSeed + 1, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
     std::printf("%s: ", c.name.c_str());
     tolvane_test::printHuntSurface(network, m, true);
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
-    const tolvane::test_support::HuntMeasure& x = m.measure;
-    const double rounding = tolvane_test::rounding(network);
-    EXPECT_EQ(x.faces, network.faces);
-    EXPECT_LE(x.off, (3e-3 + rounding) * x.size) << "a patch leaves the surface";
-    EXPECT_LE(x.normal_angle, 0.08 + 1e3 * rounding) << "a patch's normal leaves the surface's";
-    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
-    EXPECT_LE(x.seam_gap, (1e-9 + rounding) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+    tolvane_test::expectEarOnTheSurface(network, m);
 }
 
 const auto kCaseName = [](const testing::TestParamInfo<EarCase>& info) { return info.param.name; };

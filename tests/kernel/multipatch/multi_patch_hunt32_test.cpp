@@ -9,6 +9,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
@@ -98,42 +99,13 @@ Eigen::Vector2d carried(Sheet sheet, bool ring, const Eigen::Vector2d& q)
 HuntNetwork network(const SplitCase& c, bool split)
 {
     tolvane::test_support::HardInputRandom random(c.seed);
-    SplitFaces f;
-    const Sheet sheet = c.sheet;
-    const bool ring = c.ring;
-    f.map = [sheet, ring](const Eigen::Vector2d& q) { return carried(sheet, ring, q); };
     const auto splitsOf = [&](std::size_t k) {
         return split && k < c.splits.size() ? c.splits[k] : std::vector<double>{};
     };
-    const int n = c.count;
-    const double step = 2 * std::numbers::pi / n;
-    if (ring) {
-        f.name = std::to_string(n) + " quads round a hole";
-        for (int k = 0; k < n; ++k) {
-            const double angle = k * step + random.uniform(-0.15, 0.15) * step;
-            f.corners.emplace_back(angle, 0.5);
-        }
-        for (int k = 0; k < n; ++k)
-            f.corners.emplace_back(f.corners[static_cast<std::size_t>(k)].x() + random.uniform(-0.1, 0.1) * step, 1.0);
-        for (int k = 0; k < n; ++k) {
-            const int next = (k + 1) % n;
-            const Eigen::Vector2d wrap(next == 0 ? 2 * std::numbers::pi : 0.0, 0.0);
-            f.sides.push_back({k, next, splitsOf(0), split ? -c.bend : 0.0, wrap});
-            f.sides.push_back({n + k, n + next, splitsOf(1), split ? c.bend : 0.0, wrap});
-            f.sides.push_back({k, n + k, {}, 0.0});
-        }
-        f.faces = n;
-    } else {
-        f.name = std::to_string(n) + "-sided face";
-        for (int k = 0; k < n; ++k) {
-            const double angle = 0.3 + k * step + random.uniform(-0.12, 0.12) * step;
-            const double radius = random.uniform(0.85, 1.1);
-            f.corners.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
-        }
-        for (int k = 0; k < n; ++k)
-            f.sides.push_back({k, (k + 1) % n, splitsOf(static_cast<std::size_t>(k)), split ? c.bend : 0.0});
-        f.faces = 1;
-    }
+    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.ring, c.count, splitsOf, split ? c.bend : 0.0, false);
+    const Sheet sheet = c.sheet;
+    const bool ring = c.ring;
+    f.map = [sheet, ring](const Eigen::Vector2d& q) { return carried(sheet, ring, q); };
     return tolvane::test_support::carriedSplitFaces(
         surfaceOf(c.sheet), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.6, 0.3, -0.7), c.scale, c.far));
 }

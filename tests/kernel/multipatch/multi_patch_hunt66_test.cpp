@@ -9,12 +9,11 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/curve.h"
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/patch_tears.h"
+#include "multipatch/split_in_line.h"
 #include "multipatch/ribbon.h"
 #include "multipatch/ringed_faces.h"
 #include "support/hard_hunt20.h"
@@ -29,7 +28,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -44,24 +42,11 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
-using tolvane_test::Tear;
+using tolvane_test::heightSheet;
+using Sheet = tolvane_test::SplitSheet;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
-// No patch's map from its square jumps by more than this share of the network's unit.
-constexpr double kWholeMap = 1e-9;
-
-// A sheet and where a face drawn about the origin of (s, t) lies in its parameters.
-struct Sheet {
-    std::function<CarriedSurface()> surface;
-    std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
-};
-
-Sheet heightSheet(tolvane::test_support::QuarticSheet form, double size)
-{
-    return {[form] { return tolvane::test_support::quarticSheet(form); },
-            [size](const Eigen::Vector2d& q) { return Eigen::Vector2d(size * q); }};
-}
 
 const Sheet kTiltedBowl = heightSheet({.p = 0.8, .q = -0.5, .a = 1.0, .b = 0.3, .c = 0.6}, 0.5);
 const Sheet kTiltedSaddle = heightSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8}, 0.5);
@@ -123,27 +108,6 @@ HuntNetwork loneFace(const LoneCase& c)
         c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.3, -0.7, 0.6), c.scale, c.far));
 }
 
-// The widest jump of any patch of the network made as `drawing` says (which must be made).
-Tear madeTear(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
-{
-    tolvane::test_support::HardInputRandom random(seed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    EXPECT_EQ(m.code, 0) << m.reason;
-    if (m.code != 0)
-        return {};
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    EXPECT_TRUE(surface);
-    Tear tear;
-    if (surface) {
-        tear = tolvane_test::widestTear(*surface, network.scale);
-        std::printf("%s: patches %d, widest jump %.3g of the unit, in patch %d (%d sides) at (%.6f, %.6f)\n",
-                    network.name.c_str(), surface->num_patches(), tear.jump, tear.patch,
-                    tear.patch < 0 ? 0 : surface->patch(tear.patch).num_sides(), tear.at.x(), tear.at.y());
-    }
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-    return tear;
-}
-
 class MultiPatchHunt66Lone : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 
 // On the sheet as expectOnTheSheet says, or refused naming the figure it missed; where made, each
@@ -152,13 +116,9 @@ TEST_P(MultiPatchHunt66Lone, AreMadeOnTheSheetWhole)
 {
     const LoneCase& c = GetParam();
     const HuntNetwork network = loneFace(c);
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
-        network, c.seed + 1, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
+    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, kGrid, c.drawing);
     tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
-    if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing).jump, kWholeMap) << "a patch tears";
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
 }
 
 const HuntDrawing kOtherWay{.other_way = true};
@@ -243,7 +203,7 @@ TEST_P(MultiPatchHunt66Rings, AreMadeOfWholePieces)
     const HuntNetwork network = tolvane_test::ringedFace(
         truth, truth, {0.0, 0.0}, 1.0, c.outline,
         tolvane_test::turnedHuntPlacement(660500, Eigen::Vector3d(0.45, -0.55, 0.7), c.scale, c.far));
-    EXPECT_LE(madeTear(network, 660999, c.drawing).jump, kWholeMap) << "a patch tears";
+    EXPECT_LE(tolvane_test::madeTear(network, 660999, c.drawing).jump, tolvane_test::kWholeMap) << "a patch tears";
 }
 
 const RingCase kRingCases[] = {

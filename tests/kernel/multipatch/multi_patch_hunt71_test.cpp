@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,9 +37,6 @@ const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0
 // Four rulings and a curve cutting a corner off across them.
 const std::vector<Eigen::Vector2d> kPentagon = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 0.2}, {0.2, 1.0}, {-1.0, 1.0}};
 
-// The largest |u − w| a drawn face may reach, short of the π at which its rulings stop crossing.
-constexpr double kFurthestOut = 2.4;
-
 struct DrawnFace {
     HuntNetwork network;
     HuntDrawing drawing;
@@ -49,14 +45,7 @@ struct DrawnFace {
 DrawnFace drawnHyperboloidFace(std::uint64_t seed)
 {
     HardInputRandom random(seed);
-    const double a = random.logUniform(0.3, 3.0);
-    const double b = random.logUniform(0.3, 3.0);
-    const double c = random.logUniform(0.3, 3.0);
-    const double across = random.uniform(0.1, 0.6);
-    const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
-    const double gap = random.uniform(-1.0, 1.0) * (kFurthestOut - 2.0 * across);
-    const Eigen::Vector2d centre(mean + 0.5 * gap, mean - 0.5 * gap);
-    const ParameterSheet sheet = tolvane::test_support::hyperboloidRulingsSheet(a, b, c, centre, across);
+    const ParameterSheet sheet = tolvane_test::drawnRulingsHyperboloid(random);
     const double scale = random.logUniform(1e-4, 1e5);
     const bool far = random.chance(0.5);
     const double shape = random.uniform(0.0, 1.0);

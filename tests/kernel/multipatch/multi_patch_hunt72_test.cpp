@@ -8,12 +8,10 @@
 // Judged by the closed-form sheet over every cell, by each patch's map running on from its square
 // without a jump, and by the same face drawn with its sides whole.
 
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
-#include "multipatch/patch_tears.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
@@ -26,8 +24,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <cstdio>
-#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -40,23 +36,11 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
+using tolvane_test::heightSheet;
+using Sheet = tolvane_test::SplitSheet;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
-// No patch's map from its square jumps by more than this share of the network's unit.
-constexpr double kWholeMap = 1e-9;
-
-// A sheet and where a face drawn about the origin of (s, t) lies in its parameters.
-struct Sheet {
-    std::function<CarriedSurface()> surface;
-    std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
-};
-
-Sheet heightSheet(tolvane::test_support::QuarticSheet form, double size)
-{
-    return {[form] { return tolvane::test_support::quarticSheet(form); },
-            [size](const Eigen::Vector2d& q) { return Eigen::Vector2d(size * q); }};
-}
 
 // z = 0.3 sin(2x + 0.4) cos(1.5y - 0.3): no quadric through any patch of it.
 CarriedSurface sineSheet()
@@ -139,31 +123,7 @@ HuntNetwork fewCornersFace(const FewCornersCase& c, bool split)
 
 tolvane_test::HuntMade makeFace(const FewCornersCase& c, const HuntNetwork& network)
 {
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, c.seed + 1, kGrid, c.drawing,
-                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    return m;
-}
-
-// The widest jump of any patch of the network made as `drawing` says (which must be made).
-double madeTear(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
-{
-    tolvane::test_support::HardInputRandom random(seed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    EXPECT_EQ(m.code, 0) << m.reason;
-    if (m.code != 0)
-        return 0.0;
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    EXPECT_TRUE(surface);
-    double jump = 0.0;
-    if (surface) {
-        const tolvane_test::Tear tear = tolvane_test::widestTear(*surface, network.scale);
-        std::printf("%s: patches %d, widest jump %.3g of the unit\n", network.name.c_str(), surface->num_patches(),
-                    tear.jump);
-        jump = tear.jump;
-    }
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-    return jump;
+    return tolvane_test::makeSplitFaces(network, c.seed + 1, kGrid, c.drawing);
 }
 
 class MultiPatchHunt72FewCorners : public tolvane_test::RegistryTest,
@@ -178,15 +138,9 @@ TEST_P(MultiPatchHunt72FewCorners, AreMadeOnTheSheet)
     const HuntNetwork network = fewCornersFace(c, true);
     const tolvane_test::HuntMade m = makeFace(c, network);
     tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
-    if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
-    }
-    if (c.bend == 0.0) {
-        const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
-        if (whole.made.code == 0) {
-            EXPECT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
-        }
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
+    if (c.bend == 0.0)
+        tolvane_test::expectMadeWhereWholeIs(m, makeFace(c, fewCornersFace(c, false)));
 }
 
 // On a sheet no quadric follows, a lone face of three or four corners is one surface of many
@@ -201,13 +155,7 @@ TEST_P(MultiPatchHunt72OtherSheets, AreMadeAsWhole)
     const FewCornersCase& c = GetParam();
     const HuntNetwork network = fewCornersFace(c, true);
     const tolvane_test::HuntMade m = makeFace(c, network);
-    const tolvane_test::HuntMade whole = makeFace(c, fewCornersFace(c, false));
-    ASSERT_EQ(whole.made.code, 0) << whole.made.reason;
-    ASSERT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
-    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
-    EXPECT_LE(m.measure.normal_angle, whole.measure.normal_angle + 5e-3) << "splitting the sides turns the patch";
-    EXPECT_LE(m.measure.off, whole.measure.off + 1e-3 * m.measure.size) << "splitting the sides moves the patch";
-    EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+    tolvane_test::expectMadeAsWhole(network, m, makeFace(c, fewCornersFace(c, false)), c.seed + 1, c.drawing);
 }
 
 const HuntDrawing kOtherWay{.other_way = true};
@@ -342,13 +290,9 @@ TEST_P(MultiPatchHunt72Grids, AreMadeOnTheSheet)
 {
     const GridCase& c = GetParam();
     const HuntNetwork network = splitGrid(c);
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, c.seed + 1, 8, c.drawing,
-                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
+    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 8, c.drawing);
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
-    if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
 }
 
 const GridCase kGrids[] = {

@@ -10,6 +10,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt28.h"
@@ -142,40 +143,16 @@ Eigen::Vector2d carried(Sheet sheet, double aslant, const Eigen::Vector2d& q)
 HuntNetwork network(const PastElevenCase& c)
 {
     tolvane::test_support::HardInputRandom random(c.seed);
-    SplitFaces f;
     const Sheet sheet = c.sheet;
     const double aslant = c.aslant;
     const auto splitsOf = [&](std::size_t k) { return k < c.splits.size() ? c.splits[k] : std::vector<double>{}; };
-    const int n = c.count;
-    const double step = 2 * std::numbers::pi / n;
-    if (c.ring) {
+    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.ring, c.count, splitsOf, c.bend, c.alternate);
+    if (c.ring)
         f.map = [sheet, aslant](const Eigen::Vector2d& q) {
             return carried(sheet, aslant, 0.5 * q.y() * Eigen::Vector2d(std::cos(q.x()), std::sin(q.x())));
         };
-        f.name = std::to_string(n) + " quads round a hole";
-        for (int k = 0; k < n; ++k)
-            f.corners.emplace_back(k * step + random.uniform(-0.15, 0.15) * step, 0.5);
-        for (int k = 0; k < n; ++k)
-            f.corners.emplace_back(f.corners[static_cast<std::size_t>(k)].x() + random.uniform(-0.1, 0.1) * step, 1.0);
-        for (int k = 0; k < n; ++k) {
-            const int next = (k + 1) % n;
-            const Eigen::Vector2d wrap(next == 0 ? 2 * std::numbers::pi : 0.0, 0.0);
-            f.sides.push_back({k, next, splitsOf(0), -c.bend, wrap});
-            f.sides.push_back({n + k, n + next, splitsOf(1), c.bend, wrap});
-            f.sides.push_back({k, n + k, {}, 0.0});
-        }
-        f.faces = n;
-    } else {
+    else
         f.map = [sheet, aslant](const Eigen::Vector2d& q) { return carried(sheet, aslant, q); };
-        f.name = std::to_string(n) + "-sided face";
-        for (int k = 0; k < n; ++k) {
-            const double angle = 0.3 + k * step + random.uniform(-0.12, 0.12) * step;
-            const double radius = random.uniform(0.85, 1.1);
-            f.corners.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
-        }
-        for (int k = 0; k < n; ++k)
-            f.sides.push_back({k, (k + 1) % n, splitsOf(static_cast<std::size_t>(k)), c.alternate && k % 2 == 0 ? 0.0 : c.bend});
-    }
     return tolvane::test_support::carriedSplitFaces(
         surfaceOf(c.sheet), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.6, 0.3, -0.7), c.scale, c.far));
 }

@@ -9,12 +9,10 @@
 // every cell, by each patch's map running on from its square without a jump, and by the same face
 // drawn with its sides whole.
 
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
-#include "multipatch/patch_tears.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
@@ -26,8 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -40,17 +36,10 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
+using Sheet = tolvane_test::SplitSheet;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180;
-// No patch's map from its square jumps by more than this share of the network's unit.
-constexpr double kWholeMap = 1e-9;
-
-// A sheet and where a face drawn about the origin of (s, t) lies in its parameters.
-struct Sheet {
-    std::function<CarriedSurface()> surface;
-    std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
-};
 
 // z = 0.25 sin(1.7x − 0.2) sin(2.1y + 0.5): no quadric through any patch of it.
 CarriedSurface sineSheet()
@@ -121,33 +110,6 @@ HuntNetwork loneFace(const LoneCase& c, bool split)
         c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.3, -0.8, 0.52), c.scale, c.far));
 }
 
-tolvane_test::HuntMade makeNetwork(const HuntNetwork& network, std::uint64_t seed, int grid, const HuntDrawing& drawing)
-{
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, seed, grid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    return m;
-}
-
-// The widest jump of any patch of the network made as `drawing` says (which must be made).
-double madeTear(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
-{
-    tolvane::test_support::HardInputRandom random(seed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    EXPECT_EQ(m.code, 0) << m.reason;
-    if (m.code != 0)
-        return 0.0;
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    EXPECT_TRUE(surface);
-    double jump = 0.0;
-    if (surface) {
-        jump = tolvane_test::widestTear(*surface, network.scale).jump;
-        std::printf("%s: patches %d, widest jump %.3g of the unit\n", network.name.c_str(), surface->num_patches(), jump);
-    }
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-    return jump;
-}
-
 class MultiPatchHunt76LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
 
 // On the sheet as expectOnTheSheet says, or refused naming the figure it missed; where made, each
@@ -157,17 +119,11 @@ TEST_P(MultiPatchHunt76LoneFaces, AreMadeOnTheSheet)
 {
     const LoneCase& c = GetParam();
     const HuntNetwork network = loneFace(c, true);
-    const tolvane_test::HuntMade m = makeNetwork(network, c.seed + 1, 12, c.drawing);
+    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 12, c.drawing);
     tolvane_test::expectOnTheSheetOrRefused(c.name, network, m);
-    if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
-    }
-    if (c.bend == 0.0) {
-        const tolvane_test::HuntMade whole = makeNetwork(loneFace(c, false), c.seed + 1, 12, c.drawing);
-        if (whole.made.code == 0) {
-            EXPECT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
-        }
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
+    if (c.bend == 0.0)
+        tolvane_test::expectMadeWhereWholeIs(m, tolvane_test::makeSplitFaces(loneFace(c, false), c.seed + 1, 12, c.drawing));
 }
 
 // On a sheet no quadric follows the face is one surface of many through its curves; split in line
@@ -179,14 +135,9 @@ TEST_P(MultiPatchHunt76OffQuadrics, AreMadeAsWhole)
 {
     const LoneCase& c = GetParam();
     const HuntNetwork network = loneFace(c, true);
-    const tolvane_test::HuntMade m = makeNetwork(network, c.seed + 1, 12, c.drawing);
-    const tolvane_test::HuntMade whole = makeNetwork(loneFace(c, false), c.seed + 1, 12, c.drawing);
-    ASSERT_EQ(whole.made.code, 0) << whole.made.reason;
-    ASSERT_EQ(m.made.code, 0) << "made with its sides whole, refused split: " << m.made.reason;
-    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "cells turned over";
-    EXPECT_LE(m.measure.normal_angle, whole.measure.normal_angle + 5e-3) << "splitting the sides turns the patch";
-    EXPECT_LE(m.measure.off, whole.measure.off + 1e-3 * m.measure.size) << "splitting the sides moves the patch";
-    EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
+    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 12, c.drawing);
+    tolvane_test::expectMadeAsWhole(network, m, tolvane_test::makeSplitFaces(loneFace(c, false), c.seed + 1, 12, c.drawing),
+                                    c.seed + 1, c.drawing);
 }
 
 const HuntDrawing kOtherWay{.other_way = true};
@@ -331,11 +282,9 @@ TEST_P(MultiPatchHunt76Bands, AreMadeOnTheSheet)
 {
     const BandCase& c = GetParam();
     const HuntNetwork network = band(c);
-    const tolvane_test::HuntMade m = makeNetwork(network, c.seed + 1, 8, c.drawing);
+    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 8, c.drawing);
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
-    if (m.made.code == 0) {
-        EXPECT_LE(madeTear(network, c.seed + 1, c.drawing), kWholeMap) << "a patch tears";
-    }
+    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
 }
 
 const BandCase kBands[] = {

@@ -197,15 +197,7 @@ TEST_P(MultiPatchHunt77, OnTheSheetOrRefusedNamingAFigure)
         EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
         return;
     }
-    // As the ears of grids are judged: the form across the ear's base is not.
-    const tolvane::test_support::HuntMeasure& x = m.measure;
-    const double rounding = tolvane_test::rounding(network);
-    EXPECT_EQ(x.faces, network.faces);
-    EXPECT_LE(x.off, (3e-3 + rounding) * x.size) << "a patch leaves the surface";
-    EXPECT_LE(x.normal_angle, 0.08 + 1e3 * rounding) << "a patch's normal leaves the surface's";
-    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
-    EXPECT_LE(x.seam_gap, (1e-9 + rounding) * x.size) << "a seam is open";
-    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals differ";
+    tolvane_test::expectEarOnTheSurface(network, m);
 }
 
 // Drawn: every sheet, lone, as a lens and as an ear, bent 0 to 20 times as far as thin (a lens bent

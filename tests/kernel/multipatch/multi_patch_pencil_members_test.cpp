@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -31,18 +30,6 @@ using tolvane::test_support::ParameterSheet;
 
 const std::vector<Eigen::Vector2d> kQuad = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
 const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
-
-ParameterSheet drawnHyperboloid(HardInputRandom& random)
-{
-    const double a = random.logUniform(0.3, 3.0);
-    const double b = random.logUniform(0.3, 3.0);
-    const double c = random.logUniform(0.3, 3.0);
-    const double across = random.uniform(0.1, 0.6);
-    const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
-    // Short of the π at which the rulings stop crossing.
-    const double gap = random.uniform(-1.0, 1.0) * (2.4 - 2.0 * across);
-    return tolvane::test_support::hyperboloidRulingsSheet(a, b, c, {mean + 0.5 * gap, mean - 0.5 * gap}, across);
-}
 
 ParameterSheet drawnParaboloid(HardInputRandom& random)
 {
@@ -68,7 +55,7 @@ struct DrawnFace {
 DrawnFace drawnFace(std::uint64_t seed)
 {
     HardInputRandom random(seed);
-    const ParameterSheet sheet = random.chance(0.5) ? drawnHyperboloid(random) : drawnParaboloid(random);
+    const ParameterSheet sheet = random.chance(0.5) ? tolvane_test::drawnRulingsHyperboloid(random) : drawnParaboloid(random);
     const std::vector<Eigen::Vector2d>& outline = random.chance(0.5) ? kQuad : kTriangle;
     const double scale = random.logUniform(1e-4, 1e5);
     const bool far = random.chance(0.5);

@@ -1,6 +1,14 @@
 #include "multipatch/patch_tears.h"
 
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/tolvane.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace tolvane_test {
@@ -47,6 +55,27 @@ Tear widestTear(const tolvane::g2_system::MultiPatchSurface& surface, double uni
         }
     }
     return widest;
+}
+
+Tear madeTear(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+              const tolvane::test_support::HuntDrawing& drawing)
+{
+    tolvane::test_support::HardInputRandom random(seed);
+    const Made m = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    EXPECT_EQ(m.code, 0) << m.reason;
+    if (m.code != 0)
+        return {};
+    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+    EXPECT_TRUE(surface);
+    Tear tear;
+    if (surface) {
+        tear = widestTear(*surface, network.scale);
+        std::printf("%s: patches %d, widest jump %.3g of the unit, in patch %d (%d sides) at (%.6f, %.6f)\n",
+                    network.name.c_str(), surface->num_patches(), tear.jump, tear.patch,
+                    tear.patch < 0 ? 0 : surface->patch(tear.patch).num_sides(), tear.at.x(), tear.at.y());
+    }
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    return tear;
 }
 
 } // namespace tolvane_test

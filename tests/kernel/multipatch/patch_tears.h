@@ -4,6 +4,9 @@
 // a jump: a map that runs on continuously shrinks a step with its width, one that tears keeps it.
 
 #include "multipatch/multi_patch_surface.h"
+#include "support/hard_hunt_networks.h"
+
+#include <cstdint>
 
 #include <Eigen/Core>
 
@@ -21,5 +24,10 @@ struct Tear {
 // longer than both its neighbours is halved 36 times, keeping the longer half, down to 3e-14 of
 // the square.
 Tear widestTear(const tolvane::g2_system::MultiPatchSurface& surface, double unit);
+
+// The widest tear of the network drawn as `drawing` says from `seed`, which must be made: a
+// refusal or a missing surface fails the test and reads as no tear.
+Tear madeTear(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+              const tolvane::test_support::HuntDrawing& drawing);
 
 } // namespace tolvane_test

@@ -1,6 +1,7 @@
 #include "multipatch/pencil_member.h"
 
 #include "multipatch/hunt_made.h"
+#include "support/hard_hunt50.h"
 
 #include <Eigen/Geometry>
 #include <Eigen/SVD>
@@ -123,6 +124,17 @@ void expectOnTheNearestPencilMemberOrRefused(const HuntNetwork& network,
     const HuntMade on_member = make(member);
     printHuntSurface(member, on_member, true);
     expectOnTheSheetOrRefused("pencil's member", member, on_member);
+}
+
+tolvane::test_support::ParameterSheet drawnRulingsHyperboloid(tolvane::test_support::HardInputRandom& random)
+{
+    const double a = random.logUniform(0.3, 3.0);
+    const double b = random.logUniform(0.3, 3.0);
+    const double c = random.logUniform(0.3, 3.0);
+    const double across = random.uniform(0.1, 0.6);
+    const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
+    const double gap = random.uniform(-1.0, 1.0) * (2.4 - 2.0 * across);
+    return tolvane::test_support::hyperboloidRulingsSheet(a, b, c, {mean + 0.5 * gap, mean - 0.5 * gap}, across);
 }
 
 } // namespace tolvane_test

@@ -6,7 +6,9 @@
 // surface through the curves with the same normals at the corners: the curves alone leave the
 // member open, and a face made on any one of them is sound.
 
+#include "support/hard_hunt36.h"
 #include "support/hard_hunt_networks.h"
+#include "support/hard_input_random.h"
 
 #include <Eigen/Core>
 
@@ -31,5 +33,9 @@ tolvane::test_support::HuntNetwork onNearestPencilMember(const tolvane::test_sup
 // the truth. Every other figure is as for the sheet.
 void expectOnTheNearestPencilMemberOrRefused(const tolvane::test_support::HuntNetwork& network,
                                              const tolvane::test_support::HuntDrawing& drawing, std::uint64_t seed);
+
+// The rulings' sheet of a hyperboloid of one sheet of axes drawn from 0.3 to 3, about a point
+// drawn out along its rulings short of the π at which they stop crossing, 0.1 to 0.6 across.
+tolvane::test_support::ParameterSheet drawnRulingsHyperboloid(tolvane::test_support::HardInputRandom& random);
 
 } // namespace tolvane_test

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Cholesky>
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -81,14 +82,22 @@ Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
     return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
 }
 
-FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells)
+std::vector<const orn::geometry::Surface*> patchSurfaces(const std::vector<int>& patches)
 {
-    FillMeasure m;
+    std::vector<const orn::geometry::Surface*> surfaces;
     for (const int handle : patches) {
         const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(handle);
         EXPECT_NE(s, nullptr);
-        if (s == nullptr)
-            continue;
+        if (s != nullptr)
+            surfaces.push_back(s);
+    }
+    return surfaces;
+}
+
+FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells)
+{
+    FillMeasure m;
+    for (const auto* s : patchSurfaces(patches)) {
         const auto d = s->getParameterDomain();
         for (int i = 0; i < cells; ++i)
             for (int j = 0; j < cells; ++j) {
@@ -167,6 +176,31 @@ std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const
     for (std::size_t i = 0; i < polygon.size(); ++i)
         lines.push_back(placedLine(place, polygon[i], polygon[(i + 1) % polygon.size()]));
     return lines;
+}
+
+Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid)
+{
+    const auto d = surface.getParameterDomain();
+    Nearest best{d.uMin, d.vMin, std::numeric_limits<double>::infinity()};
+    for (int i = 0; i <= grid; ++i)
+        for (int j = 0; j <= grid; ++j) {
+            const double gu = d.uMin + d.uLength() * i / grid, gv = d.vMin + d.vLength() * j / grid;
+            const double distance = (surface.evaluate(gu, gv).asVector() - point).norm();
+            if (distance < best.distance)
+                best = {gu, gv, distance};
+        }
+    double u = best.u, v = best.v;
+    for (int step = 0; step < 30; ++step) {
+        const auto e = surface.evaluateDerivatives(u, v, 1);
+        const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
+        Eigen::Matrix2d normal;
+        normal << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+        const Eigen::Vector2d move = normal.ldlt().solve(-Eigen::Vector2d(su.dot(r), sv.dot(r)));
+        u = std::clamp(u + move.x(), d.uMin, d.uMax);
+        v = std::clamp(v + move.y(), d.vMin, d.vMax);
+    }
+    const double distance = (surface.evaluate(u, v).asVector() - point).norm();
+    return distance < best.distance ? Nearest{u, v, distance} : best;
 }
 
 }  // namespace tolvane::test_support

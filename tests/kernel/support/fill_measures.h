@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/hard_input_random.h"
+#include "surfaces/surface.h"
 
 #include <Eigen/Core>
 
@@ -39,6 +40,9 @@ double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::
 
 using Outside = std::function<double(const Eigen::Vector2d&)>;
 Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon);
+
+// The surfaces of the patches' handles; a handle that names none fails the test and is left out.
+std::vector<const orn::geometry::Surface*> patchSurfaces(const std::vector<int>& patches);
 
 // What a fill's patches do over a grid of cells each (midpoint rule, in the loop's own units):
 // their area, the least and most facing of du x dv against the loop's normal (relative to its
@@ -82,5 +86,14 @@ int loopValid(std::vector<int> curves, double tolerance);
 
 // The lines of a polygon placed in the world, in loop order.
 std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place);
+
+// The nearest point of a surface to a point: the nearest of a (grid + 1)² grid of its points,
+// then Gauss-Newton steps on its parameters, kept inside its domain.
+struct Nearest {
+  double u = 0.0;
+  double v = 0.0;
+  double distance = 0.0;
+};
+Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid);
 
 }  // namespace tolvane::test_support
