@@ -4,6 +4,7 @@
 #include "support/refusal_figure.h"
 #include "support/hard_input_random.h"
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -188,6 +189,18 @@ void expectJudgedByTheLeastMiss(const HuntNetwork& network, const HuntMade& m, c
         EXPECT_LE(x.normal_angle, 0.08) << "a patch's normal leaves the surface's";
         EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
     }
+}
+
+void setEllipsoidTruth(tolvane::test_support::HuntNetwork& network, const Eigen::Vector3d& axes)
+{
+    const Eigen::Vector3d inverse_squares = axes.cwiseProduct(axes).cwiseInverse();
+    network.off_surface = [inverse_squares](const Eigen::Vector3d& p) {
+        return std::abs(p.cwiseProduct(p).dot(inverse_squares) - 1.0) / (2 * p.cwiseProduct(inverse_squares)).norm();
+    };
+    network.outward = [inverse_squares](const Eigen::Vector3d& p) {
+        return p.cwiseProduct(inverse_squares).normalized().eval();
+    };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
 }
 
 } // namespace tolvane_test

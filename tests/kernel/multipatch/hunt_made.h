@@ -42,6 +42,10 @@ tolvane::test_support::HuntPlacement turnedHuntPlacement(std::uint64_t seed, con
 // What a far-out place leaves of a point's coordinates, in units of the network's size.
 double rounding(const tolvane::test_support::HuntNetwork& network);
 
+// The quadric (x / a)² + (y / b)² + (z / c)² = 1 as the network's truth: its distance to first
+// order, its outward normal, nothing beyond a boundary it has none of.
+void setEllipsoidTruth(tolvane::test_support::HuntNetwork& network, const Eigen::Vector3d& axes);
+
 // Made with its own faces, no cell turned over, within `off` of the size of the surface and
 // `normal` rad of its normal; its seams closed to 1e-9 of the size, the patches' normals there
 // within 1e-4 rad, and the form across them within 5e-2 over the size.

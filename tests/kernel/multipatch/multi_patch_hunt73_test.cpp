@@ -96,20 +96,6 @@ void expectOnTheClosedFormOrRefused(const HuntNetwork& network, std::uint64_t se
 
 // ---- Networks with no boundary
 
-// The quadric (x / a)² + (y / b)² + (z / c)² = 1 as the network's truth: its distance to first
-// order, its outward normal, nothing beyond a boundary it has none of.
-void setEllipsoidTruth(HuntNetwork& network, const Eigen::Vector3d& axes)
-{
-    const Eigen::Vector3d inverse_squares = axes.cwiseProduct(axes).cwiseInverse();
-    network.off_surface = [inverse_squares](const Eigen::Vector3d& p) {
-        return std::abs(p.cwiseProduct(p).dot(inverse_squares) - 1.0) / (2 * p.cwiseProduct(inverse_squares)).norm();
-    };
-    network.outward = [inverse_squares](const Eigen::Vector3d& p) {
-        return p.cwiseProduct(inverse_squares).normalized().eval();
-    };
-    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
-}
-
 // The arc's affine image under the axes: a rational quadratic still, on the ellipsoid.
 HuntCurve stretchedArc(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& axes, int start,
                        int end)
@@ -151,7 +137,7 @@ HuntNetwork cubeNet(const Eigen::Vector3d& axes, bool split, const HuntPlacement
             ++middle;
         }
     network.faces = 6;
-    setEllipsoidTruth(network, axes);
+    tolvane_test::setEllipsoidTruth(network, axes);
     tolvane::test_support::placeHuntNetwork(network, placed, name);
     return network;
 }

@@ -30,8 +30,8 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::ParameterSheet;
 
-const std::vector<Eigen::Vector2d> kQuad = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
-const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
+using tolvane_test::kQuad;
+using tolvane_test::kTriangle;
 
 // Its rulings crossing 2.3 to 2.8 rad apart round the waist, where the sheet runs steep and far
 // from it, a face short of the π at which they stop crossing.

@@ -103,20 +103,6 @@ SphereNet prismBand(double up)
     return net;
 }
 
-// The quadric (x / a)² + (y / b)² + (z / c)² = 1 as the network's truth: its distance to first
-// order, its outward normal, nothing beyond a boundary it has none of.
-void setEllipsoidTruth(HuntNetwork& network, const Eigen::Vector3d& axes)
-{
-    const Eigen::Vector3d inverse_squares = axes.cwiseProduct(axes).cwiseInverse();
-    network.off_surface = [inverse_squares](const Eigen::Vector3d& p) {
-        return std::abs(p.cwiseProduct(p).dot(inverse_squares) - 1.0) / (2 * p.cwiseProduct(inverse_squares)).norm();
-    };
-    network.outward = [inverse_squares](const Eigen::Vector3d& p) {
-        return p.cwiseProduct(inverse_squares).normalized().eval();
-    };
-    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
-}
-
 // The net's arcs under the affine map of the axes: rational quadratics still, on the ellipsoid.
 HuntNetwork onEllipsoid(const SphereNet& net, const Eigen::Vector3d& axes, const HuntPlacement& placed)
 {
@@ -134,7 +120,7 @@ HuntNetwork onEllipsoid(const SphereNet& net, const Eigen::Vector3d& axes, const
         network.curves.push_back(arc);
     }
     network.faces = net.faces;
-    setEllipsoidTruth(network, axes);
+    tolvane_test::setEllipsoidTruth(network, axes);
     tolvane::test_support::placeHuntNetwork(network, placed, name);
     return network;
 }

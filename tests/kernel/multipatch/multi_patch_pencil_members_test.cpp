@@ -28,8 +28,8 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::ParameterSheet;
 
-const std::vector<Eigen::Vector2d> kQuad = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
-const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
+using tolvane_test::kQuad;
+using tolvane_test::kTriangle;
 
 ParameterSheet drawnParaboloid(HardInputRandom& random)
 {

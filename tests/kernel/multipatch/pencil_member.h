@@ -17,6 +17,11 @@
 
 namespace tolvane_test {
 
+// Outlines in a sheet's parameters: the square of four rulings, and the triangle of two rulings
+// and the curve across them.
+inline const std::vector<Eigen::Vector2d> kQuad = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}};
+inline const std::vector<Eigen::Vector2d> kTriangle = {{-1.0, -1.0}, {1.0, -1.0}, {-1.0, 1.0}};
+
 // The network judged against the member of the pencil of quadrics through its curves (sampled in
 // its own coordinates, the pencil read off their monomials' two least singular vectors) whose
 // first-order distances from `points` (in the same coordinates) have the least sum of squares,
