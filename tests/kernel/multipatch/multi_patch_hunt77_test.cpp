@@ -6,6 +6,7 @@
 // Each is made on the sheet (judged by its closed form over every cell) or refused naming a figure.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/bent_slivers.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
@@ -34,7 +35,6 @@ using Place = tolvane_test::GridPlace;
 using tolvane::test_support::CarriedSurface;
 using tolvane::test_support::GridFaces;
 using tolvane::test_support::HuntNetwork;
-using tolvane::test_support::SideBow;
 
 constexpr std::uint64_t kSeed = 177000;
 
@@ -75,31 +75,7 @@ struct SliverCase {
 
 void PrintTo(const SliverCase& c, std::ostream* out) { *out << c.name; }
 
-struct Drawn {
-    std::vector<Eigen::Vector2d> nodes;
-    std::vector<std::vector<int>> faces;
-    std::vector<SideBow> bows;
-    double period = 0.0;
-};
-
-// A banana over the base from node a to node b, below it where `side` is positive, above where
-// negative: its apex `thin` of the base off the base's middle, the base bowed below by `bend` of
-// it (a bow the caller draws), the two other sides bowed the same way so that at their middles
-// they stand about half the apex's stand off the base.
-void addBanana(Drawn& d, int a, int b, double thin, double bend, double side)
-{
-    const Eigen::Vector2d pa = d.nodes[static_cast<std::size_t>(a)];
-    const Eigen::Vector2d pb = d.nodes[static_cast<std::size_t>(b)];
-    const Eigen::Vector2d below(pb.y() - pa.y(), pa.x() - pb.x());
-    const auto apex = static_cast<int>(d.nodes.size());
-    d.nodes.push_back((pa + pb) / 2 + (bend + side * thin) * below);
-    d.faces.push_back(side > 0 ? std::vector<int>{a, apex, b} : std::vector<int>{b, apex, a});
-    const double sides_bow = -side * bend * (std::numbers::sqrt2 - 1);
-    if (side > 0)
-        d.bows.insert(d.bows.end(), {{a, apex, sides_bow}, {apex, b, sides_bow}});
-    else
-        d.bows.insert(d.bows.end(), {{b, apex, sides_bow}, {apex, a, sides_bow}});
-}
+using Drawn = tolvane_test::SliverDrawing;
 
 Drawn drawn(const SliverCase& c)
 {
@@ -112,18 +88,14 @@ Drawn drawn(const SliverCase& c)
         d.period = grid.period;
         for (int column = 0; column < 3; ++column)
             if (c.kind == Kind::Ears || column == c.column) {
-                addBanana(d, column, column + 1, c.thin, c.bend, 1.0);
+                tolvane_test::addBanana(d, column, column + 1, c.thin, c.bend, 1.0);
                 d.bows.push_back({column + 1, column, c.bend});
             }
         return d;
     }
-    const Eigen::Vector2d way(std::cos(c.heading), std::sin(c.heading));
-    const double half = c.sheet->step.x() / 2;
-    d.nodes = {c.sheet->centre - half * way, c.sheet->centre + half * way};
-    addBanana(d, 0, 1, c.thin, c.bend, 1.0);
-    d.bows.push_back({1, 0, c.bend});
+    d = tolvane_test::loneBanana(c.sheet->centre, c.sheet->step.x(), c.heading, c.thin, c.bend);
     if (c.kind == Kind::Lens)
-        addBanana(d, 0, 1, c.thin, c.bend, -1.0);
+        tolvane_test::addBanana(d, 0, 1, c.thin, c.bend, -1.0);
     return d;
 }
 
@@ -261,6 +233,15 @@ INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchHunt77,
 //   HelicoidLone58Bent8Column1TinyFar: 1 cell turned;
 //   HelicoidLone77Bent0Column1TinyOtherWay: normal 0.0233 rad off (0.0159 along the sides), seen
 //     5.0 times its angles, under the 6 that lays it straight; laid straight it keeps within 0.017.
+// Every one's whole face first folds, at 108 to 182 of 625 samples, spilling by 3e-3 to 6e-2 of
+// the size, and is cut across; the pieces pass the patch's checks and stand off the sheet inside,
+// their sides' normals kept to their ribbons' within 2.4e-4 rad (what stands off along the sides is
+// the ribbons'). But for the cone's and HelicoidLone58's, blended across a surface their sides
+// fit, and the plain helicoid sliver, no apex turns within 0.2 rad of straight (0.13 to 0.47),
+// and the base corners are seen 2.5 to 7.8 times their own angles. Laid straight, the sine
+// sheet's 52 and 120 and the catenoid's 134 fold too (at 123 to 158 of 625 samples), and their
+// pieces stand as far off or farther (SineSheetLone52Bent8Column0 0.136 rad): the domain alone
+// is not the cause.
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, MultiPatchHunt77,
                          testing::ValuesIn(named({"SineSheetLone52Bent8Column0", "SineSheetLone45Bent20Column2TinyFarOtherWay",
                                                   "SineSheetLone120Bent16Column1Huge", "CubicSaddleLone41Bent16Column2Tiny",
