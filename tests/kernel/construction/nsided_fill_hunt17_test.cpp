@@ -412,7 +412,9 @@ TEST_F(FillHunt17, CuspedLoopsAreValidAndFilledByTheRbfPatch)
 }
 
 // Notches whose tips stop 1.5 to 10 tolerances apart leave a valid loop: the fans and the RBF patch
-// are made sound, the corner quads refused (the quad at a tip folds: "the frame spans no area").
+// are made sound, the corner quads refused, the hole's centre lying in the neck within half the gap
+// of each tip, so the quad at a tip spans no area (loopCoonsPatch names it, though after "The four
+// curves do not close into a loop:", which they do).
 // Closer, touching or crossing, the loop meets itself and every fill is refused saying so, naming
 // the curves (the RBF patch names none).
 TEST_F(FillHunt17, HourglassesOfNotchesAFewTolerancesApart)
@@ -540,10 +542,16 @@ TEST_F(FillHunt17, LoopsHalfOnAPlaneHalfOnATangentCylinder)
     }
 }
 
-// At 1e-5 of the size the G1 and G2 plates are made meeting the frame but bulge out of the
-// region's box by 9.2e-3 of the size at every scene (the G0 plate keeps inside it). The RBF patch at
-// 1e-3 is made meeting its sides but over the region leaves the box by 8.5e-3 of the size at unit
-// size and at 1e5 far out, and by 5.9e-2 at 1e-4 far out: seven times as far for the same loop.
+// At 1e-5 of the size the G1 and G2 plates are made meeting the frame but dip below the plane half
+// of the sheet (x = -0.45 and -0.36, y = 0.52) by 9.2e-3 of the size at every scene, out of the
+// region's box (the G0 plate keeps inside it): the thin-plate fairing, holding the Coons patch's
+// cross tangents along the sides, spreads the cylinder's bend over the tangent line into the flat
+// half, where no bend is. The RBF patch at 1e-3 is made meeting its sides but over the region dips
+// below the plane half by 8.5e-3 of the size at unit size and at 1e5 far out, and by 5.9e-2 at 1e-4
+// far out (x = -0.44, y = 0.78): the same for any turn of the loop and tolerances 1e-3 to 1e-2, so
+// it is the size. The patch's regularisation (NSidedPatchParameters::updateRBFParameters, 1e-4 to
+// 1e-2) is a stiffness in model units added to the thin-plate kernel in RBFThinPlateSpline::fit,
+// and it weighs far more against a loop of 1e-4 than of 1.
 TEST_F(FillHunt17, DISABLED_FairedSheetsOfTheTangentLoopLeaveItsBox)
 {
     std::uint64_t seed = 17500;
