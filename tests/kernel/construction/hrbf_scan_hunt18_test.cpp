@@ -26,6 +26,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -258,6 +259,64 @@ INSTANTIATE_TEST_SUITE_P(
                         .slope = 8.0, .noise = 1e-4, .seed = 31},
                     ScanCase{.name = "TwoScansOf20By26LargeFar", .lines = 20, .perLine = 26, .slip = 3.0,
                         .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 32}),
+    caseName);
+
+class ScanHunt18Mesh : public ScanHunt18 {};
+
+// The mesh of the same scans (sampling along z, a triangulation of the samples' parameters): every
+// vertex over the points' box stands on the sheet within the surface's allowance, and the
+// triangles index the vertices; past the limit nothing is handed out. Slope 8 with a line missing
+// at 1e-4 far out stands off by 0.002 of what is allowed, two scans of the cylinder at 1e5 by 0.03.
+TEST_P(ScanHunt18Mesh, StandsOnTheSheetOrHandsOutNothing)
+{
+    const ScanCase& c = GetParam();
+    const Cloud cloud = cloudOf(c);
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int vertexCount = -1, triangleCount = -1;
+    const int made = create_hrbf_mesh_from_samples(cloud.sheet.points.data(), cloud.sheet.count(),
+                                                   cloud.sheet.constraint.data(), cloud.sheet.constraints(), 1,
+                                                   &vertices, &vertexCount, &triangles, &triangleCount);
+    if (cloud.sheet.count() + cloud.sheet.constraints() > 1000) {
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(vertices, nullptr);
+        EXPECT_EQ(triangles, nullptr);
+        EXPECT_NE(tolvane_test::lastError().find("1000"), std::string::npos) << tolvane_test::lastError();
+        return;
+    }
+    ASSERT_EQ(made, 1) << tolvane_test::lastError();
+    ASSERT_GT(triangleCount, 0);
+    const auto [bend, steepest] = bendAndSlope(c);
+    const double gap = widestGap(cloud);
+    const double allowed = 1e-3 + 3.0 * c.noise + c.slip * c.noise + bend * gap * gap / 8.0;
+    const auto& box = cloud.sheet.box;
+    double off = 0.0;
+    int over = 0;
+    for (int k = 0; k < vertexCount; ++k) {
+        const double x = vertices[3 * k], y = vertices[3 * k + 1], z = vertices[3 * k + 2];
+        if (x < box[0] || x > box[1] || y < box[2] || y > box[3])
+            continue;
+        ++over;
+        off = std::max(off, std::abs(z - cloud.sheet.height(x, y)));
+    }
+    EXPECT_GT(over, cloud.sheet.count() / 2) << "few vertices over the points' box";
+    off /= std::sqrt(1.0 + steepest * steepest) * c.size;
+    bool indexed = true;
+    for (int k = 0; k < 3 * triangleCount; ++k)
+        indexed = indexed && triangles[k] >= 0 && triangles[k] < vertexCount;
+    std::free(vertices);
+    std::free(triangles);
+    EXPECT_TRUE(indexed);
+    EXPECT_LE(off, allowed) << "a vertex stands " << off << " of the size off the sheet, " << allowed << " allowed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanHunt18Mesh,
+    testing::Values(ScanCase{.name = "Slope8RidgeMissingSmallFar", .sheet = Sheet::steep, .lines = 10, .perLine = 30,
+                        .slope = 8.0, .missing = {4}, .noise = 1e-4, .size = 1e-4, .farOut = true, .seed = 50},
+                    ScanCase{.name = "TwoScansCylinderLargeFar", .sheet = Sheet::cylinder, .lines = 8, .perLine = 24,
+                        .slip = 3.0, .noise = 1e-4, .size = 1e5, .farOut = true, .seed = 51},
+                    ScanCase{.name = "PastTheLimit", .lines = 25, .perLine = 40, .seed = 52}),
     caseName);
 
 }  // namespace
