@@ -51,7 +51,7 @@ std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop,
         std::vector<std::shared_ptr<Curve>>{loop[0]->clone(), loop[2]->reverse(), loop[3]->reverse(), loop[1]->clone()},
         tolerance);
     if (!patch->isValid()) {
-        throw std::invalid_argument("The four curves do not close into a loop: " + patch->getLastValidationError());
+        throw std::invalid_argument("The four curves give no corner quad: " + patch->getLastValidationError());
     }
     return patch;
 }

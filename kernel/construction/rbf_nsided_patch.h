@@ -221,6 +221,8 @@ private:
     // Boundary checks.
     bool checkBoundaryClosure(double& maxGap) const;
     bool detectCurveIntersections() const;
+    // Where the boundary touches or crosses itself, the curves that meet and where.
+    std::optional<std::string> curveContact() const;
     bool hasCurveOnSurface() const;
     std::pair<Point3D, Point3D> junction(std::size_t i) const;
 

@@ -75,16 +75,24 @@ bool RBFNSidedPatch::checkBoundaryClosure(double& maxGap) const
     return allowed >= maxGap;
 }
 
-bool RBFNSidedPatch::detectCurveIntersections() const
+std::optional<std::string> RBFNSidedPatch::curveContact() const
 {
     if (hasCurveOnSurface())
-        return false;
+        return std::nullopt;
     const auto& curves = getBoundaryCurves();
     const auto& along = parameters.curve_directions;
     std::vector<SidePolyline> sides;
     for (std::size_t i = 0; i < curves.size(); ++i)
         sides.push_back(curvePolyline(*curves[i], i >= along.size() || along[i]));
-    return loopSelfContact(sides, getTolerance()).has_value();
+    const std::optional<LoopContact> touch = loopSelfContact(sides, getTolerance());
+    if (!touch)
+        return std::nullopt;
+    return touch->describe();
+}
+
+bool RBFNSidedPatch::detectCurveIntersections() const
+{
+    return curveContact().has_value();
 }
 
 bool RBFNSidedPatch::validateBoundaryLoop() const
@@ -139,9 +147,11 @@ bool RBFNSidedPatch::validateBoundaryConfiguration(ValidationResults& results)
                                 fixed6(parameters.gap_tolerance) + ")";
         return false;
     }
-    results.has_intersections = detectCurveIntersections();
-    if (results.has_intersections) {
-        results.error_message = "Boundary curves have intersections";
+    // The designer needs to know where, so the message names the curves that meet.
+    const std::optional<std::string> contact = curveContact();
+    results.has_intersections = contact.has_value();
+    if (contact) {
+        results.error_message = "Boundary curves have intersections: " + *contact;
         return false;
     }
     results.is_valid = true;

@@ -413,10 +413,9 @@ TEST_F(FillHunt17, CuspedLoopsAreValidAndFilledByTheRbfPatch)
 
 // Notches whose tips stop 1.5 to 10 tolerances apart leave a valid loop: the fans and the RBF patch
 // are made sound, the corner quads refused, the hole's centre lying in the neck within half the gap
-// of each tip, so the quad at a tip spans no area (loopCoonsPatch names it, though after "The four
-// curves do not close into a loop:", which they do).
+// of each tip, so the quad at a tip spans no area, which its refusal names.
 // Closer, touching or crossing, the loop meets itself and every fill is refused saying so, naming
-// the curves (the RBF patch names none).
+// the curves.
 TEST_F(FillHunt17, HourglassesOfNotchesAFewTolerancesApart)
 {
     std::uint64_t seed = 17200;
@@ -434,13 +433,13 @@ TEST_F(FillHunt17, HourglassesOfNotchesAFewTolerancesApart)
             const std::string rbf = expectRbfSound(loop, loop.sides, 1e-4);
             if (apart) {
                 EXPECT_EQ(fans, "");
-                expectRefusedNaming(quads, "The frame spans no area");
+                expectRefusedNaming(quads, "The four curves give no corner quad: The frame spans no area");
                 EXPECT_EQ(rbf, "");
                 continue;
             }
             expectRefusedNaming(fans, "The loop meets itself: curve 1 meets curve ");
             expectRefusedNaming(quads, "The loop meets itself: curve 1 meets curve ");
-            expectRefusedNaming(rbf, "Boundary curves have intersections");
+            expectRefusedNaming(rbf, "Boundary curves have intersections: curve ");
         }
 }
 

@@ -323,7 +323,8 @@ TEST(RBFNSidedPatchChecks, NonAdjacentCurvesThatTouchAreFoundOnTheirOwnIntervals
     RBFNSidedPatch patch(bowtie, p);
     ValidationResults r;
     EXPECT_FALSE(patch.validateBoundaryConfiguration(r));
-    EXPECT_EQ(r.error_message, "Boundary curves have intersections");
+    EXPECT_EQ(r.error_message.rfind("Boundary curves have intersections: curve ", 0), 0u) << r.error_message;
+    EXPECT_NE(r.error_message.find("curve 2"), std::string::npos) << r.error_message;
 }
 
 TEST(RBFNSidedPatchChecks, IssuesAreListedInOrder)
