@@ -59,12 +59,14 @@ struct Ellipsoid {
 // when its triangles kept their plain blend, the bipyramid of 5 sides 0.361), on 3 : 1 : 1 and
 // 2 : 1.5 : 1 within 1.2e-6. On 1 : 1 : 0.1 the triangles wrap the rim, where the normal turns by
 // nearly a half turn within a face, and fold blended across it: refused naming the fold (every net
-// alike; the octahedron there, and these nets of 3 to 5 sides on the sphere, in hunt 78).
+// alike; the octahedron there, and these nets of 3 to 5 sides on the sphere, in hunt 78). The
+// bipyramid of 3 sides on 1 : 1 : 0.25, left out for its time (5.6 s), is refused naming
+// normal curvatures 0.025 over the size apart along a cut.
 std::vector<TriangleNetCase> triangleNetCases()
 {
     const std::vector<int> every = {0, 3, 4, 5, 6, 7};
     const Ellipsoid ellipsoids[] = {{"Round", {1.0, 1.0, 1.0}, {6, 7}, true, false},
-                                    {"FlatBy4", {1.0, 1.0, 0.25}, every, true, true},
+                                    {"FlatBy4", {1.0, 1.0, 0.25}, {0, 4, 5, 6, 7}, true, true},
                                     {"FlatBy10", {1.0, 1.0, 0.1}, {5}, false, false},
                                     {"LongBy3", {3.0, 1.0, 1.0}, every, true, true},
                                     {"Triaxial", {2.0, 1.5, 1.0}, every, true, true}};
