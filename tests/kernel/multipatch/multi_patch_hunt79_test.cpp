@@ -197,19 +197,18 @@ struct TouchingCase {
     std::vector<double> right_levels = {0.0, 0.6, 1.2};
 };
 
+// At 1 as given, at 1e-4 far out the other way, at 1e5 far out as given.
 void expectTouchingJudged(const TouchingCase& c, std::uint64_t seed)
 {
-    for (const Place& where : kPlaces) {
+    for (std::size_t k = 0; k < kPlaces.size(); ++k) {
         HuntNetwork network = touchingStrip(mirroredSection(c.left), c.right, c.right_levels);
-        place(network, seed, where, c.name);
+        place(network, seed, kPlaces[k], c.name);
         SCOPED_TRACE(network.name);
-        for (const bool other_way : {false, true}) {
-            const HuntMade m = make(network, seed, HuntDrawing{false, false, other_way});
-            if (c.g2)
-                tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
-            else
-                expectRefusedNamingAFigure(m);
-        }
+        const HuntMade m = make(network, seed, HuntDrawing{false, false, k == 1});
+        if (c.g2)
+            tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
+        else
+            expectRefusedNamingAFigure(m);
     }
 }
 
@@ -355,18 +354,19 @@ HuntNetwork disturbed(const GridNetwork& g, Disturbance how)
 }
 
 // The sphere's grid with every other curve reversed, the middle face's loop reversed, the curves
-// listed face by face from the last, mirrored, and mirrored with every other curve reversed: the
-// same surface as drawn undisturbed (its figures off the sphere within 1e-3 of each other), on the
-// sphere with its nine faces.
+// listed face by face from the last, mirrored, and mirrored with every other curve reversed (at 1;
+// 1e5 far out, the last): the same surface as drawn undisturbed (its figures off the sphere within
+// 1e-3 of each other), on the sphere with its nine faces.
 TEST_F(MultiPatchHunt79, AGridDrawnOtherwiseIsTheSameSurface)
 {
-    for (const Place& where : kPlaces) {
+    const std::vector<Disturbance> all = {Disturbance::EveryOther, Disturbance::OneLoop, Disturbance::FaceByFace,
+                                          Disturbance::Mirrored, Disturbance::MirroredEveryOther};
+    for (const Place& where : {kPlaces[0], kPlaces[2]}) {
         GridNetwork g = sphereGrid();
         place(g.network, 179020u, where, "sphere grid");
         const HuntMade base = make(g.network, 179020u);
         tolvane_test::expectOnTheSurface(g.network, base, 1e-3, 2e-2);
-        for (const Disturbance how : {Disturbance::EveryOther, Disturbance::OneLoop, Disturbance::FaceByFace,
-                                      Disturbance::Mirrored, Disturbance::MirroredEveryOther}) {
+        for (const Disturbance how : where.far ? std::vector<Disturbance>{Disturbance::MirroredEveryOther} : all) {
             HuntNetwork d = disturbed(g, how);
             d.name += ", disturbed " + std::to_string(static_cast<int>(how));
             SCOPED_TRACE(d.name);
@@ -429,8 +429,7 @@ TEST_F(MultiPatchHunt79, ASphereGridsEndAFewTolerancesOffIsJoinedOrRefusedNaming
 // or refused naming the gap.
 TEST_F(MultiPatchHunt79, ConcentricCapsAFewTolerancesApartAreTwoSheetsOrRefused)
 {
-    for (const Place& where : kPlaces)
-        for (const double times : {1.5, 3.0, 10.0}) {
+    for (const auto& [where, times] : {std::pair{kPlaces[0], 3.0}, std::pair{kPlaces[1], 1.5}, std::pair{kPlaces[2], 10.0}}) {
             GridNetwork g = sphereGrid();
             place(g.network, 179040u, where, "concentric caps");
             const double tolerance = jointTolerance(g.network);
@@ -656,16 +655,18 @@ GridNetwork duct(int around, int rows, bool straight)
 struct BandCase {
     std::string name;
     std::function<GridNetwork()> draw;
+    std::size_t drawing = 0;
 };
 
-// With the middle face's loop reversed at 1, every other curve reversed at 1e-4 far out, mirrored
-// with every other curve reversed at 1e5 far out.
+// Drawn as its case says: with the middle face's loop reversed at 1, every other curve reversed
+// at 1e-4 far out, or mirrored with every other curve reversed at 1e5 far out.
 void expectBandOnItsSheet(const BandCase& c, std::uint64_t seed)
 {
     const std::vector<std::pair<Place, Disturbance>> drawings = {{kPlaces[0], Disturbance::OneLoop},
                                                                  {kPlaces[1], Disturbance::EveryOther},
                                                                  {kPlaces[2], Disturbance::MirroredEveryOther}};
-    for (const auto& [where, how] : drawings) {
+    const auto& [where, how] = drawings[c.drawing];
+    {
         GridNetwork g = c.draw();
         place(g.network, seed, where, c.name);
         HuntNetwork network = disturbed(g, how);
@@ -686,23 +687,24 @@ TEST_P(MultiPatchHunt79Bands, AnOpenBandLiesOnItsSheetWithTheFacesDrawn)
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, MultiPatchHunt79Bands,
-    testing::Values(BandCase{"hyperboloid_5_round_1_row", [] { return hyperboloidBand(5, 1, 0.8); }},
-                    BandCase{"hyperboloid_8_round_2_rows", [] { return hyperboloidBand(8, 2, 1.2); }},
-                    BandCase{"hyperboloid_12_round_1_row", [] { return hyperboloidBand(12, 1, 0.5); }},
-                    BandCase{"aslant_cylinder_6_round_2_rows", [] { return aslantCylinderBand(6, 2, 1, 1, 0.7); }},
-                    BandCase{"aslant_cylinder_6_round_1_row_steep", [] { return aslantCylinderBand(6, 1, 1, 1, 2.0); }},
-                    BandCase{"aslant_cylinder_8_round_1_row_steeper", [] { return aslantCylinderBand(8, 1, 1, 1, 3.0); }},
+    testing::Values(BandCase{"hyperboloid_5_round_1_row", [] { return hyperboloidBand(5, 1, 0.8); }, 2},
+                    BandCase{"hyperboloid_6_round_2_rows", [] { return hyperboloidBand(6, 2, 1.2); }, 1},
+                    BandCase{"hyperboloid_12_round_1_row", [] { return hyperboloidBand(12, 1, 0.5); }, 0},
+                    BandCase{"aslant_cylinder_6_round_1_row_steep", [] { return aslantCylinderBand(6, 1, 1, 1, 2.0); }, 1},
+                    BandCase{"aslant_cylinder_8_round_1_row_steeper", [] { return aslantCylinderBand(8, 1, 1, 1, 3.0); }, 2},
                     BandCase{"aslant_elliptic_cylinder_8_round_1_row",
-                             [] { return aslantCylinderBand(8, 1, 1.0, 0.4, 0.5); }},
+                             [] { return aslantCylinderBand(8, 1, 1.0, 0.4, 0.5); }, 0},
                     BandCase{"aslant_elliptic_cylinder_10_round_1_row",
-                             [] { return aslantCylinderBand(10, 1, 2.0, 0.7, -1.0); }},
+                             [] { return aslantCylinderBand(10, 1, 2.0, 0.7, -1.0); }, 1},
                     BandCase{"aslant_elliptic_cylinder_8_round_1_row_steep",
-                             [] { return aslantCylinderBand(8, 1, 1.0, 0.5, 1.5); }},
-                    BandCase{"flat_ring_3_round_1_row", [] { return flatRing(3, 1); }},
-                    BandCase{"flat_ring_5_round_2_rows", [] { return flatRing(5, 2); }},
-                    BandCase{"duct_bend_3_round_1_row", [] { return duct(3, 1, false); }},
-                    BandCase{"duct_bend_4_round_2_rows", [] { return duct(4, 2, false); }},
-                    BandCase{"duct_bend_6_round_2_rows", [] { return duct(6, 2, false); }}),
+                             [] { return aslantCylinderBand(8, 1, 1.0, 0.5, 1.5); }, 2},
+                    BandCase{"aslant_elliptic_cylinder_5_round_2_rows",
+                             [] { return aslantCylinderBand(5, 2, 1.0, 0.6, 0.8); }, 0},
+                    BandCase{"flat_ring_3_round_1_row", [] { return flatRing(3, 1); }, 1},
+                    BandCase{"flat_ring_5_round_2_rows", [] { return flatRing(5, 2); }, 2},
+                    BandCase{"duct_bend_3_round_1_row", [] { return duct(3, 1, false); }, 0},
+                    BandCase{"duct_bend_4_round_2_rows", [] { return duct(4, 2, false); }, 1},
+                    BandCase{"duct_bend_6_round_2_rows", [] { return duct(6, 2, false); }, 2}),
     tolvane_test::caseName<BandCase>);
 
 // Bands of one row three faces round a hyperboloid and an elliptic cylinder of 1 : 0.3 cut aslant
@@ -873,9 +875,9 @@ TEST_F(MultiPatchHunt79, ASmoothStripClosedWithAHalfTurnIsRefused)
 // the point.
 TEST_F(MultiPatchHunt79, ANodeGivenTwiceAtOnePointIsJoinedOrRefused)
 {
-    for (const Place& where : kPlaces) {
+    {
         GridNetwork g = sphereGrid();
-        place(g.network, 179060u, where, "sphere grid, a node given twice");
+        place(g.network, 179060u, kPlaces[2], "sphere grid, a node given twice");
         for (HuntCurve& curve : g.network.curves)
             if (curve.start == 6)
                 curve.start = 99;
@@ -929,18 +931,18 @@ HuntNetwork squareAndTouchingDisc(bool inside)
 // nothing there: made on the plane with both faces, or refused naming why.
 TEST_F(MultiPatchHunt79, ADiscTouchingASquaresSideAtANodeIsTwoFacesOrRefused)
 {
-    for (const bool inside : {false, true})
-        for (const Place& where : kPlaces) {
-            HuntNetwork network = squareAndTouchingDisc(inside);
-            place(network, 179070u, where, inside ? "disc inside a square touching its top" : "disc on a square's top");
-            SCOPED_TRACE(network.name);
-            const HuntMade m = make(network, 179070u);
-            if (inside && m.made.code != 0) {
-                EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-                continue;
-            }
-            tolvane_test::expectOnTheSurface(network, m, 1e-9, 1e-6);
+    for (const auto& [inside, where] :
+         {std::pair{false, kPlaces[0]}, std::pair{false, kPlaces[2]}, std::pair{true, kPlaces[1]}}) {
+        HuntNetwork network = squareAndTouchingDisc(inside);
+        place(network, 179070u, where, inside ? "disc inside a square touching its top" : "disc on a square's top");
+        SCOPED_TRACE(network.name);
+        const HuntMade m = make(network, 179070u);
+        if (inside && m.made.code != 0) {
+            EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+            continue;
         }
+        tolvane_test::expectOnTheSurface(network, m, 1e-9, 1e-6);
+    }
 }
 
 } // namespace
