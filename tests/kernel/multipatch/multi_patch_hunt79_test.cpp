@@ -614,21 +614,20 @@ GridNetwork flatRing(int around, int rows)
 // φ = 0 to a quarter turn in `rows` rows, `around` faces round the tube; and, where `straight`,
 // run on along the tube's tangent at φ = 0 by a straight duct of 1.5 (one more row), G1 across the
 // circle they share but bent along the duct by 0 before it and 1 / (3 + cos ψ) after.
-GridNetwork duct(int around, int rows, bool straight)
+GridNetwork duct(int around, int rows, bool straight, double R = 3.0, double turn = kPi / 2)
 {
-    const double R = 3.0;
     const auto tube = [=](int i, int k) {
         // Row 0 is the straight duct's far rim where it has one.
         const double psi = 2 * kPi * i / around;
         if (straight && k == 0)
             return Eigen::Vector3d(R + std::cos(psi), -1.5, std::sin(psi));
-        const double phi = kPi / 2 * (k - (straight ? 1 : 0)) / rows;
+        const double phi = turn * (k - (straight ? 1 : 0)) / rows;
         return Eigen::Vector3d((R + std::cos(psi)) * std::cos(phi), (R + std::cos(psi)) * std::sin(phi), std::sin(psi));
     };
     const auto centreOf = [=](int k) {
         if (straight && k == 0)
             return Eigen::Vector3d(R, -1.5, 0);
-        const double phi = kPi / 2 * (k - (straight ? 1 : 0)) / rows;
+        const double phi = turn * (k - (straight ? 1 : 0)) / rows;
         return Eigen::Vector3d(R * std::cos(phi), R * std::sin(phi), 0);
     };
     GridNetwork g = band({around, rows + (straight ? 1 : 0),
@@ -639,12 +638,12 @@ GridNetwork duct(int around, int rows, bool straight)
                                     return huntArc(Eigen::Vector3d(0, 0, tube(i, k).z()), tube(i, k), tube(i, k + 1), s, e);
                                 }});
     g.network.off_surface = [=](const Eigen::Vector3d& p) {
-        if (p.y() < 0)
+        if (straight && p.y() < 0)
             return std::abs(std::hypot(p.x() - R, p.z()) - 1);
         return std::abs(std::hypot(std::hypot(p.x(), p.y()) - R, p.z()) - 1);
     };
     g.network.outward = [=](const Eigen::Vector3d& p) {
-        if (p.y() < 0)
+        if (straight && p.y() < 0)
             return Eigen::Vector3d(Eigen::Vector3d(p.x() - R, 0, p.z()).normalized());
         const Eigen::Vector3d c = R * Eigen::Vector3d(p.x(), p.y(), 0).normalized();
         return Eigen::Vector3d((p - c).normalized());
@@ -757,6 +756,60 @@ TEST_F(MultiPatchHunt79, DISABLED_BandsWithSteeplyAslantRimsLieOnTheirSheet)
         SCOPED_TRACE(g.network.name);
         tolvane_test::expectOnTheSurface(g.network, make(g.network, 179100u, {}, 8), 1e-3, 2e-2);
     }
+}
+
+// Bands of one row round the hyperboloid x² + y² − z² = 1 from z = −h to h, h 1.8 to 3, 6 to 12
+// faces round, every face a quad of two rulings and two arcs: made on the sheet, or refused naming
+// a figure of a face drawn. As measured (the same at 1e5 far out, on main), refused as "Face 0
+// has 12 sides" (6 round, h 1.8 and 2.5), 16 (8 round, h 3) and 24 (12 round, h 3): two faces
+// round a rim and its rungs read as one, each loop zigzagging up and down the rungs. Along a
+// ruling the normal turns by 2 atan h (127 to 143 degrees), and round a rim, its nodes' normals 40
+// to 45 degrees off the plane of the rim, it sweeps a cone; FaceTurning's balance, which spans
+// each side's normals by the great arc between its ends', then seems to let a reading with the
+// nodes of one rim turned over balance better than the drawn faces (h 1.5 and below trace the
+// quads).
+TEST_F(MultiPatchHunt79, DISABLED_TallHyperboloidBandsOfOneRowAreTracedAsDrawn)
+{
+    for (const auto& [around, h] : {std::pair{6, 1.8}, std::pair{6, 2.5}, std::pair{8, 3.0}, std::pair{12, 3.0}}) {
+        GridNetwork g = hyperboloidBand(around, 1, h);
+        place(g.network, 179120u, kPlaces[0], "hyperboloid band " + std::to_string(around) + " round to |z| " +
+                                                  std::to_string(h));
+        SCOPED_TRACE(g.network.name);
+        const HuntMade m = make(g.network, 179120u, {}, 6);
+        if (m.made.code != 0) {
+            EXPECT_EQ(m.made.reason.find(" sides; a patch takes"), std::string::npos) << m.made.reason;
+            EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+            continue;
+        }
+        tolvane_test::expectOnTheSurface(g.network, m, 1e-3, 2e-2);
+    }
+}
+
+// Bands of two rows round that hyperboloid past the |z| of 2 the README gives them to (1.6e-3 of
+// the size, 0.048 rad): made with the faces drawn, every seam closed, but off the sheet inside.
+// As measured over 6 × 6 cells (the same at 1e5 far out, on main): 8 round to |z| 2.5, 5.7e-3 of
+// the size and 0.235 rad; 6 round to |z| 3, 2.1e-3 and 0.096 rad (their sides on the sheet
+// within 8.5e-3 rad).
+TEST_F(MultiPatchHunt79, DISABLED_TallHyperboloidBandsOfTwoRowsLieOnTheirSheet)
+{
+    for (const auto& [around, h] : {std::pair{8, 2.5}, std::pair{6, 3.0}}) {
+        GridNetwork g = hyperboloidBand(around, 2, h);
+        place(g.network, 179130u, kPlaces[0], "hyperboloid band of 2 rows " + std::to_string(around) +
+                                                  " round to |z| " + std::to_string(h));
+        SCOPED_TRACE(g.network.name);
+        tolvane_test::expectOnTheSurface(g.network, make(g.network, 179130u, {}, 6), 1e-3, 2e-2);
+    }
+}
+
+// A duct 5 faces round its tube bent by three quarters of a turn about a circle of twice the
+// tube's radius, in 3 rows: made with its 15 faces, within 5.9e-4 of the size of its torus, but
+// its normals 0.027 rad off it inside the faces (along the sides within 3e-7), past the 2e-2 the
+// open bands are held to. The same at 1e5 far out, on main.
+TEST_F(MultiPatchHunt79, DISABLED_ATightLongBendLiesOnItsTorus)
+{
+    GridNetwork g = duct(5, 3, false, 2.0, 1.5 * kPi);
+    place(g.network, 179140u, kPlaces[0], "duct bent three quarters of a turn");
+    tolvane_test::expectOnTheSurface(g.network, make(g.network, 179140u, {}, 6), 1e-3, 2e-2);
 }
 
 // A bend run on from a straight duct, G1 across the circle they share, the curves along the duct
@@ -946,3 +999,4 @@ TEST_F(MultiPatchHunt79, ADiscTouchingASquaresSideAtANodeIsTwoFacesOrRefused)
 }
 
 } // namespace
+
