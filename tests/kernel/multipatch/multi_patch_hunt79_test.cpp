@@ -735,13 +735,15 @@ struct AslantCase {
 // Bands of one row 4 to 8 faces round a cylinder and an elliptic cylinder of 1 : 0.5, 1.2 high,
 // their rims cut aslant by 1.5 to 3, are made as sound, with the faces drawn, every seam closed
 // and keeping its normal, and on the sheet along every side (within 0.17 rad), but bulge off it
-// inside. As measured (of the size, and rad; the same at 1e-4 and 1e5 far out and on main):
+// inside, as the README gives a band whose rim is cut steeply across a cylinder (5.5e-3 to 7.9e-2
+// of its radius; its normals it does not give). As measured over 8 × 8 cells (of the size, and
+// rad; on main, the round band of 4 the same at 1e-4 and 1e5 far out):
 // round, 4 faces, slope 2: 8.1e-3 off, normals 0.658 rad off; elliptic, 4 faces, slope 1.5:
 // 1.02e-2, 0.629 rad; slope 2: 5.5e-3, 0.597 rad and a cell turned over; 5 faces, slope 3:
 // 3.1e-3, 0.377 rad; 6 faces, slope 2: 3.3e-3, 0.16 rad; 8 faces, slope 2: 2.3e-3, 0.19 rad.
 // Each face's corners where the rim runs steepest close to 27 and 153 degrees; the round one of 4
-// faces is cut into 11 pieces (split_between_corners cutting the folding face across its length,
-// the cut a cubic 2.4e-3 of the radius off the cylinder), and the piece left on the cut's far side
+// faces is cut into 11 pieces (convex_split's cuts between corners and to points of sides, one of
+// them 2.4e-3 of the radius off the cylinder, not its section), and the piece beyond that cut
 // is a quad with corners of 70, 153, 27 and 158 degrees, nearly a triangle, whose patch turns its
 // normal 0.74 rad off the cylinder and stands 4.9e-2 of the radius off it inside while its sides
 // keep within 5e-3 rad: the patch check, looking for folds, passes a bulge that turns no cell.
