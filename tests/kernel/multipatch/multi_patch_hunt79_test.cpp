@@ -1,15 +1,18 @@
 // G2 multi-patch surfaces over strips lying on two closed-form sheets that meet tangentially along
 // a ruling (a plane running into z = k x³ and z = k |x|³, where the curvature matches, and a
-// cylinder inside a larger one or beside one of its radius on the other side, where it does not),
-// a sphere standing on a plane at one node; grids and bands whose curves are drawn every other one
-// reversed, one face's loop reversed, listed face by face or mirrored; nodes of a sphere's grid a
-// fraction to ten tolerances apart, two caps of concentric spheres a few tolerances apart, a
-// square whose corner stands a few tolerances off another's side; and open bands round
-// hyperboloids of one sheet (their rulings), cylinders and elliptic cylinders whose rims are cut
-// aslant, flat rings, torus bends alone and run on from a straight duct, and a strip of rulings
-// closed with a half turn (no side of it faces one way). At 1e-4 and 1e5 far out and at 1, turned.
-// Judged by each sheet's closed form over every cell and across every seam, by the undisturbed
-// drawing of the same network, or by the refusal naming what no sound surface can meet.
+// cylinder inside a larger one, beside one of its radius on the other side or of nearly its
+// radius, where it does not), their curves across meeting the ruling together or staggered; a
+// sphere standing on a plane at one node, a paraboloid and its osculating sphere meeting at the
+// apex, faces of a sphere touching at corners, a disc touching a square's side; grids and bands
+// whose curves are drawn every other one reversed, one face's loop reversed, listed face by face
+// or mirrored; nodes of a sphere's grid a fraction to ten tolerances apart, a node given twice,
+// caps of concentric spheres a few tolerances apart, a square whose corner stands a few
+// tolerances off another's side; and open bands round hyperboloids of one sheet (their rulings,
+// up to |z| 3), cylinders and elliptic cylinders whose rims are cut aslant, flat rings, torus
+// bends alone and run on from a straight duct, and strips of rulings closed with a half turn (no
+// side of them faces one way). At 1e-4 and 1e5 far out and at 1, turned. Judged by each sheet's
+// closed form over every cell and across every seam, by the undisturbed drawing of the same
+// network, or by the refusal naming what no sound surface can meet.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -378,6 +381,87 @@ TEST_F(MultiPatchHunt79, AGridDrawnOtherwiseIsTheSameSurface)
             // The angles read from unit normals resolve no finer than about 2e-8 rad.
             EXPECT_NEAR(m.measure.normal_angle, base.measure.normal_angle, 1e-3 * base.measure.normal_angle + 1e-7);
         }
+    }
+}
+
+// Fans of four faces round the apex of z = (x² + y²) / 2 out to a radius of 0.8 and round the
+// bottom of the unit sphere on it, its osculating sphere there, out to 0.8 rad, sharing the apex
+// node alone, the sphere's meridians `offset` round from the paraboloid's. Their curves leave the
+// node bending alike to second order, but no one surface holds two sheets meeting at a point.
+HuntNetwork apexFans(double offset)
+{
+    HuntNetwork network;
+    const double rho = 0.8, polar = 0.8;
+    const auto parabolaRim = [&](int k) {
+        const double a = kPi / 2 * k;
+        return Eigen::Vector3d(rho * std::cos(a), rho * std::sin(a), rho * rho / 2);
+    };
+    const auto sphereRim = [&](int k) {
+        const double a = offset + kPi / 2 * k;
+        return Eigen::Vector3d(std::sin(polar) * std::cos(a), std::sin(polar) * std::sin(a), 1 - std::cos(polar));
+    };
+    for (int k = 0; k < 4; ++k) {
+        const Eigen::Vector3d r = parabolaRim(k);
+        // A parabola: its control point half way out at the apex's height.
+        const Eigen::Vector3d mid(r.x() / 2, r.y() / 2, 0);
+        network.curves.push_back(HuntCurve{[=](double t) {
+                                               Eigen::Vector4d q;
+                                               q << 2 * t * (1 - t) * mid + t * t * r, 1.0;
+                                               return q;
+                                           },
+                                           2, 1, 2 + k, {}});
+        network.curves.push_back(huntArc(Eigen::Vector3d(0, 0, rho * rho / 2), r, parabolaRim(k + 1), 2 + k, 2 + (k + 1) % 4));
+        network.curves.push_back(huntArc(Eigen::Vector3d(0, 0, 1), Eigen::Vector3d::Zero(), sphereRim(k), 1, 10 + k));
+        network.curves.push_back(huntArc(Eigen::Vector3d(0, 0, 1 - std::cos(polar)), sphereRim(k), sphereRim(k + 1), 10 + k, 10 + (k + 1) % 4));
+    }
+    network.faces = 8;
+    const auto onSphere = [](const Eigen::Vector3d& p) { return std::abs((p - Eigen::Vector3d(0, 0, 1)).norm() - 1); };
+    const auto onParaboloid = [](const Eigen::Vector3d& p) {
+        const double rr = p.x() * p.x() + p.y() * p.y();
+        return std::abs(p.z() - rr / 2) / std::sqrt(1 + rr);
+    };
+    network.off_surface = [=](const Eigen::Vector3d& p) { return std::min(onSphere(p), onParaboloid(p)); };
+    network.outward = [=](const Eigen::Vector3d& p) {
+        return onSphere(p) < onParaboloid(p) ? Eigen::Vector3d((Eigen::Vector3d(0, 0, 1) - p).normalized())
+                                             : Eigen::Vector3d(Eigen::Vector3d(-p.x(), -p.y(), 1).normalized());
+    };
+    return network;
+}
+
+// The paraboloid's and its osculating sphere's fans at the apex, their meridians a quarter of a
+// quarter turn, 0.1 rad and nothing apart: refused with a reason (as measured, a face of 24 sides
+// read round both fans, or two curves leaving the node along each other).
+TEST_F(MultiPatchHunt79, AParaboloidAndItsOsculatingSphereMeetingAtTheApexAreRefused)
+{
+    for (const double offset : {kPi / 4, 0.1, 0.0})
+        for (const Place& where : {kPlaces[0], kPlaces[2]}) {
+            HuntNetwork network = apexFans(offset);
+            place(network, 179600u, where, "paraboloid and osculating sphere, offset " + std::to_string(offset));
+            SCOPED_TRACE(network.name);
+            const HuntMade m = make(network, 179600u, {}, 6);
+            EXPECT_NE(m.made.code, 0) << "two sheets meeting at a point made as one surface";
+            EXPECT_FALSE(m.made.reason.empty());
+        }
+}
+
+// Three faces of the sphere's grid along its diagonal, each sharing a corner node alone with the
+// next (the faces beside them left out): made with the three faces on the sphere.
+TEST_F(MultiPatchHunt79, FacesOfASphereTouchingAtCornersAreMadeOnIt)
+{
+    const GridNetwork g = sphereGrid();
+    HuntNetwork network = g.network;
+    network.curves.clear();
+    std::set<int> diagonal;
+    for (const int face : {0, 4, 8})
+        diagonal.insert(g.loops[static_cast<std::size_t>(face)].begin(), g.loops[static_cast<std::size_t>(face)].end());
+    for (const int k : diagonal)
+        network.curves.push_back(g.network.curves[static_cast<std::size_t>(k)]);
+    network.faces = 3;
+    for (const Place& where : {kPlaces[0], kPlaces[1]}) {
+        HuntNetwork placed = network;
+        place(placed, 179610u, where, "diagonal faces of a sphere grid");
+        SCOPED_TRACE(placed.name);
+        tolvane_test::expectOnTheSurface(placed, make(placed, 179610u, {}, 8), 1e-3, 2e-2);
     }
 }
 
