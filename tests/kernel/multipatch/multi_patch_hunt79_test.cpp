@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -617,7 +616,7 @@ GridNetwork band(const BandDraw& b)
     return g;
 }
 
-// (w x, w y, w z, w) mapped by the affine map p → A p + shift, which maps rational curves onto
+// (w x, w y, w z, w) mapped by the linear map p → A p, which maps rational curves onto
 // rational curves of the same degree.
 HuntCurve mapped(HuntCurve curve, const Eigen::Matrix3d& A)
 {
