@@ -870,7 +870,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     across[f] = takeSurface(with_shared_halves, gregory_patch::fitted_quadric(sides));
                 if (trueCorners(sides) <= kMostCornersHeldAcross)
                     held[f] = across[f];
-            } else if (network_quadric && (network_quadric->read_off || with_shared_halves.num_sides() > 3) &&
+            } else if (network_quadric &&
+                       (network_quadric->read_off || with_shared_halves.num_sides() > 3 ||
+                        sharesEverySide(with_shared_halves)) &&
                        !gregory_patch::drawn_sphere(sides)) {
                 // A face sharing sides in a network on one quadric is blended across the
                 // quadric its own sides fit, as a lone face is: quads and triangles were blended
@@ -885,11 +887,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // their ribbons off it, as a face blended across the quadric it finds does: laid
                 // from the corners' forms, the cut across seven sides on a steep bowl in a ring of
                 // quads left its pieces 0.0406 rad off the bowl, bending 6.49 over the size off it.
-                // Where the network's ribbons keep to its quadric, triangles keep their plain blend:
-                // fans of them on saddles, a helicoid and a cubic sheet, so blended, met across
-                // their spokes with normal curvatures 0.0292 over the size apart (the seams take
-                // 0.02) or a form jump of 0.0887 (0.05), or stood 4.3e-3 rad off the sheet where
-                // the plain blend keeps 2.8e-3. Nor is it the quadric a triangle's three sides fit
+                // Where the network's ribbons keep to its quadric, triangles with a side of their
+                // own keep their plain blend: fans of them on saddles, a helicoid and a cubic
+                // sheet, so blended, met across their spokes with normal curvatures 0.0292 over
+                // the size apart (the seams take 0.02) or a form jump of 0.0887 (0.05), or stood
+                // 4.3e-3 rad off the sheet where the plain blend keeps 2.8e-3. Nor is it the quadric a triangle's three sides fit
                 // that misleads it: blended across the network's own, thin fans on a saddle and a
                 // bowl whose spokes stand 0.06 and 0.12 rad apart still read the form across their
                 // spokes near the node 0.0117 to 0.181 over the size off the sheet's (the plain
@@ -898,7 +900,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // before it is cut: quads in bands round a cylinder whose rim is cut steeply across
                 // its lines folded so, and the pieces their cuts made met with normal curvatures
                 // 0.0485 over the size apart along them (one band of them still 0.0218, where the
-                // seams take 0.02).
+                // seams take 0.02). A triangle every side of which is shared is blended across and
+                // held as a quad is: so blended plainly, octahedra and bipyramids of 5 sides on the
+                // ellipsoid 1 : 1 : 0.25, and an ellipsoid's octants, were made 0.13 to 1.12 rad
+                // off it as sound, their ribbons' strips leaving it at once across the rim where its
+                // curvature across them changes along it. Blended across, drawn evenly, they keep
+                // to it within 1.4e-7 rad; drawn at uneven speed, some turn 0.03 to 0.25 rad off it
+                // beside a corner on the rim and are refused naming a turn.
                 const auto quadric = gregory_patch::drawn_quadric(sides);
                 if (quadric && (!given || gregory_patch::keep_to(sides, *quadric))) {
                     across[f] = quadric;

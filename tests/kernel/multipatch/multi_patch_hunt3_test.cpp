@@ -232,11 +232,11 @@ constexpr HuntDrawing kUneven{true, true, false};
 
 // Networks of the shape from several seeds, drawn as given, the other way and unevenly (every
 // curve reparametrised and given in many spans over another domain): each is refused where it
-// must be, naming the multi-patch surface, and otherwise made (or, where it may be, refused) and
-// on its surface within the bounds.
+// must be, naming the multi-patch surface (or `refusal`), and otherwise made (or, where it or
+// every network of the shape `may_refuse`, refused) and on its surface within the bounds.
 void expectEveryNetwork(Hunt3Shape shape, const Bounds& bounds,
                         const std::vector<HuntDrawing>& drawings = {kAsGiven, kOtherWay, kUneven},
-                        const std::string& refusal = "ulti-patch surface")
+                        const std::string& refusal = "ulti-patch surface", bool may_refuse = false)
 {
     for (const std::uint64_t seed : {31700u, 31701u, 31702u}) {
         HardInputRandom random(seed + 100 * static_cast<std::uint64_t>(shape));
@@ -246,7 +246,7 @@ void expectEveryNetwork(Hunt3Shape shape, const Bounds& bounds,
                          (drawing.uneven_spans ? ", unevenly" : "") + ": " + net.network.name);
             const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(net.network, random, drawing));
             if (m.code != 0) {
-                EXPECT_TRUE(net.must_refuse || net.may_refuse) << m.reason;
+                EXPECT_TRUE(net.must_refuse || net.may_refuse || may_refuse) << m.reason;
                 EXPECT_NE(m.reason.find(refusal), std::string::npos) << m.reason;
                 continue;
             }
@@ -383,27 +383,26 @@ TEST_F(MultiPatchHunt3, SkewQuadsRibbonsAreTheSaddle)
 }
 
 // The eight octants of an ellipsoid of radii 1, 0.5–0.9 and 0.25–0.6 cut by its principal
-// ellipses: a closed surface through every curve, no patch folding or turned, every seam closed
-// and G1.
-TEST_F(MultiPatchHunt3, EllipsoidOctantsAreMadeUnfolded)
+// ellipses: a closed surface through every curve, on the ellipsoid, every seam closed and G1.
+// Their triangles, every side shared in a network on one quadric, are blended across and held to
+// the quadric their sides fit: on it to 5.7e-14 of the size and 1.4e-7 rad, seams within 1.6e-5
+// rad. Kept to their plain blend, they stood 0.026 to 0.069 of the size
+// off the ellipsoid, normals 0.13 to 0.31 rad off its, where the sphere's octants keep to it to
+// 8.7e-6: along every curve the normal is the ellipsoid's (to 1e-5 rad), but the ribbons' strips
+// leave it at once across the curve (6.4e-4 rad a thousandth in, 7e-3 a hundredth in), as the
+// curvature across the principal ellipses changes along each, unlike a sphere's circles.
+TEST_F(MultiPatchHunt3, EllipsoidOctantsLieOnTheEllipsoid)
 {
-    constexpr double kAnything = std::numeric_limits<double>::infinity();
-    expectEveryNetwork(Hunt3Shape::Ellipsoid, {kAnything, kAnything, 1e-4, kAnything});
+    expectEveryNetwork(Hunt3Shape::Ellipsoid, {1e-3, 1e-2, 1e-4}, {kAsGiven, kOtherWay});
 }
 
-// The same octants stand off the ellipsoid by 0.026 to 0.069 of its size, normals 0.13 to 0.31
-// rad off its, where the sphere's octants keep to it to 8.7e-6. Along every curve the normal is
-// the ellipsoid's (to 1e-5 rad), but it leaves it at once across the curve: 6.4e-4 rad a
-// thousandth in, 7e-3 a hundredth in, so the curvature across the principal ellipses, which
-// changes along each (unlike a sphere's circles), is what the ribbons miss first. Taken as the
-// cube root of the curve's own normal curvature times the ends' ratio of the two (which holds
-// along an ellipsoid's principal ellipses, where the curvatures run as p / c² and p³ / (a²b²), p
-// the distance of the tangent plane from the centre), the curvature across left the octants
-// 0.026 to 0.056 off, one seed of three within 1e-3: the circles of that curvature which the
-// ribbons sweep across a face leave the ellipsoid's elliptic sections too. Not measured further.
-TEST_F(MultiPatchHunt3, DISABLED_EllipsoidOctantsLieOnTheEllipsoid)
+// Drawn unevenly, the octants blended across the ellipsoid lie on it, or are refused naming the
+// turn of their normal off it: one seed's on it to 3e-4 of the size and 7.2e-3 rad, two refused
+// naming turns of 0.135 and 0.25 rad (blended plainly where the blend across the ellipsoid, held,
+// turned off it; made so before, as sound, 0.13 to 0.31 rad off).
+TEST_F(MultiPatchHunt3, EllipsoidOctantsDrawnUnevenlyLieOnTheEllipsoidOrAreRefusedNamingTheTurn)
 {
-    expectEveryNetwork(Hunt3Shape::Ellipsoid, {1e-3, 1e-2, 1e-5});
+    expectEveryNetwork(Hunt3Shape::Ellipsoid, {1e-3, 1e-2, 1e-4}, {kUneven}, "turns its normal", true);
 }
 
 // Every strip point of a helix's ribbon in the bands below, across a face either way as far as
