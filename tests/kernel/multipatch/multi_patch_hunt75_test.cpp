@@ -231,9 +231,7 @@ TEST(MultiPatchHunt75Draws, ASeedDrawsOneConeQuadOnEveryCompiler)
 }
 
 // Cone quads given by their figures, which the clang builds once drew for seeds 2, 4 (estimated)
-// and 0 (turned by 0.04) and every build makes alike: estimated, the quads over heights 0.336 to
-// 1.36 and 0.519 to 1.39 spill 5.26 and 5.41 of the size past their rim; given ribbons turned by
-// 0.04 the one at scale 1.43e4, 1e3 sizes out, turns its patch 0.143 rad, over 2.5 times the turn.
+// and 0 (turned by 0.04), and every build makes alike.
 struct ConeQuad {
     const char* name;
     double a;
@@ -258,17 +256,26 @@ TEST_P(MultiPatchHunt75ConeQuads, ConeQuadsKeepToWhatIsGiven)
     expectKeptToWhatIsGiven(placed(q.seed, sheet, kQuad, q.drawing, q.scale, q.far), q.seed, q.tilt);
 }
 
-const ConeQuad kWrongConeQuads[] = {
+// Across the cut of the cone's angle at ±π, whose points the sheet's angle once took 2π off and
+// so measured 5.26 and 5.41 of the size past the rim; on the member, 8.9e-16 and 6.7e-16 past it.
+const ConeQuad kConeQuadsAcrossTheCut[] = {
     {"EstimatedNearlyRound", 2.4028423674174655, 2.1249924643590776, {2.6723461543373599, 0.85000551127948287},
      0.51352818616085916, {.uneven_speed = true, .uneven_spans = true, .other_way = true}, 148.79413974656629, false,
      2, -1.0},
     {"EstimatedFlattened", 1.830920741751616, 0.85300386550869756, {-2.7500882163254246, 0.95697383798520608},
      0.43770025186847639, {.uneven_speed = true}, 944.54812820218751, false, 4, -1.0},
+};
+
+// Given ribbons turned by 0.04, the quad at scale 1.43e4, 1e3 sizes out, turns its patch 0.143
+// rad, over 2.5 times the turn.
+const ConeQuad kWrongConeQuads[] = {
     {"TurnedFarOut", 0.43342565891071944, 2.9462287581590036, {0.61257703217159154, 0.46966525695777522},
      0.21582761033794629, {.uneven_speed = true}, 14345.395573551772, true, 0, 0.04},
 };
 std::string coneQuadName(const testing::TestParamInfo<ConeQuad>& info) { return info.param.name; }
 
+INSTANTIATE_TEST_SUITE_P(AcrossTheCut, MultiPatchHunt75ConeQuads, testing::ValuesIn(kConeQuadsAcrossTheCut),
+                         coneQuadName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt75ConeQuads, testing::ValuesIn(kWrongConeQuads), coneQuadName);
 
 // Grids of rulings among neighbours, whose curves fix the sheet: given its own ribbons, on it.
