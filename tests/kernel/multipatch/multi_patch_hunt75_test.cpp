@@ -266,10 +266,11 @@ const ConeQuad kConeQuadsAcrossTheCut[] = {
      0.43770025186847639, {.uneven_speed = true}, 944.54812820218751, false, 4, -1.0},
 };
 
-// Given ribbons turned by 0.04, the quad at scale 1.43e4, 1e3 sizes out, turns its patch 0.143
-// rad, over 2.5 times the turn.
+// Given ribbons turned by 0.04, the quad on a cone 6.8 times as wide one way as the other turns
+// its patch 0.1427 rad, over 2.5 times the turn: alike at scale 1.43e4 1e3 sizes out, near, at
+// scale 1 and drawn at even speed.
 const ConeQuad kWrongConeQuads[] = {
-    {"TurnedFarOut", 0.43342565891071944, 2.9462287581590036, {0.61257703217159154, 0.46966525695777522},
+    {"TurnedOnAFlatCone", 0.43342565891071944, 2.9462287581590036, {0.61257703217159154, 0.46966525695777522},
      0.21582761033794629, {.uneven_speed = true}, 14345.395573551772, true, 0, 0.04},
 };
 std::string coneQuadName(const testing::TestParamInfo<ConeQuad>& info) { return info.param.name; }
