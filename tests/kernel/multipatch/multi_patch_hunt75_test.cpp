@@ -33,6 +33,9 @@ using tolvane::test_support::ParameterSheet;
 using tolvane_test::kQuad;
 using tolvane_test::kTriangle;
 
+// The draws below take a statement each: the order of two in one expression is the compiler's to
+// pick, and the cases are named by their seeds.
+
 // Its rulings crossing 2.3 to 2.8 rad apart round the waist, where the sheet runs steep and far
 // from it, a face short of the π at which they stop crossing.
 ParameterSheet farFromTheWaist(HardInputRandom& random)
@@ -41,7 +44,8 @@ ParameterSheet farFromTheWaist(HardInputRandom& random)
     const double b = random.logUniform(0.3, 3.0);
     const double c = random.logUniform(0.3, 3.0);
     const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
-    const double gap = (random.chance(0.5) ? -1.0 : 1.0) * random.uniform(2.3, 2.8);
+    const double sign = random.chance(0.5) ? -1.0 : 1.0;
+    const double gap = sign * random.uniform(2.3, 2.8);
     return tolvane::test_support::hyperboloidRulingsSheet(a, b, c, {mean + 0.5 * gap, mean - 0.5 * gap},
                                                           random.uniform(0.08, 0.15));
 }
@@ -52,7 +56,8 @@ ParameterSheet ruledConic(HardInputRandom& random)
     const double a = random.logUniform(0.3, 3.0);
     const double b = random.logUniform(0.3, 3.0);
     const double across = random.uniform(0.2, 0.6);
-    const Eigen::Vector2d centre(random.uniform(-std::numbers::pi, std::numbers::pi), random.uniform(1.2, 3.0) * across);
+    const double height = random.uniform(1.2, 3.0) * across;
+    const Eigen::Vector2d centre(random.uniform(-std::numbers::pi, std::numbers::pi), height);
     switch (random.integer(0, 2)) {
     case 0: return tolvane::test_support::ellipticConeSheet(a, b, centre, across);
     case 1: return tolvane::test_support::ellipticCylinderSheet(a, b, centre, across);
@@ -66,18 +71,24 @@ struct DrawnFace {
     HuntDrawing drawing;
 };
 
+DrawnFace placed(std::uint64_t seed, const ParameterSheet& sheet, const std::vector<Eigen::Vector2d>& outline,
+                 const HuntDrawing& drawing, double scale, bool far)
+{
+    return {tolvane::test_support::laidFace(outline, sheet,
+                                            tolvane_test::turnedHuntPlacement(seed, {-0.3, 0.8, 0.5}, scale, far)),
+            sheet.surface, drawing};
+}
+
 DrawnFace laid(HardInputRandom& random, std::uint64_t seed, const ParameterSheet& sheet,
                const std::vector<Eigen::Vector2d>& outline)
 {
-    DrawnFace face;
-    face.sheet = sheet.surface;
-    face.drawing.other_way = random.chance(0.5);
-    face.drawing.uneven_speed = random.chance(0.5);
-    face.drawing.uneven_spans = random.chance(0.5);
-    face.network = tolvane::test_support::laidFace(
-        outline, sheet,
-        tolvane_test::turnedHuntPlacement(seed, {-0.3, 0.8, 0.5}, random.logUniform(1e-4, 1e5), random.chance(0.5)));
-    return face;
+    HuntDrawing drawing;
+    drawing.other_way = random.chance(0.5);
+    drawing.uneven_speed = random.chance(0.5);
+    drawing.uneven_spans = random.chance(0.5);
+    const bool far = random.chance(0.5);
+    const double scale = random.logUniform(1e-4, 1e5);
+    return placed(seed, sheet, outline, drawing, scale, far);
 }
 
 // A saddle z = k x y over a quad or triangle of its rulings, its sides but one or two bumped off
@@ -86,10 +97,13 @@ DrawnFace nearlyOfLines(std::uint64_t seed)
 {
     HardInputRandom random(seed);
     const bool quad = random.chance(0.5);
-    const double k = (random.chance(0.5) ? -1.0 : 1.0) * random.logUniform(0.3, 2.0);
+    const double sign = random.chance(0.5) ? -1.0 : 1.0;
+    const double k = sign * random.logUniform(0.3, 2.0);
     const std::vector<int> straight = quad ? std::vector<int>{0, 2} : std::vector<int>{0};
-    const ParameterSheet sheet = tolvane::test_support::bumpedSheet(
-        {.b = 0.5 * k}, quad ? kQuad : kTriangle, straight, random.logUniform(1e-8, 1e-3), random.uniform(0.3, 1.0));
+    const double across = random.uniform(0.3, 1.0);
+    const double bump = random.logUniform(1e-8, 1e-3);
+    const ParameterSheet sheet =
+        tolvane::test_support::bumpedSheet({.b = 0.5 * k}, quad ? kQuad : kTriangle, straight, bump, across);
     return laid(random, seed, sheet, quad ? kQuad : kTriangle);
 }
 
@@ -131,16 +145,20 @@ std::string caseName(const testing::TestParamInfo<HuntCase>& info)
 
 class MultiPatchHunt75 : public tolvane_test::RegistryTest, public testing::WithParamInterface<HuntCase> {};
 
+// Estimated ribbons (a negative tilt): on the nearest member or refused; given ones: to them.
+void expectKeptToWhatIsGiven(const DrawnFace& face, std::uint64_t seed, double tilt)
+{
+    SCOPED_TRACE((face.drawing.other_way ? "the other way: " : "") + face.network.name.substr(0, 300));
+    if (tilt < 0.0)
+        tolvane_test::expectOnTheNearestPencilMemberOrRefused(face.network, face.drawing, 750000 + seed);
+    else
+        tolvane_test::expectFollowingTheCallersNormals(face.network, face.sheet, 750000 + seed, tilt, face.drawing);
+}
+
 TEST_P(MultiPatchHunt75, LoneFacesNearAPencilKeepToWhatIsGiven)
 {
     const HuntCase& c = GetParam();
-    const DrawnFace face = c.draw.face(c.seed);
-    SCOPED_TRACE((face.drawing.other_way ? "the other way: " : "") + face.network.name.substr(0, 300));
-    if (c.tilt < 0.0)
-        tolvane_test::expectOnTheNearestPencilMemberOrRefused(face.network, face.drawing, 750000 + c.seed);
-    else
-        tolvane_test::expectFollowingTheCallersNormals(face.network, face.sheet, 750000 + c.seed, c.tilt,
-                                                       face.drawing);
+    expectKeptToWhatIsGiven(c.draw.face(c.seed), c.seed, c.tilt);
 }
 
 constexpr Draw kNearlyOfLines{"NearlyOfLines", nearlyOfLines};
@@ -181,31 +199,85 @@ const std::vector<HuntCase> kWrong = {
 const std::vector<HuntCase> kPickedMember = {
     {kFarFromTheWaist, 10, 0.0}, {kFarFromTheWaist, 24, 0.0}, {kFarFromTheWaist, 13, 0.04}};
 
-// Held in the GCC release build, but wrong in the clang build with the sanitizers: cone quads
-// estimated at seeds 2 and 4 spill past their rim by up to 5.41 of the size, and given seed 0's
-// own ribbons turned by 0.04 one turns its patches 0.143 rad, over 2.5 times the turn. The two
-// builds round the cone's ruled-conic pencil otherwise; not yet traced, and not yet compared with
-// main built so.
-const std::vector<HuntCase> kWrongOnOneBuild = {
-    {kRuledConic, 2, -1.0}, {kRuledConic, 4, -1.0}, {kRuledConic, 0, 0.04}};
-
-std::vector<HuntCase> heldOnEveryBuild(const std::vector<HuntCase>& held)
-{
-    std::vector<HuntCase> kept;
-    for (const HuntCase& c : held)
-        if (std::find(kWrongOnOneBuild.begin(), kWrongOnOneBuild.end(), c) == kWrongOnOneBuild.end())
-            kept.push_back(c);
-    return kept;
-}
-
 INSTANTIATE_TEST_SUITE_P(NearlyOfLines, MultiPatchHunt75, testing::ValuesIn(cases(kNearlyOfLines, 8, kWrong)), caseName);
 INSTANTIATE_TEST_SUITE_P(FarFromTheWaist, MultiPatchHunt75, testing::ValuesIn(cases(kFarFromTheWaist, 8, kWrong)),
                          caseName);
-INSTANTIATE_TEST_SUITE_P(RuledConic, MultiPatchHunt75, testing::ValuesIn(heldOnEveryBuild(cases(kRuledConic, 8, kWrong))),
+INSTANTIATE_TEST_SUITE_P(RuledConic, MultiPatchHunt75, testing::ValuesIn(cases(kRuledConic, 8, kWrong)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(PickedMember, MultiPatchHunt75, testing::ValuesIn(kPickedMember), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt75, testing::ValuesIn(kWrong), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_WrongOnOneBuild, MultiPatchHunt75, testing::ValuesIn(kWrongOnOneBuild), caseName);
+
+// The cases above are named by their seeds, so a seed draws one face whatever the compiler: with
+// two draws in one call's arguments, whose order the compiler picks, the clang builds drew the
+// cone quads of seeds 0, 2 and 4 elsewhere on other cones than the GCC build did.
+TEST(MultiPatchHunt75Draws, ASeedDrawsOneConeQuadOnEveryCompiler)
+{
+    struct Drawn {
+        std::uint64_t seed;
+        Eigen::Vector2d centre;
+        double across;
+        double scale;
+    };
+    const Drawn drawn[] = {{0, {0.2656843022, 0.4911136538}, 0.2158276103, 0.6431814185},
+                           {2, {-1.552552067, 1.471551365}, 0.5135281862, 77.04859976},
+                           {4, {0.301481303, 0.5743317819}, 0.4377002519, 118.3318166}};
+    for (const Drawn& d : drawn) {
+        HardInputRandom random(d.seed);
+        const ParameterSheet sheet = ruledConic(random);
+        EXPECT_LE((sheet.centre - d.centre).norm(), 1e-7) << d.seed;
+        EXPECT_NEAR(sheet.across, d.across, 1e-7) << d.seed;
+        EXPECT_NEAR(ruledConicFace(d.seed).network.scale, d.scale, 1e-6 * d.scale) << d.seed;
+    }
+}
+
+// Cone quads given by their figures, which the clang builds once drew for seeds 2, 4 (estimated)
+// and 0 (turned by 0.04), and every build makes alike.
+struct ConeQuad {
+    const char* name;
+    double a;
+    double b;
+    Eigen::Vector2d centre;
+    double across;
+    HuntDrawing drawing;
+    double scale;
+    bool far;
+    std::uint64_t seed;
+    double tilt;
+};
+
+void PrintTo(const ConeQuad& q, std::ostream* out) { *out << q.name; }
+
+class MultiPatchHunt75ConeQuads : public tolvane_test::RegistryTest, public testing::WithParamInterface<ConeQuad> {};
+
+TEST_P(MultiPatchHunt75ConeQuads, ConeQuadsKeepToWhatIsGiven)
+{
+    const ConeQuad& q = GetParam();
+    const ParameterSheet sheet = tolvane::test_support::ellipticConeSheet(q.a, q.b, q.centre, q.across);
+    expectKeptToWhatIsGiven(placed(q.seed, sheet, kQuad, q.drawing, q.scale, q.far), q.seed, q.tilt);
+}
+
+// Across the cut of the cone's angle at ±π, whose points the sheet's angle once took 2π off and
+// so measured 5.26 and 5.41 of the size past the rim; on the member, 8.9e-16 and 6.7e-16 past it.
+const ConeQuad kConeQuadsAcrossTheCut[] = {
+    {"EstimatedNearlyRound", 2.4028423674174655, 2.1249924643590776, {2.6723461543373599, 0.85000551127948287},
+     0.51352818616085916, {.uneven_speed = true, .uneven_spans = true, .other_way = true}, 148.79413974656629, false,
+     2, -1.0},
+    {"EstimatedFlattened", 1.830920741751616, 0.85300386550869756, {-2.7500882163254246, 0.95697383798520608},
+     0.43770025186847639, {.uneven_speed = true}, 944.54812820218751, false, 4, -1.0},
+};
+
+// Given ribbons turned by 0.04, the quad on a cone 6.8 times as wide one way as the other turns
+// its patch 0.1427 rad, over 2.5 times the turn: alike at scale 1.43e4 1e3 sizes out, near, at
+// scale 1 and drawn at even speed.
+const ConeQuad kWrongConeQuads[] = {
+    {"TurnedOnAFlatCone", 0.43342565891071944, 2.9462287581590036, {0.61257703217159154, 0.46966525695777522},
+     0.21582761033794629, {.uneven_speed = true}, 14345.395573551772, true, 0, 0.04},
+};
+std::string coneQuadName(const testing::TestParamInfo<ConeQuad>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(AcrossTheCut, MultiPatchHunt75ConeQuads, testing::ValuesIn(kConeQuadsAcrossTheCut),
+                         coneQuadName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt75ConeQuads, testing::ValuesIn(kWrongConeQuads), coneQuadName);
 
 // Grids of rulings among neighbours, whose curves fix the sheet: given its own ribbons, on it.
 struct GridCase {

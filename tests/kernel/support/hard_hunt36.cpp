@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -15,10 +16,14 @@ namespace {
 Eigen::Vector2d planeParameters(const Eigen::Vector3d& p) { return {p.x(), p.y()}; }
 
 // The parameters round an elliptic axis: the angle of (x / a, y / b), and the height over
-// `height_scale`.
-std::function<Eigen::Vector2d(const Eigen::Vector3d&)> roundAxis(double a, double b, double height_scale) {
-  return
-      [=](const Eigen::Vector3d& p) { return Eigen::Vector2d(std::atan2(p.y() / b, p.x() / a), p.z() / height_scale); };
+// `height_scale`. The angle is taken within π of the face's `mid_angle`, so that a face across the
+// angle's cut at ±π keeps its points inside its outline.
+std::function<Eigen::Vector2d(const Eigen::Vector3d&)> roundAxis(double a, double b, double height_scale,
+                                                                 double mid_angle) {
+  return [=](const Eigen::Vector3d& p) {
+    const double angle = mid_angle + std::remainder(std::atan2(p.y() / b, p.x() / a) - mid_angle, 2 * std::numbers::pi);
+    return Eigen::Vector2d(angle, p.z() / height_scale);
+  };
 }
 
 // The quadric w·(x², y², z²) + constant = 0 over the parameters `point`: its implicit form and
@@ -75,7 +80,7 @@ ParameterSheet oneSheetHyperboloidSheet(double a, double b, double c, const Eige
                 return Eigen::Vector3d(a * r * std::cos(q.x()), b * r * std::sin(q.x()), c * q.y());
               },
               Eigen::Vector3d(1 / (a * a), 1 / (b * b), -1 / (c * c)), -1.0),
-          roundAxis(a, b, c), centre, across};
+          roundAxis(a, b, c, centre.x()), centre, across};
 }
 
 ParameterSheet heightSheet(const QuarticSheet& sheet, const Eigen::Vector2d& centre, double across) {
@@ -90,7 +95,7 @@ ParameterSheet ellipticCylinderSheet(double a, double b, const Eigen::Vector2d& 
           name.str(),
           [=](const Eigen::Vector2d& q) { return Eigen::Vector3d(a * std::cos(q.x()), b * std::sin(q.x()), q.y()); },
           Eigen::Vector3d(1 / (a * a), 1 / (b * b), 0.0), -1.0),
-      roundAxis(a, b, 1.0), centre, across};
+      roundAxis(a, b, 1.0, centre.x()), centre, across};
 }
 
 ParameterSheet hyperbolicCylinderSheet(double a, double b, const Eigen::Vector2d& centre, double across) {
@@ -113,7 +118,7 @@ ParameterSheet ellipticConeSheet(double a, double b, const Eigen::Vector2d& cent
                 return Eigen::Vector3d(a * q.y() * std::cos(q.x()), b * q.y() * std::sin(q.x()), q.y());
               },
               Eigen::Vector3d(1 / (a * a), 1 / (b * b), -1.0), 0.0),
-          roundAxis(a, b, 1.0), centre, across};
+          roundAxis(a, b, 1.0, centre.x()), centre, across};
 }
 
 ParameterSheet torusSheet(double big, double small, const Eigen::Vector2d& centre, double across) {
