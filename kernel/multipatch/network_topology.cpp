@@ -4,7 +4,6 @@
 #include "foundation/model_size.h"
 #include "multipatch/patch_check.h"
 
-#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 #include <Eigen/SVD>
 
@@ -261,7 +260,6 @@ constexpr int kCrossingChords = 128;
 // of their length where a side turns through a half turn.
 constexpr double kCrossingDepth = 0.1;
 
-
 // A loop find_faces walks: a face, or one that turns as none but that none of its corners turns
 // back, which may yet be a cap of a closed network.
 struct Loop {
@@ -282,29 +280,26 @@ std::vector<Eigen::Vector3d> curveSamples(const orn::geometry::Curve& curve)
     return points;
 }
 
-// Whether the curve lies in one plane, within the joint tolerance of its own size.
-bool inOnePlane(const orn::geometry::Curve& curve)
+// Whether the curve lies in one plane through `centre`, within the joint tolerance of its own size.
+bool inPlaneThrough(const orn::geometry::Curve& curve, const Eigen::Vector3d& centre)
 {
     const std::vector<Eigen::Vector3d> points = curveSamples(curve);
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (const Eigen::Vector3d& p : points)
-        mean += p / static_cast<double>(points.size());
-    Eigen::MatrixXd centred(static_cast<Eigen::Index>(points.size()), 3);
+    Eigen::MatrixXd from_centre(static_cast<Eigen::Index>(points.size()), 3);
     for (std::size_t k = 0; k < points.size(); ++k)
-        centred.row(static_cast<Eigen::Index>(k)) = (points[k] - mean).transpose();
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(centred, Eigen::ComputeFullV);
+        from_centre.row(static_cast<Eigen::Index>(k)) = (points[k] - centre).transpose();
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(from_centre, Eigen::ComputeFullV);
     const Eigen::Vector3d normal = svd.matrixV().col(2);
     const double tolerance = joint_tolerance({&curve});
     return std::all_of(points.begin(), points.end(),
-                       [&](const Eigen::Vector3d& p) { return std::abs((p - mean).dot(normal)) <= tolerance; });
+                       [&](const Eigen::Vector3d& p) { return std::abs((p - centre).dot(normal)) <= tolerance; });
 }
 
 // How far (rad) a node's normal may leave the ellipsoid's, as a drawn surface's may leave its ribbons'.
 constexpr double kEllipsoidNormal = 1e-2;
 
-// Whether every curve of the network lies on one ellipsoid, every node's normal square to it and
-// all facing one way.
-bool onOneEllipsoid(const CurveNetwork& network, const CurveMap& curves)
+// The centre of the ellipsoid every curve of the network lies on, every node's normal square to
+// it and all facing one way; none where they lie on no one ellipsoid.
+std::optional<Eigen::Vector3d> ellipsoidCentre(const CurveNetwork& network, const CurveMap& curves)
 {
     std::vector<Eigen::Vector3d> points;
     for (int curve_id : network.get_curve_ids()) {
@@ -312,11 +307,8 @@ bool onOneEllipsoid(const CurveNetwork& network, const CurveMap& curves)
         points.insert(points.end(), samples.begin(), samples.end());
     }
     const std::optional<gregory_patch::HeldSurface> quadric = gregory_patch::points_quadric(points);
-    if (!quadric)
-        return false;
-    const Eigen::Vector3d axes = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(quadric->a).eigenvalues();
-    if (!(axes.minCoeff() * axes.maxCoeff() > 0.0))
-        return false;
+    if (!quadric || !quadric->ellipsoid())
+        return std::nullopt;
     int outward = 0, inward = 0;
     for (int id : network.get_node_ids()) {
         const CurveNetworkNode& node = network.get_node(id);
@@ -326,42 +318,55 @@ bool onOneEllipsoid(const CurveNetwork& network, const CurveMap& curves)
         inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
     }
     const int nodes = static_cast<int>(network.get_node_ids().size());
-    return outward == nodes || inward == nodes;
+    if (outward != nodes && inward != nodes)
+        return std::nullopt;
+    // Where its gradient A q + b vanishes.
+    return Eigen::Vector3d(quadric->middle - quadric->scale * quadric->a.ldlt().solve(quadric->b));
 }
 
 // Takes for faces the loops that cap a closed network: where every curve lies on one ellipsoid
 // (a closed sheet, unlike the cylinders, cones and tori bands are drawn round), and taking as
-// faces the loops that no corner turns back and whose sides each run in one plane,
-// across faces already traced, has every curve bound two faces. Such a loop bounds a region of
-// the ellipsoid as a cube's face laid on it from its centre does: a cap enclosing more than 3π/2
-// of the sheet's curvature turns by less than a face's quarter turn (the cube's caps on the
-// ellipsoid 10 : 1 : 1 by 0.62 rad, 10.9 of it at their corners), yet bounds the same region.
-// Nothing in the network's topology tells such a cap from a hole, both balancing to 2π with the
-// curvature they enclose; a hole's rim drawn in the sheet's parameters bows off any plane (round
-// a sphere's equator, bowed 0.1 of its chords into the holes, the rims turn by 1.30 rad), and a
-// rim drawn as circles of latitude runs on through its nodes and stays a rim. The outline of faces
-// covering part of a sphere, such as an octant's three great arcs, closes the network too, but
-// turns back at its corners: the rest of the sphere is no face drawn.
+// faces the loops that no corner turns back, across faces already traced, has every curve bound
+// two faces, each side of them running in a plane through the ellipsoid's centre. Such a loop
+// bounds a region of the ellipsoid as a polyhedron's face laid on it from its centre does, its
+// sides the images of great arcs: a cap enclosing more than 3π/2 of the sheet's curvature turns
+// by less than a face's quarter turn (the cube's caps on the ellipsoid 10 : 1 : 1 by 0.62 rad,
+// 10.9 of it at their corners), yet bounds such a region. Nothing in the network's topology
+// tells a cap from a hole, both balancing to 2π with the curvature they enclose, nor do the
+// loop's turns: the outline of a ring of quads about a face past 120° of a sphere, its sides
+// small circles bulging out, turns round at its corners as a cap's do. But a hole's rim drawn in
+// the sheet's parameters runs through no centre: circles of latitude (and these run on through
+// their nodes as rims), sides bowed in the parameters round a sphere's equator, small circles. The
+// outline of faces covering part of a sphere, such as an octant's three great arcs, closes the
+// network too, but turns back at its corners: the rest of the sphere is no face drawn.
 void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::vector<HalfEdge>& half_edges,
-              const std::vector<int>& face_of, std::vector<Loop>& loops)
+              std::vector<Loop>& loops)
 {
-    std::vector<bool> bounded(half_edges.size(), false);
-    for (std::size_t k = 0; k < half_edges.size(); ++k)
-        bounded[k] = face_of[k] >= 0;
+    std::vector<bool> in_face(half_edges.size(), false);
+    for (const Loop& loop : loops)
+        if (loop.face)
+            for (std::size_t half_edge : loop.walk)
+                in_face[half_edge] = true;
+    std::vector<bool> bounded = in_face;
     std::vector<std::size_t> caps;
     for (std::size_t k = 0; k < loops.size(); ++k) {
         const std::vector<std::size_t>& walk = loops[k].walk;
-        if (loops[k].face || !std::all_of(walk.begin(), walk.end(), [&](std::size_t half_edge) {
-                return face_of[twin(half_edge)] >= 0 && inOnePlane(*curves.at(half_edges[half_edge].curve_id));
-            }))
+        if (loops[k].face ||
+            !std::all_of(walk.begin(), walk.end(), [&](std::size_t half_edge) { return in_face[twin(half_edge)]; }))
             continue;
         caps.push_back(k);
         for (std::size_t half_edge : walk)
             bounded[half_edge] = true;
     }
-    if (caps.empty() || !std::all_of(bounded.begin(), bounded.end(), [](bool b) { return b; }) ||
-        !onOneEllipsoid(network, curves))
+    if (caps.empty() || !std::all_of(bounded.begin(), bounded.end(), [](bool b) { return b; }))
         return;
+    const std::optional<Eigen::Vector3d> centre = ellipsoidCentre(network, curves);
+    if (!centre)
+        return;
+    for (std::size_t k : caps)
+        for (std::size_t half_edge : loops[k].walk)
+            if (!inPlaneThrough(*curves.at(half_edges[half_edge].curve_id), *centre))
+                return;
     for (std::size_t k : caps)
         loops[k].face = true;
 }
@@ -510,13 +515,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         if (is_face || !turns_back)
             loops.push_back({std::move(face), std::move(walk), is_face});
     }
-    std::vector<int> face_of(half_edges.size(), -1);
-    for (std::size_t k = 0; k < loops.size(); ++k)
-        if (loops[k].face)
-            for (std::size_t half_edge : loops[k].walk)
-                face_of[half_edge] = 0;
-    takeCaps(network, curves, half_edges, face_of, loops);
+    takeCaps(network, curves, half_edges, loops);
     std::vector<Face> faces;
+    std::vector<int> face_of(half_edges.size(), -1);
     for (Loop& loop : loops) {
         if (!loop.face)
             continue;

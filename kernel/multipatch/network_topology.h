@@ -55,9 +55,9 @@ void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
 // an empty list when the network closes no loop. Where every curve lies on one ellipsoid, the
-// loops that turn as no face, no corner turning them back and each side in one plane, are faces
-// too where with them every curve bounds two faces: caps enclosing more than 3π/2 of the sheet's
-// curvature, as a cube's net laid round a long ellipsoid has at its tips. std::runtime_error, naming the curves, when some
+// loops that turn as no face, no corner turning them back and each side in a plane through its
+// centre, are faces too where with them every curve bounds two faces: caps enclosing more than
+// 3π/2 of the sheet's curvature, as a cube's net laid round a long ellipsoid has at its tips. std::runtime_error, naming the curves, when some
 // curve bounds no face on either side: the node normals trace no face there, which would be lost;
 // and, naming them and the node, when two curves leave a node along each other, in one direction
 // and bending alike (faces folded back onto each other), whose order round the node no figure decides.
