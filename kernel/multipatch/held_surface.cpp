@@ -1,5 +1,6 @@
 #include "multipatch/held_surface.h"
 
+#include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -65,6 +66,20 @@ HeldSurface HeldSurface::height(const Eigen::Vector3d& middle, double scale, con
     held.plane = plane;
     held.higher = h.tail(9);
     return held;
+}
+
+// The least share of the largest eigenvalue of an ellipsoid's second-degree part that its least
+// must keep, of the same sign: a paraboloid's quadric fitted to its points reads its least as a
+// rounding of either sign, and took for an ellipsoid, the outline of a ring of triangles round a
+// bowl was capped. The ellipsoid 1 : 1 : 0.01 keeps 1e-4.
+constexpr double kLeastEllipsoidAxis = 1e-6;
+
+bool HeldSurface::ellipsoid() const
+{
+    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(a).eigenvalues();
+    const double largest = eigenvalues.cwiseAbs().maxCoeff();
+    return higher.isZero() && ((eigenvalues.array() > kLeastEllipsoidAxis * largest).all() ||
+                               (eigenvalues.array() < -kLeastEllipsoidAxis * largest).all());
 }
 
 Eigen::Vector3d HeldSurface::normal(const Eigen::Vector3d& p) const

@@ -30,6 +30,10 @@ struct HeldSurface {
     static HeldSurface height(const Eigen::Vector3d& middle, double scale, const Eigen::Matrix<double, 2, 3>& plane,
                               const Eigen::Matrix<double, 15, 1>& terms);
 
+    // Whether it is an ellipsoid, a closed sheet: a quadric of no higher terms whose second-degree
+    // part is definite, its least eigenvalue at least 1e-6 of its largest (its points being real).
+    bool ellipsoid() const;
+
     // The normal at (or beside) the surface's point p, not of unit length.
     Eigen::Vector3d normal(const Eigen::Vector3d& p) const;
     // The second form II(u, v) at p about that normal, for tangents u and v: the normal curvature

@@ -793,6 +793,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
     const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
+    const bool closed = std::all_of(sides_along.begin(), sides_along.end(),
+                                    [](const std::pair<const int, int>& along) { return along.second == 2; });
     if (network_quadric && network_quadric->read_off) {
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(network_quadric->surface);
         for (auto& [id, ribbon] : all_ribbons)
@@ -921,8 +923,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     // off as sound. Quads of bands round a cylinder beside a hole or a steeply cut
                     // rim, their blend across it folding, are made plainly instead: held, their
                     // cuts folded too, and were refused.
+                    // In a closed network round an ellipsoid faces of more sides are held too: the
+                    // caps of prisms' nets of five to eight sides over the tips of the ellipsoids
+                    // 1 : 1 : 4 and 1 : 1 : 10, unheld, were made 0.023 to 0.175 of the size and
+                    // 0.32 to 0.72 rad off as sound; held, they are cut where they wrap round and
+                    // refused naming a side's turn, and the prism of six sides round 1 : 2 : 4 is
+                    // made on it to 9e-15. Held in a ring of quads on a sphere, a face of nine
+                    // sides past 120°, made 0.0085 rad off, was refused naming no figure.
                     if ((network_quadric->read_off || sharesEverySide(with_shared_halves)) &&
-                        with_shared_halves.num_sides() <= kMostCornersHeldAcross)
+                        (with_shared_halves.num_sides() <= kMostCornersHeldAcross ||
+                         (closed && network_quadric->surface.ellipsoid())))
                         held[f] = across[f];
                 }
             }

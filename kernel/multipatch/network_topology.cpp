@@ -2,8 +2,10 @@
 
 #include "curves/curve.h"
 #include "foundation/model_size.h"
+#include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
+#include <Eigen/SVD>
 
 #include <algorithm>
 #include <cmath>
@@ -258,6 +260,117 @@ constexpr int kCrossingChords = 128;
 // of their length where a side turns through a half turn.
 constexpr double kCrossingDepth = 0.1;
 
+// A loop find_faces walks: a face, or one that turns as none but that none of its corners turns
+// back, which may yet be a cap of a closed network.
+struct Loop {
+    Face outline;
+    std::vector<std::size_t> walk;
+    bool face;
+};
+
+// Points along a curve, its ends among them.
+constexpr int kSampleSpans = 16;
+
+std::vector<Eigen::Vector3d> curveSamples(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    std::vector<Eigen::Vector3d> points;
+    for (int k = 0; k <= kSampleSpans; ++k)
+        points.push_back(curve.evaluate(interval.start + (interval.end - interval.start) * k / kSampleSpans).asVector());
+    return points;
+}
+
+// Whether the curve lies in one plane through `centre`, within the joint tolerance of its own size.
+bool inPlaneThrough(const orn::geometry::Curve& curve, const Eigen::Vector3d& centre)
+{
+    const std::vector<Eigen::Vector3d> points = curveSamples(curve);
+    Eigen::MatrixXd from_centre(static_cast<Eigen::Index>(points.size()), 3);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        from_centre.row(static_cast<Eigen::Index>(k)) = (points[k] - centre).transpose();
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(from_centre, Eigen::ComputeFullV);
+    const Eigen::Vector3d normal = svd.matrixV().col(2);
+    const double tolerance = joint_tolerance({&curve});
+    return std::all_of(points.begin(), points.end(),
+                       [&](const Eigen::Vector3d& p) { return std::abs((p - centre).dot(normal)) <= tolerance; });
+}
+
+// How far (rad) a node's normal may leave the ellipsoid's, as a drawn surface's may leave its ribbons'.
+constexpr double kEllipsoidNormal = 1e-2;
+
+// The centre of the ellipsoid every curve of the network lies on, every node's normal square to
+// it and all facing one way; none where they lie on no one ellipsoid.
+std::optional<Eigen::Vector3d> ellipsoidCentre(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int curve_id : network.get_curve_ids()) {
+        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
+        points.insert(points.end(), samples.begin(), samples.end());
+    }
+    const std::optional<gregory_patch::HeldSurface> quadric = gregory_patch::points_quadric(points);
+    if (!quadric || !quadric->ellipsoid())
+        return std::nullopt;
+    int outward = 0, inward = 0;
+    for (int id : network.get_node_ids()) {
+        const CurveNetworkNode& node = network.get_node(id);
+        const Eigen::Vector3d normal = quadric->normal(node.position);
+        const double turn = std::atan2(normal.cross(node.normal).norm(), normal.dot(node.normal));
+        outward += turn <= kEllipsoidNormal ? 1 : 0;
+        inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
+    }
+    const int nodes = static_cast<int>(network.get_node_ids().size());
+    if (outward != nodes && inward != nodes)
+        return std::nullopt;
+    // Where its gradient A q + b vanishes.
+    return Eigen::Vector3d(quadric->middle - quadric->scale * quadric->a.ldlt().solve(quadric->b));
+}
+
+// Takes for faces the loops that cap a closed network: where every curve lies on one ellipsoid
+// (a closed sheet, unlike the cylinders, cones and tori bands are drawn round), and taking as
+// faces the loops that no corner turns back, across faces already traced, has every curve bound
+// two faces, each side of them running in a plane through the ellipsoid's centre. Such a loop
+// bounds a region of the ellipsoid as a polyhedron's face laid on it from its centre does, its
+// sides the images of great arcs: a cap enclosing more than 3π/2 of the sheet's curvature turns
+// by less than a face's quarter turn (the cube's caps on the ellipsoid 10 : 1 : 1 by 0.62 rad,
+// 10.9 of it at their corners), yet bounds such a region. Nothing in the network's topology
+// tells a cap from a hole, both balancing to 2π with the curvature they enclose, nor do the
+// loop's turns: the outline of a ring of quads about a face past 120° of a sphere, its sides
+// small circles bulging out, turns round at its corners as a cap's do. But a hole's rim drawn in
+// the sheet's parameters runs through no centre: circles of latitude (and these run on through
+// their nodes as rims), sides bowed in the parameters round a sphere's equator, small circles. The
+// outline of faces covering part of a sphere, such as an octant's three great arcs, closes the
+// network too, but turns back at its corners: the rest of the sphere is no face drawn.
+void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::vector<HalfEdge>& half_edges,
+              std::vector<Loop>& loops)
+{
+    std::vector<bool> in_face(half_edges.size(), false);
+    for (const Loop& loop : loops)
+        if (loop.face)
+            for (std::size_t half_edge : loop.walk)
+                in_face[half_edge] = true;
+    std::vector<bool> bounded = in_face;
+    std::vector<std::size_t> caps;
+    for (std::size_t k = 0; k < loops.size(); ++k) {
+        const std::vector<std::size_t>& walk = loops[k].walk;
+        if (loops[k].face ||
+            !std::all_of(walk.begin(), walk.end(), [&](std::size_t half_edge) { return in_face[twin(half_edge)]; }))
+            continue;
+        caps.push_back(k);
+        for (std::size_t half_edge : walk)
+            bounded[half_edge] = true;
+    }
+    if (caps.empty() || !std::all_of(bounded.begin(), bounded.end(), [](bool b) { return b; }))
+        return;
+    const std::optional<Eigen::Vector3d> centre = ellipsoidCentre(network, curves);
+    if (!centre)
+        return;
+    for (std::size_t k : caps)
+        for (std::size_t half_edge : loops[k].walk)
+            if (!inPlaneThrough(*curves.at(half_edges[half_edge].curve_id), *centre))
+                return;
+    for (std::size_t k : caps)
+        loops[k].face = true;
+}
+
 } // namespace
 
 double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
@@ -331,8 +444,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         return neighbour(rotation.around.at(half_edges[k].to), rotation.place[twin(k)], false);
     };
 
-    std::vector<Face> faces;
-    std::vector<int> face_of(half_edges.size(), -1);
+    std::vector<Loop> loops;
     std::vector<bool> used(half_edges.size(), false);
     for (std::size_t first = 0; first < half_edges.size(); ++first) {
         if (used[first])
@@ -360,6 +472,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // round where other curves leave it (−1), 0 for any other.
         std::vector<int> zigzag;
         bool alone = true;
+        bool turns_back = false;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
             used[k] = true;
@@ -380,6 +493,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
                              : crossed && inside < std::numbers::pi - kStraightOn ? -1
                                                                                  : 0);
             tangent_join = tangent_join || (straight && !crossed);
+            turns_back = turns_back || inside > std::numbers::pi + kStraightOn;
             if (next(k) == first)
                 break;
         }
@@ -395,13 +509,22 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         const bool rim = (runs_on || zigzags(zigzag)) && corner_turning <= kLeastFaceTurning && !rounded;
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (!turnsAsFace(turning, corner_turning, alone) || rim ||
-            (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
+        if (rim || (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
-        face.face_id = static_cast<int>(faces.size());
-        for (std::size_t k : walk)
-            face_of[k] = face.face_id;
-        faces.push_back(std::move(face));
+        const bool is_face = turnsAsFace(turning, corner_turning, alone);
+        if (is_face || !turns_back)
+            loops.push_back({std::move(face), std::move(walk), is_face});
+    }
+    takeCaps(network, curves, half_edges, loops);
+    std::vector<Face> faces;
+    std::vector<int> face_of(half_edges.size(), -1);
+    for (Loop& loop : loops) {
+        if (!loop.face)
+            continue;
+        loop.outline.face_id = static_cast<int>(faces.size());
+        for (std::size_t k : loop.walk)
+            face_of[k] = loop.outline.face_id;
+        faces.push_back(std::move(loop.outline));
     }
     // Every curve bounds a face on one side at least: one that bounds none, both its sides read as
     // boundaries, lies where the node normals trace no face that must not be dropped unseen.

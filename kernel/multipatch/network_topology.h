@@ -11,7 +11,8 @@
 // curves leave it (the rim of a ring's hole), and a loop whose corners turn it by a quarter turn
 // or less in all where it runs on past other curves or zigzags about a line of the sheet (the rim
 // through the corners a band's hexagons lift beyond it), unless, meeting tangentially at nodes of
-// its own, it is a rounded face enclosing little curvature.
+// its own, it is a rounded face enclosing little curvature. A loop turning by a quarter turn or
+// less is still a face where it caps a network drawn on one ellipsoid (see find_faces).
 
 #include "multipatch/vertex_frames.h"
 
@@ -53,7 +54,10 @@ std::string missed_joint(double gap, double tolerance);
 void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;
-// an empty list when the network closes no loop. std::runtime_error, naming the curves, when some
+// an empty list when the network closes no loop. Where every curve lies on one ellipsoid, the
+// loops that turn as no face, no corner turning them back and each side in a plane through its
+// centre, are faces too where with them every curve bounds two faces: caps enclosing more than
+// 3π/2 of the sheet's curvature, as a cube's net laid round a long ellipsoid has at its tips. std::runtime_error, naming the curves, when some
 // curve bounds no face on either side: the node normals trace no face there, which would be lost;
 // and, naming them and the node, when two curves leave a node along each other, in one direction
 // and bending alike (faces folded back onto each other), whose order round the node no figure decides.

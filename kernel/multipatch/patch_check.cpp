@@ -1075,6 +1075,32 @@ std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides)
     return closeQuadricKeptTo(sides, std::numeric_limits<double>::infinity());
 }
 
+std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points)
+{
+    Eigen::AlignedBox3d box;
+    for (const Eigen::Vector3d& p : points)
+        box.extend(p);
+    HeldSurface held;
+    held.kind = "quadric";
+    held.middle = box.center();
+    held.scale = box.diagonal().norm();
+    if (!(held.scale > 0.0) || points.size() < 10)
+        return std::nullopt;
+    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
+    if (!takeLeastQuadric(monomials, held))
+        return std::nullopt;
+    for (const Eigen::Vector3d& p : points) {
+        const Eigen::Vector3d q = (p - held.middle) / held.scale;
+        // Off the quadric by its value over its gradient, to first order.
+        const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
+        if (!(std::abs(value) <= kQuadricFit * 2 * held.normal(p).norm()))
+            return std::nullopt;
+    }
+    return held;
+}
+
 std::optional<HeldSurface> facing_quadric(const std::vector<Ribbon>& sides)
 {
     return closeQuadricKeptTo(sides, std::numbers::pi / 2);

@@ -106,6 +106,10 @@ bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);
 // for one: what one face's ribbons may read, not what a whole network's are replaced by.
 std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides);
 
+// The quadric the points fit within 1e-5 of their box's size, facing along its gradient; none
+// where they fit no quadric, or a family of them.
+std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points);
+
 // The quadric the sides' points fit within 1e-5, where the ribbons' normals face as its own, within
 // a right angle, at every point; none where some face against it. Parts of a network that meet at
 // no node may be drawn facing either way: read off one quadric facing as most of them do, two grids

@@ -254,30 +254,20 @@ TEST_P(MultiPatchHunt73ClosedOrRefused, AreMadeRoundTheWholeClosedFormOrRefusedN
 // and 0.159 of the size off and 0.309, 0.322 and 1.35 rad off as sound; held to the quadric their
 // sides lie on and cut, their pieces wrap round with sides turning 0.433 and 3.05e-3 rad within
 // the surface, and on 1 : 1 : 0.01 the patch folds in 4 of 144 cells, 0.372 rad off the quadric.
+// On the long ellipsoids 4 : 1 : 1 and 10 : 1 : 1 (and at 1e-4 far out) the caps over the tips,
+// each enclosing more than 3π/2 of the sheet's curvature (their loops turning by 1.43 and 0.62
+// rad), wrap round more than a right angle from their mean normals, and are refused naming a
+// side's turn within the surface, 0.917 and 1.29 rad: they were made as 4 faces of 6, nothing
+// refused, the caps left out (30.8 of the area 40.5 and 76.6 of 99.2 covered).
 const ClosedCase kClosedOrRefusedCases[] = {
     {"CubeFlatBy5", cube({1.0, 1.0, 0.2}), ellipsoidArea({1.0, 1.0, 0.2})},
     {"CubeFlatBy10", cube({1.0, 1.0, 0.1}), ellipsoidArea({1.0, 1.0, 0.1})},
     {"CubeFlatBy100", cube({1.0, 1.0, 0.01}), ellipsoidArea({1.0, 1.0, 0.01})},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73ClosedOrRefused, testing::ValuesIn(kClosedOrRefusedCases),
-                         tolvane_test::caseName<ClosedCase>);
-
-// Not yet (alike on main). The cube's nets on the long ellipsoids 4 : 1 : 1 and 10 : 1 : 1 are made
-// of 4 faces, not 6, nothing refused: the caps over the tips are left out (30.8 of the area 40.5
-// and 76.6 of 99.2 covered), though the 4 made lie on them to 4.2e-16 and 8.6e-8 rad; at 1e-4 far
-// out alike. Each cap encloses more than 3π/2 of the sheet's curvature, so that its loop turns by
-// less than the quarter turn below which find_faces reads no face (0.62 rad on 10 : 1 : 1). Read
-// as faces where the network then closes, they are held to the quadric, cut and refused naming
-// the side turn (0.92 and 1.29 rad), but so are the bowed rims of bands into holes round a sphere's
-// equator and a cylinder (hunt 44), which close the network alike, balance as caps alike (their
-// turning 1.27 and their node normals enclosing 4.99, together 2π) and must stay holes: the
-// network alone does not tell a cap it needs from a hole drawn.
-const ClosedCase kClosedOrRefusedFaults[] = {
     {"CubeLongBy4", cube({4.0, 1.0, 1.0}), ellipsoidArea({4.0, 1.0, 1.0})},
     {"CubeLongBy10", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0})},
     {"CubeLongBy10TinyFar", cube({10.0, 1.0, 1.0}), ellipsoidArea({10.0, 1.0, 1.0}), GridPlace::TinyFar},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73ClosedOrRefused, testing::ValuesIn(kClosedOrRefusedFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73ClosedOrRefused, testing::ValuesIn(kClosedOrRefusedCases),
                          tolvane_test::caseName<ClosedCase>);
 
 // The cube's net with its edges whole and split at their middles by nodes they run on through.
