@@ -209,9 +209,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kC
 // triangle cut in five and four 1.3e-4 rad, a pentagon cut in three all round at 1e-4 far out
 // 2.5e-4 rad, five quads round the pole whose rims are cut in eight and five 6.7e-4 rad; a
 // cylinder's quad cut in three all round 6.8e-6 rad, in four and eight 5.9e-4 rad; a saddle's
-// pentagon cut in eight and 1:100 2.4e-7 rad. Each was refused naming its count ("Face 0 has 16
-// sides; a patch takes 3 to 11"), those off the plane while a face whose count came with sides
-// split in line was cut for it on the plane only.
+// pentagon cut in eight and 1:100 2.4e-7 rad; rings of four quads on the plane whose rims are cut
+// in eight and eight, or five and eight, 9.8e-16 of the size and 2.6e-8 rad, and with the outer
+// rim whole (11 sides, never cut for its count) 9.1e-8 rad, its seams' form within 0.0237 (each
+// read turned at a corner of a piece's square, where the triangle's three points lay on the rim
+// bending into the piece, before the measure judged such a triangle by the patch inside it).
+// Each was refused naming its count ("Face 0 has 16 sides; a patch takes 3 to 11"), those off the
+// plane while a face whose count came with sides split in line was cut for it on the plane only.
 const SplitCase kPastEleven[] = {
     {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
     {"PlanePentagonEighthsFar1e5", Sheet::Plane, false, 5, {kEighths, kHundredth}, 0.0, 132010, 1e5, true},
@@ -223,27 +227,11 @@ const SplitCase kPastEleven[] = {
     {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
     {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
     {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
-};
-INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::ValuesIn(kPastEleven),
-                         tolvane_test::caseName<SplitCase>);
-
-// Not yet:
-// - rings of four quads on the plane whose rims are cut in eight and eight, or five and eight (18
-//   and 15 sides), are made within 9.8e-16 of the size and 2.6e-8 rad, but one cell each turned:
-//   the triangle at the corner of an 11-sided piece's parameter square, whose points all lie on
-//   the inner rim (which bends into the piece), faces against the rest of the patch, where the
-//   patch check, which leaves the square's corners out, finds no fold. The patch's own normal,
-//   read from its domain, keeps to one side of the plane at every one of 401 × 401 samples of
-//   each piece to within 1e-6 of the square's corners, so the triangle across the rim's chord is
-//   likely the measure's, not a fold. The same ring with its outer rim whole (11 sides, never cut
-//   for its count) turns 5 such corner cells of pieces of 4, 5 and 11 sides and
-//   reads a seam's form 0.0237 apart.
-const SplitCase kFaults[] = {
     {"PlaneRingEighths", Sheet::Plane, true, 4, {kEighths, kEighths}},
     {"PlaneRingFifthsEighths", Sheet::Plane, true, 4, {kFifths, kEighths}},
     {"PlaneRingEighthsOuterWhole", Sheet::Plane, true, 4, {kEighths, {}}},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt32SplitSides, testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::ValuesIn(kPastEleven),
                          tolvane_test::caseName<SplitCase>);
 
 } // namespace

@@ -197,6 +197,12 @@ constexpr double kDegree = std::numbers::pi / 180;
 // rad. Where no quadric holds the sides, lone (a bowl with a cubic term 1e-3, a wavy sheet, a
 // helicoid, a catenoid, a torus's inside, a quartic bowl) or as rings of quads sharing their sides
 // (a torus's inside, a cubic sheet, a wavy sheet), each face keeps the count's refusal, as on main.
+// Four quads round a hole on the hyperboloid, the inner rim cut in eight and the outer in four (14
+// sides each), 3.5e-9 of the size and 1.0e-6 rad, and a cone's quad cut in four and five, the
+// second and fourth sides bent 1° at each split node (18 sides), 2.3e-4 of the size and 3.3e-3 rad
+// (5.2e-3 along the sides): each was read turned at a corner of a piece's square, where the
+// triangle's three points lay on a rim about a split node (179.0° to 179.6°), until the measure
+// judged such a triangle by the patch inside it.
 const PastElevenCase kCases[] = {
     {"TiltedSaddlePentagonThirdsTiny", Sheet::TiltedSaddle, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds},
      0.0, 0.0, 174001, 1e-4, true},
@@ -218,30 +224,11 @@ const PastElevenCase kCases[] = {
     {"TorusInsideRingEighthsFifths", Sheet::TorusInside, true, 4, {kEighths, kFifths}},
     {"CubicRingEighthsFifths", Sheet::Cubic, true, 4, {kEighths, kFifths}},
     {"WavyRingEighthsFourths", Sheet::Wavy, true, 4, {kEighths, kFourths}},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt74PastEleven, testing::ValuesIn(kCases),
-                         tolvane_test::caseName<PastElevenCase>);
-
-// Not yet:
-// - four quads round a hole on the hyperboloid, the inner rim cut in eight and the outer in four
-//   (14 sides each; main refused them naming the count), are made within 3.5e-9 of the size and
-//   1.0e-6 rad with closed seams, but 3 cells turned, one each of pieces of 6, 7 and 6 sides, all
-//   at the corner (11, 0) of 12 × 12: the triangle whose three points lie on the inner rim about a
-//   split node of it at the square's corner (179.0° to 179.1° there), which bends into the piece,
-//   faces against the rest, while the patch's own normal keeps to the sheet's side at every one of
-//   401 × 401 samples of that cell. So the measure's triangle across the rim's chord turns, not the
-//   patch, as in rings of quads on the plane cut so (MultiPatchHunt32SplitSides).
-// - a cone's quad whose sides are cut in four and five, the second and fourth bent 1° at each split
-//   node and the others in line (main refused it naming its count, 18 sides), is made within 2.3e-4
-//   of the size and 3.3e-3 rad (5.2e-3 along the sides), but 1 cell turned: again the triangle at
-//   the corner (11, 0) of a piece of 10 sides, about a node where a side runs on (179.6°), while
-//   the patch's own normal faces as the rest at all 401 × 401 samples of the cell.
-const PastElevenCase kFaults[] = {
     {"HyperboloidRingEighthsFourths", Sheet::Hyperboloid, true, 4, {kEighths, kFourths}},
     {"ConeQuadFourthsFifthsAlternateBent1", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths, kFifths}, kDegree,
      0.0, 174000, 1.0, false, false, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt74PastEleven, testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt74PastEleven, testing::ValuesIn(kCases),
                          tolvane_test::caseName<PastElevenCase>);
 
 } // namespace
