@@ -54,12 +54,7 @@ enum class Sheet {
 struct PastElevenCase {
     const char* name;
     Sheet sheet;
-    bool ring;  // a ring of `count` quads round a hole, or one face of `count` corners
-    int count;
-    // A lone face's sides' splits, side k from corner k (whole past the list); a ring's inner and
-    // outer rims' (every curve of that rim split alike).
-    std::vector<std::vector<double>> splits;
-    double bend = 0.0;    // at the split nodes (see SplitSide)
+    tolvane_test::RingOrLone face;
     double aslant = 0.0;  // the face's turn across its sheet's parameters, rad
     std::uint64_t seed = 174000;
     double scale = 1.0;
@@ -145,9 +140,11 @@ HuntNetwork network(const PastElevenCase& c)
     tolvane::test_support::HardInputRandom random(c.seed);
     const Sheet sheet = c.sheet;
     const double aslant = c.aslant;
-    const auto splitsOf = [&](std::size_t k) { return k < c.splits.size() ? c.splits[k] : std::vector<double>{}; };
-    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.ring, c.count, splitsOf, c.bend, c.alternate);
-    if (c.ring)
+    const auto splitsOf = [&](std::size_t k) {
+        return k < c.face.splits.size() ? c.face.splits[k] : std::vector<double>{};
+    };
+    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.face.ring, c.face.count, splitsOf, c.face.bend, c.alternate);
+    if (c.face.ring)
         f.map = [sheet, aslant](const Eigen::Vector2d& q) {
             return carried(sheet, aslant, 0.5 * q.y() * Eigen::Vector2d(std::cos(q.x()), std::sin(q.x())));
         };
@@ -173,7 +170,7 @@ TEST_P(MultiPatchHunt74PastEleven, AreMadeOnTheSheetOrRefusedNamingTheFigure)
         EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
         return;
     }
-    if (c.ring)
+    if (c.face.ring)
         tolvane_test::expectOnTheSurface(drawn, m, 1e-3, 2e-2);
     else
         tolvane_test::expectOnTheSheet(c.name, drawn, m);
@@ -204,28 +201,29 @@ constexpr double kDegree = std::numbers::pi / 180;
 // triangle's three points lay on a rim about a split node (179.0° to 179.6°), until the measure
 // judged such a triangle by the patch inside it.
 const PastElevenCase kCases[] = {
-    {"TiltedSaddlePentagonThirdsTiny", Sheet::TiltedSaddle, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds},
-     0.0, 0.0, 174001, 1e-4, true},
-    {"TiltedSaddleQuadFourthsAslantFar1e5", Sheet::TiltedSaddle, false, 4, {kFourths, kFourths, kFourths, kFourths},
-     0.0, 0.785, 174002, 1e5, true},
-    {"HyperboloidPentagonFourthsFarOtherWay", Sheet::Hyperboloid, false, 5, {kFourths, kFourths, kFourths}, 0.0, 0.0,
+    {"TiltedSaddlePentagonThirdsTiny", Sheet::TiltedSaddle,
+     {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0}, 0.0, 174001, 1e-4, true},
+    {"TiltedSaddleQuadFourthsAslantFar1e5", Sheet::TiltedSaddle,
+     {false, 4, {kFourths, kFourths, kFourths, kFourths}, 0.0}, 0.785, 174002, 1e5, true},
+    {"HyperboloidPentagonFourthsFarOtherWay", Sheet::Hyperboloid, {false, 5, {kFourths, kFourths, kFourths}, 0.0}, 0.0,
      174003, 1.0, true, true},
-    {"ConeQuadFourthsFifths", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths}},
-    {"StereographicSphereQuadAllFourths", Sheet::StereographicSphere, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"SaddleCubicQuadAllFourths", Sheet::SaddleCubic, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"BumpedEllipsoidTriangleAllFifths", Sheet::BumpedEllipsoid, false, 3, {kFifths, kFifths, kFifths}, 0.0, 0.0,
+    {"ConeQuadFourthsFifths", Sheet::Cone, {false, 4, {kFourths, kFifths, kFourths}}},
+    {"StereographicSphereQuadAllFourths", Sheet::StereographicSphere,
+     {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"SaddleCubicQuadAllFourths", Sheet::SaddleCubic, {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"BumpedEllipsoidTriangleAllFifths", Sheet::BumpedEllipsoid, {false, 3, {kFifths, kFifths, kFifths}, 0.0}, 0.0,
      174004, 1e3, true},
-    {"BowlFaintCubicPentagonThirds", Sheet::BowlFaintCubic, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}},
-    {"WavyQuadAllFourths", Sheet::Wavy, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"HelicoidQuadEighthsFifths", Sheet::Helicoid, false, 4, {kEighths, {}, kFifths}},
-    {"CatenoidQuadAllFourths", Sheet::Catenoid, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"TorusInsidePentagonThirds", Sheet::TorusInside, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}},
-    {"QuarticBowlTriangleAllFifths", Sheet::QuarticBowl, false, 3, {kFifths, kFifths, kFifths}},
-    {"TorusInsideRingEighthsFifths", Sheet::TorusInside, true, 4, {kEighths, kFifths}},
-    {"CubicRingEighthsFifths", Sheet::Cubic, true, 4, {kEighths, kFifths}},
-    {"WavyRingEighthsFourths", Sheet::Wavy, true, 4, {kEighths, kFourths}},
-    {"HyperboloidRingEighthsFourths", Sheet::Hyperboloid, true, 4, {kEighths, kFourths}},
-    {"ConeQuadFourthsFifthsAlternateBent1", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths, kFifths}, kDegree,
+    {"BowlFaintCubicPentagonThirds", Sheet::BowlFaintCubic, {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}}},
+    {"WavyQuadAllFourths", Sheet::Wavy, {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"HelicoidQuadEighthsFifths", Sheet::Helicoid, {false, 4, {kEighths, {}, kFifths}}},
+    {"CatenoidQuadAllFourths", Sheet::Catenoid, {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"TorusInsidePentagonThirds", Sheet::TorusInside, {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}}},
+    {"QuarticBowlTriangleAllFifths", Sheet::QuarticBowl, {false, 3, {kFifths, kFifths, kFifths}}},
+    {"TorusInsideRingEighthsFifths", Sheet::TorusInside, {true, 4, {kEighths, kFifths}}},
+    {"CubicRingEighthsFifths", Sheet::Cubic, {true, 4, {kEighths, kFifths}}},
+    {"WavyRingEighthsFourths", Sheet::Wavy, {true, 4, {kEighths, kFourths}}},
+    {"HyperboloidRingEighthsFourths", Sheet::Hyperboloid, {true, 4, {kEighths, kFourths}}},
+    {"ConeQuadFourthsFifthsAlternateBent1", Sheet::Cone, {false, 4, {kFourths, kFifths, kFourths, kFifths}, kDegree},
      0.0, 174000, 1.0, false, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt74PastEleven, testing::ValuesIn(kCases),
