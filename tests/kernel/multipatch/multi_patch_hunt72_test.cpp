@@ -13,6 +13,7 @@
 #include "multipatch/lone_split_face.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/split_in_line.h"
+#include "multipatch/tilted_sheets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
@@ -25,7 +26,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,9 +38,10 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
 using tolvane_test::heightSheet;
+using tolvane_test::kTiltedBowl;
+using tolvane_test::kTiltedSaddle;
 using Sheet = tolvane_test::SplitSheet;
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
 
 // z = 0.3 sin(2x + 0.4) cos(1.5y - 0.3): no quadric through any patch of it.
@@ -60,8 +61,6 @@ CarriedSurface sineSheet()
             }};
 }
 
-const Sheet kTiltedBowl = heightSheet({.p = 0.8, .q = -0.5, .a = 1.0, .b = 0.3, .c = 0.6}, 0.5);
-const Sheet kTiltedSaddle = heightSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8}, 0.5);
 const Sheet kCubicSheet = heightSheet({.p = 0.3, .q = -0.2, .a = 0.6, .b = 0.1, .c = 0.5, .cubic = 0.8}, 0.5);
 const Sheet kQuarticSheet = heightSheet({.a = 0.4, .c = -0.3, .quartic = 1.2}, 0.6);
 const Sheet kSineSheet{sineSheet, [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.6 * q); }};
