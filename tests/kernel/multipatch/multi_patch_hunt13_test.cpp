@@ -208,7 +208,14 @@ struct Range {
 // flat cone's even faces at every turn (2.0e-4, 5.8e-3 rad), its uneven rims from 1.2 half turns
 // (3.3e-10, 2.5e-6 rad) and its eleven sides at all but a whole half turn (2.1e-4, 8.4e-3 rad);
 // and the steep cone's even faces at 0.94 to 1.06 and at 1.5 half turns (1.4e-4, 6.3e-3 rad), and
-// its uneven rims at 0.94 (1.3e-4, 6.3e-3 rad).
+// its uneven rims at 0.94 (1.3e-4, 6.3e-3 rad). And these, each read on a grid four times finer
+// as well (its figures there): round the round cylinder faces of eleven sides at every turn
+// (1.1e-5, 2.1e-4 rad) and of seventeen (4.3e-4, 5.7e-3 rad); round the flat cone eleven sides
+// at a whole half turn (8.7e-5, 6.2e-3 rad) and seventeen at 0.94 to 1.2 and at 1.9 half turns
+// (4.2e-4, 8.3e-3 rad; 8.4e-3 on a grid of 256); round the ellipse of 2 : 1 even rims at 0.94
+// (5.6e-5, 2.5e-3 rad), uneven rims at 0.94 (5.0e-4, 5.3e-3 rad) and eleven sides at a whole half
+// turn (2.9e-4, 9.9e-3 rad, alike on a grid of 256); round the ellipse of 1 : 3 eleven sides at
+// 1.0 and 1.06 half turns (1.1e-4, 7.6e-3 rad) and seventeen at 0.94 (1.2e-4, 7.1e-3 rad).
 // Refused at every placement and drawing, naming the turn of a side within the surface, where the
 // face wraps round more than a right angle from its mean normal on a surface that no development
 // of straight sides unrolls: round a sphere's zone and the inside of a torus, where the rims of
@@ -224,15 +231,21 @@ const std::vector<Range>& rangeTable()
     static const std::vector<Range> table{
         {"RoundCylinder", "EvenRims", 0.0, 2.0, Outcome::Holds},
         {"RoundCylinder", "UnevenRimsOneSplitEnd", 0.0, 2.0, Outcome::Holds},
-        {"RoundCylinder", "ElevenSides", 0.0, 1.2, Outcome::Holds},
+        {"RoundCylinder", "ElevenSides", 0.0, 2.0, Outcome::Holds},
+        {"RoundCylinder", "SeventeenSides", 0.0, 2.0, Outcome::Holds},
         {"EllipseOf1To3", "EvenRims", 0.0, 2.0, Outcome::Holds},
         {"EllipseOf1To3", "ElevenSides", 1.9, 2.0, Outcome::Holds},
         {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 1.9, 1.9, Outcome::Holds},
-        {"EllipseOf2To1", "EvenRims", 1.0, 2.0, Outcome::Holds},
+        {"EllipseOf1To3", "ElevenSides", 1.0, 1.06, Outcome::Holds},
+        {"EllipseOf1To3", "SeventeenSides", 0.94, 0.94, Outcome::Holds},
+        {"EllipseOf2To1", "EvenRims", 0.0, 2.0, Outcome::Holds},
+        {"EllipseOf2To1", "UnevenRimsOneSplitEnd", 0.94, 0.94, Outcome::Holds},
+        {"EllipseOf2To1", "ElevenSides", 1.0, 1.0, Outcome::Holds},
         {"FlatCone", "EvenRims", 0.0, 2.0, Outcome::Holds},
         {"FlatCone", "UnevenRimsOneSplitEnd", 1.2, 2.0, Outcome::Holds},
-        {"FlatCone", "ElevenSides", 0.94, 0.94, Outcome::Holds},
-        {"FlatCone", "ElevenSides", 1.06, 2.0, Outcome::Holds},
+        {"FlatCone", "ElevenSides", 0.0, 2.0, Outcome::Holds},
+        {"FlatCone", "SeventeenSides", 0.94, 1.2, Outcome::Holds},
+        {"FlatCone", "SeventeenSides", 1.9, 1.9, Outcome::Holds},
         {"SteepCone", "EvenRims", 0.94, 1.06, Outcome::Holds},
         {"SteepCone", "EvenRims", 1.5, 1.5, Outcome::Holds},
         {"SteepCone", "UnevenRimsOneSplitEnd", 0.94, 0.94, Outcome::Holds},
@@ -286,12 +299,11 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
 //   (ρ = 0.4 z, z in [1, 2]): 1.4e-2 of the size and 0.12 rad off with even rims at 1.2 half turns,
 //   3.4e-2 and 0.44 rad with uneven rims from a whole half turn, 8.4e-2 and 1.03 rad at eleven
 //   sides. Flat cone (ρ = 2.5 z), whose faces never wrap past square: uneven rims below 1.2 half
-//   turns and eleven sides at a whole half turn (5.2e-3 and 0.88 rad). Torus outside, even rims at
+//   turns (5.2e-3 and 0.88 rad). Torus outside, even rims at
 //   0.94 half turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad.
-//   Ellipse 2 : 1 even at 0.94 half turns 5.8e-3 and 4.7e-2 rad (made on the old domain, below the
-//   switch; from half a turn on, on the development, 5.9e-4), uneven rims 5.9e-3 and 0.10 rad,
-//   eleven sides 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven sides
-//   below 1.5 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad, and at
+//   Ellipse 2 : 1 uneven rims from a whole half turn 5.9e-3 and 0.10 rad, eleven sides but at a
+//   whole half turn 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven
+//   sides at 1.2 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad, and at
 //   0.94 half turns 3.1e-4 of the size and 0.0111 rad off, read on a grid of 64 where the grid of
 //   16 reads 0.0106: the patch's normal, a function of the domain point alone, leaves the
 //   cylinder's between the grid's points, as it did before the nodes of its straight runs were
@@ -301,12 +313,16 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
 //   half turn, and its loop, its corners turning it round by 2π, turns by −5.1 and −5.7 rad read
 //   against normals blended between its nodes' (−3.8 and −4.2 on the torus), below the −3π/2 a
 //   lone loop read by its corners may turn by.
-// - The round cylinder with eleven sides (rims of three and four uneven arcs, an end split) from
-//   1.5 half turns: the engine cuts the face and its patches' normals part by 3.2e-3 rad a step in
-//   from the cut (at scale 20.5 and at 1e-4), though within 5.5e-4 of the size of the cylinder.
-// - Seventeen sides (rims of five and six arcs, both ends split twice) on every surface: refused
-//   as "Face 0 has 17 sides; a patch takes 3 to 11", though all but four of its corners are nodes
-//   where the boundary runs straight on and the surface itself, G1, passes through every curve.
+// - Seventeen sides (rims of five and six arcs, both ends split twice) where not held above: at
+//   every placement refused on the steep cone below 1.9 half turns, the sphere's zone from 1.06,
+//   both sides of the torus, the ellipse of 2 : 1 but at a whole half turn and the ellipse of 1 : 3
+//   from a whole half turn; made but not sound on the steep cone at 1.9 and 1.99 (seams' normals
+//   1.2e-3 and 1.3e-3 rad apart, some placements refused), on the flat cone at 1.5 (half the
+//   placements refused) and at 1.99 (5 cells turned, seams' normals 7.5e-4 rad apart). Round the
+//   sphere's zone at 0.94 and a whole half turn and the ellipse of 2 : 1 at a whole half turn they
+//   hold on this grid but not the bound: 9.72e-3, 9.90e-3 and 9.61e-3 rad here, 9.83e-3, 1.002e-2
+//   and 9.82e-3 on a grid of 64, 9.90e-3 and 1.010e-2 (the zone at 0.94, the ellipse) on one of
+//   256, the zone's still rising towards it.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt13, testing::ValuesIn(cases(Outcome::Fails)),
                          caseName);
 

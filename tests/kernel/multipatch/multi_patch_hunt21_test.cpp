@@ -395,6 +395,8 @@ const SphereCase kSphereCases[] = {
     {"Cap5BulgingTinyOrRefused", SphereShape::Cap, 1.0, 5, 0.7, 0.1, 1.2, 1e-4, true, 0, true},
     {"Cap5Bulging", SphereShape::Cap, 1.0, 5, 0.7, 0.1},
     {"Spheroid101Cap6Bulging", SphereShape::Cap, 1.01, 6, 0.8, 0.08},
+    {"Lunes3Thin", SphereShape::Lunes, 1.0, 3, 0.1},
+    {"Lunes4Thin", SphereShape::Lunes, 1.0, 4, 0.1},
 };
 
 // Made on the sphere or spheroid: rings of quads round caps of 3 to 8 arcs of a parallel (left
@@ -404,8 +406,8 @@ const SphereCase kSphereCases[] = {
 // ring within 4.8e-5 and 3.1e-3 rad (bulging in, on the spheroids 1:1.01 to 1:1.00000001 as well,
 // within 1.2e-5 of the size and 1.2e-3 rad: on 1:1.000001 the sides fit the sphere by their points
 // but not with their ribbons' cross curvatures, and blended across a height fitted to them the
-// cap stood 3.2e-3 of the size and 0.0228 rad off); two and three lunes 0.3 rad wide, one 0.05 wide, long thin
-// triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
+// cap stood 3.2e-3 of the size and 0.0228 rad off); two and three lunes 0.3 rad wide, one 0.05 wide, three and
+// four 0.1 wide (2.1e-10 of the size and 3.7e-8 rad, on a grid four times finer as well), long thin triangles (1.2 by 0.05); at 1e5 and 1e-4 as at 1. Caps of five arcs bulging out by 0.1 and 0.12
 // (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
 // it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
 // made 1.2e-5 of the size and 1.07e-3 rad off it (0.145 rad before the hold). A cap of six
@@ -418,17 +420,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(k
 //   which no sphere holds, it is made 0.143 and 0.145 rad off: the five-sided patch's interior
 //   misses the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to
 //   6e-5 rad).
-// - three and four lunes 0.1 rad wide side by side are refused: "face 0 … cannot be evaluated: a
-//   ribbon's normal runs along its curve", where one and two lunes (and three 0.3 wide) are made
-//   on the sphere: the poles' curves span 0.3 rad of directions or less.
 // - the lone cap of five arcs bulging out by 0.1 (every corner convex, the sphere a G1 surface
 //   through it) is refused: "the faces cannot all be traced: no face the node normals trace has
 //   curves … on its boundary", at 1 and at 1e-4.
 const SphereCase kSphereFaults[] = {
     {"Spheroid101Cap5Bulging", SphereShape::Cap, 1.01, 5, 0.7, 0.1},
     {"Spheroid1001Cap5Bulging", SphereShape::Cap, 1.001, 5, 0.7, 0.1},
-    {"Lunes3Thin", SphereShape::Lunes, 1.0, 3, 0.1},
-    {"Lunes4Thin", SphereShape::Lunes, 1.0, 4, 0.1},
     {"LoneCap5Bulging", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1},
     {"LoneCap5Tiny", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1, 0.0, 1e-4, true},
 };

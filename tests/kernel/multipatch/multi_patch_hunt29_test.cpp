@@ -181,6 +181,7 @@ const ThinCase kThinCases[] = {
     {"CubicThin0p03", Sheet::Cubic, 1.1, 0.03, 6, 0.0, 0.0, 14},
     {"BowlWide", Sheet::Bowl, 0.3, kPi - 0.01, 4, 0.0, 0.0, 21},
     {"SaddleWide", Sheet::Saddle, 0.7, kPi - 0.05, 4, 0.0, 0.0, 22},
+    {"TorusWide", Sheet::Torus, 0.2, kPi - 0.1, 4, 0.0, 0.0, 24},
     // A side of the thin triangle bending off the node's form by 1.3 to 10 tolerances.
     {"BowlThin1em3LoneBend1p3", Sheet::Bowl, 0.3, 1e-3, 5, 0.0, 0.026, 31},
     {"BowlThin1em4LoneBend2", Sheet::Bowl, 0.3, 1e-4, 5, 0.04, 0.0, 32},
@@ -204,7 +205,8 @@ const ThinCase kThinCases[] = {
 // Made: the sheets with a triangle 0.01 to 0.1 rad wide at the node, on the bowl, the saddle, the
 // torus and the cubic sheet, and a triangle 0.05 and 0.01 rad short of half a turn on the bowl
 // and the saddle (within 1.41e-3 of the size and 0.0301 rad of the normal, the form across the
-// seams within 4e-3), and the thin triangle's sides bending alike by 0.01 or opposite by 0.008
+// seams within 4e-3), a triangle 0.1 short of half a turn on the torus (6.9e-5 of the size and
+// 4.2e-3 rad, on a grid four times finer as well; the form across within 6.2e-3), and the thin triangle's sides bending alike by 0.01 or opposite by 0.008
 // (the form across within 4.6e-4). Refused, naming node and figure: a side of a triangle 1e-4 to
 // 0.1 rad wide bending alone by 1.3 to 10 tolerances (within 4.3% of its bend, 0.0253 for 0.026
 // to 0.199 for 0.2), both sides of one 1e-3 to 0.03 wide or 0.1 short of half a turn bending
@@ -229,12 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt29ThinTriangles, testing::ValuesIn
 // - Made, the form read across a seam jumping by more than the tolerance, where the surface keeps
 //   it: a triangle 1e-3 wide on the bowl (0.134; 2.35 read by one difference at 2e-3) and along a
 //   ruling of the cylinder (0.202; 0.0102 by one difference), 0.01 wide onto a ruling (0.0339) and
-//   aslant (0.0472), 0.02 and 0.1 short of half a turn on the cylinder along a ruling (0.0306) and
-//   on the torus (0.0298), and 0.01 wide far out: the bowl at 1e-4 (0.417), the saddle at 1
-//   (0.258) and the cubic sheet at 1e5 (0.672, its normal 0.0425 rad off). The two readings
-//   disagree by up to 20-fold and the patches' normals keep within 1e-6 rad, so much of it is
-//   likely the points' rounding read through the thin triangle's map (as beside one line), not
-//   settled here.
+//   aslant (0.0472), 0.02 short of half a turn on the cylinder along a ruling (0.0306), and 0.01
+//   wide far out: the bowl at 1e-4 (0.417), the saddle at 1 (0.258) and the cubic sheet at 1e5
+//   (0.672, its normal 0.0425 rad off). The two readings disagree by up to 20-fold and the
+//   patches' normals keep within 1e-6 rad, so much of it is likely the points' rounding read
+//   through the thin triangle's map (as beside one line), not settled here.
 // - A lone side of a triangle 0.01 short of half a turn on the bowl bending by 0.04 (least miss
 //   0.0199), refused naming 0.0455, 14% over its bend.
 const ThinCase kThinFaults[] = {
@@ -253,7 +254,6 @@ const ThinCase kThinFaults[] = {
     {"CylinderThinOntoRuling0p01", Sheet::Cylinder, kRuling - 0.01, 0.01, 5, 0.0, 0.0, 8},
     {"CylinderThinAslant0p01", Sheet::Cylinder, 0.4, 0.01, 6, 0.0, 0.0, 9},
     {"CylinderWideAlongRuling", Sheet::Cylinder, kRuling, kPi - 0.02, 4, 0.0, 0.0, 23},
-    {"TorusWide", Sheet::Torus, 0.2, kPi - 0.1, 4, 0.0, 0.0, 24},
     {"BowlThin0p01Tiny", Sheet::Bowl, 0.3, 0.01, 5, 0.0, 0.0, 15, 1e-4, true},
     {"SaddleThin0p01Far", Sheet::Saddle, 0.7, 0.01, 5, 0.0, 0.0, 17, 1.0, true},
     {"CubicThin0p01Huge", Sheet::Cubic, 1.1, 0.01, 5, 0.0, 0.0, 16, 1e5, true},

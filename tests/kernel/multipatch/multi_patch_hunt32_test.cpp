@@ -37,12 +37,7 @@ enum class Sheet { Plane, Sphere, Cylinder, Saddle, Cone, Torus };
 struct SplitCase {
     const char* name;
     Sheet sheet;
-    bool ring;  // a ring of `count` quads round a hole, or one face of `count` corners
-    int count;
-    // A lone face's sides' splits, side k from corner k (whole past the list); a ring's inner and
-    // outer rims' (every curve of that rim split alike).
-    std::vector<std::vector<double>> splits;
-    double bend = 0.0;  // at the split nodes (see SplitSide)
+    tolvane_test::RingOrLone face;
     std::uint64_t seed = 132000;
     double scale = 1.0;
     bool far = false;
@@ -100,11 +95,12 @@ HuntNetwork network(const SplitCase& c, bool split)
 {
     tolvane::test_support::HardInputRandom random(c.seed);
     const auto splitsOf = [&](std::size_t k) {
-        return split && k < c.splits.size() ? c.splits[k] : std::vector<double>{};
+        return split && k < c.face.splits.size() ? c.face.splits[k] : std::vector<double>{};
     };
-    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.ring, c.count, splitsOf, split ? c.bend : 0.0, false);
+    SplitFaces f =
+        tolvane_test::ringOrLoneFace(random, c.face.ring, c.face.count, splitsOf, split ? c.face.bend : 0.0, false);
     const Sheet sheet = c.sheet;
-    const bool ring = c.ring;
+    const bool ring = c.face.ring;
     f.map = [sheet, ring](const Eigen::Vector2d& q) { return carried(sheet, ring, q); };
     return tolvane::test_support::carriedSplitFaces(
         surfaceOf(c.sheet), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.6, 0.3, -0.7), c.scale, c.far));
@@ -120,7 +116,7 @@ TEST_P(MultiPatchHunt32SplitSides, AreMadeAsWhole)
 {
     const SplitCase& c = GetParam();
     tolvane_test::expectSplitAsWhole(network(c, false), network(c, true), c.seed + 999, kGrid, c.other_way,
-                                     c.sheet == Sheet::Plane, c.bend != 0.0);
+                                     c.sheet == Sheet::Plane, c.face.bend != 0.0);
 }
 
 const std::vector<double> kHalf{0.5};
@@ -137,39 +133,39 @@ const std::vector<double> kBesideCorner{0.995};
 constexpr double kDegree = std::numbers::pi / 180;
 
 const SplitCase kCases[] = {
-    {"PlaneQuadFourths", Sheet::Plane, false, 4, {kFourths}},
-    {"PlaneQuadFourthsUneven", Sheet::Plane, false, 4, {kFourthsUneven}},
-    {"PlaneQuadFourthsAtCorners", Sheet::Plane, false, 4, {kFourthsAtCorners}},
-    {"PlaneQuadFifths", Sheet::Plane, false, 4, {kFifths}},
-    {"PlaneQuadEighths", Sheet::Plane, false, 4, {kEighths}},
-    {"PlaneQuadTwoFourths", Sheet::Plane, false, 4, {kFourths, {}, kFourthsUneven}},
-    {"PlaneTriangleFourths", Sheet::Plane, false, 3, {kFourths}},
-    {"PlaneTriangleTwoFourths", Sheet::Plane, false, 3, {kFourths, kThirds}},
-    {"PlanePentagonFourths", Sheet::Plane, false, 5, {kFourths}},
-    {"PlanePentagonThousandth", Sheet::Plane, false, 5, {kThousandth, {}, kHundredth}},
-    {"PlaneQuadFourthsBent179", Sheet::Plane, false, 4, {kFourths}, kDegree},
-    {"PlaneQuadHalfBent178", Sheet::Plane, false, 4, {kHalf}, 2 * kDegree},
-    {"PlaneRing", Sheet::Plane, true, 4, {kFourths, kThirds}},
-    {"PlaneQuadFourthsTiny", Sheet::Plane, false, 4, {kFourths}, 0.0, 132001, 1e-4, true},
-    {"PlaneQuadFourthsFar1e5", Sheet::Plane, false, 4, {kFourths}, 0.0, 132002, 1e5, true},
-    {"SphereQuadFourths", Sheet::Sphere, false, 4, {kFourths}},
-    {"SpherePentagonFourths", Sheet::Sphere, false, 5, {kFourths, {}, kTenth}},
-    {"SphereTriangleTwoFourths", Sheet::Sphere, false, 3, {kFourths, kFourthsUneven}},
-    {"SphereQuadFourthsOtherWay", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132000, 1.0, false, true},
-    {"SphereQuadFourthsTiny", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132004, 1e-4, true},
-    {"SphereQuadFourthsFar1e5", Sheet::Sphere, false, 4, {kFourths}, 0.0, 132005, 1e5, true},
-    {"CylinderQuadFourthsBent179", Sheet::Cylinder, false, 4, {kFourths}, kDegree},
-    {"SphereRingUneven", Sheet::Sphere, true, 5, {kFourthsUneven, kTenth}},
-    {"CylinderQuadThirds", Sheet::Cylinder, false, 4, {kThirds}},
-    {"CylinderQuadFourths", Sheet::Cylinder, false, 4, {kFourths}},
-    {"ConeQuadBesideCorner", Sheet::Cone, false, 4, {kBesideCorner, kThousandth}},
-    {"TorusQuadFourthsTiny", Sheet::Torus, false, 4, {kFourths}, 0.0, 132009, 1e-4, true},
-    {"TorusTriangleFourthsBent178", Sheet::Torus, false, 3, {kFourths, kHalf}, 2 * kDegree},
-    {"CylinderQuadFifths", Sheet::Cylinder, false, 4, {kFifths}},
-    {"SaddleQuadHalf", Sheet::Saddle, false, 4, {kHalf}},
-    {"SaddleQuadFourths", Sheet::Saddle, false, 4, {kFourths}},
-    {"SaddleQuadTwoFourths", Sheet::Saddle, false, 4, {kFourths, {}, kFourthsUneven}},
-    {"ConeQuadFourthsFar1e5", Sheet::Cone, false, 4, {kFourths}, 0.0, 132008, 1e5, true},
+    {"PlaneQuadFourths", Sheet::Plane, {false, 4, {kFourths}}},
+    {"PlaneQuadFourthsUneven", Sheet::Plane, {false, 4, {kFourthsUneven}}},
+    {"PlaneQuadFourthsAtCorners", Sheet::Plane, {false, 4, {kFourthsAtCorners}}},
+    {"PlaneQuadFifths", Sheet::Plane, {false, 4, {kFifths}}},
+    {"PlaneQuadEighths", Sheet::Plane, {false, 4, {kEighths}}},
+    {"PlaneQuadTwoFourths", Sheet::Plane, {false, 4, {kFourths, {}, kFourthsUneven}}},
+    {"PlaneTriangleFourths", Sheet::Plane, {false, 3, {kFourths}}},
+    {"PlaneTriangleTwoFourths", Sheet::Plane, {false, 3, {kFourths, kThirds}}},
+    {"PlanePentagonFourths", Sheet::Plane, {false, 5, {kFourths}}},
+    {"PlanePentagonThousandth", Sheet::Plane, {false, 5, {kThousandth, {}, kHundredth}}},
+    {"PlaneQuadFourthsBent179", Sheet::Plane, {false, 4, {kFourths}, kDegree}},
+    {"PlaneQuadHalfBent178", Sheet::Plane, {false, 4, {kHalf}, 2 * kDegree}},
+    {"PlaneRing", Sheet::Plane, {true, 4, {kFourths, kThirds}}},
+    {"PlaneQuadFourthsTiny", Sheet::Plane, {false, 4, {kFourths}, 0.0}, 132001, 1e-4, true},
+    {"PlaneQuadFourthsFar1e5", Sheet::Plane, {false, 4, {kFourths}, 0.0}, 132002, 1e5, true},
+    {"SphereQuadFourths", Sheet::Sphere, {false, 4, {kFourths}}},
+    {"SpherePentagonFourths", Sheet::Sphere, {false, 5, {kFourths, {}, kTenth}}},
+    {"SphereTriangleTwoFourths", Sheet::Sphere, {false, 3, {kFourths, kFourthsUneven}}},
+    {"SphereQuadFourthsOtherWay", Sheet::Sphere, {false, 4, {kFourths}, 0.0}, 132000, 1.0, false, true},
+    {"SphereQuadFourthsTiny", Sheet::Sphere, {false, 4, {kFourths}, 0.0}, 132004, 1e-4, true},
+    {"SphereQuadFourthsFar1e5", Sheet::Sphere, {false, 4, {kFourths}, 0.0}, 132005, 1e5, true},
+    {"CylinderQuadFourthsBent179", Sheet::Cylinder, {false, 4, {kFourths}, kDegree}},
+    {"SphereRingUneven", Sheet::Sphere, {true, 5, {kFourthsUneven, kTenth}}},
+    {"CylinderQuadThirds", Sheet::Cylinder, {false, 4, {kThirds}}},
+    {"CylinderQuadFourths", Sheet::Cylinder, {false, 4, {kFourths}}},
+    {"ConeQuadBesideCorner", Sheet::Cone, {false, 4, {kBesideCorner, kThousandth}}},
+    {"TorusQuadFourthsTiny", Sheet::Torus, {false, 4, {kFourths}, 0.0}, 132009, 1e-4, true},
+    {"TorusTriangleFourthsBent178", Sheet::Torus, {false, 3, {kFourths, kHalf}, 2 * kDegree}},
+    {"CylinderQuadFifths", Sheet::Cylinder, {false, 4, {kFifths}}},
+    {"SaddleQuadHalf", Sheet::Saddle, {false, 4, {kHalf}}},
+    {"SaddleQuadFourths", Sheet::Saddle, {false, 4, {kFourths}}},
+    {"SaddleQuadTwoFourths", Sheet::Saddle, {false, 4, {kFourths, {}, kFourthsUneven}}},
+    {"ConeQuadFourthsFar1e5", Sheet::Cone, {false, 4, {kFourths}, 0.0}, 132008, 1e5, true},
 };
 
 // Made as whole: on the plane, quads, triangles and pentagons with one or two sides cut in two to
@@ -209,41 +205,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt32SplitSides, testing::ValuesIn(kC
 // triangle cut in five and four 1.3e-4 rad, a pentagon cut in three all round at 1e-4 far out
 // 2.5e-4 rad, five quads round the pole whose rims are cut in eight and five 6.7e-4 rad; a
 // cylinder's quad cut in three all round 6.8e-6 rad, in four and eight 5.9e-4 rad; a saddle's
-// pentagon cut in eight and 1:100 2.4e-7 rad. Each was refused naming its count ("Face 0 has 16
-// sides; a patch takes 3 to 11"), those off the plane while a face whose count came with sides
-// split in line was cut for it on the plane only.
+// pentagon cut in eight and 1:100 2.4e-7 rad; rings of four quads on the plane whose rims are cut
+// in eight and eight, or five and eight, 9.8e-16 of the size and 2.6e-8 rad, and with the outer
+// rim whole (11 sides, never cut for its count) 9.1e-8 rad, its seams' form within 0.0237 (each
+// read turned at a corner of a piece's square, where the triangle's three points lay on the rim
+// bending into the piece, before the measure judged such a triangle by the patch inside it).
+// Each was refused naming its count ("Face 0 has 16 sides; a patch takes 3 to 11"), those off the
+// plane while a face whose count came with sides split in line was cut for it on the plane only.
 const SplitCase kPastEleven[] = {
-    {"PlaneQuadAllFourths", Sheet::Plane, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
-    {"PlanePentagonEighthsFar1e5", Sheet::Plane, false, 5, {kEighths, kHundredth}, 0.0, 132010, 1e5, true},
-    {"SphereQuadAllFourths", Sheet::Sphere, false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}},
-    {"SphereTriangleFifthsFourths", Sheet::Sphere, false, 3, {kFifths, kFourths, kFourthsUneven}},
-    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0,
+    {"PlaneQuadAllFourths", Sheet::Plane, {false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}}},
+    {"PlanePentagonEighthsFar1e5", Sheet::Plane, {false, 5, {kEighths, kHundredth}, 0.0}, 132010, 1e5, true},
+    {"SphereQuadAllFourths", Sheet::Sphere, {false, 4, {kFourths, kFourthsUneven, kFourths, kFourthsAtCorners}}},
+    {"SphereTriangleFifthsFourths", Sheet::Sphere, {false, 3, {kFifths, kFourths, kFourthsUneven}}},
+    {"SpherePentagonAllThirdsTiny", Sheet::Sphere, {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0},
      132011, 1e-4, true},
-    {"SphereRingEighths", Sheet::Sphere, true, 5, {kEighths, kFifths}},
-    {"CylinderQuadAllThirds", Sheet::Cylinder, false, 4, {kThirds, kThirds, kThirds, kThirds}},
-    {"CylinderQuadFourthsEighths", Sheet::Cylinder, false, 4, {kFourths, {}, kEighths}},
-    {"SaddlePentagonEighths", Sheet::Saddle, false, 5, {kEighths, kHundredth}},
+    {"SphereRingEighths", Sheet::Sphere, {true, 5, {kEighths, kFifths}}},
+    {"CylinderQuadAllThirds", Sheet::Cylinder, {false, 4, {kThirds, kThirds, kThirds, kThirds}}},
+    {"CylinderQuadFourthsEighths", Sheet::Cylinder, {false, 4, {kFourths, {}, kEighths}}},
+    {"SaddlePentagonEighths", Sheet::Saddle, {false, 5, {kEighths, kHundredth}}},
+    {"PlaneRingEighths", Sheet::Plane, {true, 4, {kEighths, kEighths}}},
+    {"PlaneRingFifthsEighths", Sheet::Plane, {true, 4, {kFifths, kEighths}}},
+    {"PlaneRingEighthsOuterWhole", Sheet::Plane, {true, 4, {kEighths, {}}}},
 };
 INSTANTIATE_TEST_SUITE_P(PastEleven, MultiPatchHunt32SplitSides, testing::ValuesIn(kPastEleven),
-                         tolvane_test::caseName<SplitCase>);
-
-// Not yet:
-// - rings of four quads on the plane whose rims are cut in eight and eight, or five and eight (18
-//   and 15 sides), are made within 9.8e-16 of the size and 2.6e-8 rad, but one cell each turned:
-//   the triangle at the corner of an 11-sided piece's parameter square, whose points all lie on
-//   the inner rim (which bends into the piece), faces against the rest of the patch, where the
-//   patch check, which leaves the square's corners out, finds no fold. The patch's own normal,
-//   read from its domain, keeps to one side of the plane at every one of 401 × 401 samples of
-//   each piece to within 1e-6 of the square's corners, so the triangle across the rim's chord is
-//   likely the measure's, not a fold. The same ring with its outer rim whole (11 sides, never cut
-//   for its count) turns 5 such corner cells of pieces of 4, 5 and 11 sides and
-//   reads a seam's form 0.0237 apart.
-const SplitCase kFaults[] = {
-    {"PlaneRingEighths", Sheet::Plane, true, 4, {kEighths, kEighths}},
-    {"PlaneRingFifthsEighths", Sheet::Plane, true, 4, {kFifths, kEighths}},
-    {"PlaneRingEighthsOuterWhole", Sheet::Plane, true, 4, {kEighths, {}}},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt32SplitSides, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<SplitCase>);
 
 } // namespace

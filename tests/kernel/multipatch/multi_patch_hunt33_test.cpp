@@ -250,8 +250,9 @@ const auto kLReversed = [] { return reversed(chamferedL(1e-3)); };
 // way round 5.2e-3 rad; the spheroid 1:1.05 0.012 rad, the cone 0.0234 rad; round the cylinder bent
 // in 15° across the rulings and 10° along them 0.0122 and 0.0177 rad, out 10° beside a corner
 // 1.5e-3 rad; the torus bent in 15° 9.4e-3 rad (0.0351 before); the square unbent, its node
-// straight, round the cylinder either way to 6.4e-11, on the torus 2.6e-3 rad and on the sphere
-// beside a corner 3.7e-5 rad. Bent out by 10° or less, or on the torus by 12° (corners the domain
+// straight, round the cylinder either way to 6.4e-11, on the torus 2.6e-3 rad, on the sphere
+// beside a corner 3.7e-5 rad and on the cone 2.4e-5 of the size and 1.3e-3 rad (1.8e-3 on a grid
+// four times finer; 0.117 rad before its ribbons were read off the cone). Bent out by 10° or less, or on the torus by 12° (corners the domain
 // opens out to its least turn): round the cylinder across its rulings by 10° at 1 and far out
 // 1.9e-3 rad, by 5° 3.3e-3, along them by 10° 2.1e-8 (0.017 before its ribbons read the cylinder
 // its sides fit); on the torus by 10° and 12° 9.9e-3 rad, beside
@@ -306,6 +307,7 @@ const FaceCase kFaceCases[] = {
     {"SquareCylinder", kSquare, kCylinder},
     {"SquareCylinderTurned", kSquareTurned, kCylinder},
     {"SquareTorus", kSquare, kTorus},
+    {"SquareCone", kSquare, kCone},
     {"SquareCornerSphere", kSquareCorner, kSphere},
     {"L1e2Plane", kL1e2, kPlane},
     {"L1e2Sphere", kL1e2, kSphere},
@@ -348,11 +350,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 //   Handed over at each such corner in turn, it held to 0.0304 rad (0.0553 round the cylinder),
 //   but polygons a million sizes out whose side bends by 2° to 4° at each of four to six nodes
 //   in a row (judged not flat there) folded and their cut pieces' form jumped by 0.25 across a
-//   seam, the strips handed over within a tenth of a short piece. On the cone the unbent square
-//   stands 1.4e-3 of the size and 0.117 rad off (0.119 along the sides; 0.0127 and 0.414 before
-//   its pieces were blended across the cone): its corners meet two curves each, which fix no
-//   second form, and its ribbons, estimated from them, are not read off the cone as those of the
-//   saddle's and the paraboloid's lone faces are off theirs.
+//   seam, the strips handed over within a tenth of a short piece.
 // - refused though the surface is G2 through every side: an L cut off by 1e-3 on the sphere placed
 //   here (or drawn the other way round) naming normal curvatures 0.0208 apart along a cut, over the
 //   tolerance of 0.02 (made as placed in MultiPatchHunt30); by 1e-4 round the cylinder 0.0497, a T
@@ -366,7 +364,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn
 const FaceCase kFaceFaults[] = {
     {"In15Cone", kIn15, kCone},
     {"TwoOut8Torus", kTwoOut8, kTorus},
-    {"SquareCone", kSquare, kCone},
     {"L1e3Sphere", kL1e3, kSphere},
     {"LReversedSphere", kLReversed, kSphere},
     {"L1e4Cylinder", kL1e4, kCylinder},

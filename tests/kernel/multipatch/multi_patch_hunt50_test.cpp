@@ -223,8 +223,10 @@ const LoneCase kCases[] = {
     {"RevolutionE2Triangle", kTriangle, revolutionWith(1e-2)},
     // Sides on the plane z = 0.1 x but one bowed 0.02 off it, read off the one height of higher
     // degree their points fit: the square 1.2e-6 and 1.7e-5 rad (3.8e-5 along the sides), made
-    // as sound 1.4e-3 and 1.04 rad with the corners' blends.
+    // as sound 1.4e-3 and 1.04 rad with the corners' blends; the triangle 1.7e-14 and below 1e-7
+    // rad, on a grid four times finer as well (9.3e-4 and 9.8e-3 rad before).
     {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
+    {"BowedOnPlaneTriangle", kTriangle, bowedOnPlane(kTriangle, {0, 1})},
     // The square from latitude −1.1 to 0.3 on the ellipsoid of axes 1, 0.6, 0.25, once refused as
     // a piece wrapping round more than a right angle, holds now: 2e-4 and 5.1e-3 rad.
     {"TriaxialRimSquare", kSquare, kTriaxialRim},
@@ -240,8 +242,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 //   the L 1.2e-3 and 0.0206; on the torus of radii 2 and 0.7, 1 across, the triangle 1.2e-3 and
 //   0.0277 (0.0208), 0.6 across the L 1.6e-3 and 0.0316; on z = 0.5 sin x sin y the square
 //   6.6e-3 and 0.0527 (0.0476);
-// - sides on the plane z = 0.1 x but one bowed 0.02 off it: the triangle 9.3e-4 and 9.8e-3 rad
-//   (0.0115 along the sides);
 // - the triangle with a 5° corner on z = 2.5 x² + 1.2 x y − 2 y²: on it to 1.2e-15, but 28 cells
 //   turned over;
 // - the square of four rulings of (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1, a unit across each
@@ -267,7 +267,6 @@ const LoneCase kWrongSuccesses[] = {
     {"TorusWideTriangle", kTriangle, kTorusWide},
     {"LTorus", kL, kTorus},
     {"ShortWaveSquare", kSquare, shortWave(0.7)},
-    {"BowedOnPlaneTriangle", kTriangle, bowedOnPlane(kTriangle, {0, 1})},
     {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
     {"HyperboloidRulingsSquare", kSquare, kHyperboloidRulings},
     {"HyperboloidRulingsSquareHugeOtherWay", kSquare, kHyperboloidRulings, 1e5, false, true},

@@ -76,7 +76,9 @@ using tolvane_test::gridBand;
 // rulings twisting the normal by 135°) beside a column of quads apart, or two such quads apart,
 // each component's far ruling taken by a doubtful comparison of its own (refused before as faces
 // the node normals cannot trace); z = x y, the hyperboloid along its rulings and the saddle in
-// coarse grids; two components on z = x y, a band and a grid on the cylinder, two bands on the
+// coarse grids; a lone quad on z = x y over [−1.5, 1.5]², made uncut on the sheet to 2.6e-15 of
+// the size and covering 13.94 of its 13.97 (13.968 on a grid four times finer; cut along a
+// diagonal before, its measure's triangles spanned 14.68); two components on z = x y, a band and a grid on the cylinder, two bands on the
 // hyperboloid.
 const GridCase kCases[] = {
     {"CylinderBand6", kCylinder, {gridBand(6, 0.0, 1.0)}},
@@ -103,6 +105,7 @@ const GridCase kCases[] = {
     {"RulingsGrid4By2", kRulings, {centredGrid({0.0, 0.0}, {0.6, 0.9}, 4, 2)}},
     {"HyperboloidRulingsGrid2TinyFar", kHyperboloid, {centredGrid({0.4, 0.0}, {0.4, 1.0}, 2, 2)}, Place::TinyFar},
     {"SaddleGrid2Coarse", kSaddle, {centredGrid({0.0, 0.0}, {1.5, 1.5}, 2, 2)}},
+    {"RulingsQuad3", kRulings, {centredGrid({0.0, 0.0}, {3.0, 3.0}, 1, 1)}},
     {"HelicoidQuadAcrossTheAxisAndColumn", kHelicoid,
      {centredGrid({0.3, 0.0}, {0.6, 2.4}, 1, 1), centredGrid({2.3, 1.5}, {0.6, 1.0}, 1, 2)}},
     {"HelicoidTwoQuadsAcrossTheAxisTinyFarOtherWay", kHelicoid,
@@ -127,13 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt53DoubtfulNetworks, testing::Value
 //   off (2.5e-3 of the size) at r −1 to 1; the latter with a copy screwed round to θ 2 to 3.2,
 //   congruent to it, refused as "its side 3 turns within the surface by 0.537 rad", the helix's
 //   true turn r Δθ / √(r² + c²), though the first copy alone is made.
-// - A lone quad on z = x y over [−1.5, 1.5]², made on the sheet to 7.6e-15 of the size and 0 rad
-//   (0.0168 and 4.3e-4 before it was blended across the member of the pencil its lines' ribbons
-//   pick; 0.196 and 7.8e-3 before its cut read its ribbon off that member), covering 14.68 of
-//   its 13.97: cut along a diagonal, each half's patch keeps to the sheet, but the measure's
-//   10 × 10 flat triangles over it, skewed towards the straight corner where its two sides meet
-//   halfway along the cut, span 7.34 each where the half spans 6.98 (their points' projections,
-//   weighted by √(1 + x² + y²), 6.97).
 // - The hyperboloid's band of three from t −0.6 to 0.6 refused as "its side 0 turns within the
 //   surface by 0.959 rad", the parallel's true turn (0.958 by its geodesic curvature over 120°),
 //   where a band of three round the cylinder is made.
@@ -143,7 +139,6 @@ const GridCase kFaults[] = {
     {"HelicoidStrip2AcrossTheAxis", kHelicoid, {centredGrid({0.6, 0.0}, {0.6, 2.4}, 2, 1)}},
     {"HelicoidStrip2AcrossTheAxisReach1", kHelicoid, {centredGrid({0.6, 0.0}, {0.6, 2.0}, 2, 1)}},
     {"HelicoidTwoStrips2AcrossTheAxis", kHelicoid, {centredGrid({0.6, 0.0}, {0.6, 2.0}, 2, 1), centredGrid({2.6, 0.0}, {0.6, 2.0}, 2, 1)}},
-    {"RulingsQuad3", kRulings, {centredGrid({0.0, 0.0}, {3.0, 3.0}, 1, 1)}},
     {"HyperboloidWaistBand3Wide", kHyperboloid, {gridBand(3, -0.6, 1.2)}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt53DoubtfulNetworks, testing::ValuesIn(kFaults),

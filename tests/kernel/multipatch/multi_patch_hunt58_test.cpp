@@ -251,7 +251,9 @@ TEST_P(MultiPatchHunt58Bowed, MakeTheirOwnFacesOnly)
 // other way, 3.0e-8 and 3.7e-8 rad and 4.3e-12 and 3e-10 of the size off (by 1e-9 and 1e-8
 // alike, 2.1e-8 and 1.2e-7 rad); by 1e-7 at 1e-4 far out, 1.0e-3 rad and 1.0e-5 of the size
 // (each refused as folding, 3.14 rad off, before the cuts across it were laid as the sections of
-// the member of the pencil its lines' ribbons pick, with that member's forms at their ends).
+// the member of the pencil its lines' ribbons pick, with that member's forms at their ends); by
+// 1e-6, and by 1e-5 at 1e5, whose sides pin no pencil, 3.0e-8 rad, covering 29.70 of its 29.79
+// (29.78 on a grid four times finer; made 1.15 rad and 0.0333 of the size off before).
 const BowedCase kBowedCases[] = {
     {"Grid3BowE9", 1e-9, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
     {"Grid3BowE7", 1e-7, centredGrid({0.0, 0.0}, {1.0, 1.0}, 3, 3)},
@@ -260,17 +262,10 @@ const BowedCase kBowedCases[] = {
     {"BowE10", 1e-10},
     {"Bow3E9OtherWay", 3e-9, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Unit, true},
     {"BowE7TinyFar", 1e-7, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::TinyFar},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedCases), caseName<BowedCase>);
-
-// Not yet, alike before: the lone quad over [−2, 2]² bowed by 1e-6 and 1e-5 (at 1e5), whose sides
-// pin no pencil, made so, 1.15 rad and 0.0333 of the size off, covering 30.33 of its 29.79.
-const BowedCase kBowedFaults[] = {
     {"BowE6", 1e-6},
     {"BowE5Huge", 1e-5, centredGrid({0.0, 0.0}, {4.0, 4.0}, 1, 1), Place::Huge},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedFaults),
-                         caseName<BowedCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58Bowed, testing::ValuesIn(kBowedCases), caseName<BowedCase>);
 
 // ---- The caller's ribbons along the lines, on the sheet or turned off it
 
@@ -305,31 +300,19 @@ TEST_P(MultiPatchHunt58CallerRibbons, FollowTheCallersNormals)
 // 2.1e-4 rad; turned by 0.05 rad, the sides 0.05 rad off, the patches 0.0776 rad at most. The
 // lone quad on z = x y over [−2, 2]² given the sheet's own ribbons, 2.1e-8 rad (refused as
 // folding, 3.14 rad off, before the cuts across it were laid as the sections of the member of
-// the pencil its lines' ribbons pick).
+// the pencil its lines' ribbons pick); turned by 3e-3, 0.01, 0.05 and 0.1 rad, the sides as far
+// off, the patches 1.05 to 1.27 times it (3.1e-3 to 0.126 rad on a grid four times finer alike;
+// refused as folding, or made 0.567 to 0.579 rad off, before the cuts across it read their
+// ribbons off the pencil's member).
 const GivenCase kGivenCases[] = {
     {"SteepGrid2OnTheSheet", 3.0, 2, 1.0, 0.0},
     {"SteepGrid2Turned5E2", 3.0, 2, 1.0, 0.05},
     {"QuadOnTheSheet", 1.0, 1, 4.0, 0.0},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenCases), caseName<GivenCase>);
-
-// Not yet: the lone quad on z = x y over [−2, 2]², which its own estimated ribbons make on the
-// sheet placed so (2.4e-3 rad), turned by 3e-3 (within the 5e-3 a member of the pencil may be
-// picked within) refused as "the patch of face 0 folds (its normal turns over) at 137 of 625
-// samples and turns its normal 3.14 rad from the quadric its sides lie on", blended across the
-// member its sides' ribbons pick, its cuts running out: they lie on the member, but where the
-// given ribbons do not keep to it their ribbons are blended between their ends, the first 0.234
-// rad off it (made before, 1.46 and 0.566 rad off, 0.0153 and 0.0217 of the size, 0.237 rad
-// along the sides of its pieces, where the cuts run); turned by 0.01, 0.05 and 0.1 rad, off every
-// member by more than that, 0.567 to 0.579 rad off, 0.238 to 0.246 along the sides, alike before:
-// the cuts across a face whose sides the caller gives read no ribbon off the pencil's member.
-const GivenCase kGivenFaults[] = {
     {"QuadTurned3E3", 1.0, 1, 4.0, 3e-3},
     {"QuadTurnedE2", 1.0, 1, 4.0, 0.01},
     {"QuadTurned5E2", 1.0, 1, 4.0, 0.05},
     {"QuadTurnedE1", 1.0, 1, 4.0, 0.1},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenFaults),
-                         caseName<GivenCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt58CallerRibbons, testing::ValuesIn(kGivenCases), caseName<GivenCase>);
 
 } // namespace

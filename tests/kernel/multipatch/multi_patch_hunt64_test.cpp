@@ -155,8 +155,9 @@ const auto kXYCubic = [](double cubic, double across) {
 // 8.2e-3 rad along its sides; a quad on z = x y three of whose sides are rulings and the fourth
 // bowed off by a bump of 1e-2, 2.6e-4 and 7.3e-3 rad (refused as folding at 91 of 625 samples
 // before); Ls on z = x y five of whose sides are rulings, bumped by 1e-8 and 1e-4, 2.8e-6 and
-// 1.8e-4 rad at most; on z = x y with a cubic term of 1e-7 (a trapezoid) and 1e-5 (an L), 4.5e-6
-// and 1.4e-4 rad; an L on z = 4 x y, whose normals spread 112° from their mean, refused as wrapping
+// 1.8e-4 rad at most; on z = x y with a cubic term of 1e-7 (a trapezoid, and a quad over
+// [−1.5, 1.5]², 2.7e-8 and 3.4e-7 rad on a grid four times finer as well, 7.8e-3 and 0.183 before)
+// and 1e-5 (an L), 4.5e-6 and 1.4e-4 rad; an L on z = 4 x y, whose normals spread 112° from their mean, refused as wrapping
 // round more than a right angle. Blended across and held to the hyperbolic paraboloid of the
 // pencil its lines lie on, where their ribbons keep to no member of it: a triangle of two rulings
 // of z = x y over [−2, 2] and the parabola across them, 2.1e-8 rad and 3.7e-12 of the size; a quad
@@ -197,6 +198,7 @@ const LoneCase kLoneCases[] = {
     {"BumpedLE8", kL, kBumped(kL, {0, 1, 2, 3, 4}, 1e-8), 1.0, false, {}, true},
     {"BumpedLE4OtherWay", kL, kBumped(kL, {0, 1, 2, 3, 4}, 1e-4), 1.0, false, kOtherWay, true},
     {"XYCubicTrapezoidE7", kTrapezoid, kXYCubic(1e-7, 2.0), 1.0, false, {}, true},
+    {"XYCubicE7", kSquare, kXYCubic(1e-7, 1.5), 1.0, false, {}, true},
     {"XYCubicLE5", kL, kXYCubic(1e-5, 2.0), 1.0, false, {}, true},
     {"XYLSteep", kL, kXYSteep, 1.0, false, {}, true},
     {"XYTriangle", kTriangle, kXY},
@@ -217,8 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64LoneFaces, testing::ValuesIn(kLo
 //   paraboloid.
 // - Made off sheets no quadric holds, where nothing its sides hold need stand for them, as sound:
 //   an L on z = x y whose sixth side a bump of 1e-2 bows, 0.0138, 0.329, 0.255, though a quad
-//   bumped so holds to 2.6e-4; the quad on z = x y + 1e-7 (x³ + …) over [−1.5, 1.5]², 7.8e-3, 0.183,
-//   6.9e-7; on Plücker's conoid a quad 2.8e-3, 0.0226, 0.0255 and an L 2.0e-3, 0.0483, 0.0333; on
+//   bumped so holds to 2.6e-4; on Plücker's conoid a quad 2.8e-3, 0.0226, 0.0255 and an L 2.0e-3, 0.0483, 0.0333; on
 //   the helicoid an L 5.0e-3, 0.0713, 0.0603 and a trapezoid 3.1e-3, 0.0399, 0.0336.
 // - Refused though sound: a pentagon on z = x y over [−2, 2]², four rulings and a curve cutting
 //   a corner 0.8 across (at 1 and at 1e5), whose normals spread 71° from their mean, as "the
@@ -239,7 +240,6 @@ const LoneCase kLoneFaults[] = {
     {"HyperboloidLongQuad", kSquare, kHyperboloidLong},
     {"HyperboloidTriangleOtherWay", kTriangle, kHyperboloidLong, 1.0, false, kOtherWay},
     {"BumpedLE2", kL, kBumped(kL, {0, 1, 2, 3, 4}, 1e-2), 1.0, false, {}, true},
-    {"XYCubicE7", kSquare, kXYCubic(1e-7, 1.5), 1.0, false, {}, true},
     {"PlueckerQuad", kSquare, kPluecker, 1.0, false, {}, true},
     {"PlueckerL", kL, kPluecker, 1.0, false, {}, true},
     {"HelicoidL", kL, kHelicoid(0.5), 1.0, false, {}, true},
@@ -389,11 +389,14 @@ TEST_P(MultiPatchHunt64CallerRibbons, FollowTheCallersNormals)
 // rad (refused as folding at 56 of 625 samples from its own estimated ribbons before the cuts
 // across it were laid as the member's sections; over [−2, 2]² at 1e-4 far out alike, 7.6e-7);
 // a grid of 2 × 2 over [−2.5, 2.5]², 8.0e-5, alike before; over the rulings of x² + y² − z² = 1
-// a grid of 2 × 2 given ribbons turned by 0.05 rad, the sides 0.05 off and the patches 0.0736.
+// a grid of 2 × 2 given ribbons turned by 0.05 rad, the sides 0.05 off and the patches 0.0736, and
+// a quad over [−0.45, 0.45]² given the sheet's own ribbons, 1.8e-14 of the size and 2.6e-8 rad on
+// a grid four times finer as well (4.2e-3 and 0.0254 rad before).
 const GivenCase kGivenCases[] = {
     {"XYBigQuadOnTheSheet", kXYSurface, 1, 5.0, 0.0},
     {"XYGrid2BigOnTheSheet", kXYSurface, 2, 2.5, 0.0},
     {"HyperboloidGrid2Turned5E2", kHyperboloidSurface, 2, 0.45, 0.05},
+    {"HyperboloidQuadOnTheSheet", kHyperboloidSurface, 1, 0.9, 0.0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64CallerRibbons, testing::ValuesIn(kGivenCases), caseName<GivenCase>);
 
@@ -403,12 +406,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt64CallerRibbons, testing::ValuesIn
 // were laid as the member's sections, as folding at 137 of 625 samples, 3.14 rad off): its 13
 // cuts lie on the member within 1e-9 of the size, but the 8th and 9th, each from the point where
 // a side bending a little into its piece was halved, leave corners of 8.3° and 3.0°, a cut from
-// such a point being taken however sharp the corners it leaves; a quad
-// over [−0.45, 0.45]² of the rulings of x² + y² − z² = 1 given the sheet's own ribbons, made
-// 4.2e-3 of the size and 0.0254 rad off, 0.0323 along its sides, alike before.
+// such a point being taken however sharp the corners it leaves.
 const GivenCase kGivenFaults[] = {
     {"XYQuadOnTheSheetHuge", kXYSurface, 1, 4.0, 0.0, Place::Huge},
-    {"HyperboloidQuadOnTheSheet", kHyperboloidSurface, 1, 0.9, 0.0},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt64CallerRibbons, testing::ValuesIn(kGivenFaults),
                          caseName<GivenCase>);

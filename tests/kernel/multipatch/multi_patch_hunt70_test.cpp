@@ -348,7 +348,10 @@ const auto kPlane = [] { return tolvane::test_support::quarticSheet({}); };
 
 // The bands of split quads round the cones near their apex were refused before a corner a face
 // closes to a cusp was held off it less the wider its domain opens there, the triangles meeting
-// along a cut with normal curvatures 0.493 and 0.164 over the size apart.
+// along a cut with normal curvatures 0.493 and 0.164 over the size apart. Fans whose needles close
+// to 0.02 rad and less, round the torus's inner side, on the saddle and at the catenoid's neck,
+// cover the drawn faces to 0.17 % (0.02 % on a grid four times finer; 1.3 % to 4.1 % over before),
+// within 7.5e-5 of the size and 4.2e-3 rad of the sheet.
 const Case kNetworks[] = {
     {"SphereFanNearPole", kSphere, [] { return fan({0.3, 1.2}, {0.3}, 0.2, {0.05, 0.05, 0.1, 0.3, 0.6}); },
      {.scale = 1e-4}, 7001},
@@ -369,15 +372,17 @@ const Case kNetworks[] = {
     {"PlaneBowedSplitGrid", kPlane, [] { return bowedSplitGrid({0, 0}, 0.5, 2, 1, 0.25, true); }, {}, 7201},
     {"SaddleBowedSplitGridFarHuge", kSaddle, [] { return bowedSplitGrid({-0.3, -0.3}, 0.3, 2, 2, 0.22, true); },
      {.scale = 1e4, .far = true}, 7203},
+    {"TorusInnerFan", kTorus, [] { return fan({0.5, kPi}, {0.4}, 0.0, {0.02, 0.08, 0.15, 0.3}); }, {}, 7003},
+    {"SaddleNeedleFanUneven", kSaddle, [] { return fan({0.0, 0.0}, {0.5}, -0.3, {0.01, 0.02, 0.04, 0.3}); },
+     {.scale = 2e-3, .uneven = true}, 7006},
+    {"CatenoidNeckFan", kCatenoid, [] { return fan({1.0, 0.0}, {0.5}, kPi / 2 - 0.05, {0.1, 0.05, 0.1}); },
+     {.scale = 400.0, .other_way = true}, 7009},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt70Networks, testing::ValuesIn(kNetworks), caseName<Case>);
 
 // Not yet, each alike on main before a corner a face closes to a cusp was held off it less the
-// wider its domain opens there. Fans whose needles close to 0.02 rad and less cover more than the
-// drawn faces while on the sheet: round the torus's inner side 0.0407 where they cover 0.0397
-// (2.3 %, 3.5e-5 of the size off), on the saddle 0.0547 of 0.0525 (4.1 %), at the catenoid's neck
-// 0.0357 of 0.0353 (1.3 %). Round the torus's outer side one cell turned over (0.000123 of the
-// size off, 0.0088 rad). On the cubic sheet a closed fan with three needles of 0.02 to 0.05 rad is
+// wider its domain opens there. Round the torus's outer side a fan whose needles close to 0.01
+// rad has one cell turned over (0.000123 of the size off, 0.0088 rad). On the cubic sheet a closed fan with three needles of 0.02 to 0.05 rad is
 // refused, faces 2 and 3 meeting along a cut across face 2 with normal curvatures 0.0362 over the
 // size apart (the seams take 0.02). On the quartic bowl at 1e-4 far out a closed fan with four
 // needles of 0.1 rad stands 0.0894 rad off the sheet's normal (0.00127 of the size). Eight quads
@@ -390,18 +395,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt70Networks, testing::ValuesIn(kNet
 // and 2 meeting along a cut with normal curvatures 0.0444 over the size apart; on the sine sheet at
 // 5e-4 0.101 rad off its normal.
 const Case kNetworkFaults[] = {
-    {"TorusInnerFan", kTorus, [] { return fan({0.5, kPi}, {0.4}, 0.0, {0.02, 0.08, 0.15, 0.3}); }, {}, 7003},
     {"TorusOuterFanOtherWay", kTorus, [] { return fan({0.5, 0.0}, {0.3, 0.5}, 1.0, {0.3, 0.1, 0.01, 0.1}); },
      {.scale = 30.0, .other_way = true}, 7004},
     {"CubicSheetClosedFan", kCubicSheet,
      [] { return fan({0.1, -0.2}, {0.4, 0.3, 0.5}, 0.5, closingSpans({0.05, 0.05, 0.02}, 6)); }, {.scale = 1e3}, 7005},
-    {"SaddleNeedleFanUneven", kSaddle, [] { return fan({0.0, 0.0}, {0.5}, -0.3, {0.01, 0.02, 0.04, 0.3}); },
-     {.scale = 2e-3, .uneven = true}, 7006},
     {"QuarticBowlClosedFanTiny", kQuarticBowl,
      [] { return fan({0.2, 0.1}, {0.5, 0.25}, 0.0, closingSpans({0.1, 0.1, 0.1, 0.1}, 5)); },
      {.scale = 1e-4, .far = true}, 7007},
-    {"CatenoidNeckFan", kCatenoid, [] { return fan({1.0, 0.0}, {0.5}, kPi / 2 - 0.05, {0.1, 0.05, 0.1}); },
-     {.scale = 400.0, .other_way = true}, 7009},
     {"RoundConeSplitBand8OtherWay", kRoundCone, [] { return splitBand(8, 0.02, 0.3); },
      {.scale = 3e-3, .other_way = true}, 7013},
     {"SphereBowedSplitGridTiny", kSphere, [] { return bowedSplitGrid({0, 0}, 0.3, 2, 2, 0.28, false); },

@@ -10,8 +10,10 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/lone_split_face.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/split_in_line.h"
+#include "multipatch/tilted_sheets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt32.h"
@@ -24,7 +26,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,9 +38,10 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::SplitFaces;
 using tolvane_test::caseName;
 using tolvane_test::heightSheet;
+using tolvane_test::kTiltedBowl;
+using tolvane_test::kTiltedSaddle;
 using Sheet = tolvane_test::SplitSheet;
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 12;
 
 // z = 0.3 sin(2x + 0.4) cos(1.5y - 0.3): no quadric through any patch of it.
@@ -59,8 +61,6 @@ CarriedSurface sineSheet()
             }};
 }
 
-const Sheet kTiltedBowl = heightSheet({.p = 0.8, .q = -0.5, .a = 1.0, .b = 0.3, .c = 0.6}, 0.5);
-const Sheet kTiltedSaddle = heightSheet({.p = 0.4, .q = 0.7, .a = 1.2, .b = 0.2, .c = -0.8}, 0.5);
 const Sheet kCubicSheet = heightSheet({.p = 0.3, .q = -0.2, .a = 0.6, .b = 0.1, .c = 0.5, .cubic = 0.8}, 0.5);
 const Sheet kQuarticSheet = heightSheet({.a = 0.4, .c = -0.3, .quartic = 1.2}, 0.6);
 const Sheet kSineSheet{sineSheet, [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.6 * q); }};
@@ -102,23 +102,7 @@ void PrintTo(const FewCornersCase& c, std::ostream* out) { *out << c.name; }
 // The face with its sides split as the case says, or (where not `split`) whole.
 HuntNetwork fewCornersFace(const FewCornersCase& c, bool split)
 {
-    tolvane::test_support::HardInputRandom random(c.seed);
-    SplitFaces f;
-    f.name = std::string(c.name) + (split ? "" : "Whole");
-    f.map = c.sheet.map;
-    const double step = 2 * kPi / c.corners;
-    for (int k = 0; k < c.corners; ++k) {
-        const double angle = 0.3 + k * step + random.uniform(-0.1, 0.1) * step;
-        const double radius = random.uniform(0.85, 1.05);
-        f.corners.emplace_back(radius * std::cos(angle), 0.8 * radius * std::sin(angle));
-    }
-    for (int k = 0; k < c.corners; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        const bool listed = split && at < c.splits.size();
-        f.sides.push_back({k, (k + 1) % c.corners, listed ? c.splits[at] : std::vector<double>{}, listed ? c.bend : 0.0});
-    }
-    return tolvane::test_support::carriedSplitFaces(
-        c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(-0.5, 0.6, 0.62), c.scale, c.far));
+    return tolvane_test::loneSplitFace(c, split, {0.3, 0.8, Eigen::Vector3d(-0.5, 0.6, 0.62)});
 }
 
 tolvane_test::HuntMade makeFace(const FewCornersCase& c, const HuntNetwork& network)

@@ -54,12 +54,7 @@ enum class Sheet {
 struct PastElevenCase {
     const char* name;
     Sheet sheet;
-    bool ring;  // a ring of `count` quads round a hole, or one face of `count` corners
-    int count;
-    // A lone face's sides' splits, side k from corner k (whole past the list); a ring's inner and
-    // outer rims' (every curve of that rim split alike).
-    std::vector<std::vector<double>> splits;
-    double bend = 0.0;    // at the split nodes (see SplitSide)
+    tolvane_test::RingOrLone face;
     double aslant = 0.0;  // the face's turn across its sheet's parameters, rad
     std::uint64_t seed = 174000;
     double scale = 1.0;
@@ -145,9 +140,11 @@ HuntNetwork network(const PastElevenCase& c)
     tolvane::test_support::HardInputRandom random(c.seed);
     const Sheet sheet = c.sheet;
     const double aslant = c.aslant;
-    const auto splitsOf = [&](std::size_t k) { return k < c.splits.size() ? c.splits[k] : std::vector<double>{}; };
-    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.ring, c.count, splitsOf, c.bend, c.alternate);
-    if (c.ring)
+    const auto splitsOf = [&](std::size_t k) {
+        return k < c.face.splits.size() ? c.face.splits[k] : std::vector<double>{};
+    };
+    SplitFaces f = tolvane_test::ringOrLoneFace(random, c.face.ring, c.face.count, splitsOf, c.face.bend, c.alternate);
+    if (c.face.ring)
         f.map = [sheet, aslant](const Eigen::Vector2d& q) {
             return carried(sheet, aslant, 0.5 * q.y() * Eigen::Vector2d(std::cos(q.x()), std::sin(q.x())));
         };
@@ -173,7 +170,7 @@ TEST_P(MultiPatchHunt74PastEleven, AreMadeOnTheSheetOrRefusedNamingTheFigure)
         EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
         return;
     }
-    if (c.ring)
+    if (c.face.ring)
         tolvane_test::expectOnTheSurface(drawn, m, 1e-3, 2e-2);
     else
         tolvane_test::expectOnTheSheet(c.name, drawn, m);
@@ -197,51 +194,39 @@ constexpr double kDegree = std::numbers::pi / 180;
 // rad. Where no quadric holds the sides, lone (a bowl with a cubic term 1e-3, a wavy sheet, a
 // helicoid, a catenoid, a torus's inside, a quartic bowl) or as rings of quads sharing their sides
 // (a torus's inside, a cubic sheet, a wavy sheet), each face keeps the count's refusal, as on main.
+// Four quads round a hole on the hyperboloid, the inner rim cut in eight and the outer in four (14
+// sides each), 3.5e-9 of the size and 1.0e-6 rad, and a cone's quad cut in four and five, the
+// second and fourth sides bent 1° at each split node (18 sides), 2.3e-4 of the size and 3.3e-3 rad
+// (5.2e-3 along the sides): each was read turned at a corner of a piece's square, where the
+// triangle's three points lay on a rim about a split node (179.0° to 179.6°), until the measure
+// judged such a triangle by the patch inside it.
 const PastElevenCase kCases[] = {
-    {"TiltedSaddlePentagonThirdsTiny", Sheet::TiltedSaddle, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds},
-     0.0, 0.0, 174001, 1e-4, true},
-    {"TiltedSaddleQuadFourthsAslantFar1e5", Sheet::TiltedSaddle, false, 4, {kFourths, kFourths, kFourths, kFourths},
-     0.0, 0.785, 174002, 1e5, true},
-    {"HyperboloidPentagonFourthsFarOtherWay", Sheet::Hyperboloid, false, 5, {kFourths, kFourths, kFourths}, 0.0, 0.0,
+    {"TiltedSaddlePentagonThirdsTiny", Sheet::TiltedSaddle,
+     {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}, 0.0}, 0.0, 174001, 1e-4, true},
+    {"TiltedSaddleQuadFourthsAslantFar1e5", Sheet::TiltedSaddle,
+     {false, 4, {kFourths, kFourths, kFourths, kFourths}, 0.0}, 0.785, 174002, 1e5, true},
+    {"HyperboloidPentagonFourthsFarOtherWay", Sheet::Hyperboloid, {false, 5, {kFourths, kFourths, kFourths}, 0.0}, 0.0,
      174003, 1.0, true, true},
-    {"ConeQuadFourthsFifths", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths}},
-    {"StereographicSphereQuadAllFourths", Sheet::StereographicSphere, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"SaddleCubicQuadAllFourths", Sheet::SaddleCubic, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"BumpedEllipsoidTriangleAllFifths", Sheet::BumpedEllipsoid, false, 3, {kFifths, kFifths, kFifths}, 0.0, 0.0,
+    {"ConeQuadFourthsFifths", Sheet::Cone, {false, 4, {kFourths, kFifths, kFourths}}},
+    {"StereographicSphereQuadAllFourths", Sheet::StereographicSphere,
+     {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"SaddleCubicQuadAllFourths", Sheet::SaddleCubic, {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"BumpedEllipsoidTriangleAllFifths", Sheet::BumpedEllipsoid, {false, 3, {kFifths, kFifths, kFifths}, 0.0}, 0.0,
      174004, 1e3, true},
-    {"BowlFaintCubicPentagonThirds", Sheet::BowlFaintCubic, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}},
-    {"WavyQuadAllFourths", Sheet::Wavy, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"HelicoidQuadEighthsFifths", Sheet::Helicoid, false, 4, {kEighths, {}, kFifths}},
-    {"CatenoidQuadAllFourths", Sheet::Catenoid, false, 4, {kFourths, kFourths, kFourths, kFourths}},
-    {"TorusInsidePentagonThirds", Sheet::TorusInside, false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}},
-    {"QuarticBowlTriangleAllFifths", Sheet::QuarticBowl, false, 3, {kFifths, kFifths, kFifths}},
-    {"TorusInsideRingEighthsFifths", Sheet::TorusInside, true, 4, {kEighths, kFifths}},
-    {"CubicRingEighthsFifths", Sheet::Cubic, true, 4, {kEighths, kFifths}},
-    {"WavyRingEighthsFourths", Sheet::Wavy, true, 4, {kEighths, kFourths}},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt74PastEleven, testing::ValuesIn(kCases),
-                         tolvane_test::caseName<PastElevenCase>);
-
-// Not yet:
-// - four quads round a hole on the hyperboloid, the inner rim cut in eight and the outer in four
-//   (14 sides each; main refused them naming the count), are made within 3.5e-9 of the size and
-//   1.0e-6 rad with closed seams, but 3 cells turned, one each of pieces of 6, 7 and 6 sides, all
-//   at the corner (11, 0) of 12 × 12: the triangle whose three points lie on the inner rim about a
-//   split node of it at the square's corner (179.0° to 179.1° there), which bends into the piece,
-//   faces against the rest, while the patch's own normal keeps to the sheet's side at every one of
-//   401 × 401 samples of that cell. So the measure's triangle across the rim's chord turns, not the
-//   patch, as in rings of quads on the plane cut so (MultiPatchHunt32SplitSides).
-// - a cone's quad whose sides are cut in four and five, the second and fourth bent 1° at each split
-//   node and the others in line (main refused it naming its count, 18 sides), is made within 2.3e-4
-//   of the size and 3.3e-3 rad (5.2e-3 along the sides), but 1 cell turned: again the triangle at
-//   the corner (11, 0) of a piece of 10 sides, about a node where a side runs on (179.6°), while
-//   the patch's own normal faces as the rest at all 401 × 401 samples of the cell.
-const PastElevenCase kFaults[] = {
-    {"HyperboloidRingEighthsFourths", Sheet::Hyperboloid, true, 4, {kEighths, kFourths}},
-    {"ConeQuadFourthsFifthsAlternateBent1", Sheet::Cone, false, 4, {kFourths, kFifths, kFourths, kFifths}, kDegree,
+    {"BowlFaintCubicPentagonThirds", Sheet::BowlFaintCubic, {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}}},
+    {"WavyQuadAllFourths", Sheet::Wavy, {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"HelicoidQuadEighthsFifths", Sheet::Helicoid, {false, 4, {kEighths, {}, kFifths}}},
+    {"CatenoidQuadAllFourths", Sheet::Catenoid, {false, 4, {kFourths, kFourths, kFourths, kFourths}}},
+    {"TorusInsidePentagonThirds", Sheet::TorusInside, {false, 5, {kThirds, kThirds, kThirds, kThirds, kThirds}}},
+    {"QuarticBowlTriangleAllFifths", Sheet::QuarticBowl, {false, 3, {kFifths, kFifths, kFifths}}},
+    {"TorusInsideRingEighthsFifths", Sheet::TorusInside, {true, 4, {kEighths, kFifths}}},
+    {"CubicRingEighthsFifths", Sheet::Cubic, {true, 4, {kEighths, kFifths}}},
+    {"WavyRingEighthsFourths", Sheet::Wavy, {true, 4, {kEighths, kFourths}}},
+    {"HyperboloidRingEighthsFourths", Sheet::Hyperboloid, {true, 4, {kEighths, kFourths}}},
+    {"ConeQuadFourthsFifthsAlternateBent1", Sheet::Cone, {false, 4, {kFourths, kFifths, kFourths, kFifths}, kDegree},
      0.0, 174000, 1.0, false, false, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt74PastEleven, testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt74PastEleven, testing::ValuesIn(kCases),
                          tolvane_test::caseName<PastElevenCase>);
 
 } // namespace

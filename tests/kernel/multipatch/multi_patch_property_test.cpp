@@ -1445,31 +1445,23 @@ void expectBentInTheFaceItselfOrRefusedNamingTheSeam(const char* name, int seed,
     }
 }
 
-// Disabled: read from a point near each curve, two draws are made with the curvatures of two
-// pieces across a cut, square to it, apart by 7.5e-3 and 8.3e-3 over the face's size, read at a
-// domain step of up to 1/1024 from the seam (seed 9710 cases 4 and 20): within the 2e-2 the
-// build holds a seam to, beyond the 2e-3 this sweep holds. In case 20, a quadrilateral 0.016 across a hundred out,
-// the ribbons have the sphere's curvature across, but the seven-sided piece beside the cut,
-// whose short sides run nearly in line, has the sphere's curvature at the cut and 10 % less at
-// 1e-4 of its domain from it, 97 % less at 1e-3: its blend's weights change within the distance
-// from the seam to the next sides' lines, finer than the build's step of 1e-4 resolves (lifting
-// that piece onto the sphere leaves it so). The domain's corners between those sides are the
-// cause: blended as one where they are in line to 3e-2 rather than 1e-6, or held to a least turn
-// of 0.5 rad rather than 0.2, the same face is G2 by this measure at both places; but the first
-// blends across a kink of the sides' tangents, and the second has the quadrilateral of seed 9711
-// case 16 refused as folding.
-TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereAreTheFaceItselfOrRefusedNamingTheSeam)
+// Polygons with sides bent in deeply on a sphere at the origin (seed 9710) are the face itself or
+// refused naming the seam: cases 4 and 20, once made with their pieces' curvatures across a cut
+// 7.5e-3 and 8.3e-3 over the face's size apart, the seven-sided piece of case 20 bending 97 % less
+// 1e-3 of its domain in from the cut than at it, hold now, their seams' curvatures within 2.8e-5
+// (3.2e-5 read at four times the samples along every seam).
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[0].name, kBentInPlaces[0].seed,
                                                      kBentInPlaces[0].placement, true);
 }
 
-// Disabled: far out these draws were refused naming a cut, whose pieces' points the build read
-// at the rounding of their coordinates; read from a point near each curve they are made as the
-// same draws at the origin are, and two meet across cuts with curvatures square to them 2.0e-3
-// and 5.3e-3 over the face's size apart at a step of up to 1/1024 (cases 19 and 16; case 16 is
-// held below).
-TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyOnASphereATenThousandthAcrossAreTheFaceItselfOrRefusedNamingTheSeam)
+// The same, a ten-thousandth across: far out these draws were refused naming a cut whose pieces'
+// points the build read at the rounding of their coordinates; read from a point near each curve
+// they are made as at the origin, and cases 19 and 16, whose pieces' curvatures across a cut once
+// stood 2.0e-3 and 5.3e-3 over the face's size apart, hold now within 3.9e-6 (1.9e-5 read at four
+// times the samples along every seam).
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyOnASphereATenThousandthAcrossAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam(kBentInPlaces[1].name, kBentInPlaces[1].seed,
                                                      kBentInPlaces[1].placement, true);
@@ -1517,10 +1509,10 @@ TEST_F(MultiPatchProperties, PiecesBendingUnequallyBesideACutAreTheFaceItself)
                            {300.0, 1e6});
 }
 
-// Disabled: as above, made as at the origin, where the same draws' pieces meet across cuts with
-// curvatures square to them 2.3e-3 and 2.5e-3 over the face's size apart (cases 22 and 38), by the
-// same figures a million sizes out. (Cases 18, 21 and 24 are held above.)
-TEST_F(MultiPatchProperties, DISABLED_PolygonsWithSidesBentInDeeplyAMillionSizesOutAreTheFaceItselfOrRefusedNamingTheSeam)
+// The same, 300 across a million sizes out (seed 9713): cases 22 and 38, whose pieces once met
+// across cuts with curvatures square to them 2.3e-3 and 2.5e-3 over the face's size apart, hold
+// now within 5.4e-4, read at four times the samples along every seam alike.
+TEST_F(MultiPatchProperties, PolygonsWithSidesBentInDeeplyAMillionSizesOutAreTheFaceItselfOrRefusedNamingTheSeam)
 {
     expectBentInTheFaceItselfOrRefusedNamingTheSeam("bent_in 300 across, a million sizes out", 9713, {300.0, 1e6},
                                                      false);
@@ -1560,23 +1552,12 @@ TEST_F(MultiPatchProperties, CutPiecesFarOutAreTheFaceItselfAsAtTheOrigin)
     expectMadeFarOutAsAtTheOrigin(32);
 }
 
-// Disabled: a quadrilateral (case 16) whose pieces deep in its horns, with cuts 2.6e-6 long, read
-// normals 1.7e-4 rad apart across a cut far out, beyond the 6.3e-5 that one rounding of their
-// points reads. It is not the rounding: at a step of 1.7e-3 of the domain, near the build's
-// far-out step, the same face at the origin reads the same turns (1.6e-4 rad), and twice that step
-// reads 5e-4; at the origin both steps are 1e-4 and read 1e-7, but the curvatures square to a cut
-// stand 4.4e-3 over the face's size apart across it at a step of up to 1/1024 (5.3e-3 far out). The pieces' normals and curvatures
-// change within a thousandth of their domain of the cuts, as those of seed 9710 case 20 do.
-// At the origin the face is refused, its pieces' normal curvatures 0.0207 times the network's
-// size apart across a cut where 0.02 is allowed: their sides fit a quadric to 2.8e-6 to 5.3e-6 of
-// their size, and they are blended across it. While a quadric was taken only to 1e-9 it was made
-// there, its form jumping 4.2e-3 times the face's size across a seam (4.85e-3 far out, now 4.89e-3).
-// The cut parts an eight-sided piece blended across the quadric, whose corners beyond the cut's
-// end are held, from a quadrilateral. The eight-sided piece keeps its ribbon's curvature across
-// the cut in the limit, but near the held corner it reads 1.668 times the size at a step of 1e-4
-// of its domain, 1.725 at 3e-5 and 1.730 at 1e-5, its ribbon's 1.731: its form changes within
-// 1e-4 of the cut, finer than the seam check's least step.
-TEST_F(MultiPatchProperties, DISABLED_PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
+// A quadrilateral (case 16) whose horns were cut into pieces with cuts 2.6e-6 long, far out
+// their normals 1.7e-4 rad apart across a cut and at the origin refused, its pieces' normal
+// curvatures 0.0207 times the network's size apart across a cut where 0.02 is allowed (an
+// eight-sided piece blended across the quadric its sides fit changed its form within 1e-4 of the
+// cut): made now uncut, the face itself far out as at the origin.
+TEST_F(MultiPatchProperties, PiecesDeepInHornsAreTheFaceItselfFarOutAsAtTheOrigin)
 {
     expectMadeFarOutAsAtTheOrigin(16);
 }

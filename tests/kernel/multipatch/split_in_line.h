@@ -25,6 +25,16 @@ struct SplitSheet {
     std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map;
 };
 
+// What ringOrLoneFace draws, as a case gives it.
+struct RingOrLone {
+    bool ring;  // a ring of `count` quads round a hole, or one face of `count` corners
+    int count;
+    // A lone face's sides' splits, side k from corner k (whole past the list); a ring's inner and
+    // outer rims' (every curve of that rim split alike).
+    std::vector<std::vector<double>> splits;
+    double bend = 0.0;  // at the split nodes (see SplitSide)
+};
+
 // `count` quads round a hole of (angle, radius), their inner rim at radius 0.5 and their outer at
 // 1, or one face of `count` corners about the origin; every corner moved at random. A lone face's
 // side k is split at splits(k) and bent by `bend` at its nodes (left in line where `alternate` and

@@ -324,30 +324,11 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                 double& angle = inside ? m.normal_angle : m.side_normal_angle;
                 angle = std::max(angle, std::acos(std::min(1.0, c)));
             }
-        const auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (grid + 1) + j)]; };
-        int out = 0, in = 0, small_out = 0, small_in = 0;
-        for (int i = 0; i < grid; ++i)
-            for (int j = 0; j < grid; ++j) {
-                const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                for (const auto& [x, y, z] : {std::tuple{a, b, c}, std::tuple{a, c, d}}) {
-                    const Eigen::Vector3d twice = (y - x).cross(z - x);
-                    const double longest = std::max({(y - x).norm(), (z - y).norm(), (x - z).norm()});
-                    if (twice.norm() < 1e-6 * longest * longest)
-                        continue;  // slivers along a collapsed side carry no direction
-                    const bool small = longest < 1e-3 * extent;
-                    const double facing = twice.dot(network.outward((x + y + z) / 3));
-                    // Turned by more than 120° from the sheet's normal: rounding on a sliver does not.
-                    if (facing > 0.5 * twice.norm())
-                        ++(small ? small_out : out);
-                    else if (facing < -0.5 * twice.norm())
-                        ++(small ? small_in : in);
-
-                }
-            }
-        m.folded += std::min(out, in);
-        // The small ones are judged against the facing of all the patch's triangles: a patch
-        // below 1e-3 of the size has none larger, so those alone do not say which way it faces.
-        m.folded_small += out + small_out >= in + small_in ? small_in : small_out;
+        const GridFacing facing = gridFacing(
+            points, grid, [&](double u, double v) { return network.local(p.evaluate(u, v)); }, network.outward,
+            extent);
+        m.folded += facing.folded;
+        m.folded_small += facing.folded_small;
         m.points.insert(m.points.end(), points.begin(), points.end());
     }
     m.size = (high - low).norm();
@@ -437,6 +418,51 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
         }
     }
     return m;
+}
+
+GridFacing gridFacing(const std::vector<Eigen::Vector3d>& points, int grid,
+                      const std::function<Eigen::Vector3d(double, double)>& at_uv,
+                      const std::function<Eigen::Vector3d(const Eigen::Vector3d&)>& outward, double extent)
+{
+    const auto at = [&](int i, int j) { return points[static_cast<std::size_t>(i * (grid + 1) + j)]; };
+    const auto rim = [&](int i, int j) { return i == 0 || i == grid || j == 0 || j == grid; };
+    int out = 0, in = 0, small_out = 0, small_in = 0;
+    for (int i = 0; i < grid; ++i)
+        for (int j = 0; j < grid; ++j) {
+            const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+            const double cell = (c - a).cross(d - b).norm();
+            using Corner = std::pair<int, int>;
+            for (const auto& [x, y, z] : {std::tuple{Corner{i, j}, Corner{i + 1, j}, Corner{i + 1, j + 1}},
+                                          std::tuple{Corner{i, j}, Corner{i + 1, j + 1}, Corner{i, j + 1}}}) {
+                const Eigen::Vector3d px = at(x.first, x.second), py = at(y.first, y.second), pz = at(z.first, z.second);
+                Eigen::Vector3d twice = (py - px).cross(pz - px);
+                const double longest = std::max({(py - px).norm(), (pz - py).norm(), (px - pz).norm()});
+                if (twice.norm() < 1e-6 * longest * longest)
+                    continue;  // slivers along a collapsed side carry no direction
+                Eigen::Vector3d middle = (px + py + pz) / 3;
+                // Three points on the square's rim about its corner, where the rim runs nearly
+                // straight on, span a chord across the rim rather than the surface: the patch's
+                // own facing inside that triangle says which way it turns.
+                if (rim(x.first, x.second) && rim(y.first, y.second) && rim(z.first, z.second) &&
+                    twice.norm() < 0.25 * cell) {
+                    const double u = (x.first + y.first + z.first) / (3.0 * grid);
+                    const double v = (x.second + y.second + z.second) / (3.0 * grid);
+                    const double h = 1e-3 / grid;
+                    middle = at_uv(u, v);
+                    twice = (at_uv(u + h, v) - middle).cross(at_uv(u, v + h) - middle);
+                }
+                const bool small = longest < 1e-3 * extent;
+                const double facing = twice.dot(outward(middle));
+                // Turned by more than 120° from the sheet's normal: rounding on a sliver does not.
+                if (facing > 0.5 * twice.norm())
+                    ++(small ? small_out : out);
+                else if (facing < -0.5 * twice.norm())
+                    ++(small ? small_in : in);
+            }
+        }
+    // The small ones are judged against the facing of all the patch's triangles: a patch below
+    // 1e-3 of the size has none larger, so those alone do not say which way it faces.
+    return {std::min(out, in), out + small_out >= in + small_in ? small_in : small_out};
 }
 
 double leastDistanceAt(const std::function<double(double)>& distance, double lo, double hi, int steps)

@@ -40,6 +40,19 @@ struct HuntMeasure {
 };
 
 
+// Of a patch's grid × grid cells, sampled at `points` (row by row in u, then v) and at any (u, v)
+// by `at`, how many triangles face against the rest of the patch by the sheet's `outward` normal
+// (more than 120° from it), and of those below 1e-3 of `extent`, how many face against the
+// patch's larger ones. A triangle of three points on the square's rim about its corner is judged
+// by the patch inside it.
+struct GridFacing {
+    int folded = 0;
+    int folded_small = 0;
+};
+GridFacing gridFacing(const std::vector<Eigen::Vector3d>& points, int grid,
+                      const std::function<Eigen::Vector3d(double, double)>& at,
+                      const std::function<Eigen::Vector3d(const Eigen::Vector3d&)>& outward, double extent);
+
 // How the seams' jets are read (see hunt_patch_measure.cpp): by one difference of the points, or
 // extrapolated from two smaller steps of the points less the patch's origin.
 enum class SeamDifferences { Single, Extrapolated };
