@@ -11,6 +11,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/lone_split_face.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
@@ -91,23 +92,7 @@ void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
 // The face with its sides split as the case says, or (where not `split`) whole.
 HuntNetwork loneFace(const LoneCase& c, bool split)
 {
-    tolvane::test_support::HardInputRandom random(c.seed);
-    SplitFaces f;
-    f.name = std::string(c.name) + (split ? "" : "Whole");
-    f.map = c.sheet.map;
-    const double step = 2 * kPi / c.corners;
-    for (int k = 0; k < c.corners; ++k) {
-        const double angle = 0.2 + k * step + random.uniform(-0.1, 0.1) * step;
-        const double radius = random.uniform(0.85, 1.05);
-        f.corners.emplace_back(radius * std::cos(angle), 0.85 * radius * std::sin(angle));
-    }
-    for (int k = 0; k < c.corners; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        const bool listed = split && at < c.splits.size();
-        f.sides.push_back({k, (k + 1) % c.corners, listed ? c.splits[at] : std::vector<double>{}, listed ? c.bend : 0.0});
-    }
-    return tolvane::test_support::carriedSplitFaces(
-        c.sheet.surface(), f, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.3, -0.8, 0.52), c.scale, c.far));
+    return tolvane_test::loneSplitFace(c, split, {0.2, 0.85, Eigen::Vector3d(0.3, -0.8, 0.52)});
 }
 
 class MultiPatchHunt76LoneFaces : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
