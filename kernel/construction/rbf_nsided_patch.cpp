@@ -41,6 +41,8 @@ constexpr int kAreaStations = 50;
 // The cosine of the largest turn of the samples' plane off the loop's spanning plane (30 degrees)
 // at which the field still stands on the samples' plane.
 constexpr double kLeastSampleFrameCosine = 0.866;
+// The share of the samples' widest spread within which another direction's counts as as wide.
+constexpr double kEvenSpread = 1e-6;
 
 } // namespace
 
@@ -202,7 +204,13 @@ void RBFNSidedPatch::placeFrame()
     }
     if (normal.dot(up) < 0.0)
         normal = -normal;
-    const Eigen::Vector3d xAxis = (across * solver.eigenvectors().col(2)).normalized();
+    // Of samples spread alike every way (a regular polygon's) the widest direction is rounding's
+    // choice, which moves with the loop's place; the direction to the first sample moves with the
+    // loop itself, so the patch's box turns with it.
+    const Eigen::Vector3d spread = solver.eigenvalues();
+    const Eigen::Vector3d widest = spread(2) - spread(1) > kEvenSpread * spread(2) ? Eigen::Vector3d(solver.eigenvectors().col(2))
+                                                                                   : Eigen::Vector3d(points.front() - centroid);
+    const Eigen::Vector3d xAxis = (across * widest).normalized();
     frame.origin = centroid;
     frame.axes.row(0) = xAxis;
     frame.axes.row(1) = normal.cross(xAxis);
@@ -284,7 +292,10 @@ bool RBFNSidedPatch::buildThinPlateSplineConstraints()
 bool RBFNSidedPatch::fitRBFSurface()
 {
     try {
-        fitted = isUsingHRBF() ? fitHRBFSurface() : rbf_engine->Fit(parameters.regularization, parameters.use_polynomial_terms);
+        // A stiffness in model units would weigh a hundred million times more against a loop of
+        // 1e-4 than of 1: the patch of a loop scaled is to be the patch scaled.
+        fitted = isUsingHRBF() ? fitHRBFSurface()
+                               : rbf_engine->FitAtEverySize(parameters.regularization, parameters.use_polynomial_terms);
     } catch (const std::exception&) {
         fitted = false;
     }

@@ -146,10 +146,15 @@ bool RBFThinPlateSpline::ValidateConstraintSystem() const
 
 bool RBFThinPlateSpline::Fit(double regularization, bool usePolynomialTerms)
 {
-    return fit(regularization, usePolynomialTerms, false);
+    return fit(regularization, usePolynomialTerms, false, false);
 }
 
-bool RBFThinPlateSpline::Fit() { return fit(storedRegularization, usePolynomial, true); }
+bool RBFThinPlateSpline::FitAtEverySize(double regularization, bool usePolynomialTerms)
+{
+    return fit(regularization, usePolynomialTerms, true, false);
+}
+
+bool RBFThinPlateSpline::Fit() { return fit(storedRegularization, usePolynomial, true, true); }
 
 void RBFThinPlateSpline::SetNumericalParameters(double regularization, double maxCondition)
 {
@@ -163,7 +168,7 @@ void RBFThinPlateSpline::SetUsePolynomialTerms(bool on)
     fitted = false;
 }
 
-bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, bool storedNumbers)
+bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, bool inSpreadUnits, bool capCondition)
 {
     fitted = false;
     if (!ValidateConstraintSystem()) {
@@ -201,10 +206,10 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
     // second term the radial weights, blind to quadratics, never see. So the stored regularisation
     // and condition cap weigh the same against the data at every size: added to φ(r) itself, the
     // stored 1e-12 held a cloud of size 1e-4 off its points by a ten-thousandth of its size, one of
-    // size 1 by rounding. A caller's regularisation is a stiffness in model units (an N-sided fill's
-    // is held against the tolerance a designer asks in them), added to φ(r) as given.
+    // size 1 by rounding. A caller's regularisation may instead be a stiffness in model units, added
+    // to φ(r) as given.
     const double radialUnit = 1.0 / (polynomialFrame[2] * polynomialFrame[2]);
-    const double diagonal = storedNumbers ? regularization : regularization * radialUnit;
+    const double diagonal = inSpreadUnits ? regularization : regularization * radialUnit;
     const int m = static_cast<int>(rows.size());
     const int p = usePolynomialTerms ? 6 : 0;
     Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m + p, n + p);
@@ -232,7 +237,7 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
     for (int j = 0; j < n; ++j) {
         a(centreRows[j], j) += diagonal;
     }
-    if (storedNumbers) {
+    if (capCondition) {
         const Eigen::VectorXd singular = Eigen::BDCSVD<Eigen::MatrixXd>(a).singularValues();
         const double condition = singular[singular.size() - 1] > 1e-15
                                      ? singular[0] / singular[singular.size() - 1]

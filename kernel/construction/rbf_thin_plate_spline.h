@@ -67,6 +67,9 @@ public:
     // constraints' x-y box widened by 10 % each way. Without the polynomial terms the field is
     // radial functions alone: it no longer reproduces quadratic (not even affine) data exactly.
     bool Fit(double regularization, bool usePolynomialTerms);
+    // As Fit, with the regularisation weighed in units of the centres' spread (as the stored one
+    // is), so that the same data scaled are fitted to the same field scaled.
+    bool FitAtEverySize(double regularization, bool usePolynomialTerms);
     // Fit with the stored numbers below, which weigh with the radial functions in units of the
     // centres' spread, so that a cloud is fitted alike at every size. When the system's condition
     // number (its largest over its smallest singular value) exceeds the stored cap, the stored
@@ -109,7 +112,7 @@ public:
     bool FillNSidedBoundary(const BoundaryInfo& info, int numSides, const std::vector<RBFConstraint>& extra);
 
 private:
-    bool fit(double regularization, bool usePolynomialTerms, bool storedNumbers);
+    bool fit(double regularization, bool usePolynomialTerms, bool inSpreadUnits, bool capCondition);
 
     std::vector<RBFConstraint> constraints;
     std::vector<foundation::Point3D> centers;

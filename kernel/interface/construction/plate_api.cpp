@@ -2,6 +2,8 @@
 // evaluation, module settings and the module's own error text.
 
 #include "construction/plate_patch.h"
+#include "curves/curve.h"
+#include "foundation/model_size.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -19,7 +21,7 @@ using orn::geometry::PlateCoonsPatch;
 namespace {
 
 struct Settings {
-    double positionTolerance = 1e-6;
+    double positionTolerance = 1e-6; // a share of the frame's size
     double curvatureTolerance = 0.001;
     int maxIterations = 50;
     bool thinPlate = true;
@@ -88,12 +90,33 @@ const PlateCoonsPatch* livePlate(int handle)
     return found->second.patch.get();
 }
 
+// The settings' share of the size of a box, never finer than the rounding of coordinates as far
+// out as it reaches: held to a distance in the world, a frame of 1e-4 would be held to 1e-2 of its
+// size and one of 1e5 to 1e-11.
+double toleranceOfSize(const orn::foundation::BoundingBox& box)
+{
+    return std::max(settings().positionTolerance * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
+}
+
+// Of a frame with an unknown handle the plate is refused naming it, so the bare share stands.
+double frameTolerance(const int curves[4])
+{
+    orn::foundation::BoundingBox box;
+    for (int k = 0; k < 4; ++k) {
+        const auto* curve = orn_internal::getCurveAs<orn::geometry::Curve>(curves[k]);
+        if (curve == nullptr)
+            return settings().positionTolerance;
+        box.addBoundingBox(curve->getBoundingBox());
+    }
+    return toleranceOfSize(box);
+}
+
 PlateSurfaceParams preset(const int curves[4], int order)
 {
     PlateSurfaceParams p{};
     std::copy(curves, curves + 4, p.boundary_curves);
     p.continuity_order = order;
-    p.position_tolerance = settings().positionTolerance;
+    p.position_tolerance = frameTolerance(curves);
     p.curvature_tolerance = settings().curvatureTolerance;
     p.max_iterations = settings().maxIterations;
     p.use_thin_plate_spline = settings().thinPlate ? 1 : 0;
@@ -177,7 +200,7 @@ TOLVANE_API int analyze_surface_quality(int surface_handle, PlateQualityMetrics*
         if (patch == nullptr)
             return plateFail(0, "Invalid or unknown surface handle: " + std::to_string(surface_handle));
         const auto& q = patch->getQuality();
-        const double tolerance = settings().positionTolerance;
+        const double tolerance = toleranceOfSize(patch->getSurface()->getBoundingBox());
         *metrics = {q.positionError,
                     q.tangentError,
                     patch->getMaxCurvatureDiscontinuity(),

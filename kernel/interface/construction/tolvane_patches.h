@@ -283,7 +283,8 @@ TOLVANE_API int evaluate_plate_surface(int surface_handle, double u, double v, d
                                        double* du, double* dv);
 TOLVANE_API int get_plate_surface_bounds(int surface_handle, double* u_min, double* u_max, double* v_min,
                                          double* v_max);
-/* Settings used by the presets: tolerances must be positive and finite (others are ignored). */
+/* Settings used by the presets: tolerances must be positive and finite (others are ignored). The   */
+/* position tolerance is a share of the frame's size (the diagonal of the box about its curves).   */
 TOLVANE_API void set_plate_tolerances(double position_tolerance, double curvature_tolerance);
 TOLVANE_API void enable_plate_thin_plate_spline(int enable);
 TOLVANE_API void set_plate_max_iterations(int max_iterations);

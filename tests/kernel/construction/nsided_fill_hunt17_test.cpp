@@ -580,22 +580,34 @@ TEST_F(FillHunt17, LoopsOnATorusInnerSide)
     }
 }
 
-// The plain Coons patch of the same four sides meets them to 0.1 of the loop's tolerance at unit
-// size; at 1e-4 a thousand sizes out it misses them by 597 tolerances on the tangent sheets (1.4e-7
-// in the world, 1.4e-3 of the size, leaving the region's box by as much) and 4.8 on the torus,
-// though the loop's own Coons quad (the fill's corner quad) meets them to 2.3e-7 of a tolerance
-// there. create_g0_coons_patch takes its position tolerance from the settings (1e-6 in the world,
-// whatever the frame's size), so a frame of 1e-4 is held to 1e-2 of its size.
-TEST_F(FillHunt17, DISABLED_CoonsPatchesOfTinyFarLoops)
+// The plain Coons patch of the same four sides is held to 1e-6 of the size of the box about them
+// at every scene. Held instead to 1e-6 in the world, at 1e-4 a thousand sizes out it was made
+// missing them by 597 tolerances on the tangent sheets (1.4e-3 of the size, leaving the region's
+// box by as much) and 4.8 on the torus. Now the torus's is made meeting them; the tangent sheets'
+// nets miss them by 6.11e-6 of the size at every scene, as the plates above do, and it is refused
+// naming that figure.
+TEST_F(FillHunt17, CoonsPatchesAreHeldToTheirFramesSize)
 {
-    std::uint64_t seed = 17500;
-    for (const auto& draw : {tangentSheets, torusInside}) {
-        const Loop loop = draw(scenePlace(kScenes[1], seed + 2));
-        const int coons = create_g0_coons_patch(loop.sides[0], loop.sides[1], loop.sides[2], loop.sides[3]);
-        ASSERT_GT(coons, 0);
-        expectSound(loop, {coons}, loop.tolerance, 1.0);
-        seed += 100;
-    }
+    std::uint64_t seed = 17700;
+    for (const Scene& scene : kScenes)
+        for (const auto& draw : {tangentSheets, torusInside}) {
+            SCOPED_TRACE(scene.name);
+            const Loop loop = draw(scenePlace(scene, ++seed));
+            // The box about the turned sides' own boxes is at most sqrt(3) times the loop's.
+            const double tolerance = std::sqrt(3.0) * loop.tolerance;
+            const int coons = create_g0_coons_patch(loop.sides[0], loop.sides[1], loop.sides[2], loop.sides[3]);
+            char why[512] = {};
+            get_plate_last_error(why, sizeof why);
+            const std::string reason = why, by = "misses its boundary by ";
+            if (coons > 0) {
+                expectSound(loop, {coons}, tolerance, 1.0);
+                continue;
+            }
+            const auto at = reason.find(by);
+            ASSERT_NE(at, std::string::npos) << reason;
+            EXPECT_NEAR(std::stod(reason.substr(at + by.size())), 6.11e-6 * loop.place.scale, 1e-8 * loop.place.scale)
+                << reason;
+        }
 }
 
 }  // namespace
