@@ -541,16 +541,13 @@ TEST_F(FillHunt17, LoopsHalfOnAPlaneHalfOnATangentCylinder)
     }
 }
 
-// At 1e-5 of the size the G1 and G2 plates are made meeting the frame but dip below the plane half
-// of the sheet (x = -0.45 and -0.36, y = 0.52) by 9.2e-3 of the size at every scene, out of the
-// region's box (the G0 plate keeps inside it): the thin-plate fairing, holding the Coons patch's
-// cross tangents along the sides, spreads the cylinder's bend over the tangent line into the flat
-// half, where no bend is. The RBF patch at 1e-3 is made meeting its sides but over the region dips
-// below the plane half by 8.5e-3 of the size at unit size and at 1e5 far out, and by 5.9e-2 at 1e-4
-// far out (x = -0.44, y = 0.78): the same for any turn of the loop and tolerances 1e-3 to 1e-2, so
-// it is the size. The patch's regularisation (NSidedPatchParameters::updateRBFParameters, 1e-4 to
-// 1e-2) is a stiffness in model units added to the thin-plate kernel in RBFThinPlateSpline::fit,
-// and it weighs far more against a loop of 1e-4 than of 1.
+// At 1e-5 of the size the G1 and G2 plates are made meeting the frame and facing one way, but dip
+// below the plane half (x = -0.45 and -0.36, y = 0.52) by 9.2e-3 of the size at every scene, out of
+// the region's box (the G0 plate keeps inside it); the RBF patch at 1e-3 dips 8.3e-3 to 9.0e-3 at
+// every scene (5.9e-2 at 1e-4 far out while its stiffness was a length). A thin-plate fairing is
+// biharmonic inside, so it cannot lie flat over one half and bend over the other: holding the
+// cylinder's cross tangents along the sides, it spreads the bend over the tangent line into the flat
+// half. Neither fairing promises the region's box; this stays here as the figure of that shape.
 TEST_F(FillHunt17, DISABLED_FairedSheetsOfTheTangentLoopLeaveItsBox)
 {
     std::uint64_t seed = 17500;
