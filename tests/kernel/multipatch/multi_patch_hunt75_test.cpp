@@ -317,6 +317,6 @@ const GridCase kGrids[] = {
     {"SkewSaddleThreeCellsFarOut", skewSaddle, 3, 0.4, 1e-2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt75Grids, testing::ValuesIn(kGrids),
-                         [](const testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<GridCase>& grid) { return std::string(grid.param.name); });
 
 } // namespace

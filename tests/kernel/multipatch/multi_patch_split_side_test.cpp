@@ -87,6 +87,6 @@ const SplitCase kSplitCases[] = {
     {"TwoThirds", 0.71, 0.2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchSplitSide, testing::ValuesIn(kSplitCases),
-                         [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SplitCase>& split) { return std::string(split.param.name); });
 
 } // namespace
