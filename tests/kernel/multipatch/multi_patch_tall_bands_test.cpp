@@ -1,8 +1,9 @@
 // Open bands of quads round quadrics swept by lines: hyperboloids of one sheet of several waists
-// and heights, reaching high up their sheet so that along a rung (a ruling) the normal turns by
-// 110 to 155 degrees, of one and two rows, 5 to 12 faces round, their rims circles or cut aslant
-// by a shear, and cones cut near their apex. Each is traced as the drawn quads and made on its
-// sheet, or refused naming a figure of a face drawn, at 1 and at 1e-4 and 1e5 far out, turned.
+// and heights, reaching high up their sheet so that along a rung (a ruling) the normal turns by up
+// to 152 degrees (66 along the half rungs of two rows), of one and two rows, 5 to 12 faces round,
+// their rims circles or cut aslant by a shear, and cones cut near their apex. Each is traced as
+// the drawn quads and made on its sheet, or refused naming a figure of a face drawn, at 1 and at
+// 1e-4 and 1e5 far out, turned.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<TallBandCase>);
 
 // Not yet. Bands of one row whose rulings turn the normal past 157.5° (2 atan(√2 h) on the
-// hyperboloid of waist 1: 159° at h 3.7, 164° at h 4; 160° on that of waist 2 at h 2.5) are
+// hyperboloid of waist 1: 158° at h 3.7, 160° at h 4; 160° on that of waist 2 at h 2.5) are
 // compared along them as decisively as along the rims, a rim is taken turned over and never
 // weighed by the faces, and the loops zigzag up and down the rungs: refused as "Face 0 has 12 /
 // 16 / 20 sides". Two rows to |z| 2, 6 round, at 1e5 far out: traced as drawn, made, but 1.65e-3
