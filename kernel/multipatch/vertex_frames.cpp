@@ -214,8 +214,14 @@ Eigen::Vector3d carriedAlong(const orn::geometry::Curve& curve, bool from_start,
 constexpr double kTurnedOver = -0.3;
 // A comparison along a curve whose carried normal arrives within this cosine of across its
 // neighbour's says little of which way the neighbour faces: the surface may turn about the
-// curve by more than a right angle as easily as by less.
-constexpr double kDoubtful = 0.7071;
+// curve by more than a right angle as easily as by less, and the carried normal, which ignores
+// that turn, reads the lesser of the two. Along a ruling of the hyperboloid x² + y² − z² = 1 from
+// z = −h to h the normal turns by 2 atan(√2 h) with nothing to show it on the line, 137° at h 1.8
+// and 153° at h 3: read within the cosine of a right angle's half (0.7071) as decisive, the far
+// rim was taken turned over by 43° and 27°, never weighed by the faces, and each loop zigzagged
+// up and down the rungs. Within the cosine of an eighth of a half turn, the faces decide turns
+// of 22.5° to 157.5°.
+constexpr double kDoubtful = 0.9239;
 
 // How the normal of `from`, carried along the curve, agrees with that of the curve's other node.
 double carriedAgreement(const CurveNetwork& network, const CurveMap& curves, int curve_id, int from)

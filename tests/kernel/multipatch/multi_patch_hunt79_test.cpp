@@ -842,15 +842,12 @@ TEST_F(MultiPatchHunt79, DISABLED_BandsWithSteeplyAslantRimsLieOnTheirSheet)
 
 // Bands of one row round the hyperboloid x² + y² − z² = 1 from z = −h to h, h 1.8 to 3, 6 to 12
 // faces round, every face a quad of two rulings and two arcs: made on the sheet, or refused naming
-// a figure of a face drawn. As measured (the same at 1e5 far out, on main), refused as "Face 0
-// has 12 sides" (6 round, h 1.8 and 2.5), 16 (8 round, h 3) and 24 (12 round, h 3): two faces
-// round a rim and its rungs read as one, each loop zigzagging up and down the rungs. Along a
-// ruling the normal turns by 2 atan h (127 to 143 degrees), and round a rim, its nodes' normals 40
-// to 45 degrees off the plane of the rim, it sweeps a cone; FaceTurning's balance, which spans
-// each side's normals by the great arc between its ends', then seems to let a reading with the
-// nodes of one rim turned over balance better than the drawn faces (h 1.5 and below trace the
-// quads).
-TEST_F(MultiPatchHunt79, DISABLED_TallHyperboloidBandsOfOneRowAreTracedAsDrawn)
+// a figure of a face drawn. Along a ruling the normal turns by 2 atan(√2 h) (137 to 153 degrees),
+// which the normal carried along the line cannot see: taken as a decisive comparison, it turned
+// one rim over, and each loop zigzagged up and down the rungs ("Face 0 has 12 sides"). As
+// measured, all are traced as the drawn quads and refused: a face wraps more than a right
+// angle from its mean normal and its rim turns within the surface by 0.36 to 0.71 rad.
+TEST_F(MultiPatchHunt79, TallHyperboloidBandsOfOneRowAreTracedAsDrawn)
 {
     for (const auto& [around, h] : {std::pair{6, 1.8}, std::pair{6, 2.5}, std::pair{8, 3.0}, std::pair{12, 3.0}}) {
         GridNetwork g = hyperboloidBand(around, 1, h);
