@@ -1050,19 +1050,23 @@ void Ribbon::set_crossing_turn()
         !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
         return;
     ruling_ = true;
-    end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
     // Along a line of a twisted ruled surface the twists give the normal's turn between the ends:
     // blended as above, sin θ = L √(τ₀ τ₁). Where they do not (a curve off the lines read as one,
     // or a cone's line, whose twists are the node forms' rounding), they tell nothing of where the
-    // line's central point lies, and the curvature across runs as the end normals' plain blend
-    // says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's fan left
-    // its normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of the size.
+    // line's central point lies, and the normal and the curvature across run as the end normals'
+    // plain blend says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's
+    // fan left its normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of
+    // the size. Along the line x = 0 of the monkey saddle z = x³ − 3 x y², from its flat point,
+    // whose twist is the rounding of none, the ratio held the normal at the flat point's until
+    // the far end, 0.151 rad off the sheet along the line.
     const double twists_turn = length_ * std::sqrt(ends_.twist_start * ends_.twist_end);
-    ruling_curvature_weight_ =
-        std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine) ? end_normal_weight_ : 1.0;
+    const bool twists_give_turn = std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
+    end_normal_weight_ = twists_give_turn ? std::sqrt(ends_.twist_start / ends_.twist_end) : 1.0;
+    ruling_curvature_weight_ = end_normal_weight_;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
     ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
-    set_ruling_bow();
+    if (twists_give_turn)
+        set_ruling_bow();
 }
 
 void Ribbon::set_ruling_bow()
@@ -1073,7 +1077,7 @@ void Ribbon::set_ruling_bow()
     // hyperboloid's by up to 0.13 of the size without it. A third node on the line fixes it, where
     // the normals' blend, run on to it, points along its normal, so that the line's ends and that
     // node lie on one ruled surface; only where the twists give the blend's weights.
-    if (!ends_.line_onwards || ruling_curvature_weight_ != end_normal_weight_)
+    if (!ends_.line_onwards)
         return;
     const LineNode& node = *ends_.line_onwards;
     const Eigen::Vector3d start = position(0.0);

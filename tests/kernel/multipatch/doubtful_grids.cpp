@@ -37,4 +37,29 @@ void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_sup
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
 }
 
+tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
+                                                    std::function<Eigen::Vector2d(double, double)> slope)
+{
+    return {name, [height](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.x(), q.y(), height(q.x(), q.y())); },
+            [height](const Eigen::Vector3d& p) { return p.z() - height(p.x(), p.y()); },
+            [slope](const Eigen::Vector3d& p) {
+                const Eigen::Vector2d g = slope(p.x(), p.y());
+                return Eigen::Vector3d(-g.x(), -g.y(), 1.0);
+            }};
+}
+
+tolvane::test_support::CarriedSurface monkeySaddle()
+{
+    return heightSurface(
+        "z = x³ − 3 x y²", [](double x, double y) { return x * x * x - 3 * x * y * y; },
+        [](double x, double y) { return Eigen::Vector2d(3 * x * x - 3 * y * y, -6 * x * y); });
+}
+
+tolvane::test_support::CarriedSurface quarticFlat()
+{
+    return heightSurface(
+        "z = x⁴ + y⁴", [](double x, double y) { return x * x * x * x + y * y * y * y; },
+        [](double x, double y) { return Eigen::Vector2d(4 * x * x * x, 4 * y * y * y); });
+}
+
 } // namespace tolvane_test

@@ -7,6 +7,8 @@
 #include "support/hard_hunt49.h"
 #include "support/hard_hunt_networks.h"
 
+#include "support/hard_hunt20.h"
+
 #include <Eigen/Core>
 
 #include <cstdint>
@@ -38,5 +40,12 @@ tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vecto
 // as expectTheirOwnFacesOnly does, against the drawn faces' area in the closed form.
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                       std::uint64_t seed);
+
+// z = height(x, y) over (x, y), its normal from the height's slope.
+tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
+                                                    std::function<Eigen::Vector2d(double, double)> slope);
+// The monkey saddle z = x³ − 3 x y² and z = x⁴ + y⁴, each flat at the origin.
+tolvane::test_support::CarriedSurface monkeySaddle();
+tolvane::test_support::CarriedSurface quarticFlat();
 
 } // namespace tolvane_test
