@@ -1053,16 +1053,18 @@ void Ribbon::set_crossing_turn()
     // Along a line of a twisted ruled surface the twists give the normal's turn between the ends:
     // blended as above, sin θ = L √(τ₀ τ₁). Where they do not (a curve off the lines read as one,
     // or a cone's line, whose twists are the node forms' rounding), they tell nothing of where the
-    // line's central point lies, and the normal and the curvature across run as the end normals'
-    // plain blend says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's
-    // fan left its normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of
-    // the size. Along the line x = 0 of the monkey saddle z = x³ − 3 x y², from its flat point,
-    // whose twist is the rounding of none, the ratio held the normal at the flat point's until
-    // the far end, 0.151 rad off the sheet along the line.
+    // line's central point lies, and the curvature across runs as the end normals' plain blend
+    // says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's fan left its
+    // normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of the size.
+    // Where they give hardly any of it, one end's twist is none beside the other's, and so
+    // weighted the blend holds the normal at that end's until near the other: along the line
+    // x = 0 of the monkey saddle z = x³ − 3 x y² from its flat point, whose twist is the rounding
+    // of none, 0.151 rad off the sheet; there the normal too runs as the plain blend says.
     const double twists_turn = length_ * std::sqrt(ends_.twist_start * ends_.twist_end);
     const bool twists_give_turn = std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
-    end_normal_weight_ = twists_give_turn ? std::sqrt(ends_.twist_start / ends_.twist_end) : 1.0;
-    ruling_curvature_weight_ = end_normal_weight_;
+    const bool twists_hold_normal = twists_turn < kRulingTurnShare * std::abs(turn_sine);
+    end_normal_weight_ = twists_hold_normal ? 1.0 : std::sqrt(ends_.twist_start / ends_.twist_end);
+    ruling_curvature_weight_ = twists_give_turn ? end_normal_weight_ : 1.0;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
     ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
     if (twists_give_turn)
