@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace tolvane_test {
@@ -60,6 +61,37 @@ tolvane::test_support::CarriedSurface quarticFlat()
     return heightSurface(
         "z = x⁴ + y⁴", [](double x, double y) { return x * x * x * x + y * y * y * y; },
         [](double x, double y) { return Eigen::Vector2d(4 * x * x * x, 4 * y * y * y); });
+}
+
+Fan fanAbout(const Eigen::Vector2d& centre, double radius, int spokes, double start)
+{
+    Fan fan{{centre}, {}};
+    for (int k = 0; k < spokes; ++k) {
+        const double angle = start + 2 * std::numbers::pi * k / spokes;
+        fan.nodes.push_back(centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+        fan.faces.push_back({0, 1 + k, 1 + (k + 1) % spokes});
+    }
+    return fan;
+}
+
+double fanArea(const tolvane::test_support::CarriedSurface& surface, const Fan& fan)
+{
+    constexpr int kCuts = 32;
+    double area = 0.0;
+    for (const std::vector<int>& face : fan.faces) {
+        const Eigen::Vector2d a = fan.nodes[face[0]];
+        const Eigen::Vector2d u = (fan.nodes[face[1]] - a) / kCuts;
+        const Eigen::Vector2d v = (fan.nodes[face[2]] - a) / kCuts;
+        const double small = 0.5 * std::abs(u.x() * v.y() - u.y() * v.x());
+        for (int i = 0; i < kCuts; ++i)
+            for (int j = 0; i + j < kCuts; ++j) {
+                const Eigen::Vector2d corner = a + i * u + j * v;
+                area += small * tolvane::test_support::areaElement(surface, corner + (u + v) / 3);
+                if (i + j + 1 < kCuts)
+                    area += small * tolvane::test_support::areaElement(surface, corner + 2 * (u + v) / 3);
+            }
+    }
+    return area;
 }
 
 } // namespace tolvane_test

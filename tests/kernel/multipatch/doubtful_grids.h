@@ -48,4 +48,16 @@ tolvane::test_support::CarriedSurface heightSurface(const char* name, std::funct
 tolvane::test_support::CarriedSurface monkeySaddle();
 tolvane::test_support::CarriedSurface quarticFlat();
 
+// The triangles round `centre`, `spokes` of them within the circle of `radius`, the first spoke
+// at `start` rad.
+struct Fan {
+    std::vector<Eigen::Vector2d> nodes;
+    std::vector<std::vector<int>> faces;
+};
+Fan fanAbout(const Eigen::Vector2d& centre, double radius, int spokes, double start);
+
+// The sheet's area over the fan's triangles: the area element at the centroids of 32² similar
+// triangles each is cut into, each weighted by its area in the parameters.
+double fanArea(const tolvane::test_support::CarriedSurface& surface, const Fan& fan);
+
 } // namespace tolvane_test

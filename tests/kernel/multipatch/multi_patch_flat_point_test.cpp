@@ -46,46 +46,6 @@ CarriedSurface sineSaddle()
         [](double x, double y) { return Eigen::Vector2d(std::cos(x) * std::sin(y), std::sin(x) * std::cos(y)); });
 }
 
-// The triangles round `centre`, `spokes` of them within the circle of `radius`, the first spoke
-// at `start` rad.
-struct Fan {
-    std::vector<Eigen::Vector2d> nodes;
-    std::vector<std::vector<int>> faces;
-};
-
-Fan fanAbout(const Eigen::Vector2d& centre, double radius, int spokes, double start)
-{
-    Fan fan{{centre}, {}};
-    for (int k = 0; k < spokes; ++k) {
-        const double angle = start + 2 * std::numbers::pi * k / spokes;
-        fan.nodes.push_back(centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
-        fan.faces.push_back({0, 1 + k, 1 + (k + 1) % spokes});
-    }
-    return fan;
-}
-
-// The sheet's area over the fan's triangles: the area element at the centroids of 32² similar
-// triangles each is cut into, each weighted by its area in the parameters.
-double fanArea(const CarriedSurface& surface, const Fan& fan)
-{
-    constexpr int kCuts = 32;
-    double area = 0.0;
-    for (const std::vector<int>& face : fan.faces) {
-        const Eigen::Vector2d a = fan.nodes[face[0]];
-        const Eigen::Vector2d u = (fan.nodes[face[1]] - a) / kCuts;
-        const Eigen::Vector2d v = (fan.nodes[face[2]] - a) / kCuts;
-        const double small = 0.5 * std::abs(u.x() * v.y() - u.y() * v.x());
-        for (int i = 0; i < kCuts; ++i)
-            for (int j = 0; i + j < kCuts; ++j) {
-                const Eigen::Vector2d corner = a + i * u + j * v;
-                area += small * tolvane::test_support::areaElement(surface, corner + (u + v) / 3);
-                if (i + j + 1 < kCuts)
-                    area += small * tolvane::test_support::areaElement(surface, corner + 2 * (u + v) / 3);
-            }
-    }
-    return area;
-}
-
 struct FlatCase {
     const char* name;
     std::function<CarriedSurface()> surface;
@@ -115,10 +75,10 @@ TEST_P(MultiPatchFlatPoint, IsMadeOnTheClosedFormOrRefusedNamingTheFigure)
                                                    [&] { return tolvane::test_support::cellsArea(surface, drawn); });
         return;
     }
-    const Fan fan = fanAbout(c.off, c.step, c.spokes, 0.3);
+    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.off, c.step, c.spokes, 0.3);
     const auto n = tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
     SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(n, 740001, c.other_way, [&] { return fanArea(surface, fan); });
+    tolvane_test::expectTheirOwnFacesOrRefused(n, 740001, c.other_way, [&] { return tolvane_test::fanArea(surface, fan); });
 }
 
 const Eigen::Vector2d kNearly(1e-6, 0.7e-6);
