@@ -187,9 +187,21 @@ const LineCase kWrong[] = {
     // the sheet's at its middle. The other half, the rounding's sign against its turn, is read as
     // no line. Main refused it ("a ribbon's normal runs along its curve").
     {"MonkeyFlatPointAtAnEdge2x2", tolvane_test::monkeySaddle, {0.25, 0.0}, {0.25, 0.25}, 2, 2},
-    // Rulings y = −0.1, 0.1, 0.3 beside the line that keeps its normal: off by 0.00263 where 0.00217
-    // is allowed, 0.0726 rad off the normal (0.135 along the sides); main the same.
+    // The conoid's axis x = 0 is a line too, its normal turning as y² / (1 + y²): at its nodes
+    // y = −0.1 and 0.1 alike. From the node y = 0.3 both turn 0.0725 rad, and the fit of one ruled
+    // surface to the three, whose turns' sine differ by 4.3e-16 and not by none, gives a twist of
+    // 3e13 that passes as a ruling's; with it the line's and the row's normals from that node are
+    // weighted as 6.5e-8 of the other end's. Off by 0.00263 where 0.00217 is allowed, 0.0726 rad
+    // off the normal (0.135 along the sides); main the same, and so the grid's column alone.
     {"ConoidOffTheFlatLine2x2", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2},
+    {"ConoidLikeNormalsOnALine1x2", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2},
+    // The line x = 0 of z = x y (x − y) with nodes at y = −0.2, 0.2 and 0.6, the first two of one
+    // normal: the fit from y = 0.6 faces against them and is refused, and the line is read as any
+    // curve; its twist at y = 0.2, where the node's curves carry none, comes out as none (2e-22 at
+    // 1e5), against the turn to y = 0.6, which is then read as no line. Off by 0.00369 where
+    // 0.00269 is allowed, 0.0618 rad off the normal (0.04 along the sides). Main refused it (a
+    // patch folding at 547 of 625 samples), after 32 s.
+    {"ThreeLinesLikeNormalsOnALine1x2Huge", threeLines, {0.2, 0.2}, {0.4, 0.4}, 1, 2, 0.0, GridPlace::Huge},
     // Six spokes along the three lines through the flat point: 0.0184 off where 0.00318 is allowed,
     // 0.244 rad off the normal, the area 1.08 % over (main: 0.325 rad, the same off and area 1.05 %
     // over); at 1e5 the same; at 1e-4 far out drawn the other way main and this the same, 0.244 rad.
