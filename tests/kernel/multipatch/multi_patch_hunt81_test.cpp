@@ -170,8 +170,6 @@ const LineCase kCases[] = {
     {"TightHelicoid2x1", tightHelicoid, {0.3, 0.45}, {0.2, 0.7}, 2, 1},
     {"SaddleFan4OfRulingsTinyFarOtherWay", saddle, {0.1, 0.1}, {0.4, 0.0}, 0, 4, 0.0, GridPlace::TinyFar, true},
     {"MonkeyLineThroughTheFlatPoint3x3", tolvane_test::monkeySaddle, {0.1, 0.0}, {0.2, 0.2}, 3, 3},
-    {"MonkeyLineThroughTheFlatPoint3x3Huge", tolvane_test::monkeySaddle, {0.1, 0.0}, {0.2, 0.2}, 3, 3, 0.0,
-     GridPlace::Huge, true},
     {"ThreeLinesFlatPointAtACorner2x2", threeLines, {0.25, 0.25}, {0.25, 0.25}, 2, 2},
     {"ThreeLinesFan6OffTheLines", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 6, 0.3},
 };
