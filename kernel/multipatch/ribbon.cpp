@@ -1044,8 +1044,18 @@ void Ribbon::set_crossing_turn()
     const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;
+    // An end twist within the rounding of the turn it is read against is none, whatever its sign:
+    // a line whose normal turns and whose surface twists nowhere at one end is no ruling (its
+    // normal's rate, (A × B) / |A|², is none only where it keeps still). Along the line x = 0 of
+    // the monkey saddle z = x³ − 3 x y² its flat point's twist, 1.4e-14 of either sign, read the
+    // half whose turn had its sign as a ruling and the other as none.
+    const double twist_floor = std::max(rounded_turn, kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
+                                                          std::abs(turn_sine)) / length_;
+    const auto twistsWithTurn = [&](double twist) {
+        return std::abs(twist) > twist_floor && twist * turn_sine > 0.0;
+    };
     if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
-        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0) ||
+        !twistsWithTurn(ends_.twist_start) || !twistsWithTurn(ends_.twist_end) ||
         !alongALine(0.0, ends_.normal_start, ends_.kappa_start, ends_.twist_start) ||
         !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
         return;
