@@ -172,6 +172,13 @@ const LineCase kCases[] = {
     {"MonkeyLineThroughTheFlatPoint3x3", tolvane_test::monkeySaddle, {0.1, 0.0}, {0.2, 0.2}, 3, 3},
     {"ThreeLinesFlatPointAtACorner2x2", threeLines, {0.25, 0.25}, {0.25, 0.25}, 2, 2},
     {"ThreeLinesFan6OffTheLines", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 6, 0.3},
+    // The conoid's axis x = 0, its normal turning as y² / (1 + y²), alike at its nodes y = −0.1
+    // and 0.1, each 0.0725 rad from the node y = 0.3's.
+    {"ConoidOffTheFlatLine2x2", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2},
+    {"ConoidLikeNormalsOnALine1x2", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2},
+    {"ConoidLikeNormalsOnALine1x2Huge", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2, 0.0, GridPlace::Huge},
+    {"ConoidOffTheFlatLine2x2TinyFarOtherWay", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2, 0.0, GridPlace::TinyFar,
+     true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt81, testing::ValuesIn(kCases), tolvane_test::caseName<LineCase>);
 
@@ -179,24 +186,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt81, testing::ValuesIn(kCases), tol
 const LineCase kWrong[] = {
     // The flat point a node at the grid's edge, its line x = 0 running both ways from it: off by
     // 0.00244 where 0.00217 is allowed, 0.0494 rad off the normal (0.0458 along the sides). Along
-    // the line the normal turns as y², none at the flat point; there the node's twist is 1.4e-14,
-    // so the line's half whose turn has that rounding's sign is read as a ruling whose twists give
-    // none of its 0.184 rad turn, and its normals are blended plainly, at one rate: 0.046 rad off
-    // the sheet's at its middle. The other half, the rounding's sign against its turn, is read as
-    // no line. Main refused it ("a ribbon's normal runs along its curve").
+    // the line the normal turns as y², none at the flat point, whose twist, 1.4e-14, is now none
+    // to its rounding, and neither half is read as a ruling; the figures are as they were when
+    // the half whose turn had the rounding's sign was, so they come of the blend off a ruling,
+    // which turns the normal at no rate measured along the line (the far node's twist is 1.08
+    // where the sheet's is 1.45, and the line's end twists are not read as measured). Main
+    // refused it ("a ribbon's normal runs along its curve").
     {"MonkeyFlatPointAtAnEdge2x2", tolvane_test::monkeySaddle, {0.25, 0.0}, {0.25, 0.25}, 2, 2},
-    // The conoid's axis x = 0 is a line too, its normal turning as y² / (1 + y²): at its nodes
-    // y = −0.1 and 0.1 alike. From the node y = 0.3 both turn 0.0725 rad, and the fit of one ruled
-    // surface to the three, whose turns' sine differ by 4.3e-16 and not by none, gives a twist of
-    // 3e13 that passes as a ruling's; with it the line's and the row's normals from that node are
-    // weighted as 6.5e-8 of the other end's. Off by 0.00263 where 0.00217 is allowed, 0.0726 rad
-    // off the normal (0.135 along the sides); main the same, and so the grid's column alone.
-    {"ConoidOffTheFlatLine2x2", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2},
-    {"ConoidLikeNormalsOnALine1x2", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2},
     // The line x = 0 of z = x y (x − y) with nodes at y = −0.2, 0.2 and 0.6, the first two of one
     // normal: the fit from y = 0.6 faces against them and is refused, and the line is read as any
     // curve; its twist at y = 0.2, where the node's curves carry none, comes out as none (2e-22 at
-    // 1e5), against the turn to y = 0.6, which is then read as no line. Off by 0.00369 where
+    // 1e5, none to its rounding), where the sheet's is 4e-6: the line's first stretch ends at two
+    // like normals, their turn none, whatever it does between. Off by 0.00369 where
     // 0.00269 is allowed, 0.0618 rad off the normal (0.04 along the sides). Main refused it (a
     // patch folding at 547 of 625 samples), after 32 s.
     {"ThreeLinesLikeNormalsOnALine1x2Huge", threeLines, {0.2, 0.2}, {0.4, 0.4}, 1, 2, 0.0, GridPlace::Huge},
