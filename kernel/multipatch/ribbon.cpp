@@ -1044,25 +1044,41 @@ void Ribbon::set_crossing_turn()
     const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
     const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
                                 point_and_velocity(0.0).first.norm() / length_;
+    // An end twist within the rounding of the turn it is read against is none, whatever its sign:
+    // a line whose normal turns and whose surface twists nowhere at one end is no ruling (its
+    // normal's rate, (A × B) / |A|², is none only where it keeps still). Along the line x = 0 of
+    // the monkey saddle z = x³ − 3 x y² its flat point's twist, 1.4e-14 of either sign, read the
+    // half whose turn had its sign as a ruling and the other as none.
+    const double twist_floor = std::max(rounded_turn, kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
+                                                          std::abs(turn_sine)) / length_;
+    const auto twistsWithTurn = [&](double twist) {
+        return std::abs(twist) > twist_floor && twist * turn_sine > 0.0;
+    };
     if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
-        !(ends_.twist_start * turn_sine > 0.0) || !(ends_.twist_end * turn_sine > 0.0) ||
+        !twistsWithTurn(ends_.twist_start) || !twistsWithTurn(ends_.twist_end) ||
         !alongALine(0.0, ends_.normal_start, ends_.kappa_start, ends_.twist_start) ||
         !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
         return;
     ruling_ = true;
-    end_normal_weight_ = std::sqrt(ends_.twist_start / ends_.twist_end);
     // Along a line of a twisted ruled surface the twists give the normal's turn between the ends:
     // blended as above, sin θ = L √(τ₀ τ₁). Where they do not (a curve off the lines read as one,
     // or a cone's line, whose twists are the node forms' rounding), they tell nothing of where the
     // line's central point lies, and the curvature across runs as the end normals' plain blend
-    // says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's fan left
-    // its normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of the size.
+    // says (see ruling_cross_curvature): weighted by the twists' ratio, a cylinder's fan left its
+    // normal by 0.02 rad, and a cone's missed its curvature across a line by 0.1 of the size.
+    // Where they give hardly any of it, one end's twist is none beside the other's, and so
+    // weighted the blend holds the normal at that end's until near the other: along the line
+    // x = 0 of the monkey saddle z = x³ − 3 x y² from its flat point, whose twist is the rounding
+    // of none, 0.151 rad off the sheet; there the normal too runs as the plain blend says.
     const double twists_turn = length_ * std::sqrt(ends_.twist_start * ends_.twist_end);
-    ruling_curvature_weight_ =
-        std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine) ? end_normal_weight_ : 1.0;
+    const bool twists_give_turn = std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
+    const bool twists_hold_normal = twists_turn < kRulingTurnShare * std::abs(turn_sine);
+    end_normal_weight_ = twists_hold_normal ? 1.0 : std::sqrt(ends_.twist_start / ends_.twist_end);
+    ruling_curvature_weight_ = twists_give_turn ? end_normal_weight_ : 1.0;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
     ruling_crossing_end_ = end_normal_weight_ * crossing_end / tangent_end.cross(crossing_end).norm();
-    set_ruling_bow();
+    if (twists_give_turn)
+        set_ruling_bow();
 }
 
 void Ribbon::set_ruling_bow()
@@ -1073,7 +1089,7 @@ void Ribbon::set_ruling_bow()
     // hyperboloid's by up to 0.13 of the size without it. A third node on the line fixes it, where
     // the normals' blend, run on to it, points along its normal, so that the line's ends and that
     // node lie on one ruled surface; only where the twists give the blend's weights.
-    if (!ends_.line_onwards || ruling_curvature_weight_ != end_normal_weight_)
+    if (!ends_.line_onwards)
         return;
     const LineNode& node = *ends_.line_onwards;
     const Eigen::Vector3d start = position(0.0);

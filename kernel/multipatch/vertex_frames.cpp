@@ -637,16 +637,27 @@ std::optional<std::pair<int, double>> rulingOnwardsThrough(const CurveNetwork& n
 // φ1 and φ2 at arc lengths s1 and s2, give B and so the rate, sin φ1 sin φ2 (s2 − s1) /
 // (s1 s2 sin(φ2 − φ1)). Where the line's far node is the only other and the line bounds no quad
 // (see spannedNormals), the rate is the one the plain blend of its two end normals gives,
-// sin φ1 / s1, true where the striction point lies halfway.
-double rulingTwist(double turn, double length, const std::optional<std::pair<double, double>>& another)
+// sin φ1 / s1, true where the striction point lies halfway. The angles fix B only up to a half
+// turn of each far normal: where A + s B, so fitted, faces against a far node's normal, no ruled
+// surface has the three, and none is given. Along the line x = 0 of z = x³ − 3 x y² the normal
+// turns as y², alike either side of its flat point, and the fit read there a twist of 1e16 where
+// the surface has none. Far normals whose turns differ by no more than the normals' rounding
+// (`readable`) turn alike, as on no ruled surface with a turn to them: on z = x y² / (1 + y²)
+// two turns of 0.0725 rad either side of its flat line differed by 4.3e-16, and the fit read a
+// twist of 3e13 as a ruling's.
+std::optional<double> rulingTwist(double turn, double length, const std::optional<std::pair<double, double>>& another,
+                                  double readable)
 {
     if (!another)
         return std::sin(turn) / length;
     const auto [turn_2, length_2] = *another;
     const double crossing = std::sin(turn_2 - turn);
-    if (!(std::abs(crossing) > 0.0))
-        return std::sin(turn) / length;
-    return std::sin(turn) * std::sin(turn_2) * (length_2 - length) / (length * length_2 * crossing);
+    if (!(std::abs(turn_2 - turn) > readable))
+        return std::nullopt;
+    const double twist = std::sin(turn) * std::sin(turn_2) * (length_2 - length) / (length * length_2 * crossing);
+    if (!(twist * length * std::sin(turn) > 0.0 && twist * length_2 * std::sin(turn_2) > 0.0))
+        return std::nullopt;
+    return twist;
 }
 
 // The least sine of the angle between a crossing curve and the line it crosses for the quad they
@@ -821,7 +832,11 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         else if (const auto beyond = rulingOnwardsThrough(network, curves, in_line, there.id, along, straight))
             another = std::pair{turnTo(network.get_node(beyond->first).normal), length + beyond->second};
         if (another) {
-            result.twist = rulingTwist(turn, length, another);
+            // A line whose three nodes' normals no ruled surface has is no ruling of the surface:
+            // its mean twist is read as any curve's.
+            const std::optional<double> twist = rulingTwist(turn, length, another, readable);
+            result.line = twist.has_value();
+            result.twist = twist.value_or(result.twist);
             return result;
         }
         // Where the line bounds a skew quad either side, the twist is the mean of the two quads'
@@ -829,9 +844,10 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         // the order the curves are listed in.
         std::vector<double> twists;
         for (const Eigen::Vector3d& spanned : spannedNormals(network, curves, node_id, there.id, straight))
-            twists.push_back(rulingTwist(turn, length, std::pair{turnTo(spanned), 0.5 * length}));
+            if (const std::optional<double> twist = rulingTwist(turn, length, std::pair{turnTo(spanned), 0.5 * length}, readable))
+                twists.push_back(*twist);
         std::sort(twists.begin(), twists.end());
-        result.twist = twists.empty() ? rulingTwist(turn, length, std::nullopt)
+        result.twist = twists.empty() ? *rulingTwist(turn, length, std::nullopt, readable)
                                       : std::accumulate(twists.begin(), twists.end(), 0.0) / static_cast<double>(twists.size());
     }
     return result;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace tolvane_test {
@@ -35,6 +36,62 @@ void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_sup
         tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed, {}, drawn.period);
     SCOPED_TRACE(n.name.substr(0, 300));
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+}
+
+tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
+                                                    std::function<Eigen::Vector2d(double, double)> slope)
+{
+    return {name, [height](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.x(), q.y(), height(q.x(), q.y())); },
+            [height](const Eigen::Vector3d& p) { return p.z() - height(p.x(), p.y()); },
+            [slope](const Eigen::Vector3d& p) {
+                const Eigen::Vector2d g = slope(p.x(), p.y());
+                return Eigen::Vector3d(-g.x(), -g.y(), 1.0);
+            }};
+}
+
+tolvane::test_support::CarriedSurface monkeySaddle()
+{
+    return heightSurface(
+        "z = x³ − 3 x y²", [](double x, double y) { return x * x * x - 3 * x * y * y; },
+        [](double x, double y) { return Eigen::Vector2d(3 * x * x - 3 * y * y, -6 * x * y); });
+}
+
+tolvane::test_support::CarriedSurface quarticFlat()
+{
+    return heightSurface(
+        "z = x⁴ + y⁴", [](double x, double y) { return x * x * x * x + y * y * y * y; },
+        [](double x, double y) { return Eigen::Vector2d(4 * x * x * x, 4 * y * y * y); });
+}
+
+Fan fanAbout(const Eigen::Vector2d& centre, double radius, int spokes, double start)
+{
+    Fan fan{{centre}, {}};
+    for (int k = 0; k < spokes; ++k) {
+        const double angle = start + 2 * std::numbers::pi * k / spokes;
+        fan.nodes.push_back(centre + radius * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+        fan.faces.push_back({0, 1 + k, 1 + (k + 1) % spokes});
+    }
+    return fan;
+}
+
+double fanArea(const tolvane::test_support::CarriedSurface& surface, const Fan& fan)
+{
+    constexpr int kCuts = 32;
+    double area = 0.0;
+    for (const std::vector<int>& face : fan.faces) {
+        const Eigen::Vector2d a = fan.nodes[face[0]];
+        const Eigen::Vector2d u = (fan.nodes[face[1]] - a) / kCuts;
+        const Eigen::Vector2d v = (fan.nodes[face[2]] - a) / kCuts;
+        const double small = 0.5 * std::abs(u.x() * v.y() - u.y() * v.x());
+        for (int i = 0; i < kCuts; ++i)
+            for (int j = 0; i + j < kCuts; ++j) {
+                const Eigen::Vector2d corner = a + i * u + j * v;
+                area += small * tolvane::test_support::areaElement(surface, corner + (u + v) / 3);
+                if (i + j + 1 < kCuts)
+                    area += small * tolvane::test_support::areaElement(surface, corner + 2 * (u + v) / 3);
+            }
+    }
+    return area;
 }
 
 } // namespace tolvane_test

@@ -7,6 +7,8 @@
 #include "support/hard_hunt49.h"
 #include "support/hard_hunt_networks.h"
 
+#include "support/hard_hunt20.h"
+
 #include <Eigen/Core>
 
 #include <cstdint>
@@ -38,5 +40,24 @@ tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vecto
 // as expectTheirOwnFacesOnly does, against the drawn faces' area in the closed form.
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                       std::uint64_t seed);
+
+// z = height(x, y) over (x, y), its normal from the height's slope.
+tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
+                                                    std::function<Eigen::Vector2d(double, double)> slope);
+// The monkey saddle z = x³ − 3 x y² and z = x⁴ + y⁴, each flat at the origin.
+tolvane::test_support::CarriedSurface monkeySaddle();
+tolvane::test_support::CarriedSurface quarticFlat();
+
+// The triangles round `centre`, `spokes` of them within the circle of `radius`, the first spoke
+// at `start` rad.
+struct Fan {
+    std::vector<Eigen::Vector2d> nodes;
+    std::vector<std::vector<int>> faces;
+};
+Fan fanAbout(const Eigen::Vector2d& centre, double radius, int spokes, double start);
+
+// The sheet's area over the fan's triangles: the area element at the centroids of 32² similar
+// triangles each is cut into, each weighted by its area in the parameters.
+double fanArea(const tolvane::test_support::CarriedSurface& surface, const Fan& fan);
 
 } // namespace tolvane_test

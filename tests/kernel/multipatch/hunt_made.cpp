@@ -17,6 +17,9 @@ using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane::test_support::SeamDifferences;
 
+// The cells a side of every patch is measured over where faces are judged against their own.
+constexpr int kOwnFacesGrid = 10;
+
 HuntMade makeHuntSurface(const HuntNetwork& network, std::uint64_t seed, int grid, const HuntDrawing& drawing,
                          SeamDifferences differences, bool seams)
 {
@@ -87,21 +90,46 @@ void expectEarOnTheSurface(const HuntNetwork& network, const HuntMade& m)
     EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
 }
 
-void expectTheirOwnFacesOnly(const HuntNetwork& network, std::uint64_t seed, bool other_way,
-                             const std::function<double()>& drawn_area)
+namespace {
+
+// Drawn, made and measured as expectTheirOwnFacesOnly says, and printed.
+HuntMade makeOwnFaces(const HuntNetwork& network, std::uint64_t seed, bool other_way)
 {
-    constexpr int kGrid = 10;
     tolvane::test_support::HuntDrawing drawing;
     drawing.other_way = other_way;
-    const HuntMade m =
-        makeHuntSurface(network, seed, kGrid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    const HuntMade m = makeHuntSurface(network, seed, kOwnFacesGrid, drawing, SeamDifferences::Extrapolated);
     printHuntSurface(network, m, true);
-    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    return m;
+}
+
+void expectOwnFacesOnTheSurface(const HuntNetwork& network, const HuntMade& m, const std::function<double()>& drawn_area)
+{
     const double truth = drawn_area();
-    const double area = tolvane::test_support::madeArea(m.measure, kGrid);
+    const double area = tolvane::test_support::madeArea(m.measure, kOwnFacesGrid);
     std::printf("area %.6g of %.6g\n", area, truth);
     EXPECT_NEAR(area, truth, 1e-2 * truth) << "the patches cover another area than the drawn faces'";
     expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * rounding(network));
+}
+
+} // namespace
+
+void expectTheirOwnFacesOnly(const HuntNetwork& network, std::uint64_t seed, bool other_way,
+                             const std::function<double()>& drawn_area)
+{
+    const HuntMade m = makeOwnFaces(network, seed, other_way);
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    expectOwnFacesOnTheSurface(network, m, drawn_area);
+}
+
+void expectTheirOwnFacesOrRefused(const HuntNetwork& network, std::uint64_t seed, bool other_way,
+                                  const std::function<double()>& drawn_area)
+{
+    const HuntMade m = makeOwnFaces(network, seed, other_way);
+    if (m.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    expectOwnFacesOnTheSurface(network, m, drawn_area);
 }
 
 HuntMade makeLaidFace(const HuntNetwork& network, std::uint64_t seed, bool other_way)

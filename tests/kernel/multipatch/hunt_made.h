@@ -65,6 +65,11 @@ void expectEarOnTheSurface(const tolvane::test_support::HuntNetwork& network, co
 void expectTheirOwnFacesOnly(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
                              const std::function<double()>& drawn_area);
 
+// As expectTheirOwnFacesOnly judges them, or refused naming the figure missed: never made off the
+// surface as sound.
+void expectTheirOwnFacesOrRefused(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                  bool other_way, const std::function<double()>& drawn_area);
+
 // A lone face laid on a sheet, drawn with the generator of `seed` (the other way round where
 // `other_way`), made, measured over 12 × 12 cells of every patch with its seams' jets extrapolated,
 // and printed.

@@ -41,6 +41,9 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
 using tolvane_test::GridPlace;
+using tolvane_test::heightSurface;
+using tolvane_test::monkeySaddle;
+using tolvane_test::quarticFlat;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -306,30 +309,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt73SplitCube,
 
 // ---- Grids over flat points, an inflexion line and an umbilic, squashed along one axis
 
-// z = height(x, y) over (x, y), with its slope.
-CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
-                             std::function<Eigen::Vector2d(double, double)> slope)
-{
-    return {name, [height](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.x(), q.y(), height(q.x(), q.y())); },
-            [height](const Eigen::Vector3d& p) { return p.z() - height(p.x(), p.y()); },
-            [slope](const Eigen::Vector3d& p) {
-                const Eigen::Vector2d g = slope(p.x(), p.y());
-                return Eigen::Vector3d(-g.x(), -g.y(), 1.0);
-            }};
-}
-
-CarriedSurface monkeySaddle()
-{
-    return heightSurface(
-        "z = x³ − 3 x y²", [](double x, double y) { return x * x * x - 3 * x * y * y; },
-        [](double x, double y) { return Eigen::Vector2d(3 * x * x - 3 * y * y, -6 * x * y); });
-}
-CarriedSurface quarticFlat()
-{
-    return heightSurface(
-        "z = x⁴ + y⁴", [](double x, double y) { return x * x * x * x + y * y * y * y; },
-        [](double x, double y) { return Eigen::Vector2d(4 * x * x * x, 4 * y * y * y); });
-}
 CarriedSurface inflexion()
 {
     return heightSurface(
@@ -396,7 +375,10 @@ const auto kUmbilicAtNode = centredGrid(kUmbilic, {0.25, 0.25}, 2, 2);
 // along one axis: the monkey saddle flattened by 100, 7.3e-5 and 1.9e-3 rad, z = x⁴ + y⁴
 // stretched 100 along x at 1e-4 far out, 3.1e-5 and 0.0309 rad (no seam sample found there: its
 // gap, angle and jump read 0), the inflexion flattened by 100 at 1e5, 2.8e-8, the umbilic
-// stretched 10 along y the other way, 2e-15.
+// stretched 10 along y the other way, 2e-15; a node on the monkey saddle's flat point inside 4 × 4
+// and 6 × 6 cells of 0.25, 1.6e-3 and 0.0495 rad, 9.1e-4 and 0.0732 rad (0.153 rad off both before:
+// the ribbons along the line x = 0 from the flat point held its normal to the far end, weighted
+// by the ratio of a twist that was the rounding of none to the far node's).
 const GridCase kGridCases[] = {
     {"MonkeyFlatInSmallFace", monkeySaddle, {kFlatInSmallFace}},
     {"QuarticFlatInSmallFace", quarticFlat, {kFlatInSmallFace}},
@@ -408,25 +390,24 @@ const GridCase kGridCases[] = {
     {"QuarticFlatAtNodeLongBy100TinyFar", squashed(quarticFlat, {100.0, 1.0, 1.0}), {kFlatAtNode}, GridPlace::TinyFar},
     {"InflexionAcrossFlatBy100Huge", squashed(inflexion, {1.0, 1.0, 0.01}), {kAcrossInflexion}, GridPlace::Huge},
     {"UmbilicInFaceLongBy10OtherWay", squashed(triaxial, {1.0, 10.0, 1.0}), {kAboutUmbilic}, GridPlace::Unit, true},
+    {"MonkeyFlatAtNodeSmall", monkeySaddle, {centredGrid({0.0, 0.0}, {0.25, 0.25}, 4, 4)}},
+    {"MonkeyFlatAtNodeFine", monkeySaddle, {centredGrid({0.0, 0.0}, {0.25, 0.25}, 6, 6)}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73Grids, testing::ValuesIn(kGridCases), tolvane_test::caseName<GridCase>);
 
-// Not yet (alike on main). A node on the monkey saddle's flat point, where its curve along x has
-// an inflexion and the one along y is a line: 2 × 2 cells of 0.5 are refused, naming no figure,
-// "a ribbon's normal runs along its curve" (thrown where Ribbon::older_normal blends the ends'
-// carried normals linearly and the blend vanishes, as it does only where they stand opposite);
-// 4 × 4 of 0.25 made 5.0e-3 of the size and 0.153 rad off, 6 × 6 of 0.25 0.153 rad too (the
-// figure does not fall as the cells shrink, so it is the node's, not the cells'), 4 × 4 of 0.3 at
-// 1e5 5.9e-3 and 0.199 rad; the node moved off it by (0.01, 0.02), 0.0118 and 0.163 rad. Coarse
-// cells of 0.5 with the flat point inside the middle face: the monkey saddle 9.9e-3 and 0.298 rad
-// (alike at 1e-4 far out the other way), stretched 10 along x 2.3e-3 and 0.202 rad; z = x⁴ + y⁴
-// 6.3e-3 and 0.110 rad (at cells of 0.25 both hold). The monkey saddle made 10 times as tall is
-// refused by find_faces, naming no figure: "no face the node normals trace has curves ... on its
-// boundary", though every face drawn lies on one height sheet.
+// Not yet. A node on the monkey saddle's flat point, where its curve along x has an inflexion and
+// the one along y is a line: 2 × 2 cells of 0.5 are made 0.0107 of the size and 0.139 rad off as
+// sound (refused before, naming no figure: the ruled fit through the line's nodes either side of
+// the flat point, whose normals turn alike, gave it a twist of 1e16); 4 × 4 of 0.3 at 1e5, 2.3e-3
+// and 0.0937 rad (0.199 before); the node moved off it by (0.01, 0.02), 0.0118 and 0.163 rad, alike
+// on main. The cells of 0.5 are coarse for the cubic: with the flat point inside the middle face,
+// the monkey saddle 9.9e-3 and 0.298 rad (alike at 1e-4 far out the other way), stretched 10 along
+// x 2.3e-3 and 0.202 rad; z = x⁴ + y⁴ 6.3e-3 and 0.110 rad (at cells of 0.25 both hold). The
+// monkey saddle made 10 times as tall is refused by find_faces, naming no figure: "no face the
+// node normals trace has curves ... on its boundary", though every face drawn lies on one height
+// sheet.
 const GridCase kGridFaults[] = {
     {"MonkeyFlatAtNode", monkeySaddle, {kFlatAtNode}},
-    {"MonkeyFlatAtNodeSmall", monkeySaddle, {centredGrid({0.0, 0.0}, {0.25, 0.25}, 4, 4)}},
-    {"MonkeyFlatAtNodeFine", monkeySaddle, {centredGrid({0.0, 0.0}, {0.25, 0.25}, 6, 6)}},
     {"MonkeyFlatAtNodeFineHuge", monkeySaddle, {kFlatAtNodeFine}, GridPlace::Huge},
     {"MonkeyFlatBesideNode", monkeySaddle, {centredGrid({0.01, 0.02}, {0.5, 0.5}, 2, 2)}},
     {"MonkeyFlatInFace", monkeySaddle, {kFlatInFace}},
