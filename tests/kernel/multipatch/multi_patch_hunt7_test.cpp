@@ -255,8 +255,7 @@ void expectBesideASquare(bool meets)
         HardInputRandom random(seed);
         const double h = random.uniform(0.5, 1.5);
         const double a = random.uniform(3.0, 4.0);
-        const double apart = random.uniform(0.3, 1.5);
-        const double b = a + apart * (random.chance(0.5) ? 1 : -1);
+        const double b = a + random.eitherSign(random.uniform(0.3, 1.5));
         for (const bool square_first : {true, false}) {
             HuntNetwork network;
             const Eigen::Vector3d p(0, a, 0), q(1, b, h * b + (meets ? 0.0 : 0.5));
@@ -322,8 +321,7 @@ void expectSlightlyBent(const std::vector<double>& sagittas)
     std::uint64_t seed = 47200;
     for (const double sagitta : sagittas) {
         HardInputRandom random(seed++);
-        const double height = random.uniform(0.5, 1.5);
-        const double h = height * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.5, 1.5));
         HuntNetwork network = skewQuad(h, HuntPlacement{});
         const Eigen::Vector3d d(0, 1, 0), c(1, 1, h);
         const Eigen::Vector3d run = (c - d).normalized();
@@ -433,8 +431,7 @@ TEST_F(MultiPatchHunt7, StripsOfRungsOnASaddleAreTheSameListedInAnyOrder)
 {
     for (std::uint64_t seed = 47500; seed < 47504; ++seed) {
         HardInputRandom random(seed);
-        const double height = random.uniform(0.5, 1.5);
-        const double h = height * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.5, 1.5));
         const int n = random.integer(2, 4);
         std::vector<double> xs{0.0};
         for (int k = 0; k < n; ++k)
@@ -468,8 +465,7 @@ TEST_F(MultiPatchHunt7, SkewQuadsWithATNodeLieOnTheSaddle)
 {
     for (std::uint64_t seed = 47700; seed < 47704; ++seed) {
         HardInputRandom random(seed);
-        const double height = random.uniform(0.5, 1.5);
-        const double h = height * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.5, 1.5));
         const double m = random.uniform(0.3, 0.7);
         HuntNetwork network;
         const auto at = [h](double x, double y) { return Eigen::Vector3d(x, y, h * x * y); };

@@ -25,6 +25,10 @@ public:
 
   bool chance(double probability) { return uniform(0.0, 1.0) < probability; }
 
+  // `magnitude` or its negative, even odds, drawn after whatever drew the magnitude: two draws in
+  // one product would be taken in the order the compiler picks.
+  double eitherSign(double magnitude) { return chance(0.5) ? magnitude : -magnitude; }
+
   // A shift of the whole input: none, moderate, or out towards the model limit of 1e9.
   std::array<double, 3> farShift();
 
