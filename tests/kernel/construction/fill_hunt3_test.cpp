@@ -105,8 +105,8 @@ TEST_F(FillHunt3, GapsAroundTheToleranceCloseBelowAndAreRefusedAbove)
 {
     HardInputRandom random(31100u);
     for (const double scale : {1e-3, 1.0, 1e3}) {
-        const Placement place{Eigen::Vector3d(random.uniform(-10, 10), random.uniform(-10, 10), 0) * scale,
-                              anyTurn(random), scale, false};
+        const auto shift = random.lastFirst<2>(-10, 10);
+        const Placement place{Eigen::Vector3d(shift[0], shift[1], 0) * scale, anyTurn(random), scale, false};
         const double tolerance = 1e-4 * scale;
         for (const double share : {0.5, 0.9, 1.1, 2.0, 3.0}) {
             SCOPED_TRACE("size " + std::to_string(scale) + ", gap of " + std::to_string(share) + " tolerances");
@@ -575,8 +575,9 @@ TEST_F(FillHunt3, FillsOverASideOfManySpansTileTheOutlineOnce)
         return std::max({0.0, -p.x(), p.x() - 1.0, p.y() - 1.0, under});
     };
     for (const bool clockwise : {false, true}) {
-        const Placement place{Eigen::Vector3d(random.uniform(-100, 100), random.uniform(-100, 100), 0), anyTurn(random),
-                              random.logUniform(1e-2, 1e2), false};
+        const auto shift = random.lastFirst<2>(-100, 100);
+        const Placement place{Eigen::Vector3d(shift[0], shift[1], 0), anyTurn(random), random.logUniform(1e-2, 1e2),
+                              false};
         std::vector<double> placed;
         for (std::size_t k = 0; k < wave.size(); k += 3) {
             const Eigen::Vector3d w = place.world({wave[k], wave[k + 1]});

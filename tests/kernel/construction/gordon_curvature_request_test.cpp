@@ -108,8 +108,9 @@ TEST(GordonCurvatureRequestTest, ARequestTheCrossingCurvesAgreeWithIsMetAndKeeps
 {
     HardInputRandom random(7908);
     for (int c = 0; c < 30; ++c) {
-        const GordonNetwork network =
-            tolvane::test_support::biquadraticNetwork(random, random.integer(2, 6), random.integer(2, 6), false);
+        const int nV = random.integer(2, 6);
+        const int nU = random.integer(2, 6);
+        const GordonNetwork network = tolvane::test_support::biquadraticNetwork(random, nU, nV, false);
         AdvancedGordonSurface surface(curvesOf(network.uCurves), curvesOf(network.vCurves), 1e-6, network.uCurvesAt,
                                       network.vCurvesAt);
         ASSERT_TRUE(surface.isValid());
@@ -157,8 +158,9 @@ TEST_F(GordonCurvatureRequestApiTest, ARequestIsKeptOnlyWhenMetWithEveryCurveAnd
     HardInputRandom random(7909);
     int refused = 0;
     for (int c = 0; c < 40; ++c) {
-        GordonNetwork network =
-            tolvane::test_support::biquadraticNetwork(random, random.integer(2, 6), random.integer(2, 6), false);
+        const int nV = random.integer(2, 6);
+        const int nU = random.integer(2, 6);
+        GordonNetwork network = tolvane::test_support::biquadraticNetwork(random, nU, nV, false);
         std::vector<int> u, v;
         ASSERT_GT(storeFamily(network.uCurves, u), 0) << tolvane_test::lastError();
         ASSERT_GT(storeFamily(network.vCurves, v), 0) << tolvane_test::lastError();

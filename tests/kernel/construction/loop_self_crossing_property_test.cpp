@@ -75,7 +75,8 @@ Eigen::Matrix2d anyStretch(HardInputRandom& random)
 {
     const Eigen::Matrix2d before = Eigen::Rotation2Dd(random.uniform(0.0, std::numbers::pi)).toRotationMatrix();
     const Eigen::Matrix2d after = Eigen::Rotation2Dd(random.uniform(0.0, 2.0 * std::numbers::pi)).toRotationMatrix();
-    const Eigen::Vector2d stretch(random.logUniform(0.5, 2.0), random.logUniform(0.5, 2.0));
+    const double stretch_y = random.logUniform(0.5, 2.0);
+    const Eigen::Vector2d stretch(random.logUniform(0.5, 2.0), stretch_y);
     return after * stretch.asDiagonal() * before;
 }
 

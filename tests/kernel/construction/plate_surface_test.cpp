@@ -134,9 +134,11 @@ TEST(PlateSurface, HoldsPointsAndTheirNormalsOffAFlatBoundary)
         };
         std::vector<Held> held;
         for (int p = 0; p < 1 + trial % 3; ++p) {
-            const Point3D point(random.uniform(-0.6, 0.6) + 0.7 * (p - 1), random.uniform(-0.5, 0.5),
-                                random.uniform(-0.4, 0.4));
-            const Vector3D normal(random.uniform(-0.5, 0.5), random.uniform(-0.5, 0.5), 1.0);
+            const double z = random.uniform(-0.4, 0.4);
+            const double y = random.uniform(-0.5, 0.5);
+            const Point3D point(random.uniform(-0.6, 0.6) + 0.7 * (p - 1), y, z);
+            const auto tilt = random.lastFirst<2>(-0.5, 0.5);
+            const Vector3D normal(tilt[0], tilt[1], 1.0);
             held.push_back({point, normal.normalized(), random.chance(0.5)});
             builder.addPointConstraint(point, held.back().withNormal ? &held.back().normal : nullptr);
         }
@@ -181,9 +183,12 @@ TEST(PlateSurface, FollowsCurvedBoundariesAndAnInteriorCurveToTheTolerance)
             }
             return std::make_shared<BSplineCurve>(points, std::vector<double>{0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}, 3);
         };
-        const std::vector<std::shared_ptr<Curve>> curves = {
-            side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1), side(1, 0, 1, 1),
-            side(random.uniform(0.1, 0.3), random.uniform(0.1, 0.4), random.uniform(0.7, 0.9), random.uniform(0.6, 0.9))};
+        const double to_y = random.uniform(0.6, 0.9);
+        const double to_x = random.uniform(0.7, 0.9);
+        const double from_y = random.uniform(0.1, 0.4);
+        const double from_x = random.uniform(0.1, 0.3);
+        const std::vector<std::shared_ptr<Curve>> curves = {side(0, 0, 1, 0), side(0, 1, 1, 1), side(0, 0, 0, 1),
+                                                            side(1, 0, 1, 1), side(from_x, from_y, to_x, to_y)};
         GeomPlateSurfaceBuilder builder;
         builder.setTolerance(1e-4);
         for (const auto& curve : curves)
@@ -257,9 +262,12 @@ TEST(PlateSurface, TwoNormalsAtOnePointAreRefusedByAMissNoWorseThanTheFlatFrameL
     HardInputRandom random(2207);
     const auto corners = rectangleCorners(&flat);
     for (int trial = 0; trial < 2; ++trial) {
-        const double a = random.uniform(-1.0, 1.0), b = a + (random.chance(0.5) ? 1 : -1) * random.uniform(0.1, 0.8);
+        const double a = random.uniform(-1.0, 1.0);
+        const double sign = random.chance(0.5) ? 1 : -1;
+        const double b = a + sign * random.uniform(0.1, 0.8);
         const double turn = random.uniform(0.0, 2.0 * std::numbers::pi);
-        const Point3D point(random.uniform(-1.0, 1.0), random.uniform(-0.7, 0.7), 0.0);
+        const double y = random.uniform(-0.7, 0.7);
+        const Point3D point(random.uniform(-1.0, 1.0), y, 0.0);
         GeomPlateSurfaceBuilder builder;
         for (int k = 0; k < 4; ++k)
             builder.addCurveConstraint(line(corners[k], corners[(k + 1) % 4]), ContinuityOrder::G0);
@@ -293,7 +301,7 @@ TEST(PlateSurface, APointAboveAnEdgeAtAnotherHeightIsRefused)
         GeomPlateSurfaceBuilder builder;
         for (int k = 0; k < 4; ++k)
             builder.addCurveConstraint(line(square[k], square[(k + 1) % 4]), ContinuityOrder::G0);
-        const double h = random.uniform(0.1, 0.3) * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.1, 0.3));
         const Point3D above(trial % 2 == 0 ? 0.0 : random.uniform(-0.95, 0.95), -1.0, h);
         builder.addPointConstraint(above, nullptr);
         SCOPED_TRACE(::testing::Message() << "trial " << trial << " above (" << above.x() << ", -1) at " << h);
@@ -335,7 +343,7 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
     std::vector<Case> cases;
     const double kMade = 1e-4;
     for (int trial = 0; trial < 10; ++trial) {
-        const double h = random.uniform(0.05, 1.0) * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.05, 1.0));
         const double along = random.uniform(-0.95, 0.95);
         const int corner = random.integer(0, 3);
         const Point3D& c = square[corner];
@@ -351,13 +359,13 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
 
         // Those that agree lie at most 0.3 off the frame's plane and half way from its middle to
         // its edges, where the finest net meets them.
-        const double lift = random.uniform(0.05, 0.3) * (random.chance(0.5) ? 1 : -1);
+        const double lift = random.eitherSign(random.uniform(0.05, 0.3));
         const double across = random.uniform(-0.5, 0.5);
         cases.push_back({"above the interior", {}, {Point3D(across, random.uniform(-0.5, 0.5), lift)}, 0.0});
         cases.push_back({"on an edge at its height", {}, {Point3D(along, -1, 0)}, 0.0});
         // Off an edge by 1e-4 to 0.1, inside or out, no steeper from it than 0.1; near a corner,
         // inside, as high as a surface that leaves both edges with a twist of at most 1.
-        const double off = random.logUniform(1e-4, 0.1) * (random.chance(0.5) ? 1 : -1);
+        const double off = random.eitherSign(random.logUniform(1e-4, 0.1));
         cases.push_back({"near an edge at a height its distance allows",
                          {},
                          {Point3D(1 - off, along, off * random.uniform(-0.1, 0.1))},
@@ -367,7 +375,7 @@ TEST(PlateSurface, ConstraintsAtTwoHeightsOverOnePlaceAreRefusedWithTheirGapAndT
         const double beside = random.uniform(1.05, 1.9) * kMade;
         cases.push_back({"beside an edge within the tolerance, on a steep slope from it",
                          {},
-                         {Point3D(1 - beside, along, beside * random.uniform(1.5, 4.0) * (random.chance(0.5) ? 1 : -1))},
+                         {Point3D(1 - beside, along, random.eitherSign(beside * random.uniform(1.5, 4.0)))},
                          0.0});
         cases.push_back({"near a corner at a height its distance allows",
                          {},
@@ -447,7 +455,8 @@ struct PlacedSaddle {
         z = Vector3D(zx, zy, zz);
         x = Vector3D(hx, hy, hz).cross(z).normalized();
         y = z.cross(x);
-        origin = Point3D(random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4), random.uniform(-1e4, 1e4));
+        const auto origin_drawn = random.lastFirst<3>(-1e4, 1e4);
+        origin = Point3D(origin_drawn[0], origin_drawn[1], origin_drawn[2]);
     }
     // How far a model point lies off the saddle along the saddle's z, over its own place.
     double offBy(const Point3D& p) const

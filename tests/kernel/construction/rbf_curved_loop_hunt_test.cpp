@@ -89,12 +89,12 @@ void expectCurvedLoopPatchesReportTheMeasuredDeviation(double least, double most
     }
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c);
-        const Eigen::Matrix3d turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1),
-                                                        random.uniform(-1, 1), random.uniform(-1, 1))
+        const auto q = random.lastFirst<4>(-1, 1);
+        const Eigen::Matrix3d turn = Eigen::Quaterniond(q[0], q[1], q[2], q[3])
                                          .normalized()
                                          .toRotationMatrix();
-        const Eigen::Vector3d shift = c.out * c.size * Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1),
-                                                                       random.uniform(-1, 1))
+        const auto direction = random.lastFirst<3>(-1, 1);
+        const Eigen::Vector3d shift = c.out * c.size * Eigen::Vector3d(direction[0], direction[1], direction[2])
                                                            .normalized();
         const auto world = [&](const Eigen::Vector3d& local) -> Eigen::Vector3d { return turn * (c.size * local) + shift; };
         std::vector<Eigen::Vector2d> corners;

@@ -68,7 +68,7 @@ TEST(RbfThinPlateSpline, ReproducesAQuadraticFarFromTheOriginAtAnySizeWithRepeat
     for (int trial = 0; trial < 8; ++trial) {
         const double side = random.logUniform(1e-3, 1e3);
         const double shifts[] = {0.0, 1e3, 1e5, 1e6};
-        const double cx = shifts[random.integer(0, 3)] * (random.chance(0.5) ? 1 : -1), cy = shifts[random.integer(0, 3)];
+        const double cx = random.eitherSign(shifts[random.integer(0, 3)]), cy = shifts[random.integer(0, 3)];
         const auto height = [&](double x, double y) { return side * quadratic((x - cx) / side, (y - cy) / side); };
         RBFThinPlateSpline f;
         for (int k = 0; k < 20; ++k) {

@@ -228,12 +228,13 @@ Placement drawPlacement(HardInputRandom& random, double size)
 {
     Placement p;
     p.size = size;
-    p.turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1),
-                                random.uniform(-1, 1))
+    const auto q = random.lastFirst<4>(-1, 1);
+    p.turn = Eigen::Quaterniond(q[0], q[1], q[2], q[3])
                  .normalized()
                  .toRotationMatrix();
+    const auto direction = random.lastFirst<3>(-1, 1);
     p.shift = random.logUniform(1.0, 1e3) * size *
-              Vec(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+              Vec(direction[0], direction[1], direction[2]).normalized();
     return p;
 }
 

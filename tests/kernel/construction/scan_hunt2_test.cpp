@@ -275,13 +275,14 @@ SkewQuad skewQuad(HardInputRandom& random)
     quad.a = size;
     quad.b = size * random.uniform(0.2, 1.0);
     quad.h = size * random.uniform(-2.0, 2.0);
-    quad.turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1),
-                                   random.uniform(-1, 1))
+    const auto q = random.lastFirst<4>(-1, 1);
+    quad.turn = Eigen::Quaterniond(q[0], q[1], q[2], q[3])
                     .normalized()
                     .toRotationMatrix();
-    if (random.chance(0.5))
-        quad.shift = Eigen::Vector3d(random.uniform(-1e3, 1e3), random.uniform(-1e3, 1e3), random.uniform(-1e3, 1e3)) *
-                     size;
+    if (random.chance(0.5)) {
+        const auto shift = random.lastFirst<3>(-1e3, 1e3);
+        quad.shift = Eigen::Vector3d(shift[0], shift[1], shift[2]) * size;
+    }
     return quad;
 }
 
@@ -354,8 +355,8 @@ TEST_F(ScanHunt, PlatesThroughAPointFarOffTheirFrameMeetItAndReportTheMeasuredEr
     for (int k = 0; k < 6; ++k) {
         const double side = random.logUniform(1e-2, 1e2);
         const double lift = side * std::pow(10.0, random.uniform(-1.0, 1.5));
-        const Eigen::Matrix3d turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1),
-                                                        random.uniform(-1, 1), random.uniform(-1, 1))
+        const auto q = random.lastFirst<4>(-1, 1);
+        const Eigen::Matrix3d turn = Eigen::Quaterniond(q[0], q[1], q[2], q[3])
                                          .normalized()
                                          .toRotationMatrix();
         const auto model = [&](double x, double y, double z) {
@@ -371,7 +372,8 @@ TEST_F(ScanHunt, PlatesThroughAPointFarOffTheirFrameMeetItAndReportTheMeasuredEr
                                                                        corners[static_cast<std::size_t>((c + 1) % 4)]));
             plate.addCurveConstraint(CurveConstraint(frame.back(), ContinuityOrder::G0));
         }
-        const Point3D top = model(random.uniform(0.3, 0.7) * side, random.uniform(0.3, 0.7) * side, lift);
+        const auto top_drawn = random.lastFirst<2>(0.3, 0.7);
+        const Point3D top = model(top_drawn[0] * side, top_drawn[1] * side, lift);
         PointConstraint held(top);
         held.tolerance = 1e-6 * side;
         plate.addPointConstraint(held);
@@ -412,12 +414,13 @@ void ScanHunt::expectStarLoopPatchesReportTheMeasuredDeviation(bool planarLoops)
         const int sides = 9 + k % 4;
         const bool planar = k < 4;
         const double size = random.logUniform(1e-2, 1e2);
-        const Eigen::Matrix3d turn = Eigen::Quaterniond(random.uniform(-1, 1), random.uniform(-1, 1),
-                                                        random.uniform(-1, 1), random.uniform(-1, 1))
+        const auto q = random.lastFirst<4>(-1, 1);
+        const Eigen::Matrix3d turn = Eigen::Quaterniond(q[0], q[1], q[2], q[3])
                                          .normalized()
                                          .toRotationMatrix();
+        const auto shift_drawn = random.lastFirst<3>(-10, 10);
         const Eigen::Vector3d shift =
-            Eigen::Vector3d(random.uniform(-10, 10), random.uniform(-10, 10), random.uniform(-10, 10)) * size;
+            Eigen::Vector3d(shift_drawn[0], shift_drawn[1], shift_drawn[2]) * size;
         const double bowl = planar ? 0.0 : random.uniform(0.1, 0.4);
         std::vector<Eigen::Vector3d> corners;
         for (int c = 0; c < sides; ++c) {

@@ -150,7 +150,8 @@ PairCloud pairCloud(const PairCase& drawn)
         }
         break;
     case Pairing::cluster: {
-        const int cell = random.integer(0, columns - 2) * columns + random.integer(0, columns - 2);
+        const int row = random.integer(0, columns - 2);
+        const int cell = row * columns + random.integer(0, columns - 2);
         const double* corner = &sheet.points[3 * static_cast<std::size_t>(cell)];
         for (int k = 0; k < 50; ++k) {
             const double x = corner[0] + random.uniform(0.0, spacing);

@@ -33,8 +33,8 @@ std::unique_ptr<Curve> randomSection(HardInputRandom& random, double height, con
     if (!ownKnots) {
         std::vector<Point3D> points;
         for (int i = 0; i < 8; ++i) {
-            points.emplace_back(shift[0] + i, shift[1] + random.uniform(-1.0, 1.0),
-                                shift[2] + height + random.uniform(-0.2, 0.2));
+            const double z = random.uniform(-0.2, 0.2);
+            points.emplace_back(shift[0] + i, shift[1] + random.uniform(-1.0, 1.0), shift[2] + height + z);
         }
         return std::make_unique<BSplineCurve>(points, std::vector<double>{0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5, 5}, 3);
     }
@@ -42,8 +42,9 @@ std::unique_ptr<Curve> randomSection(HardInputRandom& random, double height, con
     const int count = random.integer(degree + 1, 12);
     std::vector<Point3D> points;
     for (int i = 0; i < count; ++i) {
-        points.emplace_back(shift[0] + i + random.uniform(-0.3, 0.3), shift[1] + random.uniform(-1.0, 1.0),
-                            shift[2] + height + random.uniform(-0.2, 0.2));
+        const double z = random.uniform(-0.2, 0.2);
+        const double y = random.uniform(-1.0, 1.0);
+        points.emplace_back(shift[0] + i + random.uniform(-0.3, 0.3), shift[1] + y, shift[2] + height + z);
     }
     std::vector<double> knots(degree + 1, 0.0);
     double knot = 0.0;
@@ -144,10 +145,11 @@ TEST(TwistedLoftProperty, RationalSectionsGiveAFittedFormOnTheirTurnedCircles)
         for (int k = 0; k < sectionCount; ++k) {
             const std::array<double, 3> tilt = random.unitVector();
             const Vector3D normal(Eigen::Vector3d(Eigen::Vector3d(0.3 * tilt[0], 0.3 * tilt[1], 1.0).normalized()));
-            sections.push_back(std::make_unique<CircleCurve>(
-                Point3D(shift[0] + random.uniform(-0.5, 0.5), shift[1] + random.uniform(-0.5, 0.5),
-                        shift[2] + 1.5 * k + random.uniform(-0.3, 0.3)),
-                random.uniform(0.5, 3.0), normal, 0.0, 2.0 * std::numbers::pi));
+            const double radius = random.uniform(0.5, 3.0);
+            const double z = random.uniform(-0.3, 0.3);
+            const double y = random.uniform(-0.5, 0.5);
+            const Point3D centre(shift[0] + random.uniform(-0.5, 0.5), shift[1] + y, shift[2] + 1.5 * k + z);
+            sections.push_back(std::make_unique<CircleCurve>(centre, radius, normal, 0.0, 2.0 * std::numbers::pi));
         }
         SCOPED_TRACE(testing::Message() << "sample " << sample << ": " << sectionCount << " circles, twist " << twist
                                         << ", scale " << scale << ", shift " << shift[0]);

@@ -928,9 +928,21 @@ namespace {
 
 using tolvane::test_support::HardInputRandom;
 
+// The draws here take a statement each, last coordinate first: the order of two draws in one
+// expression is the compiler's to pick, and this is the order the cases were first drawn in.
 Eigen::Vector3d randomDirection(HardInputRandom& random)
 {
-    return Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+    const double z = random.uniform(-1, 1);
+    const double y = random.uniform(-1, 1);
+    const double x = random.uniform(-1, 1);
+    return Eigen::Vector3d(x, y, z).normalized();
+}
+
+// A turn by a drawn angle about a drawn axis, the axis drawn first.
+Eigen::Matrix3d randomTurn(HardInputRandom& random)
+{
+    const Eigen::Vector3d axis = randomDirection(random);
+    return Eigen::AngleAxisd(random.uniform(0, 6.28), axis).toRotationMatrix();
 }
 
 // A point of the held surface stood off it by up to a tenth of the scale, along a line at least
@@ -977,14 +989,15 @@ TEST(HeldSurface, StepsAlongALineOntoItsNearestPoint)
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE(::testing::Message() << quadric.name << ", trial " << trial);
             const double scale = random.logUniform(1e-4, 1e4);
-            const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
+            const Eigen::Matrix3d turn = randomTurn(random);
             HeldSurface held;
             held.kind = "quadric";
             held.middle = 1e3 * scale * unit();
             held.scale = scale;
             held.a = turn * quadric.diagonal.asDiagonal() * turn.transpose();
             held.c = quadric.c;
-            const Eigen::Vector3d own = quadric.point(random.uniform(0, 6.28), random.uniform(-0.5, 0.5));
+            const double height = random.uniform(-0.5, 0.5);
+            const Eigen::Vector3d own = quadric.point(random.uniform(0, 6.28), height);
             const Eigen::Vector3d on = held.middle + scale * (turn * own);
             const Eigen::Vector3d normal = held.normal(on).normalized();
             expectStepsBackAlongALine(held, on, normal, scale, random);
@@ -1030,7 +1043,7 @@ TEST(HeldSurface, AHeightOfHigherDegreeHasItsGraphsNormalFormAndPoints)
         for (int trial = 0; trial < 30; ++trial) {
             SCOPED_TRACE(::testing::Message() << height.name << ", trial " << trial);
             const double scale = random.logUniform(1e-4, 1e4);
-            const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
+            const Eigen::Matrix3d turn = randomTurn(random);
             const Eigen::Vector3d u = turn.col(0), v = turn.col(1), w = turn.col(2);
             const Eigen::Matrix<double, 15, 1>& h = height.terms;
             Eigen::Matrix<double, 2, 3> plane;
@@ -1088,7 +1101,7 @@ TEST(HeldSurface, RibbonsOnItTakeItsNormalAndFormAndTheirStripsLieOnIt)
     const auto unit = [&] { return randomDirection(random); };
     for (const Place& place : places) {
         SCOPED_TRACE(place.name);
-        const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), unit()).toRotationMatrix();
+        const Eigen::Matrix3d turn = randomTurn(random);
         const Eigen::Matrix3d map = place.scale * turn * Eigen::Vector3d(1.0, 1.3, 2.0).asDiagonal();
         const Eigen::Vector3d centre = place.far ? Eigen::Vector3d(1e3 * place.scale * unit()) : Eigen::Vector3d::Zero();
         const Eigen::Matrix3d inverse = map.inverse();
@@ -1208,10 +1221,10 @@ TEST(HeldSurface, FourLinesOfAPencilTakeTheQuadricTheirRibbonsPick)
     tolvane::test_support::HardInputRandom random(9571);
     for (const Quad& quad : quads) {
         SCOPED_TRACE(quad.name);
-        const Eigen::Matrix3d turn =
-            Eigen::AngleAxisd(random.uniform(0, 6.28),
-                              Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), 1.0).normalized())
-                .toRotationMatrix();
+        const double axis_y = random.uniform(-1, 1);
+        const double axis_x = random.uniform(-1, 1);
+        const Eigen::Vector3d axis = Eigen::Vector3d(axis_x, axis_y, 1.0).normalized();
+        const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 6.28), axis).toRotationMatrix();
         const Eigen::Vector3d origin = quad.far ? Eigen::Vector3d(1e3 * quad.scale, -7e2 * quad.scale, 4e2 * quad.scale)
                                                 : Eigen::Vector3d::Zero();
         const auto at = [&](double x, double y) {
@@ -1355,14 +1368,16 @@ TEST(CurveEnds, StraightSidesFarOutReadNoBendingAndArcsTheirOwn)
     using orn::foundation::Point3D;
     tolvane::test_support::HardInputRandom random(9557);
     for (int trial = 0; trial < 40; ++trial) {
-        const Eigen::Vector3d place = 1e4 * Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
-        const Eigen::Vector3d along = Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1)).normalized();
+        const Eigen::Vector3d place = 1e4 * randomDirection(random);
+        const Eigen::Vector3d along = randomDirection(random);
         const Eigen::Vector3d across = along.unitOrthogonal();
         const auto point = [](const Eigen::Vector3d& p) { return Point3D(p.x(), p.y(), p.z()); };
         const double length = random.logUniform(1e-10, 1e-8) * place.norm();
         const Eigen::Vector3d end = place + length * along;
+        const double weight = random.logUniform(0.2, 5.0);
+        const double share = random.uniform(0.2, 0.8);
         const orn::geometry::NurbsCurve straight = orn::geometry::NurbsCurve::createConicArc(
-            point(place), point(end), point(place + random.uniform(0.2, 0.8) * (end - place)), random.logUniform(0.2, 5.0));
+            point(place), point(end), point(place + share * (end - place)), weight);
         const double radius = random.logUniform(1e-6, 1.0) * place.norm();
         const orn::geometry::NurbsCurve arc = orn::geometry::NurbsCurve::createConicArc(
             point(place + radius * along), point(place + radius * across), point(place + radius * (along + across)),

@@ -638,7 +638,7 @@ TEST_F(MultiPatchHunt3, SkewQuadFillsAreTheSaddle)
 {
     for (std::uint64_t seed = 32000; seed < 32006; ++seed) {
         HardInputRandom random(seed);
-        const double h = random.uniform(0.3, 2.0) * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.3, 2.0));
         const tolvane::test_support::HuntPlacement placed = tolvane::test_support::huntPlacement(random, 1e3);
         Hunt3Loop loop;
         loop.outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -254,7 +254,8 @@ void expectBesideASquare(bool meets)
     for (std::uint64_t seed = 47100; seed < 47104; ++seed) {
         HardInputRandom random(seed);
         const double h = random.uniform(0.5, 1.5);
-        const double a = random.uniform(3.0, 4.0), b = a + random.uniform(0.3, 1.5) * (random.chance(0.5) ? 1 : -1);
+        const double a = random.uniform(3.0, 4.0);
+        const double b = a + random.eitherSign(random.uniform(0.3, 1.5));
         for (const bool square_first : {true, false}) {
             HuntNetwork network;
             const Eigen::Vector3d p(0, a, 0), q(1, b, h * b + (meets ? 0.0 : 0.5));
@@ -320,7 +321,7 @@ void expectSlightlyBent(const std::vector<double>& sagittas)
     std::uint64_t seed = 47200;
     for (const double sagitta : sagittas) {
         HardInputRandom random(seed++);
-        const double h = random.uniform(0.5, 1.5) * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.5, 1.5));
         HuntNetwork network = skewQuad(h, HuntPlacement{});
         const Eigen::Vector3d d(0, 1, 0), c(1, 1, h);
         const Eigen::Vector3d run = (c - d).normalized();
@@ -430,7 +431,7 @@ TEST_F(MultiPatchHunt7, StripsOfRungsOnASaddleAreTheSameListedInAnyOrder)
 {
     for (std::uint64_t seed = 47500; seed < 47504; ++seed) {
         HardInputRandom random(seed);
-        const double h = random.uniform(0.5, 1.5) * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.5, 1.5));
         const int n = random.integer(2, 4);
         std::vector<double> xs{0.0};
         for (int k = 0; k < n; ++k)
@@ -464,7 +465,7 @@ TEST_F(MultiPatchHunt7, SkewQuadsWithATNodeLieOnTheSaddle)
 {
     for (std::uint64_t seed = 47700; seed < 47704; ++seed) {
         HardInputRandom random(seed);
-        const double h = random.uniform(0.5, 1.5) * (random.chance(0.5) ? 1 : -1);
+        const double h = random.eitherSign(random.uniform(0.5, 1.5));
         const double m = random.uniform(0.3, 0.7);
         HuntNetwork network;
         const auto at = [h](double x, double y) { return Eigen::Vector3d(x, y, h * x * y); };

@@ -33,7 +33,8 @@ using tolvane_test::kTriangle;
 
 ParameterSheet drawnParaboloid(HardInputRandom& random)
 {
-    const double k = (random.chance(0.5) ? -1.0 : 1.0) * random.logUniform(0.2, 1.5);
+    const double sign = random.chance(0.5) ? -1.0 : 1.0;
+    const double k = sign * random.logUniform(0.2, 1.5);
     const double a = random.uniform(-2.0, 2.0);
     double b = random.uniform(-2.0, 2.0);
     // The two families of rulings stand apart in the plan.
@@ -41,7 +42,8 @@ ParameterSheet drawnParaboloid(HardInputRandom& random)
         b = (a + b < 0.0 ? -0.3 : 0.3) - a;
     const double p = random.uniform(-1.0, 1.0);
     const double q = random.uniform(-1.0, 1.0);
-    const Eigen::Vector2d centre(random.uniform(-1.0, 1.0), random.uniform(-1.0, 1.0));
+    const double centre_y = random.uniform(-1.0, 1.0);
+    const Eigen::Vector2d centre(random.uniform(-1.0, 1.0), centre_y);
     return tolvane::test_support::skewRulingsSheet(k, a, b, p, q, centre, random.uniform(0.3, 1.2));
 }
 

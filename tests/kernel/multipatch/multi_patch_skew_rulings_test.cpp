@@ -38,14 +38,16 @@ struct DrawnFace {
 DrawnFace drawnFace(std::uint64_t seed)
 {
     HardInputRandom random(seed);
-    const double k = (random.chance(0.5) ? -1.0 : 1.0) * random.logUniform(0.2, 1.5);
+    const double sign = random.chance(0.5) ? -1.0 : 1.0;
+    const double k = sign * random.logUniform(0.2, 1.5);
     const double a = random.uniform(-2.0, 2.0);
     double b = random.uniform(-2.0, 2.0);
     if (std::abs(a + b) < kLeastApart)
         b = (a + b < 0.0 ? -kLeastApart : kLeastApart) - a;
     const double p = random.uniform(-1.0, 1.0);
     const double q = random.uniform(-1.0, 1.0);
-    const Eigen::Vector2d centre(random.uniform(-1.0, 1.0), random.uniform(-1.0, 1.0));
+    const double centre_y = random.uniform(-1.0, 1.0);
+    const Eigen::Vector2d centre(random.uniform(-1.0, 1.0), centre_y);
     const double across = random.uniform(0.3, 1.2);
     const auto sheet = tolvane::test_support::skewRulingsSheet(k, a, b, p, q, centre, across);
     const double scale = random.logUniform(1e-4, 1e5);

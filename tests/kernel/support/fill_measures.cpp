@@ -36,8 +36,12 @@ Eigen::Vector3d Placement::normal() const { return (mirrored ? -1.0 : 1.0) * tur
 
 Eigen::Matrix3d anyTurn(HardInputRandom& random)
 {
-    const Eigen::Vector3d axis = Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1))
-                                     .normalized();
+    // Last coordinate first, as the GCC builds always drew them: the order of draws in one call's
+    // arguments is the compiler's to pick.
+    const double z = random.uniform(-1, 1);
+    const double y = random.uniform(-1, 1);
+    const double x = random.uniform(-1, 1);
+    const Eigen::Vector3d axis = Eigen::Vector3d(x, y, z).normalized();
     return Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi), axis).toRotationMatrix();
 }
 

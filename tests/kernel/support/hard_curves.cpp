@@ -293,7 +293,8 @@ std::vector<CurveCase> hardCurves(std::uint64_t seed, int count, const HardCurve
         const Vec3 x = planeAxis(normal);
         const Vec3 y = cross(normal, x);
         const double size = random.logUniform(1e-3, 1e3);
-        const Vec3 origin = scale(random.unitVector(), size * random.uniform(0.0, 3.0));
+        const double reach = size * random.uniform(0.0, 3.0);
+        const Vec3 origin = scale(random.unitVector(), reach);
         CurveCase c;
         switch (kind) {
         case CurveKind::Line: {
@@ -483,7 +484,8 @@ std::vector<TurningBackCurve> turningBackCurves(std::uint64_t seed, int count)
                 c.knots = clampedKnots(random, degree, n, domain, degree - 1, c.smooth);
             length = totalVariationAlongX(c);
             const Vec3 along = random.unitVector();
-            const Vec3 base = scale(random.unitVector(), size * random.uniform(0.0, 3.0));
+            const double reach = size * random.uniform(0.0, 3.0);
+            const Vec3 base = scale(random.unitVector(), reach);
             for (Vec3& p : c.points)
                 p = add(base, scale(along, p[0]));
             c.planar = true;

@@ -35,8 +35,12 @@ void jitteredGrid(double along, double across, double h, HardInputRandom& random
                   const std::function<void(double, double)>& at)
 {
     for (double a = 0.5 * h; a < along; a += h)
-        for (double b = -0.5 * across + 0.5 * h; b < 0.5 * across; b += h)
-            at(a + random.uniform(-0.25, 0.25) * h, b + random.uniform(-0.25, 0.25) * h);
+        for (double b = -0.5 * across + 0.5 * h; b < 0.5 * across; b += h) {
+            // Across first, as these grids were always drawn by the GCC builds: the order of two
+            // draws in one call's arguments is the compiler's to pick.
+            const double moved_across = random.uniform(-0.25, 0.25) * h;
+            at(a + random.uniform(-0.25, 0.25) * h, b + moved_across);
+        }
 }
 
 // The spacing of the first face and of the second.

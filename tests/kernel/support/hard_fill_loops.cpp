@@ -198,7 +198,8 @@ QuadFrame quadFrame(HardInputRandom& random, bool reflex)
     if (reflex) {
         // A triangle, and a corner pushed in from its base towards its apex: counter-clockwise, the
         // loop turns back at it.
-        const Eigen::Vector2d apex(random.uniform(0.2, 0.8), random.uniform(0.3, 1.0));
+        const double apex_height = random.uniform(0.3, 1.0);
+        const Eigen::Vector2d apex(random.uniform(0.2, 0.8), apex_height);
         const double depth = random.logUniform(1e-4, 0.3) * apex.y();
         const Eigen::Vector2d pushed(random.uniform(0.3, 0.7), depth);
         frame.corners = {{0.0, 0.0}, pushed, {1.0, 0.0}, apex};
@@ -256,7 +257,8 @@ QuadFrame cornerFrame(HardInputRandom& random)
         case 1: {
             // A triangle with a corner of 170 to 179.9 degrees on one side: the side bent by 0.1 to 10.
             const double bend = random.logUniform(0.1, 10.0) * degree, at = random.uniform(0.2, 0.8);
-            const Eigen::Vector2d apex(random.uniform(0.2, 0.8), random.uniform(0.3, 1.0));
+            const double apex_height = random.uniform(0.3, 1.0);
+            const Eigen::Vector2d apex(random.uniform(0.2, 0.8), apex_height);
             const Eigen::Vector2d along = apex - Eigen::Vector2d(1.0, 0.0);
             const Eigen::Vector2d out(along.y(), -along.x());
             const Eigen::Vector2d bent = Eigen::Vector2d(1.0, 0.0) + at * along +
@@ -288,8 +290,9 @@ QuadFrame tangentCornerFrame(HardInputRandom& random)
     frame.scale = random.logUniform(1e-3, 1e3);
     placeFrame(random, frame.scale, frame.origin, frame.e1, frame.e2);
     const double corner = random.uniform(1.0, 5.0) * degree, reach = random.uniform(0.2, 0.8);
-    const Eigen::Vector2d a(0.0, 0.0), b(1.0, 0.0), c(1.0, random.uniform(0.05, 0.6)),
-        d(random.uniform(0.0, 0.9), random.uniform(0.05, 0.6));
+    const Eigen::Vector2d a(0.0, 0.0), b(1.0, 0.0), c(1.0, random.uniform(0.05, 0.6));
+    const double d_height = random.uniform(0.05, 0.6);
+    const Eigen::Vector2d d(random.uniform(0.0, 0.9), d_height);
     const Eigen::Vector2d middle = reach * Eigen::Vector2d(std::cos(corner), std::sin(corner));
     frame.corners = {a, b, c, d};
     for (int k = 1; k < kArcSteps; ++k) {

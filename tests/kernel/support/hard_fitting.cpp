@@ -544,7 +544,7 @@ HrbfSheet hrbfScanRows(HardInputRandom& random, int rows, int per_row) {
   const auto [size, shift] = drawnPlace(random);
   const UnitSheet drawn = unitSheet(random);
   // Bent along the lines as much as across, as a scanned part is: its lines curve, not only tilt.
-  const double bend = random.uniform(0.2, 0.4) * (random.chance(0.5) ? 1 : -1);
+  const double bend = random.eitherSign(random.uniform(0.2, 0.4));
   const UnitSheet unit{drawn.family + " bent along x", [=](double x, double y) {
                          auto at = drawn.at(x, y);
                          at[0] += bend * std::sin(2 * x);
@@ -608,7 +608,7 @@ UnitSheet scannedShape(HardInputRandom& random, HrbfCloud kind) {
               }};
     }
     case HrbfCloud::steepSaddle: {
-      const double k = random.uniform(1.0, 2.5) * (random.chance(0.5) ? 1 : -1);
+      const double k = random.eitherSign(random.uniform(1.0, 2.5));
       name << "saddle " << k << " xy";
       return {name.str(), [=](double x, double y) { return std::array<double, 3>{k * x * y, k * y, k * x}; }};
     }

@@ -139,8 +139,9 @@ HuntCurve saddleLift(double c, const Eigen::Vector2d& a, const Eigen::Vector2d& 
 void saddleFan(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name, bool split) {
   constexpr std::array<int, 8> kSpokes = {5, 6, 5, 6, 3, 4, 7, 8};
   const int spokes = kSpokes[static_cast<std::size_t>(random.integer(0, 7))];
-  const double c = random.uniform(0.3, 1.5) * (random.chance(0.5) ? 1 : -1);
-  const Eigen::Vector2d centre(random.uniform(-0.6, 0.6), random.uniform(-0.6, 0.6));
+  const double c = random.eitherSign(random.uniform(0.3, 1.5));
+  const double centre_y = random.uniform(-0.6, 0.6);
+  const Eigen::Vector2d centre(random.uniform(-0.6, 0.6), centre_y);
   const double turn = random.uniform(0.0, 2 * kPi);
   std::vector<Eigen::Vector2d> ends;
   std::vector<double> splits;

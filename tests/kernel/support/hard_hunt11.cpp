@@ -130,7 +130,8 @@ Hunt11Net hardHunt11Net(HardInputRandom& random, Hunt11Shape shape, Hunt11Surfac
   std::ostringstream name;
   const bool pair = shape == Hunt11Shape::AslantPair;
   const Drawn drawn = drawnSurface(random, surface, pair && surface == Hunt11Surface::Sheet, name);
-  const Eigen::Vector2d centre(random.uniform(-drawn.centre, drawn.centre), random.uniform(-drawn.centre, drawn.centre));
+  const double centre_y = random.uniform(-drawn.centre, drawn.centre);
+  const Eigen::Vector2d centre(random.uniform(-drawn.centre, drawn.centre), centre_y);
   const bool small = shape == Hunt11Shape::SmallJump || shape == Hunt11Shape::SmallAslantJump;
   const bool aslant = shape == Hunt11Shape::Aslant || shape == Hunt11Shape::AslantJump ||
                       shape == Hunt11Shape::SmallAslantJump || pair;

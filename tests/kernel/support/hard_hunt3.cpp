@@ -148,7 +148,7 @@ void cuspFace(HardInputRandom& random, HuntNetwork& network, std::ostringstream&
 
 // The rulings x = i / g and y = j / g of z = h x y over [0, 1]²: a grid of lines.
 void skewGrid(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name, int g) {
-  const double h = random.uniform(0.3, 2.0) * (random.chance(0.5) ? 1 : -1);
+  const double h = random.eitherSign(random.uniform(0.3, 2.0));
   name << g << " x " << g << " rulings of z = " << h << " x y";
   const auto node = [&](int i, int j) { return 1 + j * (g + 1) + i; };
   const auto at = [&](int i, int j) {
@@ -172,7 +172,8 @@ void skewGrid(HardInputRandom& random, HuntNetwork& network, std::ostringstream&
 // The six ends of the axes of an ellipsoid of radii 1, b and c and the twelve quarters of its
 // principal ellipses between them.
 void ellipsoid(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
-  const Eigen::Vector3d radii(1.0, random.uniform(0.5, 0.9), random.uniform(0.25, 0.6));
+  const double radius_z = random.uniform(0.25, 0.6);
+  const Eigen::Vector3d radii(1.0, random.uniform(0.5, 0.9), radius_z);
   name << "octants of the ellipsoid of radii " << radii.transpose();
   const Eigen::Matrix3d map = radii.asDiagonal();
   const auto end = [](int axis, int sign) { return Eigen::Vector3d(sign * Eigen::Vector3d::Unit(axis)); };
@@ -252,7 +253,7 @@ void ringWithClosedCurve(HardInputRandom& random, HuntNetwork& network, std::ost
 // The octants of the unit sphere, the quarter of the equator from (1, 0, 0) to (0, 1, 0) drawn
 // as two great-circle arcs meeting at a corner of δ above or below it, in one curve.
 void kinkedSide(HardInputRandom& random, HuntNetwork& network, std::ostringstream& name) {
-  const double delta = random.uniform(0.08, 0.3) * (random.chance(0.5) ? 1 : -1);
+  const double delta = random.eitherSign(random.uniform(0.08, 0.3));
   const double along = random.uniform(0.3, 0.7) * kPi / 2;
   name << "octants of the unit sphere, one side with a corner " << delta << " off the equator, " << along << " along it";
   const auto end = [](int axis, int sign) { return Eigen::Vector3d(sign * Eigen::Vector3d::Unit(axis)); };

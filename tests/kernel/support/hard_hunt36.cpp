@@ -15,14 +15,18 @@ namespace {
 
 Eigen::Vector2d planeParameters(const Eigen::Vector3d& p) { return {p.x(), p.y()}; }
 
+// The angle of (x, y) taken within π of a face's `mid_angle`, so that a face across the angle's cut
+// at ±π keeps its points inside its outline.
+double angleNear(double y, double x, double mid_angle) {
+  return mid_angle + std::remainder(std::atan2(y, x) - mid_angle, 2 * std::numbers::pi);
+}
+
 // The parameters round an elliptic axis: the angle of (x / a, y / b), and the height over
-// `height_scale`. The angle is taken within π of the face's `mid_angle`, so that a face across the
-// angle's cut at ±π keeps its points inside its outline.
+// `height_scale`.
 std::function<Eigen::Vector2d(const Eigen::Vector3d&)> roundAxis(double a, double b, double height_scale,
                                                                  double mid_angle) {
   return [=](const Eigen::Vector3d& p) {
-    const double angle = mid_angle + std::remainder(std::atan2(p.y() / b, p.x() / a) - mid_angle, 2 * std::numbers::pi);
-    return Eigen::Vector2d(angle, p.z() / height_scale);
+    return Eigen::Vector2d(angleNear(p.y() / b, p.x() / a, mid_angle), p.z() / height_scale);
   };
 }
 
@@ -50,9 +54,9 @@ ParameterSheet ellipsoidSheet(double a, double b, double c, const Eigen::Vector2
                     .eval();
               },
               axes.cwiseProduct(axes).cwiseInverse(), -1.0),
-          [axes](const Eigen::Vector3d& p) {
+          [axes, centre](const Eigen::Vector3d& p) {
             const Eigen::Vector3d u = p.cwiseQuotient(axes);
-            return Eigen::Vector2d(std::atan2(u.y(), u.x()), std::atan2(u.z(), std::hypot(u.x(), u.y())));
+            return Eigen::Vector2d(angleNear(u.y(), u.x(), centre.x()), std::atan2(u.z(), std::hypot(u.x(), u.y())));
           },
           centre, across};
 }
@@ -123,8 +127,9 @@ ParameterSheet ellipticConeSheet(double a, double b, const Eigen::Vector2d& cent
 
 ParameterSheet torusSheet(double big, double small, const Eigen::Vector2d& centre, double across) {
   return {torus(big, small),
-          [big](const Eigen::Vector3d& p) {
-            return Eigen::Vector2d(std::atan2(p.y(), p.x()), std::atan2(p.z(), std::hypot(p.x(), p.y()) - big));
+          [big, centre](const Eigen::Vector3d& p) {
+            return Eigen::Vector2d(angleNear(p.y(), p.x(), centre.x()),
+                                   angleNear(p.z(), std::hypot(p.x(), p.y()) - big, centre.y()));
           },
           centre, across};
 }

@@ -111,14 +111,18 @@ Fill4Loop hardFill4Loop(HardInputRandom& random, Fill4Shape shape)
     loop.clockwise = random.chance(0.5);
     loop.place.turn = anyTurn(random);
     loop.place.scale = random.logUniform(1e-2, 1e2);
-    loop.place.origin = Eigen::Vector3d(random.uniform(-10, 10), random.uniform(-10, 10), random.uniform(-10, 10)) *
-                        loop.place.scale;
+    // Last coordinate first, as the GCC builds always drew them: the order of draws in one call's
+    // arguments is the compiler's to pick.
+    const double z = random.uniform(-10, 10);
+    const double y = random.uniform(-10, 10);
+    const double x = random.uniform(-10, 10);
+    loop.place.origin = Eigen::Vector3d(x, y, z) * loop.place.scale;
     std::ostringstream name;
     name << fill4ShapeName(shape);
     switch (shape) {
     case Fill4Shape::LiftedCorner: {
         loop.outline = convexPolygon(random, random.integer(4, 7));
-        loop.lift = random.logUniform(1e-7, 1e-3) * (random.chance(0.5) ? 1.0 : -1.0);
+        loop.lift = random.eitherSign(random.logUniform(1e-7, 1e-3));
         const int lifted = random.integer(0, static_cast<int>(loop.outline.size()) - 1);
         loop.curve_ids = polygonCurves(loop.outline, loop.place, lifted, loop.lift);
         loop.lift = std::abs(loop.lift);
@@ -150,8 +154,10 @@ Fill4Loop hardFill4Loop(HardInputRandom& random, Fill4Shape shape)
     case Fill4Shape::TinyFarOut: {
         loop.outline = convexPolygon(random, random.integer(5, 8));
         loop.place.scale = 1e-4;
-        loop.place.origin = Eigen::Vector3d(random.uniform(-1, 1), random.uniform(-1, 1), random.uniform(-1, 1))
-                                .normalized() * 1e5;
+        const double z = random.uniform(-1, 1);
+        const double y = random.uniform(-1, 1);
+        const double x = random.uniform(-1, 1);
+        loop.place.origin = Eigen::Vector3d(x, y, z).normalized() * 1e5;
         loop.curve_ids = polygonCurves(loop.outline, loop.place, -1, 0.0);
         name << " of " << loop.outline.size() << " sides";
         break;

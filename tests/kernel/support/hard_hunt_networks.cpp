@@ -269,7 +269,8 @@ void vaseBand(HardInputRandom& random, HuntNetwork& network, std::ostringstream&
   const int rows = random.integer(1, 3);
   const double top = random.uniform(1.0, 3.0);
   const double middle = random.uniform(0.3, 0.7);
-  const double cubic = (random.chance(0.5) ? 1 : -1) * random.uniform(2.0, 4.0);
+  const double sign = random.chance(0.5) ? 1 : -1;
+  const double cubic = sign * random.uniform(2.0, 4.0);
   const double linear = random.uniform(-0.5, 0.5);
   // r(s) = 1 + cubic (s − middle)³ + linear (s − middle), bent in below its middle and out above
   // (or the other way), kept off the axis.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -24,6 +25,21 @@ public:
   int integer(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
 
   bool chance(double probability) { return uniform(0.0, 1.0) < probability; }
+
+  // `magnitude` or its negative, even odds, drawn after whatever drew the magnitude: two draws in
+  // one product would be taken in the order the compiler picks.
+  double eitherSign(double magnitude) { return chance(0.5) ? magnitude : -magnitude; }
+
+  // `n` draws in [low, high], the last drawn first: the order the GCC builds took them in as one
+  // call's arguments, which every case drawn so was measured on, while other compilers pick
+  // another.
+  template <std::size_t n>
+  std::array<double, n> lastFirst(double low, double high) {
+    std::array<double, n> drawn{};
+    for (std::size_t k = n; k-- > 0;)
+      drawn[k] = uniform(low, high);
+    return drawn;
+  }
 
   // A shift of the whole input: none, moderate, or out towards the model limit of 1e9.
   std::array<double, 3> farShift();

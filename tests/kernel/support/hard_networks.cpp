@@ -271,7 +271,7 @@ Panel curvedSide(HardInputRandom& random, std::ostringstream& name) {
       break;
     }
     default: {
-      const double sag = random.uniform(0.02, 0.1) * length * (random.chance(0.5) ? 1 : -1);
+      const double sag = random.eitherSign(random.uniform(0.02, 0.1) * length);
       name << ", top an arc bent " << (sag > 0 ? "in" : "out") << " by " << std::abs(sag);
       const double radius = (0.25 * length * length + sag * sag) / (2 * std::abs(sag));
       // The arc's middle stands `sag` into the face from the chord's; its centre lies across the
@@ -1148,7 +1148,7 @@ void buildTube(NetworkCase& network, HardInputRandom& random, std::ostringstream
     name << " round an elliptic cylinder of aspect " << aspect << ", top rim tilted by " << tilt;
     rims.back().height = [=](double x, double) { return top + tilt * x; };
   } else if (network.shape == NetworkShape::SteepBand) {
-    const double tilt = random.uniform(1.5, 4.0) * (random.chance(0.5) ? 1 : -1);
+    const double tilt = random.eitherSign(random.uniform(1.5, 4.0));
     name << " round a cylinder, top rim rising by " << tilt << " per radius";
     rims.back().height = [=](double x, double) { return top + std::abs(tilt) + tilt * x; };
   } else {
@@ -1722,9 +1722,8 @@ StitchPair hardStitchPair(HardInputRandom& random, bool first_rational, bool sec
   }
   pair.size = scale * (length + 2 * width);
   pair.extent = shift.cwiseAbs().maxCoeff() + pair.size;
-  const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi),
-                                                 vector(random.unitVector()))
-                                   .toRotationMatrix();
+  const Eigen::Vector3d axis = vector(random.unitVector());
+  const Eigen::Matrix3d turn = Eigen::AngleAxisd(random.uniform(0, 2 * std::numbers::pi), axis).toRotationMatrix();
   std::ostringstream name;
   name.precision(3);
   name << along << " along (degree " << along_degree << "), seam boundary " << pair.boundary2 << ", gap " << gap
