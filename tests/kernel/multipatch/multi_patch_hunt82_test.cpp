@@ -204,10 +204,8 @@ class MultiPatchHunt82 : public tolvane_test::RegistryTest, public testing::With
 // with its own faces (a hole domed over or a cap left out is a face too many or too few), covering
 // their area to 1 % where it is known, on the ellipsoid within 3e-3 of the size and 0.08 rad of its
 // normal and its seams closed; or, where it may be, refused naming the figure missed.
-TEST_P(MultiPatchHunt82, IsMadeWithItsOwnFacesOrRefusedNamingTheFigure)
+void expectMadeWithItsFacesOrRefused(const Case& c, const Drawn& d)
 {
-    const Case& c = GetParam();
-    const Drawn d = c.network(placement(c.place, 820000));
     SCOPED_TRACE(d.network.name.substr(0, 300));
     const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
         d.network, 820001, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
@@ -223,6 +221,28 @@ TEST_P(MultiPatchHunt82, IsMadeWithItsOwnFacesOrRefusedNamingTheFigure)
         EXPECT_NEAR(area, d.area, 1e-2 * d.area) << "the patches cover another area than the drawn faces'";
     }
     tolvane_test::expectOnTheSurface(d.network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(d.network));
+}
+
+TEST_P(MultiPatchHunt82, IsMadeWithItsOwnFacesOrRefusedNamingTheFigure)
+{
+    const Case& c = GetParam();
+    expectMadeWithItsFacesOrRefused(c, c.network(placement(c.place, 820000)));
+}
+
+// A dome whose opening's corners lie in one plane below the equator, its sides central sections,
+// is a pyramid's net laid from the centre as well: nothing drawn tells its opening from the
+// pyramid's base, and the engine caps it. Judged so: the closed surface's faces, one more than the
+// dome's, covering the whole sphere where it is one, or refused naming the figure missed.
+class MultiPatchHunt82Pyramid : public MultiPatchHunt82 {};
+
+TEST_P(MultiPatchHunt82Pyramid, IsCappedAsThePyramidsNet)
+{
+    const Case& c = GetParam();
+    Drawn d = c.network(placement(c.place, 820000));
+    d.network.faces += 1;
+    if (!std::isnan(d.area))
+        d.area = 4 * kPi;
+    expectMadeWithItsFacesOrRefused(c, d);
 }
 
 const Eigen::Vector3d kSphere(1.0, 1.0, 1.0);
@@ -256,8 +276,10 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 // nets bumped by 1e-6 are made with every face 3.0e-7 of the size off, by 3e-6 round 1 : 1 : 8
 // refused naming a side's turn of 1.16 rad (main left the caps out of both); at 1e5 far out made
 // with every face 2.4e-12 off or refused naming 1.22 rad. Skew rims and openings round the long
-// and triaxial ellipsoids that no cap is taken over keep their holes: the band round 1 : 1 : 8 made
-// 5.0e-16 of the size off, the domes round 1 : 1 : 3 and the triaxial ellipsoid 1.2e-6 and 2.1e-5.
+// and triaxial ellipsoids keep their holes, their corners in no one plane: the bands round 1 : 1 : 8
+// and 1 : 1 : 3 made 5.0e-16 and 1.6e-13 of the size off (the latter's rim, corners at latitudes
+// 0.6 and 0.4 in turn, was capped and refused naming 0.829 rad while corners went unchecked), the
+// domes round 1 : 1 : 3 and the triaxial ellipsoid 1.2e-6 and 2.1e-5.
 const Case kCases[] = {
     {"HemisphereSphere", hemisphereOf(kSphere), false},
     {"HemisphereTriaxialTinyFar", hemisphereOf(kTriaxial), false, Place::TinyFar},
@@ -273,20 +295,27 @@ const Case kCases[] = {
     {"SkewBand6LongBy8", prismOf(6, kLongBy8, 0.0, 0.3), false},
     {"Dome6Below10LongBy3Zig30", domeOf(6, 0.1, kLongBy3, 0.3), false},
     {"Dome6Below10TriaxialZig20TinyFar", domeOf(6, 0.1, kTriaxial, 0.2), false, Place::TinyFar},
+    {"SkewBand4LongBy3TinyFar", prismOf(4, kLongBy3, 0.0, 0.2), false, Place::TinyFar},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt82, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Not yet. Caused by the caps being taken (main holds each): the openings of domes drawn round the
-// sphere to latitudes −0.05 and −0.1, turning by 0.40 to 0.72 rad, are domed over, made with a face
-// more each and covering 12.50 to 12.52 of 6.68 to 7.01 (main kept them open, 6.65 to 6.98, 3.1e-6
-// of the size off); so is that of the dome round the triaxial ellipsoid to −0.2 at 1e5, 5 faces of
-// 4 (main 4, 4.2e-16); the opening of the dome round 1 : 1 : 3 to −0.3, and a rim of the band round
-// it whose corners stand at latitudes 0.6 and 0.4 in turn (a skew polygon, no face of any
-// polyhedron laid from the centre), are taken as faces and refused naming their side's turn within
-// the surface, 0.398 and 0.829 rad (main made the dome's 6 faces 1.3e-6 off and the band's 4
-// 1.6e-13). The prism's net round 1 : 1 : 3 bumped by 1e-5, its caps held to the quadric its
-// curves miss by up to 1e-5 of the size, is made with its seams' normals parting by 1.1e-4 rad
-// (main left the caps out, 6 faces of 8, its seams 2.6e-8).
+// Domes to regular polygons below the equator, capped as pyramids' nets: round the sphere to
+// latitudes −0.05 and −0.1 made with every face, covering 12.50 to 12.52 of 4π, round the triaxial
+// ellipsoid to −0.2 at 1e5 made with its 5 faces, and round 1 : 1 : 3 to −0.3 refused naming the
+// cap's side's turn within the surface, 0.398 rad. (Main left their openings open, drawn as holes.)
+const Case kPyramids[] = {
+    {"Dome4Below05Sphere", domeOf(4, 0.05, kSphere), true},
+    {"Dome6Below10SphereOtherWay", domeOf(6, 0.1, kSphere), true, Place::Unit, kOtherWay},
+    {"Dome5Below10SphereHuge", domeOf(5, 0.1, kSphere), true, Place::Huge},
+    {"Dome4Below20TriaxialHuge", domeOf(4, 0.2, kTriaxial), true, Place::Huge},
+    {"Dome6Below30LongBy3", domeOf(6, 0.3, kLongBy3), true},
+};
+INSTANTIATE_TEST_SUITE_P(Pyramids, MultiPatchHunt82Pyramid, testing::ValuesIn(kPyramids), tolvane_test::caseName<Case>);
+
+// Not yet. Caused by the caps being taken (main left them out): the prism's net round 1 : 1 : 3
+// bumped by 1e-5, its caps held to the quadric its curves miss by up to 1e-5 of the size, is made
+// with its seams' normals parting by 1.1e-4 rad (main left the caps out, 6 faces of 8, its seams
+// 2.6e-8).
 // Alike on main: the openings of domes turning by more than a quarter turn (to −0.25 and −0.4,
 // and the skew one of corners at −0.1 and −0.4), and the skew rims of the band round the sphere
 // at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04; prisms' nets bumped
@@ -295,12 +324,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt82, testing::ValuesIn(kCases), tol
 // 0.089 and 0.091 rad off; hemispheres of octants round 1 : 1 : 8 are made 0.146 of the size and
 // 1.54 rad off as sound.
 const Case kFaults[] = {
-    {"Dome4Below05Sphere", domeOf(4, 0.05, kSphere), false},
-    {"Dome6Below10SphereOtherWay", domeOf(6, 0.1, kSphere), false, Place::Unit, kOtherWay},
-    {"Dome5Below10SphereHuge", domeOf(5, 0.1, kSphere), false, Place::Huge},
-    {"Dome4Below20TriaxialHuge", domeOf(4, 0.2, kTriaxial), false, Place::Huge},
-    {"Dome6Below30LongBy3", domeOf(6, 0.3, kLongBy3), false},
-    {"SkewBand4LongBy3TinyFar", prismOf(4, kLongBy3, 0.0, 0.2), false, Place::TinyFar},
     {"Prism6LongBy3Bumped1e5", prismOf(6, kLongBy3, 1e-5), true},
     {"Dome4Below25SphereTinyFar", domeOf(4, 0.25, kSphere), false, Place::TinyFar},
     {"Dome5Below40SphereOtherWay", domeOf(5, 0.4, kSphere), false, Place::Unit, kOtherWay},
