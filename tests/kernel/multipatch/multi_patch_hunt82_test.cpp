@@ -313,9 +313,15 @@ const Case kPyramids[] = {
 INSTANTIATE_TEST_SUITE_P(Pyramids, MultiPatchHunt82Pyramid, testing::ValuesIn(kPyramids), tolvane_test::caseName<Case>);
 
 // Not yet. Caused by the caps being taken (main left them out): the prism's net round 1 : 1 : 3
-// bumped by 1e-5, its caps held to the quadric its curves miss by up to 1e-5 of the size, is made
-// with its seams' normals parting by 1.1e-4 rad (main left the caps out, 6 faces of 8, its seams
-// 2.6e-8).
+// bumped by 1e-5 is made with the patches' own normals parting by 1.1e-4 rad (main left the caps
+// out, 6 faces of 8, its seams 2.6e-8). Only at the middles of the caps' sides: there the cuts
+// across the side quads, held to the quadric their curves miss by up to 1.3e-6 of the size, end,
+// and the pieces' corners, their normals read along the cut laid on the quadric, meet the caps'
+// ribbons 1.06e-4 to 1.10e-4 rad apart (the pieces' normals run on smoothly to within 1e-6 of the
+// corner, so the parting is the surface's, not the quotient's). The jets the measure extrapolates
+// read beside such in-line corners, 3e-8 apart, and the kernel's seam check samples each half
+// side between its ends only, so neither sees it. Not the caps' hold: unheld, the caps part the
+// same.
 // Alike on main: the openings of domes turning by more than a quarter turn (to −0.25 and −0.4,
 // and the skew one of corners at −0.1 and −0.4), and the skew rims of the band round the sphere
 // at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04; prisms' nets bumped
