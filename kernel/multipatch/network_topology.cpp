@@ -294,6 +294,35 @@ bool inPlaneThrough(const orn::geometry::Curve& curve, const Eigen::Vector3d& ce
                        [&](const Eigen::Vector3d& p) { return std::abs((p - centre).dot(normal)) <= tolerance; });
 }
 
+// How far a cap's corners may leave one plane, of the network's size: as far as points_quadric
+// lets its points leave the ellipsoid.
+constexpr double kCornersInPlane = 1e-5;
+
+// Whether the corners the walk leaves lie in one plane within kCornersInPlane of `size`: a loop of
+// central sections through skew corners (a band's rim zigzagging between latitudes) is no image
+// of a polyhedron's face, but a hole.
+bool cornersInPlane(const CurveNetwork& network, const std::vector<HalfEdge>& half_edges,
+                    const std::vector<std::size_t>& walk, double size)
+{
+    Eigen::MatrixXd corners(static_cast<Eigen::Index>(walk.size()), 3);
+    for (std::size_t k = 0; k < walk.size(); ++k)
+        corners.row(static_cast<Eigen::Index>(k)) = network.get_node(half_edges[walk[k]].from).position.transpose();
+    const Eigen::RowVector3d middle = corners.colwise().mean();
+    corners.rowwise() -= middle;
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(corners, Eigen::ComputeFullV);
+    return (corners * svd.matrixV().col(2)).cwiseAbs().maxCoeff() <= kCornersInPlane * size;
+}
+
+// The diagonal of the box round the network's curves.
+double networkSize(const CurveNetwork& network, const CurveMap& curves)
+{
+    Eigen::AlignedBox3d box;
+    for (int curve_id : network.get_curve_ids())
+        for (const Eigen::Vector3d& p : curveSamples(*curves.at(curve_id)))
+            box.extend(p);
+    return box.diagonal().norm();
+}
+
 // How far (rad) a node's normal may leave the ellipsoid's, as a drawn surface's may leave its ribbons'.
 constexpr double kEllipsoidNormal = 1e-2;
 
@@ -327,8 +356,8 @@ std::optional<Eigen::Vector3d> ellipsoidCentre(const CurveNetwork& network, cons
 // Takes for faces the loops that cap a closed network: where every curve lies on one ellipsoid
 // (a closed sheet, unlike the cylinders, cones and tori bands are drawn round), and taking as
 // faces the loops that no corner turns back, across faces already traced, has every curve bound
-// two faces, each side of them running in a plane through the ellipsoid's centre. Such a loop
-// bounds a region of the ellipsoid as a polyhedron's face laid on it from its centre does, its
+// two faces, each side of them running in a plane through the ellipsoid's centre and its corners
+// in one plane. Such a loop bounds a region of the ellipsoid as a polyhedron's face laid on it from its centre does, its
 // sides the images of great arcs: a cap enclosing more than 3π/2 of the sheet's curvature turns
 // by less than a face's quarter turn (the cube's caps on the ellipsoid 10 : 1 : 1 by 0.62 rad,
 // 10.9 of it at their corners), yet bounds such a region. Nothing in the network's topology
@@ -363,10 +392,14 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
     const std::optional<Eigen::Vector3d> centre = ellipsoidCentre(network, curves);
     if (!centre)
         return;
-    for (std::size_t k : caps)
+    const double size = networkSize(network, curves);
+    for (std::size_t k : caps) {
+        if (!cornersInPlane(network, half_edges, loops[k].walk, size))
+            return;
         for (std::size_t half_edge : loops[k].walk)
             if (!inPlaneThrough(*curves.at(half_edges[half_edge].curve_id), *centre))
                 return;
+    }
     for (std::size_t k : caps)
         loops[k].face = true;
 }
