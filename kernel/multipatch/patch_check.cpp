@@ -640,6 +640,26 @@ std::optional<Eigen::VectorXd> takeLeastQuadric(const Eigen::MatrixXd& rows, Hel
     return sigma;
 }
 
+// The quadric the points' monomials fit least off, in the frame of the points' box; none where
+// they span no box or fit a family of quadrics.
+std::optional<HeldSurface> leastQuadricThrough(const std::vector<Eigen::Vector3d>& points)
+{
+    Eigen::AlignedBox3d box;
+    for (const Eigen::Vector3d& point : points)
+        box.extend(point);
+    HeldSurface held;
+    held.middle = box.center();
+    held.scale = box.diagonal().norm();
+    if (!(held.scale > 0.0))
+        return std::nullopt;
+    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
+    if (!takeLeastQuadric(monomials, held))
+        return std::nullopt;
+    return held;
+}
+
 // How far (rad) the ribbons' normals may leave the member of a pencil of quadrics they pick, as
 // local_quadric's normal may leave a curve's ends'.
 constexpr double kPencilNormal = 5e-3;
@@ -991,13 +1011,7 @@ std::optional<HeldSurface> fitted_height(const std::vector<Eigen::Vector3d>& poi
                                          const std::vector<std::vector<Eigen::Vector3d>>& curves,
                                          const std::vector<std::array<StripPoint, 2>>& ends)
 {
-    Eigen::AlignedBox3d box;
-    for (const Eigen::Vector3d& point : points)
-        box.extend(point);
-    HeldSurface held;
-    held.middle = box.center();
-    held.scale = box.diagonal().norm();
-    if (!(held.scale > 0.0) || points.size() < 15 || curves.empty() || curves.size() != ends.size())
+    if (points.size() < 15 || curves.empty() || curves.size() != ends.size())
         return std::nullopt;
     // Points a family of quadrics fits (a skew quad's four lines on a saddle) lie on a quadric,
     // which the corners' blends follow; a height would take one of them by its own bias. Points
@@ -1005,11 +1019,10 @@ std::optional<HeldSurface> fitted_height(const std::vector<Eigen::Vector3d>& poi
     // near each side or the blends, where a height pinned by the sides' points alone stood off
     // along them: a square on a torus fit a quartic to 4.3e-6 of the size but left its normal
     // 0.0196 rad off along its sides, a triangle 0.0161.
-    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
-    for (std::size_t k = 0; k < points.size(); ++k)
-        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
-    if (!takeLeastQuadric(monomials, held))
+    std::optional<HeldSurface> quadric = leastQuadricThrough(points);
+    if (!quadric)
         return std::nullopt;
+    HeldSurface held = *quadric;
     double off_quadric = 0.0;
     for (const Eigen::Vector3d& point : points)
         off_quadric = std::max(off_quadric, held.step_along(point, held.normal(point).normalized()).norm() / held.scale);
@@ -1077,20 +1090,13 @@ std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides)
 
 std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points)
 {
-    Eigen::AlignedBox3d box;
-    for (const Eigen::Vector3d& p : points)
-        box.extend(p);
-    HeldSurface held;
+    if (points.size() < 10)
+        return std::nullopt;
+    std::optional<HeldSurface> quadric = leastQuadricThrough(points);
+    if (!quadric)
+        return std::nullopt;
+    HeldSurface& held = *quadric;
     held.kind = "quadric";
-    held.middle = box.center();
-    held.scale = box.diagonal().norm();
-    if (!(held.scale > 0.0) || points.size() < 10)
-        return std::nullopt;
-    Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
-    for (std::size_t k = 0; k < points.size(); ++k)
-        monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
-    if (!takeLeastQuadric(monomials, held))
-        return std::nullopt;
     for (const Eigen::Vector3d& p : points) {
         const Eigen::Vector3d q = (p - held.middle) / held.scale;
         // Off the quadric by its value over its gradient, to first order.
