@@ -1,6 +1,7 @@
 #include "construction/boundary_constraint_extractor.h"
 
 #include "surfaces/curve_on_surface.h"
+#include "surfaces/surface.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -73,10 +74,12 @@ BoundaryConstraintExtractor::extractFromCurves(const std::vector<std::shared_ptr
             out.derivatives_u.push_back(du * w);
             out.derivatives_v.push_back(dv * w);
             out.uv_coordinates.push_back(onSurface->getUVCoordinates(t));
-            const foundation::Vector3D n = du.cross(dv);
-            if (n.magnitude() > kVanishing) {
+            // Normalised by its own length at every size: a surface of 1e-2 has |du x dv| below the
+            // plain normalisation's floor, and every normal of it came out zero.
+            const foundation::Vector3D n = unitNormal(du, dv);
+            if (n.magnitude() > 0.0) {
                 out.normal_points.push_back(p);
-                out.normals.push_back(n.normalized() * w);
+                out.normals.push_back(n * w);
             }
             if (level >= 2) {
                 out.curvature_points.push_back(p);

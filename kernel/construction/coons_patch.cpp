@@ -350,8 +350,8 @@ SurfaceEvaluation CoonsPatch::evaluateDerivatives(double u, double v, int order)
         correction->addTo(e, u, v, nd);
     }
     if (nd >= 1) {
-        const Vector3D n = e.du.cross(e.dv);
-        e.normal = n.magnitude() > 1e-12 ? Vector3D(n.asVector().normalized()) : n;
+        // Judged against |du| |dv|, not a length squared: a frame 1e-7 across has |du x dv| near 1e-14.
+        e.normal = unitNormal(e.du, e.dv);
     }
     return e;
 }

@@ -311,9 +311,11 @@ std::vector<HRBFInterpolator::ConstraintPoint> RBFNSidedPatch::convertToHRBFCons
     if (!c.has_normal_constraints())
         return out;
     const Eigen::Vector3d up = frame.axes.row(2).transpose();
-    // Neighbouring surfaces may face either way: every normal is turned to the patch's side.
+    // Neighbouring surfaces may face either way: every normal is turned to the patch's side. It
+    // carries its curve's weight as its length, which may lie below the plain normalisation's floor.
     const auto oriented = [&](const Vector3D& n) {
-        return n.asVector().dot(up) >= 0.0 ? n.normalized() : Vector3D(-n.asVector()).normalized();
+        const Eigen::Vector3d unit = n.asVector().normalized();
+        return Vector3D(unit.dot(up) >= 0.0 ? unit : Eigen::Vector3d(-unit));
     };
     for (std::size_t i = 0; i < c.normal_points.size(); ++i)
         out.emplace_back(c.normal_points[i], oriented(c.normals[i]), c.normals[i].magnitude());

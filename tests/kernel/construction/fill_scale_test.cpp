@@ -1,7 +1,9 @@
 // The same loop scaled and moved far out is filled with the same surface scaled and moved: the RBF
-// N-sided patch over saddle-shaped polygons of 3 to 8 sides at sizes 1e-4, 1 and 1e5, a thousand sizes
-// out, compared point by point in the loop's own units.
+// N-sided patch over saddle-shaped polygons of 3 to 8 sides, and over a square hole in a saddle met
+// at G1 and G2 by the Hermite field, at sizes 1e-4, 1 and 1e5, a thousand sizes out, compared point
+// by point in the loop's own units; and a Coons patch of a frame far below unit size has normals.
 
+#include "construction/coons_patch.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -10,6 +12,7 @@
 #include "surfaces/surface.h"
 
 #include "interface/construction/tolvane_nsided.h"
+#include "interface/construction/tolvane_patches.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +109,104 @@ void expectTheUnitPatchScaled(double size)
     }
 }
 
+// The cubic Bernstein coefficients of t² for t running linearly from a to b: t²'s blossom at i
+// copies of b and 3 - i of a.
+double squareCoefficient(double a, double b, int i)
+{
+    const double t[3] = {i > 0 ? b : a, i > 1 ? b : a, i > 2 ? b : a};
+    return (t[0] * t[1] + t[1] * t[2] + t[2] * t[0]) / 3.0;
+}
+
+// The Bézier patch of the saddle z = 0.3 (x² - y²) over x running from x0 to x1 with u and y from
+// y0 to y1 with v, placed: the placement is a similarity, so the placed net is the placed saddle.
+int saddlePiece(const Placement& place, double x0, double x1, double y0, double y1)
+{
+    std::vector<double> net; // u index fastest
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 q(x0 + (x1 - x0) * i / 3.0, y0 + (y1 - y0) * j / 3.0,
+                         0.3 * (squareCoefficient(x0, x1, i) - squareCoefficient(y0, y1, j)));
+            const Vec3 w = world(place, q);
+            net.insert(net.end(), {w.x(), w.y(), w.z()});
+        }
+    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    const int piece = create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3);
+    EXPECT_GT(piece, 0) << tolvane_test::lastError();
+    return piece;
+}
+
+// The square |x|, |y| <= 0.5 cut from the saddle, as the edges of its four neighbours, each running
+// along the loop anticlockwise.
+std::vector<int> saddleHole(const Placement& place)
+{
+    std::vector<int> edges = {create_cos_iso_curve_v(saddlePiece(place, -0.5, 0.5, -1.0, -0.5), 1.0),
+                              create_cos_iso_curve_u(saddlePiece(place, 0.5, 1.0, -0.5, 0.5), 0.0),
+                              create_cos_iso_curve_v(saddlePiece(place, 0.5, -0.5, 0.5, 1.0), 0.0),
+                              create_cos_iso_curve_u(saddlePiece(place, -1.0, -0.5, 0.5, -0.5), 1.0)};
+    for (const int edge : edges)
+        EXPECT_GT(edge, 0) << tolvane_test::lastError();
+    return edges;
+}
+
+// The Hermite patch over the hole, held to its neighbours at `continuity` at 45 stations along
+// each, 0 when refused. Left to the tolerance, the stations would follow it in model units.
+int hermitePatch(const Placement& place, int continuity)
+{
+    std::vector<int> edges = saddleHole(place);
+    const int patch = create_rbf_nsided_patch_with_cos_settings(nullptr, 0, edges.data(), 4, 1e-3 * place.scale,
+                                                                continuity, 0.5, 15, 1, 1);
+    EXPECT_GT(patch, 0) << tolvane_test::lastError();
+    return std::max(patch, 0);
+}
+
 class FillScale : public tolvane_test::RegistryTest {};
+
+// To a few parts in 1e10 of the size. While the neighbours' normals were normalised against a floor
+// of 1e-4 on |du x dv|, below a size of about 1e-2 every one came out zero, the Hermite field was
+// held to no gradient, and the patch of the hole at 1e-4 (and at 1e-2) stood 5.2e-7 of the size off
+// the unit one's, at G1 and G2 alike.
+TEST_F(FillScale, HermitePatchesOfAHoleScaledAndMovedAreThePatchScaledAndMoved)
+{
+    for (const int continuity : {1, 2}) {
+        const Placement unitPlace = placed(1.0, 0.0, 18100);
+        const int unit = hermitePatch(unitPlace, continuity);
+        ASSERT_GT(unit, 0);
+        for (const double size : {1.0, 1e-4, 1e5}) {
+            SCOPED_TRACE("G" + std::to_string(continuity) + " size " + std::to_string(size));
+            const Placement place = placed(size, 1e3, 18100);
+            const int patch = hermitePatch(place, continuity);
+            ASSERT_GT(patch, 0);
+            const double off = apart(place, patch, unitPlace, unit, 0.45);
+            EXPECT_LE(off, 1e-8) << "the patch stands off the unit hole's by " << off << " of the size";
+        }
+    }
+}
+
+// A frame 1e-7 across, near the origin and a thousand sizes out: |du x dv| is some 1e-14 there,
+// and while a normal was only normalised above 1e-12 the patch's came out 1e-14 long.
+TEST_F(FillScale, CoonsPatchesOfATinyFrameHaveNormals)
+{
+    for (const double out : {0.0, 1e3}) {
+        SCOPED_TRACE("out " + std::to_string(out));
+        const Placement place = placed(1e-7, out, 18200);
+        const auto line = [&](const Vec3& a, const Vec3& b) {
+            const Vec3 p = world(place, a), q = world(place, b);
+            return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+        };
+        int sides[4] = {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0}), line({0, 0, 0}, {0, 1, 0}),
+                        line({1, 0, 0}, {1, 1, 0})};
+        const int patch = create_coons_patch_surface(sides, 1e-6 * place.scale, 0, 4);
+        ASSERT_GT(patch, 0) << tolvane_test::lastError();
+        const auto* coons = orn_internal::getSurfaceAs<orn::geometry::CoonsPatch>(patch);
+        ASSERT_NE(coons, nullptr);
+        const Vec3 up = place.turn * Vec3::UnitZ();
+        for (const double u : {0.0, 0.37, 1.0})
+            for (const double v : {0.0, 0.61, 1.0}) {
+                const Vec3 n = coons->evaluateDerivatives(u, v, 1).normal.asVector();
+                EXPECT_NEAR(std::abs(n.dot(up)), 1.0, 1e-9) << "at (" << u << ", " << v << ") the normal is " << n.transpose();
+            }
+    }
+}
 
 // To a few parts in 1e9 of the size: rounding. A stiffness in model units stood the patch of a loop
 // of 1e-4 apart from the unit one's, and of a regular polygon the patch's box was turned as the
