@@ -59,6 +59,7 @@ auto wavy(double amplitude, double kx, double ky)
     return [=] { return tolvane::test_support::wavySheet(amplitude, kx, ky); };
 }
 auto ellipsoid(double a, double b, double c) { return [=] { return tolvane::test_support::ellipsoid(a, b, c); }; }
+auto sphere() { return [] { return tolvane::test_support::spheroid(1.0); }; }
 auto catenoid(double c) { return [c] { return tolvane::test_support::catenoid(c); }; }
 auto saddle(double b) { return [b] { return tolvane::test_support::quarticSheet({.b = b}); }; }
 auto sineSaddle(double amplitude)
@@ -70,7 +71,8 @@ auto sineSaddle(double amplitude)
 // 2 atan(√2 h): 129° at h 1.5, 118° at 1.2, 74° along each half of two rows to h 2.5. Across the
 // helicoid (r cos θ, r sin θ, c θ) from r = −R to R it turns by 2 atan(R / c): 127° for R / c = 2,
 // 90° for 1. Round the torus's inner side and a catenoid's neck it turns with the tube, and along
-// a saddle's rulings by up to 2 atan(k x) for z = k x y.
+// a saddle's rulings by up to 2 atan(k x) for z = k x y. Grids apart on either side of a sphere,
+// or on a torus's inner and outer sides, face opposite ways in space.
 INSTANTIATE_TEST_SUITE_P(
     Holds, MultiPatchHunt83,
     testing::Values(
@@ -90,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"long_ellipsoid_net", ellipsoid(4.0, 1.0, 0.5), {centredGrid({0.0, 0.0}, {0.6, 0.4}, 3, 3)}},
         GridCase{"long_ellipsoid_tip_net_huge", ellipsoid(5.0, 1.0, 1.0), {centredGrid({0.0, 0.0}, {0.3, 0.5}, 3, 3)},
                  GridPlace::Huge, true},
-        GridCase{"catenoid_neck_band", catenoid(0.5), {gridBand(6, -0.6, 1.2, 2)}, GridPlace::Unit, true}),
+        GridCase{"catenoid_neck_band", catenoid(0.5), {gridBand(6, -0.6, 1.2, 2)}, GridPlace::Unit, true},
+        GridCase{"sphere_grids_on_either_side_tiny_far", sphere(),
+                 {centredGrid({0.0, 0.2}, {0.4, 0.4}, 2, 2), centredGrid({kPi, -0.3}, {0.4, 0.4}, 2, 2)},
+                 GridPlace::TinyFar, true},
+        GridCase{"torus_inner_and_outer_grids_apart_huge", torus(2.0, 0.8),
+                 {centredGrid({0.0, kPi}, {0.4, 0.5}, 2, 2), centredGrid({kPi, 0.0}, {0.4, 0.5}, 2, 2)},
+                 GridPlace::Huge}),
     tolvane_test::caseName<GridCase>);
 
 // Not yet, and the same figures from main, so not of the doubtful comparisons' cosine: traced as
