@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Wide, MultiPatchHunt83Mobius,
 // curves 20002 20004 on its boundary" (main: turned over at curve 20003), five round 1.6 wide at
 // 1e5 the other way likewise (curves 20005 20013), five round 1.8 wide the other way (curves 20003
 // 20012) and four round 1.8 wide (curves 20001 20002). Carried along its curves, its normals
-// read within 0.58 to 0.94 of their neighbours' (five round 1.6 wide), so seven of its ten nodes
-// are now taken by doubtful comparisons; turnDoubtfulBranches turns three over to trace more
+// arrive within 0.24 to 0.94 of their neighbours' (five round 1.6 wide, as oriented), and seven
+// of its ten nodes are now taken by doubtful comparisons; turnDoubtfulBranches turns three over to trace more
 // loops, which leaves the twist read over two curves (arriving at −0.466 and −0.911, a third at
 // −0.238) rather than one, and requireOneSide, joining the loops crosswise at both, counts 5
 // loops as with the nodes oriented,
