@@ -47,6 +47,7 @@
 
 namespace {
 
+using tolvane::test_support::curveAt;
 using tolvane::test_support::FilledPatches;
 using tolvane::test_support::fillPatches;
 using tolvane::test_support::HardInputRandom;
@@ -394,15 +395,6 @@ Eigen::Vector3d saddleWorld(const tolvane::test_support::Placement& place, const
 int lineBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     return create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z());
-}
-
-Eigen::Vector3d curveAt(int curve, double share)
-{
-    double start = 0.0, end = 1.0;
-    EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
-    Eigen::Vector3d p;
-    EXPECT_EQ(evaluate_curve_position(curve, start + share * (end - start), &p.x(), &p.y(), &p.z()), 0);
-    return p;
 }
 
 // The world box about dense points of every side, as the fills read the loop's size.
