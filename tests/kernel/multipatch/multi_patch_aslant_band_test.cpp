@@ -26,7 +26,6 @@ using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::huntArc;
 using tolvane::test_support::huntLine;
-using tolvane::test_support::mappedHuntCurve;
 using tolvane_test::HuntMade;
 
 struct AslantBand {
@@ -61,7 +60,7 @@ HuntNetwork aslantBand(const AslantBand& c)
     HuntNetwork network;
     for (int k = 0; k <= 1; ++k)
         for (int i = 0; i < c.around; ++i) {
-            network.curves.push_back(mappedHuntCurve(
+            network.curves.push_back(tolvane::test_support::mappedHuntCurve(
                 huntArc(Eigen::Vector3d(0, 0, at(i, k).z()), at(i, k), at(i + 1, k), node(i, k), node(i + 1, k)), A));
         }
     for (int i = 0; i < c.around; ++i)

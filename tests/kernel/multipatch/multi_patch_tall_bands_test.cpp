@@ -28,7 +28,6 @@ using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::huntArc;
 using tolvane::test_support::huntLine;
-using tolvane::test_support::mappedHuntCurve;
 using tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
@@ -83,7 +82,8 @@ HuntNetwork tallBand(const TallBandCase& c)
     for (int k = 0; k <= c.rows; ++k)
         for (int i = 0; i < n; ++i) {
             const Eigen::Vector3d centre(0, 0, at(i, k).z());
-            network.curves.push_back(mappedHuntCurve(huntArc(centre, at(i, k), at(i + 1, k), node(i, k), node(i + 1, k)), A));
+            network.curves.push_back(tolvane::test_support::mappedHuntCurve(
+                huntArc(centre, at(i, k), at(i + 1, k), node(i, k), node(i + 1, k)), A));
             if (k < c.rows)
                 network.curves.push_back(huntLine(A * at(i, k), A * at(i, k + 1), node(i, k), node(i, k + 1)));
         }
