@@ -24,7 +24,7 @@ void placeUnitSheet(HrbfSheet& sheet, const UnitHeight& unitHeight, double shift
 // (u0, u1, v0, v1).
 double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps);
 
-// The largest second derivative along any direction at (u, v), by differences 1e-3 apart.
+// The largest second derivative along any direction at (u, v), by second differences of step 1e-3.
 double largestBend(const UnitHeight& height, double u, double v);
 
 struct SheetJudged {
