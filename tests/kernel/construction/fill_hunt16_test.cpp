@@ -28,6 +28,7 @@
 
 namespace {
 
+using tolvane::test_support::curveAt;
 using tolvane::test_support::Placement;
 using Vec3 = Eigen::Vector3d;
 
@@ -94,15 +95,6 @@ int straightSide(const Frame& frame, const Drawn& drawn, const Vec3& a, const Ve
         knots = {0, 0, 0, 0, 1.0 / (1.0 + drawn.figure), 1, 1, 1, 1};
     }
     return nurbs(frame, control, weights, knots, degree, drawn.reversed);
-}
-
-Vec3 curveAt(int curve, double share)
-{
-    double start = 0.0, end = 1.0;
-    EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
-    Vec3 p;
-    EXPECT_EQ(evaluate_curve_position(curve, start + share * (end - start), &p.x(), &p.y(), &p.z()), 0);
-    return p;
 }
 
 std::string plateError()

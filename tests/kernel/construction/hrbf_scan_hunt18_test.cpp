@@ -18,6 +18,7 @@
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/refusal_figure.h"
+#include "support/scan_sheet_judging.h"
 #include "surfaces/bspline_surface.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ namespace {
 
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
+using tolvane::test_support::SheetJudged;
 
 // Over [-1, 1]²: a wave; a plane of slope `slope` along 30 degrees with a ripple; a ridge along v
 // rounded over a tenth of the size; the cylinder of radius 1.5 about the v axis.
@@ -114,80 +116,37 @@ Cloud cloudOf(const ScanCase& c)
         high[0] = std::max(high[0], u), high[1] = std::max(high[1], v);
     }
     // The sheet's own normal given between two lines, off the middle.
-    const double nu = 0.37, nv = -0.41;
-    const auto [hu, hv] = tolvane::test_support::centralSlopes([&](double a, double b) { return unitHeight(c, a, b); }, nu, nv);
-    const double length = std::hypot(hu, hv, 1.0);
-    cloud.sheet.constraint = {o + s * nu, o + s * nv, o + s * unitHeight(c, nu, nv), -hu / length, -hv / length,
-                              1.0 / length, 1.0};
-    cloud.sheet.box = {o + s * low[0], o + s * high[0], o + s * low[1], o + s * high[1]};
+    const auto height = [c](double u, double v) { return unitHeight(c, u, v); };
+    tolvane::test_support::placeUnitSheet(cloud.sheet, height, o, s, c.noise, low, high, 0.37, -0.41);
     cloud.box = {low[0], high[0], low[1], high[1]};
-    cloud.sheet.size = s;
-    cloud.sheet.noise = c.noise * s;
-    cloud.sheet.shift = {o, o, o};
-    cloud.sheet.height = [c, o, s](double x, double y) { return o + s * unitHeight(c, (x - o) / s, (y - o) / s); };
     return cloud;
 }
 
 // The diameter of the widest empty disc centred over the points' box, in unit coordinates.
-double widestGap(const Cloud& cloud)
-{
-    double widest = 0.0;
-    const auto& [u0, u1, v0, v1] = cloud.box;
-    for (int i = 0; i <= 60; ++i)
-        for (int j = 0; j <= 60; ++j) {
-            const double u = u0 + (u1 - u0) * i / 60.0, v = v0 + (v1 - v0) * j / 60.0;
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto& p : cloud.at)
-                nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
-            widest = std::max(widest, 2.0 * nearest);
-        }
-    return widest;
-}
+double widestGap(const Cloud& cloud) { return tolvane::test_support::widestGap(cloud.at, cloud.box, 60); }
 
 // The largest bend along any direction and the largest slope, by differences over a 41 x 41 grid.
 std::array<double, 2> bendAndSlope(const ScanCase& c)
 {
-    const double h = 1e-3;
     double bend = 0.0, steepest = 0.0;
-    const auto at = [&](double u, double v) { return unitHeight(c, u, v); };
+    const auto at = [c](double u, double v) { return unitHeight(c, u, v); };
     for (int i = 0; i <= 40; ++i)
         for (int j = 0; j <= 40; ++j) {
             const double u = -1.0 + i / 20.0, v = -1.0 + j / 20.0;
             const auto [hu, hv] = tolvane::test_support::centralSlopes(at, u, v);
             steepest = std::max(steepest, std::hypot(hu, hv));
-            const double huu = (at(u + h, v) - 2 * at(u, v) + at(u - h, v)) / (h * h);
-            const double hvv = (at(u, v + h) - 2 * at(u, v) + at(u, v - h)) / (h * h);
-            const double huv = (at(u + h, v + h) - at(u + h, v - h) - at(u - h, v + h) + at(u - h, v - h)) / (4 * h * h);
-            bend = std::max(bend, std::abs(0.5 * (huu + hvv)) + std::hypot(0.5 * (huu - hvv), huv));
+            bend = std::max(bend, tolvane::test_support::largestBend(at, u, v));
         }
     return {bend, steepest};
 }
 
-struct Judged {
-    bool made = false;
-    double off = 0.0;     // of the size, along the sheet's normal
-    double allowed = 0.0; // of the size
-    std::string reason;
-};
-
-Judged judged(const ScanCase& c)
+SheetJudged judged(const ScanCase& c)
 {
-    Judged j;
     const Cloud cloud = cloudOf(c);
-    const int surface = tolvane::test_support::createHrbf(cloud.sheet);
-    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
-    j.made = spline != nullptr;
-    if (!j.made) {
-        j.reason = std::to_string(cloud.sheet.count()) + " points refused: " + tolvane_test::lastError();
-        return j;
-    }
     const double gap = widestGap(cloud);
     const auto [bend, steepest] = bendAndSlope(c);
-    j.allowed = 1e-3 + 3.0 * c.noise + c.slip * c.noise + bend * gap * gap / 8.0;
-    j.off = tolvane::test_support::heightErrorOverEveryCell(*spline, cloud.sheet) / std::sqrt(1.0 + steepest * steepest) /
-            c.size;
-    j.reason = std::to_string(cloud.sheet.count()) + " points, widest gap " + std::to_string(gap);
-    return j;
+    const double allowed = 1e-3 + 3.0 * c.noise + c.slip * c.noise + bend * gap * gap / 8.0;
+    return tolvane::test_support::judgedOnTheSheet(cloud.sheet, steepest, gap, allowed);
 }
 
 void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
@@ -206,10 +165,7 @@ class ScanHunt18Made : public ScanHunt18 {};
 // 1e5, far out, 0.02 and 0.05.
 TEST_P(ScanHunt18Made, StandOnTheSheetBetweenTheLines)
 {
-    const Judged j = judged(GetParam());
-    ASSERT_TRUE(j.made) << j.reason;
-    EXPECT_LE(j.off, j.allowed) << j.reason << ": made " << j.off << " of the size off the sheet, " << j.allowed
-                                << " allowed";
+    tolvane::test_support::expectMadeWithinItsAllowance(judged(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,9 +202,7 @@ class ScanHunt18PastTheLimit : public ScanHunt18 {};
 // (1,001 records) and beyond.
 TEST_P(ScanHunt18PastTheLimit, AreRefusedNamingTheLimit)
 {
-    const Judged j = judged(GetParam());
-    ASSERT_FALSE(j.made) << j.reason;
-    EXPECT_NE(j.reason.find("1000"), std::string::npos) << j.reason;
+    tolvane::test_support::expectRefusedNamingTheLimit(judged(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,7 @@
 
 namespace {
 
+using tolvane::test_support::curveAt;
 using tolvane::test_support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
@@ -78,15 +79,6 @@ int arc3(const Placement& place, const Vec3& centre, double radius, const Vec3& 
                                         x.z(), from, to);
     EXPECT_GT(arc, 0) << tolvane_test::lastError();
     return backwards ? reverse_curve(arc) : arc;
-}
-
-Vec3 curveAt(int curve, double share)
-{
-    double start = 0.0, end = 1.0;
-    EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
-    Vec3 p;
-    EXPECT_EQ(evaluate_curve_position(curve, start + share * (end - start), &p.x(), &p.y(), &p.z()), 0);
-    return p;
 }
 
 // A loop in its own units with its truth: where it lies (its sheet's distance and normal), the box

@@ -26,6 +26,7 @@
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
+#include "support/scan_sheet_judging.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/surface.h"
 
@@ -47,10 +48,12 @@
 
 namespace {
 
+using tolvane::test_support::curveAt;
 using tolvane::test_support::FilledPatches;
 using tolvane::test_support::fillPatches;
 using tolvane::test_support::HardInputRandom;
 using tolvane::test_support::HrbfSheet;
+using tolvane::test_support::SheetJudged;
 
 // Over the unit square [-1, 1]²: a wave, or a ridge whose crest runs along v at u = kCrest.
 enum class Sheet { wave, ridge };
@@ -84,11 +87,6 @@ double unitHeight(const CloudCase& c, double u, double v)
         return kRidgeRise * std::pow(std::abs(u - kCrest), 1.5) + 0.1 * v * v - 0.05 * u;
     }
     return 0.0;
-}
-
-std::array<double, 2> unitSlopes(const CloudCase& c, double u, double v)
-{
-    return tolvane::test_support::centralSlopes([&](double a, double b) { return unitHeight(c, a, b); }, u, v);
 }
 
 struct Cloud {
@@ -140,33 +138,13 @@ Cloud cloudOf(const CloudCase& c)
         high[0] = std::max(high[0], u), high[1] = std::max(high[1], v);
     }
     // The sheet's own normal given between the points, off the middle.
-    const double nu = -0.55, nv = 0.45;
-    const auto [hu, hv] = unitSlopes(c, nu, nv);
-    const double length = std::hypot(hu, hv, 1.0);
-    cloud.sheet.constraint = {o + s * nu, o + s * nv, o + s * unitHeight(c, nu, nv), -hu / length, -hv / length,
-                              1.0 / length, 1.0};
-    cloud.sheet.box = {o + s * low[0], o + s * high[0], o + s * low[1], o + s * high[1]};
-    cloud.sheet.size = s;
-    cloud.sheet.noise = c.noise * s;
-    cloud.sheet.shift = {o, o, o};
-    cloud.sheet.height = [c, o, s](double x, double y) { return o + s * unitHeight(c, (x - o) / s, (y - o) / s); };
+    const auto height = [c](double u, double v) { return unitHeight(c, u, v); };
+    tolvane::test_support::placeUnitSheet(cloud.sheet, height, o, s, c.noise, low, high, -0.55, 0.45);
     return cloud;
 }
 
-// The diameter of the widest empty disc centred over the points' box, in unit coordinates.
-double widestGap(const Cloud& cloud)
-{
-    double widest = 0.0;
-    for (int i = 0; i <= 80; ++i)
-        for (int j = 0; j <= 80; ++j) {
-            const double u = -1.0 + i / 40.0, v = -1.0 + j / 40.0;
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto& p : cloud.at)
-                nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
-            widest = std::max(widest, 2.0 * nearest);
-        }
-    return widest;
-}
+// The diameter of the widest empty disc centred over the unit square.
+double widestGap(const Cloud& cloud) { return tolvane::test_support::widestGap(cloud.at, {-1.0, 1.0, -1.0, 1.0}, 80); }
 
 struct SheetFigures {
     double bend = 0.0;     // the largest second derivative along any direction, off the crest by `gap`
@@ -175,54 +153,29 @@ struct SheetFigures {
 
 SheetFigures sheetFigures(const CloudCase& c, double gap)
 {
-    const double h = 1e-3;
+    const auto height = [c](double u, double v) { return unitHeight(c, u, v); };
     SheetFigures figures;
     for (int i = 0; i <= 60; ++i)
         for (int j = 0; j <= 60; ++j) {
             const double u = -1.0 + i / 30.0, v = -1.0 + j / 30.0;
-            const auto [hu, hv] = unitSlopes(c, u, v);
+            const auto [hu, hv] = tolvane::test_support::centralSlopes(height, u, v);
             figures.steepest = std::max(figures.steepest, std::hypot(hu, hv));
             if (c.sheet == Sheet::ridge && std::abs(u - kCrest) < gap)
                 continue;
-            const auto at = [&](double du, double dv) { return unitHeight(c, u + du, v + dv); };
-            const double huu = (at(h, 0) - 2 * at(0, 0) + at(-h, 0)) / (h * h);
-            const double hvv = (at(0, h) - 2 * at(0, 0) + at(0, -h)) / (h * h);
-            const double huv = (at(h, h) - at(h, -h) - at(-h, h) + at(-h, -h)) / (4 * h * h);
-            figures.bend = std::max(figures.bend, std::abs(0.5 * (huu + hvv)) + std::hypot(0.5 * (huu - hvv), huv));
+            figures.bend = std::max(figures.bend, tolvane::test_support::largestBend(height, u, v));
         }
     return figures;
 }
 
-struct Judged {
-    Cloud cloud;
-    bool made = false;
-    double off = 0.0;     // of the size, along the sheet's normal
-    double allowed = 0.0; // of the size
-    std::string reason;
-};
-
 // Within a gap of the crest, the ridge rises off its chord by no more than its own rise over half
 // the gap, which the sagitta of the bend away from it does not hold.
-Judged judged(const CloudCase& c)
+SheetJudged judged(const CloudCase& c, const Cloud& cloud)
 {
-    Judged j;
-    j.cloud = cloudOf(c);
-    const Cloud& cloud = j.cloud;
     const double gap = widestGap(cloud);
     const SheetFigures figures = sheetFigures(c, gap);
-    j.allowed = 1e-3 + 3.0 * c.noise + figures.bend * gap * gap / 8.0 +
-                (c.sheet == Sheet::ridge ? kRidgeRise * std::pow(0.5 * gap, 1.5) : 0.0);
-    const int surface = tolvane::test_support::createHrbf(cloud.sheet);
-    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
-    j.made = spline != nullptr;
-    if (!j.made) {
-        j.reason = std::to_string(cloud.sheet.count()) + " points refused: " + tolvane_test::lastError();
-        return j;
-    }
-    j.off = tolvane::test_support::heightErrorOverEveryCell(*spline, cloud.sheet) /
-            std::sqrt(1.0 + figures.steepest * figures.steepest) / c.size;
-    j.reason = std::to_string(cloud.sheet.count()) + " points, widest gap " + std::to_string(gap);
-    return j;
+    const double allowed = 1e-3 + 3.0 * c.noise + figures.bend * gap * gap / 8.0 +
+                           (c.sheet == Sheet::ridge ? kRidgeRise * std::pow(0.5 * gap, 1.5) : 0.0);
+    return tolvane::test_support::judgedOnTheSheet(cloud.sheet, figures.steepest, gap, allowed);
 }
 
 std::string caseName(const testing::TestParamInfo<CloudCase>& drawn) { return drawn.param.name; }
@@ -238,10 +191,7 @@ class ScanHunt16Clouds : public tolvane_test::RegistryTest, public testing::With
 // 0.19; the ridge 0.15, turned 0.16, at 1e-4 far out 0.14, and scanned twice at 1e5 0.07.
 TEST_P(ScanHunt16Clouds, AreMadeOnTheSheet)
 {
-    const Judged j = judged(GetParam());
-    ASSERT_TRUE(j.made) << j.reason;
-    EXPECT_LE(j.off, j.allowed) << j.reason << ": made " << j.off << " of the size off the sheet, " << j.allowed
-                                << " allowed";
+    tolvane::test_support::expectMadeWithinItsAllowance(judged(GetParam(), cloudOf(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,7 +243,8 @@ class ScanHunt16ScannedAgain : public ScanHunt16Clouds {};
 TEST_P(ScanHunt16ScannedAgain, AreRefusedNamingTheirMiss)
 {
     const CloudCase& c = GetParam();
-    const Judged j = judged(c);
+    const Cloud cloud = cloudOf(c);
+    const SheetJudged j = judged(c, cloud);
     ASSERT_FALSE(j.made) << j.reason;
     const std::string missed = "points by ", bound = "(at most ";
     const auto at = j.reason.find(missed), limit = j.reason.find(bound);
@@ -301,12 +252,12 @@ TEST_P(ScanHunt16ScannedAgain, AreRefusedNamingTheirMiss)
     ASSERT_NE(limit, std::string::npos) << j.reason;
     const double named = std::stod(j.reason.substr(at + missed.size()));
     EXPECT_GT(named, std::stod(j.reason.substr(limit + bound.size()))) << j.reason;
-    const std::size_t scanned = j.cloud.at.size() / static_cast<std::size_t>(c.passes);
+    const std::size_t scanned = cloud.at.size() / static_cast<std::size_t>(c.passes);
     double split = 0.0;
     for (std::size_t k = 0; k < scanned; ++k) {
         double low = std::numeric_limits<double>::infinity(), high = -low;
         for (int pass = 0; pass < c.passes; ++pass) {
-            const double z = j.cloud.sheet.points[3 * (k + pass * scanned) + 2];
+            const double z = cloud.sheet.points[3 * (k + pass * scanned) + 2];
             low = std::min(low, z), high = std::max(high, z);
         }
         split = std::max(split, high - low);
@@ -338,9 +289,7 @@ class ScanHunt16PastTheLimit : public ScanHunt16Clouds {};
 // More than a thousand records are refused naming that limit.
 TEST_P(ScanHunt16PastTheLimit, AreRefusedNamingTheLimit)
 {
-    const Judged j = judged(GetParam());
-    ASSERT_FALSE(j.made) << j.reason;
-    EXPECT_NE(j.reason.find("1000"), std::string::npos) << j.reason;
+    tolvane::test_support::expectRefusedNamingTheLimit(judged(GetParam(), cloudOf(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,15 +343,6 @@ Eigen::Vector3d saddleWorld(const tolvane::test_support::Placement& place, const
 int lineBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     return create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z());
-}
-
-Eigen::Vector3d curveAt(int curve, double share)
-{
-    double start = 0.0, end = 1.0;
-    EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
-    Eigen::Vector3d p;
-    EXPECT_EQ(evaluate_curve_position(curve, start + share * (end - start), &p.x(), &p.y(), &p.z()), 0);
-    return p;
 }
 
 // The world box about dense points of every side, as the fills read the loop's size.

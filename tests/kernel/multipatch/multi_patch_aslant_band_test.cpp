@@ -7,6 +7,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt_networks.h"
+#include "support/mapped_hunt_curve.h"
 #include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
@@ -59,16 +60,8 @@ HuntNetwork aslantBand(const AslantBand& c)
     HuntNetwork network;
     for (int k = 0; k <= 1; ++k)
         for (int i = 0; i < c.around; ++i) {
-            HuntCurve arc = huntArc(Eigen::Vector3d(0, 0, at(i, k).z()), at(i, k), at(i + 1, k), node(i, k),
-                                    node(i + 1, k));
-            const auto unmapped = arc.homogeneous;
-            arc.homogeneous = [unmapped, A](double t) {
-                const Eigen::Vector4d q = unmapped(t);
-                Eigen::Vector4d r;
-                r << A * q.head<3>(), q.w();
-                return r;
-            };
-            network.curves.push_back(arc);
+            network.curves.push_back(tolvane::test_support::mappedHuntCurve(
+                huntArc(Eigen::Vector3d(0, 0, at(i, k).z()), at(i, k), at(i + 1, k), node(i, k), node(i + 1, k)), A));
         }
     for (int i = 0; i < c.around; ++i)
         network.curves.push_back(huntLine(A * at(i, 0), A * at(i, 1), node(i, 0), node(i, 1)));

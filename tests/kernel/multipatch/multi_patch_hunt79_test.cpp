@@ -18,6 +18,7 @@
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt5.h"
 #include "support/hard_hunt_networks.h"
+#include "support/mapped_hunt_curve.h"
 #include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::huntArc;
 using tolvane::test_support::huntLine;
+using tolvane::test_support::mappedHuntCurve;
 using tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
@@ -616,20 +618,6 @@ GridNetwork band(const BandDraw& b)
     return g;
 }
 
-// (w x, w y, w z, w) mapped by the linear map p → A p, which maps rational curves onto
-// rational curves of the same degree.
-HuntCurve mapped(HuntCurve curve, const Eigen::Matrix3d& A)
-{
-    const auto h = curve.homogeneous;
-    curve.homogeneous = [h, A](double t) {
-        const Eigen::Vector4d q = h(t);
-        Eigen::Vector4d r;
-        r << A * q.head<3>(), q.w();
-        return r;
-    };
-    return curve;
-}
-
 Eigen::Vector3d round(double angle, double radius, double z)
 {
     return {radius * std::cos(angle), radius * std::sin(angle), z};
@@ -666,7 +654,7 @@ GridNetwork aslantCylinderBand(int around, int rows, double a, double b, double 
     GridNetwork g =
         band({around, rows,
               [=](int i, int k, int s, int e) {
-                  return mapped(huntArc(Eigen::Vector3d(0, 0, at(i, k).z()), at(i, k), at(i + 1, k), s, e), A);
+                  return mappedHuntCurve(huntArc(Eigen::Vector3d(0, 0, at(i, k).z()), at(i, k), at(i + 1, k), s, e), A);
               },
               [=](int i, int k, int s, int e) { return huntLine(A * at(i, k), A * at(i, k + 1), s, e); }});
     g.network.off_surface = [a, b](const Eigen::Vector3d& p) {

@@ -8,6 +8,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt_networks.h"
+#include "support/mapped_hunt_curve.h"
 #include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
@@ -66,18 +67,6 @@ Eigen::Vector3d onLine(const Quadric& q, double theta, double z)
                      : Eigen::Vector3d(spread * radial + z * Eigen::Vector3d::UnitZ());
 }
 
-HuntCurve sheared(HuntCurve curve, const Eigen::Matrix3d& A)
-{
-    const auto h = curve.homogeneous;
-    curve.homogeneous = [h, A](double t) {
-        const Eigen::Vector4d p = h(t);
-        Eigen::Vector4d r;
-        r << A * p.head<3>(), p.w();
-        return r;
-    };
-    return curve;
-}
-
 // Rim k from node i to i + 1 an arc about the axis, rung from rim k to k + 1 at i a line of the
 // sheet, every face a quad; each rim a free boundary.
 HuntNetwork tallBand(const TallBandCase& c)
@@ -93,7 +82,8 @@ HuntNetwork tallBand(const TallBandCase& c)
     for (int k = 0; k <= c.rows; ++k)
         for (int i = 0; i < n; ++i) {
             const Eigen::Vector3d centre(0, 0, at(i, k).z());
-            network.curves.push_back(sheared(huntArc(centre, at(i, k), at(i + 1, k), node(i, k), node(i + 1, k)), A));
+            network.curves.push_back(tolvane::test_support::mappedHuntCurve(
+                huntArc(centre, at(i, k), at(i + 1, k), node(i, k), node(i + 1, k)), A));
             if (k < c.rows)
                 network.curves.push_back(huntLine(A * at(i, k), A * at(i, k + 1), node(i, k), node(i, k + 1)));
         }

@@ -1,6 +1,7 @@
 #include "support/hard_hunt3.h"
 
 #include "interface/tolvane.h"
+#include "support/mapped_hunt_curve.h"
 
 #include <Eigen/Geometry>
 
@@ -33,16 +34,6 @@ double areaIntegral(const std::function<double(double, double)>& f, int pieces) 
         for (std::size_t b = 0; b < 8; ++b)
           sum += kWeights[a] * kWeights[b] * f((i + kNodes[a]) / pieces, (j + kNodes[b]) / pieces);
   return sum / (pieces * pieces);
-}
-
-// The curve mapped by a linear map of the shape's coordinates.
-HuntCurve mapped(HuntCurve curve, const Eigen::Matrix3d& map) {
-  const auto h = curve.homogeneous;
-  curve.homogeneous = [h, map](double t) {
-    const Eigen::Vector4d p = h(t);
-    return Eigen::Vector4d((Eigen::Vector4d() << map * p.head<3>(), p.w()).finished());
-  };
-  return curve;
 }
 
 // Rational quadratic arcs through the points in turn (each less than half a turn about `centre`),
@@ -183,7 +174,7 @@ void ellipsoid(HardInputRandom& random, HuntNetwork& network, std::ostringstream
       for (const int sa : {1, -1})
         for (const int sb : {1, -1})
           network.curves.push_back(
-              mapped(huntArc(Eigen::Vector3d::Zero(), end(a, sa), end(b, sb), node(a, sa), node(b, sb)), map));
+              mappedHuntCurve(huntArc(Eigen::Vector3d::Zero(), end(a, sa), end(b, sb), node(a, sa), node(b, sb)), map));
   network.faces = 8;
   const Eigen::Vector3d inverse_squares = radii.cwiseProduct(radii).cwiseInverse();
   network.off_surface = [=](const Eigen::Vector3d& p) {

@@ -43,13 +43,18 @@ int placedBezier(const Placement& place, const std::vector<Eigen::Vector2d>& con
     return create_curve_bezier(points.data(), static_cast<int>(control.size()));
 }
 
-Eigen::Vector2d curvePoint(int curve, const Placement& place, double share)
+Eigen::Vector3d curveAt(int curve, double share)
 {
     double start = 0.0, end = 1.0;
     EXPECT_EQ(get_curve_parameter_range(curve, &start, &end), 1);
     Eigen::Vector3d p;
     EXPECT_EQ(evaluate_curve_position(curve, start + share * (end - start), &p.x(), &p.y(), &p.z()), 0);
-    return place.local(p);
+    return p;
+}
+
+Eigen::Vector2d curvePoint(int curve, const Placement& place, double share)
+{
+    return place.local(curveAt(curve, share));
 }
 
 std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const Placement& place, int perCurve)

@@ -26,7 +26,8 @@ int placedLine(const Placement& place, const Eigen::Vector2d& from, const Eigen:
 int placedArc(const Placement& place, const Eigen::Vector2d& centre, double radius, double from, double to);
 int placedBezier(const Placement& place, const std::vector<Eigen::Vector2d>& control);
 
-// A curve's point at a share of its interval, in the loop's own coordinates.
+// A curve's point at a share of its interval, in the world and in the loop's own coordinates.
+Eigen::Vector3d curveAt(int curve, double share);
 Eigen::Vector2d curvePoint(int curve, const Placement& place, double share);
 // The loop as drawn, `perCurve` points along each curve from its start, in the loop's own coordinates.
 std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const Placement& place, int perCurve);

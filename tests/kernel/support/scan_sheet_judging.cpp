@@ -1,0 +1,86 @@
+#include "support/scan_sheet_judging.h"
+
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "support/central_slopes.h"
+#include "support/hrbf_sheet_measures.h"
+#include "surfaces/bspline_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tolvane::test_support {
+
+void placeUnitSheet(HrbfSheet& sheet, const UnitHeight& unitHeight, double shift, double size, double noise,
+                    const double (&low)[2], const double (&high)[2], double normalU, double normalV)
+{
+    const double o = shift, s = size, nu = normalU, nv = normalV;
+    const auto [hu, hv] = centralSlopes(unitHeight, nu, nv);
+    const double length = std::hypot(hu, hv, 1.0);
+    sheet.constraint = {o + s * nu, o + s * nv, o + s * unitHeight(nu, nv), -hu / length, -hv / length,
+                        1.0 / length, 1.0};
+    sheet.box = {o + s * low[0], o + s * high[0], o + s * low[1], o + s * high[1]};
+    sheet.size = s;
+    sheet.noise = noise * s;
+    sheet.shift = {o, o, o};
+    sheet.height = [unitHeight, o, s](double x, double y) { return o + s * unitHeight((x - o) / s, (y - o) / s); };
+}
+
+double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps)
+{
+    double widest = 0.0;
+    const auto& [u0, u1, v0, v1] = box;
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j <= steps; ++j) {
+            const double u = u0 + (u1 - u0) * i / steps, v = v0 + (v1 - v0) * j / steps;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto& p : at)
+                nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
+            widest = std::max(widest, 2.0 * nearest);
+        }
+    return widest;
+}
+
+double largestBend(const UnitHeight& height, double u, double v)
+{
+    const double h = 1e-3;
+    const double huu = (height(u + h, v) - 2 * height(u, v) + height(u - h, v)) / (h * h);
+    const double hvv = (height(u, v + h) - 2 * height(u, v) + height(u, v - h)) / (h * h);
+    const double huv = (height(u + h, v + h) - height(u + h, v - h) - height(u - h, v + h) + height(u - h, v - h)) /
+                       (4 * h * h);
+    return std::abs(0.5 * (huu + hvv)) + std::hypot(0.5 * (huu - hvv), huv);
+}
+
+SheetJudged judgedOnTheSheet(const HrbfSheet& sheet, double steepest, double gap, double allowed)
+{
+    SheetJudged j;
+    const int surface = createHrbf(sheet);
+    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
+    j.made = spline != nullptr;
+    if (!j.made) {
+        j.reason = std::to_string(sheet.count()) + " points refused: " + tolvane_test::lastError();
+        return j;
+    }
+    j.allowed = allowed;
+    j.off = heightErrorOverEveryCell(*spline, sheet) / std::sqrt(1.0 + steepest * steepest) / sheet.size;
+    j.reason = std::to_string(sheet.count()) + " points, widest gap " + std::to_string(gap);
+    return j;
+}
+
+void expectMadeWithinItsAllowance(const SheetJudged& j)
+{
+    ASSERT_TRUE(j.made) << j.reason;
+    EXPECT_LE(j.off, j.allowed) << j.reason << ": made " << j.off << " of the size off the sheet, " << j.allowed
+                                << " allowed";
+}
+
+void expectRefusedNamingTheLimit(const SheetJudged& j)
+{
+    ASSERT_FALSE(j.made) << j.reason;
+    EXPECT_NE(j.reason.find("1000"), std::string::npos) << j.reason;
+}
+
+} // namespace tolvane::test_support
