@@ -50,7 +50,7 @@ struct ScanCase {
     int perLine = 40;
     double slope = 0.0;        // Sheet::steep only
     double jitter = 0.0;       // along and across, of the spacing along and of the gap between lines
-    std::vector<int> missing;  // lines left out
+    std::vector<int> missing{};  // lines left out
     double slip = 0.0;         // a second scan raised by this many noises, 0 for one scan
     double noise = 0.0;        // the most a height strays, of the size
     double size = 1.0;
