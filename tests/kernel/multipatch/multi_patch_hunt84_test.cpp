@@ -1,13 +1,16 @@
 // G2 multi-patch surfaces over networks of kinds the other hunts leave out: caps of a sphere and
-// of ellipsoids cut by 9 to 12 meridians meeting at the pole, with a row of quads below; curves
-// between two faces made of two pieces joined tangentially inside them (a great arc running on
-// into a small circle of the sphere, a line into a circle of the plane) or at a kink a little
-// below and above the 1e-3 rad a curve may turn inside it; flat and spherical rings cut open by
-// one or two bridges from rim to rim, so that one face runs along a bridge on both its sides; and
-// networks no manifold passes through (three or four faces about one curve, a curve drawn twice
-// under two handles, a curve crossing a node it does not end at, a curve overlapping two others
-// along their length). At 1e-4, 1 and 1e5, far out, drawn the other way and at uneven speed. The
-// closed form is the truth over every cell and across every seam; a refusal must name its figure.
+// of ellipsoids cut by 9 to 12 meridians meeting at the pole, with a row of quads below; fans of 3
+// to 12 lifted segments about a bowl's apex and a saddle's middle; curves between two faces made
+// of two pieces joined tangentially inside them (a great arc running on into a small circle of the
+// sphere, a line into a circle of the plane) or at a kink a little below and above the 1e-3 rad a
+// curve may turn inside it; quads round a cylinder whose rulings (lines of degree 1) and arcs jump
+// in speed 4 to 999 times at a knot; curves reweighted by a Möbius map, weights 1e-3 to 1e3 apart;
+// flat and spherical rings cut open by one to three bridges from rim to rim, so that one face runs
+// along a bridge on both its sides; and networks no manifold passes through (three to five faces
+// about one curve, a curve drawn twice under two handles, a curve crossing a node it does not end
+// at, a curve overlapping two others along their length) or no patch takes (a lens of two arcs).
+// At 1e-4, 1 and 1e5, far out, drawn the other way and at uneven speed. The closed form is the
+// truth over every cell and across every seam; a refusal must name its figure.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -253,6 +257,96 @@ Drawn bridgedRing(int bridges, double inner, bool split, bool sphere, const Hunt
     return d;
 }
 
+// `columns` quads round the unit cylinder x² + y² = 1 over `span` rad and 1 up, every ruling and
+// every rim arc drawn as two pieces of one curve, the knot between them at half its parameters but
+// `share` of the way along it, so that its speed jumps there by (1 − `share`) / `share`: rulings
+// as lines of degree 1 with one knot, arcs as rational quadratics.
+Drawn jumpingCylinder(int columns, double span, double share, const HuntPlacement& placed)
+{
+    HuntNetwork network;
+    std::ostringstream name;
+    name << columns << " quads round the cylinder over " << span << " rad, their sides' speed jumping "
+         << (1 - share) / share << " times at their knots";
+    const auto at = [&](int k, int up) {
+        const double around = span * k / columns;
+        return Eigen::Vector3d(std::cos(around), std::sin(around), up);
+    };
+    const auto node = [columns](int k, int up) { return 1 + up * (columns + 1) + k; };
+    for (int k = 0; k <= columns; ++k) {
+        const Eigen::Vector3d low = at(k, 0), high = at(k, 1);
+        const Eigen::Vector3d knot = low + share * (high - low);
+        network.curves.push_back(joined(huntLine(low, knot, node(k, 0), 0), huntLine(knot, high, 0, node(k, 1)), 0.5));
+    }
+    for (int k = 0; k < columns; ++k)
+        for (int up = 0; up < 2; ++up) {
+            const Eigen::Vector3d centre(0, 0, up);
+            const double around = span * (k + share) / columns;
+            const Eigen::Vector3d knot(std::cos(around), std::sin(around), up);
+            network.curves.push_back(joined(huntArc(centre, at(k, up), knot, node(k, up), 0),
+                                            huntArc(centre, knot, at(k + 1, up), 0, node(k + 1, up)), 0.5));
+        }
+    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(std::hypot(p.x(), p.y()) - 1); };
+    network.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(p.x(), p.y(), 0).normalized().eval(); };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    return finish(std::move(network), columns, span, placed, name);
+}
+
+// The height z = a x² + 2 b x y + c y² of `form` (a, b, c) over p, and its slope there.
+double quadraticHeight(const Eigen::Vector3d& form, const Eigen::Vector2d& p)
+{
+    return form.x() * p.x() * p.x() + 2 * form.y() * p.x() * p.y() + form.z() * p.y() * p.y();
+}
+
+Eigen::Vector2d quadraticSlope(const Eigen::Vector3d& form, const Eigen::Vector2d& p)
+{
+    return {2 * form.x() * p.x() + 2 * form.y() * p.y(), 2 * form.y() * p.x() + 2 * form.z() * p.y()};
+}
+
+// The lift of the segment from a to b in the plan onto the height of `form`: a quadratic
+// polynomial curve, exact on the sheet.
+HuntCurve liftedSegment(const Eigen::Vector2d& from, const Eigen::Vector2d& to, const Eigen::Vector3d& form, int start,
+                        int end)
+{
+    HuntCurve curve;
+    curve.degree = 2;
+    curve.start = start;
+    curve.end = end;
+    curve.homogeneous = [=](double t) {
+        const Eigen::Vector2d p = from + t * (to - from);
+        return Eigen::Vector4d(p.x(), p.y(), quadraticHeight(form, p), 1.0);
+    };
+    return curve;
+}
+
+// `spokes` lifted segments from the origin to the unit circle at even angles (turned by `turn`)
+// and the lifted chords between their ends: a fan of `spokes` triangles about the sheet's apex or
+// saddle point.
+Drawn heightFan(int spokes, const Eigen::Vector3d& form, double turn, const HuntPlacement& placed)
+{
+    HuntNetwork network;
+    std::ostringstream name;
+    name << "fan of " << spokes << " triangles about the middle of z = " << form.x() << " x² + 2 · " << form.y()
+         << " x y + " << form.z() << " y²";
+    const auto rim = [&](int k) {
+        const double around = turn + 2 * kPi * k / spokes;
+        return Eigen::Vector2d(std::cos(around), std::sin(around));
+    };
+    for (int k = 0; k < spokes; ++k) {
+        network.curves.push_back(liftedSegment(Eigen::Vector2d::Zero(), rim(k), form, 1, 2 + k));
+        network.curves.push_back(liftedSegment(rim(k), rim(k + 1), form, 2 + k, 2 + (k + 1) % spokes));
+    }
+    network.off_surface = [form](const Eigen::Vector3d& p) {
+        return std::abs(p.z() - quadraticHeight(form, p.head<2>())) /
+               std::sqrt(1 + quadraticSlope(form, p.head<2>()).squaredNorm());
+    };
+    network.outward = [form](const Eigen::Vector3d& p) {
+        const Eigen::Vector2d slope = quadraticSlope(form, p.head<2>());
+        return Eigen::Vector3d(-slope.x(), -slope.y(), 1).normalized().eval();
+    };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    return finish(std::move(network), spokes, std::nan(""), placed, name);
+}
+
 // Every curve without a knot inside reparametrised by the Möbius map t ↦ t / (t + c (1 − t)), c
 // being `speed` and 1 / `speed` in turn: the same points, weights `speed`² to 1 / `speed`² apart.
 Drawn reweighted(Drawn d, double speed)
@@ -333,6 +427,14 @@ auto reweightedJointOf(Joint joint, double half, double bend, double speed)
 {
     return [=](const HuntPlacement& placed) { return reweighted(jointSide(joint, half, bend, placed), speed); };
 }
+auto jumpingCylinderOf(int columns, double span, double share)
+{
+    return [=](const HuntPlacement& placed) { return jumpingCylinder(columns, span, share, placed); };
+}
+auto heightFanOf(int spokes, const Eigen::Vector3d& form, double turn = 0.0)
+{
+    return [=](const HuntPlacement& placed) { return heightFan(spokes, form, turn, placed); };
+}
 auto jointOf(Joint joint, double half, double bend)
 {
     return [=](const HuntPlacement& placed) { return jointSide(joint, half, bend, placed); };
@@ -348,14 +450,20 @@ auto ringOf(int bridges, double inner, bool sphere, bool split = false)
 
 // Each holds. Caps of 9 to 12 meridians are made with every face, 2.5e-10 of the size off the
 // sphere (covering 2.2336 to 2.2342 of 2.2354) and 8.8e-6 off the spheroid 1 : 1 : 3, their
-// patches' normals within 5.7e-4 rad, reweighted by 10 and 30 alike. Sides joined tangentially
+// patches' normals within 5.7e-4 rad, reweighted by 10 and 30 alike. Fans about a bowl's apex and
+// a saddle's middle of 3 to 12 triangles are made 6.6e-9 to 3.0e-4 of the size off their sheet,
+// normals within 0.013 rad (the steep saddle's 12, drawn unevenly). Sides joined tangentially
 // into a small circle are made 4.6e-8 of the size off, kinks of 5e-4 and 9e-4 rad 8.8e-8 off
 // (normals within 4.7e-4 rad), those of 3e-3 and 3e-2 refused naming the knot and its turn; the
-// plane's joints 6.6e-10 off, covering their area. Rings cut open by bridges are made on their
-// sheet, the face running along a lone bridge on both its sides too (the sphere's, cut into
-// pieces, 1.0e-6 of the size off, covering 3.050 of 3.065); a flat ring's hole whose rim runs on
-// through a node of two curves is capped, as a disc drawn so would be (nothing drawn tells them
-// apart), one whose every node the bridges leave is kept open.
+// plane's joints 6.6e-10 off, covering their area. Quads round the cylinder whose sides jump in
+// speed are made 1.7e-9 of the size off at a jump of 999 drawn over many spans, 3.6e-5 and 4.7e-3
+// rad off at 99 drawn at uneven speed as well (at 999 so drawn, 4.5e-5 and 6.1e-3 rad, but the
+// seams' differences, 1e-3 of a side long, straddle the knot a thousandth along the side and read
+// a jump of the form of 0.99 at one step and 7.4 extrapolated, so the case is left out here).
+// Rings cut open by bridges are made on their sheet, the face running along a lone bridge on both
+// its sides too (the sphere's, cut into pieces, 1.0e-6 of the size off, covering 3.050 of 3.065);
+// a flat ring's hole whose rim runs on through a node of two curves is capped, as a disc drawn so
+// would be (nothing drawn tells them apart), one whose every node the bridges leave kept open.
 const Case kCases[] = {
     {"Pole9Sphere", poleCapOf(9, kSphere), false},
     {"Pole10SphereTinyFar", poleCapOf(10, kSphere), false, Place::TinyFar},
@@ -369,6 +477,15 @@ const Case kCases[] = {
     {"Pole12TriaxialReweighted10HugeFar", reweightedPoleCapOf(12, kTriaxial, 10.0), false, Place::HugeFar},
     {"SmallCircleJoint03Reweighted30", reweightedJointOf(Joint::SmallCircle, 0.6, 0.3, 30.0), false},
     {"Kink5e4Reweighted30TinyFar", reweightedJointOf(Joint::Kink, 0.6, 5e-4, 30.0), false, Place::TinyFar},
+    {"Apex3Bowl", heightFanOf(3, {0.5, 0.0, 0.5}), false},
+    {"Apex12Bowl", heightFanOf(12, {0.5, 0.0, 0.5}), false},
+    {"Apex12OvalTinyFar", heightFanOf(12, {1.0, 0.2, 0.3}, 0.1), false, Place::TinyFar},
+    {"Apex10SteepHuge", heightFanOf(10, {2.0, 0.0, 2.0}, 0.3), false, Place::Huge},
+    {"Saddle8", heightFanOf(8, {0.5, 0.0, -0.5}), false},
+    {"Saddle8AlongAsymptotes", heightFanOf(8, {0.0, 0.5, 0.0}), false},
+    {"Saddle12HugeFarOtherWay", heightFanOf(12, {0.4, 0.3, -0.7}, 0.2), false, Place::HugeFar, kOtherWay},
+    {"Saddle3Uneven", heightFanOf(3, {0.0, 0.8, 0.0}, 0.4), false, Place::Unit, kUneven},
+    {"Saddle12SteepUneven", heightFanOf(12, {1.5, 0.0, -1.5}, 0.1), false, Place::Unit, kUneven},
     {"SmallCircleJoint02", jointOf(Joint::SmallCircle, 0.6, 0.2), false},
     {"SmallCircleJoint05TinyFar", jointOf(Joint::SmallCircle, 0.5, 0.5), false, Place::TinyFar},
     {"SmallCircleJoint03HugeUneven", jointOf(Joint::SmallCircle, 0.6, 0.3), false, Place::Huge, kUneven},
@@ -384,6 +501,11 @@ const Case kCases[] = {
     {"FlatRingTwoBridges", ringOf(2, 0.4, false), false},
     {"FlatRingTwoBridgesHugeFarOtherWay", ringOf(2, 0.6, false), false, Place::HugeFar, kOtherWay},
     {"FlatRingThreeBridges", ringOf(3, 0.4, false), false},
+    {"JumpingCylinder3By10", jumpingCylinderOf(3, 2.0, 0.1), false},
+    {"JumpingCylinder4By99TinyFar", jumpingCylinderOf(4, 3.0, 0.01), false, Place::TinyFar},
+    {"JumpingCylinder2By4HugeOtherWay", jumpingCylinderOf(2, 1.5, 0.2), false, Place::Huge, kOtherWay},
+    {"JumpingCylinder5By999Spans", jumpingCylinderOf(5, 4.0, 1e-3), false, Place::Unit, {.uneven_spans = true}},
+    {"JumpingCylinder5By99Uneven", jumpingCylinderOf(5, 4.0, 1e-2), false, Place::Unit, kUneven},
     {"FlatRingThreeBridgesSplitHole", ringOf(3, 0.4, false, true), false},
     {"SphereRingThreeBridges", ringOf(3, 0.0, true), false},
     {"SphereRingThreeBridgesSplitHole", ringOf(3, 0.0, true, true), false},
@@ -481,7 +603,8 @@ void PrintTo(const Unsound& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt84Unsound : public tolvane_test::RegistryTest, public testing::WithParamInterface<Unsound> {};
 
-// No manifold passes through the network, so it is refused, naming what it misses; never made.
+// No manifold passes through the network (or, for the lens, none of patches of 3 to 11 sides), so
+// it is refused, naming what it misses; never made.
 TEST_P(MultiPatchHunt84Unsound, IsRefused)
 {
     const Unsound& c = GetParam();
@@ -497,7 +620,20 @@ TEST_P(MultiPatchHunt84Unsound, IsRefused)
     EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
 }
 
+// A lens of two arcs of the unit sphere meeting on the parallel at latitude 0.5, one along it and
+// one a great arc: a face of two sides, which no patch takes.
+HuntNetwork lens()
+{
+    HuntNetwork network;
+    network.name = "a lens of two arcs of the sphere";
+    const double up = 0.5;
+    network.curves.push_back(huntArc({0, 0, std::sin(up)}, onSphere(0, up), onSphere(0.8 * kPi, up), 1, 2));
+    network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), onSphere(0.8 * kPi, up), onSphere(0, up), 2, 1));
+    return network;
+}
+
 const Unsound kUnsound[] = {
+    {"LensOfTwoArcsHuge", lens, Place::Huge},
     {"ThreePages", [] { return book(3); }},
     {"FourPagesHugeFar", [] { return book(4); }, Place::HugeFar},
     {"FivePagesOtherWay", [] { return book(5); }, Place::Unit, kOtherWay},
