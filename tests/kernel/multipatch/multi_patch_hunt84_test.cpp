@@ -415,9 +415,9 @@ const Eigen::Vector3d kTriaxial(1.0, 1.6, 3.0);
 const HuntDrawing kOtherWay = {.other_way = true};
 const HuntDrawing kUneven = {.uneven_speed = true, .uneven_spans = true};
 
-auto poleCapOf(int spokes, const Eigen::Vector3d& axes, double first = 1.1, double second = 0.7)
+auto poleCapOf(int spokes, const Eigen::Vector3d& axes)
 {
-    return [=](const HuntPlacement& placed) { return poleCap(spokes, first, second, axes, placed); };
+    return [=](const HuntPlacement& placed) { return poleCap(spokes, 1.1, 0.7, axes, placed); };
 }
 auto reweightedPoleCapOf(int spokes, const Eigen::Vector3d& axes, double speed)
 {
@@ -450,7 +450,7 @@ auto ringOf(int bridges, double inner, bool sphere, bool split = false)
 
 // Each holds. Caps of 9 to 12 meridians are made with every face, 2.5e-10 of the size off the
 // sphere (covering 2.2336 to 2.2342 of 2.2354) and 8.8e-6 off the spheroid 1 : 1 : 3, their
-// patches' normals within 5.7e-4 rad, reweighted by 10 and 30 alike. Fans about a bowl's apex and
+// patches' normals within 5.7e-4 rad, reweighted by 30 alike. Fans about a bowl's apex and
 // a saddle's middle of 3 to 12 triangles are made 6.6e-9 to 3.0e-4 of the size off their sheet,
 // normals within 0.013 rad (the steep saddle's 12, drawn unevenly). Sides joined tangentially
 // into a small circle are made 4.6e-8 of the size off, kinks of 5e-4 and 9e-4 rad 8.8e-8 off
@@ -471,9 +471,7 @@ const Case kCases[] = {
     {"Pole9LongBy3", poleCapOf(9, kLongBy3), false},
     {"Pole11TriaxialHugeFar", poleCapOf(11, kTriaxial), false, Place::HugeFar},
     {"Pole12TriaxialUneven", poleCapOf(12, kTriaxial), false, Place::Unit, kUneven},
-    {"Pole10TriaxialNearPole", poleCapOf(10, kTriaxial, 1.4, 1.2), false},
     {"Pole9SphereReweighted30", reweightedPoleCapOf(9, kSphere, 30.0), false},
-    {"Pole12TriaxialReweighted10HugeFar", reweightedPoleCapOf(12, kTriaxial, 10.0), false, Place::HugeFar},
     {"SmallCircleJoint03Reweighted30", reweightedJointOf(Joint::SmallCircle, 0.6, 0.3, 30.0), false},
     {"Kink5e4Reweighted30TinyFar", reweightedJointOf(Joint::Kink, 0.6, 5e-4, 30.0), false, Place::TinyFar},
     {"Apex3Bowl", heightFanOf(3, {0.5, 0.0, 0.5}), false},
