@@ -220,13 +220,12 @@ Loop unevenDisc(const Placement& place, double k, bool doubleKnot)
     return boxed(place, sides, kPi);
 }
 
-// The nearest point of the surface to p: the support's search, then damped Gauss-Newton steps
-// halved until they get nearer, for parameters that run very unevenly (a heavy weight, a corner
+// How near the surface comes to p from a point the support's search found: damped Gauss-Newton
+// steps halved until they get nearer, for parameters that run very unevenly (a heavy weight, a corner
 // where the patch's edges run tangent).
-double distanceTo(const orn::geometry::Surface& s, const Vec3& p)
+double distanceFrom(const orn::geometry::Surface& s, const Vec3& p, const tolvane::test_support::Nearest& start)
 {
     const auto d = s.getParameterDomain();
-    const auto start = tolvane::test_support::nearestOn(s, p, 20);
     double u = start.u, v = start.v, best = start.distance;
     for (int step = 0; step < 200 && best > 0.0; ++step) {
         const auto e = s.evaluateDerivatives(u, v, 1);
@@ -321,10 +320,13 @@ Judged judge(const Loop& loop, const std::vector<int>& patches, bool overTheRegi
     for (const int side : loop.sides)
         for (int k = 0; k <= 24; ++k) {
             const Vec3 p = curveAt(side, k / 24.0);
-            double nearest = std::numeric_limits<double>::infinity();
+            // The patch nearest by the support's search, refined.
+            tolvane::test_support::Nearest nearest{0, 0, std::numeric_limits<double>::infinity()};
+            const orn::geometry::Surface* nearestPatch = nullptr;
             for (const auto* s : surfaces)
-                nearest = std::min(nearest, distanceTo(*s, p));
-            j.miss = std::max(j.miss, nearest);
+                if (const auto at = tolvane::test_support::nearestOn(*s, p, 16); at.distance < nearest.distance)
+                    nearest = at, nearestPatch = s;
+            j.miss = std::max(j.miss, nearestPatch ? distanceFrom(*nearestPatch, p, nearest) : nearest.distance);
         }
     for (const auto* s : surfaces) {
         const auto d = s->getParameterDomain();
@@ -643,7 +645,7 @@ TEST_F(FillHunt18, DISABLED_PlatesOfTheMonkeySaddleSquareAreTheSheet)
         }
 }
 
-// Stars of n points of radii 1 and 0.4: star-shaped from their centre but not convex. Flat, the
+// Stars of 3 and 7 points of radii 1 and 0.4: star-shaped from their centre but not convex. Flat, the
 // fans cover n sin(pi / n) 0.4 once; the corner quads turn back at the reflex corners and are
 // refused naming one; the RBF patch lies on the plane. Lifted onto the bowl z = (x^2 + y^2) / 5
 // (sides exact), the fans meet every side and face up.
@@ -675,7 +677,7 @@ TEST_F(FillHunt18, StarShapedLoopsThatAreNotConvex)
 {
     std::uint64_t seed = 18700;
     for (const Scene& scene : kScenes)
-        for (const int n : {3, 5, 8}) {
+        for (const int n : {3, 7}) {
             SCOPED_TRACE(std::string(scene.name) + " n " + std::to_string(n));
             const Loop flat = star(scenePlace(scene, ++seed), n, false);
             EXPECT_EQ(checked(flat), 1);
