@@ -477,8 +477,11 @@ TEST_F(FillHunt18, SpikesRunningBackAlongThemselvesAreRefused)
 }
 
 // The unit disc of rational quarter circles run with weights 1e-3 or 1e3, plain or with a double
-// knot inside each side: the same disc as evenly run arcs give; the fans and quads cover its area
-// once inside the circle, the RBF patch lies on its plane.
+// knot inside each side (the weights spanning 1e6 inside a side): the fans and quads cover its area
+// once inside the circle, the RBF patch lies on its plane. Read at even steps of their parameters,
+// where nearly all of each side is crowded into a thousandth of its interval, the fills once seemed
+// to cover 0.04 to 2.6 of pi and miss a side by 2e-2 of the size; by Green's theorem round their
+// edges and by damped nearest points they are whole.
 TEST_F(FillHunt18, DiscsOfUnevenlyRunRationalQuarters)
 {
     std::uint64_t seed = 18300;
@@ -599,7 +602,11 @@ Loop monkeyPolygon(const Placement& place, int n)
 // Round the monkey saddle's flat point: the four-sided loop's Coons patch is the sheet (x^3 and
 // x y^2 are each reproduced by the bilinear blend), to 1e-9 of the size; the fans of 3 to 6 sides
 // meet every side and face the sheet's way; the RBF patch meets the sides, but for the square at
-// sizes 1 and 1e-4, which it refuses naming its miss, 1.6e-2 of the size (at 1e5 it is made).
+// sizes 1 and 1e-4, which it refuses naming its miss, 1.6e-2 of the size (1.9e-2 at size 10), while
+// from size 100 up it is made meeting them: NSidedPatchParameters::updateRBFParameters takes 20, 15
+// or 10 samples per curve by the position tolerance in model units (below 1e-3, below 1e-2,
+// above), so the same loop is sampled and fitted otherwise at another size, and the fit through 20
+// samples a side misses the square's sides where the fit through 10 meets them.
 TEST_F(FillHunt18, PolygonsRoundTheMonkeySaddlesFlatPoint)
 {
     std::uint64_t seed = 18600;
@@ -640,8 +647,9 @@ TEST_F(FillHunt18, DISABLED_PlatesOfTheMonkeySaddleSquareAreTheSheet)
             const int plate = create_enhanced_surface(&p);
             char why[512] = {};
             get_plate_last_error(why, sizeof why);
-            ASSERT_GT(plate, 0) << why;
-            expectSound(loop, {plate}, 1e-6 * size, 1e-3);
+            EXPECT_GT(plate, 0) << why;
+            if (plate > 0)
+                expectSound(loop, {plate}, 1e-6 * size, 1e-3);
         }
 }
 
