@@ -266,6 +266,7 @@ struct Loop {
     Face outline;
     std::vector<std::size_t> walk;
     bool face;
+    double turning; // in all, along its sides and at its corners
 };
 
 // Points along a curve, its ends among them.
@@ -280,37 +281,32 @@ std::vector<Eigen::Vector3d> curveSamples(const orn::geometry::Curve& curve)
     return points;
 }
 
-// Whether the curve lies in one plane through `centre`, within the joint tolerance of its own size.
-bool inPlaneThrough(const orn::geometry::Curve& curve, const Eigen::Vector3d& centre)
+// How far the farthest of the points lies off the plane through `centre` they lie nearest, or
+// through their mean where `centre` is none.
+double offPlane(const std::vector<Eigen::Vector3d>& points, const std::optional<Eigen::Vector3d>& centre)
 {
-    const std::vector<Eigen::Vector3d> points = curveSamples(curve);
     Eigen::MatrixXd from_centre(static_cast<Eigen::Index>(points.size()), 3);
     for (std::size_t k = 0; k < points.size(); ++k)
-        from_centre.row(static_cast<Eigen::Index>(k)) = (points[k] - centre).transpose();
+        from_centre.row(static_cast<Eigen::Index>(k)) = points[k].transpose();
+    const Eigen::RowVector3d through =
+        centre ? Eigen::RowVector3d(centre->transpose()) : Eigen::RowVector3d(from_centre.colwise().mean());
+    from_centre.rowwise() -= through;
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(from_centre, Eigen::ComputeFullV);
-    const Eigen::Vector3d normal = svd.matrixV().col(2);
-    const double tolerance = joint_tolerance({&curve});
-    return std::all_of(points.begin(), points.end(),
-                       [&](const Eigen::Vector3d& p) { return std::abs((p - centre).dot(normal)) <= tolerance; });
+    return (from_centre * svd.matrixV().col(2)).cwiseAbs().maxCoeff();
 }
 
-// How far a cap's corners may leave one plane, of the network's size: as far as points_quadric
-// lets its points leave the ellipsoid.
+// How far a cap's corners may leave one plane, of the network's size, and the curves their
+// ellipsoid for caps to be taken: as far as points_quadric lets its points leave a quadric.
 constexpr double kCornersInPlane = 1e-5;
 
-// Whether the corners the walk leaves lie in one plane within kCornersInPlane of `size`: a loop of
-// central sections through skew corners (a band's rim zigzagging between latitudes) is no image
-// of a polyhedron's face, but a hole.
-bool cornersInPlane(const CurveNetwork& network, const std::vector<HalfEdge>& half_edges,
-                    const std::vector<std::size_t>& walk, double size)
+// The corners the walk leaves.
+std::vector<Eigen::Vector3d> walkCorners(const CurveNetwork& network, const std::vector<HalfEdge>& half_edges,
+                                         const std::vector<std::size_t>& walk)
 {
-    Eigen::MatrixXd corners(static_cast<Eigen::Index>(walk.size()), 3);
-    for (std::size_t k = 0; k < walk.size(); ++k)
-        corners.row(static_cast<Eigen::Index>(k)) = network.get_node(half_edges[walk[k]].from).position.transpose();
-    const Eigen::RowVector3d middle = corners.colwise().mean();
-    corners.rowwise() -= middle;
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(corners, Eigen::ComputeFullV);
-    return (corners * svd.matrixV().col(2)).cwiseAbs().maxCoeff() <= kCornersInPlane * size;
+    std::vector<Eigen::Vector3d> corners;
+    for (std::size_t half_edge : walk)
+        corners.push_back(network.get_node(half_edges[half_edge].from).position);
+    return corners;
 }
 
 // The diagonal of the box round the network's curves.
@@ -326,22 +322,30 @@ double networkSize(const CurveNetwork& network, const CurveMap& curves)
 // How far (rad) a node's normal may leave the ellipsoid's, as a drawn surface's may leave its ribbons'.
 constexpr double kEllipsoidNormal = 1e-2;
 
-// The centre of the ellipsoid every curve of the network lies on, every node's normal square to
-// it and all facing one way; none where they lie on no one ellipsoid.
-std::optional<Eigen::Vector3d> ellipsoidCentre(const CurveNetwork& network, const CurveMap& curves)
+// The ellipsoid every curve of the network lies on, as near as the points pin it: its centre, and
+// how far the farthest point lies off it, of the network's size.
+struct Ellipsoid {
+    Eigen::Vector3d centre;
+    double off = 0.0;
+};
+
+// The ellipsoid every curve of the network lies on, every node's normal square to it and all
+// facing one way; none where they lie on no one ellipsoid.
+std::optional<Ellipsoid> ellipsoidOf(const CurveNetwork& network, const CurveMap& curves)
 {
     std::vector<Eigen::Vector3d> points;
     for (int curve_id : network.get_curve_ids()) {
         const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
         points.insert(points.end(), samples.begin(), samples.end());
     }
-    const std::optional<gregory_patch::HeldSurface> quadric = gregory_patch::points_quadric(points);
-    if (!quadric || !quadric->ellipsoid())
+    const std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(points);
+    if (!fit || !fit->surface.ellipsoid())
         return std::nullopt;
+    const gregory_patch::HeldSurface& quadric = fit->surface;
     int outward = 0, inward = 0;
     for (int id : network.get_node_ids()) {
         const CurveNetworkNode& node = network.get_node(id);
-        const Eigen::Vector3d normal = quadric->normal(node.position);
+        const Eigen::Vector3d normal = quadric.normal(node.position);
         const double turn = std::atan2(normal.cross(node.normal).norm(), normal.dot(node.normal));
         outward += turn <= kEllipsoidNormal ? 1 : 0;
         inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
@@ -350,7 +354,7 @@ std::optional<Eigen::Vector3d> ellipsoidCentre(const CurveNetwork& network, cons
     if (outward != nodes && inward != nodes)
         return std::nullopt;
     // Where its gradient A q + b vanishes.
-    return Eigen::Vector3d(quadric->middle - quadric->scale * quadric->a.ldlt().solve(quadric->b));
+    return Ellipsoid{quadric.middle - quadric.scale * quadric.a.ldlt().solve(quadric.b), fit->off};
 }
 
 // Takes for faces the loops that cap a closed network: where every curve lies on one ellipsoid
@@ -389,16 +393,37 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
     }
     if (caps.empty() || !std::all_of(bounded.begin(), bounded.end(), [](bool b) { return b; }))
         return;
-    const std::optional<Eigen::Vector3d> centre = ellipsoidCentre(network, curves);
-    if (!centre)
+    const std::optional<Ellipsoid> ellipsoid = ellipsoidOf(network, curves);
+    if (!ellipsoid)
         return;
     const double size = networkSize(network, curves);
+    const double drawn_within = std::max(kCornersInPlane, ellipsoid->off);
     for (std::size_t k : caps) {
-        if (!cornersInPlane(network, half_edges, loops[k].walk, size))
+        if (!(offPlane(walkCorners(network, half_edges, loops[k].walk), std::nullopt) <= drawn_within * size))
             return;
-        for (std::size_t half_edge : loops[k].walk)
-            if (!inPlaneThrough(*curves.at(half_edges[half_edge].curve_id), *centre))
+        for (std::size_t half_edge : loops[k].walk) {
+            const orn::geometry::Curve& curve = *curves.at(half_edges[half_edge].curve_id);
+            if (!(offPlane(curveSamples(curve), ellipsoid->centre) <= std::max(joint_tolerance({&curve}), drawn_within * size)))
                 return;
+        }
+    }
+    // Drawn on no ellipsoid as near as points_quadric reads one, only pinned to one (a net bumped
+    // off it by 3e-5 to 1e-4 of its size fits one to 1.3e-5 and 2.6e-5), the loops are caps as
+    // far as they are drawn, but the patches hold to no surface across them: taken so, the caps
+    // of prisms' nets bulged 0.045 and 0.19 of the size and 0.23 and 0.81 rad off the ellipsoid,
+    // and left out they left the network open, 6 faces of 8 made as if whole.
+    if (ellipsoid->off > kCornersInPlane) {
+        const Loop& cap = loops[caps.front()];
+        std::ostringstream text;
+        text.precision(3);
+        text << "the loop of curves";
+        for (int id : cap.outline.curve_ids)
+            text << " " << id;
+        text << " closes the network as a cap turning by " << cap.turning
+             << " rad, less than a face's quarter turn, on an ellipsoid its curves fit only to " << ellipsoid->off
+             << " of their size, more than " << kCornersInPlane
+             << ": no surface holds a face across it, and left out it would leave the network open";
+        throw std::runtime_error(text.str());
     }
     for (std::size_t k : caps)
         loops[k].face = true;
@@ -546,7 +571,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             continue;
         const bool is_face = turnsAsFace(turning, corner_turning, alone);
         if (is_face || !turns_back)
-            loops.push_back({std::move(face), std::move(walk), is_face});
+            loops.push_back({std::move(face), std::move(walk), is_face, turning});
     }
     takeCaps(network, curves, half_edges, loops);
     std::vector<Face> faces;

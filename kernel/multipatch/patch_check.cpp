@@ -640,9 +640,9 @@ std::optional<Eigen::VectorXd> takeLeastQuadric(const Eigen::MatrixXd& rows, Hel
     return sigma;
 }
 
-// The quadric the points' monomials fit least off, in the frame of the points' box; none where
-// they span no box or fit a family of quadrics.
-std::optional<HeldSurface> leastQuadricThrough(const std::vector<Eigen::Vector3d>& points)
+// The quadric the points' monomials fit least off, in the frame of the points' box, and the
+// monomials' singular values; none where they span no box or fit a family of quadrics.
+std::optional<std::pair<HeldSurface, Eigen::VectorXd>> leastQuadricFit(const std::vector<Eigen::Vector3d>& points)
 {
     Eigen::AlignedBox3d box;
     for (const Eigen::Vector3d& point : points)
@@ -655,9 +655,18 @@ std::optional<HeldSurface> leastQuadricThrough(const std::vector<Eigen::Vector3d
     Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
     for (std::size_t k = 0; k < points.size(); ++k)
         monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
-    if (!takeLeastQuadric(monomials, held))
+    std::optional<Eigen::VectorXd> sigma = takeLeastQuadric(monomials, held);
+    if (!sigma)
         return std::nullopt;
-    return held;
+    return std::make_pair(held, std::move(*sigma));
+}
+
+std::optional<HeldSurface> leastQuadricThrough(const std::vector<Eigen::Vector3d>& points)
+{
+    const auto fit = leastQuadricFit(points);
+    if (!fit)
+        return std::nullopt;
+    return fit->first;
 }
 
 // How far (rad) the ribbons' normals may leave the member of a pencil of quadrics they pick, as
@@ -1088,23 +1097,50 @@ std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides)
     return closeQuadricKeptTo(sides, std::numeric_limits<double>::infinity());
 }
 
+namespace {
+
+// How far the farthest of the points lies off the quadric, over its frame's size: its value
+// over its gradient, to first order.
+double farthestOff(const std::vector<Eigen::Vector3d>& points, const HeldSurface& held)
+{
+    double farthest = 0.0;
+    for (const Eigen::Vector3d& p : points) {
+        const Eigen::Vector3d q = (p - held.middle) / held.scale;
+        const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
+        const double off = std::abs(value) / (2 * held.normal(p).norm());
+        if (std::isnan(off))
+            return std::numeric_limits<double>::infinity();
+        farthest = std::max(farthest, off);
+    }
+    return farthest;
+}
+
+} // namespace
+
 std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points)
 {
     if (points.size() < 10)
         return std::nullopt;
     std::optional<HeldSurface> quadric = leastQuadricThrough(points);
-    if (!quadric)
+    if (!quadric || !(farthestOff(points, *quadric) <= kQuadricFit))
         return std::nullopt;
-    HeldSurface& held = *quadric;
-    held.kind = "quadric";
-    for (const Eigen::Vector3d& p : points) {
-        const Eigen::Vector3d q = (p - held.middle) / held.scale;
-        // Off the quadric by its value over its gradient, to first order.
-        const double value = q.dot(held.a * q) + 2 * held.b.dot(q) + held.c;
-        if (!(std::abs(value) <= kQuadricFit * 2 * held.normal(p).norm()))
-            return std::nullopt;
-    }
-    return held;
+    quadric->kind = "quadric";
+    return quadric;
+}
+
+std::optional<PointsFit> pinned_points_quadric(const std::vector<Eigen::Vector3d>& points)
+{
+    if (points.size() < 10)
+        return std::nullopt;
+    const auto fit = leastQuadricFit(points);
+    if (!fit)
+        return std::nullopt;
+    PointsFit pinned{fit->first, farthestOff(points, fit->first)};
+    pinned.surface.kind = "quadric";
+    if (!(pinned.off <= kQuadricFit ||
+          (pinned.off <= kPinnedFit && fit->second(9) / fit->second(8) <= kPinnedRatio)))
+        return std::nullopt;
+    return pinned;
 }
 
 std::optional<HeldSurface> facing_quadric(const std::vector<Ribbon>& sides)

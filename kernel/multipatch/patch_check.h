@@ -110,6 +110,15 @@ std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides);
 // where they fit no quadric, or a family of them.
 std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points);
 
+// The quadric the points fit least squares, within 1e-5 of their box's size or within 1e-3 where
+// they pin it (as fitted_quadric reads it), and how far the farthest of them lies off it, over
+// that size; none where they fit no such quadric, or a family of them.
+struct PointsFit {
+    HeldSurface surface;
+    double off = 0.0;
+};
+std::optional<PointsFit> pinned_points_quadric(const std::vector<Eigen::Vector3d>& points);
+
 // The quadric the sides' points fit within 1e-5, where the ribbons' normals face as its own, within
 // a right angle, at every point; none where some face against it. Parts of a network that meet at
 // no node may be drawn facing either way: read off one quadric facing as most of them do, two grids

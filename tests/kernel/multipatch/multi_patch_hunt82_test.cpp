@@ -275,7 +275,11 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 // turn within the surface, 0.567 to 0.998 rad (main made them with their caps left out). Prisms'
 // nets bumped by 1e-6 are made with every face 3.0e-7 of the size off, by 3e-6 round 1 : 1 : 8
 // refused naming a side's turn of 1.16 rad (main left the caps out of both); at 1e5 far out made
-// with every face 2.4e-12 off or refused naming 1.22 rad. Skew rims and openings round the long
+// with every face 2.4e-12 off or refused naming 1.22 rad. Bumped by 1e-4 round 1 : 1 : 3, and by
+// 3e-5 round 1 : 1 : 8 at 1e4 far out, they fit an ellipsoid only to 2.6e-5 and 1.3e-5 of their
+// size, and are refused naming that and the caps' turns, 1.54 and 0.738 rad (main left the caps
+// out, made 6 faces of 8 and 4 of 6, 0.026 and 0.045 of the size and 0.089 and 0.091 rad off;
+// taken as faces they bulged 0.045 and 0.19 of the size and 0.23 and 0.81 rad off). Skew rims and openings round the long
 // and triaxial ellipsoids keep their holes, their corners in no one plane: the bands round 1 : 1 : 8
 // and 1 : 1 : 3 made 5.0e-16 and 1.6e-13 of the size off (the latter's rim, corners at latitudes
 // 0.6 and 0.4 in turn, was capped and refused naming 0.829 rad while corners went unchecked), the
@@ -292,6 +296,8 @@ const Case kCases[] = {
     {"Prism5LongBy8Bumped3e6Huge", prismOf(5, kLongBy8, 3e-6), true, Place::Huge},
     {"Prism4LongBy8HugeFar", prismOf(4, kLongBy8, 0.0), true, Place::HugeFar},
     {"Prism6LongBy3HugeFarOtherWay", prismOf(6, kLongBy3, 0.0), true, Place::HugeFar, kOtherWay},
+    {"Prism6LongBy3Bumped1e4", prismOf(6, kLongBy3, 1e-4), true},
+    {"Prism4LongBy8Bumped3e5GreatFar", prismOf(4, kLongBy8, 3e-5), true, Place::GreatFar},
     {"SkewBand6LongBy8", prismOf(6, kLongBy8, 0.0, 0.3), false},
     {"Dome6Below10LongBy3Zig30", domeOf(6, 0.1, kLongBy3, 0.3), false},
     {"Dome6Below10TriaxialZig20TinyFar", domeOf(6, 0.1, kTriaxial, 0.2), false, Place::TinyFar},
@@ -314,29 +320,24 @@ INSTANTIATE_TEST_SUITE_P(Pyramids, MultiPatchHunt82Pyramid, testing::ValuesIn(kP
 
 // Not yet. Caused by the caps being taken (main left them out): the prism's net round 1 : 1 : 3
 // bumped by 1e-5 is made with the patches' own normals parting by 1.1e-4 rad (main left the caps
-// out, 6 faces of 8, its seams 2.6e-8). Only at the middles of the caps' sides: there the cuts
-// across the side quads, held to the quadric their curves miss by up to 1.3e-6 of the size, end,
-// and the pieces' corners, their normals read along the cut laid on the quadric, meet the caps'
-// ribbons 1.06e-4 to 1.10e-4 rad apart (the pieces' normals run on smoothly to within 1e-6 of the
-// corner, so the parting is the surface's, not the quotient's). The jets the measure extrapolates
-// read beside such in-line corners, 3e-8 apart, and the kernel's seam check samples each half
-// side between its ends only, so neither sees it. Not the caps' hold: unheld, the caps part the
-// same.
+// out, 6 faces of 8, its seams 2.6e-8). At the caps' corners, nodes: there the ribbons of the
+// curves meeting, each read off the quadric its own faces' sides fit, part by 6.2e-5 rad, and the
+// cap's patch and a side quad's meet 1.06e-4 and 1.10e-4 apart at the ends of their shared side,
+// 3.8e-7 a thousandth of it in and 5e-9 a hundredth in; the kernel's seam check samples each side
+// between its ends only, so never sees it. Read at the seams' ends, the patches' own normals
+// refuse it naming 1.06e-4, but part as far beyond the tolerance in surfaces made and judged
+// sound elsewhere: bands round flat elliptic cylinders by 3.09e-4 at a node, a band with a
+// steeply cut rim by 1.23e-4 where a cut across a face ends, nodes a few tolerances apart by 0.131.
 // Alike on main: the openings of domes turning by more than a quarter turn (to −0.25 and −0.4,
 // and the skew one of corners at −0.1 and −0.4), and the skew rims of the band round the sphere
-// at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04; prisms' nets bumped
-// by 1e-4 round 1 : 1 : 3, and by 3e-5 round 1 : 1 : 8 at 1e4 far out, fit no quadric within 1e-5
-// and are made with their caps left out, 6 faces of 8 and 4 of 6, 0.026 and 0.045 of the size and
-// 0.089 and 0.091 rad off; hemispheres of octants round 1 : 1 : 8 are made 0.146 of the size and
-// 1.54 rad off as sound.
+// at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04; hemispheres of
+// octants round 1 : 1 : 8 are made 0.146 of the size and 1.54 rad off as sound.
 const Case kFaults[] = {
     {"Prism6LongBy3Bumped1e5", prismOf(6, kLongBy3, 1e-5), true},
     {"Dome4Below25SphereTinyFar", domeOf(4, 0.25, kSphere), false, Place::TinyFar},
     {"Dome5Below40SphereOtherWay", domeOf(5, 0.4, kSphere), false, Place::Unit, kOtherWay},
     {"Dome4Below10SphereZig30", domeOf(4, 0.1, kSphere, 0.3), false},
     {"SkewBand6SphereOtherWay", prismOf(6, kSphere, 0.0, 0.4), false, Place::Unit, kOtherWay},
-    {"Prism6LongBy3Bumped1e4", prismOf(6, kLongBy3, 1e-4), true},
-    {"Prism4LongBy8Bumped3e5GreatFar", prismOf(4, kLongBy8, 3e-5), true, Place::GreatFar},
     {"HemisphereLongBy8", hemisphereOf(kLongBy8), false},
     {"HemisphereLongBy8HugeOtherWay", hemisphereOf(kLongBy8), false, Place::Huge, kOtherWay},
 };
