@@ -232,25 +232,109 @@ double carriedAgreement(const CurveNetwork& network, const CurveMap& curves, int
         carriedAlong(*curves.at(curve_id), start == from, network.get_node(from).normal));
 }
 
+// Whether some cycle of curves crosses an odd count of those in `twisted`, their sides joined
+// crosswise: where none does, turning nodes over joins the same sides, and the network still has
+// two sides.
+bool crossesOddly(const CurveNetwork& network, const std::set<int>& twisted)
+{
+    std::map<int, bool> side;
+    for (int root : network.get_node_ids()) {
+        if (!side.emplace(root, false).second)
+            continue;
+        for (std::deque<int> reached{root}; !reached.empty(); reached.pop_front()) {
+            const int id = reached.front();
+            for (int curve_id : network.get_node(id).incident_curves) {
+                const auto [start, end] = network.get_curve_endpoints(curve_id);
+                const int other = start == id ? end : start;
+                const bool across = side.at(id) != twisted.contains(curve_id);
+                const auto [found, added] = side.emplace(other, across);
+                if (added)
+                    reached.push_back(other);
+                else if (found->second != across)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// From `twisted`, joins or parts crosswise one of the curves in `free` at a time, whichever
+// traces the most loops, while that traces more.
+std::set<int> mostLoopsTwisted(const network_topology::LoopCount& loops, std::set<int> twisted,
+                               const std::vector<int>& free)
+{
+    const auto toggle = [&](int curve_id) {
+        if (!twisted.insert(curve_id).second)
+            twisted.erase(curve_id);
+    };
+    for (int traced = loops({}, twisted);;) {
+        std::optional<int> best;
+        int best_traced = traced;
+        for (int curve_id : free) {
+            toggle(curve_id);
+            if (const int now = loops({}, twisted); now > best_traced) {
+                best = curve_id;
+                best_traced = now;
+            }
+            toggle(curve_id);
+        }
+        if (!best)
+            return twisted;
+        toggle(*best);
+        traced = best_traced;
+    }
+}
+
+// The half twist of a one-sided band shows in the faces: joined crosswise across some curves
+// whose comparisons are doubtful or read turned over, it traces more loops (its own faces and its
+// one rim) than any orientation of its nodes, and no turning of nodes joins the same sides. The
+// sides are joined crosswise where the carried normal reads below kTurnedOver, and where it reads
+// against at all: turning a node over turns every comparison at it, so the latter joins the same
+// sides, and the doubtful comparisons are the same, however turnDoubtfulBranches took the nodes,
+// and the twist is found even where turning them spread it over several curves, each read less
+// turned over: a band of five quads 1.6 wide, seven of its ten nodes taken by doubtful
+// comparisons and three of those turned over, read it at −0.466, −0.911 and −0.238, where joining
+// the first two alone crosswise traced no more loops than its nodes oriented. From either set, the doubtful curves join or part crosswise while that
+// traces more: across a band of three quads 1.4 wide it reads turned over at four curves of nine,
+// and joined there crosswise traces two loops where its nodes oriented trace three, round a torus.
 void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
 {
+    std::map<int, double> agreement;
     std::set<int> turned;
-    for (int curve_id : network.get_curve_ids())
-        if (carriedAgreement(network, curves, curve_id, network.get_curve_endpoints(curve_id).first) < kTurnedOver)
+    std::set<int> against;
+    std::vector<int> doubtful;
+    for (int curve_id : network.get_curve_ids()) {
+        const double a = carriedAgreement(network, curves, curve_id, network.get_curve_endpoints(curve_id).first);
+        agreement[curve_id] = a;
+        if (a < kTurnedOver)
             turned.insert(curve_id);
-    if (turned.empty())
+        if (a < 0)
+            against.insert(curve_id);
+        if (std::abs(a) < kDoubtful)
+            doubtful.push_back(curve_id);
+    }
+    if (against.empty() && doubtful.empty())
         return;
     const network_topology::LoopCount loops(network, curves);
-    if (loops({}, turned) <= loops({}, {}))
-        return;
-    for (int curve_id : network.get_curve_ids())
-        if (turned.contains(curve_id)) {
-            const auto [start, end] = network.get_curve_endpoints(curve_id);
-            throw std::runtime_error("the network has no two sides: the surface's normal carried round the curves "
-                                     "arrives turned over at curve " + std::to_string(curve_id) + " (from node " +
-                                     std::to_string(start) + " to node " + std::to_string(end) +
-                                     "), as round a band with a half twist, so its patches cannot all face one way");
-        }
+    const int oriented = loops({}, {});
+    for (const std::set<int>& start : {turned, against}) {
+        const std::set<int> twisted = mostLoopsTwisted(loops, start, doubtful);
+        const int traced = loops({}, twisted);
+        if (traced <= oriented || !crossesOddly(network, twisted))
+            continue;
+        const int most_turned = *std::min_element(twisted.begin(), twisted.end(), [&](int a, int b) {
+            return agreement.at(a) < agreement.at(b);
+        });
+        const auto [start_node, end_node] = network.get_curve_endpoints(most_turned);
+        std::ostringstream reason;
+        reason << "the network has no two sides: the surface's normal carried round the curves arrives turned over "
+                  "at curve " << most_turned << " (from node " << start_node << " to node " << end_node
+               << ", meeting its neighbour's at a cosine of " << agreement.at(most_turned)
+               << "), as round a band with a half twist: with its sides joined crosswise at " << twisted.size()
+               << " curves it traces " << traced << " loops, where with its nodes facing one way it traces "
+               << oriented << ", so its patches cannot all face one way";
+        throw std::runtime_error(reason.str());
+    }
 }
 
 // The nodes a tree grew from `child` on, itself included.

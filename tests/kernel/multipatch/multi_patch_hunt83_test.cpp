@@ -192,32 +192,16 @@ TEST_P(MultiPatchHunt83Mobius, IsRefusedAsOneSided)
     EXPECT_NE(m.made.reason.find("no two sides"), std::string::npos) << m.made.reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(Wide, MultiPatchHunt83Mobius,
-                         testing::Values(MobiusCase{"seven_round_half_0_9_huge_other_way", 7, 0.9, GridPlace::Huge,
-                                                    true},
-                                         MobiusCase{"four_round_half_0_7_tiny_far", 4, 0.7, GridPlace::TinyFar,
-                                                    false},
-                                         MobiusCase{"six_round_half_0_9_tiny_far_other_way", 6, 0.9,
-                                                    GridPlace::TinyFar, true},
-                                         MobiusCase{"eight_round_half_0_8_huge", 8, 0.8, GridPlace::Huge, false}),
-                         tolvane_test::caseName<MobiusCase>);
-
-// Not yet, and from this change: where main refuses them as having no two sides, five round 1.6
-// wide at 1 is refused as "the faces cannot all be traced: no face the node normals trace has
-// curves 20002 20004 on its boundary" (main: turned over at curve 20003), five round 1.6 wide at
-// 1e5 the other way likewise (curves 20005 20013), five round 1.8 wide the other way (curves 20003
-// 20012) and four round 1.8 wide (curves 20001 20002). Carried along its curves, its normals
-// arrive within 0.24 to 0.94 of their neighbours' (five round 1.6 wide, as oriented), and seven
-// of its ten nodes are now taken by doubtful comparisons; turnDoubtfulBranches turns three over to trace more
-// loops, which leaves the twist read over two curves (arriving at −0.466 and −0.911, a third at
-// −0.238) rather than one, and requireOneSide, joining the loops crosswise at both, counts 5
-// loops as with the nodes oriented,
-// so it lets the band through to a tracing that fails. Three round, 1.4 to 1.8 wide, at every
-// place and either way, and from main alike: traced as one face of ten curves, one curve twice,
-// and refused for that face wrapping round more than a right angle.
+// The four and five round as wide refused, before the twist was sought whatever the doubtful
+// nodes did, as faces that cannot all be traced, turnDoubtfulBranches having spread it over two
+// curves; the three round for a face of ten curves wrapping round more than a right angle.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Faults, MultiPatchHunt83Mobius,
-    testing::Values(MobiusCase{"five_round_half_0_8", 5, 0.8, GridPlace::Unit, false},
+    Wide, MultiPatchHunt83Mobius,
+    testing::Values(MobiusCase{"seven_round_half_0_9_huge_other_way", 7, 0.9, GridPlace::Huge, true},
+                    MobiusCase{"four_round_half_0_7_tiny_far", 4, 0.7, GridPlace::TinyFar, false},
+                    MobiusCase{"six_round_half_0_9_tiny_far_other_way", 6, 0.9, GridPlace::TinyFar, true},
+                    MobiusCase{"eight_round_half_0_8_huge", 8, 0.8, GridPlace::Huge, false},
+                    MobiusCase{"five_round_half_0_8", 5, 0.8, GridPlace::Unit, false},
                     MobiusCase{"five_round_half_0_8_huge_other_way", 5, 0.8, GridPlace::Huge, true},
                     MobiusCase{"five_round_half_0_9_other_way", 5, 0.9, GridPlace::Unit, true},
                     MobiusCase{"four_round_half_0_9", 4, 0.9, GridPlace::Unit, false},
