@@ -118,16 +118,23 @@ TEST(ClosestCurvePoints, SegmentPairsAreNeverBeatenByDenseSamples)
     for (const unsigned seed : {1u, 2u, 3u, 4u}) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        // Three coordinates, the last drawn first as GCC took them when they stood as one call's
+        // arguments.
+        const auto anyPoint = [&] {
+            const double z = unit(random);
+            const double y = unit(random);
+            const double x = unit(random);
+            return Eigen::Vector3d(x, y, z);
+        };
         for (int k = 0; k < 60; ++k) {
             const double offset = seed == 4u ? 1e5 : 0.0;
             const Eigen::Vector3d shift = Eigen::Vector3d::Constant(offset);
-            const Eigen::Vector3d p0 = shift + Eigen::Vector3d(unit(random), unit(random), unit(random));
-            const Eigen::Vector3d p1 = shift + Eigen::Vector3d(unit(random), unit(random), unit(random));
-            const Eigen::Vector3d q0 = shift + Eigen::Vector3d(unit(random), unit(random), unit(random));
+            const Eigen::Vector3d p0 = shift + anyPoint();
+            const Eigen::Vector3d p1 = shift + anyPoint();
+            const Eigen::Vector3d q0 = shift + anyPoint();
             // Every third pair runs nearly parallel.
-            const Eigen::Vector3d q1 = k % 3 == 0
-                                           ? Eigen::Vector3d(q0 + (p1 - p0) * (1.0 + 1e-9 * unit(random)))
-                                           : Eigen::Vector3d(shift + Eigen::Vector3d(unit(random), unit(random), unit(random)));
+            const Eigen::Vector3d q1 = k % 3 == 0 ? Eigen::Vector3d(q0 + (p1 - p0) * (1.0 + 1e-9 * unit(random)))
+                                                  : Eigen::Vector3d(shift + anyPoint());
             const auto [s, t] = closest_segment_parameters(p0, p1, q0, q1);
             ASSERT_GE(s, 0.0);
             ASSERT_LE(s, 1.0);

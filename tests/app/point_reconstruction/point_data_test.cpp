@@ -61,7 +61,9 @@ TEST(PointCloudAnalysis, FindsExactlyThePlantedOutliers)
     PointList points;
     for (int i = 0; i < 40; ++i) {
         for (int j = 0; j < 25; ++j) {
-            points.emplace_back(i + jitter(random), j + jitter(random), 0.0);
+            const double dy = jitter(random);
+            const double dx = jitter(random);
+            points.emplace_back(i + dx, j + dy, 0.0);
         }
     }
     const std::vector<std::size_t> planted = {17, 503, 998};

@@ -317,9 +317,10 @@ TEST_F(DisplayFactoryTest, TrimmedFacesAreDrawnAsFinelyAsTheirCurvatureNeedsForT
         EXPECT_TRUE(ranges);
         const double du = ranges->u_max - ranges->u_min, dv = ranges->v_max - ranges->v_min;
         const double u0 = ranges->u_min + du * share(0.0, 0.5);
-        return test_kernel().create_rectangular_trimmed_surface(base, u0, u0 + du * share(0.05, 0.3),
-                                                                ranges->v_min + dv * share(0.25, 0.45),
-                                                                ranges->v_min + dv * share(0.55, 0.75));
+        const double v1 = ranges->v_min + dv * share(0.55, 0.75);
+        const double v0 = ranges->v_min + dv * share(0.25, 0.45);
+        const double u1 = u0 + du * share(0.05, 0.3);
+        return test_kernel().create_rectangular_trimmed_surface(base, u0, u1, v0, v1);
     };
     const auto drawn_mesh = [&](int trimmed) {
         const auto actor = factory_.create_entity_actor(VellaroSafeEntity("trimmed_surface", trimmed));
@@ -331,7 +332,10 @@ TEST_F(DisplayFactoryTest, TrimmedFacesAreDrawnAsFinelyAsTheirCurvatureNeedsForT
     for (const double radius : {0.01, 1.0, 300.0}) {
         for (int seed = 0; seed < 3; ++seed) {
             SCOPED_TRACE("radius " + std::to_string(radius) + ", window " + std::to_string(seed));
-            const Eigen::Vector3d centre = radius * Eigen::Vector3d(share(-2, 2), share(-2, 2), share(-2, 2));
+            const double z = share(-2, 2);
+            const double y = share(-2, 2);
+            const double x = share(-2, 2);
+            const Eigen::Vector3d centre = radius * Eigen::Vector3d(x, y, z);
             const int trimmed = window(api.create_surface_sphere(centre.x(), centre.y(), centre.z(), radius));
             ASSERT_GT(trimmed, 0);
             const vtkSmartPointer<vtkPolyData> drawn = drawn_mesh(trimmed);

@@ -63,7 +63,7 @@ TEST(ArcBox, HoldsExactlyTheExtremePointsOfAnyArc)
         const Point3D centre(shift[0], shift[1], shift[2]);
         const double radius = random.logUniform(1e-3, 1e3);
         const double start = random.uniform(-1e4 + kTwoPi, 1e4 - kTwoPi);
-        const double span = (random.chance(0.2) ? kTwoPi : random.uniform(1e-3, kTwoPi)) * (random.chance(0.5) ? 1 : -1);
+        const double span = random.eitherSign(random.chance(0.2) ? kTwoPi : random.uniform(1e-3, kTwoPi));
         const Vector3D normal = vectorOf(random.unitVector());
         const Vector3D axis = vectorOf(random.unitVector());
         const std::string what = "arc from " + std::to_string(start) + " over " + std::to_string(span);

@@ -357,7 +357,7 @@ std::vector<FoldLimitCase> foldLimitCases(std::uint64_t seed, int count)
     ts::HardInputRandom random(seed);
     std::vector<FoldLimitCase> cases;
     for (int k = 0; k < count; ++k) {
-        const Vec3 at = ts::scale(random.unitVector(), random.uniform(0.0, 50.0));
+        const Vec3 at = ts::vectorOfLength(random, random.uniform(0.0, 50.0));
         if (k % 3 == 0) {
             const double a = random.logUniform(0.1, 10.0);
             const double b = a * random.uniform(0.2, 0.9);

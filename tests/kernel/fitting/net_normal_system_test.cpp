@@ -96,7 +96,9 @@ TEST(NetNormalSystem, RestrictionFromRefinedKnotsIsTheCoarseAssembly)
                 const double u = random.chance(0.1) ? std::round(random.uniform(0, 8)) / 8 : random.uniform(0, 1);
                 const double v = random.chance(0.1) ? std::round(random.uniform(0, 8)) / 8 : random.uniform(0, 1);
                 parameters.emplace_back(u, v);
-                targets.emplace_back(random.uniform(-1, 1), random.uniform(-1, 1) + shift, std::sin(5 * u) * std::cos(3 * v));
+                const double y = random.uniform(-1, 1);
+                const double x = random.uniform(-1, 1);
+                targets.emplace_back(x, y + shift, std::sin(5 * u) * std::cos(3 * v));
             }
             const auto refinedInner = [](std::vector<double> inner, int depth) {
                 for (int k = 1; k < (1 << depth); ++k)

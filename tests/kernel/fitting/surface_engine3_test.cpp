@@ -201,7 +201,10 @@ TEST(SurfaceEngine3Test, ProjectionFindsTheNearestPointEdgesAndCornersIncluded)
     int onEdges = 0;
     int atCorners = 0;
     for (int k = 0; k < 300; ++k) {
-        const Point3D p(across(random), across(random), vertical(random));
+        const double z = vertical(random);
+        const double y = across(random);
+        const double x = across(random);
+        const Point3D p(x, y, z);
         const auto coarse = nearestOnGrid(engine, p, 0.0, 0.0, 1.0, 100);
         const auto fine = nearestOnGrid(engine, p, coarse.first - 0.01, coarse.second - 0.01, 0.02, 200);
         const double bruteForce = engine.evaluate_surface(fine.first, fine.second).distanceTo(p);

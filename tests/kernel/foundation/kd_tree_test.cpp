@@ -21,7 +21,10 @@ std::vector<SpatialPoint> randomSamples(int count, unsigned seed)
     std::vector<SpatialPoint> points;
     for (int i = 0; i < count; ++i) {
         // Coarse coordinates make many points share splitting planes.
-        const Point3D p(std::round(coordinate(rng) * 2) / 2, coordinate(rng), coordinate(rng));
+        const double z = coordinate(rng);
+        const double y = coordinate(rng);
+        const double x = coordinate(rng);
+        const Point3D p(std::round(x * 2) / 2, y, z);
         points.emplace_back(p, i * 0.1, i * 0.2, i);
     }
     return points;
@@ -48,7 +51,10 @@ TEST(KDTreeTest, QueriesMatchBruteForceOnRandomPoints)
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> coordinate(-6.0, 6.0);
     for (int q = 0; q < 200; ++q) {
-        const Point3D query(std::round(coordinate(rng) * 2) / 2, coordinate(rng), coordinate(rng));
+        const double z = coordinate(rng);
+        const double y = coordinate(rng);
+        const double x = coordinate(rng);
+        const Point3D query(std::round(x * 2) / 2, y, z);
         const double radius = 0.5 + (q % 5) * 0.6;
 
         const auto results = tree.radiusSearch(query, radius);

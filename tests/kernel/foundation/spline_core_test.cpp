@@ -44,7 +44,10 @@ std::vector<CurveCase> curveTable()
     auto randomPoints = [&](int n) {
         std::vector<Eigen::Vector3d> pts;
         for (int i = 0; i < n; ++i) {
-            pts.emplace_back(coord(rng), coord(rng), coord(rng));
+            const double z = coord(rng);
+            const double y = coord(rng);
+            const double x = coord(rng);
+            pts.emplace_back(x, y, z);
         }
         return pts;
     };
@@ -227,7 +230,10 @@ SurfaceStore randomSurface(bool rational)
     s.nu = 6;
     s.nv = 4;
     for (int i = 0; i < s.nu * s.nv; ++i) {
-        s.P.emplace_back(i / s.nv + coord(rng) * 0.3, i % s.nv + coord(rng) * 0.3, coord(rng));
+        const double z = coord(rng);
+        const double dy = coord(rng);
+        const double dx = coord(rng);
+        s.P.emplace_back(i / s.nv + dx * 0.3, i % s.nv + dy * 0.3, z);
         if (rational) {
             s.W.push_back(weight(rng));
         }

@@ -521,9 +521,9 @@ TEST(SplineGrid, KnotsSpreadEvenlyGiveTheSpanTheDefinitionNamesFromTheParameters
     for (int draw = 0; draw < 8; ++draw) {
         const int p = 1 + draw % 4;
         const int q = 3;
-        const GridCase c = makeCase("even", p, evenKnots(random, p, random.integer(1, 30)), q,
-                                    draw % 2 == 0 ? evenKnots(random, q, 17) : clamped(q, 0, 1, {0.1, 0.15, 0.7}),
-                                    draw % 3 == 0 ? 1.0 : 0.0);
+        const std::vector<double> V = draw % 2 == 0 ? evenKnots(random, q, 17) : clamped(q, 0, 1, {0.1, 0.15, 0.7});
+        const std::vector<double> U = evenKnots(random, p, random.integer(1, 30));
+        const GridCase c = makeCase("even", p, U, q, V, draw % 3 == 0 ? 1.0 : 0.0);
         SCOPED_TRACE("surface " + std::to_string(draw));
         const SurfaceView searched = c.view();
         SurfaceView checked = c.view();

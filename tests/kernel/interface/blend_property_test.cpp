@@ -67,7 +67,7 @@ TEST_F(BlendProperties, BlendsKeepTheirContinuityAtBothEndsOrAreRefused)
         const ts::CurveJet endA = ts::jet(a, 1.0);
         const double scale = std::max(ts::size(a), 1e-3);
         const Vec3 target =
-            meeting ? endA.point : ts::add(endA.point, ts::scale(random.unitVector(), scale * random.uniform(0.2, 2.0)));
+            meeting ? endA.point : ts::add(endA.point, ts::vectorOfLength(random, scale * random.uniform(0.2, 2.0)));
         CurveCase b = ts::shifted(seconds[index], ts::sub(target, ts::pointAt(seconds[index], 0.0)));
         const int first = ts::makeCurve(a);
         const int second = ts::makeCurve(b);

@@ -46,7 +46,7 @@ TEST_F(CurveQueryProperties, TheBoxOfEveryCurveHoldsIt)
     // Iso curves bound to spheres, tori and cylinders placed at random: their boxes hold them too.
     ts::HardInputRandom random(7617);
     for (int k = 0; k < 120; ++k) {
-        const Vec3 centre = ts::scale(random.unitVector(), random.uniform(0, 50));
+        const Vec3 centre = ts::vectorOfLength(random, random.uniform(0, 50));
         const Vec3 axis = random.unitVector();
         const double r = random.logUniform(0.01, 10);
         const int surface = k % 3 == 0   ? create_surface_sphere(centre[0], centre[1], centre[2], r)

@@ -77,7 +77,7 @@ OffsetNet offsetNet(HardInputRandom& random, int shape)
     const Vec3 y = scale(e2, 1.0 / norm(e2));
     const Vec3 z = cross(e1, y);
     const double size = random.logUniform(0.1, 100.0);
-    const Vec3 origin = scale(random.unitVector(), random.logUniform(1.0, 1e4));
+    const Vec3 origin = vectorOfLength(random, random.logUniform(1.0, 1e4));
     OffsetNet o;
     TestNet& n = o.net;
     n.uDegree = n.vDegree = shape == 2 ? 3 : 1;

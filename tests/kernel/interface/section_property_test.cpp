@@ -233,7 +233,7 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
     ts::HardInputRandom random(7603);
     int several = 0;
     for (int index = 0; index < 150; ++index) {
-        const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.3) ? 100.0 : random.uniform(0, 3));
+        const Vec3 centre = ts::vectorOfLength(random, random.chance(0.3) ? 100.0 : random.uniform(0, 3));
         const Vec3 axis = random.chance(0.4) ? Vec3{0, 0, 1} : random.unitVector();
         const double size = random.logUniform(0.1, 10.0);
         SurfaceCase s;
@@ -251,7 +251,7 @@ TEST_F(SectionProperties, EveryBranchOfAPrimitiveIsReturnedOnPlaneAndSurface)
         // Through the centre (seams, axes), along or across the axis, or anywhere near.
         Cut cut;
         const int kind = random.integer(0, 4);
-        cut.origin = kind <= 1 ? centre : ts::add(centre, ts::scale(random.unitVector(), size * random.uniform(0, 0.9)));
+        cut.origin = kind <= 1 ? centre : ts::add(centre, ts::vectorOfLength(random, size * random.uniform(0, 0.9)));
         cut.normal = kind == 0 || kind == 2 ? axis : (kind == 1 ? perpendicular(axis) : random.unitVector());
         if (index % 3 == 1 && kind <= 1)
             cut.origin = ts::add(cut.origin, ts::scale(axis, size)); // inside the cylinder's height
@@ -346,7 +346,7 @@ BumpedDome bumpedDome(ts::HardInputRandom& random)
     d.e2 = ts::unit(ts::cross(random.unitVector(), d.e1));
     d.e3 = ts::cross(d.e1, d.e2);
     d.size = random.logUniform(0.5, 50.0);
-    d.origin = ts::scale(random.unitVector(), random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
+    d.origin = ts::vectorOfLength(random, random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
     return d;
 }
 
@@ -449,7 +449,7 @@ TEST_F(SectionProperties, CapsOfSpheresSmallerThanAnyGridAreReturned)
 {
     ts::HardInputRandom random(7651);
     for (int k = 0; k < 24; ++k) {
-        const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
+        const Vec3 centre = ts::vectorOfLength(random, random.chance(0.5) ? 0.0 : random.logUniform(1.0, 1e4));
         const double r = random.logUniform(0.1, 100.0);
         // Away from the poles, where the sphere's angles close up.
         Vec3 n = random.unitVector();

@@ -236,7 +236,7 @@ TEST_F(SurfaceHardInput, TransformsMoveSamplesAndKeepTheModelSize)
         const Vec3 axis = draws.random().unitVector();
         const double angle = draws.random().uniform(-3.0, 3.0);
         const double factor = draws.random().logUniform(0.5, 2.0);
-        const Vec3 move = scale(draws.random().unitVector(), draws.random().logUniform(1.0, 1e6));
+        const Vec3 move = vectorOfLength(draws.random(), draws.random().logUniform(1.0, 1e6));
         // Rodrigues' rotation, scaled, then moved; row-major 4 x 4.
         double m[16] = {};
         const double c = std::cos(angle), sn = std::sin(angle);
@@ -258,7 +258,9 @@ TEST_F(SurfaceHardInput, TransformsMoveSamplesAndKeepTheModelSize)
         std::vector<std::pair<double, double>> at;
         std::vector<Vec3> original;
         for (int k = 0; k < 8; ++k) {
-            at.emplace_back(draws.random().uniform(0.0, 1.0), draws.random().uniform(0.0, 1.0));
+            const double v = draws.random().uniform(0.0, 1.0);
+            const double u = draws.random().uniform(0.0, 1.0);
+            at.emplace_back(u, v);
             original.push_back(point(s.handle, d.u(at.back().first), d.v(at.back().second)));
         }
         const double tolerance = std::max(factor, 1.0) * s.positionTolerance(1e-11) + 64e-16 * norm(move);

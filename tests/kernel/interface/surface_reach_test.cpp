@@ -82,8 +82,9 @@ TEST_F(SurfaceReach, ExtensionsReachTheAskedDistanceAcrossEverySide)
         const int nv = ordinary ? 6 : draws.random().integer(q + 2, 8);
         const auto u = ordinary ? std::array<double, 2>{2.0, 5.0} : draws.random().domain();
         const auto v = ordinary ? std::array<double, 2>{-1.0, 1.0} : draws.random().domain();
-        const TestNet net = wavyNet(draws.random(), nu, nv, p, q, draws.random().uniform(0.05, 0.4),
-                                    draws.random().uniform(0.5, 1.5), u, v);
+        const double waves = draws.random().uniform(0.5, 1.5);
+        const double amplitude = draws.random().uniform(0.05, 0.4);
+        const TestNet net = wavyNet(draws.random(), nu, nv, p, q, amplitude, waves, u, v);
         const HardSurface s = draws.storeNet(net, "wavy net");
         ASSERT_GT(s.handle, 0) << s.description << ": " << lastError();
         const double distance = draws.random().uniform(0.2, 0.8);
@@ -136,9 +137,11 @@ TEST_F(SurfaceReach, SimplificationWithinAGenerousToleranceIsFound)
     HardSurfaces draws(7712);
     for (const int nu : {30, 40, 60}) {
         for (int k = 0; k < 2; ++k) {
-            const TestNet net = wavyNet(draws.random(), nu, 6, 3, 3, draws.random().uniform(0.05, 0.15),
-                                        draws.random().uniform(2.0, 4.0), draws.random().domain(),
-                                        draws.random().domain());
+            const auto v = draws.random().domain();
+            const auto u = draws.random().domain();
+            const double waves = draws.random().uniform(2.0, 4.0);
+            const double amplitude = draws.random().uniform(0.05, 0.15);
+            const TestNet net = wavyNet(draws.random(), nu, 6, 3, 3, amplitude, waves, u, v);
             const HardSurface s = draws.storeNet(net, "rippled net");
             ASSERT_GT(s.handle, 0) << lastError();
             for (const double tolerance : {0.05, 0.033, 0.027}) {

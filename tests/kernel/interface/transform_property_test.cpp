@@ -59,7 +59,7 @@ std::pair<Matrix, std::string> randomMatrix(ts::HardInputRandom& random)
         for (int j = 0; j < 3; ++j)
             for (int q = 0; q < 3; ++q)
                 m[3 * i + j] += extra[3 * i + q] * r[3 * q + j];
-    return {compose(m, ts::scale(random.unitVector(), random.uniform(0, 5))), kind};
+    return {compose(m, ts::vectorOfLength(random, random.uniform(0, 5))), kind};
 }
 
 // The normal offset's exact point: base + d (T × n), n the base's plane normal turned to +z.

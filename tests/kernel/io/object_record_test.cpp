@@ -142,7 +142,9 @@ ConicSpline conicSpline(tolvane::test_support::HardInputRandom& random, int kind
     const int count = closed ? 4 : random.integer(1, 4);
     std::vector<Point2D> joints;
     std::vector<Point2D> controls;
-    const Point2D centre(random.uniform(1.5, 2.5), random.uniform(1.5, 2.5));
+    const double centreY = random.uniform(1.5, 2.5);
+    const double centreX = random.uniform(1.5, 2.5);
+    const Point2D centre(centreX, centreY);
     const double turn = random.uniform(0.0, 2 * kPi);
     const double a = random.uniform(0.4, 1.0);
     const double b = random.uniform(0.2, 1.0);
@@ -161,7 +163,7 @@ ConicSpline conicSpline(tolvane::test_support::HardInputRandom& random, int kind
         const double heading = turn + random.uniform(-0.8, 0.8);
         const double length = random.uniform(0.3, 1.0);
         const Point2D next(last.x() + length * std::cos(heading), last.y() + length * std::sin(heading));
-        const double bulge = length * random.uniform(0.3, 1.0) * (random.chance(0.5) ? 1 : -1);
+        const double bulge = random.eitherSign(length * random.uniform(0.3, 1.0));
         controls.push_back(Point2D((last.x() + next.x()) / 2 - bulge * std::sin(heading),
                                    (last.y() + next.y()) / 2 + bulge * std::cos(heading)));
         if (joints.empty())

@@ -5,17 +5,44 @@
 // faces, each with its own ellipse and way out.
 
 #include "multipatch/hunt_made.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt32.h"
+#include "support/hard_hunt_networks.h"
 #include "support/hard_input_random.h"
 
 #include <Eigen/Core>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace tolvane_test {
+
+// A lone face of `corners` corners on `sheet`, side k split at splits[k] from corner k (whole
+// past the list) and bent at the split nodes by about `bend` rad (away from the face; toward it
+// below 0), made as `drawing` says at `scale`, far out or not, drawn with the generator of
+// `seed`: by default the hunt's own.
+template <std::uint64_t hunt_seed>
+struct LoneFaceCase {
+    const char* name;
+    SplitSheet sheet;
+    int corners;
+    std::vector<std::vector<double>> splits;
+    double bend = 0.0;
+    tolvane::test_support::HuntDrawing drawing = {};
+    double scale = 1.0;
+    bool far = false;
+    std::uint64_t seed = hunt_seed;
+};
+
+template <std::uint64_t hunt_seed>
+void PrintTo(const LoneFaceCase<hunt_seed>& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Where the corners are drawn: the first about `first_angle` rad round, each at 0.85 to 1.05 of
 // the unit ellipse's radius, whose height is `squash` of its width; far out, moved along `out`.

@@ -10,6 +10,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/sphere_nets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt36.h"
 #include "support/hard_hunt49.h"
@@ -26,6 +27,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,31 +35,13 @@ using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane_test::ellipsoidArea;
 using tolvane_test::GridPlace;
+using tolvane_test::onSphere;
+using tolvane_test::stretchedArc;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
-
-// The point at longitude `around` and latitude `up` on the unit sphere.
-Eigen::Vector3d onSphere(double around, double up)
-{
-    return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-}
-
-// The great arc from a to b on the unit sphere stretched along the axes onto the ellipsoid: a
-// rational quadratic still, the ellipsoid's section by the plane through its centre.
-HuntCurve stretchedArc(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& axes, int start,
-                       int end)
-{
-    HuntCurve arc = tolvane::test_support::huntArc(Eigen::Vector3d::Zero(), a, b, start, end);
-    const auto round = arc.homogeneous;
-    arc.homogeneous = [round, axes](double t) {
-        Eigen::Vector4d h = round(t);
-        h.head<3>() = h.head<3>().cwiseProduct(axes);
-        return h;
-    };
-    return arc;
-}
 
 // The net of the prism of `sides` sides whose corners stand at the latitudes ±`up` of the unit
 // sphere, laid on it from its centre and stretched along the axes: its side quads and two caps of
@@ -76,20 +60,7 @@ HuntNetwork prismNet(int sides, double up, const Eigen::Vector3d& axes, const Hu
                 stretchedArc(corner(rim, k), corner(rim, k + 1), axes, node(rim, k), node(rim, k + 1)));
         network.curves.push_back(stretchedArc(corner(0, k), corner(1, k), axes, node(0, k), node(1, k)));
     }
-    network.faces = sides + 2;
-    tolvane_test::setEllipsoidTruth(network, axes);
-    tolvane::test_support::placeHuntNetwork(network, placed, name);
-    return network;
-}
-
-// The ellipsoid's area, integrated over its longitude and latitude.
-double ellipsoidArea(const Eigen::Vector3d& axes)
-{
-    tolvane::test_support::GridFaces whole;
-    whole.cells = {{-kPi, -kPi / 2, kPi, kPi / 2}};
-    return tolvane::test_support::cellsArea(
-        tolvane::test_support::ellipsoidSheet(axes.x(), axes.y(), axes.z(), Eigen::Vector2d::Zero(), 1.0).surface,
-        whole);
+    return tolvane_test::placedOnEllipsoid(std::move(network), sides + 2, axes, placed, name);
 }
 
 // Drawn as `drawing` says, made, measured over 10 × 10 cells of every patch with its seams' jets

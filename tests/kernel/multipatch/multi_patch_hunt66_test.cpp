@@ -7,6 +7,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/lone_split_face.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/split_in_line.h"
 #include "multipatch/tilted_sheets.h"
@@ -66,20 +67,7 @@ const Sheet kWavyBowl = wavy([] { return tolvane::test_support::quarticSheet({.p
 
 // ---- Lone faces with sides split in line
 
-struct LoneCase {
-    const char* name;
-    Sheet sheet;
-    int corners;
-    // Side k's splits, from corner k (whole past the list).
-    std::vector<std::vector<double>> splits;
-    double bend = 0.0;  // at the split nodes, about this many rad
-    HuntDrawing drawing = {};
-    double scale = 1.0;
-    bool far = false;
-    std::uint64_t seed = 660000;
-};
-
-void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+using LoneCase = tolvane_test::LoneFaceCase<660000>;
 
 HuntNetwork loneFace(const LoneCase& c)
 {

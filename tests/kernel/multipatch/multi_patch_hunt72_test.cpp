@@ -84,20 +84,7 @@ const Sheet kHelicoid{[] { return tolvane::test_support::helicoid(0.6); },
 const Sheet kCatenoid{[] { return tolvane::test_support::catenoid(1.0); },
                       [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.8 * q.x(), 0.1 + 0.5 * q.y()); }};
 
-struct FewCornersCase {
-    const char* name;
-    Sheet sheet;
-    int corners;
-    // Side k's splits, from corner k (whole past the list).
-    std::vector<std::vector<double>> splits;
-    double bend = 0.0; // at the split nodes, about this many rad
-    HuntDrawing drawing = {};
-    double scale = 1.0;
-    bool far = false;
-    std::uint64_t seed = 720000;
-};
-
-void PrintTo(const FewCornersCase& c, std::ostream* out) { *out << c.name; }
+using FewCornersCase = tolvane_test::LoneFaceCase<720000>;
 
 // The face with its sides split as the case says, or (where not `split`) whole.
 HuntNetwork fewCornersFace(const FewCornersCase& c, bool split)
@@ -273,10 +260,7 @@ class MultiPatchHunt72Grids : public tolvane_test::RegistryTest, public testing:
 TEST_P(MultiPatchHunt72Grids, AreMadeOnTheSheet)
 {
     const GridCase& c = GetParam();
-    const HuntNetwork network = splitGrid(c);
-    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 8, c.drawing);
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
-    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
+    tolvane_test::expectSplitFacesOnTheSheet(splitGrid(c), c.seed + 1, c.drawing);
 }
 
 const GridCase kGrids[] = {

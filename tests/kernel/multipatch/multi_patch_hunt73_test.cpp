@@ -13,6 +13,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/sphere_nets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt36.h"
@@ -31,19 +32,21 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using tolvane::test_support::CarriedSurface;
-using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane_test::ellipsoidArea;
 using tolvane_test::GridPlace;
 using tolvane_test::heightSurface;
 using tolvane_test::monkeySaddle;
 using tolvane_test::quarticFlat;
+using tolvane_test::stretchedArc;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -99,20 +102,6 @@ void expectOnTheClosedFormOrRefused(const HuntNetwork& network, std::uint64_t se
 
 // ---- Networks with no boundary
 
-// The arc's affine image under the axes: a rational quadratic still, on the ellipsoid.
-HuntCurve stretchedArc(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& axes, int start,
-                       int end)
-{
-    HuntCurve arc = tolvane::test_support::huntArc(Eigen::Vector3d::Zero(), a, b, start, end);
-    const auto round = arc.homogeneous;
-    arc.homogeneous = [round, axes](double t) {
-        Eigen::Vector4d h = round(t);
-        h.head<3>() = h.head<3>().cwiseProduct(axes);
-        return h;
-    };
-    return arc;
-}
-
 // The cube's net laid on the unit sphere from its centre (12 great arcs of 70.5° between its 8
 // corners, 6 faces of corner angles 120°) and stretched along the axes onto the ellipsoid; where
 // `split`, each edge cut at its middle by a node it runs on through.
@@ -139,20 +128,7 @@ HuntNetwork cubeNet(const Eigen::Vector3d& axes, bool split, const HuntPlacement
             network.curves.push_back(stretchedArc(m, b, axes, middle, (k | bit) + 1));
             ++middle;
         }
-    network.faces = 6;
-    tolvane_test::setEllipsoidTruth(network, axes);
-    tolvane::test_support::placeHuntNetwork(network, placed, name);
-    return network;
-}
-
-// The ellipsoid's area, integrated over its longitude and latitude.
-double ellipsoidArea(const Eigen::Vector3d& axes)
-{
-    tolvane::test_support::GridFaces whole;
-    whole.cells = {{-kPi, -kPi / 2, kPi, kPi / 2}};
-    return tolvane::test_support::cellsArea(
-        tolvane::test_support::ellipsoidSheet(axes.x(), axes.y(), axes.z(), Eigen::Vector2d::Zero(), 1.0).surface,
-        whole);
+    return tolvane_test::placedOnEllipsoid(std::move(network), 6, axes, placed, name);
 }
 
 // The whole torus of radii `big` and `small`, cut into `round` × `across` quads by its parallels

@@ -65,11 +65,7 @@ ParameterSheet ruledConic(HardInputRandom& random)
     }
 }
 
-struct DrawnFace {
-    HuntNetwork network;
-    tolvane::test_support::CarriedSurface sheet;
-    HuntDrawing drawing;
-};
+using DrawnFace = tolvane_test::PencilFace;
 
 DrawnFace placed(std::uint64_t seed, const ParameterSheet& sheet, const std::vector<Eigen::Vector2d>& outline,
                  const HuntDrawing& drawing, double scale, bool far)
@@ -149,10 +145,7 @@ class MultiPatchHunt75 : public tolvane_test::RegistryTest, public testing::With
 void expectKeptToWhatIsGiven(const DrawnFace& face, std::uint64_t seed, double tilt)
 {
     SCOPED_TRACE((face.drawing.other_way ? "the other way: " : "") + face.network.name.substr(0, 300));
-    if (tilt < 0.0)
-        tolvane_test::expectOnTheNearestPencilMemberOrRefused(face.network, face.drawing, 750000 + seed);
-    else
-        tolvane_test::expectFollowingTheCallersNormals(face.network, face.sheet, 750000 + seed, tilt, face.drawing);
+    tolvane_test::expectFollowingGivenOrNearestMember(face, tilt >= 0.0, tilt, 750000 + seed);
 }
 
 TEST_P(MultiPatchHunt75, LoneFacesNearAPencilKeepToWhatIsGiven)

@@ -74,20 +74,7 @@ const Sheet kSphere{[] { return tolvane::test_support::spheroid(1.0); },
                     [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.6 * q.x(), 0.2 + 0.5 * q.y()); }};
 const Sheet kSineSheet{sineSheet, [](const Eigen::Vector2d& q) { return Eigen::Vector2d(0.7 * q); }};
 
-struct LoneCase {
-    const char* name;
-    Sheet sheet;
-    int corners;
-    // Side k's splits, from corner k (whole past the list).
-    std::vector<std::vector<double>> splits;
-    double bend = 0.0; // at the split nodes, about this many rad (away from the face; toward it below 0)
-    HuntDrawing drawing = {};
-    double scale = 1.0;
-    bool far = false;
-    std::uint64_t seed = 760000;
-};
-
-void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+using LoneCase = tolvane_test::LoneFaceCase<760000>;
 
 // The face with its sides split as the case says, or (where not `split`) whole.
 HuntNetwork loneFace(const LoneCase& c, bool split)
@@ -266,10 +253,7 @@ class MultiPatchHunt76Bands : public tolvane_test::RegistryTest, public testing:
 TEST_P(MultiPatchHunt76Bands, AreMadeOnTheSheet)
 {
     const BandCase& c = GetParam();
-    const HuntNetwork network = band(c);
-    const tolvane_test::HuntMade m = tolvane_test::makeSplitFaces(network, c.seed + 1, 8, c.drawing);
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 2e-2);
-    tolvane_test::expectWholeWhereMade(network, m, c.seed + 1, c.drawing);
+    tolvane_test::expectSplitFacesOnTheSheet(band(c), c.seed + 1, c.drawing);
 }
 
 const BandCase kBands[] = {

@@ -9,6 +9,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/sphere_nets.h"
 #include "support/hard_hunt_networks.h"
 #include "support/refusal_figure.h"
 
@@ -27,29 +28,11 @@ using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
+using tolvane_test::onSphere;
+using tolvane_test::stretchedArc;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
-
-Eigen::Vector3d onSphere(double around, double up)
-{
-    return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-}
-
-// The unit sphere's great arc from a to b stretched along the axes: the ellipsoid's section by the
-// plane through its centre, a rational quadratic still.
-HuntCurve centralArc(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& axes, int start,
-                     int end)
-{
-    HuntCurve arc = tolvane::test_support::huntArc(Eigen::Vector3d::Zero(), a, b, start, end);
-    const auto round = arc.homogeneous;
-    arc.homogeneous = [round, axes](double t) {
-        Eigen::Vector4d h = round(t);
-        h.head<3>() = h.head<3>().cwiseProduct(axes);
-        return h;
-    };
-    return arc;
-}
 
 // The area the triangle of the unit sphere's great arcs through a, b and c encloses.
 double sphericalTriangleArea(const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c)
@@ -65,11 +48,8 @@ struct Drawn {
 Drawn finish(HuntNetwork network, int faces, double area, const Eigen::Vector3d& axes, const HuntPlacement& placed,
              std::ostringstream& name)
 {
-    network.faces = faces;
-    tolvane_test::setEllipsoidTruth(network, axes);
-    tolvane::test_support::placeHuntNetwork(network, placed, name);
     const bool sphere = axes.isApprox(Eigen::Vector3d::Ones());
-    return {std::move(network), sphere ? area : std::nan("")};
+    return {tolvane_test::placedOnEllipsoid(std::move(network), faces, axes, placed, name), sphere ? area : std::nan("")};
 }
 
 // `sides` triangles fanned from the north pole to corners at latitude −`below`, every other one
@@ -86,8 +66,8 @@ Drawn dome(int sides, double below, double zig, const Eigen::Vector3d& axes, con
     const auto node = [sides](int k) { return k % sides + 2; };
     double area = 0.0;
     for (int k = 0; k < sides; ++k) {
-        network.curves.push_back(centralArc(pole, corner(k), axes, 1, node(k)));
-        network.curves.push_back(centralArc(corner(k), corner(k + 1), axes, node(k), node(k + 1)));
+        network.curves.push_back(stretchedArc(pole, corner(k), axes, 1, node(k)));
+        network.curves.push_back(stretchedArc(corner(k), corner(k + 1), axes, node(k), node(k + 1)));
         area += sphericalTriangleArea(pole, corner(k), corner(k + 1));
     }
     return finish(std::move(network), sides, area, axes, placed, name);
@@ -100,9 +80,9 @@ Drawn hemisphere(const Eigen::Vector3d& axes, const HuntPlacement& placed)
     std::ostringstream name;
     name << "northern half of the ellipsoid " << axes.transpose() << " in octants";
     for (int k = 0; k < 4; ++k) {
-        network.curves.push_back(centralArc(Eigen::Vector3d::UnitZ(), onSphere(kPi / 2 * k, 0.0), axes, 1, k + 2));
+        network.curves.push_back(stretchedArc(Eigen::Vector3d::UnitZ(), onSphere(kPi / 2 * k, 0.0), axes, 1, k + 2));
         network.curves.push_back(
-            centralArc(onSphere(kPi / 2 * k, 0.0), onSphere(kPi / 2 * (k + 1), 0.0), axes, k + 2, (k + 1) % 4 + 2));
+            stretchedArc(onSphere(kPi / 2 * k, 0.0), onSphere(kPi / 2 * (k + 1), 0.0), axes, k + 2, (k + 1) % 4 + 2));
     }
     return finish(std::move(network), 4, 2 * kPi, axes, placed, name);
 }
@@ -122,9 +102,9 @@ Drawn antiprism(int sides, double up, const Eigen::Vector3d& axes, const HuntPla
     for (int k = 0; k < sides; ++k) {
         for (int rim = 0; rim < 2; ++rim)
             network.curves.push_back(
-                centralArc(corner(rim, k), corner(rim, k + 1), axes, node(rim, k), node(rim, k + 1)));
-        network.curves.push_back(centralArc(corner(0, k), corner(1, k), axes, node(0, k), node(1, k)));
-        network.curves.push_back(centralArc(corner(0, k + 1), corner(1, k), axes, node(0, k + 1), node(1, k)));
+                stretchedArc(corner(rim, k), corner(rim, k + 1), axes, node(rim, k), node(rim, k + 1)));
+        network.curves.push_back(stretchedArc(corner(0, k), corner(1, k), axes, node(0, k), node(1, k)));
+        network.curves.push_back(stretchedArc(corner(0, k + 1), corner(1, k), axes, node(0, k + 1), node(1, k)));
     }
     return finish(std::move(network), 2 * sides + 2, 4 * kPi, axes, placed, name);
 }
@@ -159,8 +139,8 @@ Drawn prism(int sides, double up, double zig, const Eigen::Vector3d& axes, doubl
     for (int k = 0; k < sides; ++k) {
         for (int rim = 0; rim < 2; ++rim)
             network.curves.push_back(
-                bumped(centralArc(corner(rim, k), corner(rim, k + 1), axes, node(rim, k), node(rim, k + 1))));
-        network.curves.push_back(bumped(centralArc(corner(0, k), corner(1, k), axes, node(0, k), node(1, k))));
+                bumped(stretchedArc(corner(rim, k), corner(rim, k + 1), axes, node(rim, k), node(rim, k + 1))));
+        network.curves.push_back(bumped(stretchedArc(corner(0, k), corner(1, k), axes, node(0, k), node(1, k))));
     }
     return finish(std::move(network), zig == 0.0 ? sides + 2 : sides, zig == 0.0 ? 4 * kPi : std::nan(""), axes,
                   placed, name);

@@ -9,7 +9,6 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/pencil_member.h"
-#include "multipatch/sheet_ribbons.h"
 #include "support/hard_hunt36.h"
 #include "support/hard_hunt50.h"
 #include "support/hard_input_random.h"
@@ -24,8 +23,6 @@
 namespace {
 
 using tolvane::test_support::HardInputRandom;
-using tolvane::test_support::HuntDrawing;
-using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::ParameterSheet;
 
 using tolvane_test::kQuad;
@@ -47,10 +44,7 @@ ParameterSheet drawnParaboloid(HardInputRandom& random)
     return tolvane::test_support::skewRulingsSheet(k, a, b, p, q, centre, random.uniform(0.3, 1.2));
 }
 
-struct DrawnFace {
-    HuntNetwork network;
-    tolvane::test_support::CarriedSurface sheet;
-    HuntDrawing drawing;
+struct DrawnFace : tolvane_test::PencilFace {
     bool given = false;
 };
 
@@ -77,11 +71,7 @@ TEST_P(MultiPatchPencilMembers, LoneFacesOfRulingsKeepToTheMemberTheirInputFixes
     const DrawnFace face = drawnFace(GetParam());
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + (face.given ? " given" : " estimated") +
                  (face.drawing.other_way ? " the other way: " : ": ") + face.network.name.substr(0, 300));
-    if (face.given)
-        tolvane_test::expectFollowingTheCallersNormals(face.network, face.sheet, 720000 + GetParam(), 0.0,
-                                                       face.drawing);
-    else
-        tolvane_test::expectOnTheNearestPencilMemberOrRefused(face.network, face.drawing, 720000 + GetParam());
+    tolvane_test::expectFollowingGivenOrNearestMember(face, face.given, 0.0, 720000 + GetParam());
 }
 
 std::vector<std::uint64_t> holding()

@@ -1,6 +1,7 @@
 #include "multipatch/pencil_member.h"
 
 #include "multipatch/hunt_made.h"
+#include "multipatch/sheet_ribbons.h"
 #include "support/hard_hunt50.h"
 
 #include <Eigen/Geometry>
@@ -135,6 +136,14 @@ tolvane::test_support::ParameterSheet drawnRulingsHyperboloid(tolvane::test_supp
     const double mean = random.uniform(-std::numbers::pi, std::numbers::pi);
     const double gap = random.uniform(-1.0, 1.0) * (2.4 - 2.0 * across);
     return tolvane::test_support::hyperboloidRulingsSheet(a, b, c, {mean + 0.5 * gap, mean - 0.5 * gap}, across);
+}
+
+void expectFollowingGivenOrNearestMember(const PencilFace& face, bool given, double tilt, std::uint64_t seed)
+{
+    if (given)
+        expectFollowingTheCallersNormals(face.network, face.sheet, seed, tilt, face.drawing);
+    else
+        expectOnTheNearestPencilMemberOrRefused(face.network, face.drawing, seed);
 }
 
 } // namespace tolvane_test

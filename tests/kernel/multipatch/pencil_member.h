@@ -39,6 +39,18 @@ tolvane::test_support::HuntNetwork onNearestPencilMember(const tolvane::test_sup
 void expectOnTheNearestPencilMemberOrRefused(const tolvane::test_support::HuntNetwork& network,
                                              const tolvane::test_support::HuntDrawing& drawing, std::uint64_t seed);
 
+// A lone face laid on its sheet, to be drawn as `drawing` says.
+struct PencilFace {
+    tolvane::test_support::HuntNetwork network;
+    tolvane::test_support::CarriedSurface sheet;
+    tolvane::test_support::HuntDrawing drawing;
+};
+
+// Made from `seed`: where `given` the sheet's own ribbons turned by `tilt`, judged as
+// expectFollowingTheCallersNormals says; otherwise with ribbons estimated from its curves, judged
+// as expectOnTheNearestPencilMemberOrRefused says.
+void expectFollowingGivenOrNearestMember(const PencilFace& face, bool given, double tilt, std::uint64_t seed);
+
 // The rulings' sheet of a hyperboloid of one sheet of axes drawn from 0.3 to 3, about a point
 // drawn out along its rulings short of the π at which they stop crossing, 0.1 to 0.6 across.
 tolvane::test_support::ParameterSheet drawnRulingsHyperboloid(tolvane::test_support::HardInputRandom& random);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace tolvane_test {
 
@@ -17,13 +18,37 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The point at longitude `around` and latitude `up` on the unit sphere.
+} // namespace
+
 Eigen::Vector3d onSphere(double around, double up)
 {
     return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
 }
 
-} // namespace
+tolvane::test_support::HuntCurve stretchedArc(const Eigen::Vector3d& a, const Eigen::Vector3d& b,
+                                              const Eigen::Vector3d& axes, int start, int end,
+                                              const Eigen::Vector3d& centre)
+{
+    tolvane::test_support::HuntCurve arc = tolvane::test_support::huntArc(centre, a, b, start, end);
+    const auto round = arc.homogeneous;
+    arc.homogeneous = [round, axes](double t) {
+        Eigen::Vector4d h = round(t);
+        h.head<3>() = h.head<3>().cwiseProduct(axes);
+        return h;
+    };
+    return arc;
+}
+
+tolvane::test_support::HuntNetwork placedOnEllipsoid(tolvane::test_support::HuntNetwork network, int faces,
+                                                     const Eigen::Vector3d& axes,
+                                                     const tolvane::test_support::HuntPlacement& placed,
+                                                     std::ostringstream& name)
+{
+    network.faces = faces;
+    setEllipsoidTruth(network, axes);
+    tolvane::test_support::placeHuntNetwork(network, placed, name);
+    return network;
+}
 
 SphereNet bipyramid(int sides)
 {
@@ -72,20 +97,9 @@ tolvane::test_support::HuntNetwork onEllipsoid(const SphereNet& net, const Eigen
     tolvane::test_support::HuntNetwork network;
     std::ostringstream name;
     name << net.name << " on the ellipsoid of axes " << axes.transpose();
-    for (const SphereEdge& e : net.edges) {
-        tolvane::test_support::HuntCurve arc = tolvane::test_support::huntArc(e.centre, e.a, e.b, e.start, e.end);
-        const auto round = arc.homogeneous;
-        arc.homogeneous = [round, axes](double t) {
-            Eigen::Vector4d h = round(t);
-            h.head<3>() = h.head<3>().cwiseProduct(axes);
-            return h;
-        };
-        network.curves.push_back(arc);
-    }
-    network.faces = net.faces;
-    setEllipsoidTruth(network, axes);
-    tolvane::test_support::placeHuntNetwork(network, placed, name);
-    return network;
+    for (const SphereEdge& e : net.edges)
+        network.curves.push_back(stretchedArc(e.a, e.b, axes, e.start, e.end, e.centre));
+    return placedOnEllipsoid(std::move(network), net.faces, axes, placed, name);
 }
 
 double ellipsoidArea(const Eigen::Vector3d& axes, double up_to)

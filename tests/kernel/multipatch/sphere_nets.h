@@ -11,10 +11,28 @@
 
 #include <cstdint>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace tolvane_test {
+
+// The point at longitude `around` and latitude `up` on the unit sphere.
+Eigen::Vector3d onSphere(double around, double up);
+
+// The arc from a to b of the unit sphere about `centre` (the origin for a great arc) stretched
+// along the axes onto the ellipsoid: a rational quadratic still, the ellipsoid's section by the
+// arc's plane.
+tolvane::test_support::HuntCurve stretchedArc(const Eigen::Vector3d& a, const Eigen::Vector3d& b,
+                                              const Eigen::Vector3d& axes, int start, int end,
+                                              const Eigen::Vector3d& centre = Eigen::Vector3d::Zero());
+
+// `network`, drawn on the ellipsoid of `axes` with `faces` faces, judged by the ellipsoid in closed
+// form (see setEllipsoidTruth) and placed as `placed` says, `name` telling how.
+tolvane::test_support::HuntNetwork placedOnEllipsoid(tolvane::test_support::HuntNetwork network, int faces,
+                                                     const Eigen::Vector3d& axes,
+                                                     const tolvane::test_support::HuntPlacement& placed,
+                                                     std::ostringstream& name);
 
 // An edge of a net on the unit sphere: an arc about `centre` (the origin for a great arc) from
 // node `start` at a to node `end` at b.
@@ -50,7 +68,7 @@ tolvane::test_support::HuntNetwork onEllipsoid(const SphereNet& net, const Eigen
 
 // The ellipsoid's area between the latitudes ±`up_to` of the sphere it is stretched from,
 // integrated over its longitude and latitude.
-double ellipsoidArea(const Eigen::Vector3d& axes, double up_to);
+double ellipsoidArea(const Eigen::Vector3d& axes, double up_to = std::numbers::pi / 2);
 
 // The net on the ellipsoid of `axes`, placed by `seed` as `place` says, drawn with the generator of
 // `seed` + 1 as `drawing` says and measured over grid × grid cells of every patch: made with its own

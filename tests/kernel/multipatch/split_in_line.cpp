@@ -67,6 +67,14 @@ void expectWholeWhereMade(const tolvane::test_support::HuntNetwork& network, con
     }
 }
 
+void expectSplitFacesOnTheSheet(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                const tolvane::test_support::HuntDrawing& drawing)
+{
+    const HuntMade m = makeSplitFaces(network, seed, 8, drawing);
+    expectOnTheSurface(network, m, 1e-3, 2e-2);
+    expectWholeWhereMade(network, m, seed, drawing);
+}
+
 void expectMadeWhereWholeIs(const HuntMade& split, const HuntMade& whole)
 {
     if (whole.made.code == 0) {

@@ -59,6 +59,12 @@ HuntMade makeSplitFaces(const tolvane::test_support::HuntNetwork& network, std::
 void expectWholeWhereMade(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, std::uint64_t seed,
                           const tolvane::test_support::HuntDrawing& drawing);
 
+// Made from `seed` as `drawing` says and measured over 8 × 8 cells of each patch: with its own
+// faces on the sheet within 1e-3 of the size and 2e-2 rad of its normal, its seams closed, and
+// each patch whole.
+void expectSplitFacesOnTheSheet(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                const tolvane::test_support::HuntDrawing& drawing);
+
 // Split in line, a face's curves are its whole face's: where the whole face is made, so is the
 // split one.
 void expectMadeWhereWholeIs(const HuntMade& split, const HuntMade& whole);

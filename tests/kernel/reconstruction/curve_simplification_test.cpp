@@ -131,9 +131,11 @@ RefinedCubic refinedCubic(tolvane::test_support::HardInputRandom& random, int in
     std::vector<double> weights;
     for (int i = 0; i < 20; ++i) {
         const double s = i / 19.0;
-        points.emplace_back(shift[0] + cubic.size * (s + random.uniform(-0.05, 0.05)),
-                            shift[1] + cubic.size * 0.3 * std::sin(4.0 * s + random.uniform(-0.2, 0.2)),
-                            shift[2] + cubic.size * random.uniform(-0.1, 0.1));
+        const double lift = random.uniform(-0.1, 0.1);
+        const double phase = random.uniform(-0.2, 0.2);
+        const double slip = random.uniform(-0.05, 0.05);
+        points.emplace_back(shift[0] + cubic.size * (s + slip), shift[1] + cubic.size * 0.3 * std::sin(4.0 * s + phase),
+                            shift[2] + cubic.size * lift);
         weights.push_back(rational ? random.logUniform(0.3, 3.0) : 1.0);
     }
     if (rational)

@@ -210,7 +210,10 @@ TEST(ParametricGridTest, RowsNetsMixedDerivativeAndSingleControlRows)
     std::vector<Point3D> flat;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 4; ++j) {
-            rows[i].emplace_back(i + 0.3 * unit(random), j + 0.3 * unit(random), unit(random));
+            const double z = unit(random);
+            const double dy = unit(random);
+            const double dx = unit(random);
+            rows[i].emplace_back(i + 0.3 * dx, j + 0.3 * dy, z);
             flat.push_back(rows[i].back());
         }
     for (const auto& [u, v] : std::vector<std::pair<double, double>>{{0.1, 0.2}, {0.45, 0.77}, {0.9, 0.55}}) {
@@ -926,7 +929,10 @@ TEST(SurfaceReconstructorAnalysis, SamplesAndTheirMeasuresAgreeWithTheSurface)
         double squares = 0.0;
         double largest = 0.0;
         for (const auto& p : samples) {
-            const Point3D shift(offset(random), offset(random), offset(random));
+            const double dz = offset(random);
+            const double dy = offset(random);
+            const double dx = offset(random);
+            const Point3D shift(dx, dy, dz);
             moved.emplace_back(p.x() + shift.x(), p.y() + shift.y(), p.z() + shift.z());
             const double length = shift.asVector().norm();
             squares += length * length;

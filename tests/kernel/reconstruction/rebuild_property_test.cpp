@@ -28,7 +28,7 @@ std::vector<CurveCase> rebuildCases()
     ts::HardInputRandom random(7613);
     std::vector<CurveCase> cases;
     for (int k = 0; k < 160; ++k) {
-        const Vec3 centre = ts::scale(random.unitVector(), random.chance(0.3) ? 1e4 : random.uniform(0, 5));
+        const Vec3 centre = ts::vectorOfLength(random, random.chance(0.3) ? 1e4 : random.uniform(0, 5));
         const Vec3 normal = random.unitVector();
         const Vec3 axis = ts::unit(ts::cross(normal, random.unitVector()));
         const double a = random.logUniform(1e-2, 1e2);
@@ -40,9 +40,11 @@ std::vector<CurveCase> rebuildCases()
         case 1:
             cases.push_back(ts::ellipseCase(centre, a, b, normal, axis, 0.0, 2.0 * M_PI));
             break;
-        case 2:
-            cases.push_back(ts::nurbsEllipseCase(centre, a, random.chance(0.5) ? a : b, normal, axis, random.domain()));
+        case 2: {
+            const auto domain = random.domain();
+            cases.push_back(ts::nurbsEllipseCase(centre, a, random.chance(0.5) ? a : b, normal, axis, domain));
             break;
+        }
         default:
             cases.push_back(ts::arcCase(centre, a, normal, axis, 0.3, 0.3 + random.uniform(0.5, 6.0)));
             break;

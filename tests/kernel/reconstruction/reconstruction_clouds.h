@@ -51,8 +51,12 @@ inline std::vector<Point3D> cloud(const Shape& shape, int n, double noise, unsig
             const double s = std::clamp((i + 0.5 + jitter(random)) / n, 0.0, 1.0);
             const double t = std::clamp((j + 0.5 + jitter(random)) / n, 0.0, 1.0);
             Point3D p = shape(s, t);
-            if (noise > 0)
-                p = Point3D(p.x() + gauss(random), p.y() + gauss(random), p.z() + gauss(random));
+            if (noise > 0) {
+                const double dz = gauss(random);
+                const double dy = gauss(random);
+                const double dx = gauss(random);
+                p = Point3D(p.x() + dx, p.y() + dy, p.z() + dz);
+            }
             points.push_back(p);
         }
     }

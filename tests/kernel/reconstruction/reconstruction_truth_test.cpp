@@ -176,7 +176,10 @@ TEST(ReconstructionFrameTest, AGridKeepsItsAxesAndTheirSensesInItsParameters)
             const double depth = 0.5 + 3.0 * unit(random);
             const double turn = (unit(random) - 0.5) * 80.0 * std::numbers::pi / 180.0;
             const double size = std::max(width, depth);
-            const Eigen::Vector3d offset = 1e3 * Eigen::Vector3d(unit(random), unit(random), unit(random));
+            const double dz = unit(random);
+            const double dy = unit(random);
+            const double dx = unit(random);
+            const Eigen::Vector3d offset = 1e3 * Eigen::Vector3d(dx, dy, dz);
             const double dome = (unit(random) < 0.5 ? -0.02 : 0.02) * size;
             const int stations_u = 5 + static_cast<int>(random() % 5);
             const int stations_v = 5 + static_cast<int>(random() % 5);

@@ -137,17 +137,21 @@ GraphPair HardCrossings::graphPair() {
     const double c = std::cos(0.5 * omega * delta);
     const double waves = random_.uniform(0.5, 3.0) * peaks;
     const auto base = [=](double x) { return 0.2 * length * std::sin(2.0 * std::numbers::pi * waves * x / length + phase); };
-    pair.first = graph(std::max(12, static_cast<int>(12 * waves)) + random_.integer(0, 20), random_.domain(), length, base);
-    pair.second = graph(std::max(12, static_cast<int>(12 * waves)) + random_.integer(0, 20), random_.domain(), length,
+    const auto firstDomain = random_.domain();
+    pair.first = graph(std::max(12, static_cast<int>(12 * waves)) + random_.integer(0, 20), firstDomain, length, base);
+    const auto secondDomain = random_.domain();
+    pair.second = graph(std::max(12, static_cast<int>(12 * waves)) + random_.integer(0, 20), secondDomain, length,
                         [=](double x) { return base(x) - amplitude * (std::cos(omega * x) - c); });
   } else {
     pair.kind = "many crossings";
     const double waves = random_.uniform(5.0, 30.0);
     const double amplitude = random_.uniform(0.05, 0.5) * length / waves;
-    pair.first = graph(static_cast<int>(8 * waves) + random_.integer(0, 20), random_.domain(), length, [=](double x) {
+    const auto firstDomain = random_.domain();
+    pair.first = graph(static_cast<int>(8 * waves) + random_.integer(0, 20), firstDomain, length, [=](double x) {
       return amplitude * std::sin(2.0 * std::numbers::pi * waves * x / length + phase);
     });
-    pair.second = graph(random_.integer(6, 25), random_.domain(), length, [=](double x) {
+    const auto secondDomain = random_.domain();
+    pair.second = graph(random_.integer(6, 25), secondDomain, length, [=](double x) {
       return 0.3 * amplitude * std::sin(3.0 * x / length) + 0.1 * amplitude;
     });
   }
@@ -184,14 +188,18 @@ CirclePair HardCrossings::closeCircles() {
 }
 
 std::vector<Point> HardSurfacePoints::pointsAround(int count, double low, double high) {
+  const auto nearAnEdge = [this] {
+    const double edge = random_.chance(0.5) ? 0.0 : 1.0;
+    return edge + random_.uniform(-0.15, 0.15);
+  };
   std::vector<Point> points;
   for (int k = 0; k < count; ++k) {
     double x = random_.uniform(-0.3, 1.3);
     double y = random_.uniform(-0.3, 1.3);
     if (k % 3 == 0) {
       // Near an edge or a corner, on either side of it.
-      x = (random_.chance(0.5) ? 0.0 : 1.0) + random_.uniform(-0.15, 0.15);
-      if (random_.chance(0.5)) y = (random_.chance(0.5) ? 0.0 : 1.0) + random_.uniform(-0.15, 0.15);
+      x = nearAnEdge();
+      if (random_.chance(0.5)) y = nearAnEdge();
       if (random_.chance(0.5)) std::swap(x, y);
     }
     points.push_back({x, y, random_.uniform(low, high)});
@@ -295,7 +303,9 @@ SurfaceCase HardSurfacePoints::hardBicubic(HardShape shape, int pointCount) {
                     : pointsAround(pointCount / 2, -2.0 * reach, 2.0 * reach);
   for (int k = static_cast<int>(c.points.size()); k < pointCount; ++k) {
     if (k % 3 == 0) {
-      const HostPoint3D p = evaluate_surface_at_parameter(c.handle, random_.uniform(0.0, 1.0), random_.uniform(0.0, 1.0));
+      const double v = random_.uniform(0.0, 1.0);
+      const double u = random_.uniform(0.0, 1.0);
+      const HostPoint3D p = evaluate_surface_at_parameter(c.handle, u, v);
       c.points.push_back({p.x, p.y, p.z});
     } else if (k % 3 == 1) {
       const double angle = random_.uniform(0.0, 2.0 * std::numbers::pi);

@@ -187,7 +187,7 @@ HardSurface HardSurfaces::make(SurfaceKind kind)
 HardSurface HardSurfaces::plane()
 {
     const Vec3 o = shift();
-    const Vec3 u = scale(random_.unitVector(), random_.logUniform(1e-2, 1e3));
+    const Vec3 u = vectorOfLength(random_, random_.logUniform(1e-2, 1e3));
     Vec3 v = cross(random_.unitVector(), u);
     v = scale(v, random_.logUniform(1e-2, 1e3) / norm(v));
     const Vec3 n = scale(cross(u, v), 1.0 / norm(cross(u, v)));
@@ -330,7 +330,7 @@ HardSurface HardSurfaces::ruled()
     const double length = random_.logUniform(1e-2, 1e3);
     const int count = random_.integer(4, 8);
     TestCurve first, second;
-    const Vec3 gap = scale(random_.unitVector(), length * random_.uniform(0.2, 1.0));
+    const Vec3 gap = vectorOfLength(random_, length * random_.uniform(0.2, 1.0));
     for (int k = 0; k < count; ++k) {
         first.points.push_back(add(o, scale({static_cast<double>(k), std::sin(1.3 * k), 0.0}, length / count)));
         second.points.push_back(

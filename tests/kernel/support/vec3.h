@@ -2,6 +2,8 @@
 // truths with: plain arrays, so a case can be printed and compared without the kernel's types.
 #pragma once
 
+#include "support/hard_input_random.h"
+
 #include <array>
 #include <cmath>
 
@@ -23,6 +25,10 @@ inline Vec3 unit(const Vec3& a)
     const double n = norm(a);
     return n > 0.0 ? scale(a, 1.0 / n) : Vec3{0, 0, 0};
 }
+
+// `length` along a unit vector drawn after whatever drew the length, as GCC took the two when
+// they stood as one call's arguments.
+inline Vec3 vectorOfLength(HardInputRandom& random, double length) { return scale(random.unitVector(), length); }
 
 // An affine map as a row-major 4 x 4 matrix, last row 0 0 0 1, as the kernel takes matrices.
 using AffineMatrix = std::array<double, 16>;

@@ -177,8 +177,10 @@ Tally judge(const Surface& surface, int count, double margin, unsigned seed, int
         const Point3D low = box.minPoint();
         const Point3D high = box.maxPoint();
         const auto coordinate = [&](double a, double b) { return a - margin + (b - a + 2.0 * margin) * unit(random); };
-        points.emplace_back(coordinate(low.x(), high.x()), coordinate(low.y(), high.y()),
-                            coordinate(low.z(), high.z()));
+        const double z = coordinate(low.z(), high.z());
+        const double y = coordinate(low.y(), high.y());
+        const double x = coordinate(low.x(), high.x());
+        points.emplace_back(x, y, z);
     }
     const std::vector<SurfaceFoot> feet = closestPointsOnSurface(surface, points);
     Tally tally;

@@ -72,12 +72,18 @@ TEST(CurveOnSurfaceTransform, FollowsASimilarityAndRefusesAStretchOfTheParameter
                 return Point2D(d.uMin + fu * (d.uMax - d.uMin), d.vMin + fv * (d.vMax - d.vMin));
             };
             // A segment of the parameter plane across most of the domain, off the knots.
-            const CurveOnSurface curve(std::make_shared<LinearCurve2D>(inside(random.uniform(0.05, 0.2), random.uniform(0.05, 0.3)),
-                                                                       inside(random.uniform(0.8, 0.95), random.uniform(0.7, 0.95))),
-                                       1, surface);
-            const Transform3D turn = Transform3D::rotation(randomAxis(random), random.uniform(-3.0, 3.0))
+            const double endV = random.uniform(0.7, 0.95);
+            const double endU = random.uniform(0.8, 0.95);
+            const double startV = random.uniform(0.05, 0.3);
+            const double startU = random.uniform(0.05, 0.2);
+            const CurveOnSurface curve(
+                std::make_shared<LinearCurve2D>(inside(startU, startV), inside(endU, endV)), 1, surface);
+            const double angle = random.uniform(-3.0, 3.0);
+            const Transform3D turn = Transform3D::rotation(randomAxis(random), angle)
                                          .compose(Transform3D::translation(Vector3D(1.0, -2.0, 0.5) * size));
             const double scale = random.uniform(0.5, 2.0);
+            const double stretchY = random.uniform(0.3, 0.8);
+            const double stretchX = random.uniform(1.5, 3.0);
             const double farthest = std::abs(centre.x()) + std::abs(centre.y()) + std::abs(centre.z()) + 8 * size;
             const double tolerance = std::max(1e-9 * size, 64 * 2.2e-16 * 2 * farthest);
             const auto range = curve.getParameterInterval();
@@ -91,8 +97,7 @@ TEST(CurveOnSurfaceTransform, FollowsASimilarityAndRefusesAStretchOfTheParameter
             } cases[] = {
                 {"rigid motion", turn, false, false},
                 {"uniform scale", turn.compose(Transform3D::scaling(scale, scale, scale)), true, false},
-                {"stretch", turn.compose(Transform3D::scaling(random.uniform(1.5, 3.0), 1.0, random.uniform(0.3, 0.8))),
-                 true, true},
+                {"stretch", turn.compose(Transform3D::scaling(stretchX, 1.0, stretchY)), true, true},
             };
             for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);

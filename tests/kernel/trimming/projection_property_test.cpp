@@ -43,7 +43,7 @@ std::vector<PoleCase> poleCases(std::uint64_t seed, int count)
     std::vector<PoleCase> cases;
     for (int k = 0; k < count; ++k) {
         PoleCase c;
-        c.centre = ts::scale(random.unitVector(), random.chance(0.3) ? 100.0 : random.uniform(0.0, 2.0));
+        c.centre = ts::vectorOfLength(random, random.chance(0.3) ? 100.0 : random.uniform(0.0, 2.0));
         c.radius = random.logUniform(0.1, 10.0);
         const double pole = random.chance(0.5) ? 1.0 : -1.0;
         const double height = c.radius * random.uniform(0.05, 1.0);

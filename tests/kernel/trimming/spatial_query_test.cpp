@@ -44,7 +44,9 @@ TEST(RTreeSpatialIndexTest, QueriesMatchBruteForceThroughSplitsAndRemovals)
     for (int i = 0; i < 300; ++i) {
         const double u = at(random);
         const double v = at(random);
-        stored.emplace_back(std::make_shared<TrimLoop>(), box(u, v, u + 0.05 * at(random), v + 0.05 * at(random)));
+        const double height = at(random);
+        const double width = at(random);
+        stored.emplace_back(std::make_shared<TrimLoop>(), box(u, v, u + 0.05 * width, v + 0.05 * height));
         index.insert(stored.back().first, stored.back().second);
     }
     EXPECT_EQ(index.size(), 300u);
@@ -107,14 +109,18 @@ TEST(KdTreePointLocatorTest, SearchesMatchBruteForceWithKeysOnTheBorder)
     KdTreePointLocator<int> locator;
     EXPECT_EQ(locator.findNearest(Point2D(0, 0)), nullptr);
     std::vector<KdTreePointLocator<int>::Entry> entries;
-    for (int i = 0; i < 200; ++i)
-        entries.emplace_back(Point2D(std::round(at(random) * 20) / 20, std::round(at(random) * 20) / 20),
-                             std::make_shared<int>(i));
+    for (int i = 0; i < 200; ++i) {
+        const double y = at(random);
+        const double x = at(random);
+        entries.emplace_back(Point2D(std::round(x * 20) / 20, std::round(y * 20) / 20), std::make_shared<int>(i));
+    }
     locator.build(entries);
     EXPECT_EQ(locator.size(), 200u);
 
     for (int q = 0; q < 30; ++q) {
-        const Point2D p(at(random), at(random));
+        const double y = at(random);
+        const double x = at(random);
+        const Point2D p(x, y);
         double best = 1e300;
         for (const auto& [key, object] : entries)
             best = std::min(best, key.distanceTo(p));

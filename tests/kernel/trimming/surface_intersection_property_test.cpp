@@ -52,7 +52,7 @@ Cutter cutterThrough(const Vec3& at, double size, ts::HardInputRandom& random)
         c.name = "plane";
     } else {
         const double r = size * random.uniform(0.15, 0.6);
-        const Vec3 centre = ts::add(at, ts::scale(random.unitVector(), r * random.uniform(0.0, 0.8)));
+        const Vec3 centre = ts::add(at, ts::vectorOfLength(random, r * random.uniform(0.0, 0.8)));
         c.handle = create_surface_sphere(centre[0], centre[1], centre[2], r);
         c.signedDistance = [centre, r](const Vec3& p) { return ts::norm(ts::sub(p, centre)) - r; };
         c.name = "sphere";
@@ -166,8 +166,9 @@ void SurfaceIntersectionProperties::judgeIntersections(double smallestSize, doub
                 double d[4];
                 ASSERT_EQ(get_surface_parameter_domain(s.handle, &d[0], &d[1], &d[2], &d[3]), 0);
                 const auto at = [&](double a, double b) { return surfacePoint(s.handle, d[0] + a * (d[1] - d[0]), d[2] + b * (d[3] - d[2])); };
-                const Cutter cutter = cutterThrough(at(draws.random().uniform(0.2, 0.8), draws.random().uniform(0.2, 0.8)),
-                                                    s.size, draws.random());
+                const double b = draws.random().uniform(0.2, 0.8);
+                const double a = draws.random().uniform(0.2, 0.8);
+                const Cutter cutter = cutterThrough(at(a, b), s.size, draws.random());
                 ASSERT_GT(cutter.handle, 0) << ts::lastErrorText();
                 // Intersections are traced to no finer than 1e-10 of how far out the pair reaches;
                 // a surface small beside that is left out.

@@ -699,7 +699,9 @@ TEST_F(TrimmedSurfaceApiTest, SplineLoopsBoundTheRectangleLessTheDiscsHoweverThe
             const double r = random.logUniform(1e-4, 0.45 * std::min(right - left, v1 - v0));
             const double clear = r * random.logUniform(1e-3, 1.0);
             const Disc d{random.uniform(left + r + clear, right - r - clear), random.uniform(v0 + r + clear, v1 - r - clear), r};
-            loops.circle(d.u, d.v, d.r, random.chance(0.5), random.chance(0.5));
+            const bool halves = random.chance(0.5);
+            const bool clockwise = random.chance(0.5);
+            loops.circle(d.u, d.v, d.r, clockwise, halves);
             discs.push_back(d);
             area -= std::numbers::pi * r * r;
         }

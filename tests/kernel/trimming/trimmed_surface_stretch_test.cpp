@@ -43,7 +43,7 @@ Matrix randomStretch(ts::HardInputRandom& random, double& largestScale)
         for (int j = 0; j < 3; ++j)
             for (int q = 0; q < 3; ++q)
                 m[4 * i + j] += r[3 * q + i] * scale[q] * r[3 * q + j];
-    const Vec3 shift = ts::scale(random.unitVector(), random.uniform(0, 5));
+    const Vec3 shift = ts::vectorOfLength(random, random.uniform(0, 5));
     m[3] = shift[0];
     m[7] = shift[1];
     m[11] = shift[2];
@@ -158,7 +158,7 @@ ts::HardSurface pipe(ts::HardInputRandom& random, int path)
 {
     ts::HardSurface s;
     const double size = random.logUniform(1e-2, 1e2);
-    const Vec3 c = random.chance(0.5) ? ts::scale(random.unitVector(), random.logUniform(1, 1e5)) : Vec3{0, 0, 0};
+    const Vec3 c = random.chance(0.5) ? ts::vectorOfLength(random, random.logUniform(1, 1e5)) : Vec3{0, 0, 0};
     const Vec3 n = random.unitVector();
     int curve = 0;
     if (path == 0) {

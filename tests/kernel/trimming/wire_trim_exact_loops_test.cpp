@@ -53,7 +53,9 @@ PlanarBase makeBase(HardInputRandom& random, double extent)
         return base;
     }
     base.a = extent * a;
-    base.b = extent * random.uniform(0.5, 1.5) * (b + random.uniform(-0.4, 0.4) * a);
+    const double lean = random.uniform(-0.4, 0.4);
+    const double stretch = random.uniform(0.5, 1.5);
+    base.b = extent * stretch * (b + lean * a);
     std::vector<double> net;
     // Point (i, j) of the net at i * 2 + j, i along u.
     for (const Eigen::Vector3d& p : {base.at(0, 0), base.at(0, 1), base.at(1, 0), base.at(1, 1)})
@@ -75,8 +77,9 @@ TEST_F(WireTrimExactLoopTest, PointsOfACircleTrimmingAPlanarBaseLieOnItsLoop)
         const Eigen::Vector3d normal = base.a.cross(base.b).normalized();
         const Eigen::Vector3d e1 = base.a.normalized();
         const Eigen::Vector3d e2 = normal.cross(e1);
-        const Eigen::Vector3d centre =
-            base.at(base.range * random.uniform(0.4, 0.6), base.range * random.uniform(0.4, 0.6));
+        const double v = random.uniform(0.4, 0.6);
+        const double u = random.uniform(0.4, 0.6);
+        const Eigen::Vector3d centre = base.at(base.range * u, base.range * v);
         const double radius = extent * random.uniform(0.05, 0.2);
         const int circle = create_curve_circle(centre.x(), centre.y(), centre.z(), radius, normal.x(), normal.y(),
                                                normal.z());
