@@ -2048,15 +2048,34 @@ void Ribbon::set_twist_turn()
     // ends' twists, which is the even turn where they are the mean rate; given the saddle's own,
     // it keeps to its normal within 9e-3 rad there. Only where both ends' twists are measured:
     // where they are the mean turns of the nodes' curves, each end's is other curves' mean, and
-    // followed, the normal wavered off a wavy sheet and off a sphere.
-    if (transports_.empty() || !(length_ > 0.0) || ruling_ || form_turn_ || !ends_.twists_measured() ||
-        !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
+    // followed, the normal wavered off a wavy sheet and off a sphere. Or where one end twists
+    // nowhere (to the rounding of its points) and the other twists the way the normal turns: from
+    // there the normal starts turning at no rate, as the square of the distance, and the even turn
+    // is wrong at that end whatever the other's twist; along the line x = 0 of the monkey saddle
+    // z = x³ − 3 x y² from its flat point, and along its parabolas x = c from y = 0, where it
+    // twists nowhere, the even turn left the normal by 0.046 rad a quarter out, and the cubic
+    // keeps to it within 5.6e-4 given the sheet's far twist; a grid with the flat point at its
+    // edge, whose far twists are the mean of the nodes' curves (1.08 where the sheet's is 1.45),
+    // keeps within 0.0324 rad where it stood 0.0494 off. A straight curve's frame is its own,
+    // carried along it unturned.
+    if (!(length_ > 0.0) || ruling_ || form_turn_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
-    const Eigen::Vector3d axis =
-        t_end_ >= t_start_ ? transports_.front().tangent : Eigen::Vector3d(-transports_.front().tangent);
+    const bool straight = transports_.empty();
+    const Eigen::Vector3d axis = straight ? point_and_velocity(0.0).second.normalized()
+                                 : t_end_ >= t_start_ ? transports_.front().tangent : Eigen::Vector3d(-transports_.front().tangent);
     const Eigen::Vector3d normal = squareTo(normal_start_carried_, axis);
     const Eigen::Vector3d end = squareTo(normal_end_carried_, axis);
-    twist_turn_ = TwistTurn{axis, normal, std::atan2(axis.dot(normal.cross(end)), normal.dot(end))};
+    const double end_angle = std::atan2(axis.dot(normal.cross(end)), normal.dot(end));
+    // Alike whichever way the ribbon runs, so that the patches either side turn alike.
+    const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
+                               std::max(position(0.0).norm(), position(1.0).norm()) / (length_ * length_);
+    const auto startsFlat = [&](double flat, double other) {
+        return std::abs(flat) <= twist_floor && std::abs(other) > twist_floor && other * end_angle > 0.0;
+    };
+    const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end) || startsFlat(ends_.twist_end, ends_.twist_start);
+    if (!ends_.twists_measured() && !flat_end)
+        return;
+    twist_turn_ = TwistTurn{axis, normal, end_angle};
 }
 
 std::pair<double, double> Ribbon::twist_turned(double run_on) const
@@ -2078,7 +2097,7 @@ Eigen::Vector3d Ribbon::twist_turned_normal(double s, const Eigen::Vector3d& tan
     const double angle = twist_turned(run_on).first;
     const Eigen::Vector3d turned =
         std::cos(angle) * twist_turn_->normal + std::sin(angle) * twist_turn_->axis.cross(twist_turn_->normal);
-    return squareTo(transport(s, tangent) * turned, tangent);
+    return squareTo(transports_.empty() ? turned : Eigen::Vector3d(transport(s, tangent) * turned), tangent);
 }
 
 void Ribbon::set_revolution_axis()

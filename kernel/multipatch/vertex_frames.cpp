@@ -906,7 +906,7 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     if (std::abs(turn) <= readable)
         turn = 0.0;
     result.twist = turn / arc;
-    if (result.line && turn != 0.0) {
+    if (result.line) {
         // A third node on the line: the far end of the line running on behind this node, else of
         // the one running on beyond the far node.
         const Eigen::Vector3d along = chord / length;
@@ -915,6 +915,17 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
             another = std::pair{turnTo(network.get_node(behind->first).normal), -behind->second};
         else if (const auto beyond = rulingOnwardsThrough(network, curves, in_line, there.id, along, straight))
             another = std::pair{turnTo(network.get_node(beyond->first).normal), length + beyond->second};
+        if (turn == 0.0) {
+            // Along a ruling whose normal holds between two of its points, A + s B keeps one
+            // direction and the normal holds all along it (a cylinder's or a cone's line); a third
+            // node whose normal turns puts the line on no ruled surface. Along the line x = 0 of
+            // z = x y (x − y) the nodes y = −0.2 and 0.2 share a normal that y = 0.6 turns from,
+            // and the stretch between them, read as a ruling, gave y = 0.2 no twist where the
+            // sheet's is 0.4.
+            if (another && std::abs(another->first) > readable)
+                result.line = false;
+            return result;
+        }
         if (another) {
             // A line whose three nodes' normals no ruled surface has is no ruling of the surface:
             // its mean twist is read as any curve's.

@@ -372,10 +372,12 @@ const GridCase kGridCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt73Grids, testing::ValuesIn(kGridCases), tolvane_test::caseName<GridCase>);
 
 // Not yet. A node on the monkey saddle's flat point, where its curve along x has an inflexion and
-// the one along y is a line: 2 × 2 cells of 0.5 are made 0.0107 of the size and 0.139 rad off as
-// sound (refused before, naming no figure: the ruled fit through the line's nodes either side of
-// the flat point, whose normals turn alike, gave it a twist of 1e16); 4 × 4 of 0.3 at 1e5, 2.3e-3
-// and 0.0937 rad (0.199 before); the node moved off it by (0.01, 0.02), 0.0118 and 0.163 rad, alike
+// the one along y is a line: 2 × 2 cells of 0.5 are made 7.0e-3 of the size and 0.0754 rad off as
+// sound (0.0105 off where 0.0045 is allowed; 0.0107 of the size and 0.139 rad before the ribbons
+// from the flat point and from the line y = 0, where the surface twists nowhere, followed the
+// normal turning as the square of the distance; refused on main, naming no figure: the ruled fit
+// through the line's nodes either side of the flat point, whose normals turn alike, gave it a
+// twist of 1e16); 4 × 4 of 0.3 at 1e5, 2.1e-3 and 0.0937 rad (0.199 on main); the node moved off it by (0.01, 0.02), 0.0118 and 0.163 rad, alike
 // on main. The cells of 0.5 are coarse for the cubic: with the flat point inside the middle face,
 // the monkey saddle 9.9e-3 and 0.298 rad (alike at 1e-4 far out the other way), stretched 10 along
 // x 2.3e-3 and 0.202 rad; z = x⁴ + y⁴ 6.3e-3 and 0.110 rad (at cells of 0.25 both hold). The

@@ -179,46 +179,41 @@ const LineCase kCases[] = {
     {"ConoidLikeNormalsOnALine1x2Huge", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2, 0.0, GridPlace::Huge},
     {"ConoidOffTheFlatLine2x2TinyFarOtherWay", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2, 0.0, GridPlace::TinyFar,
      true},
+    // From the monkey saddle's flat point, and from its line y = 0 along the parabolas x = c, the
+    // normal turns about the curves as the square of the distance, at no rate where the surface
+    // twists nowhere, and blended evenly it left the sheet by 0.046 rad a quarter out. The flat
+    // point at the grid's edge: 0.0324 rad (0.0494 before, 0.0458 along the sides); a spoke
+    // through it to the rim, 0.0289 rad (0.126 before); the line x = 0.8 long through it, 0.0549
+    // rad (0.213 before).
+    {"MonkeyFlatPointAtAnEdge2x2", tolvane_test::monkeySaddle, {0.25, 0.0}, {0.25, 0.25}, 2, 2},
+    {"MonkeyFanAcrossTheFlatPoint5", tolvane_test::monkeySaddle, {0.0, -0.2}, {0.4, 0.0}, 0, 5, std::numbers::pi / 2},
+    {"MonkeyLongCells2x2", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.15, 0.4}, 2, 2},
+    // Eight spokes, six of them along the lines x = 0, y = 0, x = y through the flat point: refused,
+    // two patches meeting with normals 0.0385 rad apart along a spoke (made before 0.0595 rad off
+    // the normal as sound); at 1e5 drawn the other way the same.
+    {"ThreeLinesFan8", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0},
+    {"ThreeLinesFan8HugeOtherWay", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0, GridPlace::Huge, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt81, testing::ValuesIn(kCases), tolvane_test::caseName<LineCase>);
 
 // Made off the sheet; the figures measured, and main's.
 const LineCase kWrong[] = {
-    // The flat point a node at the grid's edge, its line x = 0 running both ways from it: off by
-    // 0.00244 where 0.00217 is allowed, 0.0494 rad off the normal (0.0458 along the sides). Along
-    // the line the normal turns as y², none at the flat point, whose twist, 1.4e-14, is now none
-    // to its rounding, and neither half is read as a ruling; the figures are as they were when
-    // the half whose turn had the rounding's sign was, so they come of the blend off a ruling,
-    // which turns the normal at no rate measured along the line (the far node's twist is 1.08
-    // where the sheet's is 1.45, and the line's end twists are not read as measured). Main
-    // refused it ("a ribbon's normal runs along its curve").
-    {"MonkeyFlatPointAtAnEdge2x2", tolvane_test::monkeySaddle, {0.25, 0.0}, {0.25, 0.25}, 2, 2},
     // The line x = 0 of z = x y (x − y) with nodes at y = −0.2, 0.2 and 0.6, the first two of one
-    // normal: the fit from y = 0.6 faces against them and is refused, and the line is read as any
-    // curve; its twist at y = 0.2, where the node's curves carry none, comes out as none (2e-22 at
-    // 1e5, none to its rounding), where the sheet's is 4e-6: the line's first stretch ends at two
-    // like normals, their turn none, whatever it does between. Off by 0.00369 where
-    // 0.00269 is allowed, 0.0618 rad off the normal (0.04 along the sides). Main refused it (a
-    // patch folding at 547 of 625 samples), after 32 s.
+    // normal. The stretch between those two is read as no ruling now that y = 0.6 turns from them
+    // (a ruling's normal holds all along it where it holds between two of its points), and the
+    // twist at y = 0.2 comes out as 0.255 (times 1e-5 at 1e5) where the sheet's is 0.4, not none;
+    // off by 0.00303 where 0.00269 is allowed, 0.0554 rad off the normal (0.04 along the sides;
+    // before, 0.00369 and 0.0618 rad). Main refused it (a patch folding at 547 of 625 samples),
+    // after 32 s.
     {"ThreeLinesLikeNormalsOnALine1x2Huge", threeLines, {0.2, 0.2}, {0.4, 0.4}, 1, 2, 0.0, GridPlace::Huge},
-    // Six spokes along the three lines through the flat point: 0.0184 off where 0.00318 is allowed,
-    // 0.244 rad off the normal, the area 1.08 % over (main: 0.325 rad, the same off and area 1.05 %
-    // over); at 1e5 the same; at 1e-4 far out drawn the other way main and this the same, 0.244 rad.
+    // Six spokes along the three lines through the flat point: 0.0159 off where 0.00318 is allowed,
+    // 0.233 rad off the normal, the area 0.7 % over (before: 0.0184 off, 0.244 rad, 1.08 % over;
+    // main: 0.325 rad, 0.0184 off, 1.05 % over); at 1e5 the same; at 1e-4 far out drawn the other
+    // way 0.0136 off and 0.228 rad.
     {"MonkeyFan6OfLines", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth},
     {"MonkeyFan6OfLinesHuge", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth, GridPlace::Huge},
     {"MonkeyFan6OfLinesTinyFarOtherWay", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth,
      GridPlace::TinyFar, true},
-    // A spoke along x = 0 running through the flat point to the rim: 0.00795 off where 0.00333 is
-    // allowed, 0.126 rad off the normal; main the same.
-    {"MonkeyFanAcrossTheFlatPoint5", tolvane_test::monkeySaddle, {0.0, -0.2}, {0.4, 0.0}, 0, 5, std::numbers::pi / 2},
-    // The line x = 0 0.8 long through the flat point node, its normal turning 0.45 rad: 0.00365 off
-    // where 0.0026 is allowed, 0.213 rad off the normal (main: 0.00403, 0.221 rad).
-    {"MonkeyLongCells2x2", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.15, 0.4}, 2, 2},
-    // Eight spokes, six of them along the lines x = 0, y = 0, x = y through the flat point: 0.00417
-    // off where 0.0034 is allowed, the normal within 0.0595 rad (main: 0.0041 off, 0.141 rad); at 1e5
-    // drawn the other way the same.
-    {"ThreeLinesFan8", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0},
-    {"ThreeLinesFan8HugeOtherWay", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0, GridPlace::Huge, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt81, testing::ValuesIn(kWrong), tolvane_test::caseName<LineCase>);
 
