@@ -69,9 +69,10 @@ bool RBFNSidedPatch::checkBoundaryClosure(double& maxGap) const
         maxGap = std::max(maxGap, exit.distanceTo(entry));
     }
     double allowed = parameters.gap_tolerance;
-    // Curves on neighbouring surfaces are traced from meshes and rarely meet exactly.
+    // Curves on neighbouring surfaces are traced from meshes and rarely meet exactly, though never
+    // by more than ten times the loop's size.
     if (hasCurveOnSurface())
-        allowed = std::max(parameters.gap_tolerance, std::min(1.1 * maxGap, 10.0));
+        allowed = std::max(parameters.gap_tolerance, std::min(1.1 * maxGap, 10.0 * loopSize()));
     return allowed >= maxGap;
 }
 

@@ -61,12 +61,12 @@ int rbfPatch(const Placement& place, const std::vector<int>& sides)
     const int n = static_cast<int>(sides.size());
     const std::vector<double> handles(sides.begin(), sides.end());
     const std::vector<int> forwards(sides.size(), 1), continuity(sides.size(), 0);
+    const double size = 2.0 * place.scale;
     int u = 0, v = 0;
-    EXPECT_EQ(calculate_optimal_spans_rbf(handles.data(), n, 1e-4, &u, &v), 0);
+    EXPECT_EQ(calculate_optimal_spans_rbf(handles.data(), n, 1e-4 * size, &u, &v), 0);
     int surface = 0;
     NSidedQualityMetrics metrics{};
     char error[512] = {};
-    const double size = 2.0 * place.scale;
     const int code = create_nsided_patch_rbf(handles.data(), n, forwards.data(), continuity.data(), nullptr, u, v, 0.5, 0, 0, 0,
                                              1e-4 * size, 0, 0, 1e-6 * size, &surface, &metrics, error, sizeof error);
     EXPECT_EQ(code, 0) << error;
@@ -148,13 +148,14 @@ std::vector<int> saddleHole(const Placement& place)
     return edges;
 }
 
-// The Hermite patch over the hole, held to its neighbours at `continuity` at 45 stations along
-// each, 0 when refused. Left to the tolerance, the stations would follow it in model units.
-int hermitePatch(const Placement& place, int continuity)
+// The Hermite patch over the hole, held to its neighbours at `continuity` at three stations for
+// each of `samples` along each (0: as the tolerance's share of the hole's size asks), 0 when
+// refused.
+int hermitePatch(const Placement& place, int continuity, int samples)
 {
     std::vector<int> edges = saddleHole(place);
     const int patch = create_rbf_nsided_patch_with_cos_settings(nullptr, 0, edges.data(), 4, 1e-3 * place.scale,
-                                                                continuity, 0.5, 15, 1, 1);
+                                                                continuity, 0.5, samples, 1, 1);
     EXPECT_GT(patch, 0) << tolvane_test::lastError();
     return std::max(patch, 0);
 }
@@ -165,16 +166,20 @@ class FillScale : public tolvane_test::RegistryTest {};
 // of 1e-4 on |du x dv|, below a size of about 1e-2 every one came out zero, the Hermite field was
 // held to no gradient, and the patch of the hole at 1e-4 (and at 1e-2) stood 5.2e-7 of the size off
 // the unit one's, at G1 and G2 alike.
+// Left to the tolerance (samples 0), the stations followed it in model units: the hole at 1e-4
+// was held at 60 along each edge and the one at 1e5 at 30 where the unit one was held at 45, and
+// they stood 2.6e-8 (G1) and 8.7e-7 (G2) of the size off it.
 TEST_F(FillScale, HermitePatchesOfAHoleScaledAndMovedAreThePatchScaledAndMoved)
 {
-    for (const int continuity : {1, 2}) {
+    for (const auto& [continuity, samples] : {std::pair{1, 15}, std::pair{2, 15}, std::pair{1, 0}, std::pair{2, 0}}) {
         const Placement unitPlace = placed(1.0, 0.0, 18100);
-        const int unit = hermitePatch(unitPlace, continuity);
+        const int unit = hermitePatch(unitPlace, continuity, samples);
         ASSERT_GT(unit, 0);
         for (const double size : {1.0, 1e-4, 1e5}) {
-            SCOPED_TRACE("G" + std::to_string(continuity) + " size " + std::to_string(size));
+            SCOPED_TRACE("G" + std::to_string(continuity) + " samples " + std::to_string(samples) + " size " +
+                         std::to_string(size));
             const Placement place = placed(size, 1e3, 18100);
-            const int patch = hermitePatch(place, continuity);
+            const int patch = hermitePatch(place, continuity, samples);
             ASSERT_GT(patch, 0);
             const double off = apart(place, patch, unitPlace, unit, 0.45);
             EXPECT_LE(off, 1e-8) << "the patch stands off the unit hole's by " << off << " of the size";
@@ -217,10 +222,10 @@ TEST_F(FillScale, RbfPatchesOfALoopScaledAndMovedAreThePatchScaledAndMoved)
         expectTheUnitPatchScaled(size);
 }
 
-// At 1e5 the patches stand 1.2e-3 to 3.0e-3 of the size off the unit one's (n = 5 to 8; n = 3 and 4
-// within rounding): the samples per curve follow the position tolerance in model units (20 below
-// 0.001, 10 above 0.01), so a tolerance of 2e-4 of the size takes 20 at unit size and 10 at 1e5.
-TEST_F(FillScale, DISABLED_RbfPatchesOfALargeLoopAreThePatchScaled)
+// While the samples per curve followed the position tolerance in model units (20 below 0.001, 10
+// above 0.01), a tolerance of 2e-4 of the size took 20 at unit size and 10 at 1e5, and the patches
+// at 1e5 stood 1.2e-3 to 3.0e-3 of the size off the unit one's (n = 5 to 8).
+TEST_F(FillScale, RbfPatchesOfALargeLoopAreThePatchScaled)
 {
     expectTheUnitPatchScaled(1e5);
 }
