@@ -1,7 +1,8 @@
 // The same loop scaled and moved far out is filled with the same surface scaled and moved: the RBF
 // N-sided patch over saddle-shaped polygons of 3 to 8 sides, and over a square hole in a saddle met
 // at G1 and G2 by the Hermite field, at sizes 1e-4, 1 and 1e5, a thousand sizes out, compared point
-// by point in the loop's own units; and a Coons patch of a frame far below unit size has normals.
+// by point in the loop's own units; a Coons patch of a frame far below unit size has normals; and
+// a Coons frame's check and a plate's G2 verdict are the unit frame's at every size and place.
 
 #include "construction/coons_patch.h"
 #include "interface/registry.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -211,6 +213,81 @@ TEST_F(FillScale, CoonsPatchesOfATinyFrameHaveNormals)
                 EXPECT_NEAR(std::abs(n.dot(up)), 1.0, 1e-9) << "at (" << u << ", " << v << ") the normal is " << n.transpose();
             }
     }
+}
+
+// The unit square's sides placed, with the corner at (1, 1) of the right side moved `gap` of the
+// size along the square's normal, in the Coons order (bottom, top, left, right).
+std::array<int, 4> gappedSquare(const Placement& place, double gap)
+{
+    const auto line = [&](const Vec3& a, const Vec3& b) {
+        const Vec3 p = world(place, a), q = world(place, b);
+        return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+    };
+    return {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0}), line({0, 0, 0}, {0, 1, 0}),
+            line({1, 0, 0}, {1, 1, gap})};
+}
+
+// Left to itself (tolerance 0) the check holds a frame's corners to a millionth of its size: a
+// corner open by half of that closes the frame at every size and place, one open by twice that
+// does not. Held to 1e-6 in the world, the frame of 1e-4 closed with a corner open 2e-10 and
+// the frame of 1e5 was refused one open 0.05.
+TEST_F(FillScale, CoonsFramesAreCheckedToAShareOfTheirSize)
+{
+    for (const double size : {1.0, 1e-4, 1e5})
+        for (const double out : {0.0, 1e3})
+            for (const auto& [gap, closes] : {std::pair{0.5e-6, true}, std::pair{2e-6, false}}) {
+                SCOPED_TRACE("size " + std::to_string(size) + " out " + std::to_string(out) + " gap " + std::to_string(gap));
+                std::array<int, 4> frame = gappedSquare(placed(size, out, 18300), gap);
+                char report[256] = {};
+                EXPECT_EQ(validate_coons_patch_curves(frame.data(), 0.0, report, sizeof report), closes ? 0 : -8) << report;
+            }
+}
+
+// A G2 plate over a frame whose bottom waves out of the plane between two arcs: its second cross
+// derivatives, over parameters running 0 to 1, part from the Coons patch's by 8.3e-3 of the
+// frame's size at every size and place, and the quality's G2 verdict, which holds them to the
+// curvature tolerance's share of that size, is the unit frame's: failed at the default 0.001,
+// passed at 0.02. Held to the tolerance in the world, the frame of 1e-4 passed at both and the
+// frame of 1e5 failed at both.
+TEST_F(FillScale, PlateG2VerdictsFollowTheFramesSize)
+{
+    const auto plate = [&](const Placement& place) {
+        const auto curve = [&](const std::vector<Vec3>& control, const std::vector<double>& weights) {
+            std::vector<double> points, knots(control.size(), 0.0);
+            for (const Vec3& q : control) {
+                const Vec3 w = world(place, q);
+                points.insert(points.end(), {w.x(), w.y(), w.z()});
+            }
+            knots.resize(2 * control.size(), 1.0);
+            const int n = static_cast<int>(control.size());
+            return create_curve_nurbs(points.data(), n, weights.data(), knots.data(), 2 * n, n - 1);
+        };
+        const auto arc = [&](double x) {
+            return curve({{x, 0, 0}, {x, 0.5, 0.5}, {x, 1, 0}}, {1.0, std::sqrt(0.5), 1.0});
+        };
+        const int bottom = curve({{0, 0, 0}, {0.33, 0, 0.4}, {0.67, 0, -0.4}, {1, 0, 0}}, {1, 1, 1, 1});
+        const int top = curve({{0, 1, 0}, {1, 1, 0}}, {1, 1});
+        const int made = create_g2_coons_patch(bottom, top, arc(0.0), arc(1.0));
+        EXPECT_GT(made, 0) << tolvane_test::lastError();
+        PlateQualityMetrics m{};
+        EXPECT_EQ(analyze_surface_quality(made, &m), 1);
+        return m;
+    };
+    for (const auto& [share, passes] : {std::pair{0.001, 0}, std::pair{0.02, 1}}) {
+        initialize_plate_module();
+        set_plate_tolerances(1e-6, share);
+        const PlateQualityMetrics unit = plate(placed(1.0, 0.0, 18400));
+        EXPECT_EQ(unit.g2_validation_passed, passes);
+        for (const double size : {1e-4, 1e5})
+            for (const double out : {0.0, 1e3}) {
+                SCOPED_TRACE("share " + std::to_string(share) + " size " + std::to_string(size) + " out " +
+                             std::to_string(out));
+                const PlateQualityMetrics m = plate(placed(size, out, 18400));
+                EXPECT_NEAR(m.max_curvature_error / size, unit.max_curvature_error, 1e-6 * unit.max_curvature_error);
+                EXPECT_EQ(m.g2_validation_passed, passes);
+            }
+    }
+    initialize_plate_module();
 }
 
 // To a few parts in 1e9 of the size: rounding. A stiffness in model units stood the patch of a loop
