@@ -66,10 +66,10 @@ static_assert(offsetof(NSidedValidationResult, invalid_curve_indices) == 24);
 /* values > 0 weigh a curve's samples. regularization_blend 0 to 1 (0 smoothest). The reserved    */
 /* values are kept and not read. position_tolerance sets the samples per curve (20, 15 or 10 for  */
 /* below 0.001, below 0.01, above, as shares of the loop's size: the longest side of its box);    */
-/* gap_tolerance the allowed closure gap (curves on surfaces allow up to 1.1 x the largest gap,   */
-/* at most 10 x the loop's size). metrics may be null. A patch that misses its                    */
-/* boundary samples by more than position_tolerance is not stored: -3 naming the miss and the     */
-/* tolerance, metrics filled with its figures.                                                    */
+/* gap_tolerance the allowed closure gap (a loop with curves on surfaces closes whatever its      */
+/* gaps). metrics may be null. A patch that misses its boundary samples by more than              */
+/* position_tolerance is not stored: -3 naming the miss and the tolerance, metrics filled with    */
+/* its figures.                                                                                   */
 TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, const int* directions,
                                         const int* continuity, const double* weights, int u_spans, int v_spans,
                                         double regularization_blend, int reserved_int_1, double reserved_real_1,

@@ -138,12 +138,12 @@ int saddlePiece(const Placement& place, double x0, double x1, double y0, double 
 }
 
 // The square |x|, |y| <= 0.5 cut from the saddle, as the edges of its four neighbours, each running
-// along the loop anticlockwise.
-std::vector<int> saddleHole(const Placement& place)
+// along the loop anticlockwise; the third starts `gap` short of the corner (0.5, 0.5).
+std::vector<int> saddleHole(const Placement& place, double gap = 0.0)
 {
     std::vector<int> edges = {create_cos_iso_curve_v(saddlePiece(place, -0.5, 0.5, -1.0, -0.5), 1.0),
                               create_cos_iso_curve_u(saddlePiece(place, 0.5, 1.0, -0.5, 0.5), 0.0),
-                              create_cos_iso_curve_v(saddlePiece(place, 0.5, -0.5, 0.5, 1.0), 0.0),
+                              create_cos_iso_curve_v(saddlePiece(place, 0.5 - gap, -0.5, 0.5, 1.0), 0.0),
                               create_cos_iso_curve_u(saddlePiece(place, -1.0, -0.5, 0.5, -0.5), 1.0)};
     for (const int edge : edges)
         EXPECT_GT(edge, 0) << tolvane_test::lastError();
@@ -213,6 +213,27 @@ TEST_F(FillScale, CoonsPatchesOfATinyFrameHaveNormals)
                 EXPECT_NEAR(std::abs(n.dot(up)), 1.0, 1e-9) << "at (" << u << ", " << v << ") the normal is " << n.transpose();
             }
     }
+}
+
+// A hole in the saddle whose edges on its neighbours leave a gap of 2e-4 of its size at a corner
+// closes at every size and place. While the gap such a loop closes over was capped at 10 in the
+// world, the hole of 1e5 was refused as open.
+TEST_F(FillScale, LoopsOfCurvesOnSurfacesCloseOverAGapAtEverySize)
+{
+    for (const double size : {1.0, 1e-4, 1e5})
+        for (const double out : {0.0, 1e3}) {
+            SCOPED_TRACE("size " + std::to_string(size) + " out " + std::to_string(out));
+            const Placement place = placed(size, out, 18500);
+            const std::vector<int> edges = saddleHole(place, 2e-4);
+            const std::vector<double> handles(edges.begin(), edges.end());
+            NSidedValidationResult result{};
+            EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), 4, nullptr, 1e-6 * size, &result, nullptr, nullptr,
+                                                   nullptr, 0),
+                      0);
+            EXPECT_EQ(result.is_closed, 1);
+            EXPECT_NEAR(result.max_gap / size, 2e-4, 1e-5);
+            free_nsided_validation_results(&result);
+        }
 }
 
 // The unit square's sides placed, with the corner at (1, 1) of the right side moved `gap` of the
