@@ -32,8 +32,8 @@ Box constraintBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constrai
 
 // Widens each axis by its fraction of the length; an axis of (near) zero length gets a tenth of
 // the box's largest length instead, so that marching along it still moves. Only a box of a single
-// point has no length to take a share of (a floor in model units would widen a box 1e-10 across
-// to ten times its size).
+// point has no length to take a share of (under a floor of 1e-9 in the world, the rays over a disc
+// 1e-12 across ran 83 times as high as its box is wide).
 Box widened(Box b, const Vec& fraction)
 {
     const Vec length = b.hi - b.lo;
