@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -30,11 +31,13 @@ Box constraintBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constrai
 }
 
 // Widens each axis by its fraction of the length; an axis of (near) zero length gets a tenth of
-// the box's largest length instead, so that marching along it still moves.
+// the box's largest length instead, so that marching along it still moves. Only a box of a single
+// point has no length to take a share of (under a floor of 1e-9 in the world, the rays over a disc
+// 1e-12 across ran 83 times as high as its box is wide).
 Box widened(Box b, const Vec& fraction)
 {
     const Vec length = b.hi - b.lo;
-    const double size = std::max(length.maxCoeff(), 1e-9);
+    const double size = std::max(length.maxCoeff(), std::numeric_limits<double>::min());
     for (int a = 0; a < 3; ++a) {
         const double grow = length[a] > 1e-9 * size ? fraction[a] * length[a] : 0.1 * size;
         b.lo[a] -= grow;
@@ -44,7 +47,8 @@ Box widened(Box b, const Vec& fraction)
 }
 
 // The zero of f on the segment [a, b] when f changes sign there or vanishes at b: bisection to a
-// tenth of the bracket, then Newton steps along the gradient while they shrink |f|.
+// tenth of the bracket, then Newton steps along the gradient while they shrink |f|, until f, a
+// distance near its zero set, is a rounding of the bracket.
 std::optional<Vec> zeroBetween(const HRBFInterpolator& f, const Vec& a, double fa, const Vec& b, double fb)
 {
     if (fb != 0.0 && (fa < 0) == (fb < 0)) {
@@ -67,7 +71,7 @@ std::optional<Vec> zeroBetween(const HRBFInterpolator& f, const Vec& a, double f
     for (int k = 0; k < 8; ++k) {
         const auto e = f.Evaluate(q);
         const double g2 = e.gradient.asVector().squaredNorm();
-        if (std::abs(e.value) < 1e-12 || g2 < 1e-20) {
+        if (std::abs(e.value) < 1e-12 * (b - a).norm() || g2 < 1e-20) {
             break;
         }
         const Vec next = q - e.value / g2 * e.gradient.asVector();

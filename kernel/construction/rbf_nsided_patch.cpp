@@ -1,6 +1,7 @@
 #include "construction/rbf_nsided_patch.h"
 
 #include "foundation/golden_section.h"
+#include "foundation/model_size.h"
 #include "foundation/spline_space.h"
 #include "surfaces/curve_on_surface.h"
 #include "foundation/spline_core.h"
@@ -46,10 +47,11 @@ constexpr double kEvenSpread = 1e-6;
 
 } // namespace
 
-void NSidedPatchParameters::updateRBFParameters()
+void NSidedPatchParameters::updateRBFParameters(double loopSize)
 {
     regularization = (1.0 - regularization_blend) * 0.01 + regularization_blend * 1e-4;
-    samples_per_curve = position_tolerance < 0.001 ? 20 : position_tolerance < 0.01 ? 15 : 10;
+    const double share = position_tolerance / loopSize;
+    samples_per_curve = share < 0.001 ? 20 : share < 0.01 ? 15 : 10;
     if (auto_select_method) {
         const bool smooth = std::any_of(continuity_levels.begin(), continuity_levels.end(),
                                         [](int level) { return level == 1 || level == 2; });
@@ -89,14 +91,24 @@ RBFNSidedPatch::RBFNSidedPatch(const RBFNSidedPatch& other)
 
 void RBFNSidedPatch::initializeInterpolationEngine()
 {
-    parameters.updateRBFParameters();
+    parameters.updateRBFParameters(loopSize());
     rbf_engine = std::make_unique<RBFThinPlateSpline>();
+}
+
+double RBFNSidedPatch::loopSize() const
+{
+    foundation::BoundingBox box;
+    for (const auto& curve : getBoundaryCurves()) {
+        if (curve)
+            box.addBoundingBox(curve->getBoundingBox());
+    }
+    return foundation::largestExtent(box);
 }
 
 void RBFNSidedPatch::setParameters(const NSidedPatchParameters& p)
 {
     parameters = p;
-    parameters.updateRBFParameters();
+    parameters.updateRBFParameters(loopSize());
     invalidateCache();
 }
 
@@ -726,7 +738,7 @@ void RBFNSidedPatch::calculateOptimalSpans(int& uSpans, int& vSpans) const
 {
     const int n = static_cast<int>(getBoundaryCurves().size());
     int s = std::max(6, std::min(2 * n, 12));
-    if (parameters.position_tolerance < 0.001)
+    if (parameters.position_tolerance < 0.001 * loopSize())
         s = std::min(s + 4, 20);
     uSpans = s;
     vSpans = s;
@@ -833,6 +845,7 @@ void RBFNSidedPatch::applyTransformToGeometry(const Transform3D& t)
         moved.push_back(c ? std::shared_ptr<Curve>(c->transform(t)) : nullptr);
     // The curves may be shared with others, who keep theirs; the fit stood on the old place.
     setBoundaryCurves(moved);
+    parameters.updateRBFParameters(loopSize());
     invalidateCache();
     quality_metrics = SurfaceQualityMetrics();
 }

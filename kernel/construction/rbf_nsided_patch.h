@@ -38,7 +38,7 @@ struct NSidedPatchParameters {
     int reserved_int_1 = 50;             // the next seven are kept for callers, not read
     double reserved_real_1 = 1e-6;
     bool reserved_flag_1 = false;
-    double position_tolerance = 0.001;   // sets samples_per_curve; quality threshold
+    double position_tolerance = 0.001;   // a length; sets samples_per_curve; quality threshold
     double reserved_real_2 = 0.5;
     double reserved_real_3 = 0.1;
     double gap_tolerance = 0.01;         // allowed closure gap
@@ -61,8 +61,9 @@ struct NSidedPatchParameters {
     int surface_curve_samples = 0;
 
     // regularization from the blend; 20, 15 or 10 samples per curve for tolerances below 0.001,
-    // below 0.01 and above; with auto selection, the Hermite method when a curve asks for G1 or G2.
-    void updateRBFParameters();
+    // below 0.01 and above of the loop's size (the longest side of its box; a patch passes its
+    // own); with auto selection, the Hermite method when a curve asks for G1 or G2.
+    void updateRBFParameters(double loopSize = 1.0);
 };
 
 // Measured on the B-spline result: closest distances to it of 100 points along each boundary
@@ -127,7 +128,8 @@ public:
     // A grid of 10 (resolution 0), 30 (2) or 20 vertices each way over the fitted field, with
     // normals, (u, v) and quads; empty before a fit.
     SurfaceMesh generatePreview(int resolution) const;
-    // max(6, min(2n, 12)) spans for n curves, 4 more (at most 20) below a position tolerance of 0.001.
+    // max(6, min(2n, 12)) spans for n curves, 4 more (at most 20) below a position tolerance of
+    // 0.001 of the loop's size.
     void calculateOptimalSpans(int& uSpans, int& vSpans) const;
     bool isUsingHRBF() const { return parameters.interpolation_method == 1; }
 
@@ -175,6 +177,8 @@ private:
     };
 
     void initializeInterpolationEngine();
+    // The longest side of the boundary curves' box, which the tolerances' shares are taken of.
+    double loopSize() const;
     bool buildConstraintSystem();
     bool buildThinPlateSplineConstraints();
     bool fitRBFSurface();

@@ -68,11 +68,10 @@ bool RBFNSidedPatch::checkBoundaryClosure(double& maxGap) const
         const auto [exit, entry] = junction(i);
         maxGap = std::max(maxGap, exit.distanceTo(entry));
     }
-    double allowed = parameters.gap_tolerance;
-    // Curves on neighbouring surfaces are traced from meshes and rarely meet exactly.
-    if (hasCurveOnSurface())
-        allowed = std::max(parameters.gap_tolerance, std::min(1.1 * maxGap, 10.0));
-    return allowed >= maxGap;
+    // Curves on neighbouring surfaces are traced from meshes and rarely meet exactly: their loop
+    // closes whatever its gaps. (A cap of 10 in the world never bound a loop less than 5 across,
+    // whose gaps lie within its box, and refused one of 1e5 whose gaps were 2e-4 of its size.)
+    return hasCurveOnSurface() || parameters.gap_tolerance >= maxGap;
 }
 
 std::optional<std::string> RBFNSidedPatch::curveContact() const

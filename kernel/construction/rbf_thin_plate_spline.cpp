@@ -14,11 +14,14 @@ namespace orn::geometry {
 
 namespace {
 
-// φ, its gradient and Hessian at offset (dx, dy) as (value, gx, gy, hxx, hyy, hxy); zero at r = 0.
-std::array<double, 6> radial(double dx, double dy)
+// φ, its gradient and Hessian at offset (dx, dy) as (value, gx, gy, hxx, hyy, hxy); zero at the
+// centre, within rounding of the centres' spread (a floor in model units would put every centre of
+// a cloud 1e-15 across on every other).
+std::array<double, 6> radial(double dx, double dy, double spread)
 {
     const double r2 = dx * dx + dy * dy;
-    if (r2 < 1e-30) {
+    const double centre = 1e-15 * spread;
+    if (r2 < centre * centre) {
         return {};
     }
     const double lr = 0.5 * std::log(r2);
@@ -219,7 +222,8 @@ bool RBFThinPlateSpline::fit(double regularization, bool usePolynomialTerms, boo
         const double w = c.weight;
         for (int j = 0; j < n; ++j) {
             a(i, j) = w * radialUnit *
-                      combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y()));
+                      combine(rows[i].first, radial(c.position.x() - centers[j].x(), c.position.y() - centers[j].y(),
+                                                        polynomialFrame[2]));
         }
         const auto mono = monomials(c.position.x(), c.position.y(), polynomialFrame);
         for (int k = 0; k < p; ++k) {
@@ -281,7 +285,7 @@ std::array<double, 6> RBFThinPlateSpline::EvaluateWithSecondDerivatives(double x
     }
     std::array<double, 6> out{};
     for (std::size_t j = 0; j < centers.size(); ++j) {
-        const auto q = radial(x - centers[j].x(), y - centers[j].y());
+        const auto q = radial(x - centers[j].x(), y - centers[j].y(), polynomialFrame[2]);
         for (int k = 0; k < 6; ++k) {
             out[k] += weights[j] * q[k];
         }

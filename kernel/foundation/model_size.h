@@ -36,13 +36,20 @@ inline bool withinModelSize(const BoundingBox& box)
 // normal doubles, so a tiny circle or sphere would measure as nothing.
 inline constexpr double kSmallestModelSize = 1e-50; // as the refusal text says
 
+// The box's longest side, 0 for an empty box: the size that settings fixed for objects of unit
+// size are shares of, so that a unit square or cube keeps them as they were.
+inline double largestExtent(const BoundingBox& box)
+{
+    if (box.isEmpty())
+        return 0.0;
+    const Vector3D extent = box.diagonal();
+    return std::max({extent.x(), extent.y(), extent.z()});
+}
+
 // An empty box or one of a single point (no size to measure) passes.
 inline bool measurableSize(const BoundingBox& box)
 {
-    if (box.isEmpty())
-        return true;
-    const Vector3D extent = box.diagonal();
-    const double largest = std::max({extent.x(), extent.y(), extent.z()});
+    const double largest = largestExtent(box);
     return largest == 0.0 || largest >= kSmallestModelSize;
 }
 

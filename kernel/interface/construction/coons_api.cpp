@@ -1,11 +1,13 @@
 // Coons patches inside four registered curves: creation, checks, figures and boundary requests.
 
 #include "construction/coons_patch.h"
+#include "foundation/model_size.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -41,6 +43,17 @@ std::shared_ptr<const Surface> neighbourSurface(int handle)
     if (!surface)
         orn_internal::reportFailure("Invalid neighbor surface handle: " + std::to_string(handle));
     return surface;
+}
+
+// A millionth of the frame's size (the longest side of its curves' box), never finer than the
+// rounding of coordinates as far out as it reaches: held to 1e-6 in the world, a frame of 1e-4
+// would be checked to a hundredth of its size and one of 1e5 to 1e-11.
+double fallbackTolerance(const Curves& curves)
+{
+    orn::foundation::BoundingBox box;
+    for (const auto& curve : curves)
+        box.addBoundingBox(curve->getBoundingBox());
+    return std::max(1e-6 * orn::foundation::largestExtent(box), orn::foundation::coordinateRounding(box));
 }
 
 template <typename Body>
@@ -173,7 +186,7 @@ TOLVANE_API int validate_coons_patch_curves(int* boundary_curves, double toleran
             orn_internal::copyTextToBuffer("Invalid curve handle among the boundary curves", report, report_size);
             return TOLVANE_ERROR_INVALID_ARGUMENT;
         }
-        CoonsPatch probe(curves, tolerance > 0.0 ? tolerance : 1e-6);
+        CoonsPatch probe(curves, tolerance > 0.0 ? tolerance : fallbackTolerance(curves));
         if (!probe.isValid()) {
             orn_internal::copyTextToBuffer("Validation failed - " + probe.getLastValidationError(), report, report_size);
             return TOLVANE_ERROR_PATCH_NOT_MADE;

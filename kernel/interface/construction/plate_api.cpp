@@ -22,6 +22,8 @@ namespace {
 
 struct Settings {
     double positionTolerance = 1e-6; // a share of the frame's size
+    // A share of the longest side of the patch's box: the second cross derivatives it bounds, over
+    // parameters running 0 to 1, grow with the patch.
     double curvatureTolerance = 0.001;
     int maxIterations = 50;
     bool thinPlate = true;
@@ -200,13 +202,15 @@ TOLVANE_API int analyze_surface_quality(int surface_handle, PlateQualityMetrics*
         if (patch == nullptr)
             return plateFail(0, "Invalid or unknown surface handle: " + std::to_string(surface_handle));
         const auto& q = patch->getQuality();
-        const double tolerance = toleranceOfSize(patch->getSurface()->getBoundingBox());
+        const orn::foundation::BoundingBox box = patch->getSurface()->getBoundingBox();
+        const double tolerance = toleranceOfSize(box);
+        const double size = orn::foundation::largestExtent(box);
         *metrics = {q.positionError,
                     q.tangentError,
                     patch->getMaxCurvatureDiscontinuity(),
                     q.bendingEnergy,
                     tolerance / std::max(tolerance, q.positionError),
-                    patch->validateG2Continuity(settings().curvatureTolerance) ? 1 : 0};
+                    patch->validateG2Continuity(settings().curvatureTolerance * size) ? 1 : 0};
         return 1;
     });
 }

@@ -65,10 +65,11 @@ static_assert(offsetof(NSidedValidationResult, invalid_curve_indices) == 24);
 /* curves give points only; curvature samples are recorded but not fitted. weights (may be null): */
 /* values > 0 weigh a curve's samples. regularization_blend 0 to 1 (0 smoothest). The reserved    */
 /* values are kept and not read. position_tolerance sets the samples per curve (20, 15 or 10 for  */
-/* below 0.001, below 0.01, above); gap_tolerance the allowed closure gap (curves on surfaces     */
-/* allow up to 1.1 x the largest gap, at most 10). metrics may be null. A patch that misses its   */
-/* boundary samples by more than position_tolerance is not stored: -3 naming the miss and the     */
-/* tolerance, metrics filled with its figures.                                                    */
+/* below 0.001, below 0.01, above, as shares of the loop's size: the longest side of its box);    */
+/* gap_tolerance the allowed closure gap (a loop with curves on surfaces closes whatever its      */
+/* gaps). metrics may be null. A patch that misses its boundary samples by more than              */
+/* position_tolerance is not stored: -3 naming the miss and the tolerance, metrics filled with    */
+/* its figures.                                                                                   */
 TOLVANE_API int create_nsided_patch_rbf(const double* curve_handles, int count, const int* directions,
                                         const int* continuity, const double* weights, int u_spans, int v_spans,
                                         double regularization_blend, int reserved_int_1, double reserved_real_1,
@@ -85,7 +86,8 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
 /* 1 when an order was found, 0 when the input order was kept. 0, -1 unknown handle, -5.          */
 TOLVANE_API int auto_sort_boundary_curves_rbf(const double* curve_handles, int count, double* sorted_handles,
                                               int* directions, int* success);
-/* Recommended spans: max(6, min(2 x count, 12)), 4 more (at most 20) below tolerance 0.001.       */
+/* Recommended spans: max(6, min(2 x count, 12)), 4 more (at most 20) below a tolerance of 0.001  */
+/* of the loop's size (the longest side of its box).                                              */
 TOLVANE_API int calculate_optimal_spans_rbf(const double* curve_handles, int count, double tolerance, int* u_spans,
                                             int* v_spans);
 /* The quality of a surface made by create_nsided_patch_rbf, measured on the surface as it is now  */

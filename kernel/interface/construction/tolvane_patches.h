@@ -284,7 +284,9 @@ TOLVANE_API int evaluate_plate_surface(int surface_handle, double u, double v, d
 TOLVANE_API int get_plate_surface_bounds(int surface_handle, double* u_min, double* u_max, double* v_min,
                                          double* v_max);
 /* Settings used by the presets: tolerances must be positive and finite (others are ignored). The   */
-/* position tolerance is a share of the frame's size (the diagonal of the box about its curves).   */
+/* position tolerance is a share of the frame's size (the diagonal of the box about its curves),   */
+/* the curvature tolerance, which analyze_surface_quality's G2 verdict holds the second cross      */
+/* derivatives to, a share of the longest side of the patch's box.                                 */
 TOLVANE_API void set_plate_tolerances(double position_tolerance, double curvature_tolerance);
 TOLVANE_API void enable_plate_thin_plate_spline(int enable);
 TOLVANE_API void set_plate_max_iterations(int max_iterations);

@@ -1,7 +1,8 @@
 // The same loop scaled and moved far out is filled with the same surface scaled and moved: the RBF
 // N-sided patch over saddle-shaped polygons of 3 to 8 sides, and over a square hole in a saddle met
 // at G1 and G2 by the Hermite field, at sizes 1e-4, 1 and 1e5, a thousand sizes out, compared point
-// by point in the loop's own units; and a Coons patch of a frame far below unit size has normals.
+// by point in the loop's own units; a Coons patch of a frame far below unit size has normals; and
+// a Coons frame's check and a plate's G2 verdict are the unit frame's at every size and place.
 
 #include "construction/coons_patch.h"
 #include "interface/registry.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -61,12 +63,12 @@ int rbfPatch(const Placement& place, const std::vector<int>& sides)
     const int n = static_cast<int>(sides.size());
     const std::vector<double> handles(sides.begin(), sides.end());
     const std::vector<int> forwards(sides.size(), 1), continuity(sides.size(), 0);
+    const double size = 2.0 * place.scale;
     int u = 0, v = 0;
-    EXPECT_EQ(calculate_optimal_spans_rbf(handles.data(), n, 1e-4, &u, &v), 0);
+    EXPECT_EQ(calculate_optimal_spans_rbf(handles.data(), n, 1e-4 * size, &u, &v), 0);
     int surface = 0;
     NSidedQualityMetrics metrics{};
     char error[512] = {};
-    const double size = 2.0 * place.scale;
     const int code = create_nsided_patch_rbf(handles.data(), n, forwards.data(), continuity.data(), nullptr, u, v, 0.5, 0, 0, 0,
                                              1e-4 * size, 0, 0, 1e-6 * size, &surface, &metrics, error, sizeof error);
     EXPECT_EQ(code, 0) << error;
@@ -136,25 +138,26 @@ int saddlePiece(const Placement& place, double x0, double x1, double y0, double 
 }
 
 // The square |x|, |y| <= 0.5 cut from the saddle, as the edges of its four neighbours, each running
-// along the loop anticlockwise.
-std::vector<int> saddleHole(const Placement& place)
+// along the loop anticlockwise; the third starts `gap` short of the corner (0.5, 0.5).
+std::vector<int> saddleHole(const Placement& place, double gap = 0.0)
 {
     std::vector<int> edges = {create_cos_iso_curve_v(saddlePiece(place, -0.5, 0.5, -1.0, -0.5), 1.0),
                               create_cos_iso_curve_u(saddlePiece(place, 0.5, 1.0, -0.5, 0.5), 0.0),
-                              create_cos_iso_curve_v(saddlePiece(place, 0.5, -0.5, 0.5, 1.0), 0.0),
+                              create_cos_iso_curve_v(saddlePiece(place, 0.5 - gap, -0.5, 0.5, 1.0), 0.0),
                               create_cos_iso_curve_u(saddlePiece(place, -1.0, -0.5, 0.5, -0.5), 1.0)};
     for (const int edge : edges)
         EXPECT_GT(edge, 0) << tolvane_test::lastError();
     return edges;
 }
 
-// The Hermite patch over the hole, held to its neighbours at `continuity` at 45 stations along
-// each, 0 when refused. Left to the tolerance, the stations would follow it in model units.
-int hermitePatch(const Placement& place, int continuity)
+// The Hermite patch over the hole, held to its neighbours at `continuity` at three stations for
+// each of `samples` along each (0: as the tolerance's share of the hole's size asks), 0 when
+// refused.
+int hermitePatch(const Placement& place, int continuity, int samples)
 {
     std::vector<int> edges = saddleHole(place);
     const int patch = create_rbf_nsided_patch_with_cos_settings(nullptr, 0, edges.data(), 4, 1e-3 * place.scale,
-                                                                continuity, 0.5, 15, 1, 1);
+                                                                continuity, 0.5, samples, 1, 1);
     EXPECT_GT(patch, 0) << tolvane_test::lastError();
     return std::max(patch, 0);
 }
@@ -165,16 +168,20 @@ class FillScale : public tolvane_test::RegistryTest {};
 // of 1e-4 on |du x dv|, below a size of about 1e-2 every one came out zero, the Hermite field was
 // held to no gradient, and the patch of the hole at 1e-4 (and at 1e-2) stood 5.2e-7 of the size off
 // the unit one's, at G1 and G2 alike.
+// Left to the tolerance (samples 0), the stations followed it in model units: the hole at 1e-4
+// was held at 60 along each edge and the one at 1e5 at 30 where the unit one was held at 45, and
+// they stood 2.6e-8 (G1) and 8.7e-7 (G2) of the size off it.
 TEST_F(FillScale, HermitePatchesOfAHoleScaledAndMovedAreThePatchScaledAndMoved)
 {
-    for (const int continuity : {1, 2}) {
+    for (const auto& [continuity, samples] : {std::pair{1, 15}, std::pair{2, 15}, std::pair{1, 0}, std::pair{2, 0}}) {
         const Placement unitPlace = placed(1.0, 0.0, 18100);
-        const int unit = hermitePatch(unitPlace, continuity);
+        const int unit = hermitePatch(unitPlace, continuity, samples);
         ASSERT_GT(unit, 0);
         for (const double size : {1.0, 1e-4, 1e5}) {
-            SCOPED_TRACE("G" + std::to_string(continuity) + " size " + std::to_string(size));
+            SCOPED_TRACE("G" + std::to_string(continuity) + " samples " + std::to_string(samples) + " size " +
+                         std::to_string(size));
             const Placement place = placed(size, 1e3, 18100);
-            const int patch = hermitePatch(place, continuity);
+            const int patch = hermitePatch(place, continuity, samples);
             ASSERT_GT(patch, 0);
             const double off = apart(place, patch, unitPlace, unit, 0.45);
             EXPECT_LE(off, 1e-8) << "the patch stands off the unit hole's by " << off << " of the size";
@@ -208,6 +215,102 @@ TEST_F(FillScale, CoonsPatchesOfATinyFrameHaveNormals)
     }
 }
 
+// A hole in the saddle whose edges on its neighbours leave a gap of 2e-4 of its size at a corner
+// closes at every size and place. While the gap such a loop closes over was capped at 10 in the
+// world, the hole of 1e5 was refused as open.
+TEST_F(FillScale, LoopsOfCurvesOnSurfacesCloseOverAGapAtEverySize)
+{
+    for (const double size : {1.0, 1e-4, 1e5})
+        for (const double out : {0.0, 1e3}) {
+            SCOPED_TRACE("size " + std::to_string(size) + " out " + std::to_string(out));
+            const Placement place = placed(size, out, 18500);
+            const std::vector<int> edges = saddleHole(place, 2e-4);
+            const std::vector<double> handles(edges.begin(), edges.end());
+            NSidedValidationResult result{};
+            EXPECT_EQ(validate_nsided_boundary_rbf(handles.data(), 4, nullptr, 1e-6 * size, &result, nullptr, nullptr,
+                                                   nullptr, 0),
+                      0);
+            EXPECT_EQ(result.is_closed, 1);
+            EXPECT_NEAR(result.max_gap / size, 2e-4, 1e-5);
+            free_nsided_validation_results(&result);
+        }
+}
+
+// The unit square's sides placed, with the corner at (1, 1) of the right side moved `gap` of the
+// size along the square's normal, in the Coons order (bottom, top, left, right).
+std::array<int, 4> gappedSquare(const Placement& place, double gap)
+{
+    const auto line = [&](const Vec3& a, const Vec3& b) {
+        const Vec3 p = world(place, a), q = world(place, b);
+        return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+    };
+    return {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0}), line({0, 0, 0}, {0, 1, 0}),
+            line({1, 0, 0}, {1, 1, gap})};
+}
+
+// Left to itself (tolerance 0) the check holds a frame's corners to a millionth of its size: a
+// corner open by half of that closes the frame at every size and place, one open by twice that
+// does not. Held to 1e-6 in the world, the frame of 1e-4 closed with a corner open 2e-10 and
+// the frame of 1e5 was refused one open 0.05.
+TEST_F(FillScale, CoonsFramesAreCheckedToAShareOfTheirSize)
+{
+    for (const double size : {1.0, 1e-4, 1e5})
+        for (const double out : {0.0, 1e3})
+            for (const auto& [gap, closes] : {std::pair{0.5e-6, true}, std::pair{2e-6, false}}) {
+                SCOPED_TRACE("size " + std::to_string(size) + " out " + std::to_string(out) + " gap " + std::to_string(gap));
+                std::array<int, 4> frame = gappedSquare(placed(size, out, 18300), gap);
+                char report[256] = {};
+                EXPECT_EQ(validate_coons_patch_curves(frame.data(), 0.0, report, sizeof report), closes ? 0 : -8) << report;
+            }
+}
+
+// A G2 plate over a frame whose bottom waves out of the plane between two arcs: its second cross
+// derivatives, over parameters running 0 to 1, part from the Coons patch's by 8.3e-3 of the
+// frame's size at every size and place, and the quality's G2 verdict, which holds them to the
+// curvature tolerance's share of that size, is the unit frame's: failed at the default 0.001,
+// passed at 0.02. Held to the tolerance in the world, the frame of 1e-4 passed at both and the
+// frame of 1e5 failed at both.
+TEST_F(FillScale, PlateG2VerdictsFollowTheFramesSize)
+{
+    const auto plate = [&](const Placement& place) {
+        const auto curve = [&](const std::vector<Vec3>& control, const std::vector<double>& weights) {
+            std::vector<double> points, knots(control.size(), 0.0);
+            for (const Vec3& q : control) {
+                const Vec3 w = world(place, q);
+                points.insert(points.end(), {w.x(), w.y(), w.z()});
+            }
+            knots.resize(2 * control.size(), 1.0);
+            const int n = static_cast<int>(control.size());
+            return create_curve_nurbs(points.data(), n, weights.data(), knots.data(), 2 * n, n - 1);
+        };
+        const auto arc = [&](double x) {
+            return curve({{x, 0, 0}, {x, 0.5, 0.5}, {x, 1, 0}}, {1.0, std::sqrt(0.5), 1.0});
+        };
+        const int bottom = curve({{0, 0, 0}, {0.33, 0, 0.4}, {0.67, 0, -0.4}, {1, 0, 0}}, {1, 1, 1, 1});
+        const int top = curve({{0, 1, 0}, {1, 1, 0}}, {1, 1});
+        const int made = create_g2_coons_patch(bottom, top, arc(0.0), arc(1.0));
+        EXPECT_GT(made, 0) << tolvane_test::lastError();
+        PlateQualityMetrics m{};
+        EXPECT_EQ(analyze_surface_quality(made, &m), 1);
+        return m;
+    };
+    for (const auto& [share, passes] : {std::pair{0.001, 0}, std::pair{0.02, 1}}) {
+        initialize_plate_module();
+        set_plate_tolerances(1e-6, share);
+        const PlateQualityMetrics unit = plate(placed(1.0, 0.0, 18400));
+        EXPECT_EQ(unit.g2_validation_passed, passes);
+        for (const double size : {1e-4, 1e5})
+            for (const double out : {0.0, 1e3}) {
+                SCOPED_TRACE("share " + std::to_string(share) + " size " + std::to_string(size) + " out " +
+                             std::to_string(out));
+                const PlateQualityMetrics m = plate(placed(size, out, 18400));
+                EXPECT_NEAR(m.max_curvature_error / size, unit.max_curvature_error, 1e-6 * unit.max_curvature_error);
+                EXPECT_EQ(m.g2_validation_passed, passes);
+            }
+    }
+    initialize_plate_module();
+}
+
 // To a few parts in 1e9 of the size: rounding. A stiffness in model units stood the patch of a loop
 // of 1e-4 apart from the unit one's, and of a regular polygon the patch's box was turned as the
 // rounding of the loop's place chose, standing it apart by up to 1.3e-2 of the size.
@@ -217,10 +320,10 @@ TEST_F(FillScale, RbfPatchesOfALoopScaledAndMovedAreThePatchScaledAndMoved)
         expectTheUnitPatchScaled(size);
 }
 
-// At 1e5 the patches stand 1.2e-3 to 3.0e-3 of the size off the unit one's (n = 5 to 8; n = 3 and 4
-// within rounding): the samples per curve follow the position tolerance in model units (20 below
-// 0.001, 10 above 0.01), so a tolerance of 2e-4 of the size takes 20 at unit size and 10 at 1e5.
-TEST_F(FillScale, DISABLED_RbfPatchesOfALargeLoopAreThePatchScaled)
+// While the samples per curve followed the position tolerance in model units (20 below 0.001, 10
+// above 0.01), a tolerance of 2e-4 of the size took 20 at unit size and 10 at 1e5, and the patches
+// at 1e5 stood 1.2e-3 to 3.0e-3 of the size off the unit one's (n = 5 to 8).
+TEST_F(FillScale, RbfPatchesOfALargeLoopAreThePatchScaled)
 {
     expectTheUnitPatchScaled(1e5);
 }

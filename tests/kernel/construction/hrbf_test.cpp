@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -105,6 +106,45 @@ TEST(Hrbf, SamplersFindTheSphere)
     }
     for (const auto& s : spherical) {
         EXPECT_NEAR(hrbf.EvaluateValue(s.position), 0.0, 1e-9);
+    }
+}
+
+// The sphere of 80 points and normals at sizes 1, 1e-6 and 1e5: the rays along z find it to a
+// ten-billionth of its radius at every size (8.9e-12 of it). While the Newton steps stopped once
+// the field, a distance near its zero set, fell below 1e-12 in the world, the sphere of 1e-6 was
+// found to 9.8e-7 of its radius.
+TEST(Hrbf, RaysFindASphereAlikeAtEverySize)
+{
+    for (const double size : {1.0, 1e-6, 1e5}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        std::vector<HRBFInterpolator::ConstraintPoint> constraints;
+        for (const auto& c : sphereConstraints(80))
+            constraints.emplace_back(Point3D(size * c.position.asVector()), c.normal, 1.0);
+        HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
+        ASSERT_TRUE(hrbf.FitToConstraints(constraints, 1e-9));
+        const auto samples = orn::geometry::sampleHRBF_PlanarProjection(hrbf, constraints, 12, 12);
+        ASSERT_GT(samples.size(), 50u);
+        double off = 0.0;
+        for (const auto& sample : samples)
+            off = std::max(off, std::abs(sample.position.asVector().norm() / size - 1.0));
+        EXPECT_LE(off, 1e-10);
+    }
+}
+
+// A flat disc's rays run across a tenth of its size above and below it, whatever its size. While
+// the box's size was floored at 1e-9, the rays of a disc of 1e-12 ran 83 times as high as it is wide.
+TEST(Hrbf, TheRaysOfAFlatCloudRunAcrossAShareOfItsSize)
+{
+    for (const double size : {1.0, 1e-12, 1e5}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        std::vector<HRBFInterpolator::ConstraintPoint> constraints;
+        for (int k = 0; k < 12; ++k) {
+            const double t = 2.0 * std::numbers::pi * k / 12;
+            constraints.emplace_back(Point3D(size * std::cos(t), size * std::sin(t), 0.0), Vector3D(0, 0, 1), 1.0);
+        }
+        const auto rays = orn::geometry::hrbfRayBox(constraints);
+        const Eigen::Vector3d span = rays.maxCorner.asVector() - rays.minCorner.asVector();
+        EXPECT_NEAR(span.z() / span.x(), 0.4 / 2.4, 1e-12);
     }
 }
 

@@ -66,7 +66,8 @@ TEST_F(NSidedRbfApi, APatchIsStoredMeasuredAndCaptured)
     double points[300], normals[300];
     int types[100], count = 0;
     ASSERT_EQ(get_captured_rbf_constraints(points, normals, types, 100, &count), 0);
-    EXPECT_EQ(count, 45); // 15 positions on each of the three curves
+    // 20 positions on each of the three curves: 0.001 is 2.5e-4 of the loop's size.
+    EXPECT_EQ(count, 60);
     EXPECT_EQ(types[0], 0);
 
     NSidedQualityMetrics measured{};
@@ -351,10 +352,11 @@ TEST_F(NSidedRbfApi, TheDialogsCurveOnSurfaceSettingsChangeHowThePatchMeetsTheNe
     EXPECT_GT(few->angle, 2.0 * some->angle);
     EXPECT_GT(some->angle, 2.0 * many->angle);
     EXPECT_LT(many->angle, 5e-3);
-    // The other form, and 0 here, hold the curve on a surface as the other curves: 10 samples.
-    const auto automatic = build(0.01, 0, 1, 1);
-    ASSERT_TRUE(automatic);
-    EXPECT_DOUBLE_EQ(automatic->angle, some->angle);
+    // The other form, and 0 here, hold the curve on a surface as the other curves: 15 samples, as
+    // 0.01 is 2.5e-3 of the hole's size.
+    const auto automatic = build(0.01, 0, 1, 1), fifteen = build(0.01, 15, 1, 1);
+    ASSERT_TRUE(automatic && fifteen);
+    EXPECT_DOUBLE_EQ(automatic->angle, fifteen->angle);
 
     // Without the surface's derivatives the edge is met in position only: not tangentially.
     const auto positional = build(0.01, 10, 0, 1);

@@ -87,6 +87,13 @@ TEST(NSidedParameters, SamplesRegularizationAndMethodFollowTheSettings)
     p.updateRBFParameters();
     EXPECT_EQ(p.samples_per_curve, 10);
     EXPECT_EQ(p.interpolation_method, 1);
+    // The tolerance is a length: of a loop a hundred across 0.05 is a fine one, of one 1e-4
+    // across 5e-7 a middling one.
+    p.updateRBFParameters(100.0);
+    EXPECT_EQ(p.samples_per_curve, 20);
+    p.position_tolerance = 5e-7;
+    p.updateRBFParameters(1e-4);
+    EXPECT_EQ(p.samples_per_curve, 15);
     p.continuity_levels = {0, 0, 0};
     p.updateRBFParameters();
     EXPECT_EQ(p.interpolation_method, 0);
@@ -344,10 +351,11 @@ TEST(RBFNSidedPatchChecks, IssuesAreListedInOrder)
 
 TEST(RBFNSidedPatchChecks, SpansFollowTheCurveCountAndTolerance)
 {
-    const auto spans = [](int n, double tolerance) {
+    // n curves along a row `size` long: the tolerance counts as a share of it.
+    const auto spans = [](int n, double tolerance, double size = 1.0) {
         Curves curves;
         for (int i = 0; i < n; ++i)
-            curves.push_back(line(Point3D(i, 0, 0), Point3D(i + 1, 0, 0)));
+            curves.push_back(line(Point3D(size * i / n, 0, 0), Point3D(size * (i + 1) / n, 0, 0)));
         NSidedPatchParameters p = parametersFor(n, 0);
         p.position_tolerance = tolerance;
         int u = 0, v = 0;
@@ -360,6 +368,9 @@ TEST(RBFNSidedPatchChecks, SpansFollowTheCurveCountAndTolerance)
     EXPECT_EQ(spans(8, 0.001), 12);
     EXPECT_EQ(spans(8, 0.0001), 16);
     EXPECT_EQ(spans(3, 0.0001), 10);
+    EXPECT_EQ(spans(8, 0.001, 10.0), 16);
+    EXPECT_EQ(spans(8, 0.01, 10.0), 12);
+    EXPECT_EQ(spans(3, 1e-7, 1e-5), 6);
 }
 
 // ---- Ordering -----------------------------------------------------------------------------------

@@ -345,16 +345,17 @@ TEST(RbfThinPlateSpline, StoredNumbersAndThePolynomialSwitchRuleTheStoredFit)
 }
 
 // Clouds of 200 and 700 points of the wave, quadric and plane sheets, scattered or on a grid, at
-// sizes 1e-4, 1 and 1e5, at the origin or a thousand sizes out: the fit meets every point to
+// sizes 1e-4, 1, 1e5 and 1e-20, at the origin or a thousand sizes out: the fit meets every point to
 // rounding, and between them its height error over a 61 × 61 lattice of the points' box, relative
 // to the size, is the same at every size, with the stored numbers. Regularised in model units of
 // φ, a cloud of size 1e-4 missed its points by 1e-4 of its size and one of size 1e5 stood 1.6
-// times further off its sheet.
+// times further off its sheet. While φ counted every offset below 1e-15 as its centre's, a cloud
+// of 1e-20 missed its points by 3.9e-2 of its size.
 TEST(RbfThinPlateSpline, DenseCloudsAreFittedAlikeAtEverySizeAndPlace)
 {
     for (const auto& [seed, n] : {std::pair{6701u, 200}, std::pair{6702u, 700}}) {
         double atUnit = -1.0;
-        for (const double size : {1.0, 1e-4, 1e5})
+        for (const double size : {1.0, 1e-4, 1e5, 1e-20})
             for (const double out : {0.0, 1e3}) {
                 const tolvane::test_support::HrbfSheet sheet =
                     tolvane::test_support::hrbfSheet(seed, n, size, {out * size, -out * size, 0.5 * out * size});
