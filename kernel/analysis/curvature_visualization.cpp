@@ -109,7 +109,7 @@ std::vector<CurvatureVisualization::Sample> CurvatureVisualization::sample_grid(
             const double v = d.vMin + d.vLength() * j / (v_samples - 1);
             const auto e = s->evaluateDerivatives(u, v, 1);
             const auto [k1, k2] = s->getPrincipalCurvatures(u, v);
-            samples.push_back({s->evaluate(u, v), e.du.cross(e.dv).normalized(), k1 * k2, (k1 + k2) / 2});
+            samples.push_back({s->evaluate(u, v), geometry::unitNormal(e.du, e.dv), k1 * k2, (k1 + k2) / 2});
         }
     return samples;
 }
@@ -143,7 +143,7 @@ std::vector<CurvatureComb> CurvatureVisualization::render_boundary_curvature_com
         const auto [u, v] = boundaryToSurfaceParameters(*s, edge.edge_type, t);
         const auto e = s->evaluateDerivatives(u, v, 1);
         const auto [k1, k2] = s->getPrincipalCurvatures(u, v);
-        combs.push_back(comb_at({s->evaluate(u, v), e.du.cross(e.dv).normalized(), k1 * k2, (k1 + k2) / 2}));
+        combs.push_back(comb_at({s->evaluate(u, v), geometry::unitNormal(e.du, e.dv), k1 * k2, (k1 + k2) / 2}));
     }
     colourCombs(combs, *this);
     return combs;

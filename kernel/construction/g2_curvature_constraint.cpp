@@ -9,23 +9,20 @@ namespace orn::geometry {
 
 namespace {
 
-constexpr double kDegenerate = 1e-12;
-
 G2CurvatureConstraint::CurvatureInfo curvatureFrom(const Vector3D& su, const Vector3D& sv, const Vector3D& suu,
                                                    const Vector3D& suv, const Vector3D& svv)
 {
     G2CurvatureConstraint::CurvatureInfo info;
-    const Vector3D n = su.cross(sv);
-    if (n.magnitude() < kDegenerate) {
+    info.normal = unitNormal(su, sv);
+    if (info.normal.magnitude() == 0.0) {
         info.normal = Vector3D(0, 0, 1);
         return info;
     }
-    info.normal = n.normalized();
     const double e = su.dot(su), f = su.dot(sv), g = sv.dot(sv);
     const double l = suu.dot(info.normal), m = suv.dot(info.normal), nn = svv.dot(info.normal);
-    const double det = e * g - f * f;
-    if (std::abs(det) < kDegenerate)
-        return info;
+    // E·G − F² is |Su × Sv|², which the regular normal keeps clear of zero; taken from the cross
+    // product it escapes the cancellation of the difference.
+    const double det = su.cross(sv).squaredMagnitude();
     info.gaussian_curvature = (l * nn - m * m) / det;
     info.mean_curvature = (e * nn - 2 * f * m + g * l) / (2 * det);
     const double d = info.mean_curvature * info.mean_curvature - info.gaussian_curvature;

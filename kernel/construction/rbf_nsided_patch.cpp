@@ -324,7 +324,7 @@ std::vector<HRBFInterpolator::ConstraintPoint> RBFNSidedPatch::convertToHRBFCons
         return out;
     const Eigen::Vector3d up = frame.axes.row(2).transpose();
     // Neighbouring surfaces may face either way: every normal is turned to the patch's side. It
-    // carries its curve's weight as its length, which may lie below the plain normalisation's floor.
+    // carries its curve's weight as its length, which goes to the constraint beside its direction.
     const auto oriented = [&](const Vector3D& n) {
         const Eigen::Vector3d unit = n.asVector().normalized();
         return Vector3D(unit.dot(up) >= 0.0 ? unit : Eigen::Vector3d(-unit));

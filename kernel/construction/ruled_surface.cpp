@@ -172,7 +172,7 @@ SurfaceEvaluation RuledSurface::evaluateDerivatives(double u, double v, int orde
     s.point = Point3D(p1 + w * (q - p1));
     const Eigen::Vector3d su = (1.0 - w) * d1 + w * rd2;
     const Eigen::Vector3d sw = q - p1 + w * qw;
-    s.normal = Vector3D(su.cross(sw * dw)).normalized();
+    s.normal = unitNormal(Vector3D(su), Vector3D(sw * dw));
     if (order >= 1) {
         s.du = Vector3D(su);
         s.dv = Vector3D(sw * dw);

@@ -225,8 +225,7 @@ void CircleCurve::applyTransformToGeometry(const Transform3D& transform)
     center = transform.transform(center);
     const Vector3D n = x.cross(y);
     radius *= std::sqrt(n.magnitude());
-    // Unit vectors in: under a strong reduction |x × y| falls below what normalized() takes.
-    setFrame(n / n.magnitude(), x / x.magnitude());
+    setFrame(n, x);
 }
 
 } // namespace orn::geometry

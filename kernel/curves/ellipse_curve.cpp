@@ -23,14 +23,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// The direction of any non-zero vector. Vector3D::normalized takes vectors below 1e-4 for zero,
-// which a small ellipse's axes, derivatives and their cross products are.
-Vector3D direction(const Vector3D& v)
-{
-    const double length = v.magnitude();
-    return length > 0.0 && std::isfinite(length) ? v / length : Vector3D::zero();
-}
-
 double eccentricityOf(double a, double b)
 {
     const double longer = std::max(a, b);
@@ -45,11 +37,11 @@ EllipseCurve::EllipseCurve(const Point3D& center_, double a, double b, const Vec
     : center(center_), semiMajorAxis(a), semiMinorAxis(b), startAngle(startAngle_), endAngle(endAngle_),
       eccentricity(eccentricityOf(a, b))
 {
-    normal = direction(normal_);
+    normal = normal_.normalized();
     if (normal.magnitude() == 0.0) {
         normal = Vector3D::unitZ();
     }
-    majorAxis = direction(majorAxis_ - normal * majorAxis_.dot(normal));
+    majorAxis = (majorAxis_ - normal * majorAxis_.dot(normal)).normalized();
     if (majorAxis.magnitude() == 0.0) {
         majorAxis = std::abs(normal.x()) < 0.9 ? normal.cross(Vector3D::unitX()).normalized()
                                                : normal.cross(Vector3D::unitY()).normalized();
@@ -177,7 +169,7 @@ std::unique_ptr<Curve> EllipseCurve::extend(double distance, bool atStart, int c
     const double endParameter = atStart ? startAngle : endAngle;
     if (continuity == 0) {
         const CurveEvaluation e = evaluateDerivatives(endParameter, 1);
-        const Vector3D tangent = direction(e.derivatives[0]);
+        const Vector3D tangent = e.derivatives[0].normalized();
         return atStart ? std::make_unique<LineCurve>(e.point - tangent * distance, e.point)
                        : std::make_unique<LineCurve>(e.point, e.point + tangent * distance);
     }
@@ -205,7 +197,7 @@ std::unique_ptr<Curve> EllipseCurve::offset(double distance, double tolerance) c
     const Vector3D planeNormal = unitMajor().cross(unitMinor());
     const auto offsetPoint = [&](double t) {
         const CurveEvaluation e = evaluateDerivatives(t, 1);
-        return e.point + direction(e.derivatives[0].cross(planeNormal)) * distance;
+        return e.point + e.derivatives[0].cross(planeNormal).normalized() * distance;
     };
     // The same approximation as every free-form kind: a cubic in the angle, knots added wherever
     // the dense check in a span misses the true offset point at that angle.
@@ -220,8 +212,8 @@ void EllipseCurve::applyTransformToGeometry(const Transform3D& transform)
     center = image.center;
     semiMajorAxis = image.u.magnitude();
     semiMinorAxis = image.v.magnitude();
-    majorAxis = direction(image.u);
-    minorAxis = direction(image.v);
+    majorAxis = image.u.normalized();
+    minorAxis = image.v.normalized();
     normal = majorAxis.cross(minorAxis);
     startAngle = image.startAngle;
     endAngle = image.endAngle;

@@ -142,8 +142,7 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
     Vector3D normal(0.0, 0.0, 0.0);
     if (continuity != 0) {
         curvature = e.derivatives[0].cross(e.derivatives[1]).magnitude() / (speed * speed * speed);
-        const Vector3D across = e.derivatives[1] - tangent * e.derivatives[1].dot(tangent);
-        normal = across.magnitude() > 0.0 ? across.normalized() : normal;
+        normal = getNormal(endParameter);
     }
 
     spline::HCurve body = spline::clampedCurve(toHomogeneous());

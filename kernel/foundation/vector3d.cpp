@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orn::foundation {
 
@@ -9,16 +10,19 @@ void Vector3D::normalize() { *this = normalized(); }
 
 Vector3D Vector3D::normalized() const
 {
+    // Below this length the sum of squares leaves the normal doubles and would lose the direction.
+    constexpr double kSquaresExact = 1e-150;
     const double length = magnitude();
-    if (std::isinf(length) && v_.allFinite()) {
-        // Components near the largest double overflow the sum of their squares; scaled down by the
-        // largest of them the vector keeps its direction and has a length of at least 1.
-        return Vector3D(v_ / v_.cwiseAbs().maxCoeff()).normalized();
+    if ((length >= kSquaresExact && std::isfinite(length)) || !v_.allFinite()) {
+        return Vector3D(v_ / length);
     }
-    if (length < kNormalizeThreshold) {
+    // Components far below 1 (or near the largest double, which overflow the sum of squares)
+    // scaled by the largest of them keep their direction and give a length between 1 and sqrt(3).
+    const double largest = v_.cwiseAbs().maxCoeff();
+    if (largest < std::numeric_limits<double>::min()) {
         return zero();
     }
-    return Vector3D(v_ / length);
+    return Vector3D(v_ / largest).normalized();
 }
 
 double Vector3D::angleTo(const Vector3D& other) const

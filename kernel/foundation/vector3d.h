@@ -7,13 +7,12 @@
 
 namespace orn::foundation {
 
-// A direction or displacement. Normalising anything shorter than 1e-4 gives the zero vector: a
-// fixed threshold for directions given in model units. Tangents and normals of curves and surfaces
-// do not use it; they judge degeneracy relative to the geometry's own size and parameter range.
+// A direction or displacement. Normalising keeps the direction of any vector whatever its length:
+// whether a short vector is noise depends on the size of what it was computed from, which only
+// the caller knows. Only a vector with no normal-sized component (zero, or too short for a double
+// to carry its direction) normalises to the zero vector.
 class Vector3D {
 public:
-    static constexpr double kNormalizeThreshold = 1e-4;
-
     Vector3D() : v_(0.0, 0.0, 0.0) {}
     Vector3D(double x, double y, double z) : v_(x, y, z) {}
     Vector3D(const Eigen::Vector3d& v) : v_(v) {} // NOLINT(google-explicit-constructor)

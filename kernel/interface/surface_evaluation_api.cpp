@@ -144,8 +144,8 @@ TOLVANE_API int evaluate_surface_derivatives_at_uv(int handle, double u, double 
         if (!e.valid)
             return fail(0, "Derivative evaluation failed");
         orn_internal::pointToArray(e.point, point);
-        orn_internal::vectorToArray(e.du.normalized(), u_direction);
-        orn_internal::vectorToArray(e.dv.normalized(), v_direction);
+        orn_internal::vectorToArray(surface->getTangentU(uc, vc), u_direction);
+        orn_internal::vectorToArray(surface->getTangentV(uc, vc), v_direction);
         return 1;
     });
 }

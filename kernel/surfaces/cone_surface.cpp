@@ -45,7 +45,7 @@ SurfaceEvaluation ConeSurface::evaluateDerivatives(double u, double v, int order
     const double dw = fromBase ? -1.0 : 1.0;
     r.du = t * w;
     r.dv = generator(u) * dw;
-    r.normal = r.du.cross(r.dv).normalized();
+    r.normal = unitNormal(r.du, r.dv);
     if (order >= 2) {
         r.duu = frame.radial(u) * (-radius * w);
         r.duv = t * dw;

@@ -6,9 +6,16 @@
 
 namespace orn::geometry {
 
+namespace {
+
+// Given directions shorter than this count as none, as the interface's extrusion has them.
+constexpr double kShortestDirection = 1e-10;
+
+} // namespace
+
 ExtrudeSurface::ExtrudeSurface(std::unique_ptr<Curve> profile, const Vector3D& dir, double length)
     : SweepSurface(std::move(profile), SweepType::Extrude, SweepOrientationMethod::Fixed),
-      direction(dir.normalized()), distance(length)
+      direction(dir.magnitude() < kShortestDirection ? Vector3D::zero() : dir.normalized()), distance(length)
 {
     validateSweepParameters();
 }

@@ -9,7 +9,8 @@ namespace orn::geometry {
 class ExtrudeSurface : public SweepSurface {
 public:
     // The direction is stored normalised. Throws std::invalid_argument for a missing or invalid
-    // profile, "Extrude direction vector cannot be zero" and "Extrude distance must be positive".
+    // profile, "Extrude direction vector cannot be zero" (shorter than 1e-10) and "Extrude
+    // distance must be positive".
     ExtrudeSurface(std::unique_ptr<Curve> profile, const Vector3D& direction, double distance);
 
     std::string getTypeIdentifier() const override { return "ExtrudeSurface"; }

@@ -83,7 +83,7 @@ SurfaceEvaluation SweepSurface::evaluateDerivatives(double u, double v, int orde
 
     SurfaceEvaluation e;
     e.point = Point3D(head(m.transform * p).asVector());
-    e.normal = du.cross(dv).normalized();
+    e.normal = unitNormal(du, dv);
     if (order >= 1) {
         e.du = du;
         e.dv = dv;

@@ -20,10 +20,16 @@ void expectNear(const Point3D& actual, const Point3D& expected, double tol = 1e-
 }
 } // namespace
 
-TEST(VectorTest, NormalisationThresholdIsFixed)
+TEST(VectorTest, NormalisationKeepsTheDirectionOfAnyLength)
 {
-    EXPECT_EQ(Vector3D(0, 0, 0.00005).normalized().magnitude(), 0.0);
-    EXPECT_NEAR(Vector3D(0, 0, 0.0001).normalized().z(), 1.0, 1e-15);
+    for (const double length : {1e-300, 1e-200, 1e-100, 1e-6, 5e-5, 1e-4, 1.0, 1e100, 1e300}) {
+        const Vector3D unit = Vector3D(3 * length, 0, -4 * length).normalized();
+        EXPECT_NEAR(unit.x(), 0.6, 1e-15) << length;
+        EXPECT_NEAR(unit.z(), -0.8, 1e-15) << length;
+        EXPECT_EQ(unit.y(), 0.0) << length;
+    }
+    EXPECT_EQ(Vector3D::zero().normalized().magnitude(), 0.0);
+    EXPECT_EQ(Vector3D(0, 4e-320, 0).normalized().magnitude(), 0.0); // below the normal doubles
     Vector3D v(3, 4, 0);
     v.normalize();
     EXPECT_NEAR(v.x(), 0.6, 1e-15);

@@ -163,8 +163,10 @@ TEST(ExtrudeSurface, RejectsBadInput)
     EXPECT_EQ(
         message([&] { ExtrudeSurface(std::make_unique<LineCurve>(Point3D(), Point3D()), Vector3D::unitZ(), 1.0); }),
         "Profile curve is not valid");
-    EXPECT_EQ(message([&] { ExtrudeSurface(line(), Vector3D(0, 0, 0.00005), 1.0); }),
+    EXPECT_EQ(message([&] { ExtrudeSurface(line(), Vector3D(0, 0, 5e-11), 1.0); }),
               "Extrude direction vector cannot be zero");
+    // A short direction is a direction all the same: the distance gives the length.
+    EXPECT_NEAR(ExtrudeSurface(line(), Vector3D(0, 0, 5e-5), 1.0).evaluate(0.5, 1.0).z(), 1.0, 1e-15);
     EXPECT_EQ(message([&] { ExtrudeSurface(line(), Vector3D::unitZ(), 0.0); }), "Extrude distance must be positive");
     EXPECT_EQ(message([&] { ExtrudeSurface(line(), Vector3D::unitZ(), -1.0); }), "Extrude distance must be positive");
 }
