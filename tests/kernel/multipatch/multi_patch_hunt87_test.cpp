@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Hunt87FlatEndRibbons, testing::ValuesIn(kRibbonC
 const RibbonCase kRibbonWrong[] = {
     // The line y = 0 of z = x² y from the flat point at the origin, its twist there 1.07e-13 as a
     // fan's node forms round it (a fan of 6 about the origin): run from the origin the ribbon is
-    // read as a ruling (set_turning's twist floor scales with the start's distance from the
+    // read as a ruling (set_crossing_turn's twist floor scales with the start's distance from the
     // origin, none there, and 1.07e-13 passes it) and leaves the normal by 0.0303 rad as the even
     // blend did; run from the far end the floor is 6.5e-13, it is no ruling and takes the cubic,
     // so the two part by 0.0302 and the fan is refused, its patches' normals 0.0297 apart along a
