@@ -316,6 +316,15 @@ CarriedSurface carriedCubicCylinder() { return carried("z = x³", cubicCylinder)
 CarriedSurface carriedRuledSaddle() { return carried("z = x y", ruledSaddle); }
 CarriedSurface carriedBump() { return carried("a bump on a plane", bump); }
 CarriedSurface cone() { return tolvane::test_support::cone(0.8); }
+
+// z = x y² (y − 0.4): along its line x = 0 the normal is up at y = 0 and 0.4 and turns between
+// them and beyond, as x y² (y − 0.4)'s slope y² (y − 0.4) across it says.
+CarriedSurface sharedNormalsLine()
+{
+    return heightSurface(
+        "z = x y² (y − 0.4)", [](double x, double y) { return x * y * y * (y - 0.4); },
+        [](double x, double y) { return Eigen::Vector2d(y * y * (y - 0.4), x * (3 * y * y - 0.8 * y)); });
+}
 CarriedSurface helicoid() { return tolvane::test_support::helicoid(0.4); }
 
 // Spacing made uneven: each parameter of a grid's node, s of the way across the grid, moved to
@@ -439,6 +448,12 @@ const NetCase kNetCases[] = {
      false, {0.6, 0.6}},
     {"HyperboloidUneven2x3OtherWay", tolvane::test_support::hyperboloid, {0.3, 0.0}, {0.4, 0.3}, 2, 3, 0.0,
      GridPlace::Unit, true, {0.8, 0.3}},
+    // A line whose nodes y = 0 and 0.4 share a normal that y = −0.4's turns from, y = 0 a flat
+    // point: 0.0388 rad off at 1 and at 1e5 (main 0.0708), but at 1e-4 far out 0.0708 as on main.
+    {"SharedNormalsLine2x2", sharedNormalsLine, {0.0, 0.0}, {0.2, 0.4}, 2, 2},
+    {"SharedNormalsLine2x2HugeOtherWay", sharedNormalsLine, {0.0, 0.0}, {0.2, 0.4}, 2, 2, 0.0, GridPlace::Huge, true},
+    {"SharedNormalsLine2x2TinyFar", sharedNormalsLine, {0.0, 0.0}, {0.2, 0.4}, 2, 2, 0.0, GridPlace::TinyFar},
+    {"SharedNormalsLineUneven2x3", sharedNormalsLine, {0.0, 0.1}, {0.2, 0.2}, 2, 3, 0.0, GridPlace::Unit, false, {0.3, 0.5}},
     {"HelicoidUneven2x2", helicoid, {0.3, 0.2}, {0.35, 0.4}, 2, 2, 0.0, GridPlace::Unit, false, {0.6, 0.6}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt87, testing::ValuesIn(kNetCases), tolvane_test::caseName<NetCase>);
