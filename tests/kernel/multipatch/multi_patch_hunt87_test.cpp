@@ -283,7 +283,7 @@ const RibbonCase kRibbonWrong[] = {
     // read as a ruling (set_crossing_turn's twist floor scales with the start's distance from the
     // origin, none there, and 1.07e-13 passes it) and leaves the normal by 0.0303 rad as the even
     // blend did; run from the far end the floor is 6.5e-13, it is no ruling and takes the cubic,
-    // so the two part by 0.0302 and the fan is refused, its patches' normals 0.0297 apart along a
+    // so the two differ by 0.0302 and the fan is refused, its patches' normals 0.0297 apart along a
     // spoke. Main reads it the same both ways, 0.0303 rad off, parted 1.7e-16, and makes the fan.
     {"CubicOfLinesFlatLineRounded", cubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 1, 1e-3, {}, true, 1.07e-13},
     // Half a unit long the cubic's own miss: 0.0202 and 0.0109 rad (main 0.173 and 0.142).
