@@ -277,9 +277,9 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 // round the sphere, and 6.5e-14 to 2.9e-16 round the triaxial ellipsoid and 1 : 1 : 2 and 1 : 1 : 4
 // (unheld, 1.2e-4, 9.7e-6 and 2.2e-6). Round 1 : 1 : 8 and 1 : 4 : 8 they are refused, naming
 // the patch of an octant held to the ellipsoid turning 1.73 rad off it, and the pieces of one
-// cut meeting with normal curvatures 0.0343 and 0.0223 over the size apart; unheld, they were
-// made 0.146 of the size and 1.54 rad off (0.217 along the sides, where cut), and 0.0028 of the
-// size and 0.80 rad off, as sound. Nets of antiprisms are made with every
+// cut meeting with normal curvatures 0.0223 over the size apart (0.0343 at 1e-4 far out, left
+// out for its 5.7 s); unheld, they were made 0.146 of the size and 1.54 rad off (0.217 along the
+// sides, where cut), and 0.0028 of the size and 0.80 rad off, as sound. Nets of antiprisms are made with every
 // face round the sphere (3.0e-4 and 5.6e-5 of the size off, the caps to latitude 0.15, turning by
 // less than a quarter turn, left out on main, which covered 2.37 of 4π) or refused naming a side's
 // turn within the surface, 0.567 to 0.998 rad (main made them with their caps left out). Prisms'
@@ -301,7 +301,6 @@ const Case kCases[] = {
     {"HemisphereLongBy4Huge", hemisphereOf(kLongBy4), false, Place::Huge},
     {"HemisphereLongBy8", hemisphereOf(kLongBy8), true},
     {"HemisphereLongBy8HugeOtherWay", hemisphereOf(kLongBy8), true, Place::Huge, kOtherWay},
-    {"Hemisphere1By4By8TinyFar", hemisphereOf(kWideBy4LongBy8), true, Place::TinyFar},
     {"Hemisphere1By4By8HugeOtherWay", hemisphereOf(kWideBy4LongBy8), true, Place::Huge, kOtherWay},
     {"Antiprism4Sphere", antiprismOf(4, 0.4, kSphere), true},
     {"Antiprism4To15Sphere", antiprismOf(4, 0.15, kSphere), true},
