@@ -874,7 +874,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     held[f] = across[f];
             } else if (network_quadric &&
                        (network_quadric->read_off || with_shared_halves.num_sides() > 3 ||
-                        sharesEverySide(with_shared_halves)) &&
+                        sharesEverySide(with_shared_halves) || network_quadric->surface.ellipsoid()) &&
                        !gregory_patch::drawn_sphere(sides)) {
                 // A face sharing sides in a network on one quadric is blended across the
                 // quadric its own sides fit, as a lone face is: quads and triangles were blended
@@ -908,7 +908,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // off it as sound, their ribbons' strips leaving it at once across the rim where its
                 // curvature across them changes along it. Blended across, drawn evenly, they keep
                 // to it within 1.4e-7 rad; drawn at uneven speed, some turn 0.03 to 0.25 rad off it
-                // beside a corner on the rim and are refused naming a turn.
+                // beside a corner on the rim and are refused naming a turn. So is a triangle on
+                // an ellipsoid with a side of its own: the octants of a hemisphere of 1 : 1 : 8,
+                // their rim open, so blended plainly, spilled and were cut, and were made 0.146 of
+                // the size and 1.54 rad off it as sound; unheld, nothing set their patches against
+                // the ellipsoid, and the seams only set each against its neighbour.
                 const auto quadric = gregory_patch::drawn_quadric(sides);
                 if (quadric && (!given || gregory_patch::keep_to(sides, *quadric))) {
                     across[f] = quadric;
@@ -930,7 +934,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                     // refused naming a side's turn, and the prism of six sides round 1 : 2 : 4 is
                     // made on it to 9e-15. Held in a ring of quads on a sphere, a face of nine
                     // sides past 120°, made 0.0085 rad off, was refused naming no figure.
-                    if ((network_quadric->read_off || sharesEverySide(with_shared_halves)) &&
+                    if ((network_quadric->read_off || sharesEverySide(with_shared_halves) ||
+                         network_quadric->surface.ellipsoid()) &&
                         (with_shared_halves.num_sides() <= kMostCornersHeldAcross ||
                          (closed && network_quadric->surface.ellipsoid())))
                         held[f] = across[f];

@@ -170,7 +170,9 @@ HuntPlacement placement(Place place, std::uint64_t seed)
 struct Case {
     const char* name;
     std::function<Drawn(const HuntPlacement&)> network;
-    // A closed network may be refused naming the figure it misses; the faces of a hole's rim may not.
+    // A closed network may be refused naming the figure it misses, and so may octants of a
+    // hemisphere whose patches, held to the ellipsoid, cannot follow it; the faces of a hole's rim
+    // may not.
     bool may_refuse;
     Place place = Place::Unit;
     HuntDrawing drawing = {};
@@ -226,9 +228,12 @@ TEST_P(MultiPatchHunt82Pyramid, IsCappedAsThePyramidsNet)
 }
 
 const Eigen::Vector3d kSphere(1.0, 1.0, 1.0);
+const Eigen::Vector3d kLongBy2(1.0, 1.0, 2.0);
 const Eigen::Vector3d kLongBy3(1.0, 1.0, 3.0);
+const Eigen::Vector3d kLongBy4(1.0, 1.0, 4.0);
 const Eigen::Vector3d kLongBy8(1.0, 1.0, 8.0);
 const Eigen::Vector3d kTriaxial(1.0, 1.6, 3.0);
+const Eigen::Vector3d kWideBy4LongBy8(1.0, 4.0, 8.0);
 const HuntDrawing kOtherWay = {.other_way = true};
 
 auto domeOf(int sides, double below, const Eigen::Vector3d& axes, double zig = 0.0)
@@ -249,7 +254,12 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 }
 
 // Each holds. Hemispheres keep their rim open, made with their 4 octants 2.9e-6 of the size off
-// round the sphere and 1.2e-4 round the triaxial ellipsoid. Nets of antiprisms are made with every
+// round the sphere, and 6.5e-14 to 2.9e-16 round the triaxial ellipsoid and 1 : 1 : 2 and 1 : 1 : 4
+// (unheld, 1.2e-4, 9.7e-6 and 2.2e-6). Round 1 : 1 : 8 and 1 : 4 : 8 they are refused, naming
+// the patch of an octant held to the ellipsoid turning 1.73 rad off it, and the pieces of one
+// cut meeting with normal curvatures 0.0223 over the size apart (0.0343 at 1e-4 far out, left
+// out for its 5.7 s); unheld, they were made 0.146 of the size and 1.54 rad off (0.217 along the
+// sides, where cut), and 0.0028 of the size and 0.80 rad off, as sound. Nets of antiprisms are made with every
 // face round the sphere (3.0e-4 and 5.6e-5 of the size off, the caps to latitude 0.15, turning by
 // less than a quarter turn, left out on main, which covered 2.37 of 4π) or refused naming a side's
 // turn within the surface, 0.567 to 0.998 rad (main made them with their caps left out). Prisms'
@@ -267,6 +277,11 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 const Case kCases[] = {
     {"HemisphereSphere", hemisphereOf(kSphere), false},
     {"HemisphereTriaxialTinyFar", hemisphereOf(kTriaxial), false, Place::TinyFar},
+    {"HemisphereLongBy2TinyFarOtherWay", hemisphereOf(kLongBy2), false, Place::TinyFar, kOtherWay},
+    {"HemisphereLongBy4Huge", hemisphereOf(kLongBy4), false, Place::Huge},
+    {"HemisphereLongBy8", hemisphereOf(kLongBy8), true},
+    {"HemisphereLongBy8HugeOtherWay", hemisphereOf(kLongBy8), true, Place::Huge, kOtherWay},
+    {"Hemisphere1By4By8HugeOtherWay", hemisphereOf(kWideBy4LongBy8), true, Place::Huge, kOtherWay},
     {"Antiprism4Sphere", antiprismOf(4, 0.4, kSphere), true},
     {"Antiprism4To15Sphere", antiprismOf(4, 0.15, kSphere), true},
     {"Antiprism5LongBy3", antiprismOf(5, 0.4, kLongBy3), true},
@@ -310,16 +325,13 @@ INSTANTIATE_TEST_SUITE_P(Pyramids, MultiPatchHunt82Pyramid, testing::ValuesIn(kP
 // steeply cut rim by 1.23e-4 where a cut across a face ends, nodes a few tolerances apart by 0.131.
 // Alike on main: the openings of domes turning by more than a quarter turn (to −0.25 and −0.4,
 // and the skew one of corners at −0.1 and −0.4), and the skew rims of the band round the sphere
-// at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04; hemispheres of
-// octants round 1 : 1 : 8 are made 0.146 of the size and 1.54 rad off as sound.
+// at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04.
 const Case kFaults[] = {
     {"Prism6LongBy3Bumped1e5", prismOf(6, kLongBy3, 1e-5), true},
     {"Dome4Below25SphereTinyFar", domeOf(4, 0.25, kSphere), false, Place::TinyFar},
     {"Dome5Below40SphereOtherWay", domeOf(5, 0.4, kSphere), false, Place::Unit, kOtherWay},
     {"Dome4Below10SphereZig30", domeOf(4, 0.1, kSphere, 0.3), false},
     {"SkewBand6SphereOtherWay", prismOf(6, kSphere, 0.0, 0.4), false, Place::Unit, kOtherWay},
-    {"HemisphereLongBy8", hemisphereOf(kLongBy8), false},
-    {"HemisphereLongBy8HugeOtherWay", hemisphereOf(kLongBy8), false, Place::Huge, kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt82, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
 
