@@ -653,6 +653,9 @@ const Unsound kUnsound[] = {
     {"CrossingPastANodeHuge", crossingPastANode, Place::Huge, kUneven},
     {"OverlappingLines", overlappingLines},
     {"OverlappingLinesOtherWayTinyFar", overlappingLines, Place::TinyFar, kOtherWay},
+    {"PartlyOverlappingSides", [] { return touchingSquares(0.5, false); }},
+    {"PartlyOverlappingSidesTinyFar", [] { return touchingSquares(0.3, false); }, Place::TinyFar},
+    {"CornerOnASideUpright", [] { return touchingSquares(0.5, true); }},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt84Unsound, testing::ValuesIn(kUnsound),
                          tolvane_test::caseName<Unsound>);
