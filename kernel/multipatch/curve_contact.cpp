@@ -177,8 +177,12 @@ std::unordered_map<Cell, std::vector<std::size_t>, CellHash> chordGrid(const std
 
 } // namespace
 
-std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves, double tolerance)
+std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves)
 {
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (int id : network.get_curve_ids())
+        geometry.push_back(curves.at(id).get());
+    const double tolerance = joint_tolerance(geometry);
     std::vector<SampledCurve> sampled;
     std::vector<Chord> chords;
     double length = 0.0;
@@ -205,6 +209,30 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         return p.start == q.start || p.start == q.end || p.end == q.start || p.end == q.end;
     };
     const auto ends_at = [](const SampledCurve& c, int node) { return c.start == node || c.end == node; };
+    const auto near_an_end = [&](const SampledCurve& c, const Eigen::Vector3d& p) {
+        const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
+        return (pointAt(*c.curve, interval.start) - p).norm() <= tolerance ||
+               (pointAt(*c.curve, interval.end) - p).norm() <= tolerance;
+    };
+    // Whether every point of `c` lies on `other` within the tolerance, its ends on the other's ends:
+    // the curves of two parts touching along a whole side, each with nodes of its own there.
+    const auto runs_along = [&](const SampledCurve& c, const SampledCurve& other) {
+        const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
+        const orn::geometry::ParameterInterval across = other.curve->getParameterInterval();
+        if (!near_an_end(other, pointAt(*c.curve, interval.start)) || !near_an_end(other, pointAt(*c.curve, interval.end)))
+            return false;
+        const Eigen::Vector3d begin = pointAt(*c.curve, interval.start);
+        double v = (pointAt(*other.curve, across.start) - begin).norm() <= (pointAt(*other.curve, across.end) - begin).norm()
+                       ? across.start
+                       : across.end;
+        for (int k = 0; k <= kContactChords; ++k) {
+            const Eigen::Vector3d p = pointAt(*c.curve, interval.start + (interval.end - interval.start) * k / kContactChords);
+            v = closestParameter(*other.curve, p, v);
+            if (!((pointAt(*other.curve, v) - p).norm() <= tolerance))
+                return false;
+        }
+        return true;
+    };
 
     // Curves sharing no node: the closest points of their chords, then of the curves themselves by
     // projecting each onto the other in turn.
@@ -224,9 +252,14 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
                 const Eigen::Vector3d on_first = pointAt(*first.curve, t);
                 const Eigen::Vector3d on_second = pointAt(*second.curve, v);
                 const double gap = (on_first - on_second).norm();
-                if (gap <= tolerance)
+                // Parts touching where both have nodes of their own, at a point or along a whole
+                // curve of each, are apart as drawn (a band slit along a ruling, a bowl resting on
+                // a grid's node).
+                const Eigen::Vector3d middle = 0.5 * (on_first + on_second);
+                if (gap <= tolerance && !(near_an_end(first, middle) && near_an_end(second, middle)) &&
+                    !runs_along(first, second))
                     return "curves " + std::to_string(first.id) + " and " + std::to_string(second.id) +
-                           " touch near " + place(0.5 * (on_first + on_second)) +
+                           " touch near " + place(middle) +
                            " with no node in common: they pass " + within(gap, tolerance) +
                            " (end them at a shared node there, or keep them apart)";
             }
@@ -242,7 +275,7 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         for (std::size_t k : found->second) {
             const Chord& chord = chords[k];
             const SampledCurve& curve = sampled[chord.curve];
-            if (ends_at(curve, node_id))
+            if (ends_at(curve, node_id) || near_an_end(curve, position))
                 continue;
             const double share = shareOfChord(position, chord);
             if (!((chord.a + share * (chord.b - chord.a) - position).norm() <= chord.reach))

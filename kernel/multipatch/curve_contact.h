@@ -13,9 +13,10 @@
 
 namespace tolvane::g2_system::network_topology {
 
-// The first such contact within `tolerance`, named by its curves (or node and curve), where it
-// lies and how close, for a refusal; none where the network's curves keep apart but at their nodes.
-std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves,
-                                                double tolerance);
+// The first such contact within the network's joint_tolerance, named by its curves (or node and
+// curve), where it lies and how close, for a refusal; none where the curves keep apart but at
+// their nodes. Parts that touch where each has nodes of its own, at a point or along a whole curve
+// of each, are apart as drawn, as a band slit along a ruling is.
+std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves);
 
 } // namespace tolvane::g2_system::network_topology

@@ -1,7 +1,6 @@
 #include "multipatch/network_topology.h"
 
 #include "curves/curve.h"
-#include "multipatch/curve_contact.h"
 #include "foundation/model_size.h"
 #include "multipatch/patch_check.h"
 
@@ -489,8 +488,6 @@ void check_network(const CurveNetwork& network, const CurveMap& curves)
             throw std::invalid_argument("node " + std::to_string(id) + " joins a single curve end: curve " +
                                         std::to_string(node.incident_curves.front()) + " is unconnected");
     }
-    if (const std::optional<std::string> contact = contact_without_node(network, curves, tolerance))
-        throw std::invalid_argument(*contact);
 }
 
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves)

@@ -50,8 +50,7 @@ std::string missed_joint(double gap, double tolerance);
 // std::invalid_argument unless the network is one a surface can be built over: every curve it
 // names is in `curves` and runs between the positions of its two end nodes (within the
 // joint_tolerance of its curves) without a corner inside it (a knot across which its tangent
-// turns by more than a thousandth of a radian), every node joins at least two curve ends, and no
-// two curves touch but at a node they share (see contact_without_node).
+// turns by more than a thousandth of a radian), and every node joins at least two curve ends.
 void check_network(const CurveNetwork& network, const CurveMap& curves);
 
 // Needs the node normals of estimate_node_frames. The faces come in order of their first curve;

@@ -86,13 +86,14 @@ HuntNetwork cornerOnTop(double inset)
     return network;
 }
 
-// A triangle flattened onto its base, its third corner on it: its two other sides each share a node
-// with the base, so only the corner tells the contact.
-HuntNetwork flatTriangle()
+// A line from (0, 0) to (2, 0) under two arcs of 118° bulging up from it, the node between them
+// at (1, 0) on the line: both arcs share a node with the line, so only the node tells the contact.
+HuntNetwork bumpsOnALine()
 {
-    HuntNetwork network = onThePlane("a triangle whose third corner lies on its base");
-    const Eigen::Vector3d a(0, 0, 0), b(2, 0, 0), c(0.7, 0, 0);
-    network.curves = {huntLine(a, b, 1, 2), huntLine(b, c, 2, 3), huntLine(c, a, 3, 1)};
+    HuntNetwork network = onThePlane("two arcs over a line, the node between them on it");
+    const Eigen::Vector3d a(0, 0, 0), b(2, 0, 0), middle(1, 0, 0);
+    network.curves = {huntLine(a, b, 1, 2), huntArc(Eigen::Vector3d(0.5, -0.3, 0), a, middle, 1, 3),
+                      huntArc(Eigen::Vector3d(1.5, -0.3, 0), middle, b, 3, 2)};
     return network;
 }
 
@@ -135,7 +136,7 @@ const Contact kContacts[] = {
     {"DiscsTouching", [] { return discsTouching(0.0); }, true},
     {"DiscsJustApart", [] { return discsTouching(4e-5); }, false},
     {"CornerOnATop", [] { return cornerOnTop(0.5); }, true},
-    {"TriangleCornerOnItsBase", flatTriangle, true},
+    {"NodeOnALine", bumpsOnALine, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchContact, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
 
