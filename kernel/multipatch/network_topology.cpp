@@ -118,57 +118,29 @@ struct HalfEdge {
     double chord;            // between the curve's ends
 };
 
-// `normal` turned with the least rotation that takes the unit tangent `from` onto `to`, as a
-// normal carried along a curve turns only as much as its tangent does.
-Eigen::Vector3d carried(const Eigen::Vector3d& normal, const Eigen::Vector3d& from, const Eigen::Vector3d& to)
-{
-    const Eigen::Vector3d axis = from.cross(to);
-    const double along = from.dot(to);
-    if (!(along > -1.0))
-        return normal;
-    return along * normal + axis.cross(normal) + axis * (axis.dot(normal) / (1.0 + along));
-}
-
 // How far the curve's tangent turns about the surface normal on the way from its start to its end
-// (radians, counter-clockwise positive), each step's turn read in the plane across the normal
-// there. The normal is each end node's carried along the curve without twisting about it, blended
-// from the start's to the end's: on a circle of latitude of a sphere both carry the sphere's
-// normal all the way round. Blending the ends' normals in a straight line instead tilts them
-// towards the circle's axis midway, by 0.29 rad across 120°, and read the rim of a ring's hole
-// in arcs of 120° between latitudes 0.3 and 0.9 as turning by 5.502 rad where it turns by
-// 2π sin 0.9 = 4.92, taking it for a rounded face. Tangent ends of two curves turn nothing at
-// their node, so a loop of rounded corners turns all of its way along its sides.
+// (radians, counter-clockwise positive): the normal is carried from the start node's to the end
+// node's, and each step's turn is read in the plane across it. Tangent ends of two curves turn
+// nothing at their node, so a loop of rounded corners turns all of its way along its sides.
 double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
                     const Eigen::Vector3d& end_normal)
 {
     constexpr int kSteps = 256;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    std::vector<Eigen::Vector3d> tangents;
-    for (int k = 0; k <= kSteps; ++k) {
+    const auto tangent = [&](int k) -> Eigen::Vector3d {
         const double t = interval.start + (interval.end - interval.start) * k / kSteps;
         const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
-        const Eigen::Vector3d tangent = evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
-        tangents.push_back(tangent.norm() > 0.0 ? Eigen::Vector3d(tangent.normalized()) : tangent);
-    }
-    // Each end's normal carried to every step; where the tangent vanishes it is held.
-    std::vector<Eigen::Vector3d> from_start(kSteps + 1, start_normal), from_end(kSteps + 1, end_normal);
-    const auto step = [&](const Eigen::Vector3d& normal, int from, int to) {
-        return tangents[from].norm() > 0.0 && tangents[to].norm() > 0.0 ? carried(normal, tangents[from], tangents[to])
-                                                                      : normal;
+        return evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
     };
-    for (int k = 1; k <= kSteps; ++k)
-        from_start[k] = step(from_start[k - 1], k - 1, k);
-    for (int k = kSteps - 1; k >= 0; --k)
-        from_end[k] = step(from_end[k + 1], k + 1, k);
     double turning = 0.0;
+    Eigen::Vector3d previous = tangent(0);
     for (int k = 1; k <= kSteps; ++k) {
-        const Eigen::Vector3d& previous = tangents[k - 1];
-        const Eigen::Vector3d& current = tangents[k];
+        const Eigen::Vector3d current = tangent(k);
         const double along = (k - 0.5) / kSteps;
-        const Eigen::Vector3d normal =
-            0.5 * ((1 - along) * (from_start[k - 1] + from_start[k]) + along * (from_end[k - 1] + from_end[k]));
+        const Eigen::Vector3d normal = (1 - along) * start_normal + along * end_normal;
         if (previous.norm() > 0.0 && current.norm() > 0.0)
             turning += std::atan2(previous.cross(current).dot(normal), previous.dot(current) * normal.norm());
+        previous = current;
     }
     return turning;
 }
@@ -693,10 +665,8 @@ FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
         if (!turnsAsFace(turning, corner_turning, alone))
             continue;
         // The curvature the loop encloses: the signed area its node normals span on the unit
-        // sphere, each side's normals taken along the great arc between its ends', summed as the
-        // triangles from their mean direction to each side's arc. The normals carried along a side
-        // that bends across the sheet (a long arc of latitude) leave that arc, so a face of few
-        // long sides misses the balance by the area between those arcs.
+        // sphere, each side's normals running along the great arc between its ends' as their blend
+        // does, summed as the triangles from their mean direction to each side's arc.
         const auto normal = [&](std::size_t k) {
             return Eigen::Vector3d(over(from_[k]) ? -normals_.at(from_[k]) : normals_.at(from_[k]));
         };
