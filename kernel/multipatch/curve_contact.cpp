@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -177,8 +179,21 @@ std::unordered_map<Cell, std::vector<std::size_t>, CellHash> chordGrid(const std
 
 } // namespace
 
-std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves)
+std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves,
+                                                const std::vector<Face>& faces)
 {
+    // The faces each curve bounds, and the corners of each: within one face its own outline is
+    // read by the checks made on the face.
+    std::map<int, std::set<int>> faces_of_curve, faces_of_node;
+    for (const Face& face : faces) {
+        for (int id : face.curve_ids)
+            faces_of_curve[id].insert(face.face_id);
+        for (int node : face.corner_nodes)
+            faces_of_node[node].insert(face.face_id);
+    }
+    const auto share_a_face = [](const std::set<int>& a, const std::set<int>& b) {
+        return std::any_of(a.begin(), a.end(), [&](int f) { return b.count(f) != 0; });
+    };
     std::vector<const orn::geometry::Curve*> geometry;
     for (int id : network.get_curve_ids())
         geometry.push_back(curves.at(id).get());
@@ -243,7 +258,8 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
                 const Chord& q = chords[held[j]];
                 const SampledCurve& first = sampled[p.curve];
                 const SampledCurve& second = sampled[q.curve];
-                if (p.curve == q.curve || share_node(first, second))
+                if (p.curve == q.curve || share_node(first, second) ||
+                    share_a_face(faces_of_curve[first.id], faces_of_curve[second.id]))
                     continue;
                 const auto [s, u] = closestShares(p.a, p.b, q.a, q.b);
                 if (!(((p.a + s * (p.b - p.a)) - (q.a + u * (q.b - q.a))).norm() <= p.reach + q.reach))
@@ -275,7 +291,8 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         for (std::size_t k : found->second) {
             const Chord& chord = chords[k];
             const SampledCurve& curve = sampled[chord.curve];
-            if (ends_at(curve, node_id) || near_an_end(curve, position))
+            if (ends_at(curve, node_id) || near_an_end(curve, position) ||
+                share_a_face(faces_of_node[node_id], faces_of_curve[curve.id]))
                 continue;
             const double share = shareOfChord(position, chord);
             if (!((chord.a + share * (chord.b - chord.a) - position).norm() <= chord.reach))

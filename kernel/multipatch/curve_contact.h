@@ -6,6 +6,7 @@
 // own boundaries, so without this two faces overlapping along part of a side, or one standing
 // with its corner on another's side, were made as though apart.
 
+#include "multipatch/network_topology.h"
 #include "multipatch/vertex_frames.h"
 
 #include <optional>
@@ -17,6 +18,8 @@ namespace tolvane::g2_system::network_topology {
 // curve), where it lies and how close, for a refusal; none where the curves keep apart but at
 // their nodes. Parts that touch where each has nodes of its own, at a point or along a whole curve
 // of each, are apart as drawn, as a band slit along a ruling is.
-std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves);
+// Curves of one face, and a face's corner and its sides, are left to the checks on that face.
+std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves,
+                                                const std::vector<Face>& faces);
 
 } // namespace tolvane::g2_system::network_topology

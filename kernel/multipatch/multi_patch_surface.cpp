@@ -815,7 +815,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             throw std::runtime_error("the boundary of " + describe(face) + " crosses itself: " + *crossing +
                                      ", so it closes no face");
     }
-    if (const auto contact = network_topology::contact_without_node(network_, curves_))
+    if (const auto contact = network_topology::contact_without_node(network_, curves_, faces_))
         throw std::runtime_error(*contact);
     for (const network_topology::Face& face : faces_) {
         network_topology::Face with_shared_halves = face;
