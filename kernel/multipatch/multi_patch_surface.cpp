@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "multipatch/convex_split.h"
+#include "multipatch/curve_contact.h"
 #include "multipatch/face_neck.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
@@ -805,12 +806,18 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         for (const auto& [id, ribbon] : ribbonsFacingTheNetwork(network_, *given_ribbons_))
             if (const auto estimated = all_ribbons.find(id); estimated != all_ribbons.end())
                 estimated->second.given = ribbon.own_ends();
+    // Every face's own outline first, then contacts between curves its outline does not show,
+    // before any face is built.
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides)
             throw sidesRefusal(face, "");
         if (const auto crossing = network_topology::boundary_crossing(face, curves_))
             throw std::runtime_error("the boundary of " + describe(face) + " crosses itself: " + *crossing +
                                      ", so it closes no face");
+    }
+    if (const auto contact = network_topology::contact_without_node(network_, curves_, faces_))
+        throw std::runtime_error(*contact);
+    for (const network_topology::Face& face : faces_) {
         network_topology::Face with_shared_halves = face;
         for (const auto& [id, first_half] : halved_sides)
             with_halves(with_shared_halves, id, first_half);

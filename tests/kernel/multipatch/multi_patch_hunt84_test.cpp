@@ -519,14 +519,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt84, testing::ValuesIn(kCases), tol
 // where its turning reads 2π − π/4 or more; it truly turns by 2π sin 0.9 = 4.92 rad (enclosing
 // 1.36 rad of curvature, beyond the π/4 a rounded face may), but turningAlong measures each
 // side's turn about the ends' normals interpolated in a straight line, whose tilt towards the
-// axis across 120° overstates it: 5.502 rad in all, just past the 5.498 allowed (5.09 over arcs
-// of 60°). Alike on main (this branch changes no kernel code).
+// axis across 120° (0.29 rad midway) overstates it: 5.502 rad in all, just past the 5.498
+// allowed (5.09 over arcs of 60°). Reading the turn about each end's normal carried along the
+// side without twisting (the two blended) keeps these rings open (made with their own faces,
+// covering 3.053, 1.07e-6 of the size off), but caps the hole at the apex of the steep cone
+// z = 5ρ inside a band whose lower rim bows into it (hunt 44's SteepConeApexRimIntoHole: 9 faces
+// of 8, covering 31.09 of 21.58), so it is not taken. Not yet traced; presumably a normal carried
+// without twisting leaves the cone's along a bowed side, which it does not along a circle of
+// latitude.
 const Case kFaults[] = {
     {"SphereRingOneBridge", ringOf(1, 0.0, true), false},
     {"SphereRingTwoBridgesTinyFar", ringOf(2, 0.0, true), false, Place::TinyFar},
     {"SphereRingTwoBridgesHugeFarOtherWay", ringOf(2, 0.0, true), false, Place::HugeFar, kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt84, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
+
 
 // Flat networks of lines through which no one surface passes as a manifold: `pages` quads of 1 × 1
 // standing about the z axis at even angles, all sharing it.
@@ -663,24 +670,11 @@ const Unsound kUnsound[] = {
     {"CrossingPastANodeHuge", crossingPastANode, Place::Huge, kUneven},
     {"OverlappingLines", overlappingLines},
     {"OverlappingLinesOtherWayTinyFar", overlappingLines, Place::TinyFar, kOtherWay},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt84Unsound, testing::ValuesIn(kUnsound),
-                         tolvane_test::caseName<Unsound>);
-
-// Not yet. Two squares of the plane whose sides overlap along half their length (or 0.7 of it, at
-// 1e-4 far out) with no node in common are made as two faces, each on the plane, their patches
-// touching along the overlap (seam gap 5.7e-14 of the size) though no curve is shared; a square
-// standing upright on the middle of another's side, its corner on that side where no node is, is
-// made as two faces meeting at right angles there (the seams' normals 1.57 rad apart). Nodes are
-// matched by the caller's labels alone, boundary_crossing looks for crossings within one face's
-// own boundary only, and nothing compares the curves of different faces (or a node with another
-// face's sides), so overlaps and T contacts between faces are never seen. Alike on main.
-const Unsound kUnsoundFaults[] = {
     {"PartlyOverlappingSides", [] { return touchingSquares(0.5, false); }},
     {"PartlyOverlappingSidesTinyFar", [] { return touchingSquares(0.3, false); }, Place::TinyFar},
     {"CornerOnASideUpright", [] { return touchingSquares(0.5, true); }},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt84Unsound, testing::ValuesIn(kUnsoundFaults),
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt84Unsound, testing::ValuesIn(kUnsound),
                          tolvane_test::caseName<Unsound>);
 
 } // namespace

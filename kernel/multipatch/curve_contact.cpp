@@ -1,0 +1,311 @@
+#include "multipatch/curve_contact.h"
+
+#include "curves/curve.h"
+#include "multipatch/network_topology.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvane::g2_system::network_topology {
+
+namespace {
+
+// Chords each curve is read by when looking for contacts; a chord stands for its span of the
+// curve to within its sag.
+constexpr int kContactChords = 32;
+// Steps of the search for the closest points of a curve, and of two curves, from a chord's.
+constexpr int kClosestSteps = 12;
+
+struct Chord {
+    std::size_t curve; // index into the sampled curves
+    double t0;
+    double t1;
+    Eigen::Vector3d a;
+    Eigen::Vector3d b;
+    double reach; // how far the curve's span may stand from the chord, with the tolerance
+};
+
+struct SampledCurve {
+    int id;
+    int start;
+    int end;
+    const orn::geometry::Curve* curve;
+};
+
+Eigen::Vector3d pointAt(const orn::geometry::Curve& curve, double t) { return curve.evaluate(t).asVector(); }
+
+// The parameter of the point of `curve` nearest `p`, by Gauss–Newton steps from `t`, kept inside
+// the curve: near a contact the gap is next to nothing and the steps converge fast.
+double closestParameter(const orn::geometry::Curve& curve, const Eigen::Vector3d& p, double t)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    for (int step = 0; step < kClosestSteps; ++step) {
+        const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+        if (!evaluation.valid)
+            break;
+        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
+        const double speed = velocity.squaredNorm();
+        if (!(speed > 0.0))
+            break;
+        t = std::clamp(t - (evaluation.point.asVector() - p).dot(velocity) / speed, interval.start, interval.end);
+    }
+    return t;
+}
+
+// Golden sections of a chord's span searched for the point nearest the other curve.
+constexpr int kGoldenSteps = 48;
+
+// The parameters of the closest points of `first` over the span of `chord` and of `second`, from
+// `v` on `second`: the first's point minimising its gap to the second by golden sections, each
+// point projected onto the second. Projecting each curve onto the other in turn stalls where
+// they touch tangentially, the gap growing with the square of the way along them: two unit
+// circles touching so read 1e-3 apart from their chords' closest points.
+std::pair<double, double> closestAcross(const orn::geometry::Curve& first, const Chord& chord,
+                                        const orn::geometry::Curve& second, double v)
+{
+    const auto gap = [&](double t) {
+        v = closestParameter(second, pointAt(first, t), v);
+        return (pointAt(first, t) - pointAt(second, v)).norm();
+    };
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double low = chord.t0, high = chord.t1;
+    double left = high - ratio * (high - low), right = low + ratio * (high - low);
+    double at_left = gap(left), at_right = gap(right);
+    for (int step = 0; step < kGoldenSteps; ++step) {
+        if (at_left <= at_right) {
+            high = right;
+            right = left;
+            at_right = at_left;
+            left = high - ratio * (high - low);
+            at_left = gap(left);
+        } else {
+            low = left;
+            left = right;
+            at_left = at_right;
+            right = low + ratio * (high - low);
+            at_right = gap(right);
+        }
+    }
+    const double t = at_left <= at_right ? left : right;
+    gap(t);
+    return {t, v};
+}
+
+// The shares along the segments p0 p1 and q0 q1 of their closest points.
+std::pair<double, double> closestShares(const Eigen::Vector3d& p0, const Eigen::Vector3d& p1, const Eigen::Vector3d& q0,
+                                        const Eigen::Vector3d& q1)
+{
+    const Eigen::Vector3d d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+    const double a = d1.squaredNorm(), e = d2.squaredNorm(), f = d2.dot(r);
+    if (!(a > 0.0) && !(e > 0.0))
+        return {0.0, 0.0};
+    if (!(a > 0.0))
+        return {0.0, std::clamp(f / e, 0.0, 1.0)};
+    const double c = d1.dot(r);
+    if (!(e > 0.0))
+        return {std::clamp(-c / a, 0.0, 1.0), 0.0};
+    const double b = d1.dot(d2), denominator = a * e - b * b;
+    double s = denominator > 0.0 ? std::clamp((b * f - c * e) / denominator, 0.0, 1.0) : 0.0;
+    double t = (b * s + f) / e;
+    if (t < 0.0 || t > 1.0) {
+        t = std::clamp(t, 0.0, 1.0);
+        s = std::clamp((b * t - c) / a, 0.0, 1.0);
+    }
+    return {s, t};
+}
+
+double shareOfChord(const Eigen::Vector3d& p, const Chord& chord)
+{
+    const Eigen::Vector3d along = chord.b - chord.a;
+    return along.squaredNorm() > 0.0 ? std::clamp((p - chord.a).dot(along) / along.squaredNorm(), 0.0, 1.0) : 0.0;
+}
+
+std::string place(const Eigen::Vector3d& p)
+{
+    std::ostringstream text;
+    text.precision(6);
+    text << "(" << p.x() << ", " << p.y() << ", " << p.z() << ")";
+    return text.str();
+}
+
+std::string within(double gap, double tolerance)
+{
+    std::ostringstream text;
+    text.precision(3);
+    text << gap << ", within the network's tolerance of " << tolerance;
+    return text.str();
+}
+
+using Cell = std::array<std::int64_t, 3>;
+
+struct CellHash {
+    std::size_t operator()(const Cell& c) const
+    {
+        return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
+    }
+};
+
+Cell cellOf(const Eigen::Vector3d& p, double size)
+{
+    return {static_cast<std::int64_t>(std::floor(p.x() / size)), static_cast<std::int64_t>(std::floor(p.y() / size)),
+            static_cast<std::int64_t>(std::floor(p.z() / size))};
+}
+
+// Cells of a grid over space as wide as a chord is long on average, each holding the chords whose
+// reach meets it, so that only chords near each other are compared: near-linear in the chords.
+std::unordered_map<Cell, std::vector<std::size_t>, CellHash> chordGrid(const std::vector<Chord>& chords, double size)
+{
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
+    for (std::size_t k = 0; k < chords.size(); ++k) {
+        const Eigen::Vector3d margin = Eigen::Vector3d::Constant(chords[k].reach);
+        const Cell low = cellOf(chords[k].a.cwiseMin(chords[k].b) - margin, size);
+        const Cell high = cellOf(chords[k].a.cwiseMax(chords[k].b) + margin, size);
+        for (std::int64_t x = low[0]; x <= high[0]; ++x)
+            for (std::int64_t y = low[1]; y <= high[1]; ++y)
+                for (std::int64_t z = low[2]; z <= high[2]; ++z)
+                    cells[{x, y, z}].push_back(k);
+    }
+    return cells;
+}
+
+} // namespace
+
+std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves,
+                                                const std::vector<Face>& faces)
+{
+    // The faces each curve bounds, and the corners of each: within one face its own outline is
+    // read by the checks made on the face.
+    std::map<int, std::set<int>> faces_of_curve, faces_of_node;
+    for (const Face& face : faces) {
+        for (int id : face.curve_ids)
+            faces_of_curve[id].insert(face.face_id);
+        for (int node : face.corner_nodes)
+            faces_of_node[node].insert(face.face_id);
+    }
+    const auto share_a_face = [](const std::set<int>& a, const std::set<int>& b) {
+        return std::any_of(a.begin(), a.end(), [&](int f) { return b.count(f) != 0; });
+    };
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (int id : network.get_curve_ids())
+        geometry.push_back(curves.at(id).get());
+    const double tolerance = joint_tolerance(geometry);
+    std::vector<SampledCurve> sampled;
+    std::vector<Chord> chords;
+    double length = 0.0;
+    for (int id : network.get_curve_ids()) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        const orn::geometry::Curve& curve = *curves.at(id);
+        sampled.push_back({id, start, end, &curve});
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const double span = (interval.end - interval.start) / kContactChords;
+        for (int j = 0; j < kContactChords; ++j) {
+            const double t0 = interval.start + j * span, t1 = t0 + span;
+            const Eigen::Vector3d a = pointAt(curve, t0), b = pointAt(curve, t1);
+            // Twice the middle's sag, for a span that bends unevenly along it.
+            const double sag = 2 * (pointAt(curve, t0 + 0.5 * span) - 0.5 * (a + b)).norm();
+            chords.push_back({sampled.size() - 1, t0, t1, a, b, sag + tolerance});
+            length += (b - a).norm();
+        }
+    }
+    if (chords.empty())
+        return std::nullopt;
+    const double cell = std::max(length / static_cast<double>(chords.size()), tolerance);
+    const auto cells = chordGrid(chords, cell);
+    const auto share_node = [&](const SampledCurve& p, const SampledCurve& q) {
+        return p.start == q.start || p.start == q.end || p.end == q.start || p.end == q.end;
+    };
+    const auto ends_at = [](const SampledCurve& c, int node) { return c.start == node || c.end == node; };
+    const auto near_an_end = [&](const SampledCurve& c, const Eigen::Vector3d& p) {
+        const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
+        return (pointAt(*c.curve, interval.start) - p).norm() <= tolerance ||
+               (pointAt(*c.curve, interval.end) - p).norm() <= tolerance;
+    };
+    // Whether every point of `c` lies on `other` within the tolerance, its ends on the other's ends:
+    // the curves of two parts touching along a whole side, each with nodes of its own there.
+    const auto runs_along = [&](const SampledCurve& c, const SampledCurve& other) {
+        const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
+        const orn::geometry::ParameterInterval across = other.curve->getParameterInterval();
+        if (!near_an_end(other, pointAt(*c.curve, interval.start)) || !near_an_end(other, pointAt(*c.curve, interval.end)))
+            return false;
+        const Eigen::Vector3d begin = pointAt(*c.curve, interval.start);
+        double v = (pointAt(*other.curve, across.start) - begin).norm() <= (pointAt(*other.curve, across.end) - begin).norm()
+                       ? across.start
+                       : across.end;
+        for (int k = 0; k <= kContactChords; ++k) {
+            const Eigen::Vector3d p = pointAt(*c.curve, interval.start + (interval.end - interval.start) * k / kContactChords);
+            v = closestParameter(*other.curve, p, v);
+            if (!((pointAt(*other.curve, v) - p).norm() <= tolerance))
+                return false;
+        }
+        return true;
+    };
+
+    // Curves sharing no node: the closest points of their chords, then of the curves themselves by
+    // projecting each onto the other in turn.
+    for (const auto& [key, held] : cells) {
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            for (std::size_t j = i + 1; j < held.size(); ++j) {
+                const Chord& p = chords[held[i]];
+                const Chord& q = chords[held[j]];
+                const SampledCurve& first = sampled[p.curve];
+                const SampledCurve& second = sampled[q.curve];
+                if (p.curve == q.curve || share_node(first, second) ||
+                    share_a_face(faces_of_curve[first.id], faces_of_curve[second.id]))
+                    continue;
+                const auto [s, u] = closestShares(p.a, p.b, q.a, q.b);
+                if (!(((p.a + s * (p.b - p.a)) - (q.a + u * (q.b - q.a))).norm() <= p.reach + q.reach))
+                    continue;
+                const auto [t, v] = closestAcross(*first.curve, p, *second.curve, q.t0 + u * (q.t1 - q.t0));
+                const Eigen::Vector3d on_first = pointAt(*first.curve, t);
+                const Eigen::Vector3d on_second = pointAt(*second.curve, v);
+                const double gap = (on_first - on_second).norm();
+                // Parts touching where both have nodes of their own, at a point or along a whole
+                // curve of each, are apart as drawn (a band slit along a ruling, a bowl resting on
+                // a grid's node).
+                const Eigen::Vector3d middle = 0.5 * (on_first + on_second);
+                if (gap <= tolerance && !(near_an_end(first, middle) && near_an_end(second, middle)) &&
+                    !runs_along(first, second))
+                    return "curves " + std::to_string(first.id) + " and " + std::to_string(second.id) +
+                           " touch near " + place(middle) +
+                           " with no node in common: they pass " + within(gap, tolerance) +
+                           " (end them at a shared node there, or keep them apart)";
+            }
+        }
+    }
+
+    // A node on a curve that does not end at it.
+    for (int node_id : network.get_node_ids()) {
+        const Eigen::Vector3d& position = network.get_node(node_id).position;
+        const auto found = cells.find(cellOf(position, cell));
+        if (found == cells.end())
+            continue;
+        for (std::size_t k : found->second) {
+            const Chord& chord = chords[k];
+            const SampledCurve& curve = sampled[chord.curve];
+            if (ends_at(curve, node_id) || near_an_end(curve, position) ||
+                share_a_face(faces_of_node[node_id], faces_of_curve[curve.id]))
+                continue;
+            const double share = shareOfChord(position, chord);
+            if (!((chord.a + share * (chord.b - chord.a) - position).norm() <= chord.reach))
+                continue;
+            const double t = closestParameter(*curve.curve, position, chord.t0 + share * (chord.t1 - chord.t0));
+            const double gap = (pointAt(*curve.curve, t) - position).norm();
+            if (gap <= tolerance)
+                return "node " + std::to_string(node_id) + " at " + place(position) + " lies on curve " +
+                       std::to_string(curve.id) + ", which does not end there: it passes " + within(gap, tolerance) +
+                       " (split the curve at the node)";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvane::g2_system::network_topology

@@ -1,0 +1,152 @@
+// Faces of the plane touching where they share no node: along part of a side, at a point where two
+// round outlines meet tangentially, or with a corner on another's side. Such a network passes through
+// no one surface as drawn, so it is refused naming the curves (or the node) and how close they
+// pass; faces kept a little more than the network's tolerance apart are made, on the plane.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt_networks.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::huntArc;
+using tolvane::test_support::huntLine;
+
+constexpr double kPi = std::numbers::pi;
+
+// A unit square's outline with its lower left corner at `corner`, its nodes from `first` on.
+void addSquare(HuntNetwork& network, const Eigen::Vector3d& corner, int first)
+{
+    const Eigen::Vector3d at[] = {corner, corner + Eigen::Vector3d::UnitX(),
+                                  corner + Eigen::Vector3d(1, 1, 0), corner + Eigen::Vector3d::UnitY()};
+    for (int k = 0; k < 4; ++k)
+        network.curves.push_back(huntLine(at[k], at[(k + 1) % 4], first + k, first + (k + 1) % 4));
+}
+
+// A unit circle's outline about `centre` in three arcs, its nodes at `turn` and a third and two
+// thirds of a turn on, numbered from `first`.
+void addCircle(HuntNetwork& network, const Eigen::Vector3d& centre, double turn, int first)
+{
+    const auto at = [&](int k) {
+        const double angle = turn + 2 * kPi * k / 3;
+        return Eigen::Vector3d(centre + Eigen::Vector3d(std::cos(angle), std::sin(angle), 0));
+    };
+    for (int k = 0; k < 3; ++k)
+        network.curves.push_back(huntArc(centre, at(k), at(k + 1), first + k, first + (k + 1) % 3));
+}
+
+HuntNetwork onThePlane(std::string name)
+{
+    HuntNetwork network;
+    network.name = std::move(name);
+    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    network.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    return network;
+}
+
+// Squares side by side, the second `shift` up along their sides and `apart` beyond the first.
+HuntNetwork squaresBeside(double shift, double apart)
+{
+    HuntNetwork network = onThePlane("two squares beside each other, shifted by " + std::to_string(shift) +
+                                     " and apart by " + std::to_string(apart));
+    addSquare(network, Eigen::Vector3d::Zero(), 1);
+    addSquare(network, Eigen::Vector3d(1 + apart, shift, 0), 5);
+    return network;
+}
+
+// Unit discs whose outlines meet tangentially at (1, 0) where `apart` is 0, nodes of neither there.
+HuntNetwork discsTouching(double apart)
+{
+    HuntNetwork network = onThePlane("two discs touching, apart by " + std::to_string(apart));
+    addCircle(network, Eigen::Vector3d::Zero(), kPi / 6, 1);
+    addCircle(network, Eigen::Vector3d(2 + apart, 0, 0), kPi / 2, 4);
+    return network;
+}
+
+// A square on the first's top whose lower left corner lies `inset` in from the first's upper right
+// corner, on its top but no node of it.
+HuntNetwork cornerOnTop(double inset)
+{
+    HuntNetwork network = onThePlane("a square's corner on another's top, " + std::to_string(inset) + " in");
+    addSquare(network, Eigen::Vector3d::Zero(), 1);
+    addSquare(network, Eigen::Vector3d(1 - inset, 1, 0), 5);
+    return network;
+}
+
+// A line from (0, 0) to (2, 0) under two arcs of 118° bulging up from it, the node between them
+// at (1, 0) on the line: both arcs share a node with the line, so only the node tells the contact.
+HuntNetwork bumpsOnALine()
+{
+    HuntNetwork network = onThePlane("two arcs over a line, the node between them on it");
+    const Eigen::Vector3d a(0, 0, 0), b(2, 0, 0), middle(1, 0, 0);
+    network.curves = {huntLine(a, b, 1, 2), huntArc(Eigen::Vector3d(0.5, -0.3, 0), a, middle, 1, 3),
+                      huntArc(Eigen::Vector3d(1.5, -0.3, 0), middle, b, 3, 2)};
+    return network;
+}
+
+struct Contact {
+    const char* name;
+    std::function<HuntNetwork()> network;
+    bool touching;
+};
+
+void PrintTo(const Contact& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchContact : public tolvane_test::RegistryTest, public testing::WithParamInterface<Contact> {};
+
+// Touching faces are refused naming how close they pass; faces 3e-5 and 4e-5 apart, 6 to 12 times
+// the network's tolerance, are made as two, on the plane.
+TEST_P(MultiPatchContact, IsRefusedWhereFacesTouch)
+{
+    const Contact& c = GetParam();
+    const HuntNetwork network = c.network();
+    SCOPED_TRACE(network.name);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, 850001, 4);
+    tolvane_test::printHuntSurface(network, m, true);
+    if (c.touching) {
+        ASSERT_NE(m.made.code, 0) << "made as sound";
+        EXPECT_TRUE(m.made.reason.find("touch") != std::string::npos ||
+                    m.made.reason.find("lies on curve") != std::string::npos)
+            << m.made.reason;
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    ASSERT_EQ(m.made.code, 0) << m.made.reason;
+    EXPECT_EQ(m.measure.faces, 2);
+    EXPECT_LE(m.measure.off, 1e-9);
+}
+
+const Contact kContacts[] = {
+    {"SidesOverlappingByHalf", [] { return squaresBeside(0.5, 0.0); }, true},
+    {"SidesOverlappingByATenth", [] { return squaresBeside(0.9, 0.0); }, true},
+    {"SidesJustApart", [] { return squaresBeside(0.5, 3e-5); }, false},
+    {"DiscsTouching", [] { return discsTouching(0.0); }, true},
+    {"DiscsJustApart", [] { return discsTouching(4e-5); }, false},
+    {"CornerOnATop", [] { return cornerOnTop(0.5); }, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchContact, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
+
+// Not yet. Contacts are looked for between curves of different faces only (within one face the
+// face's own checks read its outline, and name a notch's tip where it nearly touches the side
+// across), but this face's outline touching itself at its middle node, no curve crossing
+// another, passes them: it is made as one face.
+const Contact kContactFaults[] = {
+    {"NodeOnALine", bumpsOnALine, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchContact, testing::ValuesIn(kContactFaults),
+                         tolvane_test::caseName<Contact>);
+
+} // namespace
