@@ -302,14 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Wrong since the twist is sought whatever the doubtful nodes did: two-sided bands refused as
 // having no two sides. The nodes as turnDoubtfulBranches leaves them trace three loops where the
 // drawn faces and two rims are five (seven for two full twists five round); joined crosswise at
-// three curves (four) they trace four, and requireOneSide weighs that against the nodes as they face,
-// not against the most loops any turning of nodes traces. Refused so, the carried normal reading
-// a cosine of −0.442 at the turned-over curve, for a full twist three round 1.6 wide (main: a face
-// of five curves wrapping round more than a right angle, 1.54 rad), at 1e-4 far out the other way
-// (main: a face of five curves, 0.0505 rad), 1.9 wide the other way at −0.0673 (main: a face of
-// eleven curves crossing itself), 1.6 wide at an uneven pace at −0.444 (main: refused soundly, the
-// normal curvature jumping by 0.03 of the size at node 6, where 0.02 holds); two full twists five
-// round 1.6 wide at 1e-4 far out at −0.452 (main: faces that cannot all be traced).
+// three curves (four) they trace four, and requireOneSide weighs that against the nodes as they
+// face, not against the most loops any turning of nodes traces. Three quads round a band are a
+// prism's curves, which the drawn faces and rims trace as a sphere, five loops; three round a
+// Möbius band are K3,3's, which traces three at most with two sides and four crosswise. Refused
+// so, the carried normal reading a cosine of −0.442 at the turned-over curve, for a full twist
+// three round 1.6 wide (main: a face of five curves wrapping round more than a right angle, 1.54
+// rad), at 1e-4 far out the other way (main: a face of five curves, 0.0505 rad), 1.9 wide the
+// other way at −0.0673 (main: a face of eleven curves crossing itself), 1.6 wide at an uneven
+// pace at −0.444 (main: the normal curvature along two curves running on through node 6 jumping
+// by 0.03 of the size, where 0.02 holds); two full twists five round 1.6 wide at 1e-4 far out at
+// −0.452 (main: faces that cannot all be traced).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_RefusedAsOneSided, MultiPatchHunt86TwoSided,
     testing::Values(
