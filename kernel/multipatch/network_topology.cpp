@@ -299,6 +299,13 @@ double offPlane(const std::vector<Eigen::Vector3d>& points, const std::optional<
 // ellipsoid for caps to be taken: as far as points_quadric lets its points leave a quadric.
 constexpr double kCornersInPlane = 1e-5;
 
+// How many times further than the points leave the ellipsoid fitted a loop's corners and sides
+// may leave their planes and still be read as a cap, refused where it is not held: the fit
+// absorbs part of the sheet's own swell, so the corners of antiprisms' nets on swollen sheets
+// leave their plane by a little more than the points leave it, while a band's skew rim or a rim
+// along a latitude leaves them by a tenth of the size and more.
+constexpr double kNearCap = 10.0;
+
 // The corners the walk leaves.
 std::vector<Eigen::Vector3d> walkCorners(const CurveNetwork& network, const std::vector<HalfEdge>& half_edges,
                                          const std::vector<std::size_t>& walk)
@@ -398,33 +405,64 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
         return;
     const double size = networkSize(network, curves);
     const double drawn_within = std::max(kCornersInPlane, ellipsoid->off);
-    for (std::size_t k : caps) {
-        if (!(offPlane(walkCorners(network, half_edges, loops[k].walk), std::nullopt) <= drawn_within * size))
+    // Why the caps, though drawn as caps, cannot be taken: empty where they are held.
+    std::string unheld;
+    const auto refuseFor = [&](const Loop& cap, const std::string& why) {
+        if (!unheld.empty())
             return;
-        for (std::size_t half_edge : loops[k].walk) {
-            const orn::geometry::Curve& curve = *curves.at(half_edges[half_edge].curve_id);
-            if (!(offPlane(curveSamples(curve), ellipsoid->centre) <= std::max(joint_tolerance({&curve}), drawn_within * size)))
-                return;
-        }
-    }
-    // Drawn on no ellipsoid as near as points_quadric reads one, only pinned to one (a net bumped
-    // off it by 3e-5 to 1e-4 of its size fits one to 1.3e-5 and 2.6e-5), the loops are caps as
-    // far as they are drawn, but the patches hold to no surface across them: taken so, the caps
-    // of prisms' nets bulged 0.045 and 0.19 of the size and 0.23 and 0.81 rad off the ellipsoid,
-    // and left out they left the network open, 6 faces of 8 made as if whole.
-    if (ellipsoid->off > kCornersInPlane) {
-        const Loop& cap = loops[caps.front()];
         std::ostringstream text;
         text.precision(3);
         text << "the loop of curves";
         for (int id : cap.outline.curve_ids)
             text << " " << id;
-        text << " closes the network as a cap turning by " << cap.turning
-             << " rad, less than a face's quarter turn, on an ellipsoid its curves fit only to " << ellipsoid->off
-             << " of their size, more than " << kCornersInPlane
-             << ": no surface holds a face across it, and left out it would leave the network open";
-        throw std::runtime_error(text.str());
+        text << " closes the network as a cap turning by " << cap.turning << " rad, less than a face's quarter turn, "
+             << why << ": no surface holds a face across it, and left out it would leave the network open";
+        unheld = text.str();
+    };
+    for (std::size_t k : caps) {
+        const Loop& cap = loops[k];
+        const double corners_off = offPlane(walkCorners(network, half_edges, cap.walk), std::nullopt);
+        if (!(corners_off <= kNearCap * drawn_within * size))
+            return;
+        if (corners_off > kCornersInPlane * size) {
+            std::ostringstream why;
+            why.precision(3);
+            why << "its corners leaving one plane by " << corners_off / size << " of the network's size, more than "
+                << kCornersInPlane;
+            refuseFor(cap, why.str());
+        }
+        for (std::size_t half_edge : cap.walk) {
+            const orn::geometry::Curve& curve = *curves.at(half_edges[half_edge].curve_id);
+            const double tolerance = joint_tolerance({&curve});
+            const double miss = offPlane(curveSamples(curve), ellipsoid->centre);
+            if (!(miss <= std::max(tolerance, kNearCap * drawn_within * size)))
+                return;
+            if (miss > tolerance) {
+                std::ostringstream why;
+                why.precision(3);
+                why << "its curve " << half_edges[half_edge].curve_id
+                    << " leaving the plane through the ellipsoid's centre by " << miss
+                    << ", more than its tolerance of " << tolerance;
+                refuseFor(cap, why.str());
+            }
+        }
     }
+    // Drawn on no ellipsoid as near as points_quadric reads one, only pinned to one (a net bumped
+    // off it by 3e-5 to 1e-4 of its size fits one to 1.3e-5 and 2.6e-5), or their sides off the
+    // planes through its centre by more than their tolerance, the loops are caps as far as they
+    // are drawn, but the patches hold to no surface across them: taken so, the caps of prisms'
+    // nets bulged 0.045 to 0.19 of the size and 0.23 to 0.81 rad off the ellipsoid, and left out
+    // they left the network open, 6 faces of 8 made as if whole.
+    if (ellipsoid->off > kCornersInPlane) {
+        unheld.clear();
+        std::ostringstream why;
+        why.precision(3);
+        why << "on an ellipsoid its curves fit only to " << ellipsoid->off << " of their size, more than "
+            << kCornersInPlane;
+        refuseFor(loops[caps.front()], why.str());
+    }
+    if (!unheld.empty())
+        throw std::runtime_error(unheld);
     for (std::size_t k : caps)
         loops[k].face = true;
 }

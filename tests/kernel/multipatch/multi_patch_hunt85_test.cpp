@@ -225,7 +225,13 @@ auto antiprismOn(int sides, double up, const Drawing& drawing)
 // turn, on sheets the points fit an ellipsoid only to 2.3e-5 to 3.5e-5 of their size, are refused
 // naming that fit and the caps' turns, 1.04 to 1.54 rad: round 1 : 1 : 3 dimpled by 1e-4 and a
 // triaxial superellipsoid of power 2.001 at 1e5 (main left their caps out, made 6 faces of 8, 10
-// of 12 and 9 of 10, the last 0.1 of the size and 0.41 rad off).
+// of 12 and 9 of 10, the last 0.1 of the size and 0.41 rad off). So are the nets of antiprisms
+// round 1 : 1 : 3 rippled by 1e-4 and on its superellipsoid of power 2.003 at 1e-4 far out, fitting
+// to 3.74e-5 and 5.92e-5, their caps' corners off one plane a little further than that (main left
+// the caps out, 10 faces of 12 and 12 of 14). The prism's net round 1 : 1 : 3 pushed up by 1e-4,
+// fitting to just about 1e-5, is refused naming a side that leaves the plane through the fitted
+// centre by 4.1e-5, past its tolerance of 8.6e-7 (main left the caps out, 6 faces of 8; taken
+// unheld they bulged 0.0575 of the size and 0.482 rad off).
 const Case kCases[] = {
     {"Prism6SphereDimple3e5", prismOn(6, 0.5, swollen("sphere dimpled by 3e-5", kSphere, 3e-5, false)), true},
     {"Prism6SphereDimple3e3", prismOn(6, 0.5, swollen("sphere dimpled by 3e-3", kSphere, 3e-3, false)), true},
@@ -239,40 +245,30 @@ const Case kCases[] = {
      antiprismOn(5, 0.4, swollen("1:1:3 dimpled by 1e-4", kLongBy3, 1e-4, false)), true, Place::HugeFar},
     {"Antiprism4TriaxialSuper2001Huge",
      antiprismOn(4, 0.4, superellipsoid("superellipsoid 2.001", kTriaxial, 2.001)), true, Place::Huge},
+    {"Prism6LongBy3Pushed1e4", prismOn(6, 0.6, pushedUp("1:1:3 pushed up by 1e-4", kLongBy3, 1e-4)), true},
+    {"Antiprism5LongBy3Ripple1e4OtherWay",
+     antiprismOn(5, 0.4, swollen("1:1:3 rippled by 1e-4", kLongBy3, 1e-4, true)), true, Place::Unit, kOtherWay},
+    {"Antiprism6LongBy3Super2003TinyFarOtherWay",
+     antiprismOn(6, 0.4, superellipsoid("superellipsoid 2.003", kLongBy3, 2.003)), true, Place::TinyFar, kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt85, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Not yet. Caused by the change (main left the caps out, made 6 faces of 8, 1.0e-5 of the size
-// and 3.1e-4 rad off): the prism's net round 1 : 1 : 3 pushed up by 1e-4 is made with its caps,
-// 0.0575 of the size and 0.482 rad off, its patches' own normals parting by 2.8e-4 rad. Its sides
-// leave the planes through the fitted centre by 9e-6 of the size, past their joint tolerance but
-// within the floor of 1e-5 of the size takeCaps now grants them even where the points fit the
-// ellipsoid within 1e-5 (1.03e-5 on 17 points a curve here, so no refusal), and the caps taken
-// bulge as the refused ones did.
-// Alike on main. Caps that turn as faces of their own never reach takeCaps, so no fit is asked of
-// them: the prisms' nets round the triaxial ellipsoid rippled by 1e-4 at 1e-4 far out, round
-// 1 : 1 : 0.4 dimpled by 3e-4 at 1e5 far out, and on superellipsoids of power 2.005 (triaxial) and
-// 2.002 (sphere), fitting an ellipsoid to 4.8e-5, 2.0e-5, 1.4e-4 and 7.6e-5 of their size, are made
-// with every face 0.0273, 0.127, 0.047 and 2.0e-3 of the size and 0.257, 0.494, 0.363 and 0.046 rad
-// off (the last two's seams parting by 4.7e-4 and 2.2e-4 rad). Nets of antiprisms round 1 : 1 : 3
-// rippled by 1e-4 and on its superellipsoid of power 2.003 (at 1e-4 far out) are made with their
-// caps left out, 10 faces of 12 and 12 of 14: the caps' corners leave one plane by 4.30e-5 and
-// 7.3e-5 of the size, a little more than the points leave the ellipsoid fitted (4.22e-5 and
-// 7.11e-5), so takeCaps returns before it refuses. Bands with skew rims round 1 : 1 : 3 and the
-// triaxial ellipsoid, dimpled, rippled or on a superellipsoid, keep their holes but are made 5.6e-3
-// to 2.0e-2 of the size and 0.091 to 0.255 rad off (round the exact ellipsoids, 5e-16 and 2e-13).
+// Not yet. Alike on main. Caps that turn as faces of their own never reach takeCaps, so no fit
+// is asked of them: the prisms' nets round the triaxial ellipsoid rippled by 1e-4 at 1e-4 far
+// out, round 1 : 1 : 0.4 dimpled by 3e-4 at 1e5 far out, and on superellipsoids of power 2.005
+// (triaxial) and 2.002 (sphere), fitting an ellipsoid to 4.8e-5, 2.0e-5, 1.4e-4 and 7.6e-5 of
+// their size, are made with every face 0.0273, 0.127, 0.047 and 2.0e-3 of the size and 0.257,
+// 0.494, 0.363 and 0.046 rad off (the last two's seams parting by 4.7e-4 and 2.2e-4 rad). Bands
+// with skew rims round 1 : 1 : 3 and the triaxial ellipsoid, dimpled, rippled or on a
+// superellipsoid, keep their holes but are made 5.6e-3 to 2.0e-2 of the size and 0.091 to 0.255
+// rad off (round the exact ellipsoids, 5e-16 and 2e-13).
 const Case kFaults[] = {
-    {"Prism6LongBy3Pushed1e4", prismOn(6, 0.6, pushedUp("1:1:3 pushed up by 1e-4", kLongBy3, 1e-4)), true},
     {"Prism5TriaxialRipple1e4TinyFar",
      prismOn(5, 0.6, swollen("triaxial rippled by 1e-4", kTriaxial, 1e-4, true)), true, Place::TinyFar},
     {"Prism4FlatDimple3e4HugeFar", prismOn(4, 0.4, swollen("flat dimpled by 3e-4", kFlat, 3e-4, false)), true,
      Place::HugeFar},
     {"Prism5TriaxialSuper2005", prismOn(5, 0.5, superellipsoid("superellipsoid 2.005", kTriaxial, 2.005)), true},
     {"Prism6SphereSuper2002", prismOn(6, 0.5, superellipsoid("superellipsoid 2.002", kSphere, 2.002)), true},
-    {"Antiprism5LongBy3Ripple1e4OtherWay",
-     antiprismOn(5, 0.4, swollen("1:1:3 rippled by 1e-4", kLongBy3, 1e-4, true)), true, Place::Unit, kOtherWay},
-    {"Antiprism6LongBy3Super2003TinyFarOtherWay",
-     antiprismOn(6, 0.4, superellipsoid("superellipsoid 2.003", kLongBy3, 2.003)), true, Place::TinyFar, kOtherWay},
     {"SkewBand6LongBy3Dimple1e4",
      prismOn(6, 0.6, swollen("1:1:3 dimpled by 1e-4", kLongBy3, 1e-4, false), 0.3), false},
     {"SkewBand5TriaxialRipple3e4TinyFar",
