@@ -1,12 +1,13 @@
 // Fills whose settings are shares of the loop's or frame's size, drawn at sizes and places no other
 // test draws: the RBF N-sided patch over a loop of one long side and eight short ones at 1e-6 a
-// million sizes out, 1e3 a thousand out and 1e7 at the origin, and over the same unit loop turned
-// two ways with a tolerance near the samples' threshold; the Hermite patch of a long, narrow hole
-// in a paraboloid at those sizes; a Coons frame of 100 x 1 with a corner open by half and by twice
-// its fallback tolerance at sizes 1e-6 to 1e7, up to a million sizes out; a G2 plate over a 3 x 1
-// frame judged at a curvature tolerance within a part in a thousand of its verdict's bound, at
-// other sizes and turned; the HRBF rays and marching-cubes mesh of a sphere's cloud 1e-6 and 1e6
-// across, far out. Each result is the unit one scaled and moved, to rounding, or named wrong below.
+// thousand and a million sizes out, 1e3 a thousand out, 1e-4 a hundred thousand out and 1e7 at
+// the origin, with tolerances just either side of the samples' and spans' thresholds, and the same
+// unit loop turned; the Hermite patch of a long, narrow hole in a paraboloid at those sizes, and
+// the loop of such a hole open by a quarter of a side; a Coons frame of 100 x 1 with a corner open
+// by 0.5 to 5 of its fallback tolerance; a G2 plate over a 3 x 1 frame judged within a part in a
+// thousand of its verdict's bound, at those sizes and turned; the HRBF rays and marching-cubes mesh
+// of an ellipsoid's cloud, round and flattened to a 1:100 box, 1e-6 and 1e6 across, far out. Each
+// result is the unit one scaled and moved, to rounding, or named wrong below.
 
 #include "construction/hrbf_interpolator.h"
 #include "construction/hrbf_sampling.h"
@@ -204,8 +205,8 @@ TEST_F(FillHunt19, SpansAndSamplesTurnAtTheSameSharesAtEverySize)
 // side of the loop's box in the world, which the turn shortens from 2 to 1.58, lifting the share
 // over 0.001. Measured: 16 spans and 20 samples per curve along the axes, 12 and 15 turned, and
 // the patches stand 2.0e-2 of the width apart (1.7e-10 at 0.3e-3, 4e-16 at 3e-3, where both
-// turns take the same). On main, which read the tolerance in model units, both take 16 spans and
-// the test passes: the change caused it, in RBFNSidedPatch::loopSize (the longest side of the
+// turns take the same). On main, which read the tolerance in model units, both take 12 spans and
+// 15 samples and the test passes: the change caused it, in RBFNSidedPatch::loopSize (the longest side of the
 // axis box of the curves, which a turn changes by up to a factor of the square root of 3).
 TEST_F(FillHunt19, DISABLED_RbfPatchesOfALoopTurnedAreThePatchTurned)
 {
@@ -362,6 +363,7 @@ std::array<int, 4> liftedFrame(const Placement& place, double gap)
 // Left to itself (tolerance 0) the check holds the corners to a millionth of the longest side of
 // the frame's box: a corner open by 0.5 or 0.9 of that closes the frame, one open by 1.1, 2 or 5
 // of it is refused naming the gap, at every size from 1e-6 to 1e7 and up to a million sizes out.
+// On main, which held them to 1e-6 in the world, every frame but the unit one was misjudged.
 TEST_F(FillHunt19, LongCoonsFramesAreCheckedToAMillionthOfTheirLongestSide)
 {
     const Scene scenes[] = {{1.0, 0.0}, {1e-6, 0.0}, {1e-6, 1e6}, {1e-4, 1e3}, {1e3, 1e5}, {1e5, 1e3}, {1e7, 0.0}, {1e7, 50.0}};
@@ -429,8 +431,10 @@ protected:
     }
 };
 
-// Within a part in a thousand of the unit plate's bound, the verdict at every size and place is
-// the unit one's.
+// Within a part in a thousand of the unit plate's bound (1.539e-3 of the frame's size), the
+// verdict at every size and place is the unit one's. On main, which held the second derivatives to
+// the tolerance in the world, the bound was 4.6e-3 at unit size and every other plate was misjudged
+// on one side of it (the small ones passed below it, the large ones failed above it).
 TEST_F(PlateHunt19, G2VerdictsNearTheirBoundAreTheUnitPlatesAtEverySize)
 {
     const double bound = verdictBound(wavyPlate(placed(1.0, 0.0, 19300)));
