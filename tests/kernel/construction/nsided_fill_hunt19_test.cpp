@@ -1,7 +1,7 @@
 // Fills whose settings are shares of the loop's or frame's size, drawn at sizes and places no other
 // test draws: the RBF N-sided patch over a loop of one long side and eight short ones at 1e-6 a
-// thousand and a million sizes out, 1e3 a thousand out, 1e-4 a hundred thousand out and 1e7 at
-// the origin, with tolerances just either side of the samples' and spans' thresholds, and the same
+// thousand and a million sizes out, 1e3 and 1e5 a thousand out, 1e-4 a hundred thousand out and
+// 1e7 at the origin, with tolerances just either side of the samples' and spans' thresholds, and the same
 // unit loop turned; the Hermite patch of a long, narrow hole in a paraboloid at those sizes, and
 // the loop of such a hole open by a quarter of a side; a Coons frame of 100 x 1 with a corner open
 // by 0.5 to 5 of its fallback tolerance; a G2 plate over a 3 x 1 frame judged within a part in a
@@ -68,9 +68,9 @@ struct Scene {
 // Beyond the unit loop: tiny, middling and large, up to a hundred thousand sizes out (1e7 a hundred
 // out would reach past the model's size), and tiny a million sizes out, where a coordinate's
 // rounding is 2.2e-10 of the size.
-const Scene kScenes[] = {{1e-6, 1e3}, {1e3, 1e3}, {1e7, 0.0}, {1e-4, 1e5}};
+const Scene kScenes[] = {{1e-6, 1e3}, {1e3, 1e3}, {1e7, 0.0}, {1e-4, 1e5}, {1e5, 1e3}};
 const Scene kMillionOut{1e-6, 1e6};
-const Scene kAllScenes[] = {kScenes[0], kScenes[1], kScenes[2], kScenes[3], kMillionOut};
+const Scene kAllScenes[] = {kScenes[0], kScenes[1], kScenes[2], kScenes[3], kScenes[4], kMillionOut};
 
 std::string named(const Scene& s) { return "size " + std::to_string(s.size) + " out " + std::to_string(s.out); }
 
@@ -181,7 +181,7 @@ TEST_F(FillHunt19, SpansAndSamplesTurnAtTheSameSharesAtEverySize)
         int samples;
     };
     set_rbf_constraint_visualization_mode(1);
-    for (const Scene& scene : {Scene{1.0, 0.0}, kScenes[0], kScenes[1], kScenes[2], kScenes[3], kMillionOut})
+    for (const Scene& scene : {Scene{1.0, 0.0}, kScenes[0], kScenes[1], kScenes[2], kScenes[3], kScenes[4], kMillionOut})
         for (const auto& [share, spans, samples] :
              {Expected{0.999e-3, 16, 20}, Expected{1.001e-3, 12, 15}, Expected{0.999e-2, 12, 15}, Expected{1.001e-2, 12, 10}}) {
             SCOPED_TRACE(testing::Message() << named(scene) << " share " << share);
@@ -309,7 +309,7 @@ TEST_F(FillHunt19, HermitePatchesOfALongHoleAreTheUnitPatchScaledAndMoved)
 }
 
 // Held to the neighbours' tangent planes, the patch of the hole moved or scaled by anything but a
-// power of two stands 3.1e-7 to 8.8e-7 of the size off the unit one's at every scene (G1 and G2
+// power of two stands 3.1e-7 to 1.2e-6 of the size off the unit one's at every scene (G1 and G2
 // alike; 3.5e-7 for the hole merely scaled by 1e-3 at the origin, 4.7e-7 for the unit hole a
 // thousand sizes out; 4e-16 scaled by 8). Main gives the same figures with 15 stations (and 4.2e-7
 // to 8.2e-7 with 0): the change did not cause it. The cause is RBFNSidedPatch::holdToBoundary,
@@ -334,7 +334,7 @@ TEST_F(FillHunt19, LoopsOfCurvesOnSurfacesOpenByAQuarterOfASideCloseAtEverySize)
 {
     const double x = -0.5, h = kHoleHalfWidth;
     const double open = (Vec3(x, h, 0.3 * (x * x + h * h)) - Vec3(-1, h, 0.3 * (1 + h * h))).norm();
-    for (const Scene& scene : {Scene{1.0, 0.0}, kScenes[0], kScenes[1], kScenes[2], kScenes[3], kMillionOut}) {
+    for (const Scene& scene : {Scene{1.0, 0.0}, kScenes[0], kScenes[1], kScenes[2], kScenes[3], kScenes[4], kMillionOut}) {
         SCOPED_TRACE(named(scene));
         const Placement place = placed(scene.size, scene.out, 19150);
         const std::vector<int> edges = paraboloidHole(place, 0.5);
