@@ -162,7 +162,8 @@ TEST_F(FillHunt19, RbfPatchesOfALongSidedLoopAreTheUnitPatchScaledAndMoved)
 
 // A million sizes out the patch stands 4.0e-8 of the size off the unit one's (1.8e-10 a thousand
 // out, 1.3e-9 a hundred thousand: it grows with the distance out, some 180 times a coordinate's
-// rounding there). Main gives the same 4.0e-8: the change did not cause it.
+// rounding there). Main gives the same 4.0e-8: the change did not cause it. Not the boundary
+// hold's normal equations: solved by a pivoted QR (tried, not kept) the patch stood 4.0e-8 off.
 TEST_F(FillHunt19, DISABLED_RbfPatchesOfALongSidedLoopAMillionSizesOutAreTheUnitPatchMoved)
 {
     const double off = apartFromTheUnitRbfPatch(kMillionOut);
