@@ -1,7 +1,8 @@
 // Faces of the plane and of a cylinder that touch, cross or nearly touch with no node in common,
 // and sound networks near them: squares crossing in an X, overlapping along less than a chord,
 // stacked a little above each other, discs tangent where both have nodes, a band round a cylinder
-// slit along a ruling, and a 15 × 15 grid with a thin row, at 1e-4 and 1e5, turned and far out.
+// slit along a ruling, grids with a thin row, and a 16 × 16 grid crossed by a square and beside
+// a square a hundred times its cells, at 1e-4 and 1e5, turned and far out.
 // The network's tolerance is 1e-6 of its box's diagonal; gaps are drawn as multiples of it.
 
 #include "interface/registry_fixture.h"
@@ -158,7 +159,7 @@ HuntNetwork cylinderBand(int rulings, Slit cut, Place place)
 // An n × n grid of unit cells but for the middle row, `thin` wide; where `crossed`, a unit square
 // more lies over it turned by 45° about a cell's middle, its sides crossing the grid's lines with
 // no node there.
-HuntNetwork grid(int n, double thin, bool crossed, Place place)
+HuntNetwork gridOnThePlane(int n, double thin, bool crossed)
 {
     HuntNetwork network = onThePlane("a " + std::to_string(n) + " x " + std::to_string(n) + " grid with a row " +
                                      std::to_string(thin) + " wide" + (crossed ? ", a square turned over it" : ""));
@@ -185,7 +186,33 @@ HuntNetwork grid(int n, double thin, bool crossed, Place place)
             network.curves.push_back(huntLine(at(k), at(k + 1), first + k, first + (k + 1) % 4));
         }
     }
-    return placed(std::move(network), n * n + (crossed ? 1 : 0), place);
+    network.faces = n * n + (crossed ? 1 : 0);
+    return network;
+}
+
+HuntNetwork grid(int n, double thin, bool crossed, Place place)
+{
+    return placed(gridOnThePlane(n, thin, crossed), n * n + (crossed ? 1 : 0), place);
+}
+
+// The crossed 16 × 16 grid and, apart from it, a square `side` wide standing aslant to it: chords
+// of its sides a hundred times the grid's long, running across the grid cells of all three axes.
+HuntNetwork crossedGridBesideAslantSquare(double side, Place place)
+{
+    HuntNetwork network = gridOnThePlane(16, 1.0, true);
+    network.name += " beside a square " + std::to_string(side) + " wide aslant";
+    const Eigen::Vector3d e1 = Eigen::Vector3d(1, 1, 1).normalized(), e2 = Eigen::Vector3d(1, -1, 0).normalized();
+    const Eigen::Vector3d corner(40, 40, 40);
+    const Eigen::Vector3d at[] = {corner, corner + side * e1, corner + side * (e1 + e2), corner + side * e2};
+    const int first = 17 * 17 + 4;
+    for (int k = 0; k < 4; ++k)
+        network.curves.push_back(huntLine(at[k], at[(k + 1) % 4], first + k, first + (k + 1) % 4));
+    network.off_surface = [](const Eigen::Vector3d& p) {
+        const Eigen::Vector3d normal = Eigen::Vector3d(1, 1, 1).normalized().cross(Eigen::Vector3d(1, -1, 0).normalized());
+        return std::min(std::abs(p.z()), std::abs((p - Eigen::Vector3d(40, 40, 40)).dot(normal)));
+    };
+    const int faces = network.faces + 1;
+    return placed(std::move(network), faces, place);
 }
 
 // A unit square on z = 0 and another standing through it on x = 0.5, y from 0.25 to 0.75 and z
@@ -251,6 +278,7 @@ const Contact kContacts[] = {
     {"CylinderBandSlit", [] { return cylinderBand(6, Slit::Even, Place::TinyFar); }, false},
     {"GridWithRowOfTwentyTolerancesHugeFar", [] { return grid(5, 20e-6 * std::hypot(5.0, 4.0), false, Place::HugeFar); }, false},
     {"GridWithRowOfHalfATolerance", [] { return grid(5, 0.5e-6 * std::hypot(5.0, 4.0), false, Place::Unit); }, false},
+    {"LargeGridCrossedBesideAnAslantSquareTinyFar", [] { return crossedGridBesideAslantSquare(100, Place::TinyFar); }, true},
     {"LargeGridCrossedHugeFar", [] { return grid(16, 1.0, true, Place::HugeFar); }, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt89, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
