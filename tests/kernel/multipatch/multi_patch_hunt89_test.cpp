@@ -232,6 +232,7 @@ struct Contact {
     const char* name;
     std::function<HuntNetwork()> network;
     bool touching;
+    tolvane::test_support::HuntDrawing drawing = {};
 };
 
 void PrintTo(const Contact& c, std::ostream* out) { *out << c.name; }
@@ -245,7 +246,7 @@ TEST_P(MultiPatchHunt89, IsRefusedOnlyWhereFacesTouch)
     const Contact& c = GetParam();
     const HuntNetwork network = c.network();
     SCOPED_TRACE(network.name);
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, 890101, 4);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, 890101, 4, c.drawing);
     tolvane_test::printHuntSurface(network, m, true);
     if (c.touching) {
         ASSERT_NE(m.made.code, 0) << "made as sound";
@@ -276,6 +277,11 @@ const Contact kContacts[] = {
     {"DiscsTangentAtANodeOfEach", [] { return discsTangentAtNodes(false, Place::HugeFar); }, false},
     {"CylinderBandWhole", [] { return cylinderBand(6, Slit::None, Place::HugeFar); }, false},
     {"CylinderBandSlit", [] { return cylinderBand(6, Slit::Even, Place::TinyFar); }, false},
+    {"CylinderBandSlitDrawnUnevenlyTheOtherWay", [] { return cylinderBand(7, Slit::Even, Place::HugeFar); }, false,
+     {true, true, true}},
+    {"SquaresCrossingDrawnUnevenly", [] { return twoSquares({0.5, 0.5, 0}, Place::Huge); }, true, {true, true, false}},
+    {"OverlapOfTenTolerancesDrawnTheOtherWay", [] { return twoSquares({1, 1 - 10 * besideTolerance(1), 0}, Place::TinyFar); },
+     true, {true, false, true}},
     {"GridWithRowOfTwentyTolerancesHugeFar", [] { return grid(5, 20e-6 * std::hypot(5.0, 4.0), false, Place::HugeFar); }, false},
     {"GridWithRowOfHalfATolerance", [] { return grid(5, 0.5e-6 * std::hypot(5.0, 4.0), false, Place::Unit); }, false},
     {"LargeGridCrossedBesideAnAslantSquareTinyFar", [] { return crossedGridBesideAslantSquare(100, Place::TinyFar); }, true},
