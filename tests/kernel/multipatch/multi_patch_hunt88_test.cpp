@@ -37,8 +37,9 @@ Eigen::Vector3d onSphere(double around, double up)
 }
 
 // The arc about `centre` of the unit sphere's section through a and b stretched along the axes and
-// pushed out from the origin by `bump` times a wave of three crests round the axis and one up it:
-// on the ellipsoid's plane section, a rational quadratic, where `bump` is 0.
+// pushed out from the origin by `bump` of the size times a wave of three crests round the axis and
+// one up it: the ellipsoid's plane section, a rational quadratic, where `bump` is 0; drawn in its
+// degree still, a conic through the bumped points otherwise.
 HuntCurve sectionArc(const Eigen::Vector3d& centre, const Eigen::Vector3d& a, const Eigen::Vector3d& b,
                      const Eigen::Vector3d& axes, double bump, int start, int end)
 {
