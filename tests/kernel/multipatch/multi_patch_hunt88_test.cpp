@@ -1,8 +1,8 @@
 // G2 multi-patch surfaces over open networks of triangles with sides of their own on a quadric:
 // pieces of pole fans (a few sectors of a dome, their rim and outer meridians open), zones of
 // quads under a fan of triangles round the pole (open along the equator), lone octants, the same
-// bumped off the ellipsoid by 1e-5 and 1e-4 of their size, and fans on an elliptic paraboloid,
-// whose every side is a vertical section. On the sphere, spheroids 1 : 1 : 2 to 1 : 1 : 6 and
+// bumped off the ellipsoid by 1e-6 to 1e-4 of their size, and fans on an elliptic paraboloid,
+// whose every side is a vertical section, and on a hyperboloid of two sheets. On the sphere, spheroids 1 : 1 : 2 to 1 : 1 : 6 and
 // triaxial ellipsoids, at 1, 1e-4 far out, 1e5 and 1e5 far out, drawn the other way.
 
 #include "interface/registry_fixture.h"
@@ -198,6 +198,50 @@ Drawn paraboloidFan(int sectors, int count, double height, const Eigen::Vector2d
     return finish(std::move(network), count, std::nan(""), placed, name);
 }
 
+// The meridian of z² − x² − y² = 1 from its vertex to the point `reach` out along it, round the
+// axis by `around`: a hyperbola, its tangents meeting at 1 up, weighted by cosh(reach / 2).
+HuntCurve hyperboloidMeridian(double around, double reach, int start, int end)
+{
+    const Eigen::Vector3d out(std::cos(around), std::sin(around), 0.0);
+    const Eigen::Vector4d h0(0.0, 0.0, 1.0, 1.0);
+    const double w = std::cosh(reach / 2);
+    Eigen::Vector4d h1;
+    h1 << w * (std::tanh(reach / 2) * out + Eigen::Vector3d::UnitZ()), w;
+    Eigen::Vector4d h2;
+    h2 << std::sinh(reach) * out + std::cosh(reach) * Eigen::Vector3d::UnitZ(), 1.0;
+    return {[=](double t) { return Eigen::Vector4d((1 - t) * (1 - t) * h0 + 2 * t * (1 - t) * h1 + t * t * h2); }, 2,
+            start, end, {}};
+}
+
+// `count` of `sectors` triangles fanned from the vertex of the upper sheet of z² − x² − y² = 1 along
+// its meridians `reach` out, their rim arcs of the circle there.
+Drawn hyperboloidFan(int sectors, int count, double reach, const HuntPlacement& placed)
+{
+    HuntNetwork network;
+    std::ostringstream name;
+    name << count << " of " << sectors << " triangles fanned from the vertex of the hyperboloid of two sheets "
+         << reach << " out";
+    const auto around = [&](int k) { return 2 * kPi * k / sectors; };
+    const auto corner = [&](int k) {
+        return Eigen::Vector3d(std::sinh(reach) * std::cos(around(k)), std::sinh(reach) * std::sin(around(k)),
+                               std::cosh(reach));
+    };
+    const auto node = [&](int k) { return k % sectors + 2; };
+    for (int k = 0; k <= count; ++k) {
+        if (k < sectors)
+            network.curves.push_back(hyperboloidMeridian(around(k), reach, 1, node(k)));
+        if (k < count)
+            network.curves.push_back(tolvane::test_support::huntArc(std::cosh(reach) * Eigen::Vector3d::UnitZ(),
+                                                                    corner(k), corner(k + 1), node(k), node(k + 1)));
+    }
+    network.off_surface = [](const Eigen::Vector3d& p) {
+        return std::abs(p.head<2>().squaredNorm() - p.z() * p.z() + 1.0) / (2 * p.norm());
+    };
+    network.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(-p.x(), -p.y(), p.z()).normalized().eval(); };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    return finish(std::move(network), count, std::nan(""), placed, name);
+}
+
 enum class Place { Unit, TinyFar, Huge, HugeFar };
 
 // At 1, at 1e-4 moved 1e3 of its size out, at 1e5, and at 1e5 moved 1e3 of its size out.
@@ -277,6 +321,10 @@ auto loneOctantOf(const Eigen::Vector3d& axes, double bump = 0.0)
 {
     return [=](const HuntPlacement& placed) { return loneOctant(axes, bump, placed); };
 }
+auto hyperboloidFanOf(int sectors, int count, double reach)
+{
+    return [=](const HuntPlacement& placed) { return hyperboloidFan(sectors, count, reach, placed); };
+}
 auto paraboloidFanOf(int sectors, int count, double height, const Eigen::Vector2d& axes)
 {
     return [=](const HuntPlacement& placed) { return paraboloidFan(sectors, count, height, axes, placed); };
@@ -292,7 +340,8 @@ auto paraboloidFanOf(int sectors, int count, double height, const Eigen::Vector2
 // and 0.147 to 1.34 rad off as sound). Lone octants are made on the sphere 4.9e-6 off, bumped
 // by 1e-4 on 1 : 1 : 2 1.0e-4 off, on 1 : 1 : 1/3 at 1e5 1.9e-4 off, or refused naming their
 // patch's turn off the quadric, 0.0101 to 0.0459 rad, alike on main (2 : 1.3 : 0.7 at 0.0138
-// rad, sound though it is). Fans on paraboloids are made 1.2e-6 to 3.8e-4 of the size off.
+// rad, sound though it is). Fans on paraboloids are made 1.2e-6 to 3.8e-4 of the size off, and on
+// the hyperboloid of two sheets 3.8e-7 to 1.3e-5.
 const Case kCases[] = {
     {"FanPiece6Of3To20Sphere", fanPieceOf(6, 3, 0.2, kSphere), false},
     {"FanPiece5Of2To0LongBy2OtherWay", fanPieceOf(5, 2, 0.0, kLongBy2), false, Place::Unit, kOtherWay},
@@ -323,6 +372,9 @@ const Case kCases[] = {
     {"FanPiece6Of3To20LongBy3Bumped1e6TinyFarOtherWay", fanPieceOf(6, 3, 0.2, kLongBy3, 1e-6), true, Place::TinyFar,
      kOtherWay},
     {"FanPiece4Of2To0TriaxialBumped1e5HugeFar", fanPieceOf(4, 2, 0.0, kTriaxial, 1e-5), true, Place::HugeFar},
+    {"HyperboloidFan6Of3", hyperboloidFanOf(6, 3, 1.0), false},
+    {"HyperboloidFan5Of5Reach06Huge", hyperboloidFanOf(5, 5, 0.6), false, Place::Huge},
+    {"HyperboloidFan4Of2Reach15TinyFarOtherWay", hyperboloidFanOf(4, 2, 1.5), false, Place::TinyFar, kOtherWay},
     {"ParaboloidFan6Of3", paraboloidFanOf(6, 3, 1.0, Eigen::Vector2d(1.0, 1.0)), false},
     {"ParaboloidFan5Of5EllipticHuge", paraboloidFanOf(5, 5, 0.5, Eigen::Vector2d(1.0, 2.0)), false, Place::Huge},
     {"ParaboloidFan4Of2SteepTinyFarOtherWay", paraboloidFanOf(4, 2, 4.0, Eigen::Vector2d(1.0, 1.5)), false,
