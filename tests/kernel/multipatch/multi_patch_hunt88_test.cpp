@@ -2,8 +2,9 @@
 // pieces of pole fans (a few sectors of a dome, their rim and outer meridians open), zones of
 // quads under a fan of triangles round the pole (open along the equator), lone octants, the same
 // bumped off the ellipsoid by 1e-6 to 1e-4 of their size, and fans on an elliptic paraboloid,
-// whose every side is a vertical section, and on a hyperboloid of two sheets. On the sphere, spheroids 1 : 1 : 2 to 1 : 1 : 6 and
-// triaxial ellipsoids, at 1, 1e-4 far out, 1e5 and 1e5 far out, drawn the other way.
+// whose every side is a vertical section, and on a hyperboloid of two sheets. On the sphere,
+// spheroids 1 : 1 : 1/3 to 1 : 1 : 6 and triaxial ellipsoids, at 1, 1e-4 far out, 1e5 and 1e5
+// far out, drawn the other way and unevenly.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
