@@ -72,14 +72,16 @@ std::optional<std::vector<std::shared_ptr<Curve>>> arrange(const Curves& curves,
     return std::nullopt;
 }
 
+// Gauss–Legendre with four points on [-1, 1], exact for polynomials of degree 7.
+constexpr std::array<double, 4> kNodes = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                                          0.8611363115940526};
+constexpr std::array<double, 4> kWeights = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                                            0.3478548451374538};
+
 // G[i][j] = ∫ N_i^(k) N_j^(k) over the space's domain for k = 0, 1, 2: Gauss–Legendre with four
 // points per knot span, exact for products of cubic pieces.
 std::array<Eigen::MatrixXd, 3> derivativeGrams(const SplineSpace& space)
 {
-    static constexpr std::array<double, 4> kNodes = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
-                                                     0.8611363115940526};
-    static constexpr std::array<double, 4> kWeights = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
-                                                       0.3478548451374538};
     const int n = space.size();
     const int p = space.degree;
     std::array<Eigen::MatrixXd, 3> grams;
@@ -437,14 +439,27 @@ bool spansNoArea(const SideGrid& grid)
 // facing the cell's way; so does a side of 15 waves climbing at slopes up to 5, whose normals
 // turn past a right angle between neighbours but the cell between them halfway. A fold so
 // sharp that neighbours point nearly opposite ways (more than 154 degrees apart) is one whatever
-// the cell's way. A vanishing normal or cell (a collapsed corner) counts as neither way.
-std::optional<std::pair<double, double>> foldOf(const SideGrid& grid)
+// the cell's way. A plate may also curl over gradually, turning over many cells with no cell
+// against its corners, as a wave breaks: the whole plate is then held against the frame loop's
+// area vector, ∫ n dA of every surface spanning the loop, and a normal facing against it is a
+// fold. A sheet z = f over a plane faces it as 1 + ∇f · m, m the mean of ∇f over the plan: a sheet
+// of any steepness faces it that nowhere falls against its mean slope by more than that slope's
+// reciprocal, the monkey saddles (whose mean slope vanishes) and steep ramps among them, and one
+// that does is refused, safely if wrongly. A normal standing square to it (the rim of a half
+// cylinder) is no fold, so it must lie past square by more than a plate's rendering of it leaves.
+// A vanishing normal or cell (a collapsed corner) counts as neither way, and a loop whose area
+// cancels out gives no way to hold against.
+std::optional<std::pair<double, double>> foldOf(const SideGrid& grid, const Vec& area)
 {
     constexpr double kVanishing = 1e-8;
     constexpr double kTurnedBack = 0.9;
+    constexpr double kPastSquare = 1e-3;
     const auto showing = [&](const Vec& a) { return a.norm() > kVanishing * grid.largest; };
     const auto opposite = [&](const Vec& a, const Vec& b) {
         return showing(a) && showing(b) && a.dot(b) < -kTurnedBack * a.norm() * b.norm();
+    };
+    const auto againstArea = [&](const Vec& a) {
+        return showing(a) && a.dot(area) < -kPastSquare * a.norm() * area.norm();
     };
     const auto& n = grid.normals;
     const auto& p = grid.points;
@@ -461,9 +476,30 @@ std::optional<std::pair<double, double>> foldOf(const SideGrid& grid)
         for (std::size_t j = 0; j < grid.vs.size(); ++j)
             if ((i + 1 < grid.us.size() && opposite(n[i][j], n[i + 1][j])) ||
                 (j + 1 < grid.vs.size() && opposite(n[i][j], n[i][j + 1])) ||
-                (i + 1 < grid.us.size() && j + 1 < grid.vs.size() && againstCell(i, j)))
+                (i + 1 < grid.us.size() && j + 1 < grid.vs.size() && againstCell(i, j)) || againstArea(n[i][j]))
                 return std::pair{grid.us[i], grid.vs[j]};
     return std::nullopt;
+}
+
+// The frame loop's area vector ½∮ (p − c) × dp, run as the plate's parameters run round it
+// (bottom and right forwards, top and left backwards), from the first corner c so that a frame far
+// from the origin keeps its figures: Gauss–Legendre between the fractions that follow each side.
+Vec areaVectorOf(const std::vector<std::shared_ptr<Curve>>& sides)
+{
+    constexpr int kSteps = 40;
+    const Vec c = startOf(*sides[0]);
+    Vec area = Vec::Zero();
+    for (std::size_t b = 0; b < 4; ++b) {
+        const double way = b == 0 || b == 3 ? 0.5 : -0.5;
+        const std::vector<double> s = followingFractions(*sides[b], kSteps);
+        for (std::size_t k = 0; k + 1 < s.size(); ++k)
+            for (std::size_t q = 0; q < kNodes.size(); ++q) {
+                const double half = 0.5 * (s[k + 1] - s[k]);
+                const auto at = curveAtUnitParameter(*sides[b], s[k] + half * (1 + kNodes[q]), 1);
+                area += way * half * kWeights[q] * (at[0] - c).cross(at[1]);
+            }
+    }
+    return area;
 }
 
 } // namespace
@@ -494,6 +530,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     patch->coons = coons;
     patch->order = order_;
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
+    const Vec area = areaVectorOf(*arranged);
     // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
     // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
     // merged knots, where they are polynomial): a side of many spans is met exactly then.
@@ -517,14 +554,14 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
         Quality q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto fold = foldOf(sideGrid(*surface, *arranged));
+            auto fold = foldOf(sideGrid(*surface, *arranged), area);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
             for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldOf(sideGrid(*held, *arranged)); !heldFold) {
+                if (const auto heldFold = foldOf(sideGrid(*held, *arranged), area); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
                     q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);

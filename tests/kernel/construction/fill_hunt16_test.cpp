@@ -389,15 +389,14 @@ TEST_F(PlateHunt16, SaddleFramesOfAHeavyCornerKnotAreRefusedAsFolding)
 }
 
 // The degree 3 side of weight 300 gives a Coons patch that turns over itself beside v = 1 for u in
-// [0.26, 0.46], its interpolant facing down to -0.657 of the paraboloid's normal. Its plate is made
-// at every scene and order, curling over against the paraboloid: facing down to -0.657 of its
-// normal, leaving it by 0.16, its normal dipping to -0.021 against the paraboloid's axis, and
-// neighbours a 200th of the domain apart turning 136 degrees. du × dv changes sign across no cell
-// of the fold check's grid at 40, 100 or 200 steps a side, and no neighbours there point more
-// than 154 degrees apart, so the check, reading folds from neighbouring normals, finds none: the
-// plate turns over gradually, which only a reference for the whole plate would catch, and the
-// plane of the frame's corners once held for that read steep sheets as folds too.
-TEST_F(PlateHunt16, DISABLED_SaddleFramesOfAHeavyInnerWeightAreRefusedAsFolding)
+// [0.26, 0.46], its interpolant facing down to -0.657 of the paraboloid's normal. Its plates curl
+// over against the paraboloid gradually: du × dv changes sign across no cell of the fold check's
+// grid at 40, 100 or 200 steps a side, and no neighbours there point more than 154 degrees apart.
+// Held against the frame loop's area vector, which the paraboloid's normals all face, the G0 plate
+// faces down to -1.000 of its way at (0.9, 0.625), the G1 plate to -0.994 at (0.675, 0.125), and
+// the plate keeping three rows of the Coons patch to -0.444 at (0.994, 0.375): each is refused as
+// folding, naming where.
+TEST_F(PlateHunt16, SaddleFramesOfAHeavyInnerWeightAreRefusedAsFolding)
 {
     expectRefusedAsFolding({{Run::Spike, 3, 300.0, false}}, 1850);
 }

@@ -716,6 +716,43 @@ TEST_F(FillHunt18, PlatesOfSteepHarmonicSheetsAreNotReadAsFolds)
             }
 }
 
+// The sheet z = 4 (x + 0.75)^3 - c x over the square, climbing at slopes up to 36 - c on its +x side.
+SteepSheet steepTrough(double c)
+{
+    return {"4 (x + 0.75)^3 - c x", [c](double x, double) { return 4 * std::pow(x + 0.75, 3) - c * x; },
+            [c](double x, double) { return Vec2(12 * (x + 0.75) * (x + 0.75) - c, 0); }, 12 * 1.75 * 1.75 - c};
+}
+
+// Cubic in x, each trough is biharmonic and its Coons patch its own, so its G1 and G2 plates are the
+// sheet to their tolerance. Never falling (c = 0), the trough climbs so steeply off the square's
+// centre that its loop's area vector tilts 83 degrees towards -x, yet every normal of the sheet
+// faces that way, by 0.114 at least (where it lies flat, at x = -0.75).
+TEST_F(FillHunt18, PlatesOfOffCentreSteepTroughsAreNotReadAsFolds)
+{
+    std::uint64_t seed = 18690;
+    for (const Scene& scene : kScenes)
+        for (const int order : {1, 2}) {
+            SCOPED_TRACE(std::string(scene.name) + " plate G" + std::to_string(order));
+            expectPlateSound(sheetSquare(scenePlace(scene, ++seed), steepTrough(0.0)), order, 0.0);
+        }
+}
+
+// Falling back at slope 2 about x = -0.75 (c = 2), the trough is still a graph with no fold, but its
+// loop's area vector tilts 82 degrees towards -x and the sheet's normals where it falls face
+// against it, down to -0.819 of it. The plate check holds every normal against that vector, to
+// catch a plate that curls over gradually, so both plates are refused at every scene as folding
+// at (u, v) = (0.425, 1), where the plate faces -0.819 of it too: a graph faces every way of its
+// plane's hemisphere, and the loop's mean slope alone does not say which hemisphere that is.
+TEST_F(FillHunt18, DISABLED_PlatesOfOffCentreSteepTroughsFallingBackAreNotReadAsFolds)
+{
+    std::uint64_t seed = 18700;
+    for (const Scene& scene : kScenes)
+        for (const int order : {1, 2}) {
+            SCOPED_TRACE(std::string(scene.name) + " plate G" + std::to_string(order));
+            expectPlateSound(sheetSquare(scenePlace(scene, ++seed), steepTrough(2.0)), order, 0.0);
+        }
+}
+
 // Stars of 3 and 7 points of radii 1 and 0.4: star-shaped from their centre but not convex. Flat, the
 // fans cover n sin(pi / n) 0.4 once; the corner quads turn back at the reflex corners and are
 // refused naming one; the RBF patch lies on the plane. Lifted onto the bowl z = (x^2 + y^2) / 5
