@@ -72,14 +72,16 @@ std::optional<std::vector<std::shared_ptr<Curve>>> arrange(const Curves& curves,
     return std::nullopt;
 }
 
+// Gauss–Legendre with four points on [-1, 1], exact for polynomials of degree 7.
+constexpr std::array<double, 4> kNodes = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                                          0.8611363115940526};
+constexpr std::array<double, 4> kWeights = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                                            0.3478548451374538};
+
 // G[i][j] = ∫ N_i^(k) N_j^(k) over the space's domain for k = 0, 1, 2: Gauss–Legendre with four
 // points per knot span, exact for products of cubic pieces.
 std::array<Eigen::MatrixXd, 3> derivativeGrams(const SplineSpace& space)
 {
-    static constexpr std::array<double, 4> kNodes = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
-                                                     0.8611363115940526};
-    static constexpr std::array<double, 4> kWeights = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
-                                                       0.3478548451374538};
     const int n = space.size();
     const int p = space.degree;
     std::array<Eigen::MatrixXd, 3> grams;
@@ -385,11 +387,12 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
     return q;
 }
 
-// A surface's normals du × dv on a grid that follows its sides (even steps and wherever the side
-// along each direction turns), with the largest of them and the diagonal of the points' box.
+// A surface's points and normals du × dv on a grid that follows its sides (even steps and wherever
+// the side along each direction turns), with the largest normal and the diagonal of the points' box.
 struct SideGrid {
     std::vector<double> us;
     std::vector<double> vs;
+    std::vector<std::vector<Vec>> points;
     std::vector<std::vector<Vec>> normals;
     double largest = 0.0;
     double extent = 0.0;
@@ -406,9 +409,11 @@ SideGrid sideGrid(const Surface& surface, const std::vector<std::shared_ptr<Curv
     Vec least = Vec::Constant(std::numeric_limits<double>::infinity());
     Vec most = -least;
     for (const double u : grid.us) {
+        grid.points.emplace_back();
         grid.normals.emplace_back();
         for (const double v : grid.vs) {
             const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 1);
+            grid.points.back().push_back(e.point.asVector());
             grid.normals.back().push_back(e.du.asVector().cross(e.dv.asVector()));
             grid.largest = std::max(grid.largest, grid.normals.back().back().norm());
             least = least.cwiseMin(e.point.asVector());
@@ -427,50 +432,74 @@ bool spansNoArea(const SideGrid& grid)
     return !(grid.largest > kNoArea * grid.extent * grid.extent);
 }
 
-// Where the plate folds over itself: the parameters of a pair of neighbours whose normals point
-// nearly opposite ways (more than 154 degrees apart). A fold's normal passes through zero and
-// turns back across it, where a smooth plate's turns between neighbours by what its bending
-// gives: past a right angle beside a side of 15 waves climbing at slopes up to 5, well short of
-// turning back. A plate may also turn over gradually, its normals following the turn over many
-// neighbours, so each is held against the way its frame's corners face there too (the normal of
-// the bilinear patch through them, which a side's own waves leave alone), and facing more than a
-// right angle from it is a fold as well. A vanishing normal (a collapsed corner) counts as
-// neither way.
-std::optional<std::pair<double, double>> foldOf(const SideGrid& grid, const std::array<Vec, 4>& corners)
+// Where the plate folds over itself: where du × dv changes sign from one grid point to the next.
+// Each cell of the grid faces the way its points lie, the cross product of its diagonals; a fold
+// running through the cell, or one the cell's corners straddle, leaves some corner's normal
+// facing against it. A smooth sheet, however steep, turns little across a cell, its corners all
+// facing the cell's way; so does a side of 15 waves climbing at slopes up to 5, whose normals
+// turn past a right angle between neighbours but the cell between them halfway. A fold so
+// sharp that neighbours point nearly opposite ways (more than 154 degrees apart) is one whatever
+// the cell's way. A plate may also curl over gradually, turning over many cells with no cell
+// against its corners, as a wave breaks: the whole plate is then held against the frame loop's
+// area vector, ∫ n dA of every surface spanning the loop, and a normal facing against it is a
+// fold. A sheet z = f over a plane faces it as 1 + ∇f · m, m the mean of ∇f over the plan: a sheet
+// of any steepness faces it that nowhere falls against its mean slope by more than that slope's
+// reciprocal, the monkey saddles (whose mean slope vanishes) and steep ramps among them, and one
+// that does is refused, safely if wrongly. A normal standing square to it (the rim of a half
+// cylinder) is no fold, so it must lie past square by more than a plate's rendering of it leaves.
+// A vanishing normal or cell (a collapsed corner) counts as neither way, and a loop whose area
+// cancels out gives no way to hold against.
+std::optional<std::pair<double, double>> foldOf(const SideGrid& grid, const Vec& area)
 {
     constexpr double kVanishing = 1e-8;
     constexpr double kTurnedBack = 0.9;
-    // Where the corners' bilinear patch crosses its directions at less than this sine, it is
-    // too near folding itself (a frame that wraps, a collapsed side) to say which way the plate
-    // should face there.
-    constexpr double kClearWay = 0.25;
+    constexpr double kPastSquare = 1e-3;
     const auto showing = [&](const Vec& a) { return a.norm() > kVanishing * grid.largest; };
     const auto opposite = [&](const Vec& a, const Vec& b) {
         return showing(a) && showing(b) && a.dot(b) < -kTurnedBack * a.norm() * b.norm();
     };
-    const auto againstFrame = [&](const Vec& a, double u, double v) {
-        const Vec alongU = (1 - v) * (corners[1] - corners[0]) + v * (corners[3] - corners[2]);
-        const Vec alongV = (1 - u) * (corners[2] - corners[0]) + u * (corners[3] - corners[1]);
-        const Vec way = alongU.cross(alongV);
-        return showing(a) && way.norm() > kClearWay * alongU.norm() * alongV.norm() && a.dot(way) < 0.0;
+    const auto againstArea = [&](const Vec& a) {
+        return showing(a) && a.dot(area) < -kPastSquare * a.norm() * area.norm();
     };
     const auto& n = grid.normals;
+    const auto& p = grid.points;
+    const auto againstCell = [&](std::size_t i, std::size_t j) {
+        const Vec way = (p[i + 1][j + 1] - p[i][j]).cross(p[i][j + 1] - p[i + 1][j]);
+        if (way.norm() <= kVanishing * (p[i + 1][j + 1] - p[i][j]).norm() * (p[i][j + 1] - p[i + 1][j]).norm())
+            return false;
+        for (const auto& [a, b] : {std::pair{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}})
+            if (showing(n[a][b]) && n[a][b].dot(way) < 0.0)
+                return true;
+        return false;
+    };
     for (std::size_t i = 0; i < grid.us.size(); ++i)
         for (std::size_t j = 0; j < grid.vs.size(); ++j)
             if ((i + 1 < grid.us.size() && opposite(n[i][j], n[i + 1][j])) ||
                 (j + 1 < grid.vs.size() && opposite(n[i][j], n[i][j + 1])) ||
-                againstFrame(n[i][j], grid.us[i], grid.vs[j]))
+                (i + 1 < grid.us.size() && j + 1 < grid.vs.size() && againstCell(i, j)) || againstArea(n[i][j]))
                 return std::pair{grid.us[i], grid.vs[j]};
     return std::nullopt;
 }
 
-// The frame's corners, (0, 0), (1, 0), (0, 1), (1, 1), as the Coons patch meets them.
-std::array<Vec, 4> cornersOf(const Surface& coons)
+// The frame loop's area vector ½∮ (p − c) × dp, run as the plate's parameters run round it
+// (bottom and right forwards, top and left backwards), from the first corner c so that a frame far
+// from the origin keeps its figures: Gauss–Legendre between the fractions that follow each side.
+Vec areaVectorOf(const std::vector<std::shared_ptr<Curve>>& sides)
 {
-    std::array<Vec, 4> corners;
-    for (int k = 0; k < 4; ++k)
-        corners[static_cast<std::size_t>(k)] = coons.evaluate(k % 2, k / 2).asVector();
-    return corners;
+    constexpr int kSteps = 40;
+    const Vec c = startOf(*sides[0]);
+    Vec area = Vec::Zero();
+    for (std::size_t b = 0; b < 4; ++b) {
+        const double way = b == 0 || b == 3 ? 0.5 : -0.5;
+        const std::vector<double> s = followingFractions(*sides[b], kSteps);
+        for (std::size_t k = 0; k + 1 < s.size(); ++k)
+            for (std::size_t q = 0; q < kNodes.size(); ++q) {
+                const double half = 0.5 * (s[k + 1] - s[k]);
+                const auto at = curveAtUnitParameter(*sides[b], s[k] + half * (1 + kNodes[q]), 1);
+                area += way * half * kWeights[q] * (at[0] - c).cross(at[1]);
+            }
+    }
+    return area;
 }
 
 } // namespace
@@ -500,8 +529,8 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
     patch->coons = coons;
     patch->order = order_;
-    const std::array<Vec, 4> corners = cornersOf(*coons);
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
+    const Vec area = areaVectorOf(*arranged);
     // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
     // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
     // merged knots, where they are polynomial): a side of many spans is met exactly then.
@@ -525,14 +554,14 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
         Quality q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto fold = foldOf(sideGrid(*surface, *arranged), corners);
+            auto fold = foldOf(sideGrid(*surface, *arranged), area);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
             for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldOf(sideGrid(*held, *arranged), corners); !heldFold) {
+                if (const auto heldFold = foldOf(sideGrid(*held, *arranged), area); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
                     q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);

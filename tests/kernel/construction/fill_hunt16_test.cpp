@@ -367,21 +367,38 @@ TEST_F(PlateHunt16, SaddleFramesOfRationalRulings)
     expectSaddles({{Run::Spike, 1, 1.0, false}, {Run::Dip, 5, 1e3, true}, {Run::Uneven, 3, 99.0, true}}, 1800);
 }
 
-// The degree 3 side of weight 300 and the corner knot of weights 100 give a Coons patch that turns
-// over itself beside v = 1 for u in [0.26, 0.46], where the side barely moves while the one across
-// runs behind its parameter: its interpolant faces down to -0.657 of the paraboloid's normal. The
-// graded nets follow that turn smoothly over many cells (made, they face down to -0.657 and -0.459),
-// so no two neighbours point opposite ways; the plate is refused as folding where it faces more
-// than a right angle from its frame's corners, naming where.
-TEST_F(PlateHunt16, SaddleFramesOfHeavyInnerWeightsAreRefusedAsFolding)
+// The saddle's plate is refused as folding, naming where.
+void expectRefusedAsFolding(const std::vector<Drawn>& runs, std::uint64_t seed)
 {
-    forEachSaddlePlate({{Run::Spike, 3, 300.0, false}, {Run::CornerKnot, 3, 100.0, false}}, 1850,
-                       [](const Drawn&, const Frame&, const std::vector<int>&, int plate) {
-                           ASSERT_LE(plate, 0) << "made turned over";
-                           const std::string why = plateError();
-                           EXPECT_NE(why.find("folds over itself at (u, v) = ("), std::string::npos) << why;
-                           expectNamedRefusal(why);
-                       });
+    forEachSaddlePlate(runs, seed, [](const Drawn&, const Frame&, const std::vector<int>&, int plate) {
+        ASSERT_LE(plate, 0) << "made turned over";
+        const std::string why = plateError();
+        EXPECT_NE(why.find("folds over itself at (u, v) = ("), std::string::npos) << why;
+        expectNamedRefusal(why);
+    });
+}
+
+// The corner knot of weights 100 gives a Coons patch that turns over itself beside v = 1, where the
+// side barely moves while the one across runs behind its parameter. Made, the plate faces down to
+// -0.459 of the paraboloid's normal, leaving it by 0.075, with a wall standing within 5 degrees of
+// upright (its normal 0.087 up): a cell of the fold check's grid there has a corner facing against
+// it, and the plate is refused as folding, naming where.
+TEST_F(PlateHunt16, SaddleFramesOfAHeavyCornerKnotAreRefusedAsFolding)
+{
+    expectRefusedAsFolding({{Run::CornerKnot, 3, 100.0, false}}, 1853);
+}
+
+// The degree 3 side of weight 300 gives a Coons patch that turns over itself beside v = 1 for u in
+// [0.26, 0.46], its interpolant facing down to -0.657 of the paraboloid's normal. Its plates curl
+// over against the paraboloid gradually: du × dv changes sign across no cell of the fold check's
+// grid at 40, 100 or 200 steps a side, and no neighbours there point more than 154 degrees apart.
+// Held against the frame loop's area vector, which the paraboloid's normals all face, the G0 plate
+// faces down to -1.000 of its way at (0.9, 0.625), the G1 plate to -0.994 at (0.675, 0.125), and
+// the plate keeping three rows of the Coons patch to -0.444 at (0.994, 0.375): each is refused as
+// folding, naming where.
+TEST_F(PlateHunt16, SaddleFramesOfAHeavyInnerWeightAreRefusedAsFolding)
+{
+    expectRefusedAsFolding({{Run::Spike, 3, 300.0, false}}, 1850);
 }
 
 // The great circle arc from a to b on the unit sphere about the origin as a rational quadratic,

@@ -575,6 +575,20 @@ TEST_F(FillHunt18, ConeSectionRoundTheApex)
     }
 }
 
+// The loop's four sides' plate at the continuity order, to a millionth of the loop's size: made,
+// meeting its sides, facing one way, on the sheet to `onSheet`.
+void expectPlateSound(const Loop& loop, int order, double onSheet)
+{
+    const double size = loop.tolerance * 1e6;
+    PlateSurfaceParams p{{loop.sides[0], loop.sides[1], loop.sides[2], loop.sides[3]}, order, 1e-6 * size, 1e-3, 50, 1, 3,
+                         1.0};
+    const int plate = create_enhanced_surface(&p);
+    char why[512] = {};
+    get_plate_last_error(why, sizeof why);
+    ASSERT_GT(plate, 0) << why;
+    expectSound(loop, {plate}, 1e-6 * size, onSheet);
+}
+
 double monkey(double x, double y) { return x * x * x - 3.0 * x * y * y; }
 
 // The regular n-gon of circumradius 1 about the flat point of z = x^3 - 3xy^2, its sides lines in
@@ -627,29 +641,115 @@ TEST_F(FillHunt18, PolygonsRoundTheMonkeySaddlesFlatPoint)
         }
 }
 
-// The G1 and G2 plates of the same square should be the sheet itself, it being harmonic and so
-// biharmonic, its Coons patch's cross tangents its own. Both are refused at every scene as folding
-// over themselves at (u, v) = (0, 0.825): foldOf in plate_patch.cpp holds each normal of the plate
-// against the plane of the frame's four corners (againstFrame), and the sheet's own normal turns
-// up to 110 degrees from that plane's along the side (k = 2, 0.905 of the way), the slope there
-// being 3 against the corners' tilt. The sheet is a graph over x and y with no fold; that test
-// reads a turn from the corners' plane past 90 degrees as one.
-TEST_F(FillHunt18, DISABLED_PlatesOfTheMonkeySaddleSquareAreTheSheet)
+// The G1 and G2 plates of the same square are the sheet itself, to their tolerance: it is harmonic
+// and so biharmonic, its Coons patch's cross tangents its own. They were once refused at every
+// scene as folding over themselves at (u, v) = (0, 0.825), the fold check holding each normal
+// against the plane of the frame's four corners, from which the sheet's own turns up to 110
+// degrees along the side climbing at slope 3.
+TEST_F(FillHunt18, PlatesOfTheMonkeySaddleSquareAreTheSheet)
 {
     std::uint64_t seed = 18650;
     for (const Scene& scene : kScenes)
         for (const int order : {1, 2}) {
             SCOPED_TRACE(std::string(scene.name) + " plate G" + std::to_string(order));
-            const Loop loop = monkeyPolygon(scenePlace(scene, ++seed), 4);
-            const double size = loop.tolerance * 1e6;
-            PlateSurfaceParams p{{loop.sides[0], loop.sides[1], loop.sides[2], loop.sides[3]}, order, 1e-6 * size,
-                                 1e-3, 50, 1, 3, 1.0};
-            const int plate = create_enhanced_surface(&p);
-            char why[512] = {};
-            get_plate_last_error(why, sizeof why);
-            EXPECT_GT(plate, 0) << why;
-            if (plate > 0)
-                expectSound(loop, {plate}, 1e-6 * size, 1e-3);
+            expectPlateSound(monkeyPolygon(scenePlace(scene, ++seed), 4), order, 0.0);
+        }
+}
+
+// A harmonic sheet z = f(x, y) with its gradient, steepest on the unit circle at `slope`.
+struct SteepSheet {
+    const char* name;
+    std::function<double(double, double)> height;
+    std::function<Vec2(double, double)> gradient;
+    double slope;
+};
+
+// The square inscribed in the unit circle, turned by 0.1, its sides lines in plan lifted onto the
+// sheet.
+Loop sheetSquare(const Placement& place, const SteepSheet& sheet)
+{
+    std::vector<int> sides;
+    for (int k = 0; k < 4; ++k) {
+        const double a = kPi * k / 2 + 0.1, b = kPi * (k + 1) / 2 + 0.1;
+        const Vec2 p(std::cos(a), std::sin(a)), q(std::cos(b), std::sin(b));
+        sides.push_back(cubicThrough(place, [p, q, &sheet](double t) {
+            const Vec2 r = p + t * (q - p);
+            return Vec3(r.x(), r.y(), sheet.height(r.x(), r.y()));
+        }));
+    }
+    Loop loop = boxed(place, sides, 0.0);
+    loop.boxPromised = false;
+    loop.off = [sheet](const Vec3& q) {
+        return std::abs(q.z() - sheet.height(q.x(), q.y())) / std::sqrt(1.0 + sheet.slope * sheet.slope);
+    };
+    loop.normal = [sheet](const Vec3& q) {
+        const Vec2 g = sheet.gradient(q.x(), q.y());
+        return Vec3(Vec3(-g.x(), -g.y(), 1).normalized());
+    };
+    return loop;
+}
+
+// Steep harmonic sheets over the square, climbing at slopes of 3 to 10: each is a graph with no
+// fold, and the G1 and G2 plates are made on the sheet, each reproduced by the Coons patch of its
+// exact cubic sides. The monkey saddles' normals turn past a right angle from the plane of the
+// square's corners, the saddles' only short of one.
+TEST_F(FillHunt18, PlatesOfSteepHarmonicSheetsAreNotReadAsFolds)
+{
+    const auto saddle = [](double c) {
+        return SteepSheet{"x^2 - y^2", [c](double x, double y) { return c * (x * x - y * y); },
+                          [c](double x, double y) { return Vec2(2 * c * x, -2 * c * y); }, 2 * c};
+    };
+    const auto monkeys = [](double c) {
+        return SteepSheet{"x^3 - 3xy^2", [c](double x, double y) { return c * monkey(x, y); },
+                          [c](double x, double y) { return Vec2(c * (3 * x * x - 3 * y * y), -6 * c * x * y); }, 3 * c};
+    };
+    const SteepSheet sheets[] = {
+        monkeys(1.0), monkeys(2.0), monkeys(10.0 / 3.0), saddle(1.5), saddle(3.0), saddle(5.0),
+    };
+    std::uint64_t seed = 18670;
+    for (const SteepSheet& sheet : sheets)
+        for (const Scene& scene : kScenes)
+            for (const int order : {1, 2}) {
+                SCOPED_TRACE(std::string(sheet.name) + " slope " + std::to_string(sheet.slope) + " " + scene.name +
+                             " plate G" + std::to_string(order));
+                expectPlateSound(sheetSquare(scenePlace(scene, ++seed), sheet), order, 0.0);
+            }
+}
+
+// The sheet z = 4 (x + 0.75)^3 - c x over the square, climbing at slopes up to 36 - c on its +x side.
+SteepSheet steepTrough(double c)
+{
+    return {"4 (x + 0.75)^3 - c x", [c](double x, double) { return 4 * std::pow(x + 0.75, 3) - c * x; },
+            [c](double x, double) { return Vec2(12 * (x + 0.75) * (x + 0.75) - c, 0); }, 12 * 1.75 * 1.75 - c};
+}
+
+// Cubic in x, each trough is biharmonic and its Coons patch its own, so its G1 and G2 plates are the
+// sheet to their tolerance. Never falling (c = 0), the trough climbs so steeply off the square's
+// centre that its loop's area vector tilts 83 degrees towards -x, yet every normal of the sheet
+// faces that way, by 0.114 at least (where it lies flat, at x = -0.75).
+TEST_F(FillHunt18, PlatesOfOffCentreSteepTroughsAreNotReadAsFolds)
+{
+    std::uint64_t seed = 18690;
+    for (const Scene& scene : kScenes)
+        for (const int order : {1, 2}) {
+            SCOPED_TRACE(std::string(scene.name) + " plate G" + std::to_string(order));
+            expectPlateSound(sheetSquare(scenePlace(scene, ++seed), steepTrough(0.0)), order, 0.0);
+        }
+}
+
+// Falling back at slope 2 about x = -0.75 (c = 2), the trough is still a graph with no fold, but its
+// loop's area vector tilts 82 degrees towards -x and the sheet's normals where it falls face
+// against it, down to -0.819 of it. The plate check holds every normal against that vector, to
+// catch a plate that curls over gradually, so both plates are refused at every scene as folding
+// at (u, v) = (0.425, 1), where the plate faces -0.819 of it too: a graph faces every way of its
+// plane's hemisphere, and the loop's mean slope alone does not say which hemisphere that is.
+TEST_F(FillHunt18, DISABLED_PlatesOfOffCentreSteepTroughsFallingBackAreNotReadAsFolds)
+{
+    std::uint64_t seed = 18700;
+    for (const Scene& scene : kScenes)
+        for (const int order : {1, 2}) {
+            SCOPED_TRACE(std::string(scene.name) + " plate G" + std::to_string(order));
+            expectPlateSound(sheetSquare(scenePlace(scene, ++seed), steepTrough(2.0)), order, 0.0);
         }
 }
 
