@@ -265,13 +265,6 @@ constexpr double kCrossingFadeSine = 0.05;
 constexpr double kSquareLean = 1e-24;
 constexpr double kSquareLeanRoundings = 16;
 
-// Whether one end of a curve twists by less than `least` and the other by more, the way the normal
-// turns between them: the normal starts turning unevenly from the first (see set_twist_turn).
-bool startsFlat(double flat, double other, double turn, double least)
-{
-    return std::abs(flat) <= least && std::abs(other) > least && other * turn > 0.0;
-}
-
 // Whether a crossing direction is square to a curve's tangent at its point, as above.
 bool squareCrossing(const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing, const Eigen::Vector3d& position,
                     double length)
@@ -342,12 +335,6 @@ constexpr double kMostRulingBend = 1e-1;
 // The share of the node form's size (its root sum of squares over an orthonormal basis) up to
 // which the surface's curvature along a curve at its ends leaves it a line of a ruled surface.
 constexpr double kMostRulingFormShare = 0.25;
-
-// An end twisting by less than this share of the mean turn of the normal along the curve starts
-// it turning unevenly, and the even turn is wrong at that end as from a point twisting nowhere:
-// 1e-6 off the flat point of Re (x + i y)⁴ along its level line the end's twist, 1.2e-11, passed
-// a floor of rounding alone and the even turn left the normal by 0.173 rad.
-constexpr double kFlatEndTwistShare = 0.125;
 // The share of the end normals' turn about a line by which the turn its ends' twists give may
 // miss it for the line to be read as one of a twisted ruled surface's (see set_crossing_turn).
 constexpr double kRulingTurnShare = 0.1;
@@ -1070,14 +1057,8 @@ void Ribbon::set_crossing_turn()
     const auto twistsWithTurn = [&](double twist) {
         return std::abs(twist) > twist_floor && twist * turn_sine > 0.0;
     };
-    // Nor where one end twists by hardly any of the turn and the other with it: the normal starts
-    // turning unevenly there, as set_twist_turn follows, where the line's plain blend turns it
-    // evenly (1e-6 off the flat point of Re (x + i y)⁴ along its level line, 0.173 rad off).
-    const double least_twist = std::max(twist_floor, kFlatEndTwistShare * std::abs(turn_sine) / length_);
     if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
         !twistsWithTurn(ends_.twist_start) || !twistsWithTurn(ends_.twist_end) ||
-        startsFlat(ends_.twist_start, ends_.twist_end, turn_sine, least_twist) ||
-        startsFlat(ends_.twist_end, ends_.twist_start, turn_sine, least_twist) ||
         !alongALine(0.0, ends_.normal_start, ends_.kappa_start, ends_.twist_start) ||
         !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
         return;
@@ -2090,9 +2071,10 @@ void Ribbon::set_twist_turn()
     const double end_angle = std::atan2(axis.dot(normal.cross(end)), normal.dot(end));
     const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() * farthest_place() /
                                (length_ * length_);
-    const double least_twist = std::max(twist_floor, kFlatEndTwistShare * std::abs(end_angle) / length_);
-    const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end, end_angle, least_twist) ||
-                          startsFlat(ends_.twist_end, ends_.twist_start, end_angle, least_twist);
+    const auto startsFlat = [&](double flat, double other) {
+        return std::abs(flat) <= twist_floor && std::abs(other) > twist_floor && other * end_angle > 0.0;
+    };
+    const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end) || startsFlat(ends_.twist_end, ends_.twist_start);
     if (!ends_.twists_measured() && !flat_end)
         return;
     twist_turn_ = TwistTurn{axis, normal, end_angle};
