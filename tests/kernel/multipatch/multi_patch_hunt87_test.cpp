@@ -287,7 +287,11 @@ const RibbonCase kRibbonWrong[] = {
     // Just off the flat point or the line of no twist the end twists by more than its rounding
     // and keeps the even blend, as on main: 0.173 rad 1e-6 off along the level line of Re (x + i y)⁴
     // (0.0202 on it), 0.168 rad 1e-2 off; along the parabola y = 0.5 of z = x² y 0.0332 rad 1e-6
-    // and 1e-4 off, 0.0313 rad 1e-2 off (8.4e-4 from x = 0).
+    // and 1e-4 off, 0.0313 rad 1e-2 off (8.4e-4 from x = 0). Read as flat where its twist is less
+    // than an eighth of the mean turn (and no ruling then), they keep within 8.4e-4 and, 0.3 long,
+    // 2.7e-4 rad (0.0202 half a unit long, the cubic's own miss), but two torus ears at 1e5 run the
+    // other way (TorusEar517Column1HugeOtherWay, TorusEar412Column0HugeOtherWay) are refused, their
+    // patches' normal curvatures 0.022 apart across a face against the seams' 0.02.
     {"FourValleysLevelLineOff1em6", fourValleys, ray(std::numbers::pi / 8, 1e-6), ray(std::numbers::pi / 8, 0.5), 4, 1e-3},
     {"FourValleysLevelLineOff1em2", fourValleys, ray(std::numbers::pi / 8, 1e-2), ray(std::numbers::pi / 8, 0.5), 4, 1e-3},
     {"CubicOfLinesParabolaOff1em6", cubicOfLines, {1e-6, 0.5}, {0.4, 0.5}, 2, 1e-3},
