@@ -1042,8 +1042,11 @@ void Ribbon::set_crossing_turn()
         return std::abs(along) <= kMostRulingFormShare * std::sqrt(along * along + 2 * twist * twist + kappa * kappa);
     };
     const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
-    const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
-                                point_and_velocity(0.0).first.norm() / length_;
+    // Read at the end farther out, so that the ribbon is a ruling or none whichever way it runs:
+    // the start alone read z = x² y's line y = 0 from its flat point, 1.07e-13 twisting there, as
+    // a ruling run from the origin (its floor 7.8e-14) and as none run back (6.5e-13), and the two
+    // ribbons parted by 0.03 rad.
+    const double rounded_turn = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() * farthest_place() / length_;
     // An end twist within the rounding of the turn it is read against is none, whatever its sign:
     // a line whose normal turns and whose surface twists nowhere at one end is no ruling (its
     // normal's rate, (A × B) / |A|², is none only where it keeps still). Along the line x = 0 of
@@ -2066,9 +2069,8 @@ void Ribbon::set_twist_turn()
     const Eigen::Vector3d normal = squareTo(normal_start_carried_, axis);
     const Eigen::Vector3d end = squareTo(normal_end_carried_, axis);
     const double end_angle = std::atan2(axis.dot(normal.cross(end)), normal.dot(end));
-    // Alike whichever way the ribbon runs, so that the patches either side turn alike.
-    const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() *
-                               std::max(position(0.0).norm(), position(1.0).norm()) / (length_ * length_);
+    const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() * farthest_place() /
+                               (length_ * length_);
     const auto startsFlat = [&](double flat, double other) {
         return std::abs(flat) <= twist_floor && std::abs(other) > twist_floor && other * end_angle > 0.0;
     };
@@ -2781,6 +2783,11 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
     const auto [forward, forward_miss] = follow(1.0);
     const auto [backward, backward_miss] = follow(-1.0);
     return forward_miss <= backward_miss ? forward : backward;
+}
+
+double Ribbon::farthest_place() const
+{
+    return std::max(position(0.0).norm(), position(1.0).norm());
 }
 
 Eigen::Vector3d Ribbon::position(double s) const

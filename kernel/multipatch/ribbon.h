@@ -364,6 +364,10 @@ private:
     // The ribbon's curve point and its derivative in s, run on past the ends (see frame), of the
     // curve itself or of its copy moved by -origin().
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s) const;
+    // How far from the origin the end farther out lies, which the rounding of the ribbon's figures
+    // scales with: the same whichever way the ribbon runs, so that the patches either side of it
+    // decide alike.
+    double farthest_place() const;
     std::pair<Eigen::Vector3d, Eigen::Vector3d> point_and_velocity(double s, const orn::geometry::Curve& curve) const;
     // The same from the curve's evaluation to `order` derivatives (to the third past an end),
     // left in `evaluation`; of order 0, the velocity within the ends is zero.

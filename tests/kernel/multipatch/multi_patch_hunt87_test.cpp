@@ -273,26 +273,25 @@ const RibbonCase kRibbonCases[] = {
     // z = x² y along its line y = 0 from the flat point, the normal turning as atan x²: 1.6e-4 rad
     // (main 0.0303).
     {"CubicOfLinesFlatLine", cubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 1, 1e-3, {}, true},
+    // The same, its twist there 1.07e-13 as a fan's node forms round it (a fan of 6 about the
+    // origin): no ruling either way, read against the rounding at the end farther out (6.5e-13).
+    {"CubicOfLinesFlatLineRounded", cubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 1, 1e-3, {}, true, 1.07e-13},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Hunt87FlatEndRibbons, testing::ValuesIn(kRibbonCases), tolvane_test::caseName<RibbonCase>);
 
 // Not yet.
 const RibbonCase kRibbonWrong[] = {
-    // The line y = 0 of z = x² y from the flat point at the origin, its twist there 1.07e-13 as a
-    // fan's node forms round it (a fan of 6 about the origin): run from the origin the ribbon is
-    // read as a ruling (set_crossing_turn's twist floor scales with the start's distance from the
-    // origin, none there, and 1.07e-13 passes it) and leaves the normal by 0.0303 rad as the even
-    // blend did; run from the far end the floor is 6.5e-13, it is no ruling and takes the cubic,
-    // so the two differ by 0.0302 and the fan is refused, its patches' normals 0.0297 apart along a
-    // spoke. Main reads it the same both ways, 0.0303 rad off, parted 1.7e-16, and makes the fan.
-    {"CubicOfLinesFlatLineRounded", cubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 1, 1e-3, {}, true, 1.07e-13},
     // Half a unit long the cubic's own miss: 0.0202 and 0.0109 rad (main 0.173 and 0.142).
     {"FourValleysLevelLineLong", fourValleys, {0.0, 0.0}, ray(std::numbers::pi / 8, 0.5), 4, 1e-2},
     {"FiveValleysLevelLineLong", fiveValleys, {0.0, 0.0}, ray(std::numbers::pi / 10, 0.5), 5, 1e-2},
     // Just off the flat point or the line of no twist the end twists by more than its rounding
     // and keeps the even blend, as on main: 0.173 rad 1e-6 off along the level line of Re (x + i y)⁴
     // (0.0202 on it), 0.168 rad 1e-2 off; along the parabola y = 0.5 of z = x² y 0.0332 rad 1e-6
-    // and 1e-4 off, 0.0313 rad 1e-2 off (8.4e-4 from x = 0).
+    // and 1e-4 off, 0.0313 rad 1e-2 off (8.4e-4 from x = 0). Read as flat where its twist is less
+    // than an eighth of the mean turn (and no ruling then), they keep within 8.4e-4 and, 0.3 long,
+    // 2.7e-4 rad (0.0202 half a unit long, the cubic's own miss), but two torus ears at 1e5 run the
+    // other way (TorusEar517Column1HugeOtherWay, TorusEar412Column0HugeOtherWay) are refused, their
+    // patches' normal curvatures 0.022 apart across a face against the seams' 0.02.
     {"FourValleysLevelLineOff1em6", fourValleys, ray(std::numbers::pi / 8, 1e-6), ray(std::numbers::pi / 8, 0.5), 4, 1e-3},
     {"FourValleysLevelLineOff1em2", fourValleys, ray(std::numbers::pi / 8, 1e-2), ray(std::numbers::pi / 8, 0.5), 4, 1e-3},
     {"CubicOfLinesParabolaOff1em6", cubicOfLines, {1e-6, 0.5}, {0.4, 0.5}, 2, 1e-3},
@@ -404,9 +403,8 @@ const NetCase kNetCases[] = {
     {"CubicOfLinesOff1em6", carriedCubicOfLines, {1e-6, 0.25}, {0.25, 0.25}, 2, 2},
     {"CubicOfLinesOff1em3", carriedCubicOfLines, {1e-3, 0.25}, {0.25, 0.25}, 2, 2},
     {"CubicOfLinesOff1em2", carriedCubicOfLines, {1e-2, 0.25}, {0.25, 0.25}, 2, 2},
-    // Refused, the patches 0.0297 rad apart along a spoke, where main makes it 0.0311 rad off:
-    // its spoke along y = 0 is read as a ruling one way and not the other (see
-    // CubicOfLinesFlatLineRounded above).
+    // Its spoke along y = 0 no ruling either way (see CubicOfLinesFlatLineRounded above): 0.000308
+    // of the size and 0.0052 rad off (main 0.0311 rad).
     {"CubicOfLinesFan6", carriedCubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 0, 6, 0.0},
     // Re (x + i y)⁴ and ⁵: lines through the flat point, some level lines along which the normal
     // turns as r³, r⁴. Main made the first three off the sheet: the 2 × 2 0.00404 of the size off
