@@ -258,31 +258,55 @@ bool crossesOddly(const CurveNetwork& network, const std::set<int>& twisted)
     return false;
 }
 
-// From `twisted`, joins or parts crosswise one of the curves in `free` at a time, whichever
-// traces the most loops, while that traces more.
-std::set<int> mostLoopsTwisted(const network_topology::LoopCount& loops, std::set<int> twisted,
-                               const std::vector<int>& free)
+// From `chosen`, toggles in or out the ids of one of `moves` at a time, whichever traces the most
+// loops by `traced`, while that traces more.
+std::set<int> mostLoopsClimbed(std::set<int> chosen, const std::vector<std::vector<int>>& moves,
+                               const std::function<int(const std::set<int>&)>& traced)
 {
-    const auto toggle = [&](int curve_id) {
-        if (!twisted.insert(curve_id).second)
-            twisted.erase(curve_id);
+    const auto toggle = [&](const std::vector<int>& move) {
+        for (int id : move)
+            if (!chosen.insert(id).second)
+                chosen.erase(id);
     };
-    for (int traced = loops({}, twisted);;) {
-        std::optional<int> best;
-        int best_traced = traced;
-        for (int curve_id : free) {
-            toggle(curve_id);
-            if (const int now = loops({}, twisted); now > best_traced) {
-                best = curve_id;
+    for (int most = traced(chosen);;) {
+        const std::vector<int>* best = nullptr;
+        int best_traced = most;
+        for (const std::vector<int>& move : moves) {
+            toggle(move);
+            if (const int now = traced(chosen); now > best_traced) {
+                best = &move;
                 best_traced = now;
             }
-            toggle(curve_id);
+            toggle(move);
         }
         if (!best)
-            return twisted;
+            return chosen;
         toggle(*best);
-        traced = best_traced;
+        most = best_traced;
     }
+}
+
+// Up to this many nodes in doubt, every turning of them is traced for the most loops two sides
+// reach: three quads round a band of a full twist are a prism's curves, which trace the drawn
+// faces and both rims, five loops, only with the nodes of a rim turned apart from their
+// neighbours', where their nodes as turnDoubtfulBranches left them trace three and no node, nor
+// pair joined by a curve, turned alone traces more.
+constexpr std::size_t kTurnedEveryWay = 12;
+
+// The most loops `traced` reads over every set of `nodes` turned over, the first always left as
+// it is, since turning every node over traces the same loops.
+int mostLoopsAnyTurning(const std::vector<int>& nodes, const std::function<int(const std::set<int>&)>& traced)
+{
+    int most = 0;
+    const std::size_t turnings = nodes.empty() ? 1 : std::size_t{1} << (nodes.size() - 1);
+    for (std::size_t bits = 0; bits < turnings; ++bits) {
+        std::set<int> turned;
+        for (std::size_t k = 0; k + 1 < nodes.size(); ++k)
+            if (bits >> k & 1)
+                turned.insert(nodes[k + 1]);
+        most = std::max(most, traced(turned));
+    }
+    return most;
 }
 
 // The half twist of a one-sided band shows in the faces: joined crosswise across some curves
@@ -297,12 +321,17 @@ std::set<int> mostLoopsTwisted(const network_topology::LoopCount& loops, std::se
 // the first two alone crosswise traced no more loops than its nodes oriented. From either set, the doubtful curves join or part crosswise while that
 // traces more: across a band of three quads 1.4 wide it reads turned over at four curves of nine,
 // and joined there crosswise traces two loops where its nodes oriented trace three, round a torus.
+// The loops so traced are weighed against the most any turning of the nodes in doubt traces, not
+// the nodes as turnDoubtfulBranches left them: a band of three quads with a full twist, two-sided,
+// traced three loops so and four joined crosswise at three curves, where two sides trace its
+// drawn faces and both rims, five. A Möbius band of three quads or more round lies on no
+// sphere, so two sides trace at most its faces, one fewer than joined crosswise.
 void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
 {
     std::map<int, double> agreement;
     std::set<int> turned;
     std::set<int> against;
-    std::vector<int> doubtful;
+    std::vector<std::vector<int>> curveMoves;
     for (int curve_id : network.get_curve_ids()) {
         const double a = carriedAgreement(network, curves, curve_id, network.get_curve_endpoints(curve_id).first);
         agreement[curve_id] = a;
@@ -311,16 +340,36 @@ void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
         if (a < 0)
             against.insert(curve_id);
         if (std::abs(a) < kDoubtful)
-            doubtful.push_back(curve_id);
+            curveMoves.push_back({curve_id});
     }
-    if (against.empty() && doubtful.empty())
+    if (against.empty() && curveMoves.empty())
         return;
     const network_topology::LoopCount loops(network, curves);
-    const int oriented = loops({}, {});
+    const auto twistedLoops = [&](const std::set<int>& twisted) { return loops({}, twisted); };
+    const auto turnedLoops = [&](const std::set<int>& turned_nodes) { return loops(turned_nodes, {}); };
+    std::optional<int> two_sided;
+    const auto mostLoopsTwoSided = [&] {
+        if (!two_sided) {
+            std::set<int> in_doubt;
+            std::vector<std::vector<int>> moves;
+            for (int curve_id : network.get_curve_ids())
+                if (against.contains(curve_id) || std::abs(agreement.at(curve_id)) < kDoubtful) {
+                    const auto [start_node, end_node] = network.get_curve_endpoints(curve_id);
+                    in_doubt.insert({start_node, end_node});
+                    moves.push_back({start_node, end_node});
+                }
+            for (int node_id : in_doubt)
+                moves.push_back({node_id});
+            two_sided = in_doubt.size() <= kTurnedEveryWay
+                            ? mostLoopsAnyTurning(std::vector<int>(in_doubt.begin(), in_doubt.end()), turnedLoops)
+                            : turnedLoops(mostLoopsClimbed({}, moves, turnedLoops));
+        }
+        return *two_sided;
+    };
     for (const std::set<int>& start : {turned, against}) {
-        const std::set<int> twisted = mostLoopsTwisted(loops, start, doubtful);
+        const std::set<int> twisted = mostLoopsClimbed(start, curveMoves, twistedLoops);
         const int traced = loops({}, twisted);
-        if (traced <= oriented || !crossesOddly(network, twisted))
+        if (traced <= loops({}, {}) || !crossesOddly(network, twisted) || traced <= mostLoopsTwoSided())
             continue;
         const int most_turned = *std::min_element(twisted.begin(), twisted.end(), [&](int a, int b) {
             return agreement.at(a) < agreement.at(b);
@@ -332,7 +381,7 @@ void requireOneSide(const CurveNetwork& network, const CurveMap& curves)
                << ", meeting its neighbour's at a cosine of " << agreement.at(most_turned)
                << "), as round a band with a half twist: with its sides joined crosswise at " << twisted.size()
                << " curves it traces " << traced << " loops, where with its nodes facing one way it traces "
-               << oriented << ", so its patches cannot all face one way";
+               << mostLoopsTwoSided() << " at most, so its patches cannot all face one way";
         throw std::runtime_error(reason.str());
     }
 }

@@ -299,35 +299,38 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedCase{"three_full_twists_eight_round_huge", band(6), across(8, 1, 0.7, false), GridPlace::Huge}),
     tolvane_test::caseName<ClosedCase>);
 
-// Wrong since the twist is sought whatever the doubtful nodes did: two-sided bands refused as
-// having no two sides. The nodes as turnDoubtfulBranches leaves them trace three loops where the
-// drawn faces and two rims are five (seven for two full twists five round); joined crosswise at
-// three curves (four) they trace four, and requireOneSide weighs that against the nodes as they
-// face, not against the most loops any turning of nodes traces. Three quads round a band are a
-// prism's curves, which the drawn faces and rims trace as a sphere, five loops; three round a
-// Möbius band are K3,3's, which traces three at most with two sides and four crosswise. Refused
-// so, the carried normal reading a cosine of −0.442 at the turned-over curve, for a full twist
-// three round 1.6 wide (main: a face of five curves wrapping round more than a right angle, 1.54
-// rad), at 1e-4 far out the other way (main: a face of five curves, 0.0505 rad), 1.9 wide the
-// other way at −0.0673 (main: a face of eleven curves crossing itself), 1.6 wide at an uneven
-// pace at −0.444 (main: the normal curvature along two curves running on through node 6 jumping
-// by 0.03 of the size, where 0.02 holds); two full twists five round 1.6 wide at 1e-4 far out at
-// −0.452 (main: faces that cannot all be traced).
+// Once refused as having no two sides: the nodes as turnDoubtfulBranches leaves them trace three
+// loops, joined crosswise at three curves four, and requireOneSide weighed that against the
+// nodes as they faced, not against the most loops two sides reach. Three quads round a band are
+// a prism's curves, which the drawn faces and rims trace as a sphere, five loops; three round a
+// Möbius band are K3,3's, which traces three at most with two sides and four crosswise. At an
+// uneven pace the band is now refused, as from main, for the normal curvature along two curves
+// running on through node 6 jumping by 0.03 of the size, where 0.02 holds.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_RefusedAsOneSided, MultiPatchHunt86TwoSided,
+    NoLongerOneSided, MultiPatchHunt86TwoSided,
+    testing::Values(ClosedCase{"full_twist_three_round_wide_uneven", band(2), across(3, 1, 0.8, false, 0.4)}),
+    tolvane_test::caseName<ClosedCase>);
+
+// Not yet, no longer refused as one-sided but as from main the node normals trace other faces
+// than the drawn quads: a full twist three round 1.6 wide, a face of five curves wrapping round
+// more than a right angle, 1.54 rad, and at 1e-4 far out the other way, 0.0505 rad; 1.9 wide the
+// other way, a face of eleven curves crossing itself; two full twists five round 1.6 wide at 1e-4
+// far out, faces that cannot all be traced.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_TracedOtherFacesOnceOneSided, MultiPatchHunt86TwoSided,
     testing::Values(
         ClosedCase{"full_twist_three_round_wide", band(2), across(3, 1, 0.8, false)},
         ClosedCase{"full_twist_three_round_wide_tiny_far_other_way", band(2), across(3, 1, 0.8, false),
                    GridPlace::TinyFar, true},
         ClosedCase{"full_twist_three_round_1_9_wide_other_way", band(2), across(3, 1, 0.95, false), GridPlace::Unit,
                    true},
-        ClosedCase{"full_twist_three_round_wide_uneven", band(2), across(3, 1, 0.8, false, 0.4)},
         ClosedCase{"two_full_twists_five_round_tiny_far", band(4), across(5, 1, 0.8, false), GridPlace::TinyFar}),
     tolvane_test::caseName<ClosedCase>);
 
 // Odd twists and the Klein bottle: no orientation of their faces exists. Three half twists six
 // round and five half twists ten round at 1e5 were refused by main as faces that cannot all be
-// traced. A Klein bottle of 200 and of 210 quads is refused in 15 to 25 ms, as from main.
+// traced. A Klein bottle of 200 and of 210 quads is refused in 35 to 40 ms with the most loops
+// two sides trace sought by turning nodes (15 to 25 ms before).
 INSTANTIATE_TEST_SUITE_P(
     Refused, MultiPatchHunt86OneSided,
     testing::Values(
