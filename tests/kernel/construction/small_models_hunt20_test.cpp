@@ -512,6 +512,24 @@ std::vector<Model> models()
                  readSurface(r, p, s, kInner, nullptr, stored(s));
              return r;
          }},
+        // Wrong at 1e-6: create_surface_plane refuses U and V vectors shorter than an absolute
+        // 1e-4 (kMinAxisLength in interface/surface_creation_api.cpp) with "Plane U and V vectors
+        // must be non-zero and not parallel", which they are not. Main gives the same.
+        {"G2BlendBetweenTwoPlanes",
+         [](const Placement& p, Store stored) {
+             Reading r;
+             const auto plane = [&](const Vec3& corner, const Vec3& u, const Vec3& v) {
+                 const Vec3 o = p.at(corner);
+                 const Vec3 su = p.size * u, sv = p.size * v;
+                 return r.made(create_surface_plane(o.x(), o.y(), o.z(), su.x(), su.y(), su.z(), sv.x(), sv.y(), sv.z()));
+             };
+             const int first = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+             const int second = plane({0, 1.5, 0.5}, {1, 0, 0}, {0, 0.6, 0.8});
+             const int s = r.made(create_g2_blend_surface(first, 1, second, 0, 5, 0.5 * p.size, 2));
+             if (s > 0)
+                 readSurface(r, p, s, kInner, nullptr, stored(s));
+             return r;
+         }, 1e-4},
         {"ExactOffsetOfASphereAtItsPoles",
          [](const Placement& p, Store stored) {
              Reading r;
