@@ -173,6 +173,25 @@ std::function<Vec3(const Vec3&, double, double)> sphereNormal(const Vec3& centre
     return [centre, side](const Vec3& q, double, double) -> Vec3 { return side * (q - centre).normalized(); };
 }
 
+// The display mesh's vertices and normals, the normals held to the sphere's about the unit centre
+// (the poles among the vertices).
+void readSphereMesh(Reading& r, const Placement& p, int surface, const Vec3& centre)
+{
+    constexpr int kSide = 7;
+    std::vector<double> vertices(3 * kSide * kSide), normals(3 * kSide * kSide);
+    std::vector<int> indices(6 * kSide * kSide);
+    const int count = get_surface_tessellation_data(surface, vertices.data(), normals.data(), indices.data(),
+                                                    kSide * kSide, static_cast<int>(indices.size()), kSide, kSide);
+    EXPECT_EQ(count, kSide * kSide) << lastError();
+    for (int k = 0; k < std::min(count, kSide * kSide); ++k) {
+        const Vec3 q = fromArray(&vertices[3 * k]);
+        r.point(p, q);
+        const Vec3 n = fromArray(&normals[3 * k]);
+        const Vec3 outward = ((q - p.origin) / p.size - centre).normalized();
+        r.direction(n, n.dot(outward) >= 0 ? outward : Vec3(-outward));
+    }
+}
+
 // The exact rational sphere of radius 0.8, whose net collapses a whole row into each pole; the
 // principal curvatures read only when the stored surface is given.
 Reading rationalSphere(const Placement& p, const orn::geometry::Surface* (*stored)(int))
@@ -187,6 +206,7 @@ Reading rationalSphere(const Placement& p, const orn::geometry::Surface* (*store
     const Vec3 q = (fromHost(evaluate_surface_at_parameter(s, 0.3, 0.4)) - p.origin) / p.size;
     readSurface(r, p, s, {{0.3, 0.0}, {0.6, 1.0}, {0.0, 0.0}, {0.5, 0.5}},
                 sphereNormal(centre, n.dot(q - centre) >= 0 ? 1.0 : -1.0), stored ? stored(s) : nullptr);
+    readSphereMesh(r, p, s, centre);
     return r;
 }
 
@@ -351,9 +371,11 @@ std::vector<Model> models()
              Reading r;
              const Vec3 c = p.at(0.3, 0.2, 0.1);
              const int s = r.made(create_surface_sphere(c.x(), c.y(), c.z(), 0.8 * p.size));
-             if (s > 0)
+             if (s > 0) {
                  readSurface(r, p, s, {{0.3, 0.0}, {0.7, 1.0}, {0.4, 0.5}}, sphereNormal({0.3, 0.2, 0.1}, 1.0),
                              stored(s));
+                 readSphereMesh(r, p, s, {0.3, 0.2, 0.1});
+             }
              return r;
          }},
         // Wrong at 1e-4 and 1e-6: refused, "Cone is degenerate": ConeSurface::isValid asks for a
