@@ -507,11 +507,10 @@ std::vector<Model> models()
         // Wrong: the loft is not the unit loft scaled. At the origin its points and derivatives
         // differ from the unit model's by 1.5e-9 to 6.4e-8 of the size (at 1e-6, 1e-4, 1e4, 1e6);
         // far out at size 1 and 1e4 by 1.8e-6 to 3.8e-6 of the size. Main gives the same figures
-        // (and at 1e-6 zero normals as well). The likely cause: alignClosedSections starts each
-        // circle at the point nearest the previous one's start, found by golden sections on the
-        // squared distance (nearestParameter), which fix the parameter only to the square root of
-        // the distances' rounding (some 1e-8 at the origin, 1e-6 a thousand sizes out); that is
-        // above kKnotEpsilon, so startNear turns the circle by the noise.
+        // (and at 1e-6 zero normals as well). Cause not confirmed: the sections' forms are exact
+        // and their centroids a fixed Gauss rule; the one search in the build is
+        // alignClosedSections, which turns each circle to start nearest the previous one's start
+        // (a golden-section search) whenever the parameter found lies beyond kKnotEpsilon.
         {"LoftThroughThreeCircles",
          [](const Placement& p, Store stored) {
              Reading r;
