@@ -507,10 +507,14 @@ std::vector<Model> models()
         // Wrong: the loft is not the unit loft scaled. At the origin its points and derivatives
         // differ from the unit model's by 1.5e-9 to 6.4e-8 of the size (at 1e-6, 1e-4, 1e4, 1e6);
         // far out at size 1 and 1e4 by 1.8e-6 to 3.8e-6 of the size. Main gives the same figures
-        // (and at 1e-6 zero normals as well). Cause not confirmed: the sections' forms are exact
-        // and their centroids a fixed Gauss rule; the one search in the build is
-        // alignClosedSections, which turns each circle to start nearest the previous one's start
-        // (a golden-section search) whenever the parameter found lies beyond kKnotEpsilon.
+        // (and at 1e-6 zero normals as well). The first section is met at its own parameter to
+        // 1e-16, the second and third are turned by 3e-9 to 1.7e-8 of their size at the origin
+        // and 1e-6 to 1.1e-5 far out: alignClosedSections starts each circle at its point nearest
+        // the previous start carried over by the centroids, a target 0.4 off the smaller circle.
+        // nearestParameter finds it by golden sections on the squared distance, whose minimum
+        // (0.16, not 0) fixes the parameter only to the square root of the rounding of the
+        // squares, about 1e-8 here and 1e-6 with coordinates a thousand sizes out; that is above
+        // kKnotEpsilon, so startNear turns the circle by the noise.
         {"LoftThroughThreeCircles",
          [](const Placement& p, Store stored) {
              Reading r;
