@@ -2,11 +2,13 @@
 // grid on a saddle, plates with round holes (one whose quads need no cut from a bulging side, one
 // whose quads do) and a star. Each is made whole, every patch checked, and deleted again; the
 // patch count says how far its faces were cut. Flat grids of 64 to 1,024 square faces show how the
-// cost grows with the network.
+// cost grows with the network, and one beside a far larger square aslant that a long chord costs
+// the contact search no more than a short one.
 #include "bench_growth.h"
 #include "interface/tolvane.h"
 #include "support/hard_networks.h"
 
+#include <Eigen/Core>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -79,6 +81,26 @@ NetworkCase flatGrid(int n)
     return network;
 }
 
+// The n x n grid and, apart from it, a square `side` wide standing aslant to all three axes: its
+// chords, far longer than the grid's, must cost the contact search no more than short ones.
+NetworkCase gridBesideAslantSquare(int n, double side)
+{
+    NetworkCase network = flatGrid(n);
+    const Eigen::Vector3d e1 = Eigen::Vector3d(1, 1, 1).normalized(), e2 = Eigen::Vector3d(1, -1, 0).normalized();
+    const Eigen::Vector3d corner = Eigen::Vector3d::Constant(n + 24.0);
+    const Eigen::Vector3d at[] = {corner, corner + side * e1, corner + side * (e1 + e2), corner + side * e2};
+    const int first = (n + 1) * (n + 1);
+    for (int k = 0; k < 4; ++k) {
+        const Eigen::Vector3d& a = at[k];
+        const Eigen::Vector3d& b = at[(k + 1) % 4];
+        network.curve_ids.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+        network.points.insert(network.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+        network.point_counts.push_back(2);
+        network.endpoints.insert(network.endpoints.end(), {first + k, first + (k + 1) % 4});
+    }
+    return network;
+}
+
 void makeAndDelete(benchmark::State& state, const NetworkCase& network)
 {
     for (auto _ : state) {
@@ -141,5 +163,12 @@ void flatGridOfSquares(benchmark::State& state)
 }
 // Four times the faces from size to size: a growth near 4 is linear.
 BENCHMARK(flatGridOfSquares)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void flatGridBesideAslantSquare(benchmark::State& state)
+{
+    makeAndDelete(state, gridBesideAslantSquare(16, static_cast<double>(state.range(0))));
+}
+// Sides of 1 to 10,000 grid cells: the cost should stay near that of the grid alone.
+BENCHMARK(flatGridBesideAslantSquare)->Arg(1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,13 +6,11 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
-#include <unordered_map>
 #include <vector>
 
 namespace tolvane::g2_system::network_topology {
@@ -145,36 +143,26 @@ std::string within(double gap, double tolerance)
     return text.str();
 }
 
-using Cell = std::array<std::int64_t, 3>;
-
-struct CellHash {
-    std::size_t operator()(const Cell& c) const
-    {
-        return std::hash<std::int64_t>()(c[0] * 73856093 ^ c[1] * 19349663 ^ c[2] * 83492791);
-    }
-};
-
-Cell cellOf(const Eigen::Vector3d& p, double size)
+// The pairs of boxes that overlap, by sweeping them in order along x: each box is compared only
+// with those whose x spans meet its own, so a long chord costs no more than the boxes beside it,
+// where a grid of cells as wide as the chords mostly are fills the cube of its length in cells.
+std::vector<std::pair<std::size_t, std::size_t>> overlappingBoxes(const std::vector<Eigen::AlignedBox3d>& boxes)
 {
-    return {static_cast<std::int64_t>(std::floor(p.x() / size)), static_cast<std::int64_t>(std::floor(p.y() / size)),
-            static_cast<std::int64_t>(std::floor(p.z() / size))};
-}
-
-// Cells of a grid over space as wide as a chord is long on average, each holding the chords whose
-// reach meets it, so that only chords near each other are compared: near-linear in the chords.
-std::unordered_map<Cell, std::vector<std::size_t>, CellHash> chordGrid(const std::vector<Chord>& chords, double size)
-{
-    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
-    for (std::size_t k = 0; k < chords.size(); ++k) {
-        const Eigen::Vector3d margin = Eigen::Vector3d::Constant(chords[k].reach);
-        const Cell low = cellOf(chords[k].a.cwiseMin(chords[k].b) - margin, size);
-        const Cell high = cellOf(chords[k].a.cwiseMax(chords[k].b) + margin, size);
-        for (std::int64_t x = low[0]; x <= high[0]; ++x)
-            for (std::int64_t y = low[1]; y <= high[1]; ++y)
-                for (std::int64_t z = low[2]; z <= high[2]; ++z)
-                    cells[{x, y, z}].push_back(k);
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].min().x() < boxes[b].min().x(); });
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> open;
+    for (std::size_t k : order) {
+        std::erase_if(open, [&](std::size_t j) { return boxes[j].max().x() < boxes[k].min().x(); });
+        for (std::size_t j : open)
+            if (boxes[j].intersects(boxes[k]))
+                pairs.emplace_back(std::min(j, k), std::max(j, k));
+        open.push_back(k);
     }
-    return cells;
+    return pairs;
 }
 
 } // namespace
@@ -200,7 +188,6 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
     const double tolerance = joint_tolerance(geometry);
     std::vector<SampledCurve> sampled;
     std::vector<Chord> chords;
-    double length = 0.0;
     for (int id : network.get_curve_ids()) {
         const auto [start, end] = network.get_curve_endpoints(id);
         const orn::geometry::Curve& curve = *curves.at(id);
@@ -213,13 +200,20 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
             // Twice the middle's sag, for a span that bends unevenly along it.
             const double sag = 2 * (pointAt(curve, t0 + 0.5 * span) - 0.5 * (a + b)).norm();
             chords.push_back({sampled.size() - 1, t0, t1, a, b, sag + tolerance});
-            length += (b - a).norm();
         }
     }
     if (chords.empty())
         return std::nullopt;
-    const double cell = std::max(length / static_cast<double>(chords.size()), tolerance);
-    const auto cells = chordGrid(chords, cell);
+    // Chords' boxes, with the nodes' points after them.
+    std::vector<Eigen::AlignedBox3d> boxes;
+    for (const Chord& chord : chords) {
+        const Eigen::Vector3d margin = Eigen::Vector3d::Constant(chord.reach);
+        boxes.emplace_back(chord.a.cwiseMin(chord.b) - margin, chord.a.cwiseMax(chord.b) + margin);
+    }
+    const std::vector<int> node_ids = network.get_node_ids();
+    for (int node_id : node_ids)
+        boxes.emplace_back(network.get_node(node_id).position, network.get_node(node_id).position);
+    const auto overlapping = overlappingBoxes(boxes);
     const auto share_node = [&](const SampledCurve& p, const SampledCurve& q) {
         return p.start == q.start || p.start == q.end || p.end == q.start || p.end == q.end;
     };
@@ -229,81 +223,109 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         return (pointAt(*c.curve, interval.start) - p).norm() <= tolerance ||
                (pointAt(*c.curve, interval.end) - p).norm() <= tolerance;
     };
-    // Whether every point of `c` lies on `other` within the tolerance, its ends on the other's ends:
-    // the curves of two parts touching along a whole side, each with nodes of its own there.
-    const auto runs_along = [&](const SampledCurve& c, const SampledCurve& other) {
-        const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
-        const orn::geometry::ParameterInterval across = other.curve->getParameterInterval();
-        if (!near_an_end(other, pointAt(*c.curve, interval.start)) || !near_an_end(other, pointAt(*c.curve, interval.end)))
+    // The curves of the faces each curve bounds, itself among them, and the curves ending at each node.
+    std::map<int, std::size_t> index_of;
+    for (std::size_t k = 0; k < sampled.size(); ++k)
+        index_of[sampled[k].id] = k;
+    const auto face_curves_of = [&](const SampledCurve& c) {
+        std::set<std::size_t> held{index_of.at(c.id)};
+        for (const Face& face : faces)
+            if (faces_of_curve[c.id].count(face.face_id) != 0)
+                for (int id : face.curve_ids)
+                    held.insert(index_of.at(id));
+        return held;
+    };
+    std::vector<std::vector<std::size_t>> chords_of(sampled.size());
+    for (std::size_t k = 0; k < chords.size(); ++k)
+        chords_of[chords[k].curve].push_back(k);
+    // Whether `p` lies on one of `held` within the tolerance, from the nearest of their chords.
+    const auto on_one_of = [&](const std::set<std::size_t>& held, const Eigen::Vector3d& p) {
+        double nearest = std::numeric_limits<double>::infinity();
+        const Chord* from = nullptr;
+        for (std::size_t c : held)
+            for (std::size_t k : chords_of[c]) {
+                const Chord& chord = chords[k];
+                const double gap = (chord.a + shareOfChord(p, chord) * (chord.b - chord.a) - p).norm();
+                if (gap < nearest) {
+                    nearest = gap;
+                    from = &chord;
+                }
+            }
+        if (from == nullptr)
             return false;
-        const Eigen::Vector3d begin = pointAt(*c.curve, interval.start);
-        double v = (pointAt(*other.curve, across.start) - begin).norm() <= (pointAt(*other.curve, across.end) - begin).norm()
-                       ? across.start
-                       : across.end;
-        for (int k = 0; k <= kContactChords; ++k) {
-            const Eigen::Vector3d p = pointAt(*c.curve, interval.start + (interval.end - interval.start) * k / kContactChords);
-            v = closestParameter(*other.curve, p, v);
-            if (!((pointAt(*other.curve, v) - p).norm() <= tolerance))
+        const orn::geometry::Curve& curve = *sampled[from->curve].curve;
+        const double t = closestParameter(curve, p, from->t0 + shareOfChord(p, *from) * (from->t1 - from->t0));
+        return (pointAt(curve, t) - p).norm() <= tolerance;
+    };
+    // Whether every point of `c` lies on the curves of a face `other` bounds, its ends on their
+    // ends: the same seam drawn twice, once whole and once split into a chain of curves, or alike,
+    // as a band slit along a ruling is where each side has nodes of its own.
+    const auto runs_along = [&](const SampledCurve& c, const SampledCurve& other) {
+        const std::set<std::size_t> held = face_curves_of(other);
+        const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
+        for (const double t : {interval.start, interval.end})
+            if (std::none_of(held.begin(), held.end(),
+                             [&](std::size_t k) { return near_an_end(sampled[k], pointAt(*c.curve, t)); }))
                 return false;
-        }
+        for (int k = 0; k <= kContactChords; ++k)
+            if (!on_one_of(held, pointAt(*c.curve, interval.start + (interval.end - interval.start) * k / kContactChords)))
+                return false;
         return true;
     };
 
     // Curves sharing no node: the closest points of their chords, then of the curves themselves by
     // projecting each onto the other in turn.
-    for (const auto& [key, held] : cells) {
-        for (std::size_t i = 0; i < held.size(); ++i) {
-            for (std::size_t j = i + 1; j < held.size(); ++j) {
-                const Chord& p = chords[held[i]];
-                const Chord& q = chords[held[j]];
-                const SampledCurve& first = sampled[p.curve];
-                const SampledCurve& second = sampled[q.curve];
-                if (p.curve == q.curve || share_node(first, second) ||
-                    share_a_face(faces_of_curve[first.id], faces_of_curve[second.id]))
-                    continue;
-                const auto [s, u] = closestShares(p.a, p.b, q.a, q.b);
-                if (!(((p.a + s * (p.b - p.a)) - (q.a + u * (q.b - q.a))).norm() <= p.reach + q.reach))
-                    continue;
-                const auto [t, v] = closestAcross(*first.curve, p, *second.curve, q.t0 + u * (q.t1 - q.t0));
-                const Eigen::Vector3d on_first = pointAt(*first.curve, t);
-                const Eigen::Vector3d on_second = pointAt(*second.curve, v);
-                const double gap = (on_first - on_second).norm();
-                // Parts touching where both have nodes of their own, at a point or along a whole
-                // curve of each, are apart as drawn (a band slit along a ruling, a bowl resting on
-                // a grid's node).
-                const Eigen::Vector3d middle = 0.5 * (on_first + on_second);
-                if (gap <= tolerance && !(near_an_end(first, middle) && near_an_end(second, middle)) &&
-                    !runs_along(first, second))
-                    return "curves " + std::to_string(first.id) + " and " + std::to_string(second.id) +
-                           " touch near " + place(middle) +
-                           " with no node in common: they pass " + within(gap, tolerance) +
-                           " (end them at a shared node there, or keep them apart)";
-            }
-        }
+    for (const auto& [i, j] : overlapping) {
+        if (j >= chords.size())
+            continue;
+        const Chord& p = chords[i];
+        const Chord& q = chords[j];
+        const SampledCurve& first = sampled[p.curve];
+        const SampledCurve& second = sampled[q.curve];
+        if (p.curve == q.curve || share_node(first, second) ||
+            share_a_face(faces_of_curve[first.id], faces_of_curve[second.id]))
+            continue;
+        const auto [s, u] = closestShares(p.a, p.b, q.a, q.b);
+        if (!(((p.a + s * (p.b - p.a)) - (q.a + u * (q.b - q.a))).norm() <= p.reach + q.reach))
+            continue;
+        const auto [t, v] = closestAcross(*first.curve, p, *second.curve, q.t0 + u * (q.t1 - q.t0));
+        const Eigen::Vector3d on_first = pointAt(*first.curve, t);
+        const Eigen::Vector3d on_second = pointAt(*second.curve, v);
+        const double gap = (on_first - on_second).norm();
+        // Parts touching where both have nodes of their own, at a point or along a seam of each,
+        // are apart as drawn (a band slit along a ruling, a bowl resting on a grid's node).
+        const Eigen::Vector3d middle = 0.5 * (on_first + on_second);
+        if (gap <= tolerance && !(near_an_end(first, middle) && near_an_end(second, middle)) &&
+            !runs_along(first, second) && !runs_along(second, first))
+            return "curves " + std::to_string(first.id) + " and " + std::to_string(second.id) + " touch near " +
+                   place(middle) + " with no node in common: they pass " + within(gap, tolerance) +
+                   " (end them at a shared node there, or keep them apart)";
     }
 
-    // A node on a curve that does not end at it.
-    for (int node_id : network.get_node_ids()) {
-        const Eigen::Vector3d& position = network.get_node(node_id).position;
-        const auto found = cells.find(cellOf(position, cell));
-        if (found == cells.end())
+    // A node on a curve that does not end at it, but for a node splitting one drawing of a seam
+    // drawn twice.
+    for (const auto& [k, n] : overlapping) {
+        if (k >= chords.size() || n < chords.size())
             continue;
-        for (std::size_t k : found->second) {
-            const Chord& chord = chords[k];
-            const SampledCurve& curve = sampled[chord.curve];
-            if (ends_at(curve, node_id) || near_an_end(curve, position) ||
-                share_a_face(faces_of_node[node_id], faces_of_curve[curve.id]))
-                continue;
-            const double share = shareOfChord(position, chord);
-            if (!((chord.a + share * (chord.b - chord.a) - position).norm() <= chord.reach))
-                continue;
-            const double t = closestParameter(*curve.curve, position, chord.t0 + share * (chord.t1 - chord.t0));
-            const double gap = (pointAt(*curve.curve, t) - position).norm();
-            if (gap <= tolerance)
-                return "node " + std::to_string(node_id) + " at " + place(position) + " lies on curve " +
-                       std::to_string(curve.id) + ", which does not end there: it passes " + within(gap, tolerance) +
-                       " (split the curve at the node)";
-        }
+        const int node_id = node_ids[n - chords.size()];
+        const Eigen::Vector3d& position = network.get_node(node_id).position;
+        const Chord& chord = chords[k];
+        const SampledCurve& curve = sampled[chord.curve];
+        if (ends_at(curve, node_id) || near_an_end(curve, position) ||
+            share_a_face(faces_of_node[node_id], faces_of_curve[curve.id]))
+            continue;
+        const double share = shareOfChord(position, chord);
+        if (!((chord.a + share * (chord.b - chord.a) - position).norm() <= chord.reach))
+            continue;
+        const double t = closestParameter(*curve.curve, position, chord.t0 + share * (chord.t1 - chord.t0));
+        const double gap = (pointAt(*curve.curve, t) - position).norm();
+        const bool splits_a_seam = std::any_of(sampled.begin(), sampled.end(), [&](const SampledCurve& other) {
+            return ends_at(other, node_id) && runs_along(curve, other);
+        });
+        if (gap <= tolerance && !splits_a_seam)
+            return "node " + std::to_string(node_id) + " at " + place(position) + " lies on curve " +
+                   std::to_string(curve.id) + ", which does not end there: it passes " + within(gap, tolerance) +
+                   " (split the curve at the node)";
     }
     return std::nullopt;
 }

@@ -285,23 +285,22 @@ const Contact kContacts[] = {
     {"GridWithRowOfTwentyTolerancesHugeFar", [] { return grid(5, 20e-6 * std::hypot(5.0, 4.0), false, Place::HugeFar); }, false},
     {"GridWithRowOfHalfATolerance", [] { return grid(5, 0.5e-6 * std::hypot(5.0, 4.0), false, Place::Unit); }, false},
     {"LargeGridCrossedBesideAnAslantSquareTinyFar", [] { return crossedGridBesideAslantSquare(100, Place::TinyFar); }, true},
+    {"CylinderBandSlitUnevenly", [] { return cylinderBand(6, Slit::Uneven, Place::Huge); }, false},
+    {"LargeGridCrossedBesideAThousandWideAslantSquare", [] { return crossedGridBesideAslantSquare(1e3, Place::Unit); },
+     true},
+    {"LargeGridCrossedBesideATenThousandWideAslantSquare",
+     [] { return crossedGridBesideAslantSquare(1e4, Place::Unit); }, true},
     {"LargeGridCrossedHugeFar", [] { return grid(16, 1.0, true, Place::HugeFar); }, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt89, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
 
-// Not yet. A band slit along a ruling whose two copies of it are split alike is made, but split
-// unevenly (one copy at its middle) it is refused: "curves 20002 and 20019 touch ... they pass
-// 2.49e-11, within the network's tolerance of 0.372". Neither copy runs along the other end to end,
-// and the middle node lies on the whole copy, so the contact is read as faces overlapping where
-// the band only closes on itself without joining; main makes it on the cylinder.
-// As on main, whose binary gives the same figures: two discs tangent at one node of both are made
+// Not yet. As on main, whose binary gives the same figures: two discs tangent at one node of both are made
 // 0.0408 of the size off the plane, their normal 0.426 rad off it (0.769 along the sides); drawn
 // with a node of each there, they are made on it. The four curves leave the node along one line,
 // two each way. A square standing through another, piercing it inside with no curve near
 // another's, is made as two faces, each on its sheet: the contacts looked for are between curves,
 // and nothing reads a curve passing through another's face.
 const Contact kContactFaults[] = {
-    {"CylinderBandSlitUnevenly", [] { return cylinderBand(6, Slit::Uneven, Place::Huge); }, false},
     {"DiscsTangentAtASharedNode", [] { return discsTangentAtNodes(true, Place::TinyFar); }, false},
     {"SquareThroughASquare", [] { return squareThroughASquare(Place::Huge); }, true},
 };
