@@ -1,5 +1,7 @@
 #include "construction/rbf_nsided_patch.h"
 
+#include "construction/model_diameter.h"
+
 #include "foundation/golden_section.h"
 #include "foundation/model_size.h"
 #include "foundation/spline_space.h"
@@ -8,7 +10,7 @@
 #include "surfaces/surface_projection.h"
 
 #include <Eigen/Eigenvalues>
-#include <Eigen/SparseCholesky>
+#include <Eigen/SparseQR>
 
 #include <algorithm>
 #include <array>
@@ -97,12 +99,7 @@ void RBFNSidedPatch::initializeInterpolationEngine()
 
 double RBFNSidedPatch::loopSize() const
 {
-    foundation::BoundingBox box;
-    for (const auto& curve : getBoundaryCurves()) {
-        if (curve)
-            box.addBoundingBox(curve->getBoundingBox());
-    }
-    return foundation::largestExtent(box);
+    return curvesDiameter(getBoundaryCurves());
 }
 
 void RBFNSidedPatch::setParameters(const NSidedPatchParameters& p)
@@ -601,11 +598,14 @@ void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
     Eigen::SparseMatrix<double> a(static_cast<int>(rhs.size()), nu * nv);
     a.setFromTriplets(entries.begin(), entries.end());
     const Eigen::Map<const Eigen::VectorXd> b(rhs.data(), static_cast<Eigen::Index>(rhs.size()));
-    const Eigen::SparseMatrix<double> normal = a.transpose() * a;
-    const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(normal);
+    // Through the normal equations the weighing squares the condition, and a rounding of the
+    // coordinates of a moved or scaled hole grew to 1e-6 of its size; a QR of the rows keeps it near
+    // 1e-12.
+    a.makeCompressed();
+    const Eigen::SparseQR<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> solver(a);
     if (solver.info() != Eigen::Success)
         throw std::runtime_error("The boundary fit of the patch could not be solved");
-    const Eigen::VectorXd heights = solver.solve(a.transpose() * b);
+    const Eigen::VectorXd heights = solver.solve(b);
     if (solver.info() != Eigen::Success || !heights.allFinite())
         throw std::runtime_error("The boundary fit of the patch could not be solved");
     for (int i = 0; i < nu; ++i) {

@@ -61,7 +61,7 @@ struct NSidedPatchParameters {
     int surface_curve_samples = 0;
 
     // regularization from the blend; 20, 15 or 10 samples per curve for tolerances below 0.001,
-    // below 0.01 and above of the loop's size (the longest side of its box; a patch passes its
+    // below 0.01 and above of the loop's size (its diameter, which a turn keeps; a patch passes its
     // own); with auto selection, the Hermite method when a curve asks for G1 or G2.
     void updateRBFParameters(double loopSize = 1.0);
 };
@@ -177,7 +177,7 @@ private:
     };
 
     void initializeInterpolationEngine();
-    // The longest side of the boundary curves' box, which the tolerances' shares are taken of.
+    // The boundary curves' diameter, which the tolerances' shares are taken of.
     double loopSize() const;
     bool buildConstraintSystem();
     bool buildThinPlateSplineConstraints();

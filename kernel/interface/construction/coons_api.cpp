@@ -1,6 +1,7 @@
 // Coons patches inside four registered curves: creation, checks, figures and boundary requests.
 
 #include "construction/coons_patch.h"
+#include "construction/model_diameter.h"
 #include "foundation/model_size.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
@@ -45,7 +46,7 @@ std::shared_ptr<const Surface> neighbourSurface(int handle)
     return surface;
 }
 
-// A millionth of the frame's size (the longest side of its curves' box), never finer than the
+// A millionth of the frame's size (the curves' diameter, which a turn keeps), never finer than the
 // rounding of coordinates as far out as it reaches: held to 1e-6 in the world, a frame of 1e-4
 // would be checked to a hundredth of its size and one of 1e5 to 1e-11.
 double fallbackTolerance(const Curves& curves)
@@ -53,7 +54,7 @@ double fallbackTolerance(const Curves& curves)
     orn::foundation::BoundingBox box;
     for (const auto& curve : curves)
         box.addBoundingBox(curve->getBoundingBox());
-    return std::max(1e-6 * orn::foundation::largestExtent(box), orn::foundation::coordinateRounding(box));
+    return std::max(1e-6 * orn::geometry::curvesDiameter(curves), orn::foundation::coordinateRounding(box));
 }
 
 template <typename Body>

@@ -1,6 +1,7 @@
 // Plate patches: creation from four curve handles with G0, G1 or G2 presets, measured quality,
 // evaluation, module settings and the module's own error text.
 
+#include "construction/model_diameter.h"
 #include "construction/plate_patch.h"
 #include "curves/curve.h"
 #include "foundation/model_size.h"
@@ -22,8 +23,8 @@ namespace {
 
 struct Settings {
     double positionTolerance = 1e-6; // a share of the frame's size
-    // A share of the longest side of the patch's box: the second cross derivatives it bounds, over
-    // parameters running 0 to 1, grow with the patch.
+    // A share of the patch's diameter: the second cross derivatives it bounds, over parameters
+    // running 0 to 1, grow with the patch.
     double curvatureTolerance = 0.001;
     int maxIterations = 50;
     bool thinPlate = true;
@@ -204,7 +205,7 @@ TOLVANE_API int analyze_surface_quality(int surface_handle, PlateQualityMetrics*
         const auto& q = patch->getQuality();
         const orn::foundation::BoundingBox box = patch->getSurface()->getBoundingBox();
         const double tolerance = toleranceOfSize(box);
-        const double size = orn::foundation::largestExtent(box);
+        const double size = orn::geometry::surfaceDiameter(*patch->getSurface());
         *metrics = {q.positionError,
                     q.tangentError,
                     patch->getMaxCurvatureDiscontinuity(),

@@ -65,7 +65,7 @@ static_assert(offsetof(NSidedValidationResult, invalid_curve_indices) == 24);
 /* curves give points only; curvature samples are recorded but not fitted. weights (may be null): */
 /* values > 0 weigh a curve's samples. regularization_blend 0 to 1 (0 smoothest). The reserved    */
 /* values are kept and not read. position_tolerance sets the samples per curve (20, 15 or 10 for  */
-/* below 0.001, below 0.01, above, as shares of the loop's size: the longest side of its box);    */
+/* below 0.001, below 0.01, above, as shares of the loop's size: its diameter);                   */
 /* gap_tolerance the allowed closure gap (a loop with curves on surfaces closes whatever its      */
 /* gaps). metrics may be null. A patch that misses its boundary samples by more than              */
 /* position_tolerance is not stored: -3 naming the miss and the tolerance, metrics filled with    */
@@ -87,7 +87,7 @@ TOLVANE_API int validate_nsided_boundary_rbf(const double* curve_handles, int co
 TOLVANE_API int auto_sort_boundary_curves_rbf(const double* curve_handles, int count, double* sorted_handles,
                                               int* directions, int* success);
 /* Recommended spans: max(6, min(2 x count, 12)), 4 more (at most 20) below a tolerance of 0.001  */
-/* of the loop's size (the longest side of its box).                                              */
+/* of the loop's size (its diameter).                                                             */
 TOLVANE_API int calculate_optimal_spans_rbf(const double* curve_handles, int count, double tolerance, int* u_spans,
                                             int* v_spans);
 /* The quality of a surface made by create_nsided_patch_rbf, measured on the surface as it is now  */

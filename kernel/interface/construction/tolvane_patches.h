@@ -286,7 +286,7 @@ TOLVANE_API int get_plate_surface_bounds(int surface_handle, double* u_min, doub
 /* Settings used by the presets: tolerances must be positive and finite (others are ignored). The   */
 /* position tolerance is a share of the frame's size (the diagonal of the box about its curves),   */
 /* the curvature tolerance, which analyze_surface_quality's G2 verdict holds the second cross      */
-/* derivatives to, a share of the longest side of the patch's box.                                 */
+/* derivatives to, a share of the patch's diameter.                                               */
 TOLVANE_API void set_plate_tolerances(double position_tolerance, double curvature_tolerance);
 TOLVANE_API void enable_plate_thin_plate_spline(int enable);
 TOLVANE_API void set_plate_max_iterations(int max_iterations);

@@ -202,14 +202,11 @@ TEST_F(FillHunt19, SpansAndSamplesTurnAtTheSameSharesAtEverySize)
 }
 
 // The same unit loop lying along the world's axes and turned 45 degrees about its normal, at a
-// tolerance of 0.95e-3 of its width: the spans and samples per curve are read from the longest
-// side of the loop's box in the world, which the turn shortens from 2 to 1.58, lifting the share
-// over 0.001. Measured: 16 spans and 20 samples per curve along the axes, 12 and 15 turned, and
-// the patches stand 2.0e-2 of the width apart (1.7e-10 at 0.3e-3, 4e-16 at 3e-3, where both
-// turns take the same). On main, which read the tolerance in model units, both take 12 spans and
-// 15 samples and the test passes: the change caused it, in RBFNSidedPatch::loopSize (the longest side of the
-// axis box of the curves, which a turn changes by up to a factor of the square root of 3).
-TEST_F(FillHunt19, DISABLED_RbfPatchesOfALoopTurnedAreThePatchTurned)
+// tolerance of 0.95e-3 of its width: the spans and samples per curve are read from the loop's
+// diameter, which the turn keeps. Read from the longest side of the loop's box in the world, which
+// the turn shortens from 2 to 1.58, the share rose over 0.001: 16 spans and 20 samples per curve
+// along the axes, 12 and 15 turned, and the patches stood 2.0e-2 of the width apart.
+TEST_F(FillHunt19, RbfPatchesOfALoopTurnedAreThePatchTurned)
 {
     Placement along, turned;
     turned.turn = Eigen::AngleAxisd(0.25 * kPi, Vec3::UnitZ()).toRotationMatrix();
@@ -309,22 +306,17 @@ TEST_F(FillHunt19, HermitePatchesOfALongHoleAreTheUnitPatchScaledAndMoved)
         }
 }
 
-// Held to the neighbours' tangent planes, the patch of the hole moved or scaled by anything but a
-// power of two stands 3.1e-7 to 1.2e-6 of the size off the unit one's at every scene (G1 and G2
-// alike; 3.5e-7 for the hole merely scaled by 1e-3 at the origin, 4.7e-7 for the unit hole a
-// thousand sizes out; 4e-16 scaled by 8). Main gives the same figures with 15 stations (and 4.2e-7
-// to 8.2e-7 with 0): the change did not cause it. The cause is RBFNSidedPatch::holdToBoundary,
-// which solves its weighted least squares (boundary rows weighed 1e3 against the interior's 1) by
-// the normal equations AᵀA with a simplicial LDLᵀ: squaring the condition amplifies a rounding of
-// the coordinates some 1e9 times. Solved by a pivoted QR of A instead (tried, not kept), the hole
-// at 1e-3 and a thousand out stood 1.9e-12 and 2.0e-12 off.
-TEST_F(FillHunt19, DISABLED_HermitePatchesOfALongHoleHeldToTheNeighboursAreTheUnitPatchScaledAndMoved)
+// Held to the neighbours' tangent planes, to 1e-10 of the size: the unit hole's patch scaled and
+// moved. Its weighted least squares (boundary rows weighed 1e3 against the interior's 1) solved
+// through the normal equations AᵀA squared the condition, and the patch of the hole moved or
+// scaled by anything but a power of two stood 3.1e-7 to 1.2e-6 of the size off the unit one's.
+TEST_F(FillHunt19, HermitePatchesOfALongHoleHeldToTheNeighboursAreTheUnitPatchScaledAndMoved)
 {
     for (const auto& [continuity, samples] : {std::pair{1, 15}, std::pair{2, 15}, std::pair{1, 0}, std::pair{2, 0}})
         for (const Scene& scene : kScenes) {
             SCOPED_TRACE("G" + std::to_string(continuity) + " samples " + std::to_string(samples) + " " + named(scene));
             const double off = apartFromTheUnitHermitePatch(scene, continuity, samples, 1);
-            EXPECT_LE(off, 1e-8) << "the patch stands off the unit hole's by " << off << " of the size";
+            EXPECT_LE(off, 1e-10) << "the patch stands off the unit hole's by " << off << " of the size";
         }
 }
 
@@ -350,14 +342,8 @@ TEST_F(FillHunt19, LoopsOfCurvesOnSurfacesOpenByAQuarterOfASideCloseAtEverySize)
 
 const std::array<Vec3, 4> kLongFrame{Vec3(0, 0, 0), Vec3(100, 0, 0), Vec3(0, 1, 0), Vec3(100, 1, 0)};
 
-// The longest side of the world's box about the 100 x 1 frame, in the frame's units.
-double boxLength(const Placement& place)
-{
-    Vec3 low = world(place, kLongFrame[0]), high = low;
-    for (const Vec3& c : kLongFrame)
-        low = low.cwiseMin(world(place, c)), high = high.cwiseMax(world(place, c));
-    return (high - low).maxCoeff() / place.scale;
-}
+// The 100 x 1 frame's diameter, its diagonal, in the frame's units.
+const double kLongFrameDiameter = std::hypot(100.0, 1.0);
 
 // The 100 x 1 frame (bottom, top, left, right), its corner at (100, 1) lifted off its plane by
 // `lift` of its units.
@@ -379,13 +365,12 @@ int checkedFrame(const Placement& place, double lift, std::string* reason = null
     return code;
 }
 
-// Left to itself the check holds the corners to a millionth of the longest side of the frame's
-// box: a corner open by 0.5 or 0.9 of that closes the frame, one open by 1.1, 2 or 5 of it is
-// refused naming the gap, at every size from 1e-6 to 1e7 and up to a million sizes out. On main,
-// which held them to 1e-6 in the world, the frames of 1e-6, 1e-4 and 1e3 to 1e7 were refused with
-// a corner open by 0.5, and the unit one, whose box turned is under 1 long, closed with one open
-// by 1.1.
-TEST_F(FillHunt19, LongCoonsFramesAreCheckedToAMillionthOfTheirLongestSide)
+// Left to itself the check holds the corners to a millionth of the frame's diameter: a corner
+// open by 0.5 or 0.9 of that closes the frame, one open by 1.1, 2 or 5 of it is refused naming the
+// gap, at every size from 1e-6 to 1e7 and up to a million sizes out. On main, which held them to
+// 1e-6 in the world, the frames of 1e-6, 1e-4 and 1e3 to 1e7 were refused with a corner open by
+// 0.5, and the unit one closed with one open by 1.1.
+TEST_F(FillHunt19, LongCoonsFramesAreCheckedToAMillionthOfTheirDiameter)
 {
     const Scene scenes[] = {{1.0, 0.0}, {1e-6, 0.0}, {1e-6, 1e6}, {1e-4, 1e3}, {1e3, 1e5}, {1e5, 1e3}, {1e7, 0.0}, {1e7, 50.0}};
     for (const Scene& scene : scenes)
@@ -394,18 +379,17 @@ TEST_F(FillHunt19, LongCoonsFramesAreCheckedToAMillionthOfTheirLongestSide)
             SCOPED_TRACE(named(scene) + " gap " + std::to_string(gap * 1e6) + "e-6");
             const Placement place = placed(scene.size / 100, scene.out * 100, 19200);
             std::string reason;
-            EXPECT_EQ(checkedFrame(place, gap * boxLength(place), &reason), closes ? 0 : -8) << reason;
+            EXPECT_EQ(checkedFrame(place, gap * kLongFrameDiameter, &reason), closes ? 0 : -8) << reason;
             if (!closes)
                 EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
         }
 }
 
 // The frame along the world's axes and turned 45 degrees about its normal, a corner open by
-// 0.85e-6 of its length of 100: the fallback is a millionth of the longest side of the frame's box
-// in the world, 100 along the axes and 71.4 turned, so the frame along the axes closes and the
-// turned one is refused. On main, which held the corners to 1e-6 in the world, both were refused
-// alike (8.5e-5 open): the change caused the difference, in fallbackTolerance (coons_api.cpp).
-TEST_F(FillHunt19, DISABLED_LongCoonsFramesTurnedAreCheckedAsAlongTheAxes)
+// 0.85e-6 of its length of 100: the fallback is a millionth of the frame's diameter, which the
+// turn keeps, so both close. A millionth of the longest side of the frame's box in the world, 100
+// along the axes and 71.4 turned, closed the frame along the axes and refused the turned one.
+TEST_F(FillHunt19, LongCoonsFramesTurnedAreCheckedAsAlongTheAxes)
 {
     Placement along, turned;
     turned.turn = Eigen::AngleAxisd(0.25 * kPi, Vec3::UnitZ()).toRotationMatrix();
@@ -463,7 +447,7 @@ protected:
     }
 };
 
-// Within a part in a thousand of the unit plate's bound (1.539e-3 of the frame's size), the
+// Within a part in a thousand of the unit plate's bound (1.46e-3 of its diameter), the
 // verdict at every size and place is the unit one's. On main, which held the second derivatives to
 // the tolerance in the world, the bound was 4.6e-3 at unit size and every other plate was misjudged
 // on one side of it (the small ones passed below it, the large ones failed above it).
@@ -479,12 +463,10 @@ TEST_F(PlateHunt19, G2VerdictsNearTheirBoundAreTheUnitPlatesAtEverySize)
 }
 
 // The same plate along the world's axes and turned 45 degrees about its normal: the verdict's
-// size, the longest side of the patch's box in the world, is 3 along the axes and 2.83 turned, so
-// the turned plate's bound stands 6 % higher. Measured: 1.539e-3 along, 1.632e-3 turned (1.0607,
-// 3 / 2.83). On main, which held the tolerance in the world, the bounds are alike and the test
-// passes: the change caused it, in analyze_surface_quality (plate_api.cpp), which scales the
-// curvature tolerance by largestExtent of the patch's axis box.
-TEST_F(PlateHunt19, DISABLED_G2VerdictsOfAPlateTurnedAreThePlatesVerdicts)
+// size, the patch's diameter, is the same, and so is the bound. Sized by the longest side of the
+// patch's box in the world, 3 along the axes and 2.83 turned, the turned plate's bound stood 6 %
+// higher: 1.539e-3 along, 1.632e-3 turned (1.0607, 3 / 2.83).
+TEST_F(PlateHunt19, G2VerdictsOfAPlateTurnedAreThePlatesVerdicts)
 {
     Placement along, turned;
     turned.turn = Eigen::AngleAxisd(0.25 * kPi, Vec3::UnitZ()).toRotationMatrix();
