@@ -77,8 +77,8 @@ class MultiPatchHunt85 : public tolvane_test::RegistryTest, public testing::With
 TEST_P(MultiPatchHunt85, IsMadeWithItsOwnFacesOrRefusedNamingTheFigure)
 {
     const Case& c = GetParam();
-    tolvane_test::expectNearTheEllipsoidOrRefused(c.network(tolvane_test::sheetPlacement(c.place, 850000)), 850001, kGrid,
-                                                  c.drawing, c.may_refuse);
+    tolvane_test::expectOnItsSurfaceOrRefused(c.network(tolvane_test::sheetPlacement(c.place, 850000)), 850001, kGrid,
+                                              c.drawing, c.may_refuse);
 }
 
 const Eigen::Vector3d kSphere(1.0, 1.0, 1.0);

@@ -2,9 +2,6 @@
 
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
-#include "support/refusal_figure.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
@@ -105,21 +102,6 @@ HuntPlacement sheetPlacement(SheetPlace place, std::uint64_t seed)
         break;
     }
     return gridPlacement(GridPlace::Unit, seed, out);
-}
-
-void expectNearTheEllipsoidOrRefused(const HuntNetwork& network, std::uint64_t seed, int grid,
-                                     const tolvane::test_support::HuntDrawing& drawing, bool may_refuse)
-{
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const HuntMade m =
-        makeHuntSurface(network, seed, grid, drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    printHuntSurface(network, m, true);
-    if (m.made.code != 0) {
-        EXPECT_TRUE(may_refuse) << m.made.reason;
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        return;
-    }
-    expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * rounding(network));
 }
 
 } // namespace tolvane_test

@@ -60,11 +60,4 @@ enum class SheetPlace { Unit, TinyFar, Huge, HugeFar };
 // Where the sheet's nets are put, turned by `seed`.
 tolvane::test_support::HuntPlacement sheetPlacement(SheetPlace place, std::uint64_t seed);
 
-// Made by the generator of `seed`, measured over grid × grid cells of every patch with its seams'
-// jets extrapolated, and printed: with its own faces, within 3e-3 of the size and 0.08 rad of the
-// ellipsoid the sheet stays near (past the rounding far out) and its seams closed; or, where
-// `may_refuse`, refused naming the figure missed.
-void expectNearTheEllipsoidOrRefused(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, int grid,
-                                     const tolvane::test_support::HuntDrawing& drawing, bool may_refuse);
-
 } // namespace tolvane_test
