@@ -9,6 +9,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/nearly_ellipsoid_sheets.h"
 #include "support/hard_hunt_networks.h"
 
 #include <gtest/gtest.h>
@@ -241,23 +242,12 @@ Drawn hyperboloidFan(int sectors, int count, double reach, const HuntPlacement& 
     return finish(std::move(network), count, std::nan(""), placed, name);
 }
 
-enum class Place { Unit, TinyFar, Huge, HugeFar };
+using Place = tolvane_test::SheetPlace;
 
 // At 1, at 1e-4 moved 1e3 of its size out, at 1e5, and at 1e5 moved 1e3 of its size out.
 HuntPlacement placement(Place place, std::uint64_t seed)
 {
-    const Eigen::Vector3d out(-0.3, 0.8, 0.5);
-    switch (place) {
-    case Place::TinyFar:
-        return tolvane_test::gridPlacement(tolvane_test::GridPlace::TinyFar, seed, out);
-    case Place::Huge:
-        return tolvane_test::gridPlacement(tolvane_test::GridPlace::Huge, seed, out);
-    case Place::HugeFar:
-        return tolvane_test::turnedHuntPlacement(seed, out, 1e5, true);
-    case Place::Unit:
-        break;
-    }
-    return tolvane_test::gridPlacement(tolvane_test::GridPlace::Unit, seed, out);
+    return tolvane_test::sheetPlacement(place, seed, {-0.3, 0.8, 0.5});
 }
 
 struct Case {

@@ -88,9 +88,8 @@ HuntNetwork sheetPrism(int sides, double up, double zig, const SheetDrawing& dra
     return placedOnSheet(std::move(network), zig == 0.0 ? sides + 2 : sides, drawing, placed, name);
 }
 
-HuntPlacement sheetPlacement(SheetPlace place, std::uint64_t seed)
+HuntPlacement sheetPlacement(SheetPlace place, std::uint64_t seed, const Eigen::Vector3d& out)
 {
-    const Eigen::Vector3d out(-0.5, 0.3, 0.8);
     switch (place) {
     case SheetPlace::TinyFar:
         return gridPlacement(GridPlace::TinyFar, seed, out);

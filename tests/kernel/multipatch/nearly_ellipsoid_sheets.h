@@ -57,7 +57,9 @@ tolvane::test_support::HuntNetwork sheetPrism(int sides, double up, double zig, 
 
 enum class SheetPlace { Unit, TinyFar, Huge, HugeFar };
 
-// Where the sheet's nets are put, turned by `seed`.
-tolvane::test_support::HuntPlacement sheetPlacement(SheetPlace place, std::uint64_t seed);
+// At 1, at 1e-4 moved 1e3 of its size out along `out`, at 1e5, and at 1e5 moved 1e3 of its size
+// out, turned by `seed`.
+tolvane::test_support::HuntPlacement sheetPlacement(SheetPlace place, std::uint64_t seed,
+                                                    const Eigen::Vector3d& out = {-0.5, 0.3, 0.8});
 
 } // namespace tolvane_test
