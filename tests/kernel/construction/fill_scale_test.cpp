@@ -4,6 +4,7 @@
 // by point in the loop's own units; a Coons patch of a frame far below unit size has normals; and
 // a Coons frame's check and a plate's G2 verdict are the unit frame's at every size and place.
 
+#include "construction/placed_saddle.h"
 #include "construction/coons_patch.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -111,40 +112,14 @@ void expectTheUnitPatchScaled(double size)
     }
 }
 
-// The cubic Bernstein coefficients of t² for t running linearly from a to b: t²'s blossom at i
-// copies of b and 3 - i of a.
-double squareCoefficient(double a, double b, int i)
-{
-    const double t[3] = {i > 0 ? b : a, i > 1 ? b : a, i > 2 ? b : a};
-    return (t[0] * t[1] + t[1] * t[2] + t[2] * t[0]) / 3.0;
-}
-
-// The Bézier patch of the saddle z = 0.3 (x² - y²) over x running from x0 to x1 with u and y from
-// y0 to y1 with v, placed: the placement is a similarity, so the placed net is the placed saddle.
-int saddlePiece(const Placement& place, double x0, double x1, double y0, double y1)
-{
-    std::vector<double> net; // u index fastest
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const Vec3 q(x0 + (x1 - x0) * i / 3.0, y0 + (y1 - y0) * j / 3.0,
-                         0.3 * (squareCoefficient(x0, x1, i) - squareCoefficient(y0, y1, j)));
-            const Vec3 w = world(place, q);
-            net.insert(net.end(), {w.x(), w.y(), w.z()});
-        }
-    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
-    const int piece = create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3);
-    EXPECT_GT(piece, 0) << tolvane_test::lastError();
-    return piece;
-}
-
 // The square |x|, |y| <= 0.5 cut from the saddle, as the edges of its four neighbours, each running
 // along the loop anticlockwise; the third starts `gap` short of the corner (0.5, 0.5).
 std::vector<int> saddleHole(const Placement& place, double gap = 0.0)
 {
-    std::vector<int> edges = {create_cos_iso_curve_v(saddlePiece(place, -0.5, 0.5, -1.0, -0.5), 1.0),
-                              create_cos_iso_curve_u(saddlePiece(place, 0.5, 1.0, -0.5, 0.5), 0.0),
-                              create_cos_iso_curve_v(saddlePiece(place, 0.5 - gap, -0.5, 0.5, 1.0), 0.0),
-                              create_cos_iso_curve_u(saddlePiece(place, -1.0, -0.5, 0.5, -0.5), 1.0)};
+    std::vector<int> edges = {create_cos_iso_curve_v(tolvane_test::placedSaddlePiece(place, 0.3, -0.5, 0.5, -1.0, -0.5), 1.0),
+                              create_cos_iso_curve_u(tolvane_test::placedSaddlePiece(place, 0.3, 0.5, 1.0, -0.5, 0.5), 0.0),
+                              create_cos_iso_curve_v(tolvane_test::placedSaddlePiece(place, 0.3, 0.5 - gap, -0.5, 0.5, 1.0), 0.0),
+                              create_cos_iso_curve_u(tolvane_test::placedSaddlePiece(place, 0.3, -1.0, -0.5, 0.5, -0.5), 1.0)};
     for (const int edge : edges)
         EXPECT_GT(edge, 0) << tolvane_test::lastError();
     return edges;

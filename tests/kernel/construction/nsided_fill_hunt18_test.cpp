@@ -13,6 +13,7 @@
 // tolerance, every cell facing one way and every point inside the box of the region it fills; a
 // loop that meets itself must be refused with the reason.
 
+#include "construction/placed_saddle.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -798,30 +799,6 @@ TEST_F(FillHunt18, StarShapedLoopsThatAreNotConvex)
         }
 }
 
-// The cubic Bernstein coefficients of t^2 for t running linearly from a to b: t^2's blossom.
-double squareCoefficient(double a, double b, int i)
-{
-    const double t[3] = {i > 0 ? b : a, i > 1 ? b : a, i > 2 ? b : a};
-    return (t[0] * t[1] + t[1] * t[2] + t[2] * t[0]) / 3.0;
-}
-
-// The Bezier patch of the saddle z = c (x^2 - y^2) over [x0, x1] x [y0, y1], placed.
-int saddlePiece(const Placement& place, double c, double x0, double x1, double y0, double y1)
-{
-    std::vector<double> net;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const Vec3 q(x0 + (x1 - x0) * i / 3.0, y0 + (y1 - y0) * j / 3.0,
-                         c * (squareCoefficient(x0, x1, i) - squareCoefficient(y0, y1, j)));
-            const Vec3 w = world(place, q);
-            net.insert(net.end(), {w.x(), w.y(), w.z()});
-        }
-    const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
-    const int piece = create_surface_bspline(net.data(), 4, 4, knots, 8, knots, 8, 3, 3);
-    EXPECT_GT(piece, 0) << tolvane_test::lastError();
-    return piece;
-}
-
 // The square |x|, |y| <= 0.5 cut from the saddle z = c (x^2 - y^2), its neighbours' edges along
 // the loop; the loop's truth is the saddle.
 struct SaddleHole {
@@ -831,10 +808,10 @@ struct SaddleHole {
 
 SaddleHole saddleHole(const Placement& place, double c)
 {
-    std::vector<int> edges = {create_cos_iso_curve_v(saddlePiece(place, c, -0.5, 0.5, -1.0, -0.5), 1.0),
-                              create_cos_iso_curve_u(saddlePiece(place, c, 0.5, 1.0, -0.5, 0.5), 0.0),
-                              create_cos_iso_curve_v(saddlePiece(place, c, 0.5, -0.5, 0.5, 1.0), 0.0),
-                              create_cos_iso_curve_u(saddlePiece(place, c, -1.0, -0.5, 0.5, -0.5), 1.0)};
+    std::vector<int> edges = {create_cos_iso_curve_v(tolvane_test::placedSaddlePiece(place, c, -0.5, 0.5, -1.0, -0.5), 1.0),
+                              create_cos_iso_curve_u(tolvane_test::placedSaddlePiece(place, c, 0.5, 1.0, -0.5, 0.5), 0.0),
+                              create_cos_iso_curve_v(tolvane_test::placedSaddlePiece(place, c, 0.5, -0.5, 0.5, 1.0), 0.0),
+                              create_cos_iso_curve_u(tolvane_test::placedSaddlePiece(place, c, -1.0, -0.5, 0.5, -0.5), 1.0)};
     for (const int edge : edges)
         EXPECT_GT(edge, 0) << tolvane_test::lastError();
     Loop loop = boxed(place, edges, 0.0);

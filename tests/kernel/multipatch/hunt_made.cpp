@@ -167,6 +167,25 @@ void expectOnTheSheetOrRefused(const char* name, const HuntNetwork& network, con
     expectOnTheSheet(name, network, m);
 }
 
+void expectOnItsSurfaceOrRefused(const HuntNetwork& network, std::uint64_t seed, int grid, const HuntDrawing& drawing,
+                                 bool may_refuse, double area)
+{
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const HuntMade m = makeHuntSurface(network, seed, grid, drawing, SeamDifferences::Extrapolated);
+    printHuntSurface(network, m, true);
+    if (m.made.code != 0) {
+        EXPECT_TRUE(may_refuse) << m.made.reason;
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    if (!std::isnan(area)) {
+        const double made = tolvane::test_support::madeArea(m.measure, grid);
+        std::printf("area %.6g of %.6g\n", made, area);
+        EXPECT_NEAR(made, area, 1e-2 * area) << "the patches cover another area than the drawn faces'";
+    }
+    expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * rounding(network));
+}
+
 void expectSplitAsWhole(const HuntNetwork& whole, const HuntNetwork& split, std::uint64_t seed, int grid,
                         bool other_way, bool flat, bool bent)
 {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace tolvane_test {
@@ -88,6 +89,14 @@ void expectMadeOnTheSheet(const char* name, const tolvane::test_support::HuntNet
 // nothing its sides hold need stand for the sheet, never made off it as sound.
 void expectOnTheSheetOrRefused(const char* name, const tolvane::test_support::HuntNetwork& network,
                                const HuntMade& m);
+
+// Made by the generator of `seed`, measured over grid × grid cells of every patch with its seams'
+// jets extrapolated, and printed: with its own faces, covering `area` to 1 % where it is known (not
+// NaN), within 3e-3 of the size and 0.08 rad of its surface (past the rounding far out) and its
+// seams closed; or, where `may_refuse`, refused naming the figure missed.
+void expectOnItsSurfaceOrRefused(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, int grid,
+                                 const tolvane::test_support::HuntDrawing& drawing, bool may_refuse,
+                                 double area = std::numeric_limits<double>::quiet_NaN());
 
 // The same network with its sides whole and split at nodes where two curves meet, both drawn with
 // the generator of `seed` (the other way round where `other_way`) and measured over grid × grid cells, their seams' jets

@@ -5,6 +5,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/plane_outlines.h"
 #include "support/hard_hunt_networks.h"
 #include "support/refusal_figure.h"
 
@@ -26,26 +27,8 @@ using tolvane::test_support::huntLine;
 
 constexpr double kPi = std::numbers::pi;
 
-// A unit square's outline with its lower left corner at `corner`, its nodes from `first` on.
-void addSquare(HuntNetwork& network, const Eigen::Vector3d& corner, int first)
-{
-    const Eigen::Vector3d at[] = {corner, corner + Eigen::Vector3d::UnitX(),
-                                  corner + Eigen::Vector3d(1, 1, 0), corner + Eigen::Vector3d::UnitY()};
-    for (int k = 0; k < 4; ++k)
-        network.curves.push_back(huntLine(at[k], at[(k + 1) % 4], first + k, first + (k + 1) % 4));
-}
-
-// A unit circle's outline about `centre` in three arcs, its nodes at `turn` and a third and two
-// thirds of a turn on, numbered from `first`.
-void addCircle(HuntNetwork& network, const Eigen::Vector3d& centre, double turn, int first)
-{
-    const auto at = [&](int k) {
-        const double angle = turn + 2 * kPi * k / 3;
-        return Eigen::Vector3d(centre + Eigen::Vector3d(std::cos(angle), std::sin(angle), 0));
-    };
-    for (int k = 0; k < 3; ++k)
-        network.curves.push_back(huntArc(centre, at(k), at(k + 1), first + k, first + (k + 1) % 3));
-}
+using tolvane_test::addCircle;
+using tolvane_test::addRectangle;
 
 HuntNetwork onThePlane(std::string name)
 {
@@ -62,8 +45,8 @@ HuntNetwork squaresBeside(double shift, double apart)
 {
     HuntNetwork network = onThePlane("two squares beside each other, shifted by " + std::to_string(shift) +
                                      " and apart by " + std::to_string(apart));
-    addSquare(network, Eigen::Vector3d::Zero(), 1);
-    addSquare(network, Eigen::Vector3d(1 + apart, shift, 0), 5);
+    addRectangle(network, Eigen::Vector3d::Zero(), 1, 1, 1);
+    addRectangle(network, Eigen::Vector3d(1 + apart, shift, 0), 1, 1, 5);
     return network;
 }
 
@@ -81,8 +64,8 @@ HuntNetwork discsTouching(double apart)
 HuntNetwork cornerOnTop(double inset)
 {
     HuntNetwork network = onThePlane("a square's corner on another's top, " + std::to_string(inset) + " in");
-    addSquare(network, Eigen::Vector3d::Zero(), 1);
-    addSquare(network, Eigen::Vector3d(1 - inset, 1, 0), 5);
+    addRectangle(network, Eigen::Vector3d::Zero(), 1, 1, 1);
+    addRectangle(network, Eigen::Vector3d(1 - inset, 1, 0), 1, 1, 5);
     return network;
 }
 

@@ -11,13 +11,11 @@
 #include "multipatch/hunt_made.h"
 #include "multipatch/sphere_nets.h"
 #include "support/hard_hunt_networks.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <ostream>
 #include <sstream>
@@ -188,21 +186,7 @@ class MultiPatchHunt82 : public tolvane_test::RegistryTest, public testing::With
 // normal and its seams closed; or, where it may be, refused naming the figure missed.
 void expectMadeWithItsFacesOrRefused(const Case& c, const Drawn& d)
 {
-    SCOPED_TRACE(d.network.name.substr(0, 300));
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
-        d.network, 820001, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(d.network, m, true);
-    if (m.made.code != 0) {
-        EXPECT_TRUE(c.may_refuse) << m.made.reason;
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        return;
-    }
-    if (!std::isnan(d.area)) {
-        const double area = tolvane::test_support::madeArea(m.measure, kGrid);
-        std::printf("area %.6g of %.6g\n", area, d.area);
-        EXPECT_NEAR(area, d.area, 1e-2 * d.area) << "the patches cover another area than the drawn faces'";
-    }
-    tolvane_test::expectOnTheSurface(d.network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(d.network));
+    tolvane_test::expectOnItsSurfaceOrRefused(d.network, 820001, kGrid, c.drawing, c.may_refuse, d.area);
 }
 
 TEST_P(MultiPatchHunt82, IsMadeWithItsOwnFacesOrRefusedNamingTheFigure)

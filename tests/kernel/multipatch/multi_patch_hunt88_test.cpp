@@ -9,14 +9,13 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/nearly_ellipsoid_sheets.h"
 #include "support/hard_hunt_networks.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -243,23 +242,12 @@ Drawn hyperboloidFan(int sectors, int count, double reach, const HuntPlacement& 
     return finish(std::move(network), count, std::nan(""), placed, name);
 }
 
-enum class Place { Unit, TinyFar, Huge, HugeFar };
+using Place = tolvane_test::SheetPlace;
 
 // At 1, at 1e-4 moved 1e3 of its size out, at 1e5, and at 1e5 moved 1e3 of its size out.
 HuntPlacement placement(Place place, std::uint64_t seed)
 {
-    const Eigen::Vector3d out(-0.3, 0.8, 0.5);
-    switch (place) {
-    case Place::TinyFar:
-        return tolvane_test::gridPlacement(tolvane_test::GridPlace::TinyFar, seed, out);
-    case Place::Huge:
-        return tolvane_test::gridPlacement(tolvane_test::GridPlace::Huge, seed, out);
-    case Place::HugeFar:
-        return tolvane_test::turnedHuntPlacement(seed, out, 1e5, true);
-    case Place::Unit:
-        break;
-    }
-    return tolvane_test::gridPlacement(tolvane_test::GridPlace::Unit, seed, out);
+    return tolvane_test::sheetPlacement(place, seed, {-0.3, 0.8, 0.5});
 }
 
 struct Case {
@@ -283,21 +271,7 @@ TEST_P(MultiPatchHunt88, IsMadeOnTheSheetWithItsOwnFacesOrRefusedNamingTheFigure
 {
     const Case& c = GetParam();
     const Drawn d = c.network(placement(c.place, 880000));
-    SCOPED_TRACE(d.network.name.substr(0, 300));
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
-        d.network, 880001, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(d.network, m, true);
-    if (m.made.code != 0) {
-        EXPECT_TRUE(c.may_refuse) << m.made.reason;
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        return;
-    }
-    if (!std::isnan(d.area)) {
-        const double area = tolvane::test_support::madeArea(m.measure, kGrid);
-        std::printf("area %.6g of %.6g\n", area, d.area);
-        EXPECT_NEAR(area, d.area, 1e-2 * d.area) << "the patches cover another area than the drawn faces'";
-    }
-    tolvane_test::expectOnTheSurface(d.network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(d.network));
+    tolvane_test::expectOnItsSurfaceOrRefused(d.network, 880001, kGrid, c.drawing, c.may_refuse, d.area);
 }
 
 const Eigen::Vector3d kSphere(1.0, 1.0, 1.0);

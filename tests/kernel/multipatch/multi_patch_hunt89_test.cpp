@@ -7,6 +7,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/plane_outlines.h"
 #include "support/hard_hunt_networks.h"
 #include "support/refusal_figure.h"
 
@@ -58,25 +59,8 @@ HuntNetwork onThePlane(const std::string& name)
     return network;
 }
 
-// A w × h rectangle's outline from `corner` (at height `z`), nodes numbered from `first`.
-void addRectangle(HuntNetwork& network, const Eigen::Vector3d& corner, double w, double h, int first)
-{
-    const Eigen::Vector3d at[] = {corner, corner + Eigen::Vector3d(w, 0, 0), corner + Eigen::Vector3d(w, h, 0),
-                                  corner + Eigen::Vector3d(0, h, 0)};
-    for (int k = 0; k < 4; ++k)
-        network.curves.push_back(huntLine(at[k], at[(k + 1) % 4], first + k, first + (k + 1) % 4));
-}
-
-// A unit circle's outline in three arcs, nodes at `turn` and a third and two thirds on.
-void addCircle(HuntNetwork& network, const Eigen::Vector3d& centre, double turn, int first)
-{
-    const auto at = [&](int k) {
-        const double angle = turn + 2 * kPi * k / 3;
-        return Eigen::Vector3d(centre + Eigen::Vector3d(std::cos(angle), std::sin(angle), 0));
-    };
-    for (int k = 0; k < 3; ++k)
-        network.curves.push_back(huntArc(centre, at(k), at(k + 1), first + k, first + (k + 1) % 3));
-}
+using tolvane_test::addCircle;
+using tolvane_test::addRectangle;
 
 HuntNetwork placed(HuntNetwork network, int faces, Place place)
 {

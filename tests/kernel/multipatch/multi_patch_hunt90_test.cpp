@@ -6,10 +6,9 @@
 // out, drawn the other way. An open one has a sound surface, its rims holes: it must be made so.
 
 #include "interface/registry_fixture.h"
-#include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/nearly_ellipsoid_sheets.h"
 #include "support/hard_hunt_networks.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,6 @@
 
 namespace {
 
-using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
@@ -30,109 +28,13 @@ using tolvane::test_support::HuntPlacement;
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
 
-// Where a point of the unit sphere lands on the sheet.
-using Sheet = std::function<Eigen::Vector3d(const Eigen::Vector3d&)>;
-
-struct Drawing {
-    const char* name;
-    Sheet sheet;
-    Eigen::Vector3d axes; // of the ellipsoid the sheet stays near, judged against
-};
-
-Eigen::Vector3d onSphere(double around, double up)
-{
-    return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-}
-
-// The arc from a to b of the unit sphere's circle about `centre` (a great arc where it is the
-// sphere's centre) carried onto the sheet point by point, drawn as a quintic through them: a
-// rational quadratic would be a conic, in a plane whatever the sheet.
-HuntCurve sheetArc(const Sheet& sheet, const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start, int end,
-                   const Eigen::Vector3d& centre = Eigen::Vector3d::Zero())
-{
-    HuntCurve arc = tolvane::test_support::huntArc(centre, a, b, start, end);
-    arc.degree = 5;
-    const auto round = arc.homogeneous;
-    arc.homogeneous = [round, sheet](double t) {
-        Eigen::Vector4d h = round(t);
-        h.head<3>() = h.w() * sheet(h.head<3>() / h.w());
-        return h;
-    };
-    return arc;
-}
-
-// The ellipsoid swollen along the rays from its centre by `bump` of its size times a dimple
-// centred on `at` (of angular width 0.5) or, where `ripple`, a ripple of two crests round the
-// axis and two up it: its central sections stay in their planes.
-Drawing swollen(const char* name, const Eigen::Vector3d& axes, double bump, bool ripple,
-                const Eigen::Vector3d& at = onSphere(0.3, 0.2))
-{
-    const double size = axes.maxCoeff();
-    Sheet sheet = [axes, bump, ripple, at, size](const Eigen::Vector3d& u) {
-        const double wave = ripple ? std::cos(2 * std::atan2(u.y(), u.x())) * std::sin(2 * std::asin(u.z()))
-                                   : std::exp(-(u - at).squaredNorm() / 0.25);
-        const Eigen::Vector3d p = axes.cwiseProduct(u);
-        return (p + bump * size * wave * p.normalized()).eval();
-    };
-    return {name, sheet, axes};
-}
-
-// |x / a|^power + |y / b|^power + |z / c|^power = 1, reached along the rays from its centre.
-Drawing superellipsoid(const char* name, const Eigen::Vector3d& axes, double power)
-{
-    Sheet sheet = [axes, power](const Eigen::Vector3d& u) {
-        const double norm = std::pow(std::pow(std::abs(u.x()), power) + std::pow(std::abs(u.y()), power) +
-                                         std::pow(std::abs(u.z()), power),
-                                     1.0 / power);
-        return axes.cwiseProduct(u / norm).eval();
-    };
-    return {name, sheet, axes};
-}
-
-// The ellipsoid with its points pushed up its axis by `bump` of its size times a ripple of three
-// crests round it: its central sections leave their planes.
-Drawing pushedUp(const char* name, const Eigen::Vector3d& axes, double bump)
-{
-    const double size = axes.maxCoeff();
-    Sheet sheet = [axes, bump, size](const Eigen::Vector3d& u) {
-        Eigen::Vector3d p = axes.cwiseProduct(u);
-        p.z() += bump * size * std::sin(3 * std::atan2(u.y(), u.x())) * (1 - u.z() * u.z());
-        return p;
-    };
-    return {name, sheet, axes};
-}
-
-HuntNetwork finish(HuntNetwork network, int faces, const Drawing& drawing, const HuntPlacement& placed,
-                   std::ostringstream& name)
-{
-    network.faces = faces;
-    tolvane_test::setEllipsoidTruth(network, drawing.axes);
-    name << " on " << drawing.name;
-    tolvane::test_support::placeHuntNetwork(network, placed, name);
-    return network;
-}
-
-// The prism of `sides` sides to latitudes ±`up`, every other corner `zig` nearer the equator: its
-// net, caps and all, where `zig` is 0; otherwise the band of its side quads with skew rims, holes.
-HuntNetwork prism(int sides, double up, double zig, const Drawing& drawing, const HuntPlacement& placed)
-{
-    HuntNetwork network;
-    std::ostringstream name;
-    name << (zig == 0.0 ? "net" : "band") << " of the prism of " << sides << " sides to latitude " << up
-         << " zigzagging by " << zig;
-    const auto corner = [&](int rim, int k) {
-        const double at = up - zig * (k % sides % 2);
-        return onSphere(2 * kPi * k / sides, rim == 0 ? at : -at);
-    };
-    const auto node = [sides](int rim, int k) { return rim * sides + k % sides + 1; };
-    for (int k = 0; k < sides; ++k) {
-        for (int rim = 0; rim < 2; ++rim)
-            network.curves.push_back(
-                sheetArc(drawing.sheet, corner(rim, k), corner(rim, k + 1), node(rim, k), node(rim, k + 1)));
-        network.curves.push_back(sheetArc(drawing.sheet, corner(0, k), corner(1, k), node(0, k), node(1, k)));
-    }
-    return finish(std::move(network), zig == 0.0 ? sides + 2 : sides, drawing, placed, name);
-}
+using tolvane_test::onSphere;
+using tolvane_test::pushedUp;
+using tolvane_test::sheetArc;
+using tolvane_test::superellipsoid;
+using tolvane_test::swollen;
+using Drawing = tolvane_test::SheetDrawing;
+using Place = tolvane_test::SheetPlace;
 
 // The dome of `sides` triangles from the pole down to a rim of `sides` corners at latitude `up`,
 // every other corner `zig` lower: its rim's sides great arcs, or where `along_latitude` arcs of the
@@ -151,25 +53,7 @@ HuntNetwork dome(int sides, double up, double zig, bool along_latitude, const Dr
         network.curves.push_back(sheetArc(drawing.sheet, onSphere(0, kPi / 2), corner(k), 1, node(k)));
         network.curves.push_back(sheetArc(drawing.sheet, corner(k), corner(k + 1), node(k), node(k + 1), rim_centre));
     }
-    return finish(std::move(network), sides, drawing, placed, name);
-}
-
-enum class Place { Unit, TinyFar, Huge, HugeFar };
-
-HuntPlacement placement(Place place, std::uint64_t seed)
-{
-    const Eigen::Vector3d out(-0.5, 0.3, 0.8);
-    switch (place) {
-    case Place::TinyFar:
-        return tolvane_test::gridPlacement(tolvane_test::GridPlace::TinyFar, seed, out);
-    case Place::Huge:
-        return tolvane_test::gridPlacement(tolvane_test::GridPlace::Huge, seed, out);
-    case Place::HugeFar:
-        return tolvane_test::turnedHuntPlacement(seed, out, 1e5, true);
-    case Place::Unit:
-        break;
-    }
-    return tolvane_test::gridPlacement(tolvane_test::GridPlace::Unit, seed, out);
+    return tolvane_test::placedOnSheet(std::move(network), sides, drawing, placed, name);
 }
 
 struct Case {
@@ -192,17 +76,8 @@ class MultiPatchHunt90 : public tolvane_test::RegistryTest, public testing::With
 TEST_P(MultiPatchHunt90, IsMadeWithItsOwnFacesOrRefusedNamingTheFigure)
 {
     const Case& c = GetParam();
-    const HuntNetwork network = c.network(placement(c.place, 900000));
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
-        network, 900001, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    if (m.made.code != 0) {
-        EXPECT_TRUE(c.may_refuse) << m.made.reason;
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        return;
-    }
-    tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
+    tolvane_test::expectOnItsSurfaceOrRefused(c.network(tolvane_test::sheetPlacement(c.place, 900000)), 900001, kGrid,
+                                              c.drawing, c.may_refuse);
 }
 
 const Eigen::Vector3d kSphere(1.0, 1.0, 1.0);
@@ -211,7 +86,7 @@ const HuntDrawing kOtherWay = {.other_way = true};
 
 auto prismOn(int sides, double up, const Drawing& drawing, double zig = 0.0)
 {
-    return [=](const HuntPlacement& placed) { return prism(sides, up, zig, drawing, placed); };
+    return [=](const HuntPlacement& placed) { return tolvane_test::sheetPrism(sides, up, zig, drawing, placed); };
 }
 auto domeOn(int sides, double up, const Drawing& drawing, double zig = 0.0, bool along_latitude = false)
 {
