@@ -122,8 +122,8 @@ HuntNetwork cylinderBand(int rulings, Slit cut, Place place)
         const double angle = 2 * kPi * k / rulings;
         return Eigen::Vector3d(std::cos(angle), std::sin(angle), z);
     };
-    // Nodes 2k (below) and 2k + 1 (above) on ruling k; the slit's far side gets 2 rulings and 2 rulings + 1.
-    const auto node = [&](int k, int level) { return 2 * (k == rulings && !slit ? 0 : k) + level; };
+    // Nodes 2k + 1 (below) and 2k + 2 (above) on ruling k, counted from 1; the slit's far side gets its own.
+    const auto node = [&](int k, int level) { return 2 * (k == rulings && !slit ? 0 : k) + level + 1; };
     for (int k = 0; k < rulings; ++k) {
         for (int level = 0; level < 2; ++level)
             network.curves.push_back(huntArc(Eigen::Vector3d(0, 0, level), at(k, level), at(k + 1, level),
@@ -149,7 +149,7 @@ HuntNetwork gridOnThePlane(int n, double thin, bool crossed)
                                      std::to_string(thin) + " wide" + (crossed ? ", a square turned over it" : ""));
     const int middle = n / 2;
     const auto y = [&](int j) { return j <= middle ? double(j) : middle + thin + (j - middle - 1); };
-    const auto id = [&](int i, int j) { return j * (n + 1) + i; };
+    const auto id = [&](int i, int j) { return j * (n + 1) + i + 1; };
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
             if (i < n)
@@ -161,7 +161,7 @@ HuntNetwork gridOnThePlane(int n, double thin, bool crossed)
         }
     if (crossed) {
         const Eigen::Vector3d centre(1.5, 1.5, 0);
-        const int first = (n + 1) * (n + 1);
+        const int first = (n + 1) * (n + 1) + 1;
         for (int k = 0; k < 4; ++k) {
             const auto at = [&](int c) {
                 const double angle = kPi / 2 * c;
@@ -188,7 +188,7 @@ HuntNetwork crossedGridBesideAslantSquare(double side, Place place)
     const Eigen::Vector3d e1 = Eigen::Vector3d(1, 1, 1).normalized(), e2 = Eigen::Vector3d(1, -1, 0).normalized();
     const Eigen::Vector3d corner(40, 40, 40);
     const Eigen::Vector3d at[] = {corner, corner + side * e1, corner + side * (e1 + e2), corner + side * e2};
-    const int first = 17 * 17 + 4;
+    const int first = 17 * 17 + 5;
     for (int k = 0; k < 4; ++k)
         network.curves.push_back(huntLine(at[k], at[(k + 1) % 4], first + k, first + (k + 1) % 4));
     network.off_surface = [](const Eigen::Vector3d& p) {
