@@ -1,6 +1,7 @@
 #include "multipatch/curve_contact.h"
 
 #include "curves/curve.h"
+#include "foundation/golden_section.h"
 #include "multipatch/network_topology.h"
 
 #include <Eigen/Geometry>
@@ -74,26 +75,7 @@ std::pair<double, double> closestAcross(const orn::geometry::Curve& first, const
         v = closestParameter(second, pointAt(first, t), v);
         return (pointAt(first, t) - pointAt(second, v)).norm();
     };
-    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-    double low = chord.t0, high = chord.t1;
-    double left = high - ratio * (high - low), right = low + ratio * (high - low);
-    double at_left = gap(left), at_right = gap(right);
-    for (int step = 0; step < kGoldenSteps; ++step) {
-        if (at_left <= at_right) {
-            high = right;
-            right = left;
-            at_right = at_left;
-            left = high - ratio * (high - low);
-            at_left = gap(left);
-        } else {
-            low = left;
-            left = right;
-            at_left = at_right;
-            right = low + ratio * (high - low);
-            at_right = gap(right);
-        }
-    }
-    const double t = at_left <= at_right ? left : right;
+    const double t = orn::foundation::goldenSectionMinimum(gap, chord.t0, chord.t1, kGoldenSteps).first;
     gap(t);
     return {t, v};
 }
