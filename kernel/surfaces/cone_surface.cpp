@@ -1,5 +1,6 @@
 #include "surfaces/cone_surface.h"
 
+#include "foundation/model_size.h"
 #include "surfaces/nurbs_surface.h"
 
 #include <algorithm>
@@ -24,7 +25,14 @@ ConeSurface ConeSurface::fromFrame(const Point3D& apex, double radius, double he
 
 std::unique_ptr<Surface> ConeSurface::clone() const { return std::make_unique<ConeSurface>(*this); }
 
-bool ConeSurface::isValid() const { return radius > 1e-4 && height > 1e-4 && frame.z.magnitude() > 1e-4; }
+// A radius or height is there when it stands above the rounding of the cone's own coordinates:
+// a cone of any size is valid wherever it is placed, one thinner than its coordinates can resolve
+// is not.
+bool ConeSurface::isValid() const
+{
+    const double rounding = foundation::coordinateRounding(getBoundingBox());
+    return radius > rounding && height > rounding && frame.z.magnitude() > 0.5;
+}
 
 Vector3D ConeSurface::generator(double u) const { return frame.radial(u) * radius + frame.z * height; }
 
