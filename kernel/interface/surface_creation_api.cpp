@@ -8,6 +8,7 @@
 #include "interface/surface_api_support.h"
 #include "interface/surface_parameter_records.h"
 #include "interface/tolvane.h"
+#include "surfaces/analytic_surface_rules.h"
 #include "surfaces/cone_surface.h"
 #include "surfaces/cylinder_surface.h"
 #include "surfaces/extrude_surface.h"
@@ -106,10 +107,10 @@ TOLVANE_API int create_surface_plane(double origin_x, double origin_y, double or
                                     << "🔧 CREATE_PLANE: vDirection=" << tuple(v_x, v_y, v_z)
                                     << ", magnitude=" << vExtent << std::endl;
         // The class makes V perpendicular to U and keeps its length as the extent.
-        if (uExtent < kMinAxisLength || vExtent < kMinAxisLength ||
-            uVector.cross(vVector).magnitude() < kMinAxisLength * uExtent * vExtent)
-            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, "Plane U and V vectors must be non-zero and not parallel");
-        auto plane = std::make_unique<PlaneSurface>(Point3D(origin_x, origin_y, origin_z), uVector.normalized(),
+        const Point3D origin(origin_x, origin_y, origin_z);
+        if (const auto refusal = orn::geometry::planeRefusal(origin, uVector, vVector, uExtent, vExtent))
+            return fail(TOLVANE_ERROR_INVALID_ARGUMENT, *refusal);
+        auto plane = std::make_unique<PlaneSurface>(origin, uVector.normalized(),
                                                     vVector.normalized(), uExtent, vExtent);
         orn::foundation::debugLog() << "🔧 CREATE_PLANE: Created PlaneSurface with uExtent=" << uExtent
                                     << ", vExtent=" << vExtent << std::endl;

@@ -96,12 +96,23 @@ std::optional<std::string> offsetRefusal(const OffsetSurface& offset)
 
 } // namespace
 
-std::optional<std::string> planeRefusal(const Vector3D& uAxis, const Vector3D& vAxis, double uExtent, double vExtent)
+std::optional<std::string> planeRefusal(const Point3D& origin, const Vector3D& uAxis, const Vector3D& vAxis,
+                                        double uExtent, double vExtent)
 {
     const double uLength = uAxis.magnitude();
     const double vLength = vAxis.magnitude();
-    if (!(uExtent >= kZeroLength) || !(vExtent >= kZeroLength) || !(uLength >= kZeroLength) ||
-        !(vLength >= kZeroLength) || !(uAxis.cross(vAxis).magnitude() >= kZeroLength * uLength * vLength)) {
+    if (!(uLength > 0.0) || !(vLength > 0.0) || !std::isfinite(uLength) || !std::isfinite(vLength)) {
+        return "Plane U and V vectors must be non-zero and not parallel";
+    }
+    // The extents are lengths: there when the plane's own coordinates resolve them, at any size
+    // and placement. The sine between the sides has no unit and keeps kZeroLength.
+    foundation::BoundingBox corners;
+    corners.addPoint(origin);
+    corners.addPoint(origin + uAxis * (uExtent / uLength));
+    corners.addPoint(origin + vAxis * (vExtent / vLength));
+    const double rounding = foundation::coordinateRounding(corners);
+    if (!(uExtent > rounding) || !(vExtent > rounding) ||
+        !(uAxis.cross(vAxis).magnitude() >= kZeroLength * uLength * vLength)) {
         return "Plane U and V vectors must be non-zero and not parallel";
     }
     return std::nullopt;
@@ -123,7 +134,7 @@ std::optional<std::string> frameRefusal(const analytic::Frame& frame, const std:
 std::optional<std::string> surfaceRefusal(const Surface& surface)
 {
     if (const auto* plane = dynamic_cast<const PlaneSurface*>(&surface)) {
-        return planeRefusal(plane->getUAxis(), plane->getVAxis(), plane->getUExtent(), plane->getVExtent());
+        return planeRefusal(plane->getOrigin(), plane->getUAxis(), plane->getVAxis(), plane->getUExtent(), plane->getVExtent());
     }
     if (const auto* sphere = dynamic_cast<const SphereSurface*>(&surface)) {
         return sphereRefusal(*sphere);

@@ -19,9 +19,10 @@ namespace analytic {
 struct Frame;
 }
 
-// U and V as the plane holds them: directions of some length that are not parallel, with
-// extents (the lengths of the vectors the plane was made from) of some size.
-std::optional<std::string> planeRefusal(const Vector3D& uAxis, const Vector3D& vAxis, double uExtent, double vExtent);
+// U and V as the plane holds them: directions that are not parallel, with extents (the lengths
+// of the vectors the plane was made from) that the plane's coordinates resolve.
+std::optional<std::string> planeRefusal(const Point3D& origin, const Vector3D& uAxis, const Vector3D& vAxis,
+                                        double uExtent, double vExtent);
 
 // Unit directions, each perpendicular to the others, within rounding.
 std::optional<std::string> frameRefusal(const analytic::Frame& frame, const std::string& what);
