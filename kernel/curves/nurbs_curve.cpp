@@ -2,6 +2,7 @@
 
 #include "curves/bspline_curve.h"
 #include "curves/normal_offset.h"
+#include "foundation/model_size.h"
 #include "foundation/rational_weights.h"
 
 #include <algorithm>
@@ -133,7 +134,10 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
     const double endParameter = atStart ? interval.start : interval.end;
     const CurveEvaluation e = evaluateDerivatives(endParameter, 2);
     const double speed = e.derivatives[0].magnitude();
-    if (!e.valid || speed < 1e-4) {
+    // An end that moves by less over the whole range than rounding of the curve's coordinates
+    // leaves has no direction to carry on in; any speed above that, at any size, has one.
+    const foundation::BoundingBox box = getBoundingBox();
+    if (!e.valid || !(speed * interval.length() > foundation::coordinateRounding(box))) {
         return nullptr;
     }
     const Vector3D tangent = e.derivatives[0] / speed;
@@ -179,7 +183,8 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
     auto result = fromHomogeneous(joined);
 
     if (continuity != 0) {
-        if (auto smoother = result->removeKnot(endParameter, 1e-6)) {
+        // The junction knot goes where the joined curve stays within a millionth of its size.
+        if (auto smoother = result->removeKnot(endParameter, 1e-6 * foundation::largestExtent(box))) {
             return smoother;
         }
     }
