@@ -5,6 +5,7 @@
 #include "curves/curve_utilities.h"
 #include "curves/normal_offset.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/model_size.h"
 
 #include <cmath>
 #include <limits>
@@ -20,17 +21,23 @@ using foundation::Vector3D;
 
 namespace {
 
-constexpr double kMinimumDistance = 1e-4;
 constexpr double kDefaultNurbsTolerance = 1e-6;
 constexpr int kNormalOffset = 0;
 constexpr int kDirectionalOffset = 1;
+
+// Any distance the base's own coordinates can resolve is an offset, at any size; the interface
+// keeps its documented minimum itself.
+bool resolvableDistance(const Curve& base, double distance)
+{
+    return std::isfinite(distance) && std::abs(distance) > foundation::coordinateRounding(base.getBoundingBox());
+}
 
 void checkConstruction(const std::shared_ptr<Curve>& base, double distance)
 {
     if (!base || !base->isValid()) {
         throw std::invalid_argument("OffsetCurve: Invalid base curve provided");
     }
-    if (!(std::abs(distance) >= kMinimumDistance) || !std::isfinite(distance)) {
+    if (!resolvableDistance(*base, distance)) {
         throw std::invalid_argument("OffsetCurve: Offset distance too small");
     }
 }
@@ -51,7 +58,8 @@ OffsetCurve::OffsetCurve(std::shared_ptr<Curve> base, double distance, const Vec
       offsetDirection(direction.normalized())
 {
     checkConstruction(baseCurve, distance);
-    if (!direction.asVector().allFinite() || direction.magnitude() < kMinimumDistance) {
+    // Only the direction counts, so any vector that normalises names one.
+    if (!offsetDirection.asVector().allFinite() || !(direction.magnitude() > 0.0)) {
         throw std::invalid_argument("OffsetCurve: Invalid offset direction vector");
     }
 }
@@ -79,8 +87,9 @@ std::unique_ptr<Curve> OffsetCurve::clone() const { return withBase(baseCurve, o
 
 bool OffsetCurve::validateOffsetParameters() const
 {
-    return baseCurve && baseCurve->isValid() && std::abs(offsetDistance) >= kMinimumDistance &&
-           (offsetType != kDirectionalOffset || offsetDirection.magnitude() >= kMinimumDistance);
+    // The stored direction is a unit vector.
+    return baseCurve && baseCurve->isValid() && resolvableDistance(*baseCurve, offsetDistance) &&
+           (offsetType != kDirectionalOffset || offsetDirection.magnitude() > 0.5);
 }
 
 bool OffsetCurve::isValid() const { return validateOffsetParameters(); }

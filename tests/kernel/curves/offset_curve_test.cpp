@@ -98,9 +98,15 @@ TEST(OffsetCurveTest, ConstructionChecks)
         }
         return std::string();
     };
-    EXPECT_EQ(message([&] { OffsetCurve(line, 5e-5); }), "OffsetCurve: Offset distance too small");
-    EXPECT_EQ(message([&] { OffsetCurve(line, 1.0, Vector3D(0, 0, 1e-5)); }),
+    // Too small is below what the base's coordinates resolve (some 1.4e-14 on this unit line), not
+    // a fixed figure: a short distance or a short direction vector is an offset like any other.
+    EXPECT_EQ(message([&] { OffsetCurve(line, 1e-15); }), "OffsetCurve: Offset distance too small");
+    EXPECT_EQ(message([&] { OffsetCurve(line, 0.0); }), "OffsetCurve: Offset distance too small");
+    EXPECT_EQ(message([&] { OffsetCurve(line, 1.0, Vector3D(0, 0, 0)); }),
               "OffsetCurve: Invalid offset direction vector");
+    EXPECT_EQ(message([&] { OffsetCurve(line, 5e-5); }), "");
+    EXPECT_EQ(message([&] { OffsetCurve(line, 1.0, Vector3D(0, 0, 1e-5)); }), "");
+    EXPECT_TRUE(OffsetCurve(line, 5e-5).isValid());
     EXPECT_EQ(message([&] { OffsetCurve(nullptr, 1.0); }), "OffsetCurve: Invalid base curve provided");
 }
 
