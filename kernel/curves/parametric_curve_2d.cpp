@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orn::geometry {
 
@@ -11,7 +12,6 @@ using foundation::Point2D;
 
 namespace {
 
-constexpr double kMinimumSpeed = 1e-4;
 constexpr int kMaxRefinementDepth = 20;
 
 // Distance from m to the segment a-b (to a when the segment has no length).
@@ -30,21 +30,34 @@ double distanceToChord(const Point2D& a, const Point2D& b, const Point2D& m)
 
 bool ParametricCurve2D::isValidParameter(double t) const { return getParameterInterval().contains(t); }
 
+// A speed below what rounding of the curve's coordinates leaves of a derivative over its parameter
+// range is no speed: its direction is noise. The coordinates, not a fixed figure, set it, so a
+// curve in a tiny parameter patch keeps its tangents.
+bool ParametricCurve2D::hasSpeed(double t, double speed) const
+{
+    const ParameterInterval2D range = getParameterInterval();
+    double farthest = evaluate(t).asVector().cwiseAbs().maxCoeff();
+    for (const double end : {range.start, range.end})
+        farthest = std::max(farthest, evaluate(end).asVector().cwiseAbs().maxCoeff());
+    const double span = range.end - range.start;
+    return speed * span > 64.0 * std::numeric_limits<double>::epsilon() * farthest;
+}
+
 double ParametricCurve2D::getTangentMagnitude(double t) const { return evaluateDerivative(t).norm(); }
 
 UVVector ParametricCurve2D::getUnitTangent(double t) const
 {
     const UVVector d = evaluateDerivative(t);
     const double speed = d.norm();
-    return speed > kMinimumSpeed ? UVVector(d / speed) : UVVector::Zero();
+    return hasSpeed(t, speed) ? UVVector(d / speed) : UVVector::Zero();
 }
 
 double ParametricCurve2D::getCurvature(double t) const
 {
     const UVVector d1 = evaluateDerivative(t);
     const UVVector d2 = evaluateSecondDerivative(t);
-    const double q = std::pow(d1.dot(d1), 1.5);
-    return q > kMinimumSpeed ? std::abs(d1.x() * d2.y() - d1.y() * d2.x()) / q : 0.0;
+    const double speed = d1.norm();
+    return hasSpeed(t, speed) ? std::abs(d1.x() * d2.y() - d1.y() * d2.x()) / (speed * speed * speed) : 0.0;
 }
 
 double ParametricCurve2D::getArcLength(double t0, double t1) const

@@ -41,7 +41,7 @@ public:
     virtual std::vector<UVVector> evaluateAll(double t, int order) const = 0;
 
     virtual double getTangentMagnitude(double t) const;
-    // Zero vector where the speed is 1e-4 or less.
+    // Zero vector where the speed is lost in the rounding of the curve's coordinates.
     virtual UVVector getUnitTangent(double t) const;
     // Unsigned; 0 where the speed is too small to tell.
     virtual double getCurvature(double t) const;
@@ -62,6 +62,8 @@ public:
     virtual bool isWithinUVBounds(double uMin, double uMax, double vMin, double vMax) const;
 
 protected:
+    // Whether `speed`, that of the curve at t, stands above the rounding of its coordinates.
+    bool hasSpeed(double t, double speed) const;
     // Starts from `initialCount` uniform samples and halves every interval whose midpoint lies
     // farther than tolerance from its chord.
     std::vector<foundation::Point2D> chordRefinedTessellation(double tolerance, int initialCount) const;
