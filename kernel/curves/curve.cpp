@@ -35,7 +35,8 @@ constexpr double kPieceTolerance = 1e-12;
 constexpr int kMaxHalvings = 40;
 
 // The unit normal of the one plane that holds every point, turned toward +z (toward +y, then +x,
-// for planes that contain the z direction); empty when the points leave every plane.
+// for planes that contain the z direction); empty when the points leave every plane or lie on
+// one line.
 std::optional<Eigen::Vector3d> commonPlaneNormal(const std::vector<Eigen::Vector3d>& points)
 {
     if (points.empty()) {
@@ -54,11 +55,26 @@ std::optional<Eigen::Vector3d> commonPlaneNormal(const std::vector<Eigen::Vector
     }
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(scatter);
     Eigen::Vector3d normal = solver.eigenvectors().col(0).normalized();
-    const double tolerance = 1e-9 * std::max(1.0, extent);
+    const Eigen::Vector3d along = solver.eigenvectors().col(2).normalized();
+    // On the plane to a share of the points' own extent, or to what rounding of their coordinates
+    // leaves where that is coarser: the same test at every size and placement.
+    double farthest = 0.0;
     for (const auto& point : points) {
-        if (std::abs((point - centroid).dot(normal)) > tolerance) {
+        farthest = std::max(farthest, point.cwiseAbs().maxCoeff());
+    }
+    const double tolerance = std::max(1e-9 * extent, 64.0 * std::numeric_limits<double>::epsilon() * farthest);
+    bool collinear = true;
+    for (const auto& point : points) {
+        const Eigen::Vector3d offset = point - centroid;
+        if (std::abs(offset.dot(normal)) > tolerance) {
             return std::nullopt;
         }
+        collinear = collinear && (offset - along * offset.dot(along)).norm() <= tolerance;
+    }
+    // Points on one line lie in every plane through it: there is no one plane, and the
+    // eigenvector across the line would be whichever direction rounding picked.
+    if (collinear) {
+        return std::nullopt;
     }
     constexpr double kAxisZero = 1e-12;
     const double leading = std::abs(normal.z()) > kAxisZero   ? normal.z()

@@ -74,7 +74,7 @@ public:
     virtual double getTotalLength() const;
     // The unit normal of the one plane that holds the whole curve, turned toward +z (toward +y,
     // then +x, for planes that contain the z direction), judged by a dense sample of the curve's
-    // points; empty when the curve leaves every plane.
+    // points; empty when the curve leaves every plane or is straight (it lies in them all).
     virtual std::optional<Eigen::Vector3d> planeNormal() const;
 
     // Shape-changing operations leave this curve unchanged and return a new one; an empty

@@ -1,6 +1,7 @@
 // Evaluating stored curves at their own parameters and sampling them for display.
 
 #include "curves/curve.h"
+#include "foundation/model_size.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
 
@@ -171,9 +172,24 @@ Eigen::Vector3d straightNormal(const Eigen::Vector3d& tangent, const std::option
 {
     if (plane)
         return tangent.cross(*plane).normalized();
+    // The first of the axes least aligned with the tangent, ties read to rounding, so that a
+    // tangent with two equal components keeps one normal whatever its last bits are.
+    const Eigen::Vector3d aligned = tangent.cwiseAbs();
+    const double least = aligned.minCoeff();
     Eigen::Index axis = 0;
-    tangent.cwiseAbs().minCoeff(&axis);
+    while (aligned[axis] > least + 1e-12)
+        ++axis;
     return tangent.cross(Eigen::Vector3d::Unit(axis)).normalized();
+}
+
+// Whether the curve bends at a point by less than its coordinates can show: over the curve's
+// extent L a bend of curvature k leaves its chord by k L² / 8, and below the rounding of the
+// coordinates that is no bend (a second derivative of noise alone gives such a curvature).
+bool bendsBelowRounding(const orn::geometry::Curve& curve, double curvature)
+{
+    const orn::foundation::BoundingBox box = curve.getBoundingBox();
+    const double extent = orn::foundation::largestExtent(box);
+    return curvature * extent * extent / 8.0 <= orn::foundation::coordinateRounding(box);
 }
 
 } // namespace
@@ -219,8 +235,10 @@ TOLVANE_API int evaluate_curve_curvature(int curve_handle, double t, double* pos
         const Eigen::Vector3d unitTangent = first / speed;
         const Eigen::Vector3d turn = first.cross(second);
         const auto plane = curve->planeNormal();
-        // A turn below rounding of the two derivatives is a straight stretch: exactly 0.
-        const bool straight = turn.norm() <= 1e-12 * speed * second.norm();
+        // A turn below rounding of the two derivatives, or a bend the curve's coordinates cannot
+        // show, is a straight stretch: exactly 0.
+        const bool straight = turn.norm() <= 1e-12 * speed * second.norm() ||
+                              bendsBelowRounding(*curve, turn.norm() / (speed * speed * speed));
         double kappa = 0.0;
         Eigen::Vector3d outward = straightNormal(unitTangent, plane);
         if (!straight) {
