@@ -128,22 +128,61 @@ std::pair<double, double> Surface::get_v_range() const
     return {d.vMin, d.vMax};
 }
 
-double Surface::getGaussianCurvature(double u, double v) const
+namespace {
+
+// How far in from a collapsed side, as a share of the parameter range, the curvature is read.
+constexpr double kPoleStep = 1e-3;
+
+// At a side collapsed into one point (a pole) one partial is rounding noise, and fundamental
+// forms built on it divide by its square: the curvatures there would be noise of any size. They
+// are the limit from inside instead: read one and two steps in across the collapsed side and
+// carried back to it (Richardson), which leaves an error of the step's square and reads the same
+// at every size.
+SurfaceCurvature curvatureAt(const Surface& surface, double u, double v)
 {
-    return computeCurvature(evaluateDerivatives(u, v, 2)).gaussian;
+    const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
+    const double su = e.du.magnitude();
+    const double sv = e.dv.magnitude();
+    const bool uCollapsed = !(su > kCollapsedNormalRatio * sv) && sv > 0.0;
+    const bool vCollapsed = !(sv > kCollapsedNormalRatio * su) && su > 0.0;
+    if (!e.valid || (!uCollapsed && !vCollapsed)) {
+        return computeCurvature(e);
+    }
+    const ParameterDomain d = surface.getParameterDomain();
+    const auto inward = [](double t, double low, double high) {
+        const double step = kPoleStep * (high - low);
+        return t > 0.5 * (low + high) ? -step : step;
+    };
+    const double stepU = vCollapsed ? inward(u, d.uMin, d.uMax) : 0.0;
+    const double stepV = uCollapsed ? inward(v, d.vMin, d.vMax) : 0.0;
+    const SurfaceCurvature near = computeCurvature(surface.evaluateDerivatives(u + stepU, v + stepV, 2));
+    const SurfaceCurvature farther = computeCurvature(surface.evaluateDerivatives(u + 2 * stepU, v + 2 * stepV, 2));
+    if (!near.valid || !farther.valid) {
+        return computeCurvature(e);
+    }
+    SurfaceCurvature limit = near;
+    limit.gaussian = 2.0 * near.gaussian - farther.gaussian;
+    limit.mean = 2.0 * near.mean - farther.mean;
+    limit.k1 = 2.0 * near.k1 - farther.k1;
+    limit.k2 = 2.0 * near.k2 - farther.k2;
+    return limit;
 }
 
-double Surface::getMeanCurvature(double u, double v) const { return computeCurvature(evaluateDerivatives(u, v, 2)).mean; }
+} // namespace
+
+double Surface::getGaussianCurvature(double u, double v) const { return curvatureAt(*this, u, v).gaussian; }
+
+double Surface::getMeanCurvature(double u, double v) const { return curvatureAt(*this, u, v).mean; }
 
 std::pair<double, double> Surface::getPrincipalCurvatures(double u, double v) const
 {
-    const SurfaceCurvature c = computeCurvature(evaluateDerivatives(u, v, 2));
+    const SurfaceCurvature c = curvatureAt(*this, u, v);
     return {c.k1, c.k2};
 }
 
 std::pair<Vector3D, Vector3D> Surface::getPrincipalDirections(double u, double v) const
 {
-    const SurfaceCurvature c = computeCurvature(evaluateDerivatives(u, v, 2));
+    const SurfaceCurvature c = curvatureAt(*this, u, v);
     return {c.direction1, c.direction2};
 }
 
