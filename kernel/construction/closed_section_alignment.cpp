@@ -1,13 +1,15 @@
 #include "construction/closed_section_alignment.h"
 
 #include "curves/circle_curve.h"
-#include "foundation/golden_section.h"
+#include "foundation/closest_parameter.h"
+#include "foundation/model_size.h"
 
 #include <Eigen/Geometry>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
+#include <vector>
 
 namespace orn::geometry {
 
@@ -16,11 +18,10 @@ namespace spline = foundation::spline;
 namespace {
 
 // Samples along a loop: enough that the nearest sample lies in the valley of the nearest point
-// for loops of ordinary waviness, which the golden sections then settle; and for the way a loop
+// for loops of ordinary waviness, which Newton's method then settles; and for the way a loop
 // turns, which only its sign is read from.
 constexpr int kLoopSamples = 256;
 constexpr int kAreaSamples = 64;
-constexpr int kNearestRefinements = 80;
 
 double domainStart(const spline::HCurve& c) { return c.knots[c.degree]; }
 double domainEnd(const spline::HCurve& c) { return c.knots[c.knots.size() - c.degree - 1]; }
@@ -43,39 +44,25 @@ Eigen::Vector3d areaVector(const spline::HCurve& c, const Eigen::Vector3d& centr
     return area;
 }
 
-// The parameter of the loop's point nearest to target: the nearest sample, settled by golden
-// sections between its neighbours (on both sides of the seam when it is an end).
+// The parameter of the loop's point nearest to target: the nearest sample, polished by Newton's
+// method on the distance's derivative (C - q)·C' = 0, which settles it to the rounding of the
+// coordinates. Golden sections on the distance alone would fix it only to the square root of that
+// rounding where the nearest distance is not zero, enough to turn a section by noise.
 double nearestParameter(const spline::HCurve& c, const Eigen::Vector3d& target)
 {
-    const auto distance = [&](double t) { return (spline::hcurvePoint(c, t) - target).squaredNorm(); };
-    int best = 0;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (int k = 0; k <= kLoopSamples; ++k) {
-        const double d = distance(loopParameter(c, k));
-        if (d < nearest) {
-            nearest = d;
-            best = k;
-        }
-    }
-    std::pair<double, double> result{loopParameter(c, best), nearest};
-    const auto settle = [&](int from, int to) {
-        const auto found = foundation::goldenSectionMinimum(distance, loopParameter(c, from), loopParameter(c, to),
-                                                            kNearestRefinements);
-        if (found.second < result.second) {
-            result = found;
-        }
+    std::vector<foundation::Point3D> points;
+    std::vector<double> weights;
+    spline::fromHomogeneous(c.points, points, weights);
+    const spline::CurveView view{c.degree, c.knots, points, weights};
+    const auto distance = [&](double t) { return (spline::curvePoint(view, t) - target).norm(); };
+    const auto residual = [&](double t) -> std::optional<foundation::ClosestPointResidual> {
+        Eigen::Vector3d d[3];
+        spline::curveDerivatives(view, t, 2, d);
+        const Eigen::Vector3d offset = d[0] - target;
+        return foundation::ClosestPointResidual{offset.dot(d[1]), d[1].squaredNorm() + offset.dot(d[2])};
     };
-    if (best > 0) {
-        settle(best - 1, std::min(best + 1, kLoopSamples));
-    }
-    if (best < kLoopSamples) {
-        settle(std::max(best - 1, 0), best + 1);
-    }
-    if (best == 0 || best == kLoopSamples) {
-        settle(0, 1);
-        settle(kLoopSamples - 1, kLoopSamples);
-    }
-    return result.first;
+    return foundation::closestParameterOnInterval(domainStart(c), domainEnd(c), kLoopSamples + 1, true, distance,
+                                                  residual);
 }
 
 // The circle's form turned about its axis through its centre so that it starts at `start`.
@@ -115,6 +102,16 @@ spline::HCurve restartLoop(const spline::HCurve& c, double t)
     return joined;
 }
 
+// Whether the section's ends meet, to a share of its own size: a fixed gap would make every section
+// smaller than it a loop.
+bool isLoop(const Curve& section)
+{
+    constexpr double kGapShare = 1e-4;
+    const ParameterInterval interval = section.getParameterInterval();
+    const double gap = section.evaluate(interval.start).distanceTo(section.evaluate(interval.end));
+    return gap <= kGapShare * foundation::largestExtent(section.getBoundingBox());
+}
+
 void startNear(spline::HCurve& c, const Curve& curve, const Eigen::Vector3d& target)
 {
     const double t = nearestParameter(c, target);
@@ -135,10 +132,9 @@ void startNear(spline::HCurve& c, const Curve& curve, const Eigen::Vector3d& tar
 void alignClosedSections(std::vector<spline::HCurve>& forms, const std::vector<const Curve*>& curves,
                          const std::vector<Eigen::Vector3d>& centroids)
 {
-    const foundation::ToleranceContext tolerance;
     Eigen::Vector3d before = areaVector(forms.front(), centroids.front());
     for (std::size_t k = 1; k < forms.size(); ++k) {
-        if (!curves[k - 1]->isClosed(tolerance) || !curves[k]->isClosed(tolerance)) {
+        if (!isLoop(*curves[k - 1]) || !isLoop(*curves[k])) {
             before = areaVector(forms[k], centroids[k]);
             continue;
         }
