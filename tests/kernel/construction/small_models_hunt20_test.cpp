@@ -215,8 +215,6 @@ const std::vector<Uv> kInner = {{0.2, 0.3}, {0.55, 0.5}, {0.8, 0.75}};
 struct Model {
     std::string name;
     std::function<Reading(const Placement&, const orn::geometry::Surface* (*)(int))> read;
-    double smallest = 1e-6; // the smallest size at which the case holds (below: a wrong case)
-    bool holds = true;      // false: a wrong case at every size, kept disabled
 };
 
 std::vector<Model> models()
@@ -224,12 +222,6 @@ std::vector<Model> models()
     using Store = const orn::geometry::Surface* (*)(int);
     const Vec3 tilt = Vec3(0.3, -0.4, 0.866).normalized();
     return {
-        // Wrong: the curvature record's normal of a straight line is read from rounding noise.
-        // evaluate_curve_curvature takes straightNormal(tangent, planeNormal()), and
-        // Curve::planeNormal (commonPlaneNormal) returns for collinear samples the eigenvector of a
-        // double zero eigenvalue of their scatter, any direction across the line that rounding
-        // picks: (0, -0.707, -0.707) at unit size, (-0.647, -0.539, 0.539) at 1e-6 and far out at
-        // 1e-6, 1e-4 and 1 (a difference of 1.414). Main gives the same figures.
         {"Line",
          [](const Placement& p, Store) {
              Reading r;
@@ -237,7 +229,7 @@ std::vector<Model> models()
              const Vec3 t = Vec3(1.0, -0.6, 0.6).normalized();
              readCurve(r, p, c, {0.0, 0.4, 1.0}, [t](const Vec3&) -> Vec3 { return t; });
              return r;
-         }, 1e-6, false},
+         }},
         {"TiltedArc",
          [tilt](const Placement& p, Store) {
              Reading r;
@@ -276,10 +268,6 @@ std::vector<Model> models()
                        [](const Vec3& q) -> Vec3 { return Vec3(0, 0, 1).cross(q).normalized(); });
              return r;
          }},
-        // Wrong at 1e-6: the curvature comes signed, -1.1646 against the unit model's unsigned
-        // 1.1646 (times the size). commonPlaneNormal (curves/curve.cpp) counts points within
-        // 1e-9 · max(1, extent) of a plane as on it: an absolute 1e-9 for curves below unit size,
-        // which the twist of 1e-10 at 1e-6 falls under. Main gives the same figures.
         {"TinyTwistedCubic",
          [](const Placement& p, Store) {
              // Out of every plane by 1e-4 of its size: its curvature is unsigned at every size.
@@ -288,7 +276,7 @@ std::vector<Model> models()
                                         {0, 0, 0, 0, 1, 1, 1, 1}, 3));
              readCurve(r, p, c, {0.2, 0.5, 0.8});
              return r;
-         }, 1e-4},
+         }},
         {"OffsetOfAnArc",
          [tilt](const Placement& p, Store) {
              Reading r;
@@ -297,9 +285,6 @@ std::vector<Model> models()
              readCurve(r, p, c, {0.0, 0.5, 1.0});
              return r;
          }},
-        // Wrong at 1e-6: every extension is refused, -6 "Curve extension not supported for this
-        // curve type". NurbsCurve::extend refuses an end speed below an absolute 1e-4 (here 1.41
-        // times the size, 1.41e-6), and the refusal names no figure. Main gives the same.
         {"NaturalExtensionOfARationalArc",
          [](const Placement& p, Store) {
              Reading r;
@@ -311,15 +296,7 @@ std::vector<Model> models()
                          readCurve(r, p, e, {0.0, 0.5, 1.0});
                  }
              return r;
-         }, 1e-4},
-        // Wrong: refused at 1e-6 as the rational arc above; at every other size the curvature
-        // record's normal at the straight end of the extension comes from rounding noise (angle
-        // errors up to 1.97 in norm: (0.43, -0.90, 0.09) at 1e-4 against (-0.47, 0.82, 0.33) at
-        // unit). The extension there is straight (curvature 5e-15 / size), but
-        // evaluate_curve_curvature's straightness test |C' × C''| <= 1e-12 |C'| |C''| fails when
-        // C'' is itself rounding noise, and the noise's part across C' becomes the normal. The
-        // extension's own normal (getNormal at the end, which the change now uses) is zero there,
-        // as it should be. Main gives the same figures.
+         }},
         {"NaturalExtensionOfAStraightEndedCubic",
          [](const Placement& p, Store) {
              // The last three control points lie on one line: the curve ends straight, its second
@@ -334,7 +311,7 @@ std::vector<Model> models()
                  readCurve(r, p, e, {1.0}, [along](const Vec3&) -> Vec3 { return along; });
              }
              return r;
-         }, 1e-6, false},
+         }},
         {"ArcMeetingALine",
          [](const Placement& p, Store) {
              Reading r;
@@ -378,18 +355,8 @@ std::vector<Model> models()
              }
              return r;
          }},
-        // Wrong at 1e-4 and 1e-6: refused, "Cone is degenerate": ConeSurface::isValid asks for a
-        // radius and height above an absolute 1e-4. Main gives the same.
         {"RationalSpherePoles", [](const Placement& p, Store) { return rationalSphere(p, nullptr); }},
-        // Wrong: the principal curvatures at the poles of the rational net are rounding noise,
-        // k1 = 2.86e17 and k2 = 0 (times the size) at unit size, 1.40e16 and -1.79e16 at 1e-6,
-        // against 1.25 (1 / radius) everywhere else. computeCurvature (surfaces/surface_curvature.cpp)
-        // refuses only partials whose cross product is small beside |Su| |Sv|; at the pole Su is
-        // rounding noise that need not lie along Sv, so the fundamental forms are built with
-        // E ~ 1e-33 and divided by. unitNormal's own test (Su vanishing beside Sv) would flag the
-        // pole. The file is the same on main, whose figures are the same.
-        {"RationalSpherePoleCurvatures", [](const Placement& p, Store stored) { return rationalSphere(p, stored); },
-         1e-6, false},
+        {"RationalSpherePoleCurvatures", [](const Placement& p, Store stored) { return rationalSphere(p, stored); }},
         {"ConeApex",
          [](const Placement& p, Store stored) {
              Reading r;
@@ -404,7 +371,7 @@ std::vector<Model> models()
              if (s > 0)
                  readSurface(r, p, s, {{0.2, 0.5}, {0.6, 1.0}}, generatorNormal, stored(s));
              return r;
-         }, 1.0},
+         }},
         {"TorusOffAxis",
          [tilt](const Placement& p, Store stored) {
              Reading r;
@@ -504,17 +471,6 @@ std::vector<Model> models()
              }
              return r;
          }},
-        // Wrong: the loft is not the unit loft scaled. At the origin its points and derivatives
-        // differ from the unit model's by 1.5e-9 to 6.4e-8 of the size (at 1e-6, 1e-4, 1e4, 1e6);
-        // far out at size 1 and 1e4 by 1.8e-6 to 3.8e-6 of the size. Main gives the same figures
-        // (and at 1e-6 zero normals as well). The first section is met at its own parameter to
-        // 1e-16, the second and third are turned by 3e-9 to 1.7e-8 of their size at the origin
-        // and 1e-6 to 1.1e-5 far out: alignClosedSections starts each circle at its point nearest
-        // the previous start carried over by the centroids, a target 0.4 off the smaller circle.
-        // nearestParameter finds it by golden sections on the squared distance, whose minimum
-        // (0.16, not 0) fixes the parameter only to the square root of the rounding of the
-        // squares, about 1e-8 here and 1e-6 with coordinates a thousand sizes out; that is above
-        // kKnotEpsilon, so startNear turns the circle by the noise.
         {"LoftThroughThreeCircles",
          [](const Placement& p, Store stored) {
              Reading r;
@@ -528,7 +484,7 @@ std::vector<Model> models()
              if (s > 0)
                  readSurface(r, p, s, kInner, nullptr, stored(s));
              return r;
-         }, 1e-6, false},
+         }},
         {"CoonsPatchOfArcsAndLines",
          [](const Placement& p, Store stored) {
              Reading r;
@@ -541,9 +497,6 @@ std::vector<Model> models()
                  readSurface(r, p, s, kInner, nullptr, stored(s));
              return r;
          }},
-        // Wrong at 1e-6: create_surface_plane refuses U and V vectors shorter than an absolute
-        // 1e-4 (kMinAxisLength in interface/surface_creation_api.cpp) with "Plane U and V vectors
-        // must be non-zero and not parallel", which they are not. Main gives the same.
         {"G2BlendBetweenTwoPlanes",
          [](const Placement& p, Store stored) {
              Reading r;
@@ -558,7 +511,7 @@ std::vector<Model> models()
              if (s > 0)
                  readSurface(r, p, s, kInner, nullptr, stored(s));
              return r;
-         }, 1e-4},
+         }},
         {"ExactOffsetOfASphereAtItsPoles",
          [](const Placement& p, Store stored) {
              Reading r;
@@ -667,8 +620,6 @@ TEST_P(SmallModelsHunt20, ReadsAsTheUnitModelScaled)
         EXPECT_TRUE(length == 0.0 || std::abs(length - 1.0) < 1e-12) << "unit model direction " << k;
     }
     for (const Placement& p : placements()) {
-        if (p.size < GetParam().smallest)
-            continue;
         resetRegistries();
         const Reading r = GetParam().read(p, &stored);
         // Rounding far out is that of the coordinates, a thousand sizes away.
@@ -696,31 +647,8 @@ TEST_P(SmallModelsHunt20, ReadsAsTheUnitModelScaled)
     }
 }
 
-// The cases at every size they hold at.
-std::vector<Model> holdingModels()
-{
-    std::vector<Model> out;
-    for (const Model& m : models())
-        if (m.holds)
-            out.push_back(m);
-    return out;
-}
-
-// The wrong cases at every size, with their figures beside them in models().
-std::vector<Model> wrongModels()
-{
-    std::vector<Model> out;
-    for (Model m : models())
-        if (!m.holds || m.smallest > 1e-6) {
-            m.smallest = 1e-6;
-            out.push_back(m);
-        }
-    return out;
-}
-
 std::string modelName(const ::testing::TestParamInfo<Model>& model) { return model.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Models, SmallModelsHunt20, ::testing::ValuesIn(holdingModels()), modelName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_WrongAtSomeSizes, SmallModelsHunt20, ::testing::ValuesIn(wrongModels()), modelName);
+INSTANTIATE_TEST_SUITE_P(Models, SmallModelsHunt20, ::testing::ValuesIn(models()), modelName);
 
 } // namespace
