@@ -277,8 +277,8 @@ HuntNetwork someCurvesReversed(const HuntNetwork& network, HardInputRandom& rand
   std::shuffle(drawn.curves.begin(), drawn.curves.end(), random.engine());
   for (HuntCurve& curve : drawn.curves) {
     if (random.chance(0.5)) curve = reversed(curve);
-    curve.start = labels[static_cast<std::size_t>(curve.start - 1)];
-    curve.end = labels[static_cast<std::size_t>(curve.end - 1)];
+    curve.start = nodeLabel(labels, curve.start);
+    curve.end = nodeLabel(labels, curve.end);
   }
   drawn.name += ", some curves reversed";
   return drawn;

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <numeric>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace tolvane::test_support {
@@ -425,6 +427,13 @@ HuntPlacement huntPlacement(HardInputRandom& random, double most_sizes) {
   return placed;
 }
 
+int nodeLabel(const std::vector<int>& labels, int node) {
+  if (node < 1 || node > static_cast<int>(labels.size()))
+    throw std::out_of_range("node " + std::to_string(node) + " is outside the network's nodes 1.." +
+                            std::to_string(labels.size()));
+  return labels[static_cast<std::size_t>(node - 1)];
+}
+
 DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random, const HuntDrawing& drawing) {
   DrawnNetwork drawn;
   int nodes = 0;
@@ -509,8 +518,8 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
     drawn.curve_ids.push_back(id);
     drawn.points.insert(drawn.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
     drawn.point_counts.push_back(2);
-    drawn.endpoints.push_back(labels[static_cast<std::size_t>(curve.start - 1)]);
-    drawn.endpoints.push_back(labels[static_cast<std::size_t>(curve.end - 1)]);
+    drawn.endpoints.push_back(nodeLabel(labels, curve.start));
+    drawn.endpoints.push_back(nodeLabel(labels, curve.end));
   }
   return drawn;
 }

@@ -99,6 +99,10 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
 
 // A rational quadratic arc about `centre` from a to b (less than half a turn), and the straight
 // line between them, as curves of a network.
+// labels[node - 1]: nodes are numbered from 1. A node number outside the table throws, naming it,
+// so that a miscounted network fails loudly instead of reading past the table.
+int nodeLabel(const std::vector<int>& labels, int node);
+
 HuntCurve huntArc(const Eigen::Vector3d& centre, const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start, int end);
 HuntCurve huntLine(const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start, int end);
 
