@@ -592,4 +592,106 @@ TEST_F(FillHunt21, DISABLED_RbfRefusalsOfATinyOpenLoopNameItsGap)
     }
 }
 
+// A cloud of 12 x 12 points over |x|, |y| <= 0.6 of the monkey saddle with the sheet's normals
+// given at three of its points, the first `flipped` of them turned to point down, at a size and
+// place (the HRBF sheet is a height over the world's x-y plane, so it is moved, not turned).
+struct SaddleCloud {
+    std::vector<double> points;
+    std::vector<double> constraints;
+    Placement place;
+};
+
+SaddleCloud saddleCloud(const Scene& scene, int flipped)
+{
+    SaddleCloud cloud;
+    cloud.place.scale = scene.size;
+    cloud.place.origin = Vec3(1.0, -0.7, 0.4) * scene.out * scene.size;
+    const auto onTheSheet = [](double x, double y) { return Vec3(x, y, x * x * x - 3.0 * x * y * y); };
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            const Vec3 w = world(cloud.place, onTheSheet(-0.6 + 1.2 * i / 11, -0.6 + 1.2 * j / 11));
+            cloud.points.insert(cloud.points.end(), {w.x(), w.y(), w.z()});
+        }
+    const Sheet sheet = monkeySaddle(Vec2::Zero());
+    const Vec2 given[3] = {Vec2(0.1, 0.2), Vec2(-0.3, 0.1), Vec2(0.25, -0.35)};
+    for (int k = 0; k < 3; ++k) {
+        const Vec3 q = onTheSheet(given[k].x(), given[k].y()), w = world(cloud.place, q);
+        const Vec3 n = (k < flipped ? -1.0 : 1.0) * sheet.normal(q);
+        cloud.constraints.insert(cloud.constraints.end(), {w.x(), w.y(), w.z(), n.x(), n.y(), n.z(), 1.0});
+    }
+    return cloud;
+}
+
+int hrbfSheet(SaddleCloud& cloud)
+{
+    return create_hrbf_surface_from_points_and_normals(cloud.points.data(), 144, cloud.constraints.data(), 3, 1);
+}
+
+// How far the stored sheet lies from the monkey saddle over a 31 x 31 grid of its domain, where it
+// stands over the points' box and where it stands beyond it, in the cloud's units.
+struct HrbfOff {
+    double inside = 0.0;
+    double beyond = 0.0;
+};
+
+HrbfOff hrbfOff(const SaddleCloud& cloud, int surface)
+{
+    const Sheet sheet = monkeySaddle(Vec2::Zero());
+    const auto* s = tolvane::test_support::patchSurfaces({surface}).front();
+    const auto d = s->getParameterDomain();
+    HrbfOff off;
+    for (int i = 0; i <= 30; ++i)
+        for (int j = 0; j <= 30; ++j) {
+            const Vec3 q = local(cloud.place, s->evaluate(d.uMin + d.uLength() * i / 30, d.vMin + d.vLength() * j / 30).asVector());
+            double& worst = std::max(std::abs(q.x()), std::abs(q.y())) <= 0.6 ? off.inside : off.beyond;
+            worst = std::max(worst, sheet.off(q));
+        }
+    return off;
+}
+
+// Normals given all up or all down make the same sheet, within the documented 5e-3 of the points'
+// extent (1.7) of the saddle over the points' box (2.5e-3 measured); one or two of the three
+// turned down is a cloud whose normals point both up and down, refused as documented, naming
+// that and storing nothing; at 1e-4, 1 and 1e5, a thousand sizes out.
+TEST_F(FillHunt21, HrbfSheetsOfACloudWhoseNormalsPointEitherWay)
+{
+    for (const Scene& scene : kScenes)
+        for (const int flipped : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(scene.name) + " normals turned " + std::to_string(flipped));
+            SaddleCloud cloud = saddleCloud(scene, flipped);
+            const int before = get_surfaces_count();
+            const int surface = hrbfSheet(cloud);
+            if (flipped == 1 || flipped == 2) {
+                EXPECT_EQ(surface, 0);
+                EXPECT_NE(tolvane_test::lastError().find("point both up and down"), std::string::npos)
+                    << tolvane_test::lastError();
+                EXPECT_EQ(get_surfaces_count(), before);
+                continue;
+            }
+            ASSERT_GT(surface, 0) << tolvane_test::lastError();
+            EXPECT_LE(hrbfOff(cloud, surface).inside, 5e-3 * 1.2 * std::sqrt(2.0));
+        }
+}
+
+// The stored sheet spans the points' box widened by a tenth each way; it should stay within a
+// tenth of the cloud's size of the saddle there (which climbs by 0.32 over that margin), but beyond
+// the box it climbs
+// to z = 14.4 at the corner (-0.72, -0.72), 13.6 off the saddle (which stands at 0.75 there, the
+// cloud's heights within +-0.43), at every size and place, with every normal up or down. Main
+// gives the same. The kernel's own account: beyond the constraints' box "the zero set bends away
+// as it likes" (hrbf_surface_fit.cpp); the net over the margin is held only by the rays' samples
+// there and the smoothing rows, and zeroSetDistance measures the cells within the box only, so
+// nothing bounds or refuses the margin the surface is stored with.
+TEST_F(FillHunt21, DISABLED_HrbfSheetsStayNearTheCloudBeyondThePointsBox)
+{
+    for (const Scene& scene : kScenes)
+        for (const int flipped : {0, 3}) {
+            SCOPED_TRACE(std::string(scene.name) + " normals turned " + std::to_string(flipped));
+            SaddleCloud cloud = saddleCloud(scene, flipped);
+            const int surface = hrbfSheet(cloud);
+            ASSERT_GT(surface, 0) << tolvane_test::lastError();
+            EXPECT_LE(hrbfOff(cloud, surface).beyond, 0.1);
+        }
+}
+
 } // namespace
