@@ -437,12 +437,12 @@ TEST_F(FillHunt21, NeighboursMeetingInALineAtACornerHoldThePatchToTheLoop)
 // the torus's outer side by 1.59e-2 of the size (5.2e-3 unsplit), facing its normals by 0.893
 // (0.987), and off the monkey saddle by 1.44e-2 (4.9e-3), facing by 0.985 (0.999), at every size
 // and place; the sphere, the cylinder and the torus's inner side stay within 3e-4 of their
-// unsplit figures. Main, which this hunt is drawn on, gives the same figures. The interior is the
-// Hermite field's (RBFNSidedPatch::holdToBoundary weighs its Greville heights 1 against the
-// boundary's 1e3), and the field sees only kSurfaceCurveSamples = 4 samples of each curve on a
-// surface with their normals: the split side gives it 8 where the others give 4, and its shape
-// over the hole moves by 1e-2 of the size. At 8 spans the split torus patch stands 1.59e-2 off,
-// at 16 spans 2.1e-3 (1.4e-3 unsplit): the B-spline's spans only smooth what the field gives.
+// unsplit figures. No bound is promised inside the loop; the loop is the same. Main, which this
+// hunt is drawn on, gives the same figures. The interior is the zero set of the Hermite RBF field
+// (RBFNSidedPatch::fitHRBFSurface, read by hrbfHeight; holdToBoundary keeps its Greville heights),
+// fitted through the loop's samples and their normals: the split side gives it samples at other
+// places, and its zero set over the hole moves by 1e-2 of the size. The B-spline's spans only
+// smooth what the field gives (at 16 spans the split torus patch stands 2.1e-3 off, 1.4e-3 unsplit).
 TEST_F(FillHunt21, DISABLED_ASideSplitAtAFlatCornerLeavesThePatchAsItWas)
 {
     for (const Sheet& sheet : kSheets) {
@@ -692,6 +692,81 @@ TEST_F(FillHunt21, DISABLED_HrbfSheetsStayNearTheCloudBeyondThePointsBox)
             ASSERT_GT(surface, 0) << tolvane_test::lastError();
             EXPECT_LE(hrbfOff(cloud, surface).beyond, 0.1);
         }
+}
+
+// The RBF patch of the flat interface over the hole, its curves' continuity all `continuity`,
+// their directions as given (null: all along the loop), 8 x 8 spans, a position tolerance of 1e-3
+// of the size.
+Judged rbfOfTheFlatInterface(const Sheet& sheet, const Placement& place, const Hole& hole, const int* directions,
+                             int continuity)
+{
+    const std::vector<double> handles(hole.edges.begin(), hole.edges.end());
+    const std::vector<int> continuities(handles.size(), continuity);
+    Judged judged;
+    NSidedQualityMetrics metrics{};
+    char error[512] = {};
+    const int code = create_nsided_patch_rbf(handles.data(), int(handles.size()), directions, continuities.data(),
+                                             nullptr, 8, 8, 0.5, 0, 0, 0, kShare * place.scale, 0, 0,
+                                             1e-6 * place.scale, &judged.patch, &metrics, error, sizeof error);
+    EXPECT_EQ(code, 0) << error;
+    if (code == 0)
+        judged.measure = measured(sheet, place, hole, judged.patch);
+    else
+        judged.patch = 0;
+    return judged;
+}
+
+// Two curves on surfaces reversed against the loop, their directions told or not (a loop of
+// curves on surfaces closes without them), give the G1 patch of the loop drawn along: the same
+// figures to 1e-9, held to the loop, at every size and place.
+TEST_F(FillHunt21, CurvesOnSurfacesReversedWithOrWithoutTheirDirectionsGiveOneFill)
+{
+    std::uint64_t seed = 21700;
+    for (const Sheet& sheet : kSheets)
+        for (const Scene& scene : kScenes) {
+            SCOPED_TRACE(std::string(sheet.name) + " " + scene.name);
+            const Placement place = scenePlace(scene, ++seed);
+            const Hole along = sheetHole(sheet, place, {Plain}, false, false);
+            Hole reversed = along;
+            reversed.edges[1] = reverse_curve(reversed.edges[1]);
+            reversed.edges[3] = reverse_curve(reversed.edges[3]);
+            const int told[4] = {1, 0, 1, 0};
+            const Judged plain = rbfOfTheFlatInterface(sheet, place, along, nullptr, 1);
+            for (const int* directions : {static_cast<const int*>(told), static_cast<const int*>(nullptr)}) {
+                SCOPED_TRACE(directions == nullptr ? "directions not told" : "directions told");
+                const Judged j = rbfOfTheFlatInterface(sheet, place, reversed, directions, 1);
+                if (plain.patch <= 0 || j.patch <= 0)
+                    continue;
+                expectHeldToTheLoop(j.measure);
+                EXPECT_NEAR(j.measure.off, plain.measure.off, 1e-9);
+                EXPECT_NEAR(j.measure.gap, plain.measure.gap, 1e-9);
+            }
+        }
+}
+
+// Told the sheet's tangent planes along the loop (G1), the patch should lie no farther from the
+// sheet than the patch told its points only (G0); no bound is promised inside the loop, but the
+// tangent planes are the sheet's. It lies farther: 7.8e-3 of the size off the sphere against
+// 2.3e-3 at G0, 7.9e-3 off the torus's outer side against 6.2e-4, 3.2e-3 off its inner side
+// against 7.8e-4 (the cylinder and the monkey saddle hold: 2.08e-4 against 2.10e-4, 4.9e-3
+// against 1.2e-2), at every size and place, the curves drawn either way. Main gives
+// the same. At G1 the interior is the zero set of the Hermite RBF field (fitHRBFSurface,
+// hrbfHeight), at G0 the thin-plate height field: the zero set of a field in space, not a height
+// of least bending over the plane. Neither the samples per curve (the dialog's 5, 15 or 30:
+// 7.7e-3, 7.8e-3, 9.9e-3 off the sphere; kSurfaceCurveSamples raised from 4 to 15 in a trial
+// not kept: 8.0e-3) nor the stiffness (0 to 1: 7.79e-3 to 7.81e-3) moves it.
+TEST_F(FillHunt21, DISABLED_TangentPlanesAlongTheLoopBringThePatchNoFartherFromTheSheet)
+{
+    for (const Sheet& sheet : kSheets) {
+        SCOPED_TRACE(sheet.name);
+        const Placement place = scenePlace(kScenes[1], 21800);
+        const Hole hole = sheetHole(sheet, place, {Plain}, false, false);
+        const Judged points = rbfOfTheFlatInterface(sheet, place, hole, nullptr, 0);
+        const Judged planes = rbfOfTheFlatInterface(sheet, place, hole, nullptr, 1);
+        if (points.patch > 0 && planes.patch > 0) {
+            EXPECT_LE(planes.measure.off, points.measure.off + kShare);
+        }
+    }
 }
 
 } // namespace
