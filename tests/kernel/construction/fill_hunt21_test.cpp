@@ -769,4 +769,66 @@ TEST_F(FillHunt21, DISABLED_TangentPlanesAlongTheLoopBringThePatchNoFartherFromT
     }
 }
 
+std::string plateError()
+{
+    char text[512] = {};
+    get_plate_last_error(text, sizeof text);
+    return text;
+}
+
+// The right triangle (0, 0), (1, 0), (0, 1) framed by four lines, its long side split at its middle
+// and that corner moved out (convex, `out` > 0) or in by |out| along the side's normal: a frame of
+// four sides with a corner of 180 degrees, or just either side of it. Drawn along or the other way
+// round (the lines listed backwards, each reversed). The G0, G1 and G2 plates and the quad-dominant
+// fill (the loop's Coons patch) are the triangle's region at flat and convex corners, facing one
+// way, on its plane; at the reflex ones the plates are refused as folding, naming where, and the
+// fill names the reflex corner.
+TEST_F(FillHunt21, FourSidedFramesOfAFlatCornerOrOneJustEitherSideOfFlat)
+{
+    std::uint64_t seed = 21900;
+    for (const Scene& scene : kScenes)
+        for (const double out : {-1e-4, 0.0, 1e-4})
+            for (const bool back : {false, true}) {
+                SCOPED_TRACE(std::string(scene.name) + " corner out by " + std::to_string(out) + (back ? " back" : ""));
+                const Placement place = scenePlace(scene, ++seed);
+                const std::vector<Vec2> frame{Vec2(0, 0), Vec2(1, 0), Vec2(0.5, 0.5) + out * Vec2(1, 1).normalized(),
+                                              Vec2(0, 1)};
+                std::vector<int> sides = tolvane::test_support::polygonLines(frame, place);
+                if (back) {
+                    std::reverse(sides.begin(), sides.end());
+                    for (int& side : sides)
+                        side = reverse_curve(side);
+                }
+                const auto outside = tolvane::test_support::outsideOf(frame);
+                const double area = tolvane::test_support::shoelace(frame);
+                const auto expectTheRegion = [&](const tolvane::test_support::FillMeasure& m) {
+                    EXPECT_NEAR(m.area, area, 1e-9);
+                    EXPECT_GT(m.least_facing * m.most_facing, 0.0);
+                    EXPECT_GE(std::min(std::abs(m.least_facing), std::abs(m.most_facing)), 0.999);
+                    EXPECT_LE(m.off, 1e-11);
+                    EXPECT_LE(m.outside, 1e-11);
+                };
+                for (const int order : {0, 1, 2}) {
+                    SCOPED_TRACE("plate G" + std::to_string(order));
+                    PlateSurfaceParams params{{sides[0], sides[1], sides[2], sides[3]}, order, 1e-6 * place.scale, 1e-3,
+                                              50, 1, 3, 1.0};
+                    const int plate = create_enhanced_surface(&params);
+                    if (out < 0.0) {
+                        EXPECT_LT(plate, 0);
+                        EXPECT_NE(plateError().find("folds over itself at (u, v)"), std::string::npos) << plateError();
+                        continue;
+                    }
+                    ASSERT_GT(plate, 0) << plateError();
+                    expectTheRegion(tolvane::test_support::measureFill(place, outside, {plate}, 24));
+                }
+                const auto fill = tolvane::test_support::filled(sides, place, outside, true, 24);
+                if (out < 0.0) {
+                    EXPECT_NE(fill.reason.find("reflex corner"), std::string::npos) << fill.reason;
+                    continue;
+                }
+                ASSERT_EQ(fill.code, 0) << fill.reason;
+                expectTheRegion(fill.measure);
+            }
+}
+
 } // namespace
