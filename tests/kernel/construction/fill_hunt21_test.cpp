@@ -2,12 +2,15 @@
 // outer and inner sides and the monkey saddle z = x³ - 3xy², each side the edge of an exact
 // neighbouring piece of the sheet whose parameter runs against the loop (its edge curve reversed to
 // run along it), whose other parameter runs into the hole (the edge at the piece's far end), or
-// both, so that the neighbours' normals face either way; the loops listed the other way round; one
-// side split where two neighbours meet tangentially (a corner of 180 degrees). At 1e-4 to 1e5, a
-// thousand sizes out, turned. The G1 and G2 RBF patches are judged against the closed-form sheet:
-// their boundary against the loop, their normals along it against the sheet's, their facing over
-// every cell and how far they leave the sheet. Beside them, planar loops with a flat corner or one
-// just either side of flat, and loops open at one node by a few of their documented tolerances.
+// both, so that the neighbours' normals face either way; the loops listed the other way round,
+// curves reversed with and without their directions; one side split where two neighbours meet
+// tangentially (a corner of 180 degrees). At 1e-4 to 1e5, a thousand sizes out, turned. The G0,
+// G1 and G2 RBF patches are judged against the closed-form sheet: their boundary against the loop,
+// their normals along it against the sheet's, their facing over every cell over the hole and how
+// far they leave the sheet. Beside them: planar loops and four-sided frames with a flat corner or
+// one just either side of flat for the fans, corner quads and plates; loops open at one node by
+// just less or just more than their documented tolerance; HRBF sheets of a cloud whose normals
+// point up, down or both ways.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -377,7 +380,7 @@ void expectHeldToTheLoop(const SheetMeasure& m)
 
 // The patch's interior is its field's, held by nothing but the loop: over these holes, 0.6 of the
 // sheet's size across or less, it stays within 1e-2 of the size of the sheet (measured 2.1e-4 on
-// the cylinder to 7.8e-3 on the sphere, whose quartic part the fill does not follow) and within
+// the cylinder to 7.8e-3 on the sphere, whose quartic terms the fill does not follow) and within
 // 18 degrees of its normals (0.98 at least measured).
 void expectNearTheSheet(const SheetMeasure& m)
 {
@@ -573,7 +576,7 @@ TEST_F(FillHunt21, LoopsOpenAtOneNodeJustInsideTheToleranceAreMadeJustOutsideRef
         }
 }
 
-// The RBF check's issues, and the patch's refusal, name the gap and the tolerance in fixed
+// The RBF check's account, and the patch's refusal, name the gap and the tolerance in fixed
 // notation of six decimals: at 1e-4 (a thousand sizes out) the loop open by 1.1e-9 is "not closed
 // (max gap: 0.000000)", its gap "(0.000000) exceeds tolerance (0.000000)", figures that are not
 // the gap (at the unit size "0.000011", two figures; at 1e5 "1.100000"). Main gives the same: the
@@ -829,6 +832,42 @@ TEST_F(FillHunt21, FourSidedFramesOfAFlatCornerOrOneJustEitherSideOfFlat)
                 ASSERT_EQ(fill.code, 0) << fill.reason;
                 expectTheRegion(fill.measure);
             }
+}
+
+// The cylinder's hole with its east neighbour's edge starting `open` (in the cylinder's units)
+// up the axis from the south edge's end: the loop open there by exactly that.
+Hole openCylinderHole(const Placement& place, double open)
+{
+    const Sheet& cylinder = kSheets[1];
+    Hole hole{{}, squareSides(cylinder, false)};
+    hole.sides[1].from += open;
+    for (const Side& side : hole.sides)
+        hole.edges.push_back(neighbourEdge(cylinder, place, side, Plain));
+    return hole;
+}
+
+// Open by 0.9 of the tolerance (1e-5 of the size) the loop of curves on surfaces is closed by
+// validate_cos_boundary_loop, by 1.1 or 5 it is not; the RBF check, which closes a loop of curves
+// on surfaces whatever its gaps, finds it valid and reports the gap; the G1 patch is made at
+// every opening, held to each curve and the cylinder's tangent planes.
+TEST_F(FillHunt21, LoopsOfCurvesOnSurfacesOpenJustInsideOrOutsideTheirTolerance)
+{
+    std::uint64_t seed = 22000;
+    for (const Scene& scene : kScenes)
+        for (const double k : {0.9, 1.1, 5.0}) {
+            SCOPED_TRACE(std::string(scene.name) + " open by " + std::to_string(k));
+            const Placement place = scenePlace(scene, ++seed);
+            const double tolerance = 1e-5 * place.scale;
+            const Hole hole = openCylinderHole(place, k * 1e-5);
+            std::vector<int> edges = hole.edges;
+            EXPECT_EQ(validate_cos_boundary_loop(edges.data(), 4, tolerance), k < 1.0 ? 1 : 0);
+            const auto check = tolvane::test_support::rbfChecked(edges, tolerance);
+            EXPECT_EQ(check.valid, 1) << check.issues;
+            EXPECT_NEAR(check.gap, k * tolerance, 1e-6 * tolerance);
+            const Judged j = rbfOverTheHole(kSheets[1], place, hole, 1);
+            if (j.patch > 0)
+                expectHeldToTheLoop(j.measure);
+        }
 }
 
 } // namespace
