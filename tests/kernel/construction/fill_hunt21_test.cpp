@@ -439,7 +439,7 @@ TEST_F(FillHunt21, NeighboursMeetingInALineAtACornerHoldThePatchToTheLoop)
 // Split so, the hole and its neighbours are what they were, but the patch's interior is not: off
 // the torus's outer side by 1.59e-2 of the size (5.2e-3 unsplit), facing its normals by 0.893
 // (0.987), and off the monkey saddle by 1.44e-2 (4.9e-3), facing by 0.985 (0.999), at every size
-// and place; the sphere, the cylinder and the torus's inner side stay within 3e-4 of their
+// and place; the sphere, the cylinder and the torus's inner side stay within 4e-4 of their
 // unsplit figures. No bound is promised inside the loop; the loop is the same. Main, which this
 // hunt is drawn on, gives the same figures. The interior is the zero set of the Hermite RBF field
 // (RBFNSidedPatch::fitHRBFSurface, read by hrbfHeight; holdToBoundary keeps its Greville heights),
