@@ -623,11 +623,12 @@ std::vector<Case> cases()
     return c;
 }
 
-// Wrong cases, kept to be mended; the figures are main's (this file adds no kernel change). Where
-// a sound network is refused, checkSeams (multi_patch_surface.cpp) holds every seam's curvature
-// jump to kSeamCurvatureJump over the whole network's size: a seam of faces a hundredth to a
-// thousandth of it is held to that much less at its own size, which its patches' curvatures, read
-// by differences at their own small steps, miss.
+// Wrong cases, kept to be mended; the figures are main's (this file adds no kernel change). Every
+// refusal here comes from checkSeams (multi_patch_surface.cpp), which holds each seam's curvature
+// jump to kSeamCurvatureJump over the whole network's size: a small piece beside a large one is
+// refused for a jump that at its own size is nothing (alone it is made), while along a side far
+// shorter than the others of its face (a graded grid's sliver, the faces about a fine block) the
+// patches miss each other's curvature in earnest, more as the side shrinks.
 std::vector<Case> wrongCases()
 {
     std::vector<Case> c;
@@ -681,6 +682,15 @@ std::vector<Case> wrongCases()
     c.push_back({"FineBlockOnSaddleThree", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.8), placed(19, 1, false)); }});
     c.push_back({"FineBlockOnSaddleFarOut", [] { return one(fineBlockInCoarse(4, 1e-3), saddle(0.8), placed(19, 1e3, true)); }, 4, true});
     c.push_back({"FineBlockOnCubicSmall", [] { return one(fineBlockInCoarse(6, 1e-3), cubicHeight(0.6), placed(20, 1e-4, false)); }});
+    // Refused with a block a tenth wide too: the saddle's 3 × 3 block meets the faces about it with
+    // curvatures 0.056 (block 1e-1), 0.859 (1e-2) and 3.12 (1e-3) times the network's size apart
+    // along the block's side, near its end: growing as the coarse face's side along the block
+    // shrinks against its others, far past what the points' rounding reads. On the plane the same
+    // block is made, yet two of its cells (one each in the six-sided faces beside the block's
+    // 1e-3 sides, at 4 and 8 cells a side) face against the rest of their patch; a 4 × 4 block on
+    // the plane turns none.
+    c.push_back({"FineBlockOnSaddleTenth", [] { return one(fineBlockInCoarse(3, 1e-1), saddle(0.8), placed(19, 1, false)); }});
+    c.push_back({"FineBlockOnPlane", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.0), placed(19, 1, false)); }});
     return c;
 }
 
