@@ -552,7 +552,7 @@ class MultiPatchHunt91 : public tolvane_test::RegistryTest, public testing::With
 
 // Made, every patch on its sheet at its own size as the hunts judge a network at its: within 3e-3
 // of its extent and 0.08 rad of the sheet's normal, no cell turned; along every curve the patches
-// bordering it there, within 1e-9 of their extent (past the rounding far out), their normals
+// bordering it there, within 1e-9 of their extent, their normals
 // within 1e-4 rad of each other and 0.08 of the sheet's. A sound surface exists over every one:
 // refusing it is wrong too.
 TEST_P(MultiPatchHunt91, EveryPatchHoldsToItsSheetAtItsOwnSize)
