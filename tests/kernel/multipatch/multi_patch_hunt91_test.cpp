@@ -20,6 +20,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -389,23 +390,31 @@ std::vector<Eigen::Vector3d> rimSamples(const GregoryPatch& patch)
 }
 
 // How far the patch's square rim comes to q, and where: from the nearest of each side's samples
-// (a curve may run on round a square's corner), refined by thirds between the samples beside it.
+// no more than twice as far as the nearest of all (a curve may run on round a square's corner),
+// refined by thirds between the samples beside it.
 std::pair<double, Eigen::Vector2d> nearestOnRim(const GregoryPatch& patch, const std::vector<Eigen::Vector3d>& rim,
                                                 const Eigen::Vector3d& q)
 {
+    const auto sample = [&](int side, int k) { return rim[static_cast<std::size_t>(side * (kRim + 1) + k)]; };
+    std::array<int, 4> at{};
+    std::array<double, 4> nearest{};
+    for (int side = 0; side < 4; ++side) {
+        for (int k = 1; k <= kRim; ++k)
+            if ((sample(side, k) - q).norm() < (sample(side, at[side]) - q).norm())
+                at[side] = k;
+        nearest[side] = (sample(side, at[side]) - q).norm();
+    }
+    const double least = *std::min_element(nearest.begin(), nearest.end());
     std::pair<double, Eigen::Vector2d> best{std::numeric_limits<double>::infinity(), Eigen::Vector2d::Zero()};
     for (int side = 0; side < 4; ++side) {
-        const auto sample = [&](int k) { return rim[static_cast<std::size_t>(side * (kRim + 1) + k)]; };
-        int at = 0;
-        for (int k = 1; k <= kRim; ++k)
-            if ((sample(k) - q).squaredNorm() < (sample(at) - q).squaredNorm())
-                at = k;
+        if (nearest[side] > 2 * least)
+            continue;
         const auto distance = [&](double t) {
             const Eigen::Vector2d w = squareSide(side, t);
             return (patch.evaluate(w.x(), w.y()) - q).norm();
         };
-        const double t = tolvane::test_support::leastDistanceAt(distance, std::max(0.0, (at - 1.0) / kRim),
-                                                                std::min(1.0, (at + 1.0) / kRim), 60);
+        const double t = tolvane::test_support::leastDistanceAt(distance, std::max(0.0, (at[side] - 1.0) / kRim),
+                                                                std::min(1.0, (at[side] + 1.0) / kRim), 60);
         if (distance(t) < best.first)
             best = {distance(t), squareSide(side, t)};
     }
