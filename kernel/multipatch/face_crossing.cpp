@@ -82,16 +82,17 @@ bool onTheRim(const SampleTriangle& t, const Eigen::Vector3d& p, double reach)
 
 struct Contact {
     Eigen::Vector3d at;
-    double angle; // between the triangles' planes
+    double angle;                   // between the triangles' planes
+    std::array<double, 3> a_off;    // a's corners off b's plane
+    std::array<double, 3> b_off;    // b's corners off a's plane
 };
 
-// Where the triangles meet, each standing off the other's plane somewhere by more than `reach`
-// (triangles of sheets nearer than their sag stand so little), a point of the span of the line
-// both planes hold that both cut from it, corners within `tolerance` of a plane read as on it:
-// faces crossing where the samples' grids run along the crossing meet so only at the triangles'
-// sides. Where the point lies within a side's length of both patches' boundaries it is none:
-// faces touching only along their boundaries, as a band slit along a ruling does, are apart as
-// drawn, and their chords cross each other by their sag there.
+// Where the triangles meet, corners within `tolerance` of the other's plane read as on it: a
+// point of the span of the line both planes hold that both cut from it, and how far each one's
+// corners stand off the other's plane. Faces crossing where the samples' grids run along the
+// crossing meet so only at the triangles' sides. Where the point lies within a side's length of
+// both patches' boundaries it is none: faces touching only along their boundaries, as a band slit
+// along a ruling does, are apart as drawn, and their chords cross each other by their sag there.
 std::optional<Contact> contact(const SampleTriangle& a, const SampleTriangle& b, double tolerance)
 {
     // Read from a corner of a, so that far out the differences keep their digits.
@@ -146,11 +147,6 @@ std::optional<Contact> contact(const SampleTriangle& a, const SampleTriangle& b,
         return std::make_pair(low, high);
     };
     const std::array<double, 3> a_off = standings(pa, ub, pb[0]), b_off = standings(pb, ua, pa[0]);
-    const auto standsOut = [&](const std::array<double, 3>& off) {
-        return std::any_of(off.begin(), off.end(), [&](double d) { return std::abs(d) > a.reach + b.reach; });
-    };
-    if (!standsOut(a_off) || !standsOut(b_off))
-        return std::nullopt;
     const auto of_a = span(pa, a_off);
     const auto of_b = span(pb, b_off);
     if (!of_a || !of_b)
@@ -164,7 +160,7 @@ std::optional<Contact> contact(const SampleTriangle& a, const SampleTriangle& b,
     const Eigen::Vector3d at = origin + foot + (0.5 * (from + to) - along.dot(foot)) / along.squaredNorm() * along;
     if (onTheRim(a, at, longestSide(a)) && onTheRim(b, at, longestSide(b)))
         return std::nullopt;
-    return Contact{at, std::asin(std::min(1.0, along.norm()))};
+    return Contact{at, std::asin(std::min(1.0, along.norm())), a_off, b_off};
 }
 
 std::string place(const Eigen::Vector3d& p)
@@ -224,6 +220,21 @@ std::optional<std::string> faces_crossing(const std::vector<gregory_patch::Grego
             }
         return nearest;
     };
+    // The contacts away from what both faces bound, and for each triangle met the sides of its
+    // plane the other face's triangles meeting it stand on beyond their reach.
+    struct Met {
+        std::size_t a, b;
+        Contact contact;
+    };
+    std::vector<Met> contacts;
+    std::map<std::pair<std::size_t, int>, std::pair<bool, bool>> sides_met; // (triangle, other face): above, below
+    const auto stand = [&](std::size_t t, int other, const std::array<double, 3>& off, double reach) {
+        std::pair<bool, bool>& met = sides_met[{t, other}];
+        for (double d : off) {
+            met.first = met.first || d > reach;
+            met.second = met.second || d < -reach;
+        }
+    };
     for (const auto& [i, j] : overlappingBoxes(boxes)) {
         const SampleTriangle& a = triangles[i];
         const SampleTriangle& b = triangles[j];
@@ -234,12 +245,29 @@ std::optional<std::string> faces_crossing(const std::vector<gregory_patch::Grego
         // checks judge: only a contact further off than the triangles reach is read.
         if (!met || from_shared(a.face, b.face, met->at) <= longestSide(a) + longestSide(b))
             continue;
+        stand(i, b.face, met->b_off, a.reach + b.reach);
+        stand(j, a.face, met->a_off, a.reach + b.reach);
+        contacts.push_back({i, j, *met});
+    }
+    // Crossing, each face passes from one side of the other to its other side. Touching, one stays
+    // on its side (a bowl resting on a grid at its lowest point): the other, flat, stands off both
+    // sides of the bowl's tilted triangles, but the bowl keeps above the grid's.
+    const auto through = [&](std::size_t t, int other) {
+        const std::pair<bool, bool>& met = sides_met.at({t, other});
+        return met.first && met.second;
+    };
+    for (const Met& met : contacts) {
+        const SampleTriangle& a = triangles[met.a];
+        const SampleTriangle& b = triangles[met.b];
+        if (!through(met.a, b.face) || !through(met.b, a.face))
+            continue;
         std::ostringstream text;
         text.precision(3);
-        text << "the surfaces of faces " << a.face << " and " << b.face << " cross or touch inside near "
-             << place(met->at) << ", at " << met->angle << " rad to each other, further than the network's tolerance of "
-             << tolerance << " from any curve of both: a surface crossing itself bounds nothing (keep the faces "
-             << "apart, or join them along a curve where they meet)";
+        text << "the surfaces of faces " << a.face << " and " << b.face << " cross through each other near "
+             << place(met.contact.at) << ", at " << met.contact.angle
+             << " rad to each other, further than the network's tolerance of " << tolerance
+             << " from any curve of both: a surface crossing itself bounds nothing (keep the faces apart, or join "
+             << "them along a curve where they cross)";
         return text.str();
     }
     return std::nullopt;
