@@ -1,7 +1,8 @@
 // Faces of the plane touching where they share no node: along part of a side, at a point where two
-// round outlines meet tangentially, or with a corner on another's side. Such a network passes through
-// no one surface as drawn, so it is refused naming the curves (or the node) and how close they
-// pass; faces kept a little more than the network's tolerance apart are made, on the plane.
+// round outlines meet tangentially, or with a corner on another's side or on its own. Such a
+// network passes through no one surface as drawn, so it is refused naming the curves (or the
+// node) and how close they pass; faces kept a little more than the network's tolerance apart are
+// made, on the plane.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -119,17 +120,9 @@ const Contact kContacts[] = {
     {"DiscsTouching", [] { return discsTouching(0.0); }, true},
     {"DiscsJustApart", [] { return discsTouching(4e-5); }, false},
     {"CornerOnATop", [] { return cornerOnTop(0.5); }, true},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchContact, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
-
-// Not yet. Contacts are looked for between curves of different faces only (within one face the
-// face's own checks read its outline, and name a notch's tip where it nearly touches the side
-// across), but this face's outline touching itself at its middle node, no curve crossing
-// another, passes them: it is made as one face.
-const Contact kContactFaults[] = {
+    // One face whose outline touches itself at its own node: once refused only as turning back there.
     {"NodeOnALine", bumpsOnALine, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchContact, testing::ValuesIn(kContactFaults),
-                         tolvane_test::caseName<Contact>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchContact, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
 
 } // namespace
