@@ -27,7 +27,7 @@ struct SampleTriangle {
     std::array<Eigen::Vector3d, 3> corners;
     std::array<bool, 3> corner_on_rim; // whether corner k lies on the patch's boundary
     std::array<bool, 3> on_rim;        // whether side k, from corner k to k + 1, runs along it
-    double reach;               // how far the patch may stand from the triangle, with the tolerance
+    double reach;                      // how far the patch may stand from the triangle, with the tolerance
     int face;
 };
 
@@ -82,9 +82,9 @@ bool onTheRim(const SampleTriangle& t, const Eigen::Vector3d& p, double reach)
 
 struct Contact {
     Eigen::Vector3d at;
-    double angle;                   // between the triangles' planes
-    std::array<double, 3> a_off;    // a's corners off b's plane
-    std::array<double, 3> b_off;    // b's corners off a's plane
+    double angle;                // between the triangles' planes
+    std::array<double, 3> a_off; // a's corners off b's plane
+    std::array<double, 3> b_off; // b's corners off a's plane
 };
 
 // Where the triangles meet, corners within `tolerance` of the other's plane read as on it: a
@@ -128,9 +128,7 @@ std::optional<Contact> contact(const SampleTriangle& a, const SampleTriangle& b,
         const bool above = std::any_of(off.begin(), off.end(), [](double d) { return d > 0.0; });
         const bool below = std::any_of(off.begin(), off.end(), [](double d) { return d < 0.0; });
         const bool on = std::any_of(off.begin(), off.end(), [](double d) { return d == 0.0; });
-        if (!on && !(above && below))
-            return std::nullopt;
-        if (!above && !below)
+        if (!(above || below) || !(on || (above && below)))
             return std::nullopt;
         double low = std::numeric_limits<double>::infinity(), high = -low;
         const auto take = [&](const Eigen::Vector3d& q) {
@@ -155,7 +153,8 @@ std::optional<Contact> contact(const SampleTriangle& a, const SampleTriangle& b,
     if (!(to >= from))
         return std::nullopt;
     // The point of the line at the middle of the span, from the planes' nearest common point to pa[0].
-    const Eigen::Matrix3d planes = (Eigen::Matrix3d() << ua.transpose(), ub.transpose(), along.normalized().transpose()).finished();
+    Eigen::Matrix3d planes;
+    planes << ua.transpose(), ub.transpose(), along.normalized().transpose();
     const Eigen::Vector3d foot = planes.inverse() * Eigen::Vector3d(0.0, ub.dot(pb[0]), 0.0);
     const Eigen::Vector3d at = origin + foot + (0.5 * (from + to) - along.dot(foot)) / along.squaredNorm() * along;
     if (onTheRim(a, at, longestSide(a)) && onTheRim(b, at, longestSide(b)))

@@ -808,8 +808,11 @@ std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& c
             const Eigen::Vector3d near = 0.5 * (on_a + on_b);
             // A corner of the face lying on a side it does not end at touches the side there, and
             // far out its chords' rounding reads as a crossing: the contacts name the node.
-            const double chords = (points[(a + 1) % count] - points[a]).norm() + (points[(b + 1) % count] - points[b]).norm();
-            const auto at_a_corner = [&](std::size_t k) { return k % kCrossingChords == 0 && (points[k] - near).norm() <= kCornerTouch * chords; };
+            const double chords =
+                (points[(a + 1) % count] - points[a]).norm() + (points[(b + 1) % count] - points[b]).norm();
+            const auto at_a_corner = [&](std::size_t k) {
+                return k % kCrossingChords == 0 && (points[k] - near).norm() <= kCornerTouch * chords;
+            };
             if (at_a_corner(a) || at_a_corner((a + 1) % count) || at_a_corner(b) || at_a_corner((b + 1) % count))
                 continue;
             std::ostringstream text;
