@@ -97,6 +97,18 @@ HuntNetwork squareAndUpright(const Eigen::Vector2d& foot, double across, double 
     return placed(std::move(network), 2, place);
 }
 
+// A unit disc of three arcs on z = 0 pierced by a square upright at x = 0.2, across its middle.
+HuntNetwork discPierced(Place place)
+{
+    HuntNetwork drawn;
+    const Eigen::AlignedBox3d upright = addUprightSquare(drawn, Eigen::Vector2d(0.2, -0.4), 0.8, -0.5, 0.5);
+    const Eigen::AlignedBox3d disc(Eigen::Vector3d(-1, -1, 0), Eigen::Vector3d(1, 1, 0));
+    HuntNetwork network = onThePlanes("a unit disc pierced by an upright square", disc, upright);
+    tolvane_test::addCircle(network, Eigen::Vector3d::Zero(), kPi / 5, 1);
+    network.curves.insert(network.curves.end(), drawn.curves.begin(), drawn.curves.end());
+    return placed(std::move(network), 2, place);
+}
+
 // A right triangle of unit legs on z = 0 pierced off its middle by a square upright at x = 0.3.
 HuntNetwork trianglePierced(Place place)
 {
@@ -204,5 +216,15 @@ const Case kCases[] = {
     {"NodeOnItsOwnLineHugeFarOtherWay", [] { return bumpsOnALine(Place::HugeFar); }, Judged::NodeRefused, kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchCrossingFaces, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
+
+// Not yet. The disc's three arcs meet tangentially at every node, so no node of it has curves
+// spanning a plane; the osculating planes stand in only where no node of the whole network has
+// one, and the square's nodes do: refused "the curves at node 1 span no tangent plane", though
+// they lie in z = 0, before any patch is made.
+const Case kFaults[] = {
+    {"DiscPierced", [] { return discPierced(Place::Unit); }, Judged::CrossingRefused},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchCrossingFaces, testing::ValuesIn(kFaults),
+                         tolvane_test::caseName<Case>);
 
 } // namespace
