@@ -133,10 +133,13 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
 {
     // The faces each curve bounds, and the corners of each: within one face its own outline is
     // read by the checks made on the face.
-    std::map<int, std::set<int>> faces_of_curve;
-    for (const Face& face : faces)
+    std::map<int, std::set<int>> faces_of_curve, faces_of_node;
+    for (const Face& face : faces) {
         for (int id : face.curve_ids)
             faces_of_curve[id].insert(face.face_id);
+        for (int node : face.corner_nodes)
+            faces_of_node[node].insert(face.face_id);
+    }
     const auto share_a_face = [](const std::set<int>& a, const std::set<int>& b) {
         return std::any_of(a.begin(), a.end(), [&](int f) { return b.count(f) != 0; });
     };
@@ -219,9 +222,7 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
     // ends: the same seam drawn twice, once whole and once split into a chain of curves, or alike,
     // as a band slit along a ruling is where each side has nodes of its own.
     const auto runs_along = [&](const SampledCurve& c, const SampledCurve& other) {
-        // Not on itself, where `c` bounds that face too.
-        std::set<std::size_t> held = face_curves_of(other);
-        held.erase(index_of.at(c.id));
+        const std::set<std::size_t> held = face_curves_of(other);
         const orn::geometry::ParameterInterval interval = c.curve->getParameterInterval();
         for (const double t : {interval.start, interval.end})
             if (std::none_of(held.begin(), held.end(),
@@ -263,9 +264,7 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
     }
 
     // A node on a curve that does not end at it, but for a node splitting one drawing of a seam
-    // drawn twice. A face's own corner on its own side too: its outline touches itself there, and
-    // what fills it pinches to the node, no disc (two arcs over a line, the node between them on
-    // it, was refused only as a face turning back there).
+    // drawn twice.
     for (const auto& [k, n] : overlapping) {
         if (k >= chords.size() || n < chords.size())
             continue;
@@ -273,7 +272,8 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         const Eigen::Vector3d& position = network.get_node(node_id).position;
         const Chord& chord = chords[k];
         const SampledCurve& curve = sampled[chord.curve];
-        if (ends_at(curve, node_id) || near_an_end(curve, position))
+        if (ends_at(curve, node_id) || near_an_end(curve, position) ||
+            share_a_face(faces_of_node[node_id], faces_of_curve[curve.id]))
             continue;
         const double share = shareOfChord(position, chord);
         if (!((chord.a + share * (chord.b - chord.a) - position).norm() <= chord.reach))

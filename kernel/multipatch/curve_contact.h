@@ -18,8 +18,7 @@ namespace tolvane::g2_system::network_topology {
 // curve), where it lies and how close, for a refusal; none where the curves keep apart but at
 // their nodes. Parts that touch where each has nodes of its own, at a point or along a whole curve
 // of each, are apart as drawn, as a band slit along a ruling is.
-// Curves of one face are left to the checks on that face; a face's own corner lying on its own
-// side is such a contact too.
+// Curves of one face, and a face's corner and its sides, are left to the checks on that face.
 std::optional<std::string> contact_without_node(const CurveNetwork& network, const CurveMap& curves,
                                                 const std::vector<Face>& faces);
 

@@ -807,7 +807,8 @@ std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& c
                 continue;
             const Eigen::Vector3d near = 0.5 * (on_a + on_b);
             // A corner of the face lying on a side it does not end at touches the side there, and
-            // far out its chords' rounding reads as a crossing: the contacts name the node.
+            // far out its chords' rounding reads as a crossing: the face's checks name the node
+            // where it turns back and how far it stands from the side.
             const double chords =
                 (points[(a + 1) % count] - points[a]).norm() + (points[(b + 1) % count] - points[b]).norm();
             const auto at_a_corner = [&](std::size_t k) {

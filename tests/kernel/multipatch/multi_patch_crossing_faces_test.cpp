@@ -2,7 +2,7 @@
 // through a square's middle, or off its samples' grid, or through a triangle, is refused naming the
 // faces and where they cross; standing beside it or above it, it is made, each face on its plane.
 // Two discs tangent at a node of both are made on their plane, and a face whose own node lies on
-// its own side is refused naming the node. At 1e-4 and 1e5, turned, far out, drawn either way.
+// its own side is refused naming the node and how far it stands from the side. At 1e-4 and 1e5, turned, far out, drawn either way.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -178,9 +178,14 @@ TEST_P(MultiPatchCrossingFaces, IsRefusedOnlyWhereTheSurfaceCrossesOrTouchesItse
         EXPECT_NE(m.made.reason.find("faces 0 and 1 cross through each other near"), std::string::npos)
             << m.made.reason;
     } else {
-        // Drawn the other way the nodes are renumbered: the node is named, whichever its number.
-        EXPECT_NE(m.made.reason.find("failed: node "), std::string::npos) << m.made.reason;
-        EXPECT_NE(m.made.reason.find("lies on curve"), std::string::npos) << m.made.reason;
+        // Drawn the other way the nodes are renumbered: the node is named, whichever its number,
+        // standing nothing from the line across it but the rounding far out.
+        const std::string named = ", where it turns back, stands ";
+        const std::size_t at = m.made.reason.find(named);
+        ASSERT_NE(at, std::string::npos) << m.made.reason;
+        EXPECT_LE(std::stod(m.made.reason.substr(at + named.size())),
+                  (1e-15 + tolvane_test::rounding(network)) * network.scale)
+            << m.made.reason;
     }
     EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
 }
