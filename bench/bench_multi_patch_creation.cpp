@@ -2,8 +2,9 @@
 // grid on a saddle, plates with round holes (one whose quads need no cut from a bulging side, one
 // whose quads do) and a star. Each is made whole, every patch checked, and deleted again; the
 // patch count says how far its faces were cut. Flat grids of 64 to 1,024 square faces show how the
-// cost grows with the network, and one beside a far larger square aslant that a long chord costs
-// the contact search no more than a short one.
+// cost grows with the network, one beside a far larger square aslant that a long chord costs the
+// contact search no more than a short one, and one under a square standing over it that the
+// search for faces crossing grows with the patches alone.
 #include "bench_growth.h"
 #include "interface/tolvane.h"
 #include "support/hard_networks.h"
@@ -101,6 +102,25 @@ NetworkCase gridBesideAslantSquare(int n, double side)
     return network;
 }
 
+// The n x n grid and a square as wide standing upright over its middle, from half a cell above
+// it up to its width: every patch of the grid is compared with the square's for crossings.
+NetworkCase gridUnderUprightSquare(int n)
+{
+    NetworkCase network = flatGrid(n);
+    const double x = 0.5 * n;
+    const Eigen::Vector3d at[] = {{x, 0, 0.5}, {x, double(n), 0.5}, {x, double(n), double(n)}, {x, 0, double(n)}};
+    const int first = (n + 1) * (n + 1);
+    for (int k = 0; k < 4; ++k) {
+        const Eigen::Vector3d& a = at[k];
+        const Eigen::Vector3d& b = at[(k + 1) % 4];
+        network.curve_ids.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+        network.points.insert(network.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+        network.point_counts.push_back(2);
+        network.endpoints.insert(network.endpoints.end(), {first + k, first + (k + 1) % 4});
+    }
+    return network;
+}
+
 void makeAndDelete(benchmark::State& state, const NetworkCase& network)
 {
     for (auto _ : state) {
@@ -144,9 +164,9 @@ void star(benchmark::State& state)
 }
 BENCHMARK(star)->Unit(benchmark::kMillisecond);
 
-void flatGridOfSquares(benchmark::State& state)
+// Made and deleted, its growth over the draws of the size before reported as `what`'s.
+void madeGrowing(benchmark::State& state, const NetworkCase& network, const char* what)
 {
-    const NetworkCase network = flatGrid(static_cast<int>(state.range(0)));
     double seconds = 0.0;
     for (auto _ : state) {
         int surface = 0;
@@ -159,10 +179,22 @@ void flatGridOfSquares(benchmark::State& state)
         }
         delete_g2_multi_patch_surface(surface);
     }
-    reportGrowth(state, "flat grid", seconds / static_cast<double>(state.iterations()));
+    reportGrowth(state, what, seconds / static_cast<double>(state.iterations()));
+}
+
+void flatGridOfSquares(benchmark::State& state)
+{
+    madeGrowing(state, flatGrid(static_cast<int>(state.range(0))), "flat grid");
 }
 // Four times the faces from size to size: a growth near 4 is linear.
 BENCHMARK(flatGridOfSquares)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void flatGridUnderAnUprightSquare(benchmark::State& state)
+{
+    madeGrowing(state, gridUnderUprightSquare(static_cast<int>(state.range(0))), "grid under a square");
+}
+// As the grid alone: growth near 4 is linear, the crossing search no dearer than the patches.
+BENCHMARK(flatGridUnderAnUprightSquare)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void flatGridBesideAslantSquare(benchmark::State& state)
 {

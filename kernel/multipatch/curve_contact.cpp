@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "foundation/golden_section.h"
+#include "multipatch/box_sweep.h"
 #include "multipatch/network_topology.h"
 
 #include <Eigen/Geometry>
@@ -123,28 +124,6 @@ std::string within(double gap, double tolerance)
     text.precision(3);
     text << gap << ", within the network's tolerance of " << tolerance;
     return text.str();
-}
-
-// The pairs of boxes that overlap, by sweeping them in order along x: each box is compared only
-// with those whose x spans meet its own, so a long chord costs no more than the boxes beside it,
-// where a grid of cells as wide as the chords mostly are fills the cube of its length in cells.
-std::vector<std::pair<std::size_t, std::size_t>> overlappingBoxes(const std::vector<Eigen::AlignedBox3d>& boxes)
-{
-    std::vector<std::size_t> order(boxes.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return boxes[a].min().x() < boxes[b].min().x(); });
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    std::vector<std::size_t> open;
-    for (std::size_t k : order) {
-        std::erase_if(open, [&](std::size_t j) { return boxes[j].max().x() < boxes[k].min().x(); });
-        for (std::size_t j : open)
-            if (boxes[j].intersects(boxes[k]))
-                pairs.emplace_back(std::min(j, k), std::max(j, k));
-        open.push_back(k);
-    }
-    return pairs;
 }
 
 } // namespace

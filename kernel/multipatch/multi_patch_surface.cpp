@@ -3,6 +3,7 @@
 #include "curves/curve.h"
 #include "multipatch/convex_split.h"
 #include "multipatch/curve_contact.h"
+#include "multipatch/face_crossing.h"
 #include "multipatch/face_neck.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
@@ -422,6 +423,14 @@ int trueCorners(const std::vector<Ribbon>& sides)
         corners += in.cross(out).norm() < kSplitInLine && in.dot(out) > 0.0 ? 0 : 1;
     }
     return corners;
+}
+
+double jointTolerance(const CurveMap& curves)
+{
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (const auto& entry : curves)
+        geometry.push_back(entry.second.get());
+    return network_topology::joint_tolerance(geometry);
 }
 
 std::string describe(const network_topology::Face& face)
@@ -1167,14 +1176,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     }
     groupByFace();
     checkSeams();
+    std::vector<int> patch_faces;
+    for (const network_topology::Face& piece : pieces_)
+        patch_faces.push_back(piece.face_id);
+    if (const auto crossing = faces_crossing(patches_, patch_faces, faces_, network_, curves_, jointTolerance(curves_)))
+        throw std::runtime_error(*crossing);
 }
 
 void MultiPatchSurface::checkSeams() const
 {
-    std::vector<const orn::geometry::Curve*> geometry;
-    for (const auto& entry : curves_)
-        geometry.push_back(entry.second.get());
-    const double gap_tolerance = network_topology::joint_tolerance(geometry);
+    const double gap_tolerance = jointTolerance(curves_);
     const double size = networkSize(curves_);
     for (const PatchBoundary& seam : find_patch_boundaries()) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);

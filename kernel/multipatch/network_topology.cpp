@@ -259,6 +259,9 @@ constexpr int kCrossingChords = 128;
 // cross: chords of curves that cross on a surface miss each other by their sag only, a thousandth
 // of their length where a side turns through a half turn.
 constexpr double kCrossingDepth = 0.1;
+// How near a corner, relative to the chords' lengths, two chords seen crossing meet where the corner
+// only touches a side.
+constexpr double kCornerTouch = 1e-6;
 
 // A loop find_faces walks: a face, or one that turns as none but that none of its corners turns
 // back, which may yet be a cap of a closed network.
@@ -803,6 +806,16 @@ std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& c
             if (!((on_a - on_b).norm() <= kCrossingDepth * ((p1 - p0).norm() + (q1 - q0).norm())))
                 continue;
             const Eigen::Vector3d near = 0.5 * (on_a + on_b);
+            // A corner of the face lying on a side it does not end at touches the side there, and
+            // far out its chords' rounding reads as a crossing: the face's checks name the node
+            // where it turns back and how far it stands from the side.
+            const double chords =
+                (points[(a + 1) % count] - points[a]).norm() + (points[(b + 1) % count] - points[b]).norm();
+            const auto at_a_corner = [&](std::size_t k) {
+                return k % kCrossingChords == 0 && (points[k] - near).norm() <= kCornerTouch * chords;
+            };
+            if (at_a_corner(a) || at_a_corner((a + 1) % count) || at_a_corner(b) || at_a_corner((b + 1) % count))
+                continue;
             std::ostringstream text;
             text.precision(6);
             text << "curves " << face.curve_ids[a / kCrossingChords] << " and " << face.curve_ids[b / kCrossingChords]

@@ -168,14 +168,23 @@ Eigen::Vector3d flatNeighbourhoodNormal(const CurveNetwork& network, const Curve
 
 // Where no node of the network has curves spanning a plane (a loop whose every side meets the
 // next tangentially, as a disc of arcs), the curves' own planes are the surface's: the normal of
-// their osculating plane at the node, empty where they run straight on.
+// their osculating plane at the node, empty where they run straight on. Each end's plane is read
+// on its own, their normals turned to agree: summed first, the bends of two discs tangent at a
+// shared node, pointing to either centre, cancelled, and the normal of the rounding left was taken
+// 0.426 rad off the discs' plane.
 std::optional<Eigen::Vector3d> osculatingNormal(const std::vector<CurveEndGeometry>& ends)
 {
-    Eigen::Vector3d bending = Eigen::Vector3d::Zero();
+    std::vector<Eigen::Vector3d> binormals;
     for (const CurveEndGeometry& end : ends)
-        bending += end.curvature_vector;
-    const Eigen::Vector3d along = ends.front().direction;
-    const Eigen::Vector3d binormal = along.cross(bending);
+        binormals.push_back(end.direction.cross(end.curvature_vector));
+    // The first end's plane sets the way, as long as it bends; else the most bent end's.
+    Eigen::Vector3d way = binormals.front();
+    if (way.norm() < 1e-12)
+        way = *std::max_element(binormals.begin(), binormals.end(),
+                                [](const Eigen::Vector3d& a, const Eigen::Vector3d& b) { return a.norm() < b.norm(); });
+    Eigen::Vector3d binormal = Eigen::Vector3d::Zero();
+    for (const Eigen::Vector3d& b : binormals)
+        binormal += b.dot(way) < 0.0 ? -b : b;
     if (binormal.norm() < 1e-12)
         return std::nullopt;
     return binormal.normalized();

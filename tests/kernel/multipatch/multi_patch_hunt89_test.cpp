@@ -275,20 +275,12 @@ const Contact kContacts[] = {
     {"LargeGridCrossedBesideATenThousandWideAslantSquare",
      [] { return crossedGridBesideAslantSquare(1e4, Place::Unit); }, true},
     {"LargeGridCrossedHugeFar", [] { return grid(16, 1.0, true, Place::HugeFar); }, true},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt89, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
-
-// Not yet. As on main, whose binary gives the same figures: two discs tangent at one node of both are made
-// 0.0408 of the size off the plane, their normal 0.426 rad off it (0.769 along the sides); drawn
-// with a node of each there, they are made on it. The four curves leave the node along one line,
-// two each way. A square standing through another, piercing it inside with no curve near
-// another's, is made as two faces, each on its sheet: the contacts looked for are between curves,
-// and nothing reads a curve passing through another's face.
-const Contact kContactFaults[] = {
+    // Drawn summing the bends of the four curves at the node, which cancel, its normal was taken
+    // off the rounding: made 0.0408 of the size and 0.426 rad off the plane.
     {"DiscsTangentAtASharedNode", [] { return discsTangentAtNodes(true, Place::TinyFar); }, false},
+    // No curve near another's: once made as two faces each on its sheet.
     {"SquareThroughASquare", [] { return squareThroughASquare(Place::Huge); }, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt89, testing::ValuesIn(kContactFaults),
-                         tolvane_test::caseName<Contact>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt89, testing::ValuesIn(kContacts), tolvane_test::caseName<Contact>);
 
 } // namespace
