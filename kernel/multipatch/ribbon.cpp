@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "multipatch/ribbon.h"
 
 #include "curves/curve.h"
@@ -340,14 +338,6 @@ constexpr double kMostRulingFormShare = 0.25;
 // The share of the end normals' turn about a line by which the turn its ends' twists give may
 // miss it for the line to be read as one of a twisted ruled surface's (see set_crossing_turn).
 constexpr double kRulingTurnShare = 0.1;
-// The least share of the way between the ends' twists, from the nearer, that their mean turn
-// keeps for the twists to be followed whole (see set_twist_turn): a twist growing from none as
-// the distance's fourth power, 1/5 of the way.
-constexpr double kLeastTwistMeanShare = 0.2;
-// Up to this share of the mean turn an end's twist, given by the nodes' curves, is read as
-// growing from none, and beyond the next it is the even turn's (see set_twist_turn).
-constexpr double kTwistFlatShare = 0.125;
-constexpr double kMostTwistFlatShare = 0.25;
 // The sine within which the end normals' blend along a ruling, run on to a third node on its line,
 // points along that node's normal for the node to lie on the ruled surface of the line's ends.
 constexpr double kRulingNodeSine = 1e-3;
@@ -2059,33 +2049,18 @@ void Ribbon::set_twist_turn()
     // curvature, and the even turn left the saddle's normal by 0.27 rad between the nodes. The
     // angle follows the Hermite cubic that starts and ends at the end normals and turns at the
     // ends' twists, which is the even turn where they are the mean rate; given the saddle's own,
-    // it keeps to its normal within 9e-3 rad there. Where both ends' twists are measured the
-    // cubic is taken whole. Where they are the mean turns of the nodes' curves, each end's is
-    // other curves' mean, and followed, the normal wavered off a wavy sheet and off a sphere; a
-    // torus's ear at 1e5 read one end's twist as none where the normals turned at the other's
-    // all along, and the cubic bent its patches' normal curvatures 0.022 apart across a face.
-    // An end twisting nowhere, to the rounding of its points, where the other twists the way the
-    // normal turns, is followed whole, as the normal starts there at no rate: along the line x = 0
-    // of the monkey saddle z = x³ − 3 x y² from its flat point the even turn left the normal by
-    // 0.046 rad a quarter out, the cubic 5.6e-4, and a grid with the flat point at its edge keeps
-    // within 0.0324 rad where it stood 0.0494 off.
-    // What the twists and the turn say together tells them apart: a twist running from one
-    // end's to the other's without turning back has its mean between them, growing from a point
-    // where the sheet twists nowhere as a power k of the distance, 1 / (k + 1) of the way to the
-    // far end's (1/3 along the parabolas of z = x² y from its line of no twist, 1/4 along the level
-    // lines of Re (x + i y)⁵ from its flat point); the ear's twists, 1.97e-8 at one end and none at
-    // the other, have a mean of 1.97e-8: held all along and dropped at the very end. And the
-    // nodes' curves' twists are worth following only where one end twists by little of the mean:
-    // there the even turn is wrong at that end whatever the other's twist, where between twists
-    // of one sign the nodes' curves' estimates miss by more than the even turn does (across
-    // z = x y (x − y) a side read 1.41 and 0.25 where the sheet twists by at most 1, and
-    // followed, the grid left the sheet by 0.0024 of its size where it kept within 0.0017). So
-    // the cubic's slopes are the twists where the mean keeps kLeastTwistMeanShare of the way
-    // between them from either and the nearer end's is within kTwistFlatShare of the mean, and
-    // fade linearly to the mean rate, the even turn, beyond: no threshold on how nearly flat an
-    // end is. 1e-6 off the line of no twist of z = x² y (its twist 2e-6 against a mean of 0.36)
-    // the even turn left the normal by 0.033 rad, and the cubic keeps within 8.4e-4. A straight
-    // curve's frame is its own, carried along it unturned.
+    // it keeps to its normal within 9e-3 rad there. Only where both ends' twists are measured:
+    // where they are the mean turns of the nodes' curves, each end's is other curves' mean, and
+    // followed, the normal wavered off a wavy sheet and off a sphere. Or where one end twists
+    // nowhere (to the rounding of its points) and the other twists the way the normal turns: from
+    // there the normal starts turning at no rate, as the square of the distance, and the even turn
+    // is wrong at that end whatever the other's twist; along the line x = 0 of the monkey saddle
+    // z = x³ − 3 x y² from its flat point, and along its parabolas x = c from y = 0, where it
+    // twists nowhere, the even turn left the normal by 0.046 rad a quarter out, and the cubic
+    // keeps to it within 5.6e-4 given the sheet's far twist; a grid with the flat point at its
+    // edge, whose far twists are the mean of the nodes' curves (1.08 where the sheet's is 1.45),
+    // keeps within 0.0324 rad where it stood 0.0494 off. A straight curve's frame is its own,
+    // carried along it unturned.
     if (!(length_ > 0.0) || ruling_ || form_turn_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
     const bool straight = transports_.empty();
@@ -2094,34 +2069,23 @@ void Ribbon::set_twist_turn()
     const Eigen::Vector3d normal = squareTo(normal_start_carried_, axis);
     const Eigen::Vector3d end = squareTo(normal_end_carried_, axis);
     const double end_angle = std::atan2(axis.dot(normal.cross(end)), normal.dot(end));
-    const double mean = end_angle / length_;
-    const double rise = ends_.twist_end - ends_.twist_start;
-    const double way = rise < 0.0 ? -1.0 : 1.0;
-    const double between = std::min(way * (mean - ends_.twist_start), way * (ends_.twist_end - mean));
     const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() * farthest_place() /
                                (length_ * length_);
     const auto startsFlat = [&](double flat, double other) {
         return std::abs(flat) <= twist_floor && std::abs(other) > twist_floor && other * end_angle > 0.0;
     };
     const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end) || startsFlat(ends_.twist_end, ends_.twist_start);
-    const double nearer = std::min(std::abs(ends_.twist_start), std::abs(ends_.twist_end)) / std::abs(mean);
-    const double agreement =
-        ends_.twists_measured() || flat_end
-            ? 1.0
-            : std::clamp(between / (kLeastTwistMeanShare * std::abs(rise)), 0.0, 1.0) *
-                  std::clamp((kMostTwistFlatShare - nearer) / (kMostTwistFlatShare - kTwistFlatShare), 0.0, 1.0);
-    if (!(agreement > 0.0))
+    if (!ends_.twists_measured() && !flat_end)
         return;
-    const auto slope = [&](double twist) { return (mean + agreement * (twist - mean)) * length_; };
-    twist_turn_ = TwistTurn{axis, normal, end_angle, slope(ends_.twist_start), slope(ends_.twist_end)};
+    twist_turn_ = TwistTurn{axis, normal, end_angle};
 }
 
 std::pair<double, double> Ribbon::twist_turned(double run_on) const
 {
     // The Hermite cubic in s of the angle, its slopes in s the twists times the length.
     const double u = run_on;
-    const double start_slope = twist_turn_->start_slope;
-    const double end_slope = twist_turn_->end_slope;
+    const double start_slope = ends_.twist_start * length_;
+    const double end_slope = ends_.twist_end * length_;
     const double end_angle = twist_turn_->end_angle;
     const double angle =
         (u * u * u - 2 * u * u + u) * start_slope + (3 * u * u - 2 * u * u * u) * end_angle + (u * u * u - u * u) * end_slope;

@@ -674,10 +674,6 @@ private:
         Eigen::Vector3d axis;
         Eigen::Vector3d normal;
         double end_angle;
-        // The angle's slopes in s at the ends: the ends' twists times the length, or the mean
-        // turn where the twists and the turn do not agree.
-        double start_slope;
-        double end_slope;
     };
     void set_twist_turn();
     // At the settled s `run_on`, the normal's angle from the start's and its turn per unit of arc
