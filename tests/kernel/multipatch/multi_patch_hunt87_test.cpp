@@ -237,6 +237,9 @@ HeightSheet fiveValleys() { return starSaddle(5); }
 
 Eigen::Vector2d ray(double angle, double length) { return length * Eigen::Vector2d(std::cos(angle), std::sin(angle)); }
 
+constexpr double kEighth = std::numbers::pi / 8;
+constexpr double kTenth = std::numbers::pi / 10;
+
 const RibbonCase kRibbonCases[] = {
     // z = x² y along y = 0.5 from x = 0, a parabola whose twist is none there and grows as x:
     // 8.4e-4 rad off (main 0.0332).
@@ -276,6 +279,10 @@ const RibbonCase kRibbonCases[] = {
     // The same, its twist there 1.07e-13 as a fan's node forms round it (a fan of 6 about the
     // origin): no ruling either way, read against the rounding at the end farther out (6.5e-13).
     {"CubicOfLinesFlatLineRounded", cubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 1, 1e-3, {}, true, 1.07e-13},
+    // At 1e-4 the point 1e-6 off Re (x + i y)⁴'s flat point is within the rounding of it: its
+    // twist, 1.2e-7 against 1.07e4 at the far end, is read as none and the normal keeps within
+    // 2.7e-4 rad, as from the flat point itself.
+    {"FourValleysLevelLineOff1em6TinyBack", fourValleys, ray(kEighth, 0.3), ray(kEighth, 1e-6), 4, 1e-3, kTiny},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, Hunt87FlatEndRibbons, testing::ValuesIn(kRibbonCases), tolvane_test::caseName<RibbonCase>);
 
@@ -285,18 +292,33 @@ const RibbonCase kRibbonWrong[] = {
     {"FourValleysLevelLineLong", fourValleys, {0.0, 0.0}, ray(std::numbers::pi / 8, 0.5), 4, 1e-2},
     {"FiveValleysLevelLineLong", fiveValleys, {0.0, 0.0}, ray(std::numbers::pi / 10, 0.5), 5, 1e-2},
     // Just off the flat point or the line of no twist the end twists by more than its rounding
-    // and keeps the even blend, as on main: 0.173 rad 1e-6 off along the level line of Re (x + i y)⁴
-    // (0.0202 on it), 0.168 rad 1e-2 off; along the parabola y = 0.5 of z = x² y 0.0332 rad 1e-6
-    // and 1e-4 off, 0.0313 rad 1e-2 off (8.4e-4 from x = 0). Read as flat where its twist is less
-    // than an eighth of the mean turn (and no ruling then), they keep within 8.4e-4 and, 0.3 long,
-    // 2.7e-4 rad (0.0202 half a unit long, the cubic's own miss), but two torus ears at 1e5 run the
-    // other way (TorusEar517Column1HugeOtherWay, TorusEar412Column0HugeOtherWay) are refused, their
-    // patches' normal curvatures 0.022 apart across a face against the seams' 0.02.
-    {"FourValleysLevelLineOff1em6", fourValleys, ray(std::numbers::pi / 8, 1e-6), ray(std::numbers::pi / 8, 0.5), 4, 1e-3},
-    {"FourValleysLevelLineOff1em2", fourValleys, ray(std::numbers::pi / 8, 1e-2), ray(std::numbers::pi / 8, 0.5), 4, 1e-3},
+    // and keeps the even blend, as on main: along the parabola y = 0.5 of z = x² y 0.0332 rad 1e-6
+    // and 1e-4 off (and at 1e5 run back), 0.0313 rad 1e-2 off (8.4e-4 from x = 0); along the
+    // level line of Re (x + i y)⁴ 0.3 long 0.0413 and 0.0398 rad 1e-6 and 1e-2 off (2.7e-4 from
+    // the flat point). Half a unit long the level line is read as a ruling, its twists giving
+    // none of the normals' turn (1.2e-11 against 2.4, the turn 0.46 rad), and the plain blend
+    // left the normal by 0.173 and 0.168 rad. The twists agree with the turn as a twist growing
+    // from none: the mean lies between the ends' twists (0.57 of the way along the parabola, 0.39
+    // along the level line), whereas the twists of the torus ears refused under a rule reading an
+    // end twisting by under an eighth of the mean as flat (TorusEar517Column1HugeOtherWay: 1.97e-8
+    // and none, the mean 1.97e-8) put the mean at one end. Following the twists by that agreement, fading to the
+    // even turn as the mean nears an end's twist or the nearer end twists by over an eighth of
+    // the mean, and not reading a line as a ruling where its twists give under a tenth of its
+    // turn, these keep within 8.4e-4, 7.4e-4 and 2.7e-4 rad (0.0202 and 0.0194 half a unit long,
+    // the cubic's own miss) and the torus ears hold, but grids whose nodes' twists are the mean
+    // turns of their curves leave their sheets: MonkeyNearly2x2 0.00222 of the size off against
+    // 0.00213 (its parabolas x = c read twists equal to their mean, 0.7247, where the sheet's
+    // is 1.4, and kept the even turn beside its lines' cubic), and triangles and octants of
+    // ellipsoids and hemispheres (Bipyramid4LongBy3, HemisphereLongBy4Huge,
+    // EllipsoidOctantsLieOnTheEllipsoid), whose nodes' twists are the curves' estimates of none.
     {"CubicOfLinesParabolaOff1em6", cubicOfLines, {1e-6, 0.5}, {0.4, 0.5}, 2, 1e-3},
     {"CubicOfLinesParabolaOff1em4", cubicOfLines, {1e-4, 0.5}, {0.4, 0.5}, 2, 1e-3},
     {"CubicOfLinesParabolaOff1em2", cubicOfLines, {1e-2, 0.5}, {0.4, 0.5}, 2, 1e-3},
+    {"CubicOfLinesParabolaOff1em4HugeBack", cubicOfLines, {-0.4, -0.5}, {-1e-4, -0.5}, 2, 1e-3, kHuge},
+    {"FourValleysLevelLineOff1em6", fourValleys, ray(kEighth, 1e-6), ray(kEighth, 0.3), 4, 1e-3},
+    {"FourValleysLevelLineOff1em2", fourValleys, ray(kEighth, 1e-2), ray(kEighth, 0.3), 4, 1e-3},
+    {"FourValleysLevelLineLongOff1em6", fourValleys, ray(kEighth, 1e-6), ray(kEighth, 0.5), 4, 1e-3},
+    {"FourValleysLevelLineLongOff1em2", fourValleys, ray(kEighth, 1e-2), ray(kEighth, 0.5), 4, 1e-3},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, Hunt87FlatEndRibbons, testing::ValuesIn(kRibbonWrong), tolvane_test::caseName<RibbonCase>);
 
@@ -388,9 +410,6 @@ TEST_P(MultiPatchHunt87, IsMadeOnTheClosedFormOrRefusedNamingTheFigure)
     SCOPED_TRACE(n.name.substr(0, 300));
     tolvane_test::expectTheirOwnFacesOrRefused(n, 870001, c.other_way, [&] { return tolvane_test::fanArea(surface, fan); });
 }
-
-constexpr double kEighth = std::numbers::pi / 8;
-constexpr double kTenth = std::numbers::pi / 10;
 
 const NetCase kNetCases[] = {
     // z = x² y: a node on its flat point, lines x = c whose normals turn, parabolas y = c
