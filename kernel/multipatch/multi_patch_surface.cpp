@@ -605,6 +605,54 @@ std::optional<NetworkQuadric> networkQuadric(const std::vector<network_topology:
     return NetworkQuadric{*quadric, read_off};
 }
 
+// The longest semi-axis of an ellipsoid; NaN for a quadric with no real points.
+double longestAxis(const gregory_patch::HeldSurface& ellipsoid)
+{
+    const Eigen::Vector3d centre = -ellipsoid.a.ldlt().solve(ellipsoid.b);
+    const double reach = -ellipsoid.b.dot(centre) - ellipsoid.c;
+    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(ellipsoid.a).eigenvalues();
+    const double flattest = std::abs(eigenvalues(0)) < std::abs(eigenvalues(2)) ? eigenvalues(0) : eigenvalues(2);
+    return ellipsoid.scale * std::sqrt(reach / flattest);
+}
+
+// The ellipsoid the points of every curve of a network pin (see pinned_points_quadric), where
+// some faces share sides, facing as the node normals do, on no sphere; none elsewhere. Where they
+// fit no quadric within 1e-5 of their size, faces that share sides find none to be blended
+// across, and blended plainly from ribbons estimated between their nodes they bulged far off it: the prisms' nets round a triaxial ellipsoid rippled by 1e-4, round 1 : 1 : 0.4
+// dimpled by 3e-4 and on superellipsoids of power 2.002 and 2.005, fitting it to 2.1e-5 to
+// 1.2e-4, were made 2e-3 to 0.127 of the size and 0.046 to 0.494 rad off as sound, bands with
+// skew rims 5.6e-3 to 0.02 and 0.1 to 0.26 rad, open fans of triangles 0.0167 and 0.0197. The
+// curves stand off it by no more than that fit, so a patch that is the sheet keeps near it, and
+// it is what the patches are measured against. Near a sphere the plain blend keeps to the sheet.
+// Such a network reaches round its ellipsoid, no semi-axis of it longer than the network's box:
+// the points of a fan of spokes on a cylinder pin one 50 times as long as it is wide, which
+// stands for the cylinder near them only, and held to it a triangle of a sound fan was refused
+// turning 0.0155 rad off it.
+std::optional<gregory_patch::HeldSurface> pinnedEllipsoid(const CurveNetwork& network, const CurveMap& curves,
+                                                          const std::map<int, int>& sides_along)
+{
+    if (std::none_of(sides_along.begin(), sides_along.end(),
+                     [](const std::pair<const int, int>& along) { return along.second > 1; }))
+        return std::nullopt;
+    constexpr int kSpans = 16;
+    std::vector<Eigen::Vector3d> points;
+    for (int id : network.get_curve_ids()) {
+        const orn::geometry::Curve& curve = *curves.at(id);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        for (int k = 0; k <= kSpans; ++k)
+            points.push_back(curve.evaluate(interval.start + (interval.end - interval.start) * k / kSpans).asVector());
+    }
+    const auto fit = gregory_patch::pinned_points_quadric(points);
+    if (!fit || !fit->surface.ellipsoid() || nearlySphere(fit->surface) ||
+        !(longestAxis(fit->surface) <= networkSize(curves)))
+        return std::nullopt;
+    gregory_patch::HeldSurface sheet = fit->surface;
+    sheet.kind = "ellipsoid its curves are pinned to";
+    const CurveNetworkNode& node = network.get_node(network.get_node_ids().front());
+    sheet.facing = sheet.normal(node.position).dot(node.normal) < 0.0 ? -1.0 : 1.0;
+    return sheet;
+}
+
 // The caller's ribbons facing as the network's node normals do. A ribbon whose normal faces
 // against the node normals at both ends is the same ribbon drawn the other way: its normals and
 // its curvatures across are turned over (what a caller gives; the crossings come from the
@@ -794,10 +842,13 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
     const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
+    const auto pinned_sheet = network_quadric ? std::nullopt : pinnedEllipsoid(network_, curves_, sides_along);
     const bool closed = std::all_of(sides_along.begin(), sides_along.end(),
                                     [](const std::pair<const int, int>& along) { return along.second == 2; });
-    if (network_quadric && network_quadric->read_off) {
-        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(network_quadric->surface);
+    const std::optional<gregory_patch::HeldSurface> read_off =
+        network_quadric && network_quadric->read_off ? std::optional(network_quadric->surface) : pinned_sheet;
+    if (read_off) {
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*read_off);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
@@ -947,6 +998,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                          (closed && network_quadric->surface.ellipsoid())))
                         held[f] = across[f];
                 }
+            }
+            // A face sharing sides on a sheet its curves only pin an ellipsoid of is blended across
+            // that ellipsoid, its ribbons read off it, and held to it: cut where it leaves it, or
+            // refused naming the turn.
+            if (!held[f] && !across[f] && pinned_sheet && !boundsItAlone(with_shared_halves)) {
+                held[f] = pinned_sheet;
+                across[f] = pinned_sheet;
+                cut_across[f] = true;
             }
             // A lone face on no quadric reads the forms its corners leave open off its sides' points
             // (see fit_open_forms_to_points), and its ribbons off the quadric those points fit near
