@@ -149,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt85, testing::ValuesIn(kCases), tol
 
 // Not yet. The prisms' nets round the triaxial ellipsoid rippled by 1e-4 at 1e-4 far out and on
 // the superellipsoid of power 2.002 round the sphere, fitting an ellipsoid to 4.4e-5 and 6.8e-5 of
-// their size, are made on it within 3.5e-5 and 2.9e-4 of the size and 1.6e-3 and 2.3e-3 rad, but
-// their patches' own normals part by 3.8e-4 and 8.9e-4 rad at a patch's corner that runs on in
-// line midway along its neighbour's side, where a cut halved a curve: the seams are measured
-// between their ends only (main made them 0.0273 and 2.0e-3 of the size and 0.257 and 0.046 rad
-// off, the latter's seams parting by 2.2e-4 rad).
+// their size, are made on it within 3.5e-5 and 2.9e-4 of the size and 1.6e-3 and 2.3e-3 rad, no
+// face cut, but their patches' normals part by up to 3.8e-4 and 8.9e-4 rad (6.9e-4 read by the
+// seams' jets on the latter) at nodes where a cap meets the side quads, which the seams' own
+// measure, sampled between their ends, does not reach (main made them 0.0273 and 2.0e-3 of the
+// size and 0.257 and 0.046 rad off, the latter's seams parting by 2.2e-4 rad).
 const Case kFaults[] = {
     {"Prism5TriaxialRipple1e4TinyFar",
      prismOn(5, 0.6, swollen("triaxial rippled by 1e-4", kTriaxial, 1e-4, true)), true, Place::TinyFar},
