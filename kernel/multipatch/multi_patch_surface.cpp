@@ -615,41 +615,27 @@ double longestAxis(const gregory_patch::HeldSurface& ellipsoid)
     return ellipsoid.scale * std::sqrt(reach / flattest);
 }
 
-// The ellipsoid the points of every curve of a network pin (see pinned_points_quadric), where
-// some faces share sides, facing as the node normals do, on no sphere; none elsewhere. Where they
-// fit no quadric within 1e-5 of their size, faces that share sides find none to be blended
-// across, and blended plainly from ribbons estimated between their nodes they bulged far off it: the prisms' nets round a triaxial ellipsoid rippled by 1e-4, round 1 : 1 : 0.4
-// dimpled by 3e-4 and on superellipsoids of power 2.002 and 2.005, fitting it to 2.1e-5 to
-// 1.2e-4, were made 2e-3 to 0.127 of the size and 0.046 to 0.494 rad off as sound, bands with
-// skew rims 5.6e-3 to 0.02 and 0.1 to 0.26 rad, open fans of triangles 0.0167 and 0.0197. The
-// curves stand off it by no more than that fit, so a patch that is the sheet keeps near it, and
-// it is what the patches are measured against. Near a sphere the plain blend keeps to the sheet.
-// Such a network reaches round its ellipsoid, no semi-axis of it longer than the network's box:
-// the points of a fan of spokes on a cylinder pin one 50 times as long as it is wide, which
-// stands for the cylinder near them only, and held to it a triangle of a sound fan was refused
-// turning 0.0155 rad off it.
-std::optional<gregory_patch::HeldSurface> pinnedEllipsoid(const CurveNetwork& network, const CurveMap& curves,
-                                                          const std::map<int, int>& sides_along)
+// The ellipsoid the points of every curve of a closed network pin, square to every node's normal
+// (see network_ellipsoid), on no sphere; none elsewhere. Where they fit no quadric within 1e-5 of
+// their size, the faces find none to be blended across, and blended plainly from ribbons
+// estimated between their nodes they bulged far off it: the prisms' nets round 1 : 1 : 0.4
+// dimpled by 3e-4 and on the triaxial superellipsoid of power 2.005, fitting it to 2.1e-5 and
+// 1.2e-4, were made 0.127 and 0.047 of the size and 0.494 and 0.363 rad off as sound. The curves
+// stand off it by no more than that fit, so a patch that is the sheet keeps near it, and it is
+// what the patches are measured against. Near a sphere the plain blend keeps to the sheet. A
+// closed network reaches round its ellipsoid, as no semi-axis of it longer than the network's box
+// shows; an open one may pin one standing for another sheet near it only. Taken so, a fan of
+// spokes on a cylinder pinned one 50 times as long as it is wide, and held to it a triangle of a
+// sound fan was refused turning 0.0155 rad off it; the outside of a torus, 9 × 2 faces round it,
+// pinned one to 3.9e-5, and its seams so made turned by 2.5e-4 rad at its nodes, where the
+// ribbons read off it leave the curves' own frames.
+std::optional<gregory_patch::HeldSurface> pinnedEllipsoid(const CurveNetwork& network, const CurveMap& curves)
 {
-    if (std::none_of(sides_along.begin(), sides_along.end(),
-                     [](const std::pair<const int, int>& along) { return along.second > 1; }))
-        return std::nullopt;
-    constexpr int kSpans = 16;
-    std::vector<Eigen::Vector3d> points;
-    for (int id : network.get_curve_ids()) {
-        const orn::geometry::Curve& curve = *curves.at(id);
-        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-        for (int k = 0; k <= kSpans; ++k)
-            points.push_back(curve.evaluate(interval.start + (interval.end - interval.start) * k / kSpans).asVector());
-    }
-    const auto fit = gregory_patch::pinned_points_quadric(points);
-    if (!fit || !fit->surface.ellipsoid() || nearlySphere(fit->surface) ||
-        !(longestAxis(fit->surface) <= networkSize(curves)))
+    const auto fit = network_topology::network_ellipsoid(network, curves);
+    if (!fit || nearlySphere(fit->surface) || !(longestAxis(fit->surface) <= networkSize(curves)))
         return std::nullopt;
     gregory_patch::HeldSurface sheet = fit->surface;
     sheet.kind = "ellipsoid its curves are pinned to";
-    const CurveNetworkNode& node = network.get_node(network.get_node_ids().front());
-    sheet.facing = sheet.normal(node.position).dot(node.normal) < 0.0 ? -1.0 : 1.0;
     return sheet;
 }
 
@@ -842,9 +828,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     // Faces that share sides agree on them where every ribbon of the network, estimated between
     // its nodes, reads one quadric.
     const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
-    const auto pinned_sheet = network_quadric ? std::nullopt : pinnedEllipsoid(network_, curves_, sides_along);
     const bool closed = std::all_of(sides_along.begin(), sides_along.end(),
                                     [](const std::pair<const int, int>& along) { return along.second == 2; });
+    const auto pinned_sheet = network_quadric || !closed ? std::nullopt : pinnedEllipsoid(network_, curves_);
     const std::optional<gregory_patch::HeldSurface> read_off =
         network_quadric && network_quadric->read_off ? std::optional(network_quadric->surface) : pinned_sheet;
     if (read_off) {
@@ -999,10 +985,10 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                         held[f] = across[f];
                 }
             }
-            // A face sharing sides on a sheet its curves only pin an ellipsoid of is blended across
-            // that ellipsoid, its ribbons read off it, and held to it: cut where it leaves it, or
-            // refused naming the turn.
-            if (!held[f] && !across[f] && pinned_sheet && !boundsItAlone(with_shared_halves)) {
+            // A face of a closed network whose curves only pin an ellipsoid is blended across it,
+            // its ribbons read off it, and held to it: cut where it leaves it, or refused naming
+            // the turn.
+            if (!held[f] && !across[f] && pinned_sheet) {
                 held[f] = pinned_sheet;
                 across[f] = pinned_sheet;
                 cut_across[f] = true;

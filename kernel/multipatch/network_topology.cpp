@@ -346,26 +346,10 @@ struct Ellipsoid {
 // facing one way; none where they lie on no one ellipsoid.
 std::optional<Ellipsoid> ellipsoidOf(const CurveNetwork& network, const CurveMap& curves)
 {
-    std::vector<Eigen::Vector3d> points;
-    for (int curve_id : network.get_curve_ids()) {
-        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
-        points.insert(points.end(), samples.begin(), samples.end());
-    }
-    const std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(points);
-    if (!fit || !fit->surface.ellipsoid())
+    const std::optional<gregory_patch::PointsFit> fit = network_ellipsoid(network, curves);
+    if (!fit)
         return std::nullopt;
     const gregory_patch::HeldSurface& quadric = fit->surface;
-    int outward = 0, inward = 0;
-    for (int id : network.get_node_ids()) {
-        const CurveNetworkNode& node = network.get_node(id);
-        const Eigen::Vector3d normal = quadric.normal(node.position);
-        const double turn = std::atan2(normal.cross(node.normal).norm(), normal.dot(node.normal));
-        outward += turn <= kEllipsoidNormal ? 1 : 0;
-        inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
-    }
-    const int nodes = static_cast<int>(network.get_node_ids().size());
-    if (outward != nodes && inward != nodes)
-        return std::nullopt;
     // Where its gradient A q + b vanishes.
     return Ellipsoid{quadric.middle - quadric.scale * quadric.a.ldlt().solve(quadric.b), fit->off};
 }
@@ -477,6 +461,32 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
 }
 
 } // namespace
+
+std::optional<gregory_patch::PointsFit> network_ellipsoid(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int curve_id : network.get_curve_ids()) {
+        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
+        points.insert(points.end(), samples.begin(), samples.end());
+    }
+    std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(points);
+    if (!fit || !fit->surface.ellipsoid())
+        return std::nullopt;
+    const gregory_patch::HeldSurface& quadric = fit->surface;
+    int outward = 0, inward = 0;
+    for (int id : network.get_node_ids()) {
+        const CurveNetworkNode& node = network.get_node(id);
+        const Eigen::Vector3d normal = quadric.normal(node.position);
+        const double turn = std::atan2(normal.cross(node.normal).norm(), normal.dot(node.normal));
+        outward += turn <= kEllipsoidNormal ? 1 : 0;
+        inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
+    }
+    const int nodes = static_cast<int>(network.get_node_ids().size());
+    if (outward != nodes && inward != nodes)
+        return std::nullopt;
+    fit->surface.facing = inward == nodes ? -1.0 : 1.0;
+    return fit;
+}
 
 double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
 {
