@@ -614,6 +614,40 @@ std::optional<NetworkQuadric> networkQuadric(const std::vector<network_topology:
     return NetworkQuadric{*quadric, read_off};
 }
 
+// The longest semi-axis of an ellipsoid; NaN for a quadric with no real points.
+double longestAxis(const gregory_patch::HeldSurface& ellipsoid)
+{
+    const Eigen::Vector3d centre = -ellipsoid.a.ldlt().solve(ellipsoid.b);
+    const double reach = -ellipsoid.b.dot(centre) - ellipsoid.c;
+    const Eigen::Vector3d eigenvalues = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(ellipsoid.a).eigenvalues();
+    const double flattest = std::abs(eigenvalues(0)) < std::abs(eigenvalues(2)) ? eigenvalues(0) : eigenvalues(2);
+    return ellipsoid.scale * std::sqrt(reach / flattest);
+}
+
+// The ellipsoid the points of every curve of a closed network pin, square to every node's normal
+// (see network_ellipsoid), on no sphere; none elsewhere. Where they fit no quadric within 1e-5 of
+// their size, the faces find none to be blended across, and blended plainly from ribbons
+// estimated between their nodes they bulged far off it: the prisms' nets round 1 : 1 : 0.4
+// dimpled by 3e-4 and on the triaxial superellipsoid of power 2.005, fitting it to 2.1e-5 and
+// 1.2e-4, were made 0.127 and 0.047 of the size and 0.494 and 0.363 rad off as sound. The curves
+// stand off it by no more than that fit, so a patch that is the sheet keeps near it, and it is
+// what the patches are measured against. Near a sphere the plain blend keeps to the sheet. A
+// closed network reaches round its ellipsoid, as no semi-axis of it longer than the network's box
+// shows; an open one may pin one standing for another sheet near it only. Taken so, a fan of
+// spokes on a cylinder pinned one 50 times as long as it is wide, and held to it a triangle of a
+// sound fan was refused turning 0.0155 rad off it; the outside of a torus, 9 × 2 faces round it,
+// pinned one to 3.9e-5, and its seams so made turned by 2.5e-4 rad at its nodes, where the
+// ribbons read off it leave the curves' own frames.
+std::optional<gregory_patch::HeldSurface> pinnedEllipsoid(const CurveNetwork& network, const CurveMap& curves)
+{
+    const auto fit = network_topology::network_ellipsoid(network, curves);
+    if (!fit || nearlySphere(fit->surface) || !(longestAxis(fit->surface) <= networkSize(curves)))
+        return std::nullopt;
+    gregory_patch::HeldSurface sheet = fit->surface;
+    sheet.kind = "ellipsoid its curves are pinned to";
+    return sheet;
+}
+
 // The caller's ribbons facing as the network's node normals do. A ribbon whose normal faces
 // against the node normals at both ends is the same ribbon drawn the other way: its normals and
 // its curvatures across are turned over (what a caller gives; the crossings come from the
@@ -805,8 +839,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     const auto network_quadric = networkQuadric(faces_, curves, all_ribbons, sides_along);
     const bool closed = std::all_of(sides_along.begin(), sides_along.end(),
                                     [](const std::pair<const int, int>& along) { return along.second == 2; });
-    if (network_quadric && network_quadric->read_off) {
-        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(network_quadric->surface);
+    const auto pinned_sheet = network_quadric || !closed ? std::nullopt : pinnedEllipsoid(network_, curves_);
+    const std::optional<gregory_patch::HeldSurface> read_off =
+        network_quadric && network_quadric->read_off ? std::optional(network_quadric->surface) : pinned_sheet;
+    if (read_off) {
+        const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*read_off);
         for (auto& [id, ribbon] : all_ribbons)
             ribbon.surface = shared;
     }
@@ -956,6 +993,14 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                          (closed && network_quadric->surface.ellipsoid())))
                         held[f] = across[f];
                 }
+            }
+            // A face of a closed network whose curves only pin an ellipsoid is blended across it,
+            // its ribbons read off it, and held to it: cut where it leaves it, or refused naming
+            // the turn.
+            if (!held[f] && !across[f] && pinned_sheet) {
+                held[f] = pinned_sheet;
+                across[f] = pinned_sheet;
+                cut_across[f] = true;
             }
             // A lone face on no quadric reads the forms its corners leave open off its sides' points
             // (see fit_open_forms_to_points), and its ribbons off the quadric those points fit near

@@ -298,15 +298,21 @@ double offPlane(const std::vector<Eigen::Vector3d>& points, const std::optional<
     return (from_centre * svd.matrixV().col(2)).cwiseAbs().maxCoeff();
 }
 
-// How far a cap's corners may leave one plane, of the network's size, and the curves their
-// ellipsoid for caps to be taken: as far as points_quadric lets its points leave a quadric.
-constexpr double kCornersInPlane = 1e-5;
+// How far the curves may leave their ellipsoid, of the network's size, for caps to be taken: as
+// far as points_quadric lets its points leave a quadric.
+constexpr double kFitsEllipsoid = 1e-5;
 
-// How many times further than the points leave the ellipsoid fitted a loop's corners and sides
-// may leave their planes and still be read as a cap, refused where it is not held: the fit
-// absorbs part of the sheet's own swell, so the corners of antiprisms' nets on swollen sheets
-// leave their plane by a little more than the points leave it, while a band's skew rim or a rim
-// along a latitude leaves them by a tenth of the size and more.
+// How many times further than a cap's corners may leave one plane (the network's tolerance, or
+// as far as the points leave the ellipsoid fitted) a loop's corners and sides may leave their
+// planes and still be read as a cap, refused where it is not held: the fit absorbs part of the
+// sheet's own swell, so the corners of antiprisms' nets on swollen sheets leave their plane by a
+// little more than the points leave it, while a band's skew rim or a rim along a latitude leaves
+// them by a tenth of the size and more. Read against 1e-5 of the size whatever the sheet, the
+// skew rims of bands zigzagging by 3e-5 round the sphere and by 5e-5 round it dimpled by 1e-6,
+// their corners 5.1e-6 and 8.5e-6 of the size off one plane, were taken as caps, 8 faces of 6
+// (the dimpled one made 6.37e-3 of the size and 0.137 rad off), where now they are refused naming
+// that figure; and a band's rim whose corners leave one plane by 1.09e-5 round an exact ellipsoid,
+// ten times the network's tolerance, was refused, where now it stays a hole.
 constexpr double kNearCap = 10.0;
 
 // The corners the walk leaves.
@@ -343,26 +349,10 @@ struct Ellipsoid {
 // facing one way; none where they lie on no one ellipsoid.
 std::optional<Ellipsoid> ellipsoidOf(const CurveNetwork& network, const CurveMap& curves)
 {
-    std::vector<Eigen::Vector3d> points;
-    for (int curve_id : network.get_curve_ids()) {
-        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
-        points.insert(points.end(), samples.begin(), samples.end());
-    }
-    const std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(points);
-    if (!fit || !fit->surface.ellipsoid())
+    const std::optional<gregory_patch::PointsFit> fit = network_ellipsoid(network, curves);
+    if (!fit)
         return std::nullopt;
     const gregory_patch::HeldSurface& quadric = fit->surface;
-    int outward = 0, inward = 0;
-    for (int id : network.get_node_ids()) {
-        const CurveNetworkNode& node = network.get_node(id);
-        const Eigen::Vector3d normal = quadric.normal(node.position);
-        const double turn = std::atan2(normal.cross(node.normal).norm(), normal.dot(node.normal));
-        outward += turn <= kEllipsoidNormal ? 1 : 0;
-        inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
-    }
-    const int nodes = static_cast<int>(network.get_node_ids().size());
-    if (outward != nodes && inward != nodes)
-        return std::nullopt;
     // Where its gradient A q + b vanishes.
     return Ellipsoid{quadric.middle - quadric.scale * quadric.a.ldlt().solve(quadric.b), fit->off};
 }
@@ -407,7 +397,10 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
     if (!ellipsoid)
         return;
     const double size = networkSize(network, curves);
-    const double drawn_within = std::max(kCornersInPlane, ellipsoid->off);
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (int curve_id : network.get_curve_ids())
+        geometry.push_back(curves.at(curve_id).get());
+    const double in_plane = std::max(joint_tolerance(geometry), ellipsoid->off * size);
     // Why the caps, though drawn as caps, cannot be taken: empty where they are held.
     std::string unheld;
     const auto refuseFor = [&](const Loop& cap, const std::string& why) {
@@ -425,20 +418,20 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
     for (std::size_t k : caps) {
         const Loop& cap = loops[k];
         const double corners_off = offPlane(walkCorners(network, half_edges, cap.walk), std::nullopt);
-        if (!(corners_off <= kNearCap * drawn_within * size))
+        if (!(corners_off <= kNearCap * in_plane))
             return;
-        if (corners_off > kCornersInPlane * size) {
+        if (corners_off > in_plane) {
             std::ostringstream why;
             why.precision(3);
             why << "its corners leaving one plane by " << corners_off / size << " of the network's size, more than "
-                << kCornersInPlane;
+                << in_plane / size;
             refuseFor(cap, why.str());
         }
         for (std::size_t half_edge : cap.walk) {
             const orn::geometry::Curve& curve = *curves.at(half_edges[half_edge].curve_id);
             const double tolerance = joint_tolerance({&curve});
             const double miss = offPlane(curveSamples(curve), ellipsoid->centre);
-            if (!(miss <= std::max(tolerance, kNearCap * drawn_within * size)))
+            if (!(miss <= std::max(tolerance, kNearCap * in_plane)))
                 return;
             if (miss > tolerance) {
                 std::ostringstream why;
@@ -456,12 +449,12 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
     // are drawn, but the patches hold to no surface across them: taken so, the caps of prisms'
     // nets bulged 0.045 to 0.19 of the size and 0.23 to 0.81 rad off the ellipsoid, and left out
     // they left the network open, 6 faces of 8 made as if whole.
-    if (ellipsoid->off > kCornersInPlane) {
+    if (ellipsoid->off > kFitsEllipsoid) {
         unheld.clear();
         std::ostringstream why;
         why.precision(3);
         why << "on an ellipsoid its curves fit only to " << ellipsoid->off << " of their size, more than "
-            << kCornersInPlane;
+            << kFitsEllipsoid;
         refuseFor(loops[caps.front()], why.str());
     }
     if (!unheld.empty())
@@ -471,6 +464,32 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
 }
 
 } // namespace
+
+std::optional<gregory_patch::PointsFit> network_ellipsoid(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int curve_id : network.get_curve_ids()) {
+        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
+        points.insert(points.end(), samples.begin(), samples.end());
+    }
+    std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(points);
+    if (!fit || !fit->surface.ellipsoid())
+        return std::nullopt;
+    const gregory_patch::HeldSurface& quadric = fit->surface;
+    int outward = 0, inward = 0;
+    for (int id : network.get_node_ids()) {
+        const CurveNetworkNode& node = network.get_node(id);
+        const Eigen::Vector3d normal = quadric.normal(node.position);
+        const double turn = std::atan2(normal.cross(node.normal).norm(), normal.dot(node.normal));
+        outward += turn <= kEllipsoidNormal ? 1 : 0;
+        inward += turn >= std::numbers::pi - kEllipsoidNormal ? 1 : 0;
+    }
+    const int nodes = static_cast<int>(network.get_node_ids().size());
+    if (outward != nodes && inward != nodes)
+        return std::nullopt;
+    fit->surface.facing = inward == nodes ? -1.0 : 1.0;
+    return fit;
+}
 
 double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
 {

@@ -14,6 +14,7 @@
 // its own, it is a rounded face enclosing little curvature. A loop turning by a quarter turn or
 // less is still a face where it caps a network drawn on one ellipsoid (see find_faces).
 
+#include "multipatch/patch_check.h"
 #include "multipatch/vertex_frames.h"
 
 #include <map>
@@ -46,6 +47,11 @@ double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves);
 // The figures of a joint missed, for a refusal: " by <gap>, more than the network's tolerance of
 // <tolerance>", so that a caller whose panel stands a few tolerances apart sees how far.
 std::string missed_joint(double gap, double tolerance);
+
+// The ellipsoid the points of every curve of the network pin (see pinned_points_quadric), every
+// node's normal within 1e-2 rad of square to it and all facing one way, and how far the farthest
+// point lies off it, of the points' size; none where they lie on no one ellipsoid.
+std::optional<gregory_patch::PointsFit> network_ellipsoid(const CurveNetwork& network, const CurveMap& curves);
 
 // std::invalid_argument unless the network is one a surface can be built over: every curve it
 // names is in `curves` and runs between the positions of its two end nodes (within the

@@ -108,7 +108,12 @@ auto antiprismOn(int sides, double up, const Drawing& drawing)
 // the caps out, 10 faces of 12 and 12 of 14). The prism's net round 1 : 1 : 3 pushed up by 1e-4,
 // fitting to just about 1e-5, is refused naming a side that leaves the plane through the fitted
 // centre by 4.1e-5, past its tolerance of 8.6e-7 (main left the caps out, 6 faces of 8; taken
-// unheld they bulged 0.0575 of the size and 0.482 rad off).
+// unheld they bulged 0.0575 of the size and 0.482 rad off). Where the curves only pin an
+// ellipsoid and faces share sides, the faces are blended across it, their ribbons read off it, and
+// held to it: the prism's net round 1 : 1 : 0.4 dimpled by 3e-4 at 1e5 far out, fitting it to
+// 2.1e-5, is made within 6.8e-5 of the size and 1.5e-3 rad; on the triaxial superellipsoid of power
+// 2.005 (fitting to 1.2e-4) it is refused naming a cap's side turning by 0.465 rad within the
+// surface (main made these 0.127 and 0.047 of the size and 0.494 and 0.363 rad off as sound).
 const Case kCases[] = {
     {"Prism6SphereDimple3e5", prismOn(6, 0.5, swollen("sphere dimpled by 3e-5", kSphere, 3e-5, false)), true},
     {"Prism6SphereDimple3e3", prismOn(6, 0.5, swollen("sphere dimpled by 3e-3", kSphere, 3e-3, false)), true},
@@ -127,24 +132,28 @@ const Case kCases[] = {
      antiprismOn(5, 0.4, swollen("1:1:3 rippled by 1e-4", kLongBy3, 1e-4, true)), true, Place::Unit, kOtherWay},
     {"Antiprism6LongBy3Super2003TinyFarOtherWay",
      antiprismOn(6, 0.4, superellipsoid("superellipsoid 2.003", kLongBy3, 2.003)), true, Place::TinyFar, kOtherWay},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt85, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
-
-// Not yet. Alike on main. Caps that turn as faces of their own never reach takeCaps, so no fit
-// is asked of them: the prisms' nets round the triaxial ellipsoid rippled by 1e-4 at 1e-4 far
-// out, round 1 : 1 : 0.4 dimpled by 3e-4 at 1e5 far out, and on superellipsoids of power 2.005
-// (triaxial) and 2.002 (sphere), fitting an ellipsoid to 4.8e-5, 2.0e-5, 1.4e-4 and 7.6e-5 of
-// their size, are made with every face 0.0273, 0.127, 0.047 and 2.0e-3 of the size and 0.257,
-// 0.494, 0.363 and 0.046 rad off (the last two's seams parting by 4.7e-4 and 2.2e-4 rad). Bands
-// with skew rims round 1 : 1 : 3 and the triaxial ellipsoid, dimpled, rippled or on a
-// superellipsoid, keep their holes but are made 5.6e-3 to 2.0e-2 of the size and 0.091 to 0.255
-// rad off (round the exact ellipsoids, 5e-16 and 2e-13).
-const Case kFaults[] = {
-    {"Prism5TriaxialRipple1e4TinyFar",
-     prismOn(5, 0.6, swollen("triaxial rippled by 1e-4", kTriaxial, 1e-4, true)), true, Place::TinyFar},
     {"Prism4FlatDimple3e4HugeFar", prismOn(4, 0.4, swollen("flat dimpled by 3e-4", kFlat, 3e-4, false)), true,
      Place::HugeFar},
     {"Prism5TriaxialSuper2005", prismOn(5, 0.5, superellipsoid("superellipsoid 2.005", kTriaxial, 2.005)), true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt85, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
+
+// Not yet. The prisms' nets round the triaxial ellipsoid rippled by 1e-4 at 1e-4 far out and on
+// the superellipsoid of power 2.002 round the sphere, fitting an ellipsoid to 4.4e-5 and 6.8e-5 of
+// their size, are made on it within 3.5e-5 and 2.9e-4 of the size and 1.6e-3 and 2.3e-3 rad, no
+// face cut, but their patches' normals part by up to 3.8e-4 and 8.9e-4 rad (6.9e-4 read by the
+// seams' jets on the latter) at nodes where a cap meets the side quads, which the seams' own
+// measure, sampled between their ends, does not reach (main made them 0.0273 and 2.0e-3 of the
+// size and 0.257 and 0.046 rad off, the latter's seams parting by 2.2e-4 rad). Bands with skew rims
+// round 1 : 1 : 3 and the triaxial ellipsoid, dimpled, rippled or on a superellipsoid, keep their
+// holes but are made 5.6e-3 to 2.0e-2 of the size and 0.091 to 0.255 rad off (round the exact
+// ellipsoids, 5e-16 and 2e-13): open, they are not held to the ellipsoid they pin, 2.5e-5 to
+// 1.4e-4 off, since the outside of a torus pins one too and so held its seams turned by 2.5e-4
+// rad at its nodes. Held to it, their ribbons read off it, the bands were made within 1.4e-4 of
+// the size and 4.3e-3 rad.
+const Case kFaults[] = {
+    {"Prism5TriaxialRipple1e4TinyFar",
+     prismOn(5, 0.6, swollen("triaxial rippled by 1e-4", kTriaxial, 1e-4, true)), true, Place::TinyFar},
     {"Prism6SphereSuper2002", prismOn(6, 0.5, superellipsoid("superellipsoid 2.002", kSphere, 2.002)), true},
     {"SkewBand6LongBy3Dimple1e4",
      prismOn(6, 0.6, swollen("1:1:3 dimpled by 1e-4", kLongBy3, 1e-4, false), 0.3), false},

@@ -364,7 +364,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt88, testing::ValuesIn(kCases), tol
 // networkQuadric (facing_quadric) finds none, the triangles sharing sides bound nothing alone and
 // take no near sheet (readNearSheet is for lone faces), and they keep their plain blend, which
 // nothing measures against any surface. Bumped by 1e-5 to 3e-5, the network's quadric is found
-// and they are refused naming a turn of 0.149 rad; main made those 0.0197 off too.
+// and they are refused naming a turn of 0.149 rad; main made those 0.0197 off too. Blended
+// across the ellipsoid they pin (to 2.3e-5 and 2.8e-5), their ribbons read off it and held to it,
+// they were made within 8e-5 of the size and 1.5e-3 rad; but so taken the outside of a torus
+// pins one too, and its seams turned by 2.5e-4 rad at its nodes, so an open network is not.
 const Case kFaults[] = {
     {"FanPiece4Of2To0TriaxialBumped1e4", fanPieceOf(4, 2, 0.0, kTriaxial, 1e-4), true},
     {"FanPiece6Of3To20LongBy3Bumped1e4", fanPieceOf(6, 3, 0.2, kLongBy3, 1e-4), true},

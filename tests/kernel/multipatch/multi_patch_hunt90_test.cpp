@@ -103,7 +103,11 @@ const Drawing kOvalSheet = swollen("1:1.3:0.7", kOval, 0.0, false);
 // sphere and by 2e-5 on the superellipsoid at 1e-4 far out. The prisms' nets pushed up by 1e-6 to
 // 1e-5 of the size, their caps turning by 0.69 to 1.54 rad, are refused naming a side that leaves
 // the plane through the fitted centre by 1.1 to 5.4 times its tolerance, though the sheet itself
-// would hold them (main left their caps out: 6 faces of 8 and 5 of 7 made as if whole).
+// would hold them (main left their caps out: 6 faces of 8 and 5 of 7 made as if whole). The band
+// of the prism of 5 sides round 1 : 1.3 : 0.7 zigzagging by 8e-5 at 1e5 far out, drawn the other
+// way, its rim's corners 1.09e-5 of the size off one plane, more than ten times the network's
+// tolerance, keeps its holes, 3.05e-7 of the size and 8.8e-4 rad off; and the dome of 4 triangles
+// round 1 : 1.3 : 0.7 at 1e5, its rim at latitude 0.01 zigzagging by 1e-4, 5.42e-5 and 5.6e-3.
 const Case kCases[] = {
     {"Dome6RimLatitude5e2", domeOn(6, 0.05, kRound, 0.0, true), false},
     {"Dome5RimLatitude2e3Huge", domeOn(5, 2e-3, kRound, 0.0, true), false, Place::Huge},
@@ -123,24 +127,20 @@ const Case kCases[] = {
      prismOn(6, 0.6, pushedUp("1:1:3 pushed up by 3e-6", Eigen::Vector3d(1.0, 1.0, 3.0), 3e-6)), true, Place::Huge,
      kOtherWay},
     {"Prism6SpherePushed1e5", prismOn(6, 0.1, pushedUp("sphere pushed up by 1e-5", kSphere, 1e-5)), true},
+    {"Band5Zig8e5OvalHugeFarOtherWay", prismOn(5, 0.03, kOvalSheet, 8e-5), false, Place::HugeFar, kOtherWay},
+    {"Dome4RimZig1e4OvalHuge", domeOn(4, 0.01, kOvalSheet, 1e-4), false, Place::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt90, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Not yet. The band of the prism of 5 sides round 1 : 1.3 : 0.7 to latitude 0.03 zigzagging by
-// 8e-5, at 1e5 far out and drawn the other way, is refused: its rim's corners leave one plane by
-// 1.09e-5 of the size, past 1e-5 but within ten times it, and takeCaps now refuses where main
-// returned leaving the rims holes (main made it with its 5 faces, 3.05e-7 of the size and 8.8e-4
-// rad off). Alike on main: the bands zigzagging by 3e-5 round the sphere and by 5e-5 round it
-// dimpled by 1e-6, their corners within 1e-5 of one plane, have their rims taken as caps, 8 faces
-// of 6 (the dimpled one 6.37e-3 of the size and 0.137 rad off); the dome of 4 triangles round
-// 1 : 1.3 : 0.7 at 1e5, its rim at latitude 0.01 zigzagging by 1e-4, keeps its hole but is made
-// 6.14e-3 of the size and 0.0675 rad off.
-const Case kFaults[] = {
-    {"Band5Zig8e5OvalHugeFarOtherWay", prismOn(5, 0.03, kOvalSheet, 8e-5), false, Place::HugeFar, kOtherWay},
-    {"Band6Zig3e5Sphere", prismOn(6, 0.05, kRound, 3e-5), false},
-    {"Band6Zig5e5Dimple1e6", prismOn(6, 0.05, swollen("sphere dimpled by 1e-6", kSphere, 1e-6, false), 5e-5), false},
-    {"Dome4RimZig1e4OvalHuge", domeOn(4, 0.01, kOvalSheet, 1e-4), false, Place::Huge},
+// Read as they are drawn, these rims might be caps as well as holes, their corners leaving one
+// plane by more than the network's tolerance but within ten times it, and they are refused naming
+// that figure: the bands zigzagging by 3e-5 round the sphere and by 5e-5 round it dimpled by 1e-6,
+// their corners 5.1e-6 and 8.5e-6 of the size off one plane, past 1.02e-6 (main took their rims
+// as caps, 8 faces of 6, the dimpled one 6.37e-3 of the size and 0.137 rad off).
+const Case kRefused[] = {
+    {"Band6Zig3e5Sphere", prismOn(6, 0.05, kRound, 3e-5), true},
+    {"Band6Zig5e5Dimple1e6", prismOn(6, 0.05, swollen("sphere dimpled by 1e-6", kSphere, 1e-6, false), 5e-5), true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt90, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Refused, MultiPatchHunt90, testing::ValuesIn(kRefused), tolvane_test::caseName<Case>);
 
 } // namespace
