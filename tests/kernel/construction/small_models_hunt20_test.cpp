@@ -4,6 +4,7 @@
 // (poles, apexes, collapsed sides) are also held to their closed-form limits, so that a direction
 // read from rounding noise fails even where every size gives the same noise.
 
+#include "construction/small_model_placement.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "surfaces/surface.h"
@@ -21,19 +22,15 @@
 
 namespace {
 
-using Vec3 = Eigen::Vector3d;
+using small_models::fromArray;
+using small_models::fromHost;
+using small_models::nurbs;
+using small_models::Placement;
+using small_models::Vec3;
 using tolvane_test::lastError;
 
 constexpr double kPi = std::numbers::pi;
 const Vec3 kNoTruth = Vec3::Constant(std::numeric_limits<double>::quiet_NaN());
-
-// Where the model stands: its size and the origin it is built around.
-struct Placement {
-    double size;
-    Vec3 origin;
-    Vec3 at(const Vec3& unit) const { return origin + size * unit; }
-    Vec3 at(double x, double y, double z) const { return at(Vec3(x, y, z)); }
-};
 
 // What a model gives, brought back to unit size.
 struct Reading {
@@ -58,9 +55,6 @@ struct Reading {
     }
 };
 
-Vec3 fromArray(const double* a) { return Vec3(a[0], a[1], a[2]); }
-Vec3 fromHost(const HostPoint3D& p) { return Vec3(p.x, p.y, p.z); }
-
 int line(const Placement& p, const Vec3& a, const Vec3& b)
 {
     const Vec3 wa = p.at(a), wb = p.at(b);
@@ -73,18 +67,6 @@ int arc(const Placement& p, const Vec3& centre, double radius, const Vec3& norma
     const Vec3 c = p.at(centre);
     return create_arc_enhanced(c.x(), c.y(), c.z(), radius * p.size, normal.x(), normal.y(), normal.z(), startAxis.x(),
                                startAxis.y(), startAxis.z(), from, to);
-}
-
-int nurbs(const Placement& p, const std::vector<Vec3>& unitPoints, const std::vector<double>& weights,
-          const std::vector<double>& knots, int degree)
-{
-    std::vector<double> flat;
-    for (const Vec3& q : unitPoints) {
-        const Vec3 w = p.at(q);
-        flat.insert(flat.end(), {w.x(), w.y(), w.z()});
-    }
-    return create_curve_nurbs(flat.data(), static_cast<int>(unitPoints.size()), weights.data(), knots.data(),
-                              static_cast<int>(knots.size()), degree);
 }
 
 // The quarter circle of radius 1 about the unit origin in the XY plane, exactly, as a rational
