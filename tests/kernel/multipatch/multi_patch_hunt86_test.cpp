@@ -277,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
 // brought the rims only to 0.041, left the patches 0.125 off (a quad whose four sides kept within
 // 8.6e-3 rad bulged 0.126 off inside), and took the band of one full twist eight round, two rows
 // at 1e5, from 0.073 to 0.081 rad. On the fat torus every network curve's ribbon keeps to the form
-// within 2e-8 rad: four of its quads are cut into two or three pieces, and the cuts' ribbons stand
-// up to 0.395 rad off it and the pieces 1.05 inside.
+// within 2e-8 rad: four of its quads are cut into two or three pieces, and the cuts' ribbons,
+// their ends' normals blended with no form known there, stand up to 0.395 rad off it and the
+// pieces 1.05 inside.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt86TwoSided,
     testing::Values(
@@ -418,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the helicoid of pitch 0.4, made off the closed form inside the faces by 1.74e-2 of the size and
 // 0.435 rad. Its nodes' normals and twists are the helicoid's (0.769 along every curve) and its
 // curves' ribbons keep to it within 2e-8 rad; each quad is cut into four to six pieces, whose
-// cuts' ribbons stand 0.15 rad off it and the pieces 0.298 inside.
+// cuts' ribbons, their ends' normals blended, stand 0.15 rad off it and the pieces 0.298 inside.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt86Open,
     testing::Values(tolvane_test::GridCase{"helicoid_ribbon_one_turn_eight_quads", helicoid(0.4),
