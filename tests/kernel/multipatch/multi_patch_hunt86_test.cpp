@@ -279,7 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
 // at 1e5, from 0.073 to 0.081 rad. On the fat torus every network curve's ribbon keeps to the form
 // within 2e-8 rad: four of its quads are cut into two or three pieces, and the cuts' ribbons,
 // their ends' normals blended with no form known there, stand up to 0.395 rad off it and the
-// pieces 1.05 inside.
+// pieces 1.05 inside. Those quads' whole patches fold at 20 to 87 of 625 samples and leave their
+// boundaries by 0.012 to 0.185; every cut runs between points of halved sides, where no node's
+// form is known, and the cut's ribbon takes no twist there as measured, so its normal is never
+// turned by one. No height of higher degree fits a whole quad's sides (see fitted_height), nor a
+// quadric near a cut (see local_quadric). Taking the twist the side's own normals turn by at
+// each end as measured brought the torus only to 4.59e-2 of the size and 0.944 rad, left the
+// helicoid's ribbon as it was, and had three quads with split sides on a cylinder (hunt 37's
+// CylinderQuadNearCorner, its Only and Tiny) refused, their patches folding 3.14 rad off it.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt86TwoSided,
     testing::Values(
@@ -420,6 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
 // 0.435 rad. Its nodes' normals and twists are the helicoid's (0.769 along every curve) and its
 // curves' ribbons keep to it within 2e-8 rad; each quad is cut into four to six pieces, whose
 // cuts' ribbons, their ends' normals blended, stand 0.15 rad off it and the pieces 0.298 inside.
+// Nearly all its cuts run between points of halved sides, as on the fat torus above, and no
+// height fitted to a whole quad's sides nor a quadric near a cut holds to them.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt86Open,
     testing::Values(tolvane_test::GridCase{"helicoid_ribbon_one_turn_eight_quads", helicoid(0.4),
