@@ -263,6 +263,30 @@ INSTANTIATE_TEST_SUITE_P(
 // the closed form inside the faces (over 10 × 10 cells): a full twist four round 0.6 wide, 3.92e-2
 // of the size and 0.264 rad; two full twists eight round, two rows 1.8 wide, drawn the other way,
 // 1.83e-2 and 0.140 rad; a torus of radii 1.2 and 1, 4 × 3 quads, 7.39e-2 and 1.03 rad.
+// Every node's normal is the form's to 2e-8 rad; what is off is the ribbons between them, or the
+// patches between good ribbons. Round the narrow band a rim's normal turns about it by 1.84 rad
+// over a quad, its twist running from 1.72 to 0.92 along it, and its ribbon stands 0.193 rad off
+// at the rim (turned evenly 0.158, the end normals blended 0.243; 0.098 the other rim, 0.034 a
+// rung), the patches 0.274 inside: the nodes' twists, read off the mean turns of their curves
+// (1.4 and 0.975), are not taken as measured, and the cubic of the true twists would keep the rim
+// within 0.022 rad. Round the twice-twisted band the node forms are the form's exactly (its rungs
+// are rulings read through three nodes), yet the outer and inner rims' ribbons, their normals
+// carried by the rungs' directions turned evenly along them, stand 0.060 and 0.056 rad off (the
+// middle rim 0.012), the patches 0.144 inside; the cubic of their twists would keep to the form
+// within 8e-4 rad. Taking those forms as measured and turning the rims' normals by their twists
+// brought the rims only to 0.041, left the patches 0.125 off (a quad whose four sides kept within
+// 8.6e-3 rad bulged 0.126 off inside), and took the band of one full twist eight round, two rows
+// at 1e5, from 0.073 to 0.081 rad. On the fat torus every network curve's ribbon keeps to the form
+// within 2e-8 rad: four of its quads are cut into two or three pieces, and the cuts' ribbons,
+// their ends' normals blended with no form known there, stand up to 0.395 rad off it and the
+// pieces 1.05 inside. Those quads' whole patches fold at 20 to 87 of 625 samples and leave their
+// boundaries by 0.012 to 0.185; every cut runs between points of halved sides, where no node's
+// form is known, and the cut's ribbon takes no twist there as measured, so its normal is never
+// turned by one. No height of higher degree fits a whole quad's sides (see fitted_height), nor a
+// quadric near a cut (see local_quadric). Taking the twist the side's own normals turn by at
+// each end as measured brought the torus only to 4.59e-2 of the size and 0.944 rad, left the
+// helicoid's ribbon as it was, and had three quads with split sides on a cylinder (hunt 37's
+// CylinderQuadNearCorner, its Only and Tiny) refused, their patches folding 3.14 rad off it.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt86TwoSided,
     testing::Values(
@@ -400,7 +424,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Not yet, and the same figures from main: a ribbon of one full turn, eight quads 1.2 wide across
 // the helicoid of pitch 0.4, made off the closed form inside the faces by 1.74e-2 of the size and
-// 0.435 rad.
+// 0.435 rad. Its nodes' normals and twists are the helicoid's (0.769 along every curve) and its
+// curves' ribbons keep to it within 2e-8 rad; each quad is cut into four to six pieces, whose
+// cuts' ribbons, their ends' normals blended, stand 0.15 rad off it and the pieces 0.298 inside.
+// Nearly all its cuts run between points of halved sides, as on the fat torus above, and no
+// height fitted to a whole quad's sides nor a quadric near a cut holds to them.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt86Open,
     testing::Values(tolvane_test::GridCase{"helicoid_ribbon_one_turn_eight_quads", helicoid(0.4),
