@@ -2,8 +2,9 @@
 // a square tilted through another at shallow angles, or resting on it along its lower side; a
 // bowl (a sphere's cap of four triangles about its pole) resting on a square at its pole, or
 // lowered through it; a triangle through a square's corner node, short and long; a sliver through
-// a square; a square standing through a grid of squares, off its curves and along one; and discs
-// tangent at a shared node, their planes turned about the tangent line. Judged against the planes
+// a square; a square standing through a grid of squares, off its curves and along one, or
+// through a closed sphere's top or within it; and discs tangent at a shared node, their planes
+// turned about the tangent line. Judged against the planes
 // and sphere they are drawn on, at 1e-4 and 1e5, turned, far out, drawn either way.
 
 #include "interface/registry_fixture.h"
