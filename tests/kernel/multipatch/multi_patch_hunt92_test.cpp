@@ -333,7 +333,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt92, testing::ValuesIn(kCases), tol
 //   passes 3e-5 through (20 times the tolerance). Made alike before.
 // - BowlLoweredAThousandth: the bowl's pole dips 1e-3 (650 times the tolerance) through the
 //   square, crossing it round a circle of radius 0.028 at 0.07 rad; made, each face on its sheet
-//   within 1.6e-7. A dip of 1e-2 is refused. Made alike before.
+//   within 1.6e-7. The crossing lies within one sample triangle of each bowl face, whose cell
+//   sags 1.7e-3 at the pole: its reach of 3.4e-3 either way swallows the pole's 1e-3 below the
+//   square and its other corners' 2.55e-3 above. A dip of 1e-2 is refused. Made alike before.
 // - DiscsTurnedTenth, DiscsTurnedHalfTinyFarOtherWay: the discs' planes meet at 0.1 and 0.5 rad at
 //   their shared node, so no one tangent plane holds both; the ends' osculating planes, lined up
 //   and summed, give the node their bisector, and each disc is bent to it: made 1.9e-3 and 1.1e-2
