@@ -450,6 +450,31 @@ std::pair<double, double> pairSwing(const HRBFInterpolator& hrbf,
     return worst;
 }
 
+// The piece of the net over the constraints' own x-y box (none if it is flat), its knots mapped back onto [0, 1] so
+// that x and y still run affinely with u and v over it. The net is solved over the widened sample
+// box, whose margin steadies its edge cells, but nothing there holds it to the zero set (which
+// bends away as it likes beyond the constraints): stored with it, a saddle's sheet climbed 13.6
+// of its size off the saddle in the margin while its heights kept within 0.43 over the box.
+std::optional<BSplineSurface> overTheConstraints(const BSplineSurface& net, const Eigen::AlignedBox2d& data, const SampleBox& box)
+{
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    const double u0 = (data.min().x() - x0) / lx, u1 = (data.max().x() - x0) / lx;
+    const double v0 = (data.min().y() - y0) / ly, v1 = (data.max().y() - y0) / ly;
+    const auto piece = net.trim(u0, v0, u1, v1);
+    if (!piece)
+        return std::nullopt;
+    const auto& spline = dynamic_cast<const BSplineSurface&>(*piece);
+    const auto mapped = [](std::vector<double> knots) {
+        const double start = knots.front(), length = knots.back() - knots.front();
+        for (double& k : knots)
+            k = std::clamp((k - start) / length, 0.0, 1.0);
+        return knots;
+    };
+    return BSplineSurface(spline.getControlPoints(), mapped(spline.getUKnotVector()), mapped(spline.getVKnotVector()),
+                          kDegree, kDegree);
+}
+
 } // namespace
 
 std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
@@ -530,10 +555,14 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     for (int i = 0; i < nu; ++i)
         for (int j = 0; j < nv; ++j)
             net[i][j] = Point3D(x0 + lx * greville(uKnots, i), y0 + ly * greville(vKnots, j), reference + (*heights)(i * nv + j));
-    HrbfSurfaceFit fit{BSplineSurface(net, uKnots, vKnots, kDegree, kDegree), 0.0, 0.0, 0.0, 0.0, 0.0};
-    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, uAt, vAt, sampled);
+    const BSplineSurface solved(net, uKnots, vKnots, kDegree, kDegree);
+    const std::optional<BSplineSurface> stored = overTheConstraints(solved, planarBox(constraints), box);
+    if (!stored)
+        return std::nullopt;
+    HrbfSurfaceFit fit{*stored, 0.0, 0.0, 0.0, 0.0, 0.0};
+    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
-        pairSwing(hrbf, constraints, fit.surface, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
+        pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
