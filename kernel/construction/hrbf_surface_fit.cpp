@@ -198,28 +198,41 @@ double zeroSetDistanceAt(const HRBFInterpolator& hrbf, const Point3D& p)
 
 // How far the height surface strays from the zero set: |f| / |∇f| at the corners, side middles
 // and centres of its cells over the constraints' own x-y box (beyond it the zero set bends away
-// as it likes) that hold samples of the zero set (elsewhere it has none to follow).
+// as it likes), and along the box's sides, which cut through cells, so that all of the surface
+// stored over the box is measured; in the cells that hold samples of the zero set (elsewhere it
+// has none to follow).
 double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                       const BSplineSurface& surface, const std::vector<double>& uAt, const std::vector<double>& vAt,
-                       const std::vector<bool>& sampled)
+                       const SampleBox& box, const BSplineSurface& surface, const std::vector<double>& uAt,
+                       const std::vector<double>& vAt, const std::vector<bool>& sampled)
 {
     const Eigen::AlignedBox2d data = planarBox(constraints);
-    const std::size_t uCells = uAt.size() - 1, vCells = vAt.size() - 1;
-    // The cell's corners, side middles and centre: halfway steps, each cell's own, and the far
-    // sides' ends.
-    const auto halfway = [](const std::vector<double>& at, std::size_t k) {
-        const std::size_t cell = std::min(k / 2, at.size() - 2);
-        return std::pair{cell, k / 2 == at.size() - 1 ? at.back() : k % 2 == 0 ? at[cell] : 0.5 * (at[cell] + at[cell + 1])};
+    const std::size_t vCells = vAt.size() - 1;
+    // Each cell's corners, side middles and centre, and the box's two sides, with their cells.
+    const auto stations = [](const std::vector<double>& at, double lo, double hi) {
+        std::vector<std::pair<std::size_t, double>> along;
+        for (std::size_t cell = 0; cell + 1 < at.size(); ++cell)
+            for (const double t : {at[cell], 0.5 * (at[cell] + at[cell + 1])})
+                along.emplace_back(cell, t);
+        along.emplace_back(at.size() - 2, at.back());
+        for (const double t : {lo, hi})
+            if (const auto cell = spanOf(at, t))
+                along.emplace_back(*cell, t);
+        return along;
     };
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    const auto us = stations(uAt, (data.min().x() - x0) / lx, (data.max().x() - x0) / lx);
+    const auto vs = stations(vAt, (data.min().y() - y0) / ly, (data.max().y() - y0) / ly);
+    // The box's sides are found again from the surface's x and y, which may round just outside.
+    const Eigen::AlignedBox2d reach(data.min().array() - 1e-12 * data.diagonal().norm(),
+                                    data.max().array() + 1e-12 * data.diagonal().norm());
     double worst = 0.0;
-    for (std::size_t i = 0; i <= 2 * uCells; ++i)
-        for (std::size_t j = 0; j <= 2 * vCells; ++j) {
-            const auto [ci, u] = halfway(uAt, i);
-            const auto [cj, v] = halfway(vAt, j);
+    for (const auto& [ci, u] : us)
+        for (const auto& [cj, v] : vs) {
             if (!sampled[ci * vCells + cj])
                 continue;
             const Point3D p = surface.evaluate(u, v);
-            if (data.contains(Eigen::Vector2d(p.x(), p.y())))
+            if (reach.contains(Eigen::Vector2d(p.x(), p.y())))
                 worst = std::max(worst, zeroSetDistanceAt(hrbf, p));
         }
     return worst;
@@ -450,6 +463,31 @@ std::pair<double, double> pairSwing(const HRBFInterpolator& hrbf,
     return worst;
 }
 
+// The piece of the net over the constraints' own x-y box (none if it is flat), its knots mapped back onto [0, 1] so
+// that x and y still run affinely with u and v over it. The net is solved over the widened sample
+// box, whose margin steadies its edge cells, but nothing there holds it to the zero set (which
+// bends away as it likes beyond the constraints): stored with it, a saddle's sheet climbed 13.6
+// of its size off the saddle in the margin while its heights kept within 0.43 over the box.
+std::optional<BSplineSurface> overTheConstraints(const BSplineSurface& net, const Eigen::AlignedBox2d& data, const SampleBox& box)
+{
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    const double u0 = (data.min().x() - x0) / lx, u1 = (data.max().x() - x0) / lx;
+    const double v0 = (data.min().y() - y0) / ly, v1 = (data.max().y() - y0) / ly;
+    const auto piece = net.trim(u0, v0, u1, v1);
+    if (!piece)
+        return std::nullopt;
+    const auto& spline = dynamic_cast<const BSplineSurface&>(*piece);
+    const auto mapped = [](std::vector<double> knots) {
+        const double start = knots.front(), length = knots.back() - knots.front();
+        for (double& k : knots)
+            k = std::clamp((k - start) / length, 0.0, 1.0);
+        return knots;
+    };
+    return BSplineSurface(spline.getControlPoints(), mapped(spline.getUKnotVector()), mapped(spline.getVKnotVector()),
+                          kDegree, kDegree);
+}
+
 } // namespace
 
 std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
@@ -530,10 +568,14 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     for (int i = 0; i < nu; ++i)
         for (int j = 0; j < nv; ++j)
             net[i][j] = Point3D(x0 + lx * greville(uKnots, i), y0 + ly * greville(vKnots, j), reference + (*heights)(i * nv + j));
-    HrbfSurfaceFit fit{BSplineSurface(net, uKnots, vKnots, kDegree, kDegree), 0.0, 0.0, 0.0, 0.0, 0.0};
-    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, fit.surface, uAt, vAt, sampled);
+    const BSplineSurface solved(net, uKnots, vKnots, kDegree, kDegree);
+    const std::optional<BSplineSurface> stored = overTheConstraints(solved, planarBox(constraints), box);
+    if (!stored)
+        return std::nullopt;
+    HrbfSurfaceFit fit{*stored, 0.0, 0.0, 0.0, 0.0, 0.0};
+    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, box, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
-        pairSwing(hrbf, constraints, fit.surface, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
+        pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);

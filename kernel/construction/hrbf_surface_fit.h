@@ -11,8 +11,10 @@
 // net would swing from cell to cell about them, so its spans there grade down to their distance.
 // Between the points only the samples hold the net to the zero set, so every cell of the net gets
 // samples of its own, at its four quarter points, however fine the net and however coarse the
-// sampler's own grid. How far the surface strays from the zero set is measured over every cell within
-// the constraints' x-y box, at its corners, the middles of its sides and its centre. Where more
+// sampler's own grid. The net is solved over the sample box, a tenth wider, and stored over the
+// constraints' x-y box only, where the zero set holds it. How far the surface strays from the zero
+// set is measured over every cell within that box, at its corners, the middles of its sides and its
+// centre, and along the box's sides. Where more
 // pairs stand in more rows and columns than the spans along an axis can grade, the pairs left on
 // even cells swing the net through their heights: beside them it is measured against ten times the
 // cloud's noise, the heights by which its close pairs part from the zero set.
@@ -26,7 +28,7 @@
 namespace orn::geometry {
 
 struct HrbfSurfaceFit {
-    BSplineSurface surface;
+    BSplineSurface surface; // over the constraints' x-y box, its knots from 0 to 1
     double maxPointDistance; // largest distance |S(x, y) - p| over the constraint points
     double maxNormalAngle;   // largest angle (radians) between a given normal and the surface normal
     // Largest distance of the surface from the zero set over the cells within the constraints' box

@@ -15,10 +15,11 @@ namespace {
 
 constexpr std::size_t kMaxBoundaryCurves = 20;
 
-std::string fixed6(double value)
+// Lengths are told in significant digits: fixed decimals would print a gap far below a unit as zero.
+std::string lengthText(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
+    std::snprintf(text, sizeof text, "%.3g", value);
     return text;
 }
 
@@ -34,7 +35,7 @@ std::vector<std::string> ValidationResults::getIssuesList() const
 {
     std::vector<std::string> issues;
     if (!is_closed)
-        issues.push_back("Boundary is not closed (max gap: " + fixed6(max_gap) + ")");
+        issues.push_back("Boundary is not closed (max gap: " + lengthText(max_gap) + ")");
     if (has_intersections)
         issues.emplace_back("Boundary curves have self-intersections");
     if (!invalid_curve_indices.empty()) {
@@ -142,8 +143,8 @@ bool RBFNSidedPatch::validateBoundaryConfiguration(ValidationResults& results)
     }
     results.is_closed = checkBoundaryClosure(results.max_gap);
     if (!results.is_closed && results.max_gap > parameters.gap_tolerance) {
-        results.error_message = "Boundary gap (" + fixed6(results.max_gap) + ") exceeds tolerance (" +
-                                fixed6(parameters.gap_tolerance) + ")";
+        results.error_message = "Boundary gap (" + lengthText(results.max_gap) + ") exceeds tolerance (" +
+                                lengthText(parameters.gap_tolerance) + ")";
         return false;
     }
     // The designer needs to know where, so the message names the curves that meet.

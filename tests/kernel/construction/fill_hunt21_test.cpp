@@ -576,13 +576,9 @@ TEST_F(FillHunt21, LoopsOpenAtOneNodeJustInsideTheToleranceAreMadeJustOutsideRef
         }
 }
 
-// The RBF check's account, and the patch's refusal, name the gap and the tolerance in fixed
-// notation of six decimals: at 1e-4 (a thousand sizes out) the loop open by 1.1e-9 is "not closed
-// (max gap: 0.000000)", its gap "(0.000000) exceeds tolerance (0.000000)", figures that are not
-// the gap (at the unit size "0.000011", two figures; at 1e5 "1.100000"). Main gives the same: the
-// texts are made by fixed6 in rbf_nsided_validation.cpp (ValidationResults::getIssuesList and
-// RBFNSidedPatch::validateBoundaryConfiguration), "%.6f" of a length in the world's units.
-TEST_F(FillHunt21, DISABLED_RbfRefusalsOfATinyOpenLoopNameItsGap)
+// The RBF check's account of a loop open by 1.1e-5 of its size names the gap to its figure at
+// 1e-4, 1 and 1e5 (in fixed decimals the 1.1e-9 gap at 1e-4 would read as zero).
+TEST_F(FillHunt21, RbfRefusalsOfATinyOpenLoopNameItsGap)
 {
     std::uint64_t seed = 21600;
     for (const Scene& scene : kScenes) {
@@ -676,16 +672,11 @@ TEST_F(FillHunt21, HrbfSheetsOfACloudWhoseNormalsPointEitherWay)
         }
 }
 
-// The stored sheet spans the points' box widened by a tenth each way; it should stay within a
-// tenth of the cloud's size of the saddle there (which climbs by 0.32 over that margin), but beyond
-// the box it climbs
-// to z = 14.4 at the corner (-0.72, -0.72), 13.6 off the saddle (which stands at 0.75 there, the
-// cloud's heights within +-0.43), at every size and place, with every normal up or down. Main
-// gives the same. The kernel's own account: beyond the constraints' box "the zero set bends away
-// as it likes" (hrbf_surface_fit.cpp); the net over the margin is held only by the rays' samples
-// there and the smoothing rows, and zeroSetDistance measures the cells within the box only, so
-// nothing bounds or refuses the margin the surface is stored with.
-TEST_F(FillHunt21, DISABLED_HrbfSheetsStayNearTheCloudBeyondThePointsBox)
+// The stored sheet stays within a tenth of the cloud's size of the saddle wherever it stands,
+// beyond the points' box too (stored over a margin a tenth wide, where nothing held it, it climbed
+// to z = 14.4 at the corner (-0.72, -0.72), 13.6 off the saddle), at every size and place, with
+// every normal up or down.
+TEST_F(FillHunt21, HrbfSheetsStayNearTheCloudBeyondThePointsBox)
 {
     for (const Scene& scene : kScenes)
         for (const int flipped : {0, 3}) {

@@ -93,7 +93,7 @@ TEST_F(NSidedRbfApi, FailuresCarryTheFamilysText)
     EXPECT_EQ(create({curves[0], 29999, curves[2]}, nullptr, nullptr, &handle), -1);
     EXPECT_EQ(nsidedError(), "Invalid curve handle at index 1");
     EXPECT_EQ(create(triangle(false, 0.5), nullptr, nullptr, &handle), -2);
-    EXPECT_EQ(nsidedError().rfind("Boundary validation failed: Boundary gap (0.500000) exceeds tolerance (0.010000)", 0),
+    EXPECT_EQ(nsidedError().rfind("Boundary validation failed: Boundary gap (0.5) exceeds tolerance (0.01)", 0),
               0u);
     char shortBuffer[5];
     EXPECT_EQ(get_last_nsided_error(shortBuffer, sizeof shortBuffer), static_cast<int>(nsidedError().size()));
@@ -156,8 +156,8 @@ TEST_F(NSidedRbfApi, ValidationReportsGapsAndReleasesItsArray)
     EXPECT_NEAR(result.max_gap, 0.02, 1e-12);
     EXPECT_NEAR(gaps[1], 0.02, 1e-12);
     EXPECT_NEAR(midpoints[4], 3.01, 1e-12);
-    EXPECT_STREQ(issues, "Boundary is not closed (max gap: 0.020000); Technical error: Boundary gap (0.020000) "
-                         "exceeds tolerance (0.010000)");
+    EXPECT_STREQ(issues, "Boundary is not closed (max gap: 0.02); Technical error: Boundary gap (0.02) "
+                         "exceeds tolerance (0.01)");
     EXPECT_EQ(result.invalid_curve_indices, nullptr);
     free_nsided_validation_results(&result);
     free_nsided_validation_results(&result);

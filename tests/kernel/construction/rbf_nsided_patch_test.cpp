@@ -315,7 +315,7 @@ TEST(RBFNSidedPatchChecks, ClosureFollowsTheCurveDirections)
                          line(Point3D(1, 2.02, 0), Point3D(0, 0, 0))};
     RBFNSidedPatch gap(open, parametersFor(3, 0));
     EXPECT_FALSE(gap.validateBoundaryConfiguration(r));
-    EXPECT_EQ(r.error_message, "Boundary gap (0.020000) exceeds tolerance (0.010000)");
+    EXPECT_EQ(r.error_message, "Boundary gap (0.02) exceeds tolerance (0.01)");
 }
 
 TEST(RBFNSidedPatchChecks, NonAdjacentCurvesThatTouchAreFoundOnTheirOwnIntervals)
@@ -343,7 +343,7 @@ TEST(RBFNSidedPatchChecks, IssuesAreListedInOrder)
     r.error_message = "bad";
     const auto issues = r.getIssuesList();
     ASSERT_EQ(issues.size(), 4u);
-    EXPECT_EQ(issues[0], "Boundary is not closed (max gap: 0.250000)");
+    EXPECT_EQ(issues[0], "Boundary is not closed (max gap: 0.25)");
     EXPECT_EQ(issues[1], "Boundary curves have self-intersections");
     EXPECT_EQ(issues[2], "Problematic curves at indices: 1, 3");
     EXPECT_EQ(issues[3], "Technical error: bad");

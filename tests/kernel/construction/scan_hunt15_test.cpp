@@ -219,12 +219,17 @@ double worstGivenNormal(const orn::geometry::BSplineSurface& surface, const Hrbf
     for (int k = 0; k < sheet.constraints(); ++k) {
         const double* n = sheet.constraint.data() + 7 * k;
         const double u = (n[0] - corner.x()) / (far.x() - corner.x()), v = (n[1] - corner.y()) / (far.y() - corner.y());
-        // Within 2h of an end of the knots the stencil is moved inside, where the tangent differs
-        // by the surface's bend over 2h only.
-        const double uc = std::clamp(u, 2 * h, 1 - 2 * h), vc = std::clamp(v, 2 * h, 1 - 2 * h);
+        // Within 2h of an end of the knots (the surface ends at the points' box, so given normals
+        // stand there) the stencil is one-sided, of the same order, pointing inside: moved inside
+        // instead, it read the tangent 2h away, 1.14e-5 rad off the normal given (past 1.1e-5).
         const auto derivative = [&](double du, double dv) {
-            const auto at = [&](double t) { return surface.evaluate(uc + t * du, vc + t * dv).asVector(); };
-            return Eigen::Vector3d(8.0 * (at(h) - at(-h)) - (at(2 * h) - at(-2 * h)));
+            const double t0 = du > 0.0 ? u : v;
+            const auto at = [&](double t) { return surface.evaluate(u + t * du, v + t * dv).asVector(); };
+            if (t0 >= 2 * h && t0 <= 1 - 2 * h)
+                return Eigen::Vector3d(8.0 * (at(h) - at(-h)) - (at(2 * h) - at(-2 * h)));
+            const double in = t0 < 2 * h ? h : -h;
+            return Eigen::Vector3d((-25.0 * at(0) + 48.0 * at(in) - 36.0 * at(2 * in) + 16.0 * at(3 * in) - 3.0 * at(4 * in)) *
+                                   (in > 0.0 ? 1.0 : -1.0));
         };
         const Eigen::Vector3d normal = derivative(1, 0).cross(derivative(0, 1)).normalized();
         const Eigen::Vector3d given(n[3], n[4], n[5]);
