@@ -356,8 +356,12 @@ constexpr int kMostCutsPerSide = 8;
 
 // Every seam, a network curve or a cut across a face, is measured at this many points once the
 // patches are made, and held to G2: its points within the network's own joint tolerance, its
-// normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the
-// network's size, beyond what the rounding of the points can read (see measure_boundary). These
+// normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the size of
+// the larger patch at it, beyond what the rounding of the points can read (see measure_boundary).
+// A jump of curvature bends the patches apart over their own extent, so that, not the network's,
+// is the scale it is read at: a piece a thousandth of the network is held to what it is. Read
+// over the seam's length alone, a coarse face beside a block of faces a thousandth of it passed
+// a jump that turned it 0.93 rad off its sheet. These
 // are what the seams of every face a test makes are held to (1e-4 rad; 2e-3 over the face's
 // drawn size, a few times less than its box's diagonal); every surface those tests make measures
 // within a sixth of them, and pieces that meet creased, by a hundredth of a radian, or with
@@ -373,6 +377,16 @@ double networkSize(const CurveMap& curves)
     for (const auto& entry : curves)
         box.addBoundingBox(entry.second->getBoundingBox());
     return box.diagonal().magnitude();
+}
+
+// The diagonal of the box of a patch's sides, the size a seam's curvatures on it are judged by.
+double patchSize(const gregory_patch::GregoryPatch& patch)
+{
+    Eigen::AlignedBox3d box;
+    for (int side = 0; side < patch.num_sides(); ++side)
+        for (const double s : {0.0, 0.25, 0.5, 0.75})
+            box.extend(patch.ribbon(side).position(s));
+    return box.diagonal().norm();
 }
 
 // Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
@@ -1175,9 +1189,9 @@ void MultiPatchSurface::checkSeams() const
     for (const auto& entry : curves_)
         geometry.push_back(entry.second.get());
     const double gap_tolerance = network_topology::joint_tolerance(geometry);
-    const double size = networkSize(curves_);
     for (const PatchBoundary& seam : find_patch_boundaries()) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
+        const double size = std::max(patchSize(patch(seam.face_a)), patchSize(patch(seam.face_b)));
         const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {
             const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
             const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
@@ -1199,7 +1213,7 @@ void MultiPatchSurface::checkSeams() const
         if (!(m.normal_angle_beyond_rounding <= kSeamTurn))
             throw missed("normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at);
         if (!(m.curvature_jump_beyond_rounding * size <= kSeamCurvatureJump))
-            throw missed("normal curvatures (times the network's size)", m.curvature_jump_beyond_rounding * size,
+            throw missed("normal curvatures (times the patches' size)", m.curvature_jump_beyond_rounding * size,
                          kSeamCurvatureJump, m.curvature_jump_at);
     }
 }
