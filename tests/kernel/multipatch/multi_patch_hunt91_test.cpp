@@ -702,7 +702,10 @@ std::vector<Case> wrongCases()
     // square, and at 301 × 301 points within 1, 1e-2 and 1e-4 of each corner of the six-sided
     // ones, from 4e-7 (at the square's corners, where the 1e-3 sides are squeezed) to 13.6. It is
     // the samples that turn, three points across a map whose scale changes 3e7-fold within the
-    // patch; a mesh drawn at this file's grid would show them turned.
+    // patch: in the 4 × 4 cell (2, 0) of each, the corner on the square's side stands 2e-3 from
+    // the block, the other three 0.45 to 0.83 from it, and its triangle beside the side faces
+    // back (0.221 and −0.0281 for the cell's two). A mesh drawn at this file's grid shows them
+    // turned.
     c.push_back({"FineBlockOnSaddleTenth", [] { return one(fineBlockInCoarse(3, 1e-1), saddle(0.8), placed(19, 1, false)); }});
     c.push_back({"FineBlockOnPlane", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.0), placed(19, 1, false)); }});
     return c;
