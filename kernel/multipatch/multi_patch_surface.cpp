@@ -357,12 +357,13 @@ constexpr int kMostCutsPerSide = 8;
 // Every seam, a network curve or a cut across a face, is measured at this many points once the
 // patches are made, and held to G2: its points within the network's own joint tolerance, its
 // normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the size of
-// the larger patch at it, beyond what the rounding of the points can read (see measure_boundary).
-// A jump of curvature bends the patches apart over their own extent, so that, not the network's,
-// is the scale it is read at: a piece a thousandth of the network is held to what it is. Read
-// over the seam's length alone, a coarse face beside a block of faces a thousandth of it passed
-// a jump that turned it 0.93 rad off its sheet. These
-// are what the seams of every face a test makes are held to (1e-4 rad; 2e-3 over the face's
+// the connected piece of the network the seam is on, beyond what the rounding of the points can
+// read (see measure_boundary). A piece apart from the rest is held to its own size, as it is
+// alone: a piece a thousandth of the network beside it was refused for a jump that at its own
+// size is nothing. Within a piece the smaller patches' sizes are no scale: read at the larger
+// patch's size on each seam, a torus of 5 × 3 faces 1e-4 wide was made 1.46 rad off its sheet,
+// where at its piece's size it missed G2 by 0.0248 and was refused. These are what the seams of
+// every face a test makes are held to (1e-4 rad; 2e-3 over the face's
 // drawn size, a few times less than its box's diagonal); every surface those tests make measures
 // within a sixth of them, and pieces that meet creased, by a hundredth of a radian, or with
 // curvatures a hundred times the size's apart, are far beyond them.
@@ -370,23 +371,13 @@ constexpr int kSeamSamples = 8;
 constexpr double kSeamTurn = 1e-4;
 constexpr double kSeamCurvatureJump = 2e-2;
 
-// The diagonal of the curves' box, the network's size its seams' curvatures are judged by.
+// The diagonal of the curves' box, the network's size its nodes' curvatures are judged by.
 double networkSize(const CurveMap& curves)
 {
     orn::foundation::BoundingBox box;
     for (const auto& entry : curves)
         box.addBoundingBox(entry.second->getBoundingBox());
     return box.diagonal().magnitude();
-}
-
-// The diagonal of the box of a patch's sides, the size a seam's curvatures on it are judged by.
-double patchSize(const gregory_patch::GregoryPatch& patch)
-{
-    Eigen::AlignedBox3d box;
-    for (int side = 0; side < patch.num_sides(); ++side)
-        for (const double s : {0.0, 0.25, 0.5, 0.75})
-            box.extend(patch.ribbon(side).position(s));
-    return box.diagonal().norm();
 }
 
 // Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
@@ -1183,15 +1174,43 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     checkSeams();
 }
 
+std::vector<std::size_t> MultiPatchSurface::connectedPatches(const std::vector<PatchBoundary>& seams) const
+{
+    std::vector<std::size_t> root(static_cast<std::size_t>(num_patches()));
+    std::iota(root.begin(), root.end(), std::size_t{0});
+    const auto find = [&](std::size_t p) {
+        while (root[p] != p)
+            p = root[p] = root[root[p]];
+        return p;
+    };
+    for (const PatchBoundary& seam : seams) {
+        const std::size_t a = find(static_cast<std::size_t>(seam.face_a)), b = find(static_cast<std::size_t>(seam.face_b));
+        root[std::max(a, b)] = std::min(a, b);
+    }
+    for (std::size_t p = 0; p < root.size(); ++p)
+        root[p] = find(p);
+    return root;
+}
+
 void MultiPatchSurface::checkSeams() const
 {
     std::vector<const orn::geometry::Curve*> geometry;
     for (const auto& entry : curves_)
         geometry.push_back(entry.second.get());
     const double gap_tolerance = network_topology::joint_tolerance(geometry);
-    for (const PatchBoundary& seam : find_patch_boundaries()) {
+    const std::vector<PatchBoundary> seams = find_patch_boundaries();
+    const std::vector<std::size_t> component = connectedPatches(seams);
+    std::vector<orn::foundation::BoundingBox> boxes(component.size());
+    for (int p = 0; p < num_patches(); ++p)
+        for (const int id : piece(p).curve_ids)
+            if (const auto curve = curves_.find(id); curve != curves_.end())
+                boxes[component[static_cast<std::size_t>(p)]].addBoundingBox(curve->second->getBoundingBox());
+    std::vector<double> sizes;
+    for (const auto& box : boxes)
+        sizes.push_back(box.diagonal().magnitude());
+    for (const PatchBoundary& seam : seams) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
-        const double size = std::max(patchSize(patch(seam.face_a)), patchSize(patch(seam.face_b)));
+        const double size = sizes[component[static_cast<std::size_t>(seam.face_a)]];
         const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {
             const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
             const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
@@ -1213,8 +1232,8 @@ void MultiPatchSurface::checkSeams() const
         if (!(m.normal_angle_beyond_rounding <= kSeamTurn))
             throw missed("normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at);
         if (!(m.curvature_jump_beyond_rounding * size <= kSeamCurvatureJump))
-            throw missed("normal curvatures (times the patches' size)", m.curvature_jump_beyond_rounding * size,
-                         kSeamCurvatureJump, m.curvature_jump_at);
+            throw missed("normal curvatures (times the size of the network's piece)",
+                         m.curvature_jump_beyond_rounding * size, kSeamCurvatureJump, m.curvature_jump_at);
     }
 }
 

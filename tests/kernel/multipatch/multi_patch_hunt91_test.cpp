@@ -611,7 +611,6 @@ std::vector<Case> cases()
     // (b) Graded grids, cells 1:100 across, and fans whose rings shrink toward their node.
     c.push_back({"SphereZoneGradedOneWay", [] { return one(grid(spacing(0, 1.2, 8, 100), spacing(-0.5, 0.6, 3)), sphereZone(), placed(6, 10, true)); }});
     c.push_back({"SaddleGradedBothWays", [] { return one(grid(spacing(-1, 1, 5, 100), spacing(-1, 1, 5, 0.01)), saddle(1.0), placed(7, 1e5, false)); }, 4, true});
-    c.push_back({"TorusGradedBothWaysSixCells", [] { return one(grid(spacing(0, 1.5, 6, 100), spacing(-1.2, 1.2, 6, 100)), torus(2, 0.7), placed(8, 1e-3, true)); }});
     c.push_back({"TorusGradedBothWays", [] { return one(grid(spacing(0, 1.5, 7, 100), spacing(-1.2, 1.2, 7, 100)), torus(2, 0.7), placed(8, 1e-3, true)); }});
     c.push_back({"SphereFanShrinking", [] { return one(shrinkingFan({0.1, -0.05}, 5, 6, 0.8, 0.4), projectedSphere(), placed(10, 1, false)); }});
     c.push_back({"SaddleFanShrinkingFarOut", [] { return one(shrinkingFan({0.2, 0.1}, 5, 5, 0.9, 0.3), saddle(0.7), placed(11, 1e4, true)); }, 4, true});
@@ -634,26 +633,32 @@ std::vector<Case> cases()
 }
 
 // Wrong cases, kept to be mended. Every refusal here comes from checkSeams
-// (multi_patch_surface.cpp), which holds each seam's curvature jump to kSeamCurvatureJump over the
-// size of the larger patch at the seam: along a side far shorter than the others of its face (a
-// graded grid's sliver, the faces about a fine block) the patches miss each other's curvature in
-// earnest, more as the side shrinks. Read over the seam's length instead, every block below but
-// the cubic's was made and held to 2.5e-8 of its sheet, but the graded cubic was made 6.8e-3 of
-// its patches' size and 0.20 rad off it, and the cubic's 6 × 6 block 0.129 and 0.93 rad off.
+// (multi_patch_surface.cpp), which holds each seam's curvature jump to kSeamCurvatureJump over
+// the size of the network's connected piece it is on (for one piece, the network's): along a side far
+// shorter than the others of its face (a graded grid's sliver, the faces about a fine block) the
+// patches miss each other's curvature in earnest, more as the side shrinks. Read over the larger
+// patch's size at each seam instead, the torus of six cells was made and held, but every block
+// below but the cubic's stayed refused, and a torus of 5 × 3 faces 1e-4 wide (hunt 86) was made
+// 1.46 rad off its sheet; read over the seam's length, the blocks on the saddle were made and
+// held to 2.5e-8 of their sheet, but the graded cubic was made 6.8e-3 of its patches' size and
+// 0.20 rad off it, and the cubic's 6 × 6 block 0.129 and 0.93 rad off.
 std::vector<Case> wrongCases()
 {
     std::vector<Case> c;
     // Refused: faces 0 and 1 (slivers 0.37 and 0.30 by 0.0043, the grid's corner) meet with curvatures
-    // 0.0333 times the larger's size apart along their short shared side, at 0.938 of it (0.266
-    // times the network's): 9e-2 apart, 4e-4 over the slivers' own width.
+    // 0.266 times the network's size apart along their short shared side, at 0.938 of it: 9e-2
+    // apart, 4e-4 over the slivers' own width.
     c.push_back({"CubicHeightGraded", [] { return one(grid(spacing(-1, 1, 24, 0.01), spacing(-1, 1, 20, 100)), cubicHeight(0.8), placed(9, 1, true)); }});
+    // Refused: faces 4 and 5 meet with curvatures 0.0282 times the network's size apart along
+    // their shared curve at 0.812 of it; the same torus graded over 8 × 8 cells is made and holds.
+    c.push_back({"TorusGradedBothWaysSixCells", [] { return one(grid(spacing(0, 1.5, 6, 100), spacing(-1.2, 1.2, 6, 100)), torus(2, 0.7), placed(8, 1e-3, true)); }});
     // Made, but the outer ring's quads (0.88 of the fan's radius wide) leave the cubic by 3.56e-3
     // of their own size (7 spokes) and 4.0e-3 (9 spokes), their normals by 0.045 and 0.035 rad:
     // within the network's 3e-3 at its size, past it at theirs.
     c.push_back({"CubicFanShrinking", [] { return one(shrinkingFan({-0.1, 0.2}, 7, 7, 0.8, 0.46), cubicHeight(0.6), placed(12, 1e-4, true)); }});
     c.push_back({"CubicFanShrinkingNineSpokes", [] { return one(shrinkingFan({-0.1, 0.2}, 9, 6, 0.8, 0.4), cubicHeight(0.6), placed(12, 1e-4, true)); }});
-    // Made now that the seams are judged at their patches' size (held to the network's, faces 10
-    // and 11 were refused at 0.126), and as alone (MildCubicAloneFarOut): the small piece leaves
+    // Made, now that each piece's seams are judged at the piece's size (at the network's, faces
+    // 10 and 11 were refused at 0.126), as alone (MildCubicAloneFarOut): the small piece leaves
     // the cubic by 4.99e-3 of its patches' size (1.9e-3 of its own) and 0.047 rad.
     c.push_back({"SaddleAndThousandthMildCubicFarOut", [] {
         HuntPlacement big = placed(15, 100, true), small = big;
@@ -683,29 +688,26 @@ std::vector<Case> wrongCases()
         return std::vector<Piece>{{grid(spacing(-1, 1, 3), spacing(-1, 1, 3)), cubicHeight(0.7), placed(15, 1, false)}};
     }, 4, true});
     // Refused: a block of faces 1e-3 wide and the coarse faces split along it meet with curvatures
-    // 0.113 (sphere, 3 × 3 block, 1e-4 far out; 4 × 4 at 1 is made and holds), 0.751 (saddle,
-    // 3 × 3 at 1), 0.0414 (saddle, 4 × 4, 1e3 far out, along a cut across a coarse face) and 0.07
-    // (cubic, 6 × 6 at 1e-4) times the larger patch's size apart (0.325, 3.12, 0.0975 and 0.366
-    // times the network's).
+    // 0.325 (sphere, 3 × 3 block, 1e-4 far out; 4 × 4 at 1 is made and holds), 3.12 (saddle,
+    // 3 × 3 at 1), 0.0975 (saddle, 4 × 4, 1e3 far out, along a cut across a coarse face) and 0.366
+    // (cubic, 6 × 6 at 1e-4) times the network's size apart.
     c.push_back({"FineBlockOnSphereSmallFarOut", [] { return one(fineBlockInCoarse(3, 1e-3), projectedSphere(), placed(21, 1e-4, true)); }, 4, true});
     c.push_back({"FineBlockOnSaddleThree", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.8), placed(19, 1, false)); }});
     c.push_back({"FineBlockOnSaddleFarOut", [] { return one(fineBlockInCoarse(4, 1e-3), saddle(0.8), placed(19, 1e3, true)); }, 4, true});
     c.push_back({"FineBlockOnCubicSmall", [] { return one(fineBlockInCoarse(6, 1e-3), cubicHeight(0.6), placed(20, 1e-4, false)); }});
     // Refused with a block a tenth wide too: the saddle's 3 × 3 block meets the faces about it with
     // curvatures 0.056 (block 1e-1), 0.859 (1e-2) and 3.12 (1e-3) times the network's size apart
-    // (0.0292 times the larger patch's at 1e-1) along the block's side, near its end: growing as
-    // the coarse face's side along the block shrinks against its others, far past what the points'
-    // rounding reads. On the plane the same block is made, yet two triangles of this file's 4 × 4
-    // and 8 × 8 samples (one each in the six-sided faces beside the block's 1e-3 sides) face
-    // against the rest of their patch; a 4 × 4 block on the plane turns none. The patches
-    // themselves do not fold: Su × Sv faces the plane's way at 1001 × 1001 points of every patch's
-    // square, and at 301 × 301 points within 1, 1e-2 and 1e-4 of each corner of the six-sided
-    // ones, from 4e-7 (at the square's corners, where the 1e-3 sides are squeezed) to 13.6. It is
-    // the samples that turn, three points across a map whose scale changes 3e7-fold within the
-    // patch: in the 4 × 4 cell (2, 0) of each, the corner on the square's side stands 2e-3 from
-    // the block, the other three 0.45 to 0.83 from it, and its triangle beside the side faces
-    // back (0.221 and −0.0281 for the cell's two). A mesh drawn at this file's grid shows them
-    // turned.
+    // along the block's side, near its end: growing as the coarse face's side along the block
+    // shrinks against its others, far past what the points' rounding reads. On the plane the same
+    // block is made, yet two of its cells (one each in the six-sided faces beside the block's
+    // 1e-3 sides, at 4 and 8 cells a side) face against the rest of their patch; a 4 × 4 block on
+    // the plane turns none. The patches themselves do not fold: Su × Sv faces the plane's way at
+    // 1001 × 1001 points of every patch's square, and at 301 × 301 points within 1, 1e-2 and 1e-4
+    // of each corner of the six-sided ones, from 4e-7 (at the square's corners, where the 1e-3
+    // sides are squeezed) to 13.6. It is the samples that turn, three points across a map whose
+    // scale changes 3e7-fold within the patch: in the 4 × 4 cell (2, 0) of each, the corner on the
+    // square's side stands 2e-3 from the block, the other three 0.45 to 0.83 from it, and the
+    // cell's triangle beside the side faces back (0.221 and −0.0281 for its two).
     c.push_back({"FineBlockOnSaddleTenth", [] { return one(fineBlockInCoarse(3, 1e-1), saddle(0.8), placed(19, 1, false)); }});
     c.push_back({"FineBlockOnPlane", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.0), placed(19, 1, false)); }});
     return c;
