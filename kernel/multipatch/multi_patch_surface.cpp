@@ -1174,21 +1174,22 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     checkSeams();
 }
 
-std::vector<std::size_t> MultiPatchSurface::connectedPatches(const std::vector<PatchBoundary>& seams) const
+std::vector<std::size_t> MultiPatchSurface::connectedFaces(const std::vector<PatchBoundary>& seams) const
 {
-    std::vector<std::size_t> root(static_cast<std::size_t>(num_patches()));
+    std::vector<std::size_t> root(faces_.size());
     std::iota(root.begin(), root.end(), std::size_t{0});
-    const auto find = [&](std::size_t p) {
-        while (root[p] != p)
-            p = root[p] = root[root[p]];
-        return p;
+    const auto find = [&](std::size_t f) {
+        while (root[f] != f)
+            f = root[f] = root[root[f]];
+        return f;
     };
     for (const PatchBoundary& seam : seams) {
-        const std::size_t a = find(static_cast<std::size_t>(seam.face_a)), b = find(static_cast<std::size_t>(seam.face_b));
+        const std::size_t a = find(static_cast<std::size_t>(piece(seam.face_a).face_id));
+        const std::size_t b = find(static_cast<std::size_t>(piece(seam.face_b).face_id));
         root[std::max(a, b)] = std::min(a, b);
     }
-    for (std::size_t p = 0; p < root.size(); ++p)
-        root[p] = find(p);
+    for (std::size_t f = 0; f < root.size(); ++f)
+        root[f] = find(f);
     return root;
 }
 
@@ -1199,18 +1200,17 @@ void MultiPatchSurface::checkSeams() const
         geometry.push_back(entry.second.get());
     const double gap_tolerance = network_topology::joint_tolerance(geometry);
     const std::vector<PatchBoundary> seams = find_patch_boundaries();
-    const std::vector<std::size_t> component = connectedPatches(seams);
+    const std::vector<std::size_t> component = connectedFaces(seams);
     std::vector<orn::foundation::BoundingBox> boxes(component.size());
-    for (int p = 0; p < num_patches(); ++p)
-        for (const int id : piece(p).curve_ids)
-            if (const auto curve = curves_.find(id); curve != curves_.end())
-                boxes[component[static_cast<std::size_t>(p)]].addBoundingBox(curve->second->getBoundingBox());
+    for (const network_topology::Face& face : faces_)
+        for (const int id : face.curve_ids)
+            boxes[component[static_cast<std::size_t>(face.face_id)]].addBoundingBox(curves_.at(id)->getBoundingBox());
     std::vector<double> sizes;
     for (const auto& box : boxes)
         sizes.push_back(box.diagonal().magnitude());
     for (const PatchBoundary& seam : seams) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
-        const double size = sizes[component[static_cast<std::size_t>(seam.face_a)]];
+        const double size = sizes[component[static_cast<std::size_t>(piece(seam.face_a).face_id)]];
         const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {
             const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
             const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
