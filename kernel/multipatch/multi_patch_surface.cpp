@@ -357,9 +357,14 @@ constexpr int kMostCutsPerSide = 8;
 
 // Every seam, a network curve or a cut across a face, is measured at this many points once the
 // patches are made, and held to G2: its points within the network's own joint tolerance, its
-// normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the
-// network's size, beyond what the rounding of the points can read (see measure_boundary). These
-// are what the seams of every face a test makes are held to (1e-4 rad; 2e-3 over the face's
+// normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the size of
+// the connected piece of the network the seam is on, beyond what the rounding of the points can
+// read (see measure_boundary). A piece apart from the rest is held to its own size, as it is
+// alone: a piece a thousandth of the network beside it was refused for a jump that at its own
+// size is nothing. Within a piece the smaller patches' sizes are no scale: read at the larger
+// patch's size on each seam, a torus of 5 × 3 faces 1e-4 wide was made 1.46 rad off its sheet,
+// where at its piece's size it missed G2 by 0.0248 and was refused. These are what the seams of
+// every face a test makes are held to (1e-4 rad; 2e-3 over the face's
 // drawn size, a few times less than its box's diagonal); every surface those tests make measures
 // within a sixth of them, and pieces that meet creased, by a hundredth of a radian, or with
 // curvatures a hundred times the size's apart, are far beyond them.
@@ -367,7 +372,7 @@ constexpr int kSeamSamples = 8;
 constexpr double kSeamTurn = 1e-4;
 constexpr double kSeamCurvatureJump = 2e-2;
 
-// The diagonal of the curves' box, the network's size its seams' curvatures are judged by.
+// The diagonal of the curves' box, the network's size its nodes' curvatures are judged by.
 double networkSize(const CurveMap& curves)
 {
     orn::foundation::BoundingBox box;
@@ -1228,12 +1233,40 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         throw std::runtime_error(*crossing);
 }
 
+std::vector<std::size_t> MultiPatchSurface::connectedFaces(const std::vector<PatchBoundary>& seams) const
+{
+    std::vector<std::size_t> root(faces_.size());
+    std::iota(root.begin(), root.end(), std::size_t{0});
+    const auto find = [&](std::size_t f) {
+        while (root[f] != f)
+            f = root[f] = root[root[f]];
+        return f;
+    };
+    for (const PatchBoundary& seam : seams) {
+        const std::size_t a = find(static_cast<std::size_t>(piece(seam.face_a).face_id));
+        const std::size_t b = find(static_cast<std::size_t>(piece(seam.face_b).face_id));
+        root[std::max(a, b)] = std::min(a, b);
+    }
+    for (std::size_t f = 0; f < root.size(); ++f)
+        root[f] = find(f);
+    return root;
+}
+
 void MultiPatchSurface::checkSeams() const
 {
     const double gap_tolerance = jointTolerance(curves_);
-    const double size = networkSize(curves_);
-    for (const PatchBoundary& seam : find_patch_boundaries()) {
+    const std::vector<PatchBoundary> seams = find_patch_boundaries();
+    const std::vector<std::size_t> component = connectedFaces(seams);
+    std::vector<orn::foundation::BoundingBox> boxes(component.size());
+    for (const network_topology::Face& face : faces_)
+        for (const int id : face.curve_ids)
+            boxes[component[static_cast<std::size_t>(face.face_id)]].addBoundingBox(curves_.at(id)->getBoundingBox());
+    std::vector<double> sizes;
+    for (const auto& box : boxes)
+        sizes.push_back(box.diagonal().magnitude());
+    for (const PatchBoundary& seam : seams) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
+        const double size = sizes[component[static_cast<std::size_t>(piece(seam.face_a).face_id)]];
         const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {
             const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
             const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
@@ -1255,8 +1288,8 @@ void MultiPatchSurface::checkSeams() const
         if (!(m.normal_angle_beyond_rounding <= kSeamTurn))
             throw missed("normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at);
         if (!(m.curvature_jump_beyond_rounding * size <= kSeamCurvatureJump))
-            throw missed("normal curvatures (times the network's size)", m.curvature_jump_beyond_rounding * size,
-                         kSeamCurvatureJump, m.curvature_jump_at);
+            throw missed("normal curvatures (times the size of the network's piece)",
+                         m.curvature_jump_beyond_rounding * size, kSeamCurvatureJump, m.curvature_jump_at);
     }
 }
 

@@ -124,6 +124,9 @@ private:
     void build(const CurveRibbons& ribbons);
     // Puts each face's pieces and patches together, in face order, and marks where each starts.
     void groupByFace();
+    // For each face, the face of least index joined to it through `seams`: the network's
+    // connected piece it is on.
+    std::vector<std::size_t> connectedFaces(const std::vector<PatchBoundary>& seams) const;
     // std::runtime_error naming the first seam whose patches miss G2 (see kSeamTurn).
     void checkSeams() const;
     // The patch and its own u at the face's u.

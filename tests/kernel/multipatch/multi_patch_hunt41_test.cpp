@@ -260,7 +260,7 @@ TEST_P(MultiPatchHunt41ManySides, AreTheSurfaceOrRefusedNamingWhatTheyMiss)
         static const std::regex count("has [0-9]+ sides; a patch takes 3 to 11");
         static const std::regex turn("turns its normal ([0-9.e+-]+) rad from the (plane|sphere|quadric) its sides lie "
                                      "on, more than ([0-9.e+-]+)");
-        static const std::regex cut("normal curvatures \\(times the network's size\\) ([0-9.e+-]+) apart along a "
+        static const std::regex cut("normal curvatures \\(times the size of the network's piece\\) ([0-9.e+-]+) apart along a "
                                     "cut.*more than the seams' tolerance of ([0-9.e+-]+)");
         const std::string& reason = m.made.reason;
         std::smatch figure;

@@ -632,12 +632,16 @@ std::vector<Case> cases()
     return c;
 }
 
-// Wrong cases, kept to be mended; the figures are main's (this file adds no kernel change). Every
-// refusal here comes from checkSeams (multi_patch_surface.cpp), which holds each seam's curvature
-// jump to kSeamCurvatureJump over the whole network's size: a small piece beside a large one is
-// refused for a jump that at its own size is nothing (alone it is made), while along a side far
+// Wrong cases, kept to be mended. Every refusal here comes from checkSeams
+// (multi_patch_surface.cpp), which holds each seam's curvature jump to kSeamCurvatureJump over
+// the size of the network's connected piece it is on (for one piece, the network's): along a side far
 // shorter than the others of its face (a graded grid's sliver, the faces about a fine block) the
-// patches miss each other's curvature in earnest, more as the side shrinks.
+// patches miss each other's curvature in earnest, more as the side shrinks. Read over the larger
+// patch's size at each seam instead, the torus of six cells was made and held, but every block
+// below but the cubic's stayed refused, and a torus of 5 × 3 faces 1e-4 wide (hunt 86) was made
+// 1.46 rad off its sheet; read over the seam's length, the blocks on the saddle were made and
+// held to 2.5e-8 of their sheet, but the graded cubic was made 6.8e-3 of its patches' size and
+// 0.20 rad off it, and the cubic's 6 × 6 block 0.129 and 0.93 rad off.
 std::vector<Case> wrongCases()
 {
     std::vector<Case> c;
@@ -653,9 +657,9 @@ std::vector<Case> wrongCases()
     // within the network's 3e-3 at its size, past it at theirs.
     c.push_back({"CubicFanShrinking", [] { return one(shrinkingFan({-0.1, 0.2}, 7, 7, 0.8, 0.46), cubicHeight(0.6), placed(12, 1e-4, true)); }});
     c.push_back({"CubicFanShrinkingNineSpokes", [] { return one(shrinkingFan({-0.1, 0.2}, 9, 6, 0.8, 0.4), cubicHeight(0.6), placed(12, 1e-4, true)); }});
-    // Refused: the small piece's faces 10 and 11 meet with curvatures 0.126 times the network's
-    // size apart (along curve 20029 at 0.938 of it); alone (MildCubicAloneFarOut) the same piece is
-    // made, leaving the cubic by 4.99e-3 of its patches' size (1.9e-3 of its own) and 0.047 rad.
+    // Made, now that each piece's seams are judged at the piece's size (at the network's, faces
+    // 10 and 11 were refused at 0.126), as alone (MildCubicAloneFarOut): the small piece leaves
+    // the cubic by 4.99e-3 of its patches' size (1.9e-3 of its own) and 0.047 rad.
     c.push_back({"SaddleAndThousandthMildCubicFarOut", [] {
         HuntPlacement big = placed(15, 100, true), small = big;
         small.scale = 0.1;
@@ -697,7 +701,13 @@ std::vector<Case> wrongCases()
     // shrinks against its others, far past what the points' rounding reads. On the plane the same
     // block is made, yet two of its cells (one each in the six-sided faces beside the block's
     // 1e-3 sides, at 4 and 8 cells a side) face against the rest of their patch; a 4 × 4 block on
-    // the plane turns none.
+    // the plane turns none. The patches themselves do not fold: Su × Sv faces the plane's way at
+    // 1001 × 1001 points of every patch's square, and at 301 × 301 points within 1, 1e-2 and 1e-4
+    // of each corner of the six-sided ones, from 4e-7 (at the square's corners, where the 1e-3
+    // sides are squeezed) to 13.6. It is the samples that turn, three points across a map whose
+    // scale changes 3e7-fold within the patch: in the 4 × 4 cell (2, 0) of each, the corner on the
+    // square's side stands 2e-3 from the block, the other three 0.45 to 0.83 from it, and the
+    // cell's triangle beside the side faces back (0.221 and −0.0281 for its two).
     c.push_back({"FineBlockOnSaddleTenth", [] { return one(fineBlockInCoarse(3, 1e-1), saddle(0.8), placed(19, 1, false)); }});
     c.push_back({"FineBlockOnPlane", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.0), placed(19, 1, false)); }});
     return c;

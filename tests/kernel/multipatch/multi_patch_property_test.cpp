@@ -659,7 +659,7 @@ bool namesWhatItsPatchDoes(const std::string& reason)
 // seam.
 std::optional<std::pair<double, double>> seamMissed(const std::string& reason)
 {
-    static const std::regex seam("meet with (points|normals \\(rad\\)|normal curvatures \\(times the network's size\\)) "
+    static const std::regex seam("meet with (points|normals \\(rad\\)|normal curvatures \\(times the size of the network's piece\\)) "
                                  "([0-9.e+-]+) apart along (curve [0-9]+|a cut across face [0-9]+).*more than the "
                                  "seams' tolerance of ([0-9.e+-]+)");
     std::smatch match;
