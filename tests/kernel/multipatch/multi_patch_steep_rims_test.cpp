@@ -67,13 +67,14 @@ std::vector<Case> cases()
 // Made off the sheet as sound, alike at every size and place and either way round: 3 × 3 cells
 // 2.65e-2 of the size off (0.266 rad, the ribbons 0.150 rad along the sides), 4 × 4 2.4e-3 and
 // 0.158 rad (0.088 along the sides), 5 × 5 1.46e-3 and 0.117 rad (0.057): the miss falls as the
-// cells do, once over. Every node's normal is the sheet's to rounding; the ribbons leave it between
-// the nodes, rim and inner curves alike (0.19 rad mid-curve on an inner curve of the 3 × 3 grid
-// whose ends stand on it), and the patches' normals there follow them. The nodes' curves leave the
-// twist entry of their forms open, and the twists read from the normals' turns from node to node
-// miss the sheet's by up to 0.5 of its 0.1 to 1.4 (one end of an inner curve read −0.07 for
-// 0.18, the other 0.96 for 1.43), and at corners the curvature across a side, which the twist
-// turns into the other side's, by up to 0.8 (−0.37 read for 0.40).
+// cells do, once over. On the hunts' 3 × 3 grid over z = 0.7 (x³ − 2xy² + 0.5y³ + xy), made 0.323
+// rad off, every node's normal is the sheet's to rounding; the ribbons leave it between the
+// nodes, rim and inner curves alike (0.19 rad mid-curve on an inner curve whose ends stand on
+// it), and the patches' normals there follow them. The nodes' curves leave the twist entry of
+// their forms open, and the twists read from the normals' turns from node to node miss the
+// sheet's by up to 0.5 of its 0.1 to 1.4 (one end of an inner curve read −0.07 for 0.18, the other
+// 0.96 for 1.43), and at corners the curvature across a side, which the twist turns into the other
+// side's, by up to 0.8 (−0.37 read for 0.40).
 std::vector<Case> wrongCases()
 {
     return {
