@@ -606,11 +606,37 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_given();
 }
 
+// How far (rad) a surface a ribbon is read off may leave its nodes' normals for the ribbon to be
+// turned onto them: the quadrics fitted near a curve keep within 5e-3 of its ends' normals (see
+// local_quadric), and one facing otherwise is no turn of the node's.
+constexpr double kMostTurnOntoNodes = 1e-2;
+
+std::optional<CurveRibbon::GivenEnds> Ribbon::surface_onto_nodes() const
+{
+    // Each curve's ribbon at a node is read off the quadric fitted near that curve, and the
+    // quadrics of curves meeting there lean apart: on a prism's net on an ellipsoid bumped by
+    // 1e-5 their normals at a node stood 6.2e-5 rad apart, and the patches' seams parted by
+    // 1.1e-4 at the caps' corners. Turned about the curve onto the one normal the node has, every
+    // ribbon there ends on it, its curvature across and twist still the surface's.
+    CurveRibbon::GivenEnds onto{ends_.normal_start, ends_.normal_end, 0.0, 0.0,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    for (const std::size_t end : {0u, 1u}) {
+        const RibbonFrame own = own_frame(static_cast<double>(end));
+        const Eigen::Vector3d node = squareTo(end == 0 ? onto.normal_start : onto.normal_end, own.tangent);
+        if (!(own.normal.dot(node) >= std::cos(kMostTurnOntoNodes)))
+            return std::nullopt;
+        (end == 0 ? onto.kappa_start : onto.kappa_end) = own.cross_curvature;
+    }
+    return onto;
+}
+
 void Ribbon::set_given()
 {
-    if (!ends_.given)
+    const std::optional<CurveRibbon::GivenEnds> ends =
+        ends_.given ? ends_.given : ends_.surface ? surface_onto_nodes() : std::nullopt;
+    if (!ends)
         return;
-    const CurveRibbon::GivenEnds& given = *ends_.given;
+    const CurveRibbon::GivenEnds& given = *ends;
     GivenDifference difference;
     for (const std::size_t end : {0u, 1u}) {
         const RibbonFrame own = own_frame(static_cast<double>(end));
