@@ -1,8 +1,8 @@
 // The seams of a made surface meet at its corners: at both ends of every seam the two patches'
 // normals, read from outside by differences of their points, stand within the seams' tolerance of
-// 1e-4 rad, as they do along it. Each curve's ribbon at a node was read off the quadric fitted near
-// that curve alone, and the quadrics of the curves meeting at a node lean apart, so that a surface
-// could be made with its seams parting at its corners though every seam was sound between them.
+// 1e-4 rad, as they do along it. Ribbons read off a surface the curves were drawn off kept its
+// normal squared to each curve's own tangent, another for each curve at a node, so that a surface
+// could be made with its seams parting beside its corners though every seam was sound between them.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -79,8 +79,9 @@ HuntNetwork wavedPrism(const PrismCase& c)
 
 // Of six sides round 1 : 1 : 3, made with its caps' patches and the side quads' own normals parting
 // by 1.1e-4 rad beside the caps' corners (1.35e-5 at the seams' ends read by steps of 1e-6 of a
-// side): the quadrics of the curves meeting at a node, each fitted near its own faces, stood 6.2e-5
-// apart there. Every curve's ribbon now ends on the node's normal, and they part by 3e-8 and 2e-8.
+// side): its ribbons, read off the ellipsoid its curves fit, stood up to 6.3e-5 rad off the nodes'
+// normals at their ends. Every curve's ribbon now ends on its node's normal, and they part by 3e-8
+// and 2e-8.
 const PrismCase kPrisms[] = {
     {"Prism6LongBy3", 6, 0.6, {1.0, 1.0, 3.0}},
     {"Prism5LongBy3", 5, 0.6, {1.0, 1.0, 3.0}},

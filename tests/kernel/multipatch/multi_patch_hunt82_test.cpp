@@ -249,8 +249,8 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 // turn within the surface, 0.567 to 0.998 rad (main made them with their caps left out). Prisms'
 // nets bumped by 1e-6 are made with every face 3.0e-7 of the size off; by 1e-5 round 1 : 1 : 3,
 // 2.96e-6 off, the patches' own normals across the seams within 3e-8 rad (at the caps' corners they
-// parted by 1.1e-4 while each curve's ribbon there kept the normal of the quadric fitted near its
-// own faces, 6.2e-5 from its neighbours'); by 3e-6 round 1 : 1 : 8
+// parted by 1.1e-4 while each curve's ribbon there kept the normal of the quadric the curves fit
+// squared to its own tangent, up to 6.3e-5 off the node's); by 3e-6 round 1 : 1 : 8
 // refused naming a side's turn of 1.16 rad (main left the caps out of both); at 1e5 far out made
 // with every face 2.4e-12 off or refused naming 1.22 rad. Bumped by 1e-4 round 1 : 1 : 3, and by
 // 3e-5 round 1 : 1 : 8 at 1e4 far out, they fit an ellipsoid only to 2.6e-5 and 1.3e-5 of their
