@@ -389,9 +389,9 @@ private:
     // and a point of the own strip h across from the own frame `own` at s with its normal, turned,
     // bent and twisted by the differences blended at s.
     void set_given();
-    // Where the ribbon is read off a surface fitted near its curve (see CurveRibbon), its ends turned about
-    // the curve onto its nodes' normals; none where the surface leaves one by more than a turn of
-    // the node's.
+    // Where the ribbon read off a surface turns onto its nodes (see CurveRibbon::turns_onto_nodes),
+    // its ends turned about the curve onto their normals; none where the surface leaves one by
+    // more than a turn of the node's.
     std::optional<CurveRibbon::GivenEnds> surface_onto_nodes() const;
     // The own frames' twist at an end (0 or 1), by differences of their normals along the curve,
     // and the length along the curve per unit of s there.
