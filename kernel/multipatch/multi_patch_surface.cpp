@@ -412,8 +412,10 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
 // Whether a side runs on in line into the next at a corner: a curve split at a node.
 constexpr double kSplitInLine = 1e-6;
 
-// Whether the node's curves leave along more than one line, so that its normal is its own rather
-// than carried from a neighbour along a side it splits.
+// Whether the node's curves leave along lines far enough apart that its normal is its own, fixed
+// by them at least as closely as a ribbon may turn onto it, rather than carried from a neighbour
+// along a side it splits. Lines bent by 1e-4 at the nodes splitting them leave 6.7e-5 to 1e-4 apart,
+// and ribbons turned onto the normal those fix stood 8.8e-3 rad off the sheet they were drawn on.
 bool spansAPlane(const CurveNetwork& network, const CurveMap& curves, int node_id)
 {
     std::vector<Eigen::Vector3d> leaving;
@@ -425,7 +427,7 @@ bool spansAPlane(const CurveNetwork& network, const CurveMap& curves, int node_i
     }
     for (const Eigen::Vector3d& one : leaving)
         for (const Eigen::Vector3d& other : leaving)
-            if (one.cross(other).norm() > kSplitInLine)
+            if (one.cross(other).norm() > kMostTurnOntoNodes)
                 return true;
     return false;
 }

@@ -606,10 +606,6 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_given();
 }
 
-// How far (rad) a surface a ribbon is read off may leave its nodes' normals for the ribbon to be
-// turned onto them: one leaving them further is no turn of the node's.
-constexpr double kMostTurnOntoNodes = 1e-2;
-
 std::optional<CurveRibbon::GivenEnds> Ribbon::surface_onto_nodes() const
 {
     // A surface fitted to the curves is square to none of them where they are drawn off it, and

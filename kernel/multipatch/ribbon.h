@@ -48,6 +48,10 @@
 
 namespace tolvane::g2_system {
 
+// How far (rad) a surface a ribbon is read off may leave its nodes' normals for the ribbon to be
+// turned onto them: one leaving them further is no turn of the node's.
+inline constexpr double kMostTurnOntoNodes = 1e-2;
+
 struct RibbonFrame {
     Eigen::Vector3d position;
     Eigen::Vector3d tangent;       // unit, in the ribbon's running direction
