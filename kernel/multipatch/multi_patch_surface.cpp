@@ -418,6 +418,26 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
 // Whether a side runs on in line into the next at a corner: a curve split at a node.
 constexpr double kSplitInLine = 1e-6;
 
+// Whether the node's curves leave along lines far enough apart that its normal is its own, fixed
+// by them at least as closely as a ribbon may turn onto it, rather than carried from a neighbour
+// along a side it splits. Lines bent by 1e-4 at the nodes splitting them leave 6.7e-5 to 1e-4 apart,
+// and ribbons turned onto the normal those fix stood 8.8e-3 rad off the sheet they were drawn on.
+bool spansAPlane(const CurveNetwork& network, const CurveMap& curves, int node_id)
+{
+    std::vector<Eigen::Vector3d> leaving;
+    for (int id : network.get_node(node_id).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        for (const bool at_start : {true, false})
+            if ((at_start ? start : end) == node_id)
+                leaving.push_back(curve_end_geometry(*curves.at(id), at_start).direction);
+    }
+    for (const Eigen::Vector3d& one : leaving)
+        for (const Eigen::Vector3d& other : leaving)
+            if (one.cross(other).norm() > kMostTurnOntoNodes)
+                return true;
+    return false;
+}
+
 // The corners of a face at which its sides do not run on in line.
 int trueCorners(const std::vector<Ribbon>& sides)
 {
@@ -849,8 +869,11 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         network_quadric && network_quadric->read_off ? std::optional(network_quadric->surface) : pinned_sheet;
     if (read_off) {
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*read_off);
-        for (auto& [id, ribbon] : all_ribbons)
+        for (auto& [id, ribbon] : all_ribbons) {
             ribbon.surface = shared;
+            const auto [start, end] = network_.get_curve_endpoints(id);
+            ribbon.turns_onto_nodes = spansAPlane(network_, curves, start) && spansAPlane(network_, curves, end);
+        }
     }
     readBetweenFaces(network_, curves_, faces_, all_ribbons);
     if (given)
