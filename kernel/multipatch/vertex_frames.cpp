@@ -166,8 +166,36 @@ Eigen::Vector3d flatNeighbourhoodNormal(const CurveNetwork& network, const Curve
     return chosen;
 }
 
-// Where no node of the network has curves spanning a plane (a loop whose every side meets the
-// next tangentially, as a disc of arcs), the curves' own planes are the surface's: the normal of
+// The nodes of each part of the network its curves join, whatever they touch in space.
+std::vector<std::set<int>> connectedParts(const CurveNetwork& network)
+{
+    std::vector<std::set<int>> parts;
+    std::set<int> reached;
+    for (int root : network.get_node_ids()) {
+        if (!reached.insert(root).second)
+            continue;
+        std::set<int> part{root};
+        std::vector<int> open{root};
+        while (!open.empty()) {
+            const int id = open.back();
+            open.pop_back();
+            for (int curve_id : network.get_node(id).incident_curves) {
+                const auto [start, end] = network.get_curve_endpoints(curve_id);
+                for (int other : {start, end})
+                    if (reached.insert(other).second) {
+                        part.insert(other);
+                        open.push_back(other);
+                    }
+            }
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// Where no node of a part of the network has curves spanning a plane (a loop whose every side
+// meets the next tangentially, as a disc of arcs), no neighbour can lend that part a tangent
+// plane, whatever other parts hold, and the curves' own planes are the surface's: the normal of
 // their osculating plane at the node, empty where they run straight on. Each end's plane is read
 // on its own, their normals turned to agree: summed first, the bends of two discs tangent at a
 // shared node, pointing to either centre, cancelled, and the normal of the rounding left was taken
@@ -1618,15 +1646,14 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
             nearly_in_line.insert(id);
             running_on.insert(id);
         }
-    if (undecided.size() == network.get_node_ids().size()) {
-        for (auto it = undecided.begin(); it != undecided.end();) {
-            if (const auto normal = osculatingNormal(ends[*it])) {
-                network.get_node(*it).normal = *normal;
-                it = undecided.erase(it);
-            } else {
-                ++it;
+    for (const std::set<int>& part : connectedParts(network)) {
+        if (!std::includes(undecided.begin(), undecided.end(), part.begin(), part.end()))
+            continue;
+        for (int id : part)
+            if (const auto normal = osculatingNormal(ends[id])) {
+                network.get_node(id).normal = *normal;
+                undecided.erase(id);
             }
-        }
     }
     requireTangentPlanes(network, ends);
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));

@@ -1,5 +1,5 @@
 // Faces whose surfaces cross through each other with no curve near another's: a square standing
-// through a square's middle, or off its samples' grid, or through a triangle, is refused naming the
+// through a square's middle, or off its samples' grid, or through a triangle or a disc of tangent arcs, is refused naming the
 // faces and where they cross; standing beside it or above it, it is made, each face on its plane.
 // Two discs tangent at a node of both are made on their plane, and a face whose own node lies on
 // its own side is refused naming the node and how far it stands from the side. At 1e-4 and 1e5, turned, far out, drawn either way.
@@ -204,6 +204,9 @@ const Case kCases[] = {
      Judged::CrossingRefused},
     {"OffTheGridTinyFarOtherWay", [] { return squareAndUpright(kOffTheGrid, 0.41, -0.3, 0.45, Place::TinyFar); },
      Judged::CrossingRefused, kOtherWay},
+    {"DiscPierced", [] { return discPierced(Place::Unit); }, Judged::CrossingRefused},
+    {"DiscPiercedTinyFar", [] { return discPierced(Place::TinyFar); }, Judged::CrossingRefused},
+    {"DiscPiercedHugeFarOtherWay", [] { return discPierced(Place::HugeFar); }, Judged::CrossingRefused, kOtherWay},
     {"TrianglePierced", [] { return trianglePierced(Place::Unit); }, Judged::CrossingRefused},
     {"TrianglePiercedHugeFarOtherWay", [] { return trianglePierced(Place::HugeFar); }, Judged::CrossingRefused,
      kOtherWay},
@@ -221,15 +224,5 @@ const Case kCases[] = {
     {"NodeOnItsOwnLineHugeFarOtherWay", [] { return bumpsOnALine(Place::HugeFar); }, Judged::NodeRefused, kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchCrossingFaces, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
-
-// Not yet. The disc's three arcs meet tangentially at every node, so no node of it has curves
-// spanning a plane; the osculating planes stand in only where no node of the whole network has
-// one, and the square's nodes do: refused "the curves at node 1 span no tangent plane", though
-// they lie in z = 0, before any patch is made.
-const Case kFaults[] = {
-    {"DiscPierced", [] { return discPierced(Place::Unit); }, Judged::CrossingRefused},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchCrossingFaces, testing::ValuesIn(kFaults),
-                         tolvane_test::caseName<Case>);
 
 } // namespace
