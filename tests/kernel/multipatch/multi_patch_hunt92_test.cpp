@@ -314,10 +314,14 @@ const Case kCases[] = {
      Judged::Refused},
     {"BowlLoweredAHundredthHugeFar", [] { return bowlOnASquare(1e-2, Place::HugeFar); }, Judged::Refused},
     {"DiscsTurnedThousandthHugeFar", [] { return turnedDiscs(1e-3, Place::HugeFar); }, Judged::MadeOrRefused},
+    // No one tangent plane holds both discs' planes at their node: before, each was bent onto
+    // their bisector, 1.9e-3 and 1.1e-2 of the size off its plane.
+    {"DiscsTurnedTenth", [] { return turnedDiscs(0.1, Place::Unit); }, Judged::Refused},
+    {"DiscsTurnedHalfTinyFarOtherWay", [] { return turnedDiscs(0.5, Place::TinyFar); }, Judged::Refused, kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt92, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Not yet: each made as sound, though its faces cross or leave their planes.
+// Not yet: each made as sound, though its faces cross.
 // - GridWithAnUprightAlongACurve(TinyFar): the upright stands through the grid along its curve
 //   x = 1, from z = -0.4 to 0.4. Each grid face lies on one side of the upright's plane only, and
 //   a triangle is read as crossed only where one face's triangles meeting it stand on both of its
@@ -336,12 +340,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt92, testing::ValuesIn(kCases), tol
 //   within 1.6e-7. The crossing lies within one sample triangle of each bowl face, whose cell
 //   sags 1.7e-3 at the pole: its reach of 3.4e-3 either way swallows the pole's 1e-3 below the
 //   square and its other corners' 2.55e-3 above. A dip of 1e-2 is refused. Made alike before.
-// - DiscsTurnedTenth, DiscsTurnedHalfTinyFarOtherWay: the discs' planes meet at 0.1 and 0.5 rad at
-//   their shared node, so no one tangent plane holds both; the ends' osculating planes, lined up
-//   and summed, give the node their bisector, and each disc is bent to it: made 1.9e-3 and 1.1e-2
-//   of the size off the planes (bound 1e-3), normals 0.027 and 0.074 rad off (bound 0.02).
-//   Before, both were refused: "curves 20000 and 20005 leave node 1 along each other, in one
-//   direction and bending alike".
 const Case kFaults[] = {
     {"GridWithAnUprightAlongACurve", [] { return gridWithAnUpright(1.0, -0.5, 3.5, Place::Unit); }, Judged::Refused},
     {"GridWithAnUprightAlongACurveTinyFar", [] { return gridWithAnUpright(1.0, -0.5, 3.5, Place::TinyFar); },
@@ -350,9 +348,6 @@ const Case kFaults[] = {
     {"TiltedHalfJustOffTheGrid", [] { return tiltedSquare(0.5, 0.0, Place::Unit, 0.5000048); }, Judged::Refused},
     {"TiltedTenThousandthThrough", [] { return tiltedSquare(1e-4, 0.0, Place::Unit); }, Judged::Refused},
     {"BowlLoweredAThousandth", [] { return bowlOnASquare(1e-3, Place::Unit); }, Judged::Refused},
-    {"DiscsTurnedTenth", [] { return turnedDiscs(0.1, Place::Unit); }, Judged::MadeOrRefused},
-    {"DiscsTurnedHalfTinyFarOtherWay", [] { return turnedDiscs(0.5, Place::TinyFar); }, Judged::MadeOrRefused,
-     kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt92, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<Case>);
