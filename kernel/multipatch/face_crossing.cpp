@@ -20,7 +20,7 @@ namespace {
 // Cells each way a patch is read by; each cell's middles of its sides and its centre are read too,
 // to tell how far its two triangles may stand off the patch.
 constexpr int kCells = 6;
-// Chords a shared curve is read by when telling how far a crossing lies from it.
+// Chords a face's curve is read by when telling how far a point lies from it.
 constexpr int kCurveChords = 64;
 
 struct SampleTriangle {
@@ -117,15 +117,16 @@ std::optional<Standing> standing(const SampleTriangle& t, const Eigen::Vector3d&
     Eigen::Matrix2d gram;
     gram << e1.dot(e1), e1.dot(e2), e1.dot(e2), e2.dot(e2);
     const Eigen::Vector2d weights = gram.ldlt().solve(Eigen::Vector2d(e1.dot(d), e2.dot(d)));
-    Eigen::Vector2d uv = t.params[0] + weights.x() * (t.params[1] - t.params[0]) + weights.y() * (t.params[2] - t.params[0]);
+    Eigen::Vector2d uv =
+        t.params[0] + weights.x() * (t.params[1] - t.params[0]) + weights.y() * (t.params[2] - t.params[0]);
     const auto inside = [](const Eigen::Vector2d& q) { return q.cwiseMax(0.0).cwiseMin(1.0).eval(); };
     uv = inside(uv);
     const double h = patch.derivative_step();
     const auto quotient = [&](const Eigen::Vector2d& at, const Eigen::Vector2d& along) {
         const Eigen::Vector2d ahead = inside(at + h * along), behind = inside(at - h * along);
-        return ((patch.evaluate_from_origin(ahead.x(), ahead.y()) - patch.evaluate_from_origin(behind.x(), behind.y())) /
-                (ahead - behind).norm())
-            .eval();
+        const Eigen::Vector3d rise =
+            patch.evaluate_from_origin(ahead.x(), ahead.y()) - patch.evaluate_from_origin(behind.x(), behind.y());
+        return (rise / (ahead - behind).norm()).eval();
     };
     for (int step = 0; step < kFootSteps; ++step) {
         Eigen::Matrix<double, 3, 2> slopes;
