@@ -20,15 +20,17 @@ namespace {
 // Cells each way a patch is read by; each cell's middles of its sides and its centre are read too,
 // to tell how far its two triangles may stand off the patch.
 constexpr int kCells = 6;
-// Chords a shared curve is read by when telling how far a crossing lies from it.
+// Chords a face's curve is read by when telling how far a point lies from it.
 constexpr int kCurveChords = 64;
 
 struct SampleTriangle {
     std::array<Eigen::Vector3d, 3> corners;
+    std::array<Eigen::Vector2d, 3> params; // the patch's (u, v) at each corner
     std::array<bool, 3> corner_on_rim; // whether corner k lies on the patch's boundary
     std::array<bool, 3> on_rim;        // whether side k, from corner k to k + 1, runs along it
     double reach;                      // how far the patch may stand from the triangle, with the tolerance
     int face;
+    const gregory_patch::GregoryPatch* patch;
 };
 
 void sampleTriangles(const gregory_patch::GregoryPatch& patch, int face, double tolerance,
@@ -52,8 +54,21 @@ void sampleTriangles(const gregory_patch::GregoryPatch& patch, int face, double 
             const double reach = 2 * sag + tolerance;
             const bool first = j == 0, right = i + 2 == n - 1, last = j + 2 == n - 1, left = i == 0;
             const bool c00 = first || left, c10 = first || right, c11 = last || right, c01 = last || left;
-            triangles.push_back({{p00, p10, p11}, {c00, c10, c11}, {first, right, false}, reach, face});
-            triangles.push_back({{p00, p11, p01}, {c00, c11, c01}, {false, last, left}, reach, face});
+            const auto param = [n](int i, int j) { return Eigen::Vector2d(double(i) / (n - 1), double(j) / (n - 1)); };
+            triangles.push_back({{p00, p10, p11},
+                                 {param(i, j), param(i + 2, j), param(i + 2, j + 2)},
+                                 {c00, c10, c11},
+                                 {first, right, false},
+                                 reach,
+                                 face,
+                                 &patch});
+            triangles.push_back({{p00, p11, p01},
+                                 {param(i, j), param(i + 2, j + 2), param(i, j + 2)},
+                                 {c00, c11, c01},
+                                 {false, last, left},
+                                 reach,
+                                 face,
+                                 &patch});
         }
 }
 
@@ -80,11 +95,64 @@ bool onTheRim(const SampleTriangle& t, const Eigen::Vector3d& p, double reach)
     return false;
 }
 
+// Steps of the search for a point's foot on a patch.
+constexpr int kFootSteps = 16;
+
+struct Standing {
+    double off;           // along the patch's normal at the foot
+    Eigen::Vector3d foot; // the patch's nearest point
+    bool on_rim;          // whether the foot lies on the patch's boundary
+};
+
+// How far `p` stands off the patch `t` samples, along its normal: read at the foot of `p` on the
+// patch, searched for from the triangle's nearest point, not off the triangle's plane, whose
+// sag, either way, swallowed a bowl dipping 650 times the tolerance through a square. None where
+// the patch's nearest point leaves `p` aside rather than below or above it (beyond its boundary).
+std::optional<Standing> standing(const SampleTriangle& t, const Eigen::Vector3d& p, double tolerance)
+{
+    const gregory_patch::GregoryPatch& patch = *t.patch;
+    const Eigen::Vector3d target = p - patch.origin();
+    // The triangle's barycentric coordinates of p's projection onto its plane give the start.
+    const Eigen::Vector3d e1 = t.corners[1] - t.corners[0], e2 = t.corners[2] - t.corners[0], d = p - t.corners[0];
+    Eigen::Matrix2d gram;
+    gram << e1.dot(e1), e1.dot(e2), e1.dot(e2), e2.dot(e2);
+    const Eigen::Vector2d weights = gram.ldlt().solve(Eigen::Vector2d(e1.dot(d), e2.dot(d)));
+    Eigen::Vector2d uv =
+        t.params[0] + weights.x() * (t.params[1] - t.params[0]) + weights.y() * (t.params[2] - t.params[0]);
+    const auto inside = [](const Eigen::Vector2d& q) { return q.cwiseMax(0.0).cwiseMin(1.0).eval(); };
+    uv = inside(uv);
+    const double h = patch.derivative_step();
+    const auto quotient = [&](const Eigen::Vector2d& at, const Eigen::Vector2d& along) {
+        const Eigen::Vector2d ahead = inside(at + h * along), behind = inside(at - h * along);
+        const Eigen::Vector3d rise =
+            patch.evaluate_from_origin(ahead.x(), ahead.y()) - patch.evaluate_from_origin(behind.x(), behind.y());
+        return (rise / (ahead - behind).norm()).eval();
+    };
+    for (int step = 0; step < kFootSteps; ++step) {
+        Eigen::Matrix<double, 3, 2> slopes;
+        slopes << quotient(uv, Eigen::Vector2d::UnitX()), quotient(uv, Eigen::Vector2d::UnitY());
+        const Eigen::Vector3d miss = target - patch.evaluate_from_origin(uv.x(), uv.y());
+        const Eigen::Vector2d move = (slopes.transpose() * slopes).ldlt().solve(slopes.transpose() * miss);
+        if (!move.allFinite())
+            return std::nullopt;
+        const Eigen::Vector2d next = inside(uv + move);
+        const bool settled = (slopes * (next - uv)).norm() <= 1e-3 * tolerance;
+        uv = next;
+        if (settled)
+            break;
+    }
+    const Eigen::Vector3d miss = target - patch.evaluate_from_origin(uv.x(), uv.y());
+    const Eigen::Vector3d normal = patch.evaluate_normal(uv.x(), uv.y());
+    if (!normal.allFinite() || (miss - miss.dot(normal) * normal).norm() > tolerance)
+        return std::nullopt;
+    // Within a step of the boundary the search settles on it only as the rounding lets it.
+    const bool on_rim = uv.minCoeff() <= h || uv.maxCoeff() >= 1.0 - h;
+    return Standing{miss.dot(normal), patch.origin() + patch.evaluate_from_origin(uv.x(), uv.y()), on_rim};
+}
+
 struct Contact {
     Eigen::Vector3d at;
-    double angle;                // between the triangles' planes
-    std::array<double, 3> a_off; // a's corners off b's plane
-    std::array<double, 3> b_off; // b's corners off a's plane
+    double angle; // between the triangles' planes
 };
 
 // Where the triangles meet, corners within `tolerance` of the other's plane read as on it: a
@@ -159,7 +227,7 @@ std::optional<Contact> contact(const SampleTriangle& a, const SampleTriangle& b,
     const Eigen::Vector3d at = origin + foot + (0.5 * (from + to) - along.dot(foot)) / along.squaredNorm() * along;
     if (onTheRim(a, at, longestSide(a)) && onTheRim(b, at, longestSide(b)))
         return std::nullopt;
-    return Contact{at, std::asin(std::min(1.0, along.norm())), a_off, b_off};
+    return Contact{at, std::asin(std::min(1.0, along.norm()))};
 }
 
 std::string place(const Eigen::Vector3d& p)
@@ -220,19 +288,44 @@ std::optional<std::string> faces_crossing(const std::vector<gregory_patch::Grego
         return nearest;
     };
     // The contacts away from what both faces bound, and for each triangle met the sides of its
-    // plane the other face's triangles meeting it stand on beyond their reach.
+    // patch the other face's triangles meeting it stand on beyond the tolerance.
     struct Met {
         std::size_t a, b;
         Contact contact;
     };
     std::vector<Met> contacts;
     std::map<std::pair<std::size_t, int>, std::pair<bool, bool>> sides_met; // (triangle, other face): above, below
-    const auto stand = [&](std::size_t t, int other, const std::array<double, 3>& off, double reach) {
-        std::pair<bool, bool>& met = sides_met[{t, other}];
-        for (double d : off) {
-            met.first = met.first || d > reach;
-            met.second = met.second || d < -reach;
+    std::map<int, int> faces_of_curve;
+    for (const network_topology::Face& face : faces)
+        for (int id : face.curve_ids)
+            ++faces_of_curve[id];
+    // Whether the nearest of the face's curves to `p` bounds another face too: the surface goes on
+    // across it.
+    const auto goes_on = [&](int face, const Eigen::Vector3d& p) {
+        double nearest = std::numeric_limits<double>::infinity();
+        int nearest_curve = -1;
+        for (int id : faces.at(static_cast<std::size_t>(face)).curve_ids) {
+            const std::vector<Eigen::Vector3d>& points = points_of(id);
+            for (std::size_t k = 0; k + 1 < points.size(); ++k)
+                if (const double d = distanceToSegment(p, points[k], points[k + 1]); d < nearest) {
+                    nearest = d;
+                    nearest_curve = id;
+                }
         }
+        return nearest_curve >= 0 && faces_of_curve.at(nearest_curve) > 1;
+    };
+    // A point whose foot lies on the patch's boundary is read on a side only where the surface
+    // goes on across it: a square standing on a grid's face has the grid beneath it on both sides
+    // of its lower side, which ends it, while one standing through the grid along a curve two of
+    // its faces share passes from one side of that surface to the other.
+    const auto stand = [&](std::size_t t, const SampleTriangle& other) {
+        std::pair<bool, bool>& met = sides_met[{t, other.face}];
+        for (const Eigen::Vector3d& corner : other.corners)
+            if (const auto s = standing(triangles[t], corner, tolerance);
+                s && (!s->on_rim || goes_on(triangles[t].face, s->foot))) {
+                met.first = met.first || s->off > tolerance;
+                met.second = met.second || s->off < -tolerance;
+            }
     };
     for (const auto& [i, j] : overlappingBoxes(boxes)) {
         const SampleTriangle& a = triangles[i];
@@ -244,13 +337,16 @@ std::optional<std::string> faces_crossing(const std::vector<gregory_patch::Grego
         // checks judge: only a contact further off than the triangles reach is read.
         if (!met || from_shared(a.face, b.face, met->at) <= longestSide(a) + longestSide(b))
             continue;
-        stand(i, b.face, met->b_off, a.reach + b.reach);
-        stand(j, a.face, met->a_off, a.reach + b.reach);
+        stand(i, b);
+        stand(j, a);
         contacts.push_back({i, j, *met});
     }
-    // Crossing, each face passes from one side of the other to its other side. Touching, one stays
-    // on its side (a bowl resting on a grid at its lowest point): the other, flat, stands off both
-    // sides of the bowl's tilted triangles, but the bowl keeps above the grid's.
+    // Crossing, one face passes from one side of the other's surface to its other side, as read
+    // at the feet of its points on that surface, which its sag cannot hide. Touching, each stays
+    // on its side (a bowl resting on a grid at its lowest point). Standing through a curve two
+    // faces of the grid share, the upright is on both sides of each, though each keeps to one
+    // side of the upright; a bowl dipping through a square is on both sides of it, though the
+    // square's samples all lie outside the bowl.
     const auto through = [&](std::size_t t, int other) {
         const std::pair<bool, bool>& met = sides_met.at({t, other});
         return met.first && met.second;
@@ -258,7 +354,7 @@ std::optional<std::string> faces_crossing(const std::vector<gregory_patch::Grego
     for (const Met& met : contacts) {
         const SampleTriangle& a = triangles[met.a];
         const SampleTriangle& b = triangles[met.b];
-        if (!through(met.a, b.face) || !through(met.b, a.face))
+        if (!through(met.a, b.face) && !through(met.b, a.face))
             continue;
         std::ostringstream text;
         text.precision(3);

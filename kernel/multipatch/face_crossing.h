@@ -14,9 +14,9 @@
 
 namespace tolvane::g2_system {
 
-// The first two faces whose patches cross through each other, each passing from one side of the
-// other to its other by more than what their sample triangles stand off the patches, named with
-// where and at what angle, for a refusal; none where they only touch (a bowl resting on a grid),
+// The first two faces whose patches cross through each other, one passing from one side of the
+// other's surface to its other side by more than `tolerance`, read at its points' feet there,
+// named with where and at what angle, for a refusal; none where they only touch (a bowl resting on a grid),
 // touch along both boundaries, or cross only beside a curve or node both bound, which the seams'
 // checks read. `patch_faces` gives each patch's face; pieces of one face are not compared.
 std::optional<std::string> faces_crossing(const std::vector<gregory_patch::GregoryPatch>& patches,

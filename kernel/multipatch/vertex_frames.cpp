@@ -199,8 +199,11 @@ std::vector<std::set<int>> connectedParts(const CurveNetwork& network)
 // their osculating plane at the node, empty where they run straight on. Each end's plane is read
 // on its own, their normals turned to agree: summed first, the bends of two discs tangent at a
 // shared node, pointing to either centre, cancelled, and the normal of the rounding left was taken
-// 0.426 rad off the discs' plane.
-std::optional<Eigen::Vector3d> osculatingNormal(const std::vector<CurveEndGeometry>& ends)
+// 0.426 rad off the discs' plane. Ends bending in planes further apart than kTangentPlaneTolerance
+// leave no plane the node's normal is fixed by: their sum, the bisector, bent discs whose planes
+// were turned 0.1 rad about their shared tangent 0.027 rad off both, so std::runtime_error naming
+// the angle.
+std::optional<Eigen::Vector3d> osculatingNormal(int node, const std::vector<CurveEndGeometry>& ends)
 {
     std::vector<Eigen::Vector3d> binormals;
     for (const CurveEndGeometry& end : ends)
@@ -211,10 +214,23 @@ std::optional<Eigen::Vector3d> osculatingNormal(const std::vector<CurveEndGeomet
         way = *std::max_element(binormals.begin(), binormals.end(),
                                 [](const Eigen::Vector3d& a, const Eigen::Vector3d& b) { return a.norm() < b.norm(); });
     Eigen::Vector3d binormal = Eigen::Vector3d::Zero();
-    for (const Eigen::Vector3d& b : binormals)
-        binormal += b.dot(way) < 0.0 ? -b : b;
+    double parting = 0.0;
+    for (const Eigen::Vector3d& b : binormals) {
+        const Eigen::Vector3d lined_up = b.dot(way) < 0.0 ? -b : b;
+        binormal += lined_up;
+        if (b.norm() >= 1e-12)
+            parting = std::max(parting, std::atan2(lined_up.cross(way).norm(), lined_up.dot(way)));
+    }
     if (binormal.norm() < 1e-12)
         return std::nullopt;
+    if (parting > kTangentPlaneTolerance) {
+        std::ostringstream text;
+        text.precision(3);
+        text << "the curves at node " << node << " meet tangentially, bending in planes " << parting
+             << " rad apart, more than " << kTangentPlaneTolerance
+             << ": no one tangent plane there follows both, so no G1 surface passes through them";
+        throw std::runtime_error(text.str());
+    }
     return binormal.normalized();
 }
 
@@ -1650,7 +1666,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
         if (!std::includes(undecided.begin(), undecided.end(), part.begin(), part.end()))
             continue;
         for (int id : part)
-            if (const auto normal = osculatingNormal(ends[id])) {
+            if (const auto normal = osculatingNormal(id, ends[id])) {
                 network.get_node(id).normal = *normal;
                 undecided.erase(id);
             }

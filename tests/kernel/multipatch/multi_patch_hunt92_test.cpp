@@ -175,8 +175,9 @@ HuntNetwork sliverThrough(double wide, Place place)
 }
 
 // A grid of 3 × 3 unit squares on z = 0 and a square upright on x = `at`, y from `from` to `to`,
-// z from -0.4 to 0.4, standing through the middle one (or along the curve x = 1 between two).
-HuntNetwork gridWithAnUpright(double at, double from, double to, Place place)
+// z from `low` to 0.4, standing through the middle one (or along the curve x = 1 between two), or
+// on the middle one from a `low` of 0.
+HuntNetwork gridWithAnUpright(double at, double from, double to, Place place, double low = -0.4)
 {
     HuntNetwork network;
     const auto node = [](int i, int j) { return 100 + 4 * i + j; };
@@ -187,11 +188,11 @@ HuntNetwork gridWithAnUpright(double at, double from, double to, Place place)
             network.curves.push_back(huntLine(Eigen::Vector3d(j, i, 0), Eigen::Vector3d(j + 1, i, 0), node(j, i),
                                               node(j + 1, i)));
         }
-    addPolygon(network, {{at, from, -0.4}, {at, to, -0.4}, {at, to, 0.4}, {at, from, 0.4}}, 11);
+    addPolygon(network, {{at, from, low}, {at, to, low}, {at, to, 0.4}, {at, from, 0.4}}, 11);
     judgeBy(network, {kGround, plane(Eigen::Vector3d(at, 0, 0), Eigen::Vector3d::UnitX())});
     std::ostringstream name;
     name << "a grid of 3 x 3 unit squares and a square upright through it at x = " << at << ", y from " << from
-         << " to " << to;
+         << " to " << to << ", z from " << low;
     return placed(std::move(network), name.str(), 10, place);
 }
 
@@ -314,35 +315,15 @@ const Case kCases[] = {
      Judged::Refused},
     {"BowlLoweredAHundredthHugeFar", [] { return bowlOnASquare(1e-2, Place::HugeFar); }, Judged::Refused},
     {"DiscsTurnedThousandthHugeFar", [] { return turnedDiscs(1e-3, Place::HugeFar); }, Judged::MadeOrRefused},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt92, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
-
-// Not yet: each made as sound, though its faces cross or leave their planes.
-// - GridWithAnUprightAlongACurve(TinyFar): the upright stands through the grid along its curve
-//   x = 1, from z = -0.4 to 0.4. Each grid face lies on one side of the upright's plane only, and
-//   a triangle is read as crossed only where one face's triangles meeting it stand on both of its
-//   sides, so no contact is taken as a crossing. Made alike before the crossing search came in.
-// - TiltedHundredthJustOffTheGrid, TiltedHalfJustOffTheGrid: the tilted square crosses the unit
-//   square along y = 0.50023 (0.01 rad) and y = 0.5000048 (0.5 rad), passing 3e-3 and 0.14
-//   through it, 2.3e-4 and 4.8e-6 beside the line y = 0.5 of the unit square's samples. The row
-//   of samples below stands 2.3e-6 off the tilted plane, past the tolerance of 1.54e-6, so meets
-//   it nowhere; the row above, which meets it, stands below it by the same 2.3e-6 only, within the
-//   two triangles' reach of 3.08e-6: nothing stands below it. Made alike before.
-// - TiltedTenThousandthThrough: at 1e-4 rad through y = 0.53, 0.03 beside that sample line, its
-//   samples stand 3e-6 below the tilted plane, within the reach of 3.08e-6, though the square
-//   passes 3e-5 through (20 times the tolerance). Made alike before.
-// - BowlLoweredAThousandth: the bowl's pole dips 1e-3 (650 times the tolerance) through the
-//   square, crossing it round a circle of radius 0.028 at 0.07 rad; made, each face on its sheet
-//   within 1.6e-7. The crossing lies within one sample triangle of each bowl face, whose cell
-//   sags 1.7e-3 at the pole: its reach of 3.4e-3 either way swallows the pole's 1e-3 below the
-//   square and its other corners' 2.55e-3 above. A dip of 1e-2 is refused. Made alike before.
-// - DiscsTurnedTenth, DiscsTurnedHalfTinyFarOtherWay: the discs' planes meet at 0.1 and 0.5 rad at
-//   their shared node, so no one tangent plane holds both; the ends' osculating planes, lined up
-//   and summed, give the node their bisector, and each disc is bent to it: made 1.9e-3 and 1.1e-2
-//   of the size off the planes (bound 1e-3), normals 0.027 and 0.074 rad off (bound 0.02).
-//   Before, both were refused: "curves 20000 and 20005 leave node 1 along each other, in one
-//   direction and bending alike".
-const Case kFaults[] = {
+    // No one tangent plane holds both discs' planes at their node: before, each was bent onto
+    // their bisector, 1.9e-3 and 1.1e-2 of the size off its plane.
+    {"DiscsTurnedTenth", [] { return turnedDiscs(0.1, Place::Unit); }, Judged::Refused},
+    {"DiscsTurnedHalfTinyFarOtherWay", [] { return turnedDiscs(0.5, Place::TinyFar); }, Judged::Refused, kOtherWay},
+    // Each made before, its faces crossing: the upright along the grid's curve x = 1 keeps to
+    // one side of each grid face; the tilted square crossing 2.3e-4 and 4.8e-6 beside the unit
+    // square's sample line y = 0.5, or tilted 1e-4 rad passing 3e-5 through (20 times the
+    // tolerance), and the bowl dipping 1e-3 through, stood within the samples' sag of 3.08e-6
+    // and 3.4e-3 of the other's triangles.
     {"GridWithAnUprightAlongACurve", [] { return gridWithAnUpright(1.0, -0.5, 3.5, Place::Unit); }, Judged::Refused},
     {"GridWithAnUprightAlongACurveTinyFar", [] { return gridWithAnUpright(1.0, -0.5, 3.5, Place::TinyFar); },
      Judged::Refused},
@@ -350,11 +331,12 @@ const Case kFaults[] = {
     {"TiltedHalfJustOffTheGrid", [] { return tiltedSquare(0.5, 0.0, Place::Unit, 0.5000048); }, Judged::Refused},
     {"TiltedTenThousandthThrough", [] { return tiltedSquare(1e-4, 0.0, Place::Unit); }, Judged::Refused},
     {"BowlLoweredAThousandth", [] { return bowlOnASquare(1e-3, Place::Unit); }, Judged::Refused},
-    {"DiscsTurnedTenth", [] { return turnedDiscs(0.1, Place::Unit); }, Judged::MadeOrRefused},
-    {"DiscsTurnedHalfTinyFarOtherWay", [] { return turnedDiscs(0.5, Place::TinyFar); }, Judged::MadeOrRefused,
-     kOtherWay},
+    // Resting, within the tolerance, as the crossings above do not.
+    {"TiltedTenThousandthResting", [] { return restingTiltedSquare(1e-4, Place::Unit); }, Judged::Made},
+    {"BowlDippingWithinTheTolerance", [] { return bowlOnASquare(5e-7, Place::Unit); }, Judged::Made},
+    {"GridWithAnUprightStandingOnAFaceTinyFar", [] { return gridWithAnUpright(1.43, 1.2, 1.8, Place::TinyFar, 0.0); },
+     Judged::Made},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt92, testing::ValuesIn(kFaults),
-                         tolvane_test::caseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt92, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
 } // namespace
