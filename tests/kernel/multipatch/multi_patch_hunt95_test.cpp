@@ -13,10 +13,14 @@
 #include "multipatch/sphere_nets.h"
 #include "support/hard_hunt_networks.h"
 #include "support/hunt_patch_measure.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt40.h"
+#include "support/hard_hunt21.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <sstream>
 
@@ -132,5 +136,39 @@ TEST_P(MultiPatchHunt95FarOff, DISABLED_BumpedPrismsMeetAtTheirCorners)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bumped, MultiPatchHunt95FarOff, testing::ValuesIn(kFarOff), tolvane_test::caseName<BumpedPrism>);
+
+// Bands of 5 × 2 quads round sheets drawn off a cylinder, a cone and a hyperboloid by 3e-6 to 1e-5.
+struct NearBand {
+    const char* name;
+    std::function<tolvane::test_support::CarriedSurface()> sheet;
+    double share; // off the quadric, along its normal
+    double v0, height;
+    tolvane_test::GridPlace place;
+};
+
+const NearBand kBands[] = {
+    {"Cylinder3e6", [] { return tolvane::test_support::unitCylinder(); }, 3e-6, -0.6, 1.2, GridPlace::Unit},
+    {"Cone1e5Tiny", [] { return tolvane::test_support::cone(0.7); }, 1e-5, 0.6, 0.8, GridPlace::Tiny},
+    {"Hyperboloid3e6Far", [] { return tolvane::test_support::hyperboloid(); }, 3e-6, -0.5, 1.0, GridPlace::TinyFar},
+};
+
+class MultiPatchHunt95Bands : public tolvane_test::RegistryTest, public testing::WithParamInterface<NearBand> {};
+
+TEST_P(MultiPatchHunt95Bands, NearlyOnAQuadricMeetAtTheirCorners)
+{
+    const NearBand& c = GetParam();
+    const auto sheet = tolvane::test_support::nearlyOn(c.sheet(), c.share);
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces({tolvane_test::gridBand(5, c.v0, c.height, 2)});
+    const HuntNetwork network = tolvane::test_support::carriedFaces(
+        sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 950002, {0.3, -0.8, 0.5}), {}, drawn.period);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane::test_support::HardInputRandom random(950003);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    tolvane_test::expectSeamsMeetAtCorners(m.surface);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Near, MultiPatchHunt95Bands, testing::ValuesIn(kBands), tolvane_test::caseName<NearBand>);
 
 } // namespace
