@@ -412,6 +412,24 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
 // Whether a side runs on in line into the next at a corner: a curve split at a node.
 constexpr double kSplitInLine = 1e-6;
 
+// Whether the node's curves leave along more than one line, so that its normal is its own rather
+// than carried from a neighbour along a side it splits.
+bool spansAPlane(const CurveNetwork& network, const CurveMap& curves, int node_id)
+{
+    std::vector<Eigen::Vector3d> leaving;
+    for (int id : network.get_node(node_id).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        for (const bool at_start : {true, false})
+            if ((at_start ? start : end) == node_id)
+                leaving.push_back(curve_end_geometry(*curves.at(id), at_start).direction);
+    }
+    for (const Eigen::Vector3d& one : leaving)
+        for (const Eigen::Vector3d& other : leaving)
+            if (one.cross(other).norm() > kSplitInLine)
+                return true;
+    return false;
+}
+
 // The corners of a face at which its sides do not run on in line.
 int trueCorners(const std::vector<Ribbon>& sides)
 {
@@ -831,12 +849,17 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     const bool closed = std::all_of(sides_along.begin(), sides_along.end(),
                                     [](const std::pair<const int, int>& along) { return along.second == 2; });
     const auto pinned_sheet = network_quadric || !closed ? std::nullopt : pinnedEllipsoid(network_, curves_);
+    const bool read_off_quadric = network_quadric && network_quadric->read_off;
     const std::optional<gregory_patch::HeldSurface> read_off =
-        network_quadric && network_quadric->read_off ? std::optional(network_quadric->surface) : pinned_sheet;
+        read_off_quadric ? std::optional(network_quadric->surface) : pinned_sheet;
     if (read_off) {
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*read_off);
-        for (auto& [id, ribbon] : all_ribbons)
+        for (auto& [id, ribbon] : all_ribbons) {
             ribbon.surface = shared;
+            const auto [start, end] = network_.get_curve_endpoints(id);
+            ribbon.turns_onto_nodes =
+                read_off_quadric && spansAPlane(network_, curves, start) && spansAPlane(network_, curves, end);
+        }
     }
     readBetweenFaces(network_, curves_, faces_, all_ribbons);
     if (given)

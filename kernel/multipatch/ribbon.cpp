@@ -606,11 +606,37 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_given();
 }
 
+// How far (rad) a surface a ribbon is read off may leave its nodes' normals for the ribbon to be
+// turned onto them: one leaving them further is no turn of the node's.
+constexpr double kMostTurnOntoNodes = 1e-2;
+
+std::optional<CurveRibbon::GivenEnds> Ribbon::surface_onto_nodes() const
+{
+    // A surface fitted to the curves is square to none of them where they are drawn off it, and
+    // its normal squared to each curve's tangent at a node is another: on a prism's net on an
+    // ellipsoid bumped by 1e-5, read off the ellipsoid its curves fit, the ribbons at a node
+    // stood up to 6.3e-5 rad off the node's normal and the patches' seams parted by 1.1e-4 beside
+    // the caps' corners. Turned about the curve onto the one normal the node has, every ribbon
+    // there ends on it, its curvature across and twist still the surface's.
+    CurveRibbon::GivenEnds onto{ends_.normal_start, ends_.normal_end, 0.0, 0.0,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    for (const std::size_t end : {0u, 1u}) {
+        const RibbonFrame own = own_frame(static_cast<double>(end));
+        const Eigen::Vector3d node = squareTo(end == 0 ? onto.normal_start : onto.normal_end, own.tangent);
+        if (!(own.normal.dot(node) >= std::cos(kMostTurnOntoNodes)))
+            return std::nullopt;
+        (end == 0 ? onto.kappa_start : onto.kappa_end) = own.cross_curvature;
+    }
+    return onto;
+}
+
 void Ribbon::set_given()
 {
-    if (!ends_.given)
+    const std::optional<CurveRibbon::GivenEnds> ends =
+        ends_.given ? ends_.given : ends_.surface && ends_.turns_onto_nodes ? surface_onto_nodes() : std::nullopt;
+    if (!ends)
         return;
-    const CurveRibbon::GivenEnds& given = *ends_.given;
+    const CurveRibbon::GivenEnds& given = *ends;
     GivenDifference difference;
     for (const std::size_t end : {0u, 1u}) {
         const RibbonFrame own = own_frame(static_cast<double>(end));
@@ -2820,7 +2846,8 @@ CurveRibbon CurveRibbon::reversed() const
             surface,
             given ? std::optional<GivenEnds>({given->normal_end, given->normal_start, given->kappa_end, given->kappa_start,
                                               given->twist_end, given->twist_start})
-                  : std::nullopt};
+                  : std::nullopt,
+            turns_onto_nodes};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -219,6 +219,14 @@ struct CurveRibbon {
         double twist_end = std::numeric_limits<double>::quiet_NaN();
     };
     std::optional<GivenEnds> given{};
+    // Whether the ribbon read off `surface` turns onto its nodes' normals (see
+    // Ribbon::surface_onto_nodes), square to every curve at the node, so that the seams meet at
+    // the corners: where every ribbon is read off the quadric the whole network's curves fit,
+    // which the curves, drawn off it, cross aslant, its normal squared to each curve's tangent is
+    // another at a node. Not the quadrics fitted to a face's sides or near a curve: turned onto
+    // nodes whose normals were carried along sides split in line, lone faces held to them folded
+    // round a cone, and grids with split sides on saddles parted in curvature across their seams.
+    bool turns_onto_nodes = false;
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 
@@ -381,6 +389,10 @@ private:
     // and a point of the own strip h across from the own frame `own` at s with its normal, turned,
     // bent and twisted by the differences blended at s.
     void set_given();
+    // Where the ribbon read off a surface turns onto its nodes (see CurveRibbon::turns_onto_nodes),
+    // its ends turned about the curve onto their normals; none where the surface leaves one by
+    // more than a turn of the node's.
+    std::optional<CurveRibbon::GivenEnds> surface_onto_nodes() const;
     // The own frames' twist at an end (0 or 1), by differences of their normals along the curve,
     // and the length along the curve per unit of s there.
     std::pair<double, double> own_twist(double end) const;

@@ -10,10 +10,13 @@
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "multipatch/corner_seams.h"
 #include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt5.h"
 #include "support/hard_hunt_networks.h"
+
+#include "multipatch/corner_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +546,30 @@ TEST_F(MultiPatchHunt5, NodesAFewTolerancesApartJoinBelowTheToleranceAndAreRefus
             EXPECT_EQ(j.folded, 0) << "a patch folds";
             EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
         }
+}
+
+// Not yet: the grids whose curve ends half and nine tenths of the joint tolerance off its node
+// (moved along z, 1.96e-6 and 3.42e-6 of the scale) are made with the patches beside the moved
+// end meeting there, at the end of their seam, with normals 1.24 and 1.38 rad apart (read by
+// domain steps of 1e-6 of the side), though the grid is flat and every patch lies on its plane
+// elsewhere: the corner of a patch whose sides miss each other by the gap folds within it.
+TEST_F(MultiPatchHunt5, DISABLED_NodesWithinTheToleranceMeetAtTheirCorners)
+{
+    for (const double times : {0.5, 0.9}) {
+        const std::uint64_t seed = 52000u + static_cast<std::uint64_t>(10 * times) + 200u;
+        HardInputRandom random(seed);
+        const HuntNetwork exact = flatGridEndingOff(random, Eigen::Vector3d::Zero());
+        HardInputRandom again(seed);
+        const double tolerance = jointTolerance(tolvane::test_support::drawHuntNetwork(exact, again, {})) / exact.scale;
+        HardInputRandom same(seed);
+        const HuntNetwork network = flatGridEndingOff(same, times * tolerance * Eigen::Vector3d::UnitZ());
+        SCOPED_TRACE(network.name);
+        HardInputRandom draw(seed);
+        const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, {}));
+        ASSERT_EQ(m.code, 0) << m.reason;
+        tolvane_test::expectSeamsMeetAtCorners(m.surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
 }
 
 // Two unit squares of lines side by side in z = 0, the second's left side `apart` (in the squares'

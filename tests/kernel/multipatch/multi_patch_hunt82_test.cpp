@@ -247,7 +247,10 @@ auto prismOf(int sides, const Eigen::Vector3d& axes, double bump, double zig = 0
 // face round the sphere (3.0e-4 and 5.6e-5 of the size off, the caps to latitude 0.15, turning by
 // less than a quarter turn, left out on main, which covered 2.37 of 4π) or refused naming a side's
 // turn within the surface, 0.567 to 0.998 rad (main made them with their caps left out). Prisms'
-// nets bumped by 1e-6 are made with every face 3.0e-7 of the size off, by 3e-6 round 1 : 1 : 8
+// nets bumped by 1e-6 are made with every face 3.0e-7 of the size off; by 1e-5 round 1 : 1 : 3,
+// 2.96e-6 off, the patches' own normals across the seams within 3e-8 rad (at the caps' corners they
+// parted by 1.1e-4 while each curve's ribbon there kept the normal of the quadric the curves fit
+// squared to its own tangent, up to 6.3e-5 off the node's); by 3e-6 round 1 : 1 : 8
 // refused naming a side's turn of 1.16 rad (main left the caps out of both); at 1e5 far out made
 // with every face 2.4e-12 off or refused naming 1.22 rad. Bumped by 1e-4 round 1 : 1 : 3, and by
 // 3e-5 round 1 : 1 : 8 at 1e4 far out, they fit an ellipsoid only to 2.6e-5 and 1.3e-5 of their
@@ -272,6 +275,7 @@ const Case kCases[] = {
     {"Antiprism6LongBy8TinyFarOtherWay", antiprismOf(6, 0.4, kLongBy8), true, Place::TinyFar, kOtherWay},
     {"Antiprism4TriaxialHuge", antiprismOf(4, 0.3, kTriaxial), true, Place::Huge},
     {"Prism6LongBy3Bumped1e6", prismOf(6, kLongBy3, 1e-6), true},
+    {"Prism6LongBy3Bumped1e5", prismOf(6, kLongBy3, 1e-5), true},
     {"Prism5LongBy8Bumped3e6Huge", prismOf(5, kLongBy8, 3e-6), true, Place::Huge},
     {"Prism4LongBy8HugeFar", prismOf(4, kLongBy8, 0.0), true, Place::HugeFar},
     {"Prism6LongBy3HugeFarOtherWay", prismOf(6, kLongBy3, 0.0), true, Place::HugeFar, kOtherWay},
@@ -297,21 +301,10 @@ const Case kPyramids[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Pyramids, MultiPatchHunt82Pyramid, testing::ValuesIn(kPyramids), tolvane_test::caseName<Case>);
 
-// Not yet. Caused by the caps being taken (main left them out): the prism's net round 1 : 1 : 3
-// bumped by 1e-5 is made with the patches' own normals parting by 1.1e-4 rad (main left the caps
-// out, 6 faces of 8, its seams 2.6e-8). At the caps' corners, nodes: there the ribbons of the
-// curves meeting, each read off the quadric its own faces' sides fit, part by 6.2e-5 rad, and the
-// cap's patch and a side quad's meet 1.06e-4 and 1.10e-4 apart at the ends of their shared side,
-// 3.8e-7 a thousandth of it in and 5e-9 a hundredth in; the kernel's seam check samples each side
-// between its ends only, so never sees it. Read at the seams' ends, the patches' own normals
-// refuse it naming 1.06e-4, but part as far beyond the tolerance in surfaces made and judged
-// sound elsewhere: bands round flat elliptic cylinders by 3.09e-4 at a node, a band with a
-// steeply cut rim by 1.23e-4 where a cut across a face ends, nodes a few tolerances apart by 0.131.
-// Alike on main: the openings of domes turning by more than a quarter turn (to −0.25 and −0.4,
-// and the skew one of corners at −0.1 and −0.4), and the skew rims of the band round the sphere
-// at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04.
+// Not yet. Alike on main: the openings of domes turning by more than a quarter turn (to −0.25 and
+// −0.4, and the skew one of corners at −0.1 and −0.4), and the skew rims of the band round the
+// sphere at latitudes 0.6 and 0.2, are faces already, covering 12.48 of 8.22 to 9.04.
 const Case kFaults[] = {
-    {"Prism6LongBy3Bumped1e5", prismOf(6, kLongBy3, 1e-5), true},
     {"Dome4Below25SphereTinyFar", domeOf(4, 0.25, kSphere), false, Place::TinyFar},
     {"Dome5Below40SphereOtherWay", domeOf(5, 0.4, kSphere), false, Place::Unit, kOtherWay},
     {"Dome4Below10SphereZig30", domeOf(4, 0.1, kSphere, 0.3), false},
