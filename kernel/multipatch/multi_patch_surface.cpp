@@ -849,16 +849,19 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     const bool closed = std::all_of(sides_along.begin(), sides_along.end(),
                                     [](const std::pair<const int, int>& along) { return along.second == 2; });
     const auto pinned_sheet = network_quadric || !closed ? std::nullopt : pinnedEllipsoid(network_, curves_);
-    const bool read_off_quadric = network_quadric && network_quadric->read_off;
+    // Read off the ellipsoid its curves only pin, running on the sheet drawn, every curve's ribbon
+    // stood at a node on the ellipsoid's normal squared to its own tangent, and the patches there
+    // parted by up to 1.9e-3 rad: a prism's net round 1 : 1 : 1.001 dimpled by 3e-4 by 5.3e-4, the
+    // cube's rippled by 1e-3 by 1.9e-3. Turned onto their nodes' normals as off the network's
+    // quadric, they part by 4.3e-5 and 2.1e-5.
     const std::optional<gregory_patch::HeldSurface> read_off =
-        read_off_quadric ? std::optional(network_quadric->surface) : pinned_sheet;
+        network_quadric && network_quadric->read_off ? std::optional(network_quadric->surface) : pinned_sheet;
     if (read_off) {
         const auto shared = std::make_shared<const gregory_patch::HeldSurface>(*read_off);
         for (auto& [id, ribbon] : all_ribbons) {
             ribbon.surface = shared;
             const auto [start, end] = network_.get_curve_endpoints(id);
-            ribbon.turns_onto_nodes =
-                read_off_quadric && spansAPlane(network_, curves, start) && spansAPlane(network_, curves, end);
+            ribbon.turns_onto_nodes = spansAPlane(network_, curves, start) && spansAPlane(network_, curves, end);
         }
     }
     readBetweenFaces(network_, curves_, faces_, all_ribbons);
