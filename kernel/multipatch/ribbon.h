@@ -225,11 +225,12 @@ struct CurveRibbon {
     std::optional<GivenEnds> given{};
     // Whether the ribbon read off `surface` turns onto its nodes' normals (see
     // Ribbon::surface_onto_nodes), square to every curve at the node, so that the seams meet at
-    // the corners: where every ribbon is read off the quadric the whole network's curves fit,
-    // which the curves, drawn off it, cross aslant, its normal squared to each curve's tangent is
-    // another at a node. Not the quadrics fitted to a face's sides or near a curve: turned onto
-    // nodes whose normals were carried along sides split in line, lone faces held to them folded
-    // round a cone, and grids with split sides on saddles parted in curvature across their seams.
+    // the corners: where every ribbon is read off the quadric the whole network's curves fit, or
+    // the ellipsoid a closed network's curves only pin, which the curves, drawn off it, cross
+    // aslant, its normal squared to each curve's tangent is another at a node. Not the quadrics
+    // fitted to a face's sides or near a curve: turned onto nodes whose normals were carried along
+    // sides split in line, lone faces held to them folded round a cone, and grids with split sides
+    // on saddles parted in curvature across their seams.
     bool turns_onto_nodes = false;
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }

@@ -210,7 +210,12 @@ const HuntDrawing kUnevenSpans = {.uneven_spans = true};
 // fit their ellipsoid within 1e-5, the cube's round the oval dimpled by 1e-5 at 1e-4 far out,
 // rippled by 3e-5 at 1e5 drawn at an uneven speed, and an egg of the sphere; the bipyramid's of 6
 // sides round 1 : 1 : 1.001 an egg by 1e-4 at 1e-4 far out; the prism's round the sphere rippled
-// by 1e-4 at 1e5 far out; and round the exact oval, 6e-15 of the size off.
+// by 1e-4 at 1e5 far out; and round the exact oval, 6e-15 of the size off. Held to the ellipsoid
+// their curves only pin, its ribbons turned onto the nodes' normals, made within 1.9e-3 of the size
+// and 7.4e-3 rad of the sheet drawn, the corners parting by no more than 5.6e-5 rad (5.3e-4 to
+// 1.9e-3 before the turn): the prisms' nets round 1 : 1 : 1.001 dimpled by 3e-4, the oval an egg
+// by 1e-3 drawn the other way and 1 : 1 : 0.4 an egg by 1e-2; the cube's round 1 : 1 : 1.001
+// rippled by 1e-3 and the triaxial one rippled by 1e-4 at 1e5 far out, drawn the other way.
 const Case kCases[] = {
     {"Prism5TriaxialSuper201", prismOn(5, 0.5, tolvane_test::superellipsoid("super 2.01", kTriaxial, 2.01))},
     {"Prism6OvalSuper205Huge", prismOn(6, 0.5, tolvane_test::superellipsoid("super 2.05", kOval, 2.05)), Place::Huge},
@@ -246,6 +251,13 @@ const Case kCases[] = {
     {"CubeOvalExact", netOn(cube(), tolvane_test::swollen("oval exact", kOval, 0.0, false))},
     {"TetrahedronOvalSuper202",
      netOn(tolvane_test::tetrahedron(), tolvane_test::superellipsoid("super 2.02", kOval, 2.02))},
+    {"Prism6NearlyRoundDimple3e4",
+     prismOn(6, 0.5, tolvane_test::swollen("1:1:1.001 dimpled", kNearlyRound, 3e-4, false))},
+    {"Prism5OvalEgg1e3OtherWay", prismOn(5, 0.5, egg("oval egg 1e-3", kOval, 1e-3)), Place::Unit, kOtherWay},
+    {"Prism6FlatEgg1e2", prismOn(6, 0.5, egg("1:1:0.4 egg 1e-2", Eigen::Vector3d(1, 1, 0.4), 1e-2))},
+    {"CubeNearlyRoundRipple1e3", netOn(cube(), tolvane_test::swollen("1:1:1.001 rippled", kNearlyRound, 1e-3, true))},
+    {"CubeTriaxialRipple1e4HugeFarOtherWay",
+     netOn(cube(), tolvane_test::swollen("triaxial rippled 1e-4", kTriaxial, 1e-4, true)), Place::HugeFar, kOtherWay},
     {"TetrahedronTriaxialEgg3e4HugeFarOtherWay",
      netOn(tolvane_test::tetrahedron(), egg("triaxial egg 3e-4", kTriaxial, 3e-4)), Place::HugeFar, kOtherWay},
 };
@@ -253,37 +265,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt93, testing::ValuesIn(kCases), tol
 
 // Not yet. Held to the ellipsoid their curves pin, these nets keep near the sheet drawn, but
 // their patches' normals part where their corners meet, and some across their seams too, by more
-// than 1e-4 rad: each face's ribbons are read off the ellipsoid (Ribbon::take_surface), their
-// normals its normal made square to each curve's own tangent; the curves run on the sheet, not the
-// ellipsoid, so at a node their tangents leave the ellipsoid's tangent plane by as much as the
-// sheet's normal turns off the ellipsoid's there (pinnedEllipsoid lets the nodes' normals stand up
-// to 1e-2 rad off it), and each curve's ribbon takes another normal at the one node. Figures as
-// off the sheet (of the size), normal off (rad), seams' own normals parting, corners parting;
-// main's after:
-//   Prism6NearlyRoundDimple3e4            4.9e-5, 1.3e-3, 7.2e-5, 5.3e-4; main 2.0e-3, 0.047, 2.1e-6, 4.3e-5
-//   Prism5OvalRipple3e4HugeFar            9.7e-5, 4.4e-3, 3.5e-4, 6.7e-4; main 0.0285, 0.194, 1.4e-5, 6.5e-5
-//   Prism5OvalEgg1e3OtherWay              1.2e-4, 1.3e-3, 1.4e-4, 2.0e-4; main 8.1e-3, 0.111, 2.2e-5, 4.6e-5
-//   Prism6FlatEgg1e2                      1.9e-3, 6.3e-3, 1.0e-3, 1.4e-3; main 9.0e-3, 0.149, 2.9e-5, 5.6e-5
-//   Prism6OvalSuper2002Uneven             1.9e-4, 3.0e-3, 1.1e-3, 1.2e-3; main 0.0315, 0.192, 2.4e-4, 4.0e-4
-//   Prism5NearlyRoundSuper2003            3.9e-4, 2.6e-3, 9.0e-4, 1.8e-3; main 1.0e-3, 0.0327, 3.1e-4, 4.4e-4
-//   CubeNearlyRoundRipple1e3              2.5e-4, 6.7e-3, 1.5e-8, 1.9e-3; main 1.9e-4, 3.2e-3, 0, 2.2e-5
-//   CubeTriaxialRipple1e4HugeFarOtherWay  3.3e-5, 1.1e-3, 1.0e-7, 4.7e-4; main 0.0262, 0.253, 3.3e-7, 2.0e-5
-//   Bipyramid4LongBy8Dimple1e4HugeFar     2.0e-5, 2.8e-3, 4.4e-5, 1.1e-3; main 0.0321, 1.56, 1.0e-4, 1.2e-3
-// Main made all but the first and the cube's round 1 : 1 : 1.001 off the sheet; the change mended
-// that and brought the corners' parting (the last alike on main); those two it made worse.
+// than 1e-4 rad. Not the ribbons at the nodes: each, read off the ellipsoid, now turns onto its
+// node's normal (by 5.8e-4 to 1.4e-3 rad at most), square to every curve there. Figures as off the
+// sheet (of the size), normal off (rad), seams' own normals parting, corners parting; the last two
+// before the ribbons turned onto the nodes; and main's four:
+//   Prism5OvalRipple3e4HugeFar         9.7e-5, 4.6e-3, 7.3e-5, 1.6e-4; 3.5e-4, 6.7e-4
+//                                      main 0.0285, 0.194, 1.4e-5, 6.5e-5
+//   Prism6OvalSuper2002Uneven          1.9e-4, 2.7e-3, 2.7e-4, 3.9e-4; 1.1e-3, 1.2e-3
+//                                      main 0.0315, 0.192, 2.4e-4, 4.0e-4
+//   Prism5NearlyRoundSuper2003         3.9e-4, 3.1e-3, 3.1e-4, 4.4e-4; 9.0e-4, 1.8e-3
+//                                      main 1.0e-3, 0.0327, 3.1e-4, 4.4e-4
+//   Bipyramid4LongBy8Dimple1e4HugeFar  2.0e-5, 2.8e-3, 5.6e-5, 1.1e-3; 4.4e-5, 1.1e-3
+//                                      main 0.0321, 1.56, 1.0e-4, 1.2e-3
+// Main made all of them off the sheet; the last three part as much as on main.
 const Case kFaults[] = {
-    {"Prism6NearlyRoundDimple3e4",
-     prismOn(6, 0.5, tolvane_test::swollen("1:1:1.001 dimpled", kNearlyRound, 3e-4, false))},
     {"Prism5OvalRipple3e4HugeFar", prismOn(5, 0.5, tolvane_test::swollen("oval rippled 3e-4", kOval, 3e-4, true)),
      Place::HugeFar},
-    {"Prism5OvalEgg1e3OtherWay", prismOn(5, 0.5, egg("oval egg 1e-3", kOval, 1e-3)), Place::Unit, kOtherWay},
-    {"Prism6FlatEgg1e2", prismOn(6, 0.5, egg("1:1:0.4 egg 1e-2", Eigen::Vector3d(1, 1, 0.4), 1e-2))},
     {"Prism6OvalSuper2002Uneven", prismOn(6, 0.5, tolvane_test::superellipsoid("super 2.002", kOval, 2.002)),
      Place::Unit, kUnevenSpeed},
     {"Prism5NearlyRoundSuper2003", prismOn(5, 0.5, tolvane_test::superellipsoid("super 2.003", kNearlyRound, 2.003))},
-    {"CubeNearlyRoundRipple1e3", netOn(cube(), tolvane_test::swollen("1:1:1.001 rippled", kNearlyRound, 1e-3, true))},
-    {"CubeTriaxialRipple1e4HugeFarOtherWay",
-     netOn(cube(), tolvane_test::swollen("triaxial rippled 1e-4", kTriaxial, 1e-4, true)), Place::HugeFar, kOtherWay},
     {"Bipyramid4LongBy8Dimple1e4HugeFar",
      netOn(tolvane_test::bipyramid(4), tolvane_test::swollen("1:1:8 dimpled 1e-4", kLongBy8, 1e-4, false)),
      Place::HugeFar},
