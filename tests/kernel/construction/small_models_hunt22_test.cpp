@@ -220,7 +220,7 @@ void PoleCurvaturesHunt22::expectClosedFormOnEverySide() const
 
 TEST_P(PoleCurvaturesHunt22, HoldToTheClosedFormOnEverySide) { expectClosedFormOnEverySide(); }
 
-TEST_P(DriftingPoleCurvaturesHunt22, DISABLED_HoldToTheClosedFormOnEverySide) { expectClosedFormOnEverySide(); }
+TEST_P(DriftingPoleCurvaturesHunt22, HoldToTheClosedFormOnEverySide) { expectClosedFormOnEverySide(); }
 
 std::string modelName(const ::testing::TestParamInfo<PoleModel>& model) { return model.param.name; }
 
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Models, DriftingPoleCurvaturesHunt22, ::testing::Values
 // curvatureAt in surface.cpp takes the apex for a pole and extrapolates, where it should refuse.
 class ConeApexHunt22 : public tolvane_test::RegistryTest {};
 
-TEST_F(ConeApexHunt22, DISABLED_HasNoFiniteCurvature)
+TEST_F(ConeApexHunt22, HasNoFiniteCurvature)
 {
     for (const Placement& p : placements()) {
         resetRegistries();
