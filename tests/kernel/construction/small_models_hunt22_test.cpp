@@ -386,22 +386,31 @@ void SmallModelsHunt22::expectStraightExtensionsAlongTheEnd(const std::vector<do
 
 TEST_F(SmallModelsHunt22, StraightExtensionsRunAlongAnOrdinaryEnd) { expectStraightExtensionsAlongTheEnd({1e-3}); }
 
-// Ends that move by a small multiple of the floor are extended, but along a tangent that carries
-// the rounding of the coordinates over the end's own movement. Measured, the extension's far end
-// off the line along P3 - P2 as stored, over the size (0.4 of which the extension runs):
-//   gap 1e-8:  4.3e-9 (0.3, origin), 1.3e-9 (30), 1.0e-9 (3000), 3.0e-4 (0.3 far out),
-//              9.9e-6 (30 far out), 8.0e-8 (3000 far out);
-//   gap 1e-11: 3.5e-6 (0.3), 8.4e-7 (30), 3.1e-6 (3000), 4.4e-4 (3000 far out);
-//   gap 1e-13: 1.9e-4 (0.3), 1.1e-4 (30), 5.1e-5 (3000).
-// The derivative is formed as a sum of multiples of the control points themselves (and of the
-// weights' derivative times the point), so it carries rounding of about eps times the farthest
-// coordinate, not of the difference P3 - P2, which the coordinates hold exactly; the floor in
-// NurbsCurve::extend, 64 eps times the farthest coordinate over the range, admits ends whose
-// direction is that rounding over their speed, up to some 1/20 rad. Main refuses every such end
-// below its fixed speed 1e-4 except 3000 at gap 1e-8, which it extends off by the same 1.0e-9.
-TEST_F(SmallModelsHunt22, DISABLED_StraightExtensionsRunAlongAnEndJustAboveTheFloor)
+// Ends that move by a small multiple of the floor: the direction is that of P3 - P2, which the
+// coordinates hold exactly, not of the derivative, which carries rounding of the coordinates
+// themselves (off by up to 4.4e-4 of the size at 0.4 of it when taken from the derivative).
+TEST_F(SmallModelsHunt22, StraightExtensionsRunAlongAnEndJustAboveTheFloor)
 {
     expectStraightExtensionsAlongTheEnd({1e-8, 1e-11, 1e-13});
+}
+
+// Refusals name what is missed: an end that does not move beyond rounding, and a natural
+// extension whose osculating circle would wind round more times than it can be drawn in pieces.
+TEST_F(SmallModelsHunt22, RefusedExtensionsNameTheirReason)
+{
+    for (const Placement& p : placements()) {
+        resetRegistries();
+        const std::vector<Vec3> still = {{0, 0, 0}, {0.3, 0.7, 0.1}, {1.0, 0.9, 0.2}, {1.0, 0.9, 0.2}};
+        const int c = nurbs(p, still, {1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}, 3);
+        ASSERT_GT(c, 0) << lastError();
+        EXPECT_LE(extend_curve(c, 0.4 * p.size, false, 0), 0) << where(p);
+        EXPECT_NE(lastError().find("rounding"), std::string::npos) << where(p) << ": " << lastError();
+        // A quarter circle of radius 1e-3 of the size, carried on for 1e4 sizes: some 1.6e6 turns.
+        const int arc = quarterEllipse(p, 1e-3, 1e-3);
+        ASSERT_GT(arc, 0) << lastError();
+        EXPECT_LE(extend_curve(arc, 1e4 * p.size, false, 1), 0) << where(p);
+        EXPECT_NE(lastError().find("4096 arc pieces"), std::string::npos) << where(p) << ": " << lastError();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
