@@ -148,16 +148,10 @@ std::vector<PoleModel> poleModels()
     };
 }
 
-// Curvature that changes across the pole as k0 + b r²: the limit read from inside misses by 2 b h²
-// at the step h = 1e-3 of the range, the same at every size and placement. Measured (both
-// principal curvatures, times the size, against the closed form):
-//   EllipsoidOfRevolution (a 0.6, c 1.1) at the pole: 3.055570, 3.055599 against 3.055556 (1.4e-5);
-//   turned, 0.3 far out: 3.055572, 3.055624 (2.2e-5);
-//   ParaboloidTrianglePatch at its vertex: 2.000016, 2.000048 against 2, 2 (2.4e-5), an umbilic
-//   read with two curvatures.
-// The curvature is even in the distance from the pole, so 2 k(h) - k(2h) has no linear error to
-// cancel and doubles the square one: k(h) alone is off by b h², the extrapolation by -2 b h².
-// (curvatureAt in surface.cpp.) Main reads these poles as 0, 0 or as noise of 1e15 to 1e19.
+// Curvature that changes across the pole as k0 + b r², even in the distance from the pole: the
+// limit read from inside must carry the square term away, or it misses by a multiple of b h² the
+// same at every size and placement (2 k(h) - k(2h) gave 3.055570, 3.055599 against 3.055556 on
+// the ellipsoid a 0.6, c 1.1, and 2.000016, 2.000048 against 2, 2 at the paraboloid's vertex).
 std::vector<PoleModel> driftingPoleModels()
 {
     return {
@@ -228,10 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Models, PoleCurvaturesHunt22, ::testing::ValuesIn(poleM
 INSTANTIATE_TEST_SUITE_P(Models, DriftingPoleCurvaturesHunt22, ::testing::ValuesIn(driftingPoleModels()), modelName);
 
 // At a cone's apex the curvature across the generators, cos α over the distance from the axis,
-// grows without bound: no finite figure is right there. Measured (times the size, half-angle
-// atan 0.5, at every size): the branch gives 0 and -2683.28, one and a half times the -1788.85
-// read at the step 1e-3 in, as 2 k(h) - k(2h) of a k that goes as 1 / h gives; main gives 0, 0.
-// curvatureAt in surface.cpp takes the apex for a pole and extrapolates, where it should refuse.
+// grows without bound: no finite figure is right there, and none may be given (an extrapolation
+// from inside gave -2683.28 times the size).
 class ConeApexHunt22 : public tolvane_test::RegistryTest {};
 
 TEST_F(ConeApexHunt22, HasNoFiniteCurvature)
