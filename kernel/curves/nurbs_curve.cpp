@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
+#include <sstream>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -19,6 +19,13 @@ using foundation::Vector3D;
 namespace spline = foundation::spline;
 
 namespace {
+
+std::string figure(double value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
 
 // Points of one piece of the circle through P with unit tangent D and unit normal N towards its
 // centre, radius R, over the angles [a0, a1]: the rational quadratic (weights 1, cos(θ/2), 1) or
@@ -50,8 +57,8 @@ std::vector<spline::HPoint> arcPiece(const Point3D& P, const Vector3D& D, const 
 // every weight scaled by `weight` (that of the curve's end control point): straight when the
 // curvature is negligible, else the osculating circle (bending towards the unit N) as far as the
 // distance goes, exact in rational quarter-turn pieces when `rational`, otherwise in polynomial
-// pieces of an eighth of a turn at most. Empty when the circle would need unreasonably many pieces.
-std::optional<spline::HCurve> continuation(const Point3D& P, const Vector3D& D, const Vector3D& N, double curvature,
+// pieces of an eighth of a turn at most. Refused when the circle would need unreasonably many pieces.
+spline::HCurve continuation(const Point3D& P, const Vector3D& D, const Vector3D& N, double curvature,
                                            double distance, double L, double weight, bool rational)
 {
     constexpr int kMaxPieces = 4096;
@@ -69,7 +76,9 @@ std::optional<spline::HCurve> continuation(const Point3D& P, const Vector3D& D, 
     const double pieceAngle = rational ? std::numbers::pi / 2.0 : std::numbers::pi / 4.0;
     const double count = std::ceil(sweep / pieceAngle - 1e-12);
     if (!(count <= kMaxPieces)) {
-        return std::nullopt;
+        throw std::domain_error("the end's osculating circle (radius " + figure(R) + ") turns " +
+                                figure(sweep / (2.0 * std::numbers::pi)) + " times over the distance, " +
+                                "more than " + std::to_string(kMaxPieces) + " arc pieces");
     }
     const int pieces = std::max(1, static_cast<int>(count));
     c.degree = rational ? 2 : 3;
@@ -80,6 +89,25 @@ std::optional<spline::HCurve> continuation(const Point3D& P, const Vector3D& D, 
         c.knots.insert(c.knots.end(), k + 1 == pieces ? c.degree + 1 : c.degree, L * (k + 1) / pieces);
     }
     return c;
+}
+
+// The unit direction the curve leaves its end in, outward. At a clamped end it is that of the last
+// control-point difference, which the coordinates hold exactly however short it is; the derivative
+// there carries rounding of the coordinates themselves, which over a short end turns it at random.
+Vector3D outwardDirection(const std::vector<Point3D>& points, const std::vector<double>& knots, int degree,
+                          bool atStart, const Vector3D& derivative)
+{
+    const auto clamped = [&](auto first, auto last) { return std::all_of(first, last, [&](double k) { return k == *first; }); };
+    const bool endClamped = atStart ? clamped(knots.begin(), knots.begin() + degree + 1)
+                                    : clamped(knots.rbegin(), knots.rbegin() + degree + 1);
+    if (endClamped && points.size() >= 2) {
+        const Vector3D difference =
+            atStart ? points[0] - points[1] : points[points.size() - 1] - points[points.size() - 2];
+        if (difference.magnitude() > 0.0) {
+            return difference / difference.magnitude();
+        }
+    }
+    return (atStart ? -derivative : derivative) / derivative.magnitude();
 }
 
 } // namespace
@@ -133,15 +161,19 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
     const ParameterInterval interval = getParameterInterval();
     const double endParameter = atStart ? interval.start : interval.end;
     const CurveEvaluation e = evaluateDerivatives(endParameter, 2);
+    if (!e.valid) {
+        return nullptr;
+    }
     const double speed = e.derivatives[0].magnitude();
     // An end that moves by less over the whole range than rounding of the curve's coordinates
     // leaves has no direction to carry on in; any speed above that, at any size, has one.
     const foundation::BoundingBox box = getBoundingBox();
-    if (!e.valid || !(speed * interval.length() > foundation::coordinateRounding(box))) {
-        return nullptr;
+    if (!(speed * interval.length() > foundation::coordinateRounding(box))) {
+        throw std::domain_error("the end moves by " + figure(speed * interval.length()) +
+                                " over the range, within the rounding " +
+                                figure(foundation::coordinateRounding(box)) + " of the curve's coordinates");
     }
-    const Vector3D tangent = e.derivatives[0] / speed;
-    const Vector3D outward = atStart ? -tangent : tangent;
+    const Vector3D outward = outwardDirection(controlPoints, knots, degree, atStart, e.derivatives[0]);
     double curvature = 0.0;
     Vector3D normal(0.0, 0.0, 0.0);
     if (continuity != 0) {
@@ -153,27 +185,24 @@ std::unique_ptr<Curve> NurbsCurve::extend(double distance, bool atStart, int con
     const spline::HPoint& joint = atStart ? body.points.front() : body.points.back();
     // The parameter length that keeps the curve's own parameter speed across the junction.
     const double L = distance / speed;
-    std::optional<spline::HCurve> segment =
+    spline::HCurve segment =
         continuation(e.point, outward, normal, curvature, distance, L, joint.w(), isRational());
-    if (!segment) {
-        return nullptr;
-    }
-    const int q = std::max(degree, segment->degree);
+    const int q = std::max(degree, segment.degree);
     if (q > spline::kMaxDegree) {
         return nullptr;
     }
     body = spline::elevateDegree(body, q - degree);
-    *segment = spline::elevateDegree(*segment, q - segment->degree);
+    segment = spline::elevateDegree(segment, q - segment.degree);
     if (atStart) {
-        *segment = spline::reverseCurve(*segment);
+        segment = spline::reverseCurve(segment);
     }
-    for (double& knot : segment->knots) {
+    for (double& knot : segment.knots) {
         knot += atStart ? endParameter - L : endParameter;
     }
 
     // Join with the shared control point once and the junction knot of multiplicity q.
-    const spline::HCurve& first = atStart ? *segment : body;
-    const spline::HCurve& second = atStart ? body : *segment;
+    const spline::HCurve& first = atStart ? segment : body;
+    const spline::HCurve& second = atStart ? body : segment;
     spline::HCurve joined;
     joined.degree = q;
     joined.knots.assign(first.knots.begin(), first.knots.end() - 1);

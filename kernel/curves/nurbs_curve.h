@@ -34,7 +34,8 @@ public:
     // A straight segment (continuity 0) or the end's osculating circle (any other value) of the
     // given length joined at the chosen end; the domain grows beyond that end. The circle is exact
     // on a rational curve and a close polynomial one on a polynomial curve. Empty pointer for
-    // distance <= 0 or an end without a usable tangent.
+    // distance <= 0; std::domain_error naming the figure for an end that moves by no more than the
+    // rounding of the coordinates, or a circle that would turn over more than 4096 arc pieces.
     std::unique_ptr<Curve> extend(double distance, bool atStart, int continuity) const override;
     // Every point moved by distance along n × T within the curve's own plane (n its normal,
     // oriented towards +Z; Z, or Y for a tangent along z, for a straight or non-planar curve),

@@ -4,6 +4,8 @@
 #include "surfaces/surface_curvature.h"
 #include "surfaces/surface_projection.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orn::geometry {
@@ -130,14 +132,29 @@ std::pair<double, double> Surface::get_v_range() const
 
 namespace {
 
-// How far in from a collapsed side, as a share of the parameter range, the curvature is read.
-constexpr double kPoleStep = 1e-3;
+// How far in from a collapsed side, as a share of the parameter range, the curvature is read: far
+// enough that a pole rounded apart far out (by eps times its coordinates) does not bend the reading,
+// which goes as that spread over the step's square.
+constexpr double kPoleStep = 3e-3;
+
+// The limit at the side of a curvature read one, two and four steps in. A figure that grows like
+// the inverse distance from the side (at an apex, across the generators) has no limit and reads as
+// an unbounded one. A finite one is even in the distance from a pole, k0 + b h², whose square term
+// is carried away; the error left is of the step's cube, below the rounding far out carried
+// through the second derivatives, which a higher order would magnify.
+double limitFromInside(double near, double middle, double farther, double distance)
+{
+    const bool grows = std::abs(near) > 1.5 * std::abs(middle) && std::abs(middle) > 1.5 * std::abs(farther);
+    // Rounding noise of a flat side also wanders between readings, but stays far below 1 / distance.
+    if (grows && std::abs(near) * distance > 1e-6) {
+        return std::copysign(std::numeric_limits<double>::infinity(), near);
+    }
+    return (4.0 * near - middle) / 3.0;
+}
 
 // At a side collapsed into one point (a pole) one partial is rounding noise, and fundamental
 // forms built on it divide by its square: the curvatures there would be noise of any size. They
-// are the limit from inside instead: read one and two steps in across the collapsed side and
-// carried back to it (Richardson), which leaves an error of the step's square and reads the same
-// at every size.
+// are the limit from inside instead, which reads the same at every size.
 SurfaceCurvature curvatureAt(const Surface& surface, double u, double v)
 {
     const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
@@ -155,17 +172,26 @@ SurfaceCurvature curvatureAt(const Surface& surface, double u, double v)
     };
     const double stepU = vCollapsed ? inward(u, d.uMin, d.uMax) : 0.0;
     const double stepV = uCollapsed ? inward(v, d.vMin, d.vMax) : 0.0;
-    const SurfaceCurvature near = computeCurvature(surface.evaluateDerivatives(u + stepU, v + stepV, 2));
-    const SurfaceCurvature farther = computeCurvature(surface.evaluateDerivatives(u + 2 * stepU, v + 2 * stepV, 2));
-    if (!near.valid || !farther.valid) {
+    const auto readAt = [&](double steps) {
+        return computeCurvature(surface.evaluateDerivatives(u + steps * stepU, v + steps * stepV, 2));
+    };
+    const SurfaceCurvature near = readAt(1.0);
+    const SurfaceCurvature middle = readAt(2.0);
+    const SurfaceCurvature farther = readAt(4.0);
+    if (!near.valid || !middle.valid || !farther.valid) {
         return computeCurvature(e);
     }
-    SurfaceCurvature limit = near;
-    limit.gaussian = 2.0 * near.gaussian - farther.gaussian;
-    limit.mean = 2.0 * near.mean - farther.mean;
-    limit.k1 = 2.0 * near.k1 - farther.k1;
-    limit.k2 = 2.0 * near.k2 - farther.k2;
-    return limit;
+    const double distance = (surface.evaluate(u + stepU, v + stepV) - e.point).norm();
+    const auto limit = [&](double SurfaceCurvature::*figure) {
+        return limitFromInside(near.*figure, middle.*figure, farther.*figure, distance);
+    };
+    SurfaceCurvature result = near;
+    result.gaussian = limit(&SurfaceCurvature::gaussian);
+    result.mean = limit(&SurfaceCurvature::mean);
+    result.k1 = limit(&SurfaceCurvature::k1);
+    result.k2 = limit(&SurfaceCurvature::k2);
+    result.valid = std::isfinite(result.k1) && std::isfinite(result.k2);
+    return result;
 }
 
 } // namespace

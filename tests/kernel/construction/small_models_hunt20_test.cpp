@@ -623,9 +623,15 @@ TEST_P(SmallModelsHunt20, ReadsAsTheUnitModelScaled)
                     << r.truths[k].transpose();
             }
         }
-        for (std::size_t k = 0; k < r.sizes.size(); ++k)
+        for (std::size_t k = 0; k < r.sizes.size(); ++k) {
+            // A curvature without bound (at an apex) must read as unbounded alike at every size.
+            if (std::isinf(unit.sizes[k])) {
+                EXPECT_EQ(r.sizes[k], unit.sizes[k]) << where(p) << ", size " << k;
+                continue;
+            }
             EXPECT_NEAR(r.sizes[k], unit.sizes[k], 1e-7 * slack * std::max(1.0, std::abs(unit.sizes[k])))
                 << where(p) << ", size " << k;
+        }
     }
 }
 

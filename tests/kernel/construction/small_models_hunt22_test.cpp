@@ -148,16 +148,10 @@ std::vector<PoleModel> poleModels()
     };
 }
 
-// Curvature that changes across the pole as k0 + b r²: the limit read from inside misses by 2 b h²
-// at the step h = 1e-3 of the range, the same at every size and placement. Measured (both
-// principal curvatures, times the size, against the closed form):
-//   EllipsoidOfRevolution (a 0.6, c 1.1) at the pole: 3.055570, 3.055599 against 3.055556 (1.4e-5);
-//   turned, 0.3 far out: 3.055572, 3.055624 (2.2e-5);
-//   ParaboloidTrianglePatch at its vertex: 2.000016, 2.000048 against 2, 2 (2.4e-5), an umbilic
-//   read with two curvatures.
-// The curvature is even in the distance from the pole, so 2 k(h) - k(2h) has no linear error to
-// cancel and doubles the square one: k(h) alone is off by b h², the extrapolation by -2 b h².
-// (curvatureAt in surface.cpp.) Main reads these poles as 0, 0 or as noise of 1e15 to 1e19.
+// Curvature that changes across the pole as k0 + b r², even in the distance from the pole: the
+// limit read from inside must carry the square term away, or it misses by a multiple of b h² the
+// same at every size and placement (2 k(h) - k(2h) gave 3.055570, 3.055599 against 3.055556 on
+// the ellipsoid a 0.6, c 1.1, and 2.000016, 2.000048 against 2, 2 at the paraboloid's vertex).
 std::vector<PoleModel> driftingPoleModels()
 {
     return {
@@ -220,7 +214,7 @@ void PoleCurvaturesHunt22::expectClosedFormOnEverySide() const
 
 TEST_P(PoleCurvaturesHunt22, HoldToTheClosedFormOnEverySide) { expectClosedFormOnEverySide(); }
 
-TEST_P(DriftingPoleCurvaturesHunt22, DISABLED_HoldToTheClosedFormOnEverySide) { expectClosedFormOnEverySide(); }
+TEST_P(DriftingPoleCurvaturesHunt22, HoldToTheClosedFormOnEverySide) { expectClosedFormOnEverySide(); }
 
 std::string modelName(const ::testing::TestParamInfo<PoleModel>& model) { return model.param.name; }
 
@@ -228,13 +222,11 @@ INSTANTIATE_TEST_SUITE_P(Models, PoleCurvaturesHunt22, ::testing::ValuesIn(poleM
 INSTANTIATE_TEST_SUITE_P(Models, DriftingPoleCurvaturesHunt22, ::testing::ValuesIn(driftingPoleModels()), modelName);
 
 // At a cone's apex the curvature across the generators, cos α over the distance from the axis,
-// grows without bound: no finite figure is right there. Measured (times the size, half-angle
-// atan 0.5, at every size): the branch gives 0 and -2683.28, one and a half times the -1788.85
-// read at the step 1e-3 in, as 2 k(h) - k(2h) of a k that goes as 1 / h gives; main gives 0, 0.
-// curvatureAt in surface.cpp takes the apex for a pole and extrapolates, where it should refuse.
+// grows without bound: no finite figure is right there, and none may be given (an extrapolation
+// from inside gave -2683.28 times the size).
 class ConeApexHunt22 : public tolvane_test::RegistryTest {};
 
-TEST_F(ConeApexHunt22, DISABLED_HasNoFiniteCurvature)
+TEST_F(ConeApexHunt22, HasNoFiniteCurvature)
 {
     for (const Placement& p : placements()) {
         resetRegistries();
@@ -386,22 +378,31 @@ void SmallModelsHunt22::expectStraightExtensionsAlongTheEnd(const std::vector<do
 
 TEST_F(SmallModelsHunt22, StraightExtensionsRunAlongAnOrdinaryEnd) { expectStraightExtensionsAlongTheEnd({1e-3}); }
 
-// Ends that move by a small multiple of the floor are extended, but along a tangent that carries
-// the rounding of the coordinates over the end's own movement. Measured, the extension's far end
-// off the line along P3 - P2 as stored, over the size (0.4 of which the extension runs):
-//   gap 1e-8:  4.3e-9 (0.3, origin), 1.3e-9 (30), 1.0e-9 (3000), 3.0e-4 (0.3 far out),
-//              9.9e-6 (30 far out), 8.0e-8 (3000 far out);
-//   gap 1e-11: 3.5e-6 (0.3), 8.4e-7 (30), 3.1e-6 (3000), 4.4e-4 (3000 far out);
-//   gap 1e-13: 1.9e-4 (0.3), 1.1e-4 (30), 5.1e-5 (3000).
-// The derivative is formed as a sum of multiples of the control points themselves (and of the
-// weights' derivative times the point), so it carries rounding of about eps times the farthest
-// coordinate, not of the difference P3 - P2, which the coordinates hold exactly; the floor in
-// NurbsCurve::extend, 64 eps times the farthest coordinate over the range, admits ends whose
-// direction is that rounding over their speed, up to some 1/20 rad. Main refuses every such end
-// below its fixed speed 1e-4 except 3000 at gap 1e-8, which it extends off by the same 1.0e-9.
-TEST_F(SmallModelsHunt22, DISABLED_StraightExtensionsRunAlongAnEndJustAboveTheFloor)
+// Ends that move by a small multiple of the floor: the direction is that of P3 - P2, which the
+// coordinates hold exactly, not of the derivative, which carries rounding of the coordinates
+// themselves (off by up to 4.4e-4 of the size at 0.4 of it when taken from the derivative).
+TEST_F(SmallModelsHunt22, StraightExtensionsRunAlongAnEndJustAboveTheFloor)
 {
     expectStraightExtensionsAlongTheEnd({1e-8, 1e-11, 1e-13});
+}
+
+// Refusals name what is missed: an end that does not move beyond rounding, and a natural
+// extension whose osculating circle would wind round more times than it can be drawn in pieces.
+TEST_F(SmallModelsHunt22, RefusedExtensionsNameTheirReason)
+{
+    for (const Placement& p : placements()) {
+        resetRegistries();
+        const std::vector<Vec3> still = {{0, 0, 0}, {0.3, 0.7, 0.1}, {1.0, 0.9, 0.2}, {1.0, 0.9, 0.2}};
+        const int c = nurbs(p, still, {1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}, 3);
+        ASSERT_GT(c, 0) << lastError();
+        EXPECT_LE(extend_curve(c, 0.4 * p.size, false, 0), 0) << where(p);
+        EXPECT_NE(lastError().find("rounding"), std::string::npos) << where(p) << ": " << lastError();
+        // A quarter circle of radius 1e-3 of the size, carried on for 1e4 sizes: some 1.6e6 turns.
+        const int arc = quarterEllipse(p, 1e-3, 1e-3);
+        ASSERT_GT(arc, 0) << lastError();
+        EXPECT_LE(extend_curve(arc, 1e4 * p.size, false, 1), 0) << where(p);
+        EXPECT_NE(lastError().find("4096 arc pieces"), std::string::npos) << where(p) << ": " << lastError();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
