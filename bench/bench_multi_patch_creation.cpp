@@ -82,15 +82,9 @@ NetworkCase flatGrid(int n)
     return network;
 }
 
-// The n x n grid and, apart from it, a square `side` wide standing aslant to all three axes: its
-// chords, far longer than the grid's, must cost the contact search no more than short ones.
-NetworkCase gridBesideAslantSquare(int n, double side)
+// The square of corners `at`, its lines joining nodes `first` to `first` + 3 in turn.
+void addSquare(NetworkCase& network, const Eigen::Vector3d (&at)[4], int first)
 {
-    NetworkCase network = flatGrid(n);
-    const Eigen::Vector3d e1 = Eigen::Vector3d(1, 1, 1).normalized(), e2 = Eigen::Vector3d(1, -1, 0).normalized();
-    const Eigen::Vector3d corner = Eigen::Vector3d::Constant(n + 24.0);
-    const Eigen::Vector3d at[] = {corner, corner + side * e1, corner + side * (e1 + e2), corner + side * e2};
-    const int first = (n + 1) * (n + 1);
     for (int k = 0; k < 4; ++k) {
         const Eigen::Vector3d& a = at[k];
         const Eigen::Vector3d& b = at[(k + 1) % 4];
@@ -99,6 +93,17 @@ NetworkCase gridBesideAslantSquare(int n, double side)
         network.point_counts.push_back(2);
         network.endpoints.insert(network.endpoints.end(), {first + k, first + (k + 1) % 4});
     }
+}
+
+// The n x n grid and, apart from it, a square `side` wide standing aslant to all three axes: its
+// chords, far longer than the grid's, must cost the contact search no more than short ones.
+NetworkCase gridBesideAslantSquare(int n, double side)
+{
+    NetworkCase network = flatGrid(n);
+    const Eigen::Vector3d e1 = Eigen::Vector3d(1, 1, 1).normalized(), e2 = Eigen::Vector3d(1, -1, 0).normalized();
+    const Eigen::Vector3d corner = Eigen::Vector3d::Constant(n + 24.0);
+    const Eigen::Vector3d at[] = {corner, corner + side * e1, corner + side * (e1 + e2), corner + side * e2};
+    addSquare(network, at, (n + 1) * (n + 1));
     return network;
 }
 
@@ -109,15 +114,7 @@ NetworkCase gridUnderUprightSquare(int n)
     NetworkCase network = flatGrid(n);
     const double x = 0.5 * n;
     const Eigen::Vector3d at[] = {{x, 0, 0.5}, {x, double(n), 0.5}, {x, double(n), double(n)}, {x, 0, double(n)}};
-    const int first = (n + 1) * (n + 1);
-    for (int k = 0; k < 4; ++k) {
-        const Eigen::Vector3d& a = at[k];
-        const Eigen::Vector3d& b = at[(k + 1) % 4];
-        network.curve_ids.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
-        network.points.insert(network.points.end(), {a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
-        network.point_counts.push_back(2);
-        network.endpoints.insert(network.endpoints.end(), {first + k, first + (k + 1) % 4});
-    }
+    addSquare(network, at, (n + 1) * (n + 1));
     return network;
 }
 
