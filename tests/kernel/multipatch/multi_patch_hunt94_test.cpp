@@ -7,6 +7,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/multipatch/multipatch_registry.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/multi_patch_surface.h"
 #include "multipatch/network_fixtures.h"
 #include "support/refusal_figure.h"
 
@@ -14,9 +15,11 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,38 @@ Piece bigSaddle(double from, double to, const HuntPlacement& place, bool hole)
     return {spacing(from, to, 3), spacing(from, to, 3), saddle(0.6), place, hole};
 }
 
+// How far the made surface's patches leave their pieces' sheets, each at its own piece's size (the
+// diagonal of its grid's box on the sheet), and the most their normals turn from the sheet's: over
+// grid × grid cells of every patch, each sample judged on the piece nearest it.
+struct OwnPieceMiss {
+    double off = 0.0;
+    double normal = 0.0;
+};
+
+OwnPieceMiss missOwnPieces(const std::vector<Piece>& pieces, int surface, int grid)
+{
+    OwnPieceMiss miss;
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    for (int id = 0; id < s->num_patches(); ++id)
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                const double u = double(i) / grid, v = double(j) / grid;
+                const Eigen::Vector3d q = s->patch(id).evaluate(u, v);
+                const Piece* on = &pieces.front();
+                for (const Piece& p : pieces)
+                    if ((q - p.place.origin).norm() / p.place.scale < (q - on->place.origin).norm() / on->place.scale)
+                        on = &p;
+                const Eigen::Vector3d w = on->place.turn.transpose() * (q - on->place.origin) / on->place.scale;
+                const Eigen::Vector2d g = on->sheet.slope(w.x(), w.y());
+                const Eigen::Vector3d up(-g.x(), -g.y(), 1.0);
+                const double size = std::hypot(on->xs.back() - on->xs.front(), on->ys.back() - on->ys.front());
+                miss.off = std::max(miss.off, std::abs(w.z() - on->sheet.h(w.x(), w.y())) / up.norm() / size);
+                const Eigen::Vector3d n = on->place.turn.transpose() * s->patch(id).evaluate_normal(u, v);
+                miss.normal = std::max(miss.normal, std::acos(std::clamp(std::abs(n.dot(up.normalized())), 0.0, 1.0)));
+            }
+    return miss;
+}
+
 class MultiPatchHunt94 : public tolvane_test::RegistryTest {};
 
 }  // namespace
@@ -216,4 +251,24 @@ TEST_F(MultiPatchHunt94, DISABLED_ASmallPieceBesideOneTenThousandTimesItsSizeIsJ
     const tolvane_test::Made m = makeAndPrint(
         "beside 1e4", {bigSaddle(-1, 1, placed(42, 100, Eigen::Vector3d(-3e3, 2e3, 1e3)), false), gradedCubic(-1, 1, small)});
     EXPECT_NEAR(curvatureFigure(m), 0.061, 2e-3) << m.reason.substr(0, 300);
+}
+
+// Eight saddles of 2 × 2 faces a thousandth wide, turned each its own way and strewn about a saddle
+// 1 wide, are sound each alone and must be made beside it, every patch within 3e-3 of its own
+// piece's size of its sheet and 0.08 rad of its normal.
+TEST_F(MultiPatchHunt94, ManyTinyPiecesBesideABigOneHoldToTheirOwnSheets)
+{
+    std::vector<Piece> pieces{bigSaddle(-1, 1, placed(50, 1, Eigen::Vector3d(0.3, -0.2, 0.1)), false)};
+    for (int k = 0; k < 8; ++k) {
+        const double a = 2 * std::numbers::pi * k / 8;
+        pieces.push_back({spacing(-1, 1, 2), spacing(-1, 1, 2), saddle(0.3 + 0.1 * k),
+                          placed(51 + k, 1e-3, Eigen::Vector3d(3 * std::cos(a), 3 * std::sin(a), 0.5 * k))});
+    }
+    const tolvane_test::Made m = makeAndPrint("tiny pieces", pieces);
+    ASSERT_EQ(m.code, 0) << m.reason.substr(0, 300);
+    const OwnPieceMiss miss = missOwnPieces(pieces, m.surface, 8);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    std::printf("tiny pieces: off %.3g of their own size, normal %.3g rad\n", miss.off, miss.normal);
+    EXPECT_LE(miss.off, 3e-3);
+    EXPECT_LE(miss.normal, 0.08);
 }
