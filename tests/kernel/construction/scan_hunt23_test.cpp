@@ -14,6 +14,7 @@
 #include "support/fill_measures.h"
 #include "surfaces/bspline_surface.h"
 
+#include "interface/construction/tolvane_nsided.h"
 #include "interface/construction/tolvane_patches.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -313,6 +313,69 @@ TEST_F(ScanHunt23, SheetsAreStoredOverThePointsBoxAndKeepToTheQuadric)
             EXPECT_LE(j.unheld, shape.unheldBound);
             expectReadThroughTheInterface(m);
         }
+}
+
+// The number after `words` in the text, or -1 when there is none.
+double figureAfter(const std::string& text, const std::string& words)
+{
+    const std::size_t at = text.find(words);
+    return at == std::string::npos ? -1.0 : std::stod(text.substr(at + words.size()));
+}
+
+// A point of the square lifted a twentieth of its size off the quadric is refused, naming how far
+// it stands off its neighbours' quadratic, in the cloud's units at every size and place its true
+// distance off the sheet, 0.05 / sqrt(1 + |grad h|^2) (0.0496), and nothing is stored.
+TEST_F(ScanHunt23, RefusalsOfALiftedPointNameItsFigureAtEverySize)
+{
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        const Cloud cloud = placed(grid(14, 14, 0.6, 0.6, 0.0), scene);
+        std::vector<double> points;
+        for (std::size_t i = 0; i < cloud.plan.size(); ++i) {
+            const Vec2 p = cloud.plan[i];
+            const Vec3 w = cloud.world(Vec3(p.x(), p.y(), height(p) + (i == 100 ? 0.05 : 0.0)));
+            points.insert(points.end(), {w.x(), w.y(), w.z()});
+        }
+        const Vec3 w = cloud.world(Vec3(0.0, 0.0, 0.0));
+        const double given[7] = {w.x(), w.y(), w.z(), 0.0, 0.0, 1.0, 1.0};
+        const int before = get_surfaces_count();
+        EXPECT_EQ(create_hrbf_surface_from_points_and_normals(points.data(), static_cast<int>(cloud.plan.size()), given, 1, 1), 0);
+        EXPECT_EQ(get_surfaces_count(), before);
+        const std::string reason = tolvane_test::lastError();
+        const double figure = figureAfter(reason, " stands ") / scene.size;
+        const Vec2 lifted = cloud.plan[100];
+        EXPECT_NEAR(figure, 0.05 / std::sqrt(1.0 + slope(lifted).squaredNorm()), 5e-4) << reason;
+    }
+}
+
+// A square loop open at one corner by 3.7e-5 of its side, checked against a gap tolerance of 1e-6
+// of it, is refused by the RBF patch naming the gap and the tolerance to three digits (fixed
+// decimals printed both as zero at 1e-4), at 1e-4, 1 and 1e5, a thousand sizes out.
+TEST_F(ScanHunt23, RbfRefusalsOfAnOpenSquareNameGapAndTolerance)
+{
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        const Cloud place = placed({}, scene);
+        const Vec3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        std::vector<double> sides;
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 from = place.world(corners[k]);
+            const Vec3 to = place.world(corners[(k + 1) % 4] + (k == 3 ? Vec3(0, 0, 3.7e-5) : Vec3::Zero()));
+            sides.push_back(create_curve_line(from.x(), from.y(), from.z(), to.x(), to.y(), to.z()));
+            ASSERT_GT(sides.back(), 0) << tolvane_test::lastError();
+        }
+        const std::vector<int> continuity(4, 0);
+        int surface = 0;
+        NSidedQualityMetrics metrics{};
+        char error[512] = {};
+        const double tolerance = 1e-6 * scene.size;
+        EXPECT_EQ(create_nsided_patch_rbf(sides.data(), 4, nullptr, continuity.data(), nullptr, 8, 8, 0.5, 0, 0, 0,
+                                          1e-4 * scene.size, 0, 0, tolerance, &surface, &metrics, error, sizeof error),
+                  TOLVANE_NSIDED_INVALID_BOUNDARY);
+        const std::string reason = error;
+        EXPECT_NEAR(figureAfter(reason, "Boundary gap ("), 3.7e-5 * scene.size, 5e-3 * 3.7e-5 * scene.size) << reason;
+        EXPECT_NEAR(figureAfter(reason, "exceeds tolerance ("), tolerance, 1e-3 * tolerance) << reason;
+    }
 }
 
 } // namespace
