@@ -3,6 +3,7 @@
 #include "curves/curve.h"
 #include "multipatch/convex_split.h"
 #include "multipatch/curve_contact.h"
+#include "multipatch/ends_at_nodes.h"
 #include "multipatch/face_crossing.h"
 #include "multipatch/face_neck.h"
 #include "multipatch/patch_mesh.h"
@@ -717,6 +718,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     : network_(std::move(network)), curves_(ownCopies(curves))
 {
     try {
+        take_ends_to_nodes(network_, curves_);
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));
@@ -738,6 +740,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     }
     try {
         // The caller's ribbons are carried on the network's own estimates (see build).
+        take_ends_to_nodes(network_, curves_);
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));

@@ -8,7 +8,8 @@
 // between them). The seams are measured, not assumed: `measure_boundary` compares the two
 // patches' positions, normals and normal curvatures along a shared curve.
 //
-// The surface holds copies of its curves, taken when it is built: a later edit of the curves it
+// The surface holds copies of its curves, taken when it is built (each end within the joint
+// tolerance of its node taken onto it, see ends_at_nodes.h): a later edit of the curves it
 // was given changes neither its patches nor the frames they were built from, and its network,
 // curves and ribbons are all it takes to build it again.
 

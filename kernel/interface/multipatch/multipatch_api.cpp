@@ -8,12 +8,14 @@
 #include "interface/tolvane.h"
 #include "multipatch/network_topology.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using tolvane::g2_system::CurveMap;
 using tolvane::g2_system::CurveNetwork;
@@ -71,6 +73,26 @@ int guarded(const char* prefix, Body&& body) noexcept
     throw std::invalid_argument(reason);
 }
 
+// Where a node stands of the points its curve ends were given at, all within `tolerance` of the
+// first: where most of them coincide, so that the fewest curves are moved onto it (see
+// take_ends_to_nodes); each of them must lie within the tolerance of it, else the first.
+Eigen::Vector3d nodePosition(const std::vector<Eigen::Vector3d>& given, double tolerance)
+{
+    const auto apart = [&](const Eigen::Vector3d& at, const Eigen::Vector3d& other) { return (at - other).norm(); };
+    const Eigen::Vector3d* chosen = &given.front();
+    long most = 0;
+    for (const Eigen::Vector3d& at : given) {
+        const long there = std::count(given.begin(), given.end(), at);
+        const bool holds =
+            std::all_of(given.begin(), given.end(), [&](const Eigen::Vector3d& p) { return apart(at, p) <= tolerance; });
+        if (holds && there > most) {
+            most = there;
+            chosen = &at;
+        }
+    }
+    return *chosen;
+}
+
 // The network of the arrays, checked: node positions from the curves' first and last points, which
 // every curve must actually reach; positions given twice for one node must agree.
 CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const double* points, const int* point_counts,
@@ -80,7 +102,7 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
     for (int i = 0; i < num_curves; ++i)
         geometry.push_back(curves.at(curve_ids[i]).get());
     const double tolerance = tolvane::g2_system::network_topology::joint_tolerance(geometry);
-    std::map<int, Eigen::Vector3d> positions;
+    std::map<int, std::vector<Eigen::Vector3d>> given;
     long offset = 0;
     for (int i = 0; i < num_curves; ++i) {
         if (endpoints[2 * i] == endpoints[2 * i + 1])
@@ -94,20 +116,21 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
         if (!orn_internal::allFinite(first, 3) || !orn_internal::allFinite(last, 3))
             refuse("curve " + std::to_string(curve_ids[i]) + " has a point that is not finite");
         offset += point_counts[i];
-        for (const auto& [node, given] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
-            const Eigen::Vector3d position(given[0], given[1], given[2]);
-            const auto [entry, added] = positions.emplace(node, position);
-            const double apart = (entry->second - position).norm();
-            if (!added && !(apart <= tolerance))
+        for (const auto& [node, at] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
+            const Eigen::Vector3d position(at[0], at[1], at[2]);
+            std::vector<Eigen::Vector3d>& positions = given[node];
+            const double apart = positions.empty() ? 0.0 : (positions.front() - position).norm();
+            if (!(apart <= tolerance))
                 refuse("node " + std::to_string(node) + " is given two positions, apart" +
                        tolvane::g2_system::network_topology::missed_joint(apart, tolerance));
+            positions.push_back(position);
         }
     }
     CurveNetwork network;
-    for (const auto& [id, position] : positions) {
+    for (const auto& [id, positions] : given) {
         CurveNetworkNode node;
         node.id = id;
-        node.position = position;
+        node.position = nodePosition(positions, tolerance);
         network.add_node(node);
     }
     for (int i = 0; i < num_curves; ++i)
