@@ -548,12 +548,13 @@ TEST_F(MultiPatchHunt5, NodesAFewTolerancesApartJoinBelowTheToleranceAndAreRefus
         }
 }
 
-// Not yet: the grids whose curve ends half and nine tenths of the joint tolerance off its node
-// (moved along z, 1.96e-6 and 3.42e-6 of the scale) are made with the patches beside the moved
-// end meeting there, at the end of their seam, with normals 1.24 and 1.38 rad apart (read by
-// domain steps of 1e-6 of the side), though the grid is flat and every patch lies on its plane
-// elsewhere: the corner of a patch whose sides miss each other by the gap folds within it.
-TEST_F(MultiPatchHunt5, DISABLED_NodesWithinTheToleranceMeetAtTheirCorners)
+// The grids whose curve ends half and nine tenths of the joint tolerance off its node (moved
+// along z, 1.96e-6 and 3.42e-6 of the scale) are made with the patches beside the moved end
+// meeting there, at the end of their seam, with their normals together: the curve is taken to
+// its node before the patches are built. Left apart, the corner of a patch whose sides missed
+// each other by the gap folded within it, the normals there 1.24 and 1.38 rad apart (read by
+// domain steps of 1e-6 of the side).
+TEST_F(MultiPatchHunt5, NodesWithinTheToleranceMeetAtTheirCorners)
 {
     for (const double times : {0.5, 0.9}) {
         const std::uint64_t seed = 52000u + static_cast<std::uint64_t>(10 * times) + 200u;
