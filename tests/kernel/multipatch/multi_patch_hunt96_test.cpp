@@ -1,11 +1,12 @@
 // Sheets and drawings the other hunts leave out: cylinders over a wavy section (one whose
 // curvature changes sign, so that lines of no curvature run along the rulings inside faces) and
 // the tangent developable of a helix, drawn as grids, once plain and once with every side split at
-// its middle (nodes where two curves run on in line); a big face beside a column of two faces 1e-2
-// to 1e-4 of its area, its side split by their node (a T, or bent off a T by 1e-3 to 0.1 rad); and
-// closed nets on an ellipsoid whose arcs run 1:1e3 to 1:1e4 unevenly (weights as far apart), or
-// whose equator arcs kink at an inner knot by 1e-4 to 0.5 rad. Each at 1, 1e-4, 1e5 and far out,
-// turned, judged against the sheet's closed form and, where made, its seams meeting at the corners.
+// its middle (nodes where two curves run on in line); a big face beside a column of a small square
+// and a long strip 1e-1 to 1e-3 wide, its side split by their node (a T, or bent off one by 1e-4
+// to 0.1 rad); and closed nets on an ellipsoid whose arcs run 1:1e3 to 1:1e4 unevenly (their
+// weights as far apart), or whose equator arcs kink at an inner knot by 1e-4 to 0.3 rad. At 1,
+// 1e-4, 1e5 and far out, turned, judged against the sheet's closed form and, where made, its seams
+// meeting at the corners.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/corner_seams.h"
@@ -20,13 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,19 +102,20 @@ CarriedSurface helixDevelopable(double b)
             [b](const Eigen::Vector3d& p) { return helixRuling(b, p).binormal; }};
 }
 
-// Made as expectOnItsSurfaceOrRefused judges it and, where made, its seams meeting at the corners.
-void expectSoundAtTheCorners(const HuntNetwork& network, std::uint64_t seed, bool may_refuse, double area)
+// Made, as expectOnItsSurfaceOrRefused judges it (covering `area` where it is not NaN), and its
+// seams meeting at the corners.
+void expectSoundAtTheCorners(const HuntNetwork& network, std::uint64_t seed, double area)
 {
     SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectOnItsSurfaceOrRefused(network, seed, 10, {}, may_refuse, area);
+    tolvane_test::expectOnItsSurfaceOrRefused(network, seed, 10, {}, false, area);
     tolvane::test_support::HardInputRandom random(seed);
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
     if (m.code != 0)
         return;
-    tolvane_test::expectSeamsMeetAtCorners(m.surface);
+    if (network.faces > 1)
+        tolvane_test::expectSeamsMeetAtCorners(m.surface);
     EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
 }
-
 
 struct SheetGrid {
     const char* name;
@@ -129,7 +134,7 @@ HuntNetwork gridOn(const SheetGrid& c, const GridFaces& drawn, std::uint64_t see
 void expectGridSound(const SheetGrid& c)
 {
     const GridFaces drawn = tolvane::test_support::gridFaces({c.grid});
-    expectSoundAtTheCorners(gridOn(c, drawn, 960000), 960001, false,
+    expectSoundAtTheCorners(gridOn(c, drawn, 960000), 960001,
                             tolvane::test_support::cellsArea(c.sheet(), drawn));
 }
 
@@ -153,7 +158,13 @@ TEST_P(MultiPatchHunt96Grids, OnTheSheetAndMeetingAtTheCorners)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Grids, testing::ValuesIn(kGrids), tolvane_test::caseName<SheetGrid>);
 
-// Not yet, and as on main: WIDE_FIGURES
+// Not yet, and as on main (the same code): faces a unit wide in the parameters of the helix's
+// tangent developable. The rulings' ribbons read their sections as scaled about an apex (the edge
+// of regression; Ribbon::carries_section_normals is false), so GregoryPatch keeps the plain blend,
+// unlifted, whose chords cut under the sheet more as the face widens. HelixWideLone, a lone quad,
+// is made 5.76e-3 of the size and 0.288 rad off the sheet's normal (0.013 along its sides);
+// HelixWideTwo, two of them side by side, 1.21e-2 and 0.885 rad off, its seam closed (own
+// normals 1.5e-8 apart). The 4 × 2 grids of half the width above hold within 0.059 rad.
 const SheetGrid kWide[] = {
     {"HelixWideLone", [] { return helixDevelopable(0.5); }, tolvane_test::centredGrid({1.5, 0.9}, {1.0, 1.0}, 1, 1),
      GridPlace::Unit},
@@ -223,7 +234,15 @@ TEST_P(MultiPatchHunt96Split, SplitAtTheMiddlesAsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Split, testing::ValuesIn(kSplit), tolvane_test::caseName<SheetGrid>);
 
-// Not yet, and as on main: SPLIT_FIGURES
+// Not yet, and as on main (the same code): split at their middles, grids on wavy cylinders stand
+// further off the sheet's normal than whole. Whole, each quad takes the lifted blend, 3.52e-6 rad
+// off it (WavyInflecting6) and 5.37e-8 (WavyDeep8Huge); split, each face has 8 sides, 4 of them
+// corners running straight on, and is blended across the quartic height RibbonSheet::fit reads
+// off its ribbons (GregoryPatch's constructor, where no sphere nor quadric holds the sides), which
+// misses the wavy sheet inside: 9.92e-3 and 8.79e-3 rad off it (3.19e-4 and 1.28e-4 of the size),
+// more than 5e-3 beyond the whole's. Kept to the lifted blend instead, the split faces stood
+// 1.78e-2 and 3.2e-3 rad off: the straight runs of the blend do not give back what the quad's lift
+// does either.
 const SheetGrid kSplitOff[] = {
     {"WavyInflecting6", [] { return wavyCylinder(0.15, 3); }, tolvane_test::gridBand(6, -0.5, 1.0, 2), GridPlace::Unit},
     {"WavyDeep8Huge", [] { return wavyCylinder(0.3, 2); }, tolvane_test::gridBand(8, -0.5, 1.0, 2), GridPlace::Huge},
@@ -265,7 +284,7 @@ void expectBigBesideSmall(const UnevenNeighbours& c)
         sheet, nodes, faces, tolvane_test::gridPlacement(c.place, 960004, {0.7, 0.5, -0.5}));
     GridFaces cells;
     cells.cells = {{c.corner.x(), c.corner.y(), c.corner.x() + 1 + s, c.corner.y() + 1}};
-    expectSoundAtTheCorners(network, 960005, false,
+    expectSoundAtTheCorners(network, 960005,
                             c.turn == 0.0 ? tolvane::test_support::cellsArea(sheet, cells) : kNoArea);
     EXPECT_LE(tolvane_test::madeTear(network, 960005, {}).jump, tolvane_test::kWholeMap) << "a patch tears";
 }
@@ -289,7 +308,20 @@ TEST_P(MultiPatchHunt96Uneven, BigBesideSmall)
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Uneven, testing::ValuesIn(kUneven),
                          tolvane_test::caseName<UnevenNeighbours>);
 
-// Not yet, and as on main: UNEVEN_FIGURES
+// Not yet, and as on main (the same code): a face split by its neighbours' node on a sheet that is
+// no quadric. On the wavy cylinder the pieces of the split ruling, and the ruling across the face,
+// read their sections as scaled about an apex (Ribbon::carries_section_normals false), so the
+// five-sided face keeps the plain blend unlifted (GregoryPatch::lifted_), and RibbonSheet::fit
+// finds no height for it: its chords sag under the sheet whatever the neighbours' size. WavyTenth
+// was made 1.05e-2 of the size and 6.75e-2 rad off the sheet, WavyHundredthTiny 9.46e-3 and
+// 5.65e-2, WavyNearlyT1e1Far 1.24e-2 and 7.37e-2, each as sound; the same big face alone, a
+// quad, kept to 4.7e-10, and beside an unsplit strip to 3.5e-7. On the helix's developable,
+// HelixTenth stood 1.8e-2 of the size and 1.28 rad off, HelixHundredthHuge 1.62e-3 and 0.107
+// rad (see the wide faces above). On the plain cylinder the T holds to 2e-13 (CylinderTenth), but
+// bent in the sheet by 1e-4 or 0.1 rad at its node it is refused, CylinderNearlyT1e4 naming the
+// patches of faces 0 and 1 meeting with normal curvatures 0.0432 over the size apart along curve
+// 20001 at 0.938 of its length (CylinderNearlyT1e1: 0.02), of its own making: the cylinder holds
+// every curve.
 const UnevenNeighbours kUnevenOff[] = {
     {"WavyTenth", [] { return wavyCylinder(0.15, 3); }, {0.3, -0.5}, 0.1, 0.0, GridPlace::Unit},
     {"WavyHundredthTiny", [] { return wavyCylinder(0.15, 3); }, {0.3, -0.5}, 1e-2, 0.0, GridPlace::Tiny},
@@ -391,7 +423,7 @@ HuntNetwork octahedron(const OctahedronCase& c)
 
 void expectRoundTheEllipsoid(const OctahedronCase& c)
 {
-    expectSoundAtTheCorners(octahedron(c), 960007, false, tolvane_test::ellipsoidArea(c.axes));
+    expectSoundAtTheCorners(octahedron(c), 960007, tolvane_test::ellipsoidArea(c.axes));
 }
 
 const OctahedronCase kAtSpeed[] = {
@@ -440,7 +472,12 @@ TEST_P(MultiPatchHunt96Kinked, RefusedNamingTheTurn)
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Kinked, testing::ValuesIn(kKinked),
                          tolvane_test::caseName<OctahedronCase>);
 
-// Not yet, and as on main: KINK_FIGURES
+// Not yet, and as on main (the same code): a kink inside a curve below the thousandth of a radian
+// check_network refuses (kCornerInside) is built over as if smooth, and the seams beside it part.
+// Kink1e4, its equator arcs turning by 1.38e-4 rad at their middles, was made with the form
+// jumping 0.235 over the size across a seam and the patches' normals there 1.13e-4 rad apart read
+// by differences (their own 2.6e-8); Kink5e4Tiny, turning by 6.9e-4, 1.18 and 5.65e-4 rad. Either
+// the kink is refused naming its turn, as from 1e-3 on, or the patches on both sides follow it.
 const OctahedronCase kSlightKinks[] = {
     {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
     {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
