@@ -82,6 +82,22 @@ std::vector<Case> cases()
 // (2.61e-3, 0.076 rad), 3 × 3 came to 6.67e-3 and 0.179 rad, 5 × 5 to 1.77e-3 and 0.086 rad and
 // the hunts' grid to 0.302 rad, but octants of a triaxial ellipsoid, whose read twists are 0 to
 // rounding, were refused, their patches 0.135 and 0.25 rad off the quadric their sides lie on.
+// Against the sheet's own twists at 3 × 3, that stencil (the quadratic through a line's nodes'
+// turns) misses by up to 0.42 (0.549 read for 0.972 at (1/3, −1/3)), and the cubic through all
+// four nodes of a line by up to 0.84 at the rim (−0.91 for −0.07): along these lifted lines the
+// twist is not smooth at the cells' scale, and no stencil of mean turns reads it. Nor do the
+// gradient closings: seen as a height over the plane of each curve's end normals' mean, with the
+// Hessian blended linearly along it as the ribbons' height turn blends it, each curve ties the
+// open entries of its ends' forms together, and solved least squares over every open node, those
+// forms measured, 3 × 3 came to 5.45e-3 and 0.140 rad (0.042 along the sides), 4 × 4 to 3.91e-3
+// and 0.111 (0.049), 5 × 5 held (2.1e-3, 0.070, 0.030), the closings left at 0.65 of their 0.97.
+// Each curve ties mainly the sum of its ends' entries, so on a grid, whose nodes part into two
+// sets no curve joins within, a checkerboard of entries is all but free (a lone quad's solved to
+// 1e12 of its size), and the quads, skew grids and split sides of the hunts' planes, saddles,
+// cylinders and spheres that the forms' own reads hold (24 cases at least) were made off or
+// refused. With the stencil's twists as further rows, weighed 0.3 to 3 against the closings, the
+// grids kept 0.135 rad or more at 3 × 3 and 0.104 at 4 × 4. The ribbons then keep within 0.03 to
+// 0.05 rad of the sheet along the sides while the patches' normals stand 0.10 to 0.14 off inside.
 std::vector<Case> wrongCases()
 {
     return {
