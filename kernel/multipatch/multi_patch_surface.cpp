@@ -479,15 +479,37 @@ double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
     return std::atan2(a.cross(b).norm(), a.dot(b));
 }
 
+// Whether `direction` runs along one of the node's own curves, as a half of one does, rather than
+// the way a cut across a face leaves it.
+bool alongTheNodesCurves(const CurveNetwork& network, const CurveMap& curves, int node_id,
+                         const Eigen::Vector3d& direction)
+{
+    for (int id : network.get_node(node_id).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        for (const bool at_start : {true, false})
+            if ((at_start ? start : end) == node_id &&
+                curve_end_geometry(*curves.at(id), at_start).direction.cross(direction).norm() < kSplitInLine)
+                return true;
+    }
+    return false;
+}
+
 // The normal of the plane a patch's corner at one end of its side lies in, spanned by the
-// tangents there of that side and of the side it meets, both its curves' own: a patch through its
-// sides has this tangent plane at the corner whatever its ribbons. None where the two run on nearly
-// in line, a side split at a node, whose plane the ribbons give (see spansAPlane).
-std::optional<Eigen::Vector3d> cornerPlane(const gregory_patch::GregoryPatch& patch, int side, bool at_end)
+// tangents there of that side and of the side it meets: a patch through its sides has this
+// tangent plane at the corner whatever its ribbons. Read only at a node of the network between
+// two of its curves: none at a corner a cut makes, whose tangent is the cut's own making, nor
+// where the two sides run on nearly in line, a side split at a node, whose plane the ribbons
+// give (see spansAPlane).
+std::optional<Eigen::Vector3d> curvesCornerPlane(const CurveNetwork& network, const CurveMap& curves,
+                                                 const gregory_patch::GregoryPatch& patch,
+                                                 const network_topology::Face& piece, int side, bool at_end)
 {
     const int n = patch.num_sides();
+    const int node = piece.corner_nodes[static_cast<std::size_t>((side + (at_end ? 1 : 0)) % n)];
     const Eigen::Vector3d own = patch.ribbon(side).frame(at_end ? 1.0 : 0.0).tangent;
     const Eigen::Vector3d met = patch.ribbon((side + (at_end ? 1 : n - 1)) % n).frame(at_end ? 0.0 : 1.0).tangent;
+    if (node < 0 || !alongTheNodesCurves(network, curves, node, own) || !alongTheNodesCurves(network, curves, node, met))
+        return std::nullopt;
     const Eigen::Vector3d normal = own.cross(met);
     if (!(normal.norm() > kMostTurnOntoNodes))
         return std::nullopt;
@@ -1331,13 +1353,13 @@ void MultiPatchSurface::checkSeams() const
     // seams' normals between them met within 2.1e-8; drawn by degree 5 on superellipsoids of
     // power 2.002 and 2.003, by 6.6e-4 and 9.2e-4.
     for (const PatchBoundary& seam : seams) {
-        const gregory_patch::GregoryPatch& a = patch(seam.face_a);
-        const gregory_patch::GregoryPatch& b = patch(seam.face_b);
         const bool same_way = piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
                               piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
         for (const bool at_end : {false, true}) {
-            const auto plane_a = cornerPlane(a, seam.side_a, at_end);
-            const auto plane_b = cornerPlane(b, seam.side_b, same_way ? at_end : !at_end);
+            const auto plane_a =
+                curvesCornerPlane(network_, curves_, patch(seam.face_a), piece(seam.face_a), seam.side_a, at_end);
+            const auto plane_b = curvesCornerPlane(network_, curves_, patch(seam.face_b), piece(seam.face_b),
+                                                   seam.side_b, same_way ? at_end : !at_end);
             if (!plane_a || !plane_b)
                 continue;
             const double parting = std::atan2(plane_a->cross(*plane_b).norm(), std::abs(plane_a->dot(*plane_b)));
