@@ -480,6 +480,43 @@ double angleBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
     return std::atan2(a.cross(b).norm(), a.dot(b));
 }
 
+// Whether `direction` runs along one of the node's own curves, as a half of one does, rather than
+// the way a cut across a face leaves it.
+bool alongTheNodesCurves(const CurveNetwork& network, const CurveMap& curves, int node_id,
+                         const Eigen::Vector3d& direction)
+{
+    for (int id : network.get_node(node_id).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        for (const bool at_start : {true, false})
+            if ((at_start ? start : end) == node_id &&
+                curve_end_geometry(*curves.at(id), at_start).direction.cross(direction).norm() < kSplitInLine)
+                return true;
+    }
+    return false;
+}
+
+// The normal of the plane a patch's corner at one end of its side lies in, spanned by the
+// tangents there of that side and of the side it meets: a patch through its sides has this
+// tangent plane at the corner whatever its ribbons. Read only at a node of the network between
+// two of its curves: none at a corner a cut makes, whose tangent is the cut's own making, nor
+// where the two sides run on nearly in line, a side split at a node, whose plane the ribbons
+// give (see spansAPlane).
+std::optional<Eigen::Vector3d> curvesCornerPlane(const CurveNetwork& network, const CurveMap& curves,
+                                                 const gregory_patch::GregoryPatch& patch,
+                                                 const network_topology::Face& piece, int side, bool at_end)
+{
+    const int n = patch.num_sides();
+    const int node = piece.corner_nodes[static_cast<std::size_t>((side + (at_end ? 1 : 0)) % n)];
+    const Eigen::Vector3d own = patch.ribbon(side).frame(at_end ? 1.0 : 0.0).tangent;
+    const Eigen::Vector3d met = patch.ribbon((side + (at_end ? 1 : n - 1)) % n).frame(at_end ? 0.0 : 1.0).tangent;
+    if (node < 0 || !alongTheNodesCurves(network, curves, node, own) || !alongTheNodesCurves(network, curves, node, met))
+        return std::nullopt;
+    const Eigen::Vector3d normal = own.cross(met);
+    if (!(normal.norm() > kMostTurnOntoNodes))
+        return std::nullopt;
+    return normal.normalized();
+}
+
 // Domain step of the difference quotients along a side: small against the patch, large against
 // the rounding of its points from the patch's origin (see GregoryPatch::origin). A piece a cut
 // made small holds few digits of its shape there, and a quotient at a fixed step reads that
@@ -1295,32 +1332,55 @@ void MultiPatchSurface::checkSeams() const
     std::vector<double> sizes;
     for (const auto& box : boxes)
         sizes.push_back(box.diagonal().magnitude());
+    const auto missed = [&](const PatchBoundary& seam, const std::string& what, double figure, double tolerance,
+                            double at, const std::string& why) {
+        const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
+        const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
+        const std::string curve =
+            curves_.count(seam.curve_id) != 0 ? "curve " + std::to_string(seam.curve_id) : "a cut across " + describe(a);
+        std::ostringstream text;
+        text.precision(3);
+        text << "the patches of " << describe(a);
+        if (b.face_id != a.face_id)
+            text << " and " << describe(b);
+        text << " meet with " << what << " " << figure << " apart along " << curve << " (at " << at
+             << " of its length), more than the seams' tolerance of " << tolerance << ": " << why;
+        return std::runtime_error(text.str());
+    };
+    const std::string not_g2 = "the surface is not G2 there";
+    // Where the curves at a node keep to no one tangent plane, the patches' corners there part
+    // as their planes do, whatever their ribbons, and the samples between a seam's ends do not
+    // reach them: a prism's net whose sides were drawn as conics through points of an ellipsoid
+    // bumped by 3e-3 of its size, its tangents within 1e-4 rad of the node's plane (a tenth of a
+    // tangent plane's tolerance), was made with its corners parting by 3.5e-4 rad though its
+    // seams' normals between them met within 2.1e-8; drawn by degree 5 on superellipsoids of
+    // power 2.002 and 2.003, by 6.6e-4 and 9.2e-4.
+    for (const PatchBoundary& seam : seams) {
+        const bool same_way = piece(seam.face_a).forward[static_cast<std::size_t>(seam.side_a)] ==
+                              piece(seam.face_b).forward[static_cast<std::size_t>(seam.side_b)];
+        for (const bool at_end : {false, true}) {
+            const auto plane_a =
+                curvesCornerPlane(network_, curves_, patch(seam.face_a), piece(seam.face_a), seam.side_a, at_end);
+            const auto plane_b = curvesCornerPlane(network_, curves_, patch(seam.face_b), piece(seam.face_b),
+                                                   seam.side_b, same_way ? at_end : !at_end);
+            if (!plane_a || !plane_b)
+                continue;
+            const double parting = std::atan2(plane_a->cross(*plane_b).norm(), std::abs(plane_a->dot(*plane_b)));
+            if (parting > kSeamTurn)
+                throw missed(seam, "corners' tangent planes (rad)", parting, kSeamTurn, at_end ? 1.0 : 0.0,
+                             "the curves there keep to no one tangent plane, so no surface through them meets G1 there");
+        }
+    }
     for (const PatchBoundary& seam : seams) {
         const BoundaryMeasure m = measure_boundary(seam, kSeamSamples);
         const double size = sizes[component[static_cast<std::size_t>(piece(seam.face_a).face_id)]];
-        const auto missed = [&](const std::string& what, double figure, double tolerance, double at) {
-            const network_topology::Face& a = faces_.at(static_cast<std::size_t>(piece(seam.face_a).face_id));
-            const network_topology::Face& b = faces_.at(static_cast<std::size_t>(piece(seam.face_b).face_id));
-            const std::string curve = curves_.count(seam.curve_id) != 0
-                                          ? "curve " + std::to_string(seam.curve_id)
-                                          : "a cut across " + describe(a);
-            std::ostringstream text;
-            text.precision(3);
-            text << "the patches of " << describe(a);
-            if (b.face_id != a.face_id)
-                text << " and " << describe(b);
-            text << " meet with " << what << " " << figure << " apart along " << curve << " (at " << at
-                 << " of its length), more than the seams' tolerance of " << tolerance
-                 << ": the surface is not G2 there";
-            return std::runtime_error(text.str());
-        };
         if (!(m.max_gap <= gap_tolerance))
-            throw missed("points", m.max_gap, gap_tolerance, 0.5);
+            throw missed(seam, "points", m.max_gap, gap_tolerance, 0.5, not_g2);
         if (!(m.normal_angle_beyond_rounding <= kSeamTurn))
-            throw missed("normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at);
+            throw missed(seam, "normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at, not_g2);
         if (!(m.curvature_jump_beyond_rounding * size <= kSeamCurvatureJump))
-            throw missed("normal curvatures (times the size of the network's piece)",
-                         m.curvature_jump_beyond_rounding * size, kSeamCurvatureJump, m.curvature_jump_at);
+            throw missed(seam, "normal curvatures (times the size of the network's piece)",
+                         m.curvature_jump_beyond_rounding * size, kSeamCurvatureJump, m.curvature_jump_at, not_g2);
     }
 }
 

@@ -71,10 +71,11 @@ public:
     // see require_one_curvature_along_each_tangent), a face cannot be traced, a non-convex face has no
     // interior curve from a reflex corner that stays inside it (named), or a patch spills over its
     // boundary, folds or cannot be evaluated (its face named, with the figure, and with a notch's
-    // tip standing within a thousandth of its size of a side across, named), or two patches meet
-    // apart, creased or with their curvatures apart along a seam (its curve or the face it cuts
-    // across, the faces and the figure named). A valid surface has patches, checked, for every
-    // face of the network, meeting G2 along every seam.
+    // tip standing within a thousandth of its size of a side across, named), two patches' corners
+    // at a node lie in tangent planes apart (its curves keeping to no one plane there), or two
+    // patches meet apart, creased or with their curvatures apart along a seam (its curve or the
+    // face it cuts across, the faces and the figure named). A valid surface has patches, checked,
+    // for every face of the network, meeting G2 along every seam.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
     // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the
     // ids, each followed by a blank, when some curve has none).
@@ -128,7 +129,8 @@ private:
     // For each face, the face of least index joined to it through `seams`: the network's
     // connected piece it is on.
     std::vector<std::size_t> connectedFaces(const std::vector<PatchBoundary>& seams) const;
-    // std::runtime_error naming the first seam whose patches miss G2 (see kSeamTurn).
+    // std::runtime_error naming the first seam whose patches' corners at its ends lie in planes
+    // apart, or whose patches miss G2 between them (see kSeamTurn).
     void checkSeams() const;
     // The patch and its own u at the face's u.
     std::pair<int, double> patch_at(int face_id, double u) const;

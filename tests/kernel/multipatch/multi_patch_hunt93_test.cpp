@@ -263,22 +263,18 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt93, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Not yet. Held to the ellipsoid their curves pin, these nets keep near the sheet drawn, but
-// their patches' normals part where their corners meet, and some across their seams too, by more
-// than 1e-4 rad. Not the ribbons at the nodes: each, read off the ellipsoid, now turns onto its
-// node's normal (by 5.8e-4 to 1.4e-3 rad at most), square to every curve there. Figures as off the
-// sheet (of the size), normal off (rad), seams' own normals parting, corners parting; the last two
-// before the ribbons turned onto the nodes; and main's four:
-//   Prism5OvalRipple3e4HugeFar         9.7e-5, 4.6e-3, 7.3e-5, 1.6e-4; 3.5e-4, 6.7e-4
-//                                      main 0.0285, 0.194, 1.4e-5, 6.5e-5
-//   Prism6OvalSuper2002Uneven          1.9e-4, 2.7e-3, 2.7e-4, 3.9e-4; 1.1e-3, 1.2e-3
-//                                      main 0.0315, 0.192, 2.4e-4, 4.0e-4
-//   Prism5NearlyRoundSuper2003         3.9e-4, 3.1e-3, 3.1e-4, 4.4e-4; 9.0e-4, 1.8e-3
-//                                      main 1.0e-3, 0.0327, 3.1e-4, 4.4e-4
-//   Bipyramid4LongBy8Dimple1e4HugeFar  2.0e-5, 2.8e-3, 5.6e-5, 1.1e-3; 4.4e-5, 1.1e-3
-//                                      main 0.0321, 1.56, 1.0e-4, 1.2e-3
-// Main made all of them off the sheet; the last three part as much as on main.
-const Case kFaults[] = {
+// Each holds, refused naming the figure: their sides, drawn by degree 5 through points of the
+// sheet, leave its tangent planes at the nodes, and the planes two faces' corners span there part
+// by more than the seams' 1e-4 rad, so no surface through the curves meets G1 there. Made before,
+// held to the ellipsoid their curves pin, they kept near the sheet drawn but their corners parted
+// by 1.6e-4 to 1.1e-3 rad (main's made them 0.0327 to 1.56 rad off its normal). The corners'
+// planes part, at the first seam read (the same at 1, 1e5 and 1e-4 far out), and at most as
+// read off the drawn curves' own control points, by
+//   Prism5OvalRipple3e4HugeFar         1.21e-4 along curve 20003; 1.3e-4
+//   Prism6OvalSuper2002Uneven          7.12e-4 along curve 20000; 9.87e-4
+//   Prism5NearlyRoundSuper2003         8.5e-4 along curve 20000; 1.01e-3
+//   Bipyramid4LongBy8Dimple1e4HugeFar  4.46e-4 along curve 20000; 5.16e-4
+const Case kCornersApart[] = {
     {"Prism5OvalRipple3e4HugeFar", prismOn(5, 0.5, tolvane_test::swollen("oval rippled 3e-4", kOval, 3e-4, true)),
      Place::HugeFar},
     {"Prism6OvalSuper2002Uneven", prismOn(6, 0.5, tolvane_test::superellipsoid("super 2.002", kOval, 2.002)),
@@ -288,6 +284,6 @@ const Case kFaults[] = {
      netOn(tolvane_test::bipyramid(4), tolvane_test::swollen("1:1:8 dimpled 1e-4", kLongBy8, 1e-4, false)),
      Place::HugeFar},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt93, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
+INSTANTIATE_TEST_SUITE_P(CornersApart, MultiPatchHunt93, testing::ValuesIn(kCornersApart), tolvane_test::caseName<Case>);
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <functional>
 #include <numbers>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -117,12 +118,13 @@ TEST_P(MultiPatchHunt95, BumpedPrismsMeetAtTheirCorners)
 
 INSTANTIATE_TEST_SUITE_P(Bumped, MultiPatchHunt95, testing::ValuesIn(kPrisms), tolvane_test::caseName<BumpedPrism>);
 
-// Not yet, and as on main, bumped by 1e-3 and 3e-3 of the size, off the ellipsoid by more than a
-// quadric read off it may be: Six1e3 is refused, its cap of 6 sides (turning by 1.54 rad) said to
-// be held by no surface on an ellipsoid its curves fit only to 1.76e-4, though the bumped
-// ellipsoid is a sound sheet across it. Six3e3 is made with its seams' normals parting by 3.52e-4
-// rad at the start of curve 20005 (patches 0 and 2), the most along any seam, its patches' own
-// normals 2.1e-8 apart: the parting is at the corner itself.
+// Bumped by 1e-3 and 3e-3 of the size, the arcs, drawn as conics through three points of the
+// bumped ellipsoid, leave its tangent planes at the nodes: the planes two faces' corners span
+// there, read off the conics' control points, part by 1.06e-4 and 3.53e-4 rad, and no surface
+// through the curves meets G1 within the seams' 1e-4. Refused, naming a figure missed: Six1e3 its
+// cap of 6 sides held by no surface on an ellipsoid its curves fit only to 1.76e-4 of their size;
+// Six3e3, made before with its seams' normals parting by 3.52e-4 rad at the start of curve 20005
+// (patches 0 and 2), the corners' planes 2.46e-4 apart along curve 20020, the first seam read.
 const BumpedPrism kFarOff[] = {
     {"Six1e3", 6, 0.6, {1.0, 1.0, 3.0}, 1e-3, 3, GridPlace::Unit},
     {"Six3e3", 6, 0.6, {1.0, 1.0, 3.0}, 3e-3, 3, GridPlace::Unit},
@@ -130,9 +132,17 @@ const BumpedPrism kFarOff[] = {
 
 class MultiPatchHunt95FarOff : public MultiPatchHunt95 {};
 
-TEST_P(MultiPatchHunt95FarOff, DISABLED_BumpedPrismsMeetAtTheirCorners)
+TEST_P(MultiPatchHunt95FarOff, BumpedPrismsAreRefusedNamingTheFigure)
 {
-    expectMeetingAtCorners(GetParam());
+    const HuntNetwork network = bumpedPrism(GetParam());
+    SCOPED_TRACE(network.name);
+    tolvane::test_support::HardInputRandom random(950001);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+    ASSERT_NE(m.code, 0) << "made though its corners' planes part by more than 1e-4 rad";
+    const bool corners = m.reason.find("corners' tangent planes (rad)") != std::string::npos;
+    const bool loose_caps = m.reason.find("closes the network as a cap") != std::string::npos &&
+                            m.reason.find("fit only to") != std::string::npos;
+    EXPECT_TRUE(corners || loose_caps) << m.reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bumped, MultiPatchHunt95FarOff, testing::ValuesIn(kFarOff), tolvane_test::caseName<BumpedPrism>);
