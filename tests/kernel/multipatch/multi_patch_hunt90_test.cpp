@@ -116,7 +116,10 @@ const Case kCases[] = {
     {"Dome5RimLatitude5e5OvalTinyFar", domeOn(5, 5e-5, kOvalSheet, 0.0, true), false, Place::TinyFar},
     {"Dome6RimLatitude1e4HugeFarOtherWay", domeOn(6, 1e-4, kRound, 0.0, true), false, Place::HugeFar, kOtherWay},
     {"Dome6RimZig4e5", domeOn(6, 0.0, kRound, 4e-5), false},
-    {"Dome6RimZig6e5Super2001", domeOn(6, 0.02, superellipsoid("superellipsoid 2.001", kSphere, 2.001), 6e-5), false},
+    // Refused: the curves drawn through points of the superellipsoid keep at its rim's nodes to
+    // tangent planes 1.59e-4 rad apart (read off their control points alike), so no surface through
+    // them meets G1 there; main made it creased by as much.
+    {"Dome6RimZig6e5Super2001", domeOn(6, 0.02, superellipsoid("superellipsoid 2.001", kSphere, 2.001), 6e-5), true},
     {"Band6Zig2e2Sphere", prismOn(6, 0.05, kRound, 0.02), false},
     {"Band4Zig2e5Super2001TinyFar", prismOn(4, 0.03, superellipsoid("superellipsoid 2.001", kSphere, 2.001), 2e-5), false,
      Place::TinyFar},
