@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,48 +121,67 @@ CornerFigures measureCorners(const tolvane::g2_system::MultiPatchSurface& surfac
 
 class MultiPatchCutEndsOfBands : public tolvane_test::RegistryTest {};
 
-// The band of 3 × 2 faces round a cylinder whose top rim rises by −3.45 per radius (seed 8341's
-// first draw), two of whose faces are cut across, later cuts ending on earlier ones that stand up
-// to 16 off the quadric the faces are blended across.
-tolvane::test_support::NetworkCase firstSteepBandOfSeed8341()
+struct BandDraw {
+    std::uint64_t seed;
+    int draw;
+};
+
+// Bands round a cylinder whose top rim rises steeply, two or three of whose faces are cut across,
+// later cuts ending on earlier ones that stand up to 16 off the quadric the faces are blended
+// across: seed 8341's first draw (3 × 2 faces, the rim rising by −3.45 per radius) and 8353's
+// third (3 × 1, by 3.41).
+const BandDraw kCutBands[] = {{8341, 0}, {8353, 2}};
+
+tolvane::test_support::NetworkCase drawn(const BandDraw& band)
 {
-    HardInputRandom random(8341);
-    return tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+    HardInputRandom random(band.seed);
+    tolvane::test_support::NetworkCase network;
+    for (int k = 0; k <= band.draw; ++k)
+        network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
+    return network;
 }
 
 // Every piece passes through its corners, those at the cuts' ends too, and its seams meet there:
-// the pieces either side of a cut ending on an earlier one jumped by 4.1e-6 of a side at that
-// corner, the earlier cut's strip standing 4.4e-3 beside it.
+// the pieces either side of a cut ending on an earlier one jumped at that corner by 4.1e-6 and
+// 3.6e-6 of a side, the earlier cut's strip standing up to 1e-4 of its length beside it, and their
+// normals read at the seams' ends parted by 2.3e-3 and 3.5e-3 rad (9.4e-6 and 7.5e-7 now).
 TEST_F(MultiPatchCutEndsOfBands, PiecesPassThroughTheirCutsEnds)
 {
-    const auto network = firstSteepBandOfSeed8341();
-    const tolvane_test::Made m = tolvane_test::made(network);
-    ASSERT_EQ(m.code, 0) << m.reason;
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    ASSERT_NE(surface, nullptr);
-    const CornerFigures corners = measureCorners(*surface);
-    EXPECT_LE(corners.jump, 1e-9) << corners.where;
-    tolvane_test::expectSeamsMeetAtCorners(m.surface);
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    for (const BandDraw& band : kCutBands) {
+        const auto network = drawn(band);
+        SCOPED_TRACE(network.name);
+        const tolvane_test::Made m = tolvane_test::made(network);
+        ASSERT_EQ(m.code, 0) << m.reason;
+        const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+        ASSERT_NE(surface, nullptr);
+        const CornerFigures corners = measureCorners(*surface);
+        EXPECT_LE(corners.jump, 1e-9) << corners.where;
+        tolvane_test::expectSeamsMeetAtCorners(m.surface);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
 }
 
-// Not yet: at a cut's end on an earlier cut the two ribbons of a piece have normals 4.5e-4 rad
-// apart (patch 8 corner 0; 4.0e-4 at the corners of patches 6 and 8 on curve 20032): the earlier
-// cut crosses the quadric's tangent planes aslant by as much, its normal squared to its own
-// tangent, while the later cut reads the quadric's squared to its own. Turned onto its corners'
-// normals (as a ribbon read off a network's quadric turns onto its nodes'), the later cut meets
-// them to 1.5e-8, but lone quads on z = x y bowed by 1e-10 to 1e-7, cut across, then part in
-// normal curvature along their cuts by 0.0404 to 0.323 over the size and are refused.
+// Not yet: at a cut's end on an earlier cut the two ribbons of a piece have normals 4.5e-4 and
+// 7.3e-4 rad apart (seed 8341: patch 8 corner 0, and 4.0e-4 at the corners of patches 6 and 8 on
+// curve 20032): the earlier cut crosses the quadric's tangent planes aslant by as much, its
+// normal squared to its own tangent, while the later cut reads the quadric's squared to its own.
+// Turned onto its corners' normals (as a ribbon read off a network's quadric turns onto its
+// nodes'), the later cut met them to 1.5e-8 in seed 8341's, but lone quads on z = x y bowed by
+// 1e-10 to 1e-7, cut across, then parted in normal curvature along their cuts by 0.0404 to 0.323
+// over the size and were refused.
 TEST_F(MultiPatchCutEndsOfBands, DISABLED_PiecesHaveOneNormalAtTheirCutsEnds)
 {
-    const auto network = firstSteepBandOfSeed8341();
-    const tolvane_test::Made m = tolvane_test::made(network);
-    ASSERT_EQ(m.code, 0) << m.reason;
-    const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-    ASSERT_NE(surface, nullptr);
-    const CornerFigures corners = measureCorners(*surface);
-    EXPECT_LE(corners.parted, 1e-6) << corners.where;
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    for (const BandDraw& band : kCutBands) {
+        const auto network = drawn(band);
+        SCOPED_TRACE(network.name);
+        const tolvane_test::Made m = tolvane_test::made(network);
+        ASSERT_EQ(m.code, 0) << m.reason;
+        const auto surface = orn_internal::findMultiPatchSurface(m.surface);
+        ASSERT_NE(surface, nullptr);
+        const CornerFigures corners = measureCorners(*surface);
+        EXPECT_LE(corners.parted, 1e-6) << corners.where;
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    }
 }
 
 } // namespace
