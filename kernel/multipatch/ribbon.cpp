@@ -2275,21 +2275,30 @@ StripPoint Ribbon::surface_strip_point(const RibbonFrame& at, double s, double h
 {
     // The circle of the surface's curvature along the section's way, stepped onto the surface
     // along its normal beside the circle's point, by as much more than the curve point itself
-    // stands off along the frame's: the circle leaves the surface at third order in h, and a
-    // curve cut across the face, whose conic follows the forms at its ends, may stand beside it,
-    // from which its strip runs on as the surface does. Stepped along the frame's normal, the
-    // line missed a steep saddle far across a wide face, and its nearest approach lay thousands
-    // of sizes away. Past its ends the curve runs on off the surface, and the strip is stepped
-    // by as much as the curve stands off at its end, run on along its slope there: stepped by as
-    // much as the run-on stands off, strips handed over past the nearly straight corners of an
-    // eleven-sided face over 120° of a cylinder, read out to s = −3.8, stood up to 1.4 of the
-    // size off it, and the patch bent 5.24 over the size off the cylinder.
+    // stands off along the surface's normal there: the circle leaves the surface at third order
+    // in h, and a curve cut across the face, whose conic follows the forms at its ends, may stand
+    // beside it, from which its strip runs on as the surface does. Stepped along the frame's
+    // normal, the line missed a steep saddle far across a wide face, and its nearest approach lay
+    // thousands of sizes away. The curve's own offset is read along the surface's normal too, so
+    // that at h = 0 the strip is the curve point: read along the frame's, which a curve crossing
+    // the surface's tangent planes aslant turns off the surface's, it missed the circle's by the
+    // offset times that turn, and a cut across a band round a cylinder under a steeply cut rim,
+    // 10.9 off the quadric its piece is blended across and crossing it 4e-4 rad aslant, had its
+    // strip 4.4e-3 beside it: the pieces of a later cut ending on it jumped by as much at their
+    // corners, and their normals read there by steps of 1e-7 of a side parted by 1.2e-2 rad.
+    // Past its ends the curve runs on off the surface, and the strip is stepped by as much as the
+    // curve stands off at its end, run on along its slope there: stepped by as much as the run-on
+    // stands off, strips handed over past the nearly straight corners of an eleven-sided face over
+    // 120° of a cylinder, read out to s = −3.8, stood up to 1.4 of the size off it, and the patch
+    // bent 5.24 over the size off the cylinder.
     gregory_patch::HeldSurface surface = *ends_.surface;
     surface.middle -= from;
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
     const auto [along, towards] = cross_section(surface.form(at.position, cross, cross), h);
     const Eigen::Vector3d circle = at.position + along * cross + towards * at.normal;
-    const auto stands_off = [&](const RibbonFrame& foot) { return surface.step_along(foot.position, foot.normal); };
+    const auto stands_off = [&](const RibbonFrame& foot) {
+        return surface.step_along(foot.position, surface.normal(foot.position).normalized());
+    };
     const auto foot = [&](double t) { return from == origin_ ? frame_from_origin(t) : own_frame(t); };
     const double end = std::clamp(s, 0.0, 1.0);
     Eigen::Vector3d off = Eigen::Vector3d::Zero();

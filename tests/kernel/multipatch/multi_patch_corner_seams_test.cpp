@@ -147,13 +147,14 @@ TEST_F(MultiPatchCornerSeams, BandsWithASteeplyCutRimMeetAtTheirCorners)
     expectEveryDrawMeetingAtCorners(NetworkShape::SteepBand, 8343);
 }
 
-// Not yet: the band of 3 × 2 faces whose top rim rises by −3.45 per radius is made with two pieces
-// of a face cut across meeting, at the end of their cut (patches 6 and 8, curve 20032), with
-// normals 2.9e-4, 2.3e-3 and 1.2e-2 rad apart read by domain steps of 1e-5, 1e-6 and 1e-7 of the
-// side: a kink that narrows onto the point rather than a turn of the ribbons, within 1e-8 of each
-// other everywhere else along the seams. Not the nodes' ribbons: turning them onto the nodes'
-// normals left it as it was.
-TEST_F(MultiPatchCornerSeams, DISABLED_TheFirstSteepBandOfSeed8341MeetsAtItsCutsEnds)
+// The band of 3 × 2 faces whose top rim rises by −3.45 per radius is made with two pieces of a
+// face cut across meeting at the end of their cut (patches 6 and 8, curve 20032), which ends on an
+// earlier cut laid from its corners' forms 10.9 off the quadric the face is blended across. That
+// cut's strip, its offset read along its own normal rather than the quadric's, stood 4.4e-3
+// beside it, so that both pieces jumped at the corner, and their normals read there parted by
+// 2.9e-4, 2.3e-3 and 1.2e-2 rad by domain steps of 1e-5, 1e-6 and 1e-7 of the side; with the
+// strip through its curve they part by 9.4e-6 at most at any seam's end.
+TEST_F(MultiPatchCornerSeams, TheFirstSteepBandOfSeed8341MeetsAtItsCutsEnds)
 {
     HardInputRandom random(8341);
     const NetworkCase network = tolvane::test_support::hardNetwork(random, NetworkShape::SteepBand);
