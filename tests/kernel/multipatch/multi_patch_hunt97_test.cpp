@@ -29,6 +29,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -339,16 +340,19 @@ tolvane::test_support::HuntNetwork sphereFaces(const SphereCase& c, double miss)
     return network;
 }
 
-struct SphereShown {
+struct Shown {
     tolvane_test::Made made;
     tolvane::test_support::HuntMeasure measure;
 };
 
-SphereShown makeSphereFaces(const tolvane::test_support::HuntNetwork& network, const SphereCase& c)
+// Drawn with the generator of `seed` as `drawing` says, made, measured over 10 × 10 cells of
+// every patch, its seams' normals checked at their ends, and deleted.
+Shown makeFaces(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                const tolvane::test_support::HuntDrawing& drawing)
 {
-    tolvane::test_support::HardInputRandom draw(c.seed);
-    SphereShown shown;
-    shown.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, c.drawing));
+    tolvane::test_support::HardInputRandom draw(seed);
+    Shown shown;
+    shown.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, draw, drawing));
     if (shown.made.code == 0) {
         shown.measure = tolvane::test_support::measureHuntSurface(network, shown.made.surface, 10, true);
         tolvane_test::expectSeamsMeetAtCorners(shown.made.surface);
@@ -392,9 +396,9 @@ TEST_F(MultiPatchHunt97, SphereFacesWhoseSharedCurveMissesBothNodesStayOnTheSphe
         const tolvane::test_support::HuntNetwork exact_network = sphereFaces(c, 0.0);
         const tolvane::test_support::HuntNetwork network = sphereFaces(c, c.share * tolerance);
         SCOPED_TRACE(network.name);
-        const SphereShown exact = makeSphereFaces(exact_network, c);
+        const Shown exact = makeFaces(exact_network, c.seed, c.drawing);
         ASSERT_EQ(exact.made.code, 0) << exact.made.reason;
-        const SphereShown shown = makeSphereFaces(network, c);
+        const Shown shown = makeFaces(network, c.seed, c.drawing);
         ASSERT_EQ(shown.made.code, 0) << shown.made.reason;
         const tolvane::test_support::HuntMeasure& x = shown.measure;
         std::printf("%s: off %.3g (exact %.3g), seam gap %.3g, seam angle %.3g\n", network.name.c_str(), x.off,
@@ -407,6 +411,116 @@ TEST_F(MultiPatchHunt97, SphereFacesWhoseSharedCurveMissesBothNodesStayOnTheSphe
         EXPECT_LE(x.seam_gap, (1e-9 + tolvane_test::rounding(network)) * x.size) << "the seam is open";
         EXPECT_LE(x.own_seam_angle, 1e-4) << "the seam's normals part";
     }
+}
+
+// The saddle z = x y over [-1, 1]², its 2 × 2 grid of the saddle's straight lines, node 1 + 3 j
+// + i at (i - 1, j - 1); the four ends at the middle node off by `miss` each a different way: up
+// and down the saddle's normal and both ways along x (pairwise at most twice the miss apart), the
+// first listed the `first_way`th of those.
+tolvane::test_support::HuntNetwork saddleGrid(const SphereCase& c, double miss, int first_way)
+{
+    using tolvane::test_support::huntLine;
+    const auto at = [](int i, int j) { return Eigen::Vector3d(i - 1.0, j - 1.0, (i - 1.0) * (j - 1.0)); };
+    const auto node = [](int i, int j) { return 1 + 3 * j + i; };
+    const std::array<Eigen::Vector3d, 4> ways{Eigen::Vector3d::UnitZ(), -Eigen::Vector3d::UnitZ(),
+                                              Eigen::Vector3d::UnitX(), -Eigen::Vector3d::UnitX()};
+    tolvane::test_support::HuntNetwork network;
+    int into_middle = 0;
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i <= 2; ++i)
+            for (const auto& [k, l] : {std::pair{i + 1, j}, std::pair{i, j + 1}}) {
+                if (k > 2 || l > 2)
+                    continue;
+                auto line = huntLine(at(i, j), at(k, l), node(i, j), node(k, l));
+                if (node(k, l) == 5)
+                    line = endsOff(line, Eigen::Vector3d::Zero(), miss * ways[(first_way + into_middle++) % 4]);
+                else if (node(i, j) == 5)
+                    line = endsOff(line, miss * ways[(first_way + into_middle++) % 4], Eigen::Vector3d::Zero());
+                network.curves.push_back(line);
+            }
+    network.faces = 4;
+    network.off_surface = [](const Eigen::Vector3d& p) {
+        return std::abs(p.z() - p.x() * p.y()) / std::sqrt(1 + p.x() * p.x() + p.y() * p.y());
+    };
+    network.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(-p.y(), -p.x(), 1).normalized(); };
+    std::ostringstream name;
+    name << "a saddle's grid of lines, its middle node's four ends off four ways by " << c.share
+         << " of the tolerance" << (c.drawing.other_way ? ", drawn the other way" : "")
+         << (c.drawing.uneven_spans ? ", in uneven rational spans" : "");
+    tolvane::test_support::placeHuntNetwork(
+        network, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.7, 0.1, -0.7), c.scale, c.far), name);
+    return network;
+}
+
+// Drawn as `c` says, the middle node's first end off the `first_way`th way, made, and judged as
+// the exact grid is: its four faces, on the saddle within the exact grid's figure and twice the
+// most an end moves, no cell turned over, the seams closed and their normals together along them
+// and at every corner.
+void expectSaddleAsExact(const SphereCase& c, int first_way)
+{
+    // The tolerance: 1e-6 of the grid points' box, [-1, 1]² × [-1, 1].
+    const double tolerance = 1e-6 * std::sqrt(12.0);
+    const tolvane::test_support::HuntNetwork exact_network = saddleGrid(c, 0.0, first_way);
+    const tolvane::test_support::HuntNetwork network = saddleGrid(c, c.share * tolerance, first_way);
+    SCOPED_TRACE(network.name);
+    const Shown exact = makeFaces(exact_network, c.seed, c.drawing);
+    ASSERT_EQ(exact.made.code, 0) << exact.made.reason;
+    const Shown shown = makeFaces(network, c.seed, c.drawing);
+    ASSERT_EQ(shown.made.code, 0) << shown.made.reason;
+    const tolvane::test_support::HuntMeasure& x = shown.measure;
+    std::printf("%s, the first end off way %d: off %.3g (exact %.3g), seam gap %.3g, seam angle %.3g\n",
+                network.name.c_str(), first_way, x.off, exact.measure.off, x.seam_gap, x.own_seam_angle);
+    EXPECT_EQ(x.faces, 4);
+    EXPECT_LE(x.off, exact.measure.off + 4 * c.share * tolerance + tolvane_test::rounding(network) * x.size)
+        << "a patch leaves the saddle";
+    EXPECT_EQ(x.folded + x.folded_small, 0) << "cells turned over";
+    EXPECT_LE(x.seam_gap, (1e-9 + tolvane_test::rounding(network)) * x.size) << "a seam is open";
+    EXPECT_LE(x.own_seam_angle, 1e-4) << "a seam's normals part";
+}
+
+std::vector<SphereCase> saddleCases()
+{
+    const double shares[] = {0.1, 0.3, 0.45};
+    const double scales[] = {1e-4, 1.0, 1e5};
+    std::vector<SphereCase> cases;
+    for (int k = 0; k < 4; ++k) {
+        SphereCase c;
+        c.share = shares[k % 3];
+        c.scale = scales[k % 3];
+        c.far = k == 3;
+        c.drawing.uneven_spans = c.drawing.uneven_speed = k == 2;
+        c.seed = 97200u + k;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// The node stands where the first end given is (no two coincide), the others up to twice the
+// share from it: within the tolerance at shares up to 0.45. The first end given off up or down
+// the saddle's normal.
+TEST_F(MultiPatchHunt97, SaddleGridWhoseMiddleEndsAllMissStaysOnTheSaddle)
+{
+    for (const SphereCase& c : saddleCases())
+        for (const int first_way : {0, 1})
+            expectSaddleAsExact(c, first_way);
+}
+
+// WRONG, kept to be mended: the first end given off along x, in the saddle's tangent plane, at
+// shares 0.3 and 0.45 (1.04e-6 and 1.56e-6 off) leaves the grid 6.25e-5 off the saddle (the bound
+// 4.28e-6 and 6.35e-6, the exact grid 1.19e-7), at every place alike; at 0.1 it holds (2.05e-7).
+// The node stands at that first end (nodePosition, no two ends coinciding), so the lines along y
+// through it are taken there and kink in the tangent plane by twice the share (2.1e-6 rad); the
+// same grid with all four ends given at that one point, nothing moved, is made 6.25e-5 off on the
+// branch and on main alike: the fault is the kernel's with a line of the saddle kinked sideways at
+// a node, reached here because the node stands at one end rather than amid them (amid these four
+// it would stand at the exact node). Main, which moves no end, leaves this grid and the one held
+// above 6.36e-4 off at shares 0.3 and 0.45 and folds their corners at every share (seams parting
+// 1.17 to 1.49 rad).
+TEST_F(MultiPatchHunt97, DISABLED_SaddleGridWhoseMiddleEndsAllMissFirstSidewaysStaysOnTheSaddle)
+{
+    for (const SphereCase& c : saddleCases())
+        for (const int first_way : {2, 3})
+            expectSaddleAsExact(c, first_way);
 }
 
 // Two unit squares side by side on the plane z = 0, nodes 1, 2, 3 along y = 0 and 4, 5, 6
@@ -470,14 +584,6 @@ tolvane::test_support::HuntNetwork flatFaces(const FlatCase& c, double miss)
     return network;
 }
 
-SphereShown makeFlatFaces(const tolvane::test_support::HuntNetwork& network, const FlatCase& c)
-{
-    SphereCase drawing;
-    drawing.seed = c.seed;
-    drawing.drawing.other_way = c.other_way;
-    return makeSphereFaces(network, drawing);
-}
-
 // The squares' tolerance: 1e-6 of their box's diagonal, √5.
 constexpr double kFlatTolerance = 1e-6 * 2.2360679774997898;
 
@@ -486,9 +592,11 @@ void expectFlatAsExact(const FlatCase& c)
     const tolvane::test_support::HuntNetwork exact_network = flatFaces(c, 0.0);
     const tolvane::test_support::HuntNetwork network = flatFaces(c, c.share * kFlatTolerance);
     SCOPED_TRACE(network.name);
-    const SphereShown exact = makeFlatFaces(exact_network, c);
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const Shown exact = makeFaces(exact_network, c.seed, drawing);
     ASSERT_EQ(exact.made.code, 0) << exact.made.reason;
-    const SphereShown shown = makeFlatFaces(network, c);
+    const Shown shown = makeFaces(network, c.seed, drawing);
     ASSERT_EQ(shown.made.code, 0) << shown.made.reason;
     const tolvane::test_support::HuntMeasure& x = shown.measure;
     std::printf("%s: off %.3g (exact %.3g), normal %.3g, seam gap %.3g, seam angle %.3g\n", network.name.c_str(),
