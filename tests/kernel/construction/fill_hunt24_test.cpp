@@ -278,16 +278,44 @@ TEST_F(FillHunt24, ASideHidingACornerIsFilledOnceOrRefusedNamingTheCurve)
 {
     std::uint64_t seed = 2400;
     for (const Scene& scene : kScenes)
-        for (const double angle : {30.0, 90.0, 179.0})
+        for (const double angle : {30.0, 55.0, 90.0, 179.0})
             for (const bool dented : {false, true})
                 for (const double speed : {1.0, 1e-3}) {
-                    if (dented && angle < 60.0)
+                    if (dented && angle < 54.0)
                         continue; // a dent that deep reaches the opposite side
                     SCOPED_TRACE(scene.name);
                     const auto loop = squareWithHiddenCorner(scenePlace(scene, ++seed), angle, dented, speed);
                     expectFillsHold(loop);
                     expectRbfHolds(loop);
                 }
+}
+
+// The square dented by a hidden corner of 55 degrees (its apex 0.04 below the top): a U that no
+// centre sees whole, so the fans and the corner quads are refused, but the loop's Coons patch spans
+// it once when the dented side runs evenly (made, facing 1, area 0.519754468 as the loop's). With
+// the dent's first line run a thousandth as fast as its second, the same hole is refused at every
+// scene: "The corner quad at the start of curve 1 folds over itself: the hole turns back about this
+// centre". The Coons patch joins opposite sides at equal parameters, so the slow line drags the
+// rulings into a fold; quadDominantPatches (nsided_patches.cpp) then falls back to
+// cornerQuadPatches, which cannot tile a U about any centre, and names the hole as the fault
+// though the hole is the one it filled when drawn evenly. The branch adds only this file, so main
+// gives the same figures.
+TEST_F(FillHunt24, DISABLED_AHoleFilledWhenItsSideRunsEvenlyIsFilledWhenItRunsUnevenly)
+{
+    std::uint64_t seed = 2440;
+    for (const Scene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        const Placement place = scenePlace(scene, ++seed);
+        for (const double speed : {1.0, 1e-3}) {
+            const auto loop = squareWithHiddenCorner(place, 55.0, true, speed);
+            const auto made = tolvane::test_support::fillPatches(loop.sides, true);
+            ASSERT_EQ(made.code, 0) << loop.name << ": " << made.reason;
+            const auto outline = outlineOf(loop);
+            const auto m = measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
+            EXPECT_GT(m.least_facing, 0.0) << loop.name;
+            EXPECT_NEAR(m.area, std::abs(tolvane::test_support::shoelace(outline)), 1e-3 * m.area) << loop.name;
+        }
+    }
 }
 
 // The square's bottom a straight cubic whose speed runs from 1 to about 1000; its top a clamped
