@@ -3,12 +3,13 @@
 // at the same speed or at 1:1000); a square whose side runs along a line at speeds 1:1000 and whose
 // opposite side has 57 inner knots; polygons of 9 and 12 sides, lines and arcs, one side a thousandth
 // of the others; a lens of two arcs (two sides, and the same lens with one arc split); plates whose
-// frame mixes a line with a degree 9 side, and frames on a cylinder and a cone; HRBF sheets of clouds
-// whose normal constraints are turned by 0.01 to 0.1 rad, whose points come in pairs 1e-9 apart with
-// heights 1e-9 apart, scanned along lines 1e-3 dense and 0.1 apart, and a half cylinder standing up,
-// which no height sheet is. At sizes 1, 1e-4 and 1e5 (the small and large a thousand sizes out),
-// turned. The planar fills are judged by the loop's own area and outline, the plates on sheets by
-// the closed-form sheet and its normal, the HRBF sheets by their closed-form heights.
+// frame mixes a line with a degree 9 side or hides a corner in one side, and frames on a cylinder
+// and a cone; HRBF sheets of clouds whose normal constraints are turned by 0.01 to 0.1 rad, whose
+// points come in pairs 1e-9 apart with heights 1e-9 apart, scanned along lines 1e-3 dense and 0.1
+// apart, and a half cylinder standing up, which no height sheet is. At sizes 1, 1e-4 and 1e5 (the
+// small and large a thousand sizes out), turned. The planar fills are judged by the loop's own area
+// and outline, the plates on sheets by the closed-form sheet and its normal, the HRBF sheets by
+// their closed-form heights.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -558,6 +559,40 @@ TEST_F(FillHunt24, APlanarFrameOfDegreesOneToNineGivesThePlane)
     }
 }
 
+// The square bulging below by a corner of 150 degrees hidden in its bottom side, its two lines run
+// evenly or at 1:1000: the plain and the G2 faired plate must be the plane, meet the frame (the
+// hidden corner too) and cover the area inside it once.
+TEST_F(FillHunt24, APlateOverASideHidingACornerGivesThePlane)
+{
+    std::uint64_t seed = 2510;
+    for (const Scene& scene : kScenes)
+        for (const double speed : {1.0, 1e-3}) {
+            SCOPED_TRACE(std::string(scene.name) + " speed " + std::to_string(speed));
+            const auto loop = squareWithHiddenCorner(scenePlace(scene, ++seed), 150.0, false, speed);
+            const auto outline = outlineOf(loop);
+            const double area = std::abs(tolvane::test_support::shoelace(outline));
+            const double bound = 1e-5 + rounding(loop.place);
+            for (const auto& [order, fair] : {std::pair{0, false}, std::pair{2, true}}) {
+                SCOPED_TRACE("G" + std::to_string(order) + (fair ? " faired" : " plain"));
+                const int plate = plateOf(loop.sides, loop.place.scale, order, fair);
+                if (plate <= 0) {
+                    ADD_FAILURE() << "refused: " << plateError();
+                    continue;
+                }
+                const auto edges = measurePlate(
+                    plate, loop.place, [](const Vec3&) { return Vec3(0, 0, 1); },
+                    [](const Vec3& q) { return std::abs(q.z()); }, loop.sides);
+                EXPECT_LE(edges.off, bound) << "the plate leaves the plane";
+                EXPECT_LE(edges.edge_off, bound) << "the plate's edges leave the frame";
+                const auto fill = measureNodes(loop.place, tolvane::test_support::outsideOf(outline), {plate});
+                EXPECT_TRUE(fill.least_facing > 0.0 || fill.most_facing < 0.0)
+                    << "a cell turns over: facing from " << fill.least_facing << " to " << fill.most_facing;
+                EXPECT_NEAR(fill.area, area, 1e-3 * area) << "the plate overlaps itself or leaves gaps";
+                EXPECT_LE(fill.outside, bound) << "the plate leaves the outline";
+            }
+            }
+}
+
 // The exact rational quadratic arc about the z axis of radius r at height z from angle -a to a.
 int axisArc(const Placement& place, double r, double z, double a, bool backwards)
 {
@@ -718,29 +753,32 @@ TEST_F(FillHunt24, ScanLinesDenseAlongAndSparseAcross)
     }
 }
 
-// A half cylinder of radius 1 about z, standing from z = 0 to 1, its normals outward: it lies over
-// a half circle of the x-y plane, so no height sheet z = h(x, y) passes through it.
+// A half cylinder of radius 1 about z, standing from z = 0 to 1, its normals outward (or tilted up
+// by 0.1, as noise might, so that only the points themselves show the wall): it lies over a half
+// circle of the x-y plane, so no height sheet z = h(x, y) passes through it, which the refusal
+// must say with its figure.
 TEST_F(FillHunt24, AHalfCylinderStandingUpIsRefusedAsAHeightSheet)
 {
-    for (const auto& scene : kSheetScenes) {
-        SCOPED_TRACE("size " + std::to_string(scene[0]));
-        const double s = scene[0], o = scene[1];
-        std::vector<double> points, constraint;
-        for (int i = 0; i < 24; ++i)
-            for (int j = 0; j < 12; ++j) {
-                const double t = kPi * i / 23.0;
-                points.insert(points.end(), {o + s * std::cos(t), o + s * std::sin(t), o + s * j / 11.0});
+    for (const auto& scene : kSheetScenes)
+        for (const double tilt : {0.0, 0.1}) {
+            SCOPED_TRACE("size " + std::to_string(scene[0]) + " normals tilted up by " + std::to_string(tilt));
+            const double s = scene[0], o = scene[1];
+            std::vector<double> points, constraint;
+            for (int i = 0; i < 24; ++i)
+                for (int j = 0; j < 12; ++j) {
+                    const double t = kPi * i / 23.0;
+                    points.insert(points.end(), {o + s * std::cos(t), o + s * std::sin(t), o + s * j / 11.0});
+                }
+            for (const double t : {0.3, 1.5, 2.8})
+                constraint.insert(constraint.end(), {o + s * std::cos(t), o + s * std::sin(t), o + 0.5 * s, std::cos(t),
+                                                     std::sin(t), tilt, 1.0});
+            for (const int method : {0, 1, 2}) {
+                const int surface = create_hrbf_surface_from_points_and_normals(
+                    points.data(), static_cast<int>(points.size() / 3), constraint.data(), 3, method);
+                EXPECT_EQ(surface, 0) << "a standing half cylinder made a height sheet (method " << method << ")";
+                EXPECT_TRUE(tolvane::test_support::namesAFigure(tolvane_test::lastError())) << tolvane_test::lastError();
             }
-        for (const double t : {0.3, 1.5, 2.8})
-            constraint.insert(constraint.end(), {o + s * std::cos(t), o + s * std::sin(t), o + 0.5 * s, std::cos(t),
-                                                 std::sin(t), 0.0, 1.0});
-        for (const int method : {0, 1, 2}) {
-            const int surface = create_hrbf_surface_from_points_and_normals(
-                points.data(), static_cast<int>(points.size() / 3), constraint.data(), 3, method);
-            EXPECT_EQ(surface, 0) << "a standing half cylinder made a height sheet (method " << method << ")";
-            EXPECT_FALSE(tolvane_test::lastError().empty());
         }
-    }
 }
 
 } // namespace
