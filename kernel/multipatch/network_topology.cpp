@@ -118,28 +118,88 @@ struct HalfEdge {
     double chord;            // between the curve's ends
 };
 
+// How the surface normal leans about a curve between normals `start_normal` and `end_normal`: its
+// change per unit of displacement in the plane square to their mean, across the chord as the end
+// normals lean apart, and square to the chord as the curve bends away from its normals where it
+// leaves its ends (the normal leans against the way the curve bends towards it). Reading the lean
+// across the chord as the lean every way, as a sphere's is, leaned the normal down the ruling
+// along a side bowed down a steep cone towards its apex, which keeps it, and capped the hole there.
+Eigen::Matrix3d leaning(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
+                        const Eigen::Vector3d& end_normal)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const orn::geometry::CurveEvaluation ends[] = {curve.evaluateDerivatives(interval.start, 2),
+                                                   curve.evaluateDerivatives(interval.end, 2)};
+    const Eigen::Vector3d mean = start_normal + end_normal;
+    if (!(mean.squaredNorm() > 0.0 && ends[0].valid && ends[1].valid))
+        return Eigen::Matrix3d::Zero();
+    const Eigen::Vector3d up = mean.normalized();
+    const Eigen::Vector3d chord = ends[1].point.asVector() - ends[0].point.asVector();
+    const Eigen::Vector3d across = chord - chord.dot(up) * up;
+    if (!(across.norm() > 0.0))
+        return Eigen::Matrix3d::Zero();
+    const Eigen::Vector3d first = across.normalized();
+    const Eigen::Vector3d second = up.cross(first);
+    const Eigen::Vector3d lean = (end_normal - start_normal) / across.norm();
+    const double along = lean.dot(first);
+    const double twist = lean.dot(second);
+    // Each end's normal curvature, less what the lean along the chord and the twist account for,
+    // weighed by how far the curve leaves the chord's direction there.
+    double bent = 0.0;
+    double weight = 0.0;
+    for (int end = 0; end < 2; ++end) {
+        const Eigen::Vector3d speed = ends[end].derivatives[0].asVector();
+        const Eigen::Vector2d planar(speed.dot(first), speed.dot(second));
+        if (!(planar.norm() > 0.0))
+            continue;
+        const Eigen::Vector3d& normal = end == 0 ? start_normal : end_normal;
+        const double normal_curvature = ends[end].derivatives[1].asVector().dot(normal) / speed.squaredNorm();
+        const double c = planar.x() / planar.norm();
+        const double s = planar.y() / planar.norm();
+        bent += s * s * (-normal_curvature - along * c * c - 2 * twist * c * s);
+        weight += s * s * s * s;
+    }
+    // A curve leaving both ends along its chord strays from it too little for the lean square to
+    // it to tell: there it leans as along the chord.
+    const double square = weight > 1e-12 ? bent / weight : along;
+    return along * first * first.transpose() + twist * (first * second.transpose() + second * first.transpose()) +
+           square * second * second.transpose();
+}
+
 // How far the curve's tangent turns about the surface normal on the way from its start to its end
-// (radians, counter-clockwise positive): the normal is carried from the start node's to the end
-// node's, and each step's turn is read in the plane across it. Tangent ends of two curves turn
-// nothing at their node, so a loop of rounded corners turns all of its way along its sides.
+// (radians, counter-clockwise positive), each step's turn read in the plane across the normal
+// there. Tangent ends of two curves turn nothing at their node, so a loop of rounded corners
+// turns all of its way along its sides. The normal runs from the start node's to the end node's,
+// and leans further as the curve strays from its chord: blended in a straight line alone, the
+// normals across a circle of latitude 120° long tilt towards the axis (0.29 rad midway across
+// latitude 0.9), overstating the turn of a sphere's rim of three such arcs by 0.58 rad, as if it
+// enclosed 0.78 rad of the sphere's curvature, not 1.36, and so a rounded face.
 double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
                     const Eigen::Vector3d& end_normal)
 {
     constexpr int kSteps = 256;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const auto tangent = [&](int k) -> Eigen::Vector3d {
-        const double t = interval.start + (interval.end - interval.start) * k / kSteps;
-        const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+    const auto at = [&](int k) {
+        return curve.evaluateDerivatives(interval.start + (interval.end - interval.start) * k / kSteps, 1);
+    };
+    const auto tangent = [](const orn::geometry::CurveEvaluation& evaluation) -> Eigen::Vector3d {
         return evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
     };
+    const Eigen::Matrix3d lean = leaning(curve, start_normal, end_normal);
+    const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
     double turning = 0.0;
-    Eigen::Vector3d previous = tangent(0);
+    orn::geometry::CurveEvaluation previous = at(0);
     for (int k = 1; k <= kSteps; ++k) {
-        const Eigen::Vector3d current = tangent(k);
+        const orn::geometry::CurveEvaluation current = at(k);
         const double along = (k - 0.5) / kSteps;
-        const Eigen::Vector3d normal = (1 - along) * start_normal + along * end_normal;
-        if (previous.norm() > 0.0 && current.norm() > 0.0)
-            turning += std::atan2(previous.cross(current).dot(normal), previous.dot(current) * normal.norm());
+        const Eigen::Vector3d point = 0.5 * (previous.point.asVector() + current.point.asVector());
+        const Eigen::Vector3d normal =
+            (1 - along) * start_normal + along * end_normal + lean * (point - start - along * chord);
+        const Eigen::Vector3d before = tangent(previous);
+        const Eigen::Vector3d after = tangent(current);
+        if (before.norm() > 0.0 && after.norm() > 0.0)
+            turning += std::atan2(before.cross(after).dot(normal), before.dot(after) * normal.norm());
         previous = current;
     }
     return turning;
