@@ -833,6 +833,26 @@ FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
     return off;
 }
 
+std::optional<int> touching_node(const Face& face)
+{
+    const std::vector<int>& ids = face.curve_ids;
+    const std::vector<int>& corners = face.corner_nodes;
+    const std::size_t sides = ids.size();
+    const auto twice = [&](int curve) { return std::count(ids.begin(), ids.end(), curve) > 1; };
+    // Whether a side leaving corner j or arriving at it (side j − 1) is one the face runs along both ways.
+    const auto on_a_cut = [&](std::size_t j) { return twice(ids[j]) || twice(ids[(j + sides - 1) % sides]); };
+    for (std::size_t k = 0; k < sides; ++k) {
+        if (std::count(corners.begin(), corners.end(), corners[k]) < 2)
+            continue;
+        bool cut = false;
+        for (std::size_t j = 0; j < sides; ++j)
+            cut = cut || (corners[j] == corners[k] && on_a_cut(j));
+        if (!cut)
+            return corners[k];
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves)
 {
     // The boundary as one closed polyline, each side's points in the face's running direction, its
