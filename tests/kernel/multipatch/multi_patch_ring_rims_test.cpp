@@ -2,11 +2,11 @@
 // cut open by meridians from rim to rim: the hole's rim runs on through the meridians' nodes and
 // tangentially through its own, as a rounded face's outline does, and only how far it turns about
 // the sphere's normal (2π less the curvature it encloses) tells that it encloses too much of the
-// sphere to be one. Discs within one parallel drawn so are faces. And faces whose outline touches
-// itself at a node of its own, on the plane and on the sphere: the face between a square and a
-// loop inside it hanging from one of its nodes, at a corner or tangentially, which no patch takes
-// (its outline meets itself at the node); two loops through one node (a figure of eight), whose
-// lobes are faces of their own.
+// sphere to be one; a hole near the pole, enclosing less than a rounded face may, is capped as
+// one. And faces whose outline touches itself at a node of its own, on the plane and on the
+// sphere: the face between a square and a loop inside it hanging from one of its nodes, at a
+// corner or tangentially, which no patch takes (its outline meets itself at the node); two loops
+// through one node (a figure of eight), whose lobes are faces of their own.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -267,9 +267,9 @@ TEST_P(MultiPatchSelfTouching, IsRefusedNamingTheNodeOrMadeWithItsOwnFaces)
         << m.made.reason;
 }
 
-// Made before as 2 faces, the pinched one's patch standing two corners at node 1 (on the plane
-// 7.9e-17 of the size off); refused before as the pinched patch folding (at 139 and 156 of 625
-// samples), naming no node.
+// Left to its patch, the face hung at a corner lies on the sheet (7.9e-17 of the size off) pinched
+// at node 1, two of its corners standing there; the one hung tangentially folds, at 139 and 156 of
+// 625 samples, and a refusal for that names no node.
 const Touching kTouching[] = {
     {"CornerHungPlane", cornerHung, false, 1},
     {"CornerHungSphere", cornerHung, true, 1},
