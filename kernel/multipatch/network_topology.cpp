@@ -116,6 +116,7 @@ struct HalfEdge {
     Eigen::Vector3d bending; // curvature vector at `from`
     double turning;          // of the tangent along the way, about the surface normal
     double chord;            // between the curve's ends
+    double leaned_turning;   // as turning, about the normal leaning as the surface bends (see turningAlong)
 };
 
 // How the surface normal leans about a curve between normals `start_normal` and `end_normal`: its
@@ -159,9 +160,11 @@ Eigen::Matrix3d leaning(const orn::geometry::Curve& curve, const Eigen::Vector3d
         bent += s * s * (-normal_curvature - along * c * c - 2 * twist * c * s);
         weight += s * s * s * s;
     }
-    // A curve leaving both ends along its chord strays from it too little for the lean square to
-    // it to tell: there it leans as along the chord.
-    const double square = weight > 1e-12 ? bent / weight : along;
+    // A curve leaving its ends nearly along its chord tells little of the lean square to it, its
+    // bending there read over the square of a small share of its turn: the lean along the chord
+    // stands for it, weighed as the ends of a curve leaving them 0.1 rad off the chord.
+    constexpr double kAlongWeighs = 1e-4;
+    const double square = (bent + kAlongWeighs * along) / (weight + kAlongWeighs);
     return along * first * first.transpose() + twist * (first * second.transpose() + second * first.transpose()) +
            square * second * second.transpose();
 }
@@ -170,12 +173,16 @@ Eigen::Matrix3d leaning(const orn::geometry::Curve& curve, const Eigen::Vector3d
 // (radians, counter-clockwise positive), each step's turn read in the plane across the normal
 // there. Tangent ends of two curves turn nothing at their node, so a loop of rounded corners
 // turns all of its way along its sides. The normal runs from the start node's to the end node's,
-// and leans further as the curve strays from its chord: blended in a straight line alone, the
-// normals across a circle of latitude 120° long tilt towards the axis (0.29 rad midway across
-// latitude 0.9), overstating the turn of a sphere's rim of three such arcs by 0.58 rad, as if it
-// enclosed 0.78 rad of the sphere's curvature, not 1.36, and so a rounded face.
+// and where `leaned` leans further as the curve strays from its chord (see leaning): blended in a
+// straight line alone, the normals across a circle of latitude 120° long tilt towards the axis
+// (0.29 rad midway across latitude 0.9), overstating the turn of a sphere's rim of three such
+// arcs by 0.58 rad, as if it enclosed 0.78 rad of the sphere's curvature, not 1.36, and so a
+// rounded face. Leaned, a rim of 90° arcs zigzagging between latitudes 0.4 and 0.6 round the
+// ellipsoid 1 : 1 : 3 reads 1.75 rad (the parallels through its nodes turn by 0.88 and 1.40),
+// past the quarter turn beyond which a loop is a face, so the lean is read only where a rounded
+// face is told from a hole's rim.
 double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
-                    const Eigen::Vector3d& end_normal)
+                    const Eigen::Vector3d& end_normal, bool leaned)
 {
     constexpr int kSteps = 256;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
@@ -185,7 +192,7 @@ double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& st
     const auto tangent = [](const orn::geometry::CurveEvaluation& evaluation) -> Eigen::Vector3d {
         return evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
     };
-    const Eigen::Matrix3d lean = leaning(curve, start_normal, end_normal);
+    const Eigen::Matrix3d lean = leaned ? leaning(curve, start_normal, end_normal) : Eigen::Matrix3d::Zero();
     const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
     const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
     double turning = 0.0;
@@ -614,9 +621,13 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     const std::vector<double>& angle = rotation.angle;
     for (std::size_t k = 0; k < half_edges.size(); k += 2) {
         const auto [start, end] = network.get_curve_endpoints(half_edges[k].curve_id);
-        half_edges[k].turning =
-            turningAlong(*curves.at(half_edges[k].curve_id), network.get_node(start).normal, network.get_node(end).normal);
+        const orn::geometry::Curve& curve = *curves.at(half_edges[k].curve_id);
+        const Eigen::Vector3d& start_normal = network.get_node(start).normal;
+        const Eigen::Vector3d& end_normal = network.get_node(end).normal;
+        half_edges[k].turning = turningAlong(curve, start_normal, end_normal, false);
         half_edges[k + 1].turning = -half_edges[k].turning;
+        half_edges[k].leaned_turning = turningAlong(curve, start_normal, end_normal, true);
+        half_edges[k + 1].leaned_turning = -half_edges[k].leaned_turning;
     }
     const auto next = [&](std::size_t k) {
         return neighbour(rotation.around.at(half_edges[k].to), rotation.place[twin(k)], false);
@@ -644,6 +655,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // sides meet tangentially at nodes of their own (a rounded outline) turns along its sides
         // instead, and stays a face.
         double corner_turning = 0.0;
+        // The turning read about normals leaning as the surface bends, which tells a rounded face
+        // from the rim of a hole enclosing more curvature than one may.
+        double leaned_turning = 0.0;
         bool runs_on = false;
         bool tangent_join = false;
         // Of each corner in turn: whether it turns the loop back at a node of two curves (+1) or
@@ -663,6 +677,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             const double inside = insideAngle(angle, previous, k, false);
             turning += std::numbers::pi - inside + half_edges[k].turning;
             corner_turning += std::numbers::pi - inside;
+            leaned_turning += std::numbers::pi - inside + half_edges[k].leaned_turning;
             const bool straight = std::abs(inside - std::numbers::pi) <= kStraightOn;
             const bool crossed = network.get_node(half_edges[k].from).valence > 2;
             alone = alone && !crossed;
@@ -683,7 +698,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // little curvature a disc of the sheet encloses; the rim of bricks round the cone z = ρ,
         // running on past the rulings and the bricks' own corners alike, turns by 4.65 rad, the
         // dome over it enclosing the apex.
-        const bool rounded = tangent_join && turning >= 2 * std::numbers::pi - kRoundedEncloses;
+        const bool rounded = tangent_join && leaned_turning >= 2 * std::numbers::pi - kRoundedEncloses;
         const bool rim = (runs_on || zigzags(zigzag)) && corner_turning <= kLeastFaceTurning && !rounded;
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
@@ -764,8 +779,8 @@ FaceTurning::FaceTurning(const CurveNetwork& network, const CurveMap& curves)
             const orn::geometry::Curve& curve = *curves.at(half_edge.curve_id);
             const Eigen::Vector3d& start = network.get_node(half_edge.from).normal;
             const Eigen::Vector3d& end = network.get_node(half_edge.to).normal;
-            alike_.push_back(turningAlong(curve, start, end));
-            opposed_.push_back(turningAlong(curve, start, -end));
+            alike_.push_back(turningAlong(curve, start, end, false));
+            opposed_.push_back(turningAlong(curve, start, -end, false));
         }
     }
     angle_ = std::move(rotation.angle);
