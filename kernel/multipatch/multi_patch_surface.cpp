@@ -933,6 +933,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         if (const auto crossing = network_topology::boundary_crossing(face, curves_))
             throw std::runtime_error("the boundary of " + describe(face) + " crosses itself: " + *crossing +
                                      ", so it closes no face");
+        if (const auto node = network_topology::touching_node(face))
+            throw std::runtime_error("the boundary of " + describe(face) + " meets itself at node " +
+                                     std::to_string(*node) + ", where no patch may stand two corners");
     }
     if (const auto contact = network_topology::contact_without_node(network_, curves_, faces_))
         throw std::runtime_error(*contact);

@@ -116,30 +116,97 @@ struct HalfEdge {
     Eigen::Vector3d bending; // curvature vector at `from`
     double turning;          // of the tangent along the way, about the surface normal
     double chord;            // between the curve's ends
+    double leaned_turning;   // as turning, about the normal leaning as the surface bends (see turningAlong)
 };
 
+// How the surface normal leans about a curve between normals `start_normal` and `end_normal`: its
+// change per unit of displacement in the plane square to their mean, across the chord as the end
+// normals lean apart, and square to the chord as the curve bends away from its normals where it
+// leaves its ends (the normal leans against the way the curve bends towards it). Reading the lean
+// across the chord as the lean every way, as a sphere's is, leaned the normal down the ruling
+// along a side bowed down a steep cone towards its apex, which keeps it, and capped the hole there.
+Eigen::Matrix3d leaning(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
+                        const Eigen::Vector3d& end_normal)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const orn::geometry::CurveEvaluation ends[] = {curve.evaluateDerivatives(interval.start, 2),
+                                                   curve.evaluateDerivatives(interval.end, 2)};
+    const Eigen::Vector3d mean = start_normal + end_normal;
+    if (!(mean.squaredNorm() > 0.0 && ends[0].valid && ends[1].valid))
+        return Eigen::Matrix3d::Zero();
+    const Eigen::Vector3d up = mean.normalized();
+    const Eigen::Vector3d chord = ends[1].point.asVector() - ends[0].point.asVector();
+    const Eigen::Vector3d across = chord - chord.dot(up) * up;
+    if (!(across.norm() > 0.0))
+        return Eigen::Matrix3d::Zero();
+    const Eigen::Vector3d first = across.normalized();
+    const Eigen::Vector3d second = up.cross(first);
+    const Eigen::Vector3d lean = (end_normal - start_normal) / across.norm();
+    const double along = lean.dot(first);
+    const double twist = lean.dot(second);
+    // Each end's normal curvature, less what the lean along the chord and the twist account for,
+    // weighed by how far the curve leaves the chord's direction there.
+    double bent = 0.0;
+    double weight = 0.0;
+    for (int end = 0; end < 2; ++end) {
+        const Eigen::Vector3d speed = ends[end].derivatives[0].asVector();
+        const Eigen::Vector2d planar(speed.dot(first), speed.dot(second));
+        if (!(planar.norm() > 0.0))
+            continue;
+        const Eigen::Vector3d& normal = end == 0 ? start_normal : end_normal;
+        const double normal_curvature = ends[end].derivatives[1].asVector().dot(normal) / speed.squaredNorm();
+        const double c = planar.x() / planar.norm();
+        const double s = planar.y() / planar.norm();
+        bent += s * s * (-normal_curvature - along * c * c - 2 * twist * c * s);
+        weight += s * s * s * s;
+    }
+    // A curve leaving its ends nearly along its chord tells little of the lean square to it, its
+    // bending there read over the square of a small share of its turn: the lean along the chord
+    // stands for it, weighed as the ends of a curve leaving them 0.1 rad off the chord.
+    constexpr double kAlongWeighs = 1e-4;
+    const double square = (bent + kAlongWeighs * along) / (weight + kAlongWeighs);
+    return along * first * first.transpose() + twist * (first * second.transpose() + second * first.transpose()) +
+           square * second * second.transpose();
+}
+
 // How far the curve's tangent turns about the surface normal on the way from its start to its end
-// (radians, counter-clockwise positive): the normal is carried from the start node's to the end
-// node's, and each step's turn is read in the plane across it. Tangent ends of two curves turn
-// nothing at their node, so a loop of rounded corners turns all of its way along its sides.
+// (radians, counter-clockwise positive), each step's turn read in the plane across the normal
+// there. Tangent ends of two curves turn nothing at their node, so a loop of rounded corners
+// turns all of its way along its sides. The normal runs from the start node's to the end node's,
+// and where `leaned` leans further as the curve strays from its chord (see leaning): blended in a
+// straight line alone, the normals across a circle of latitude 120° long tilt towards the axis
+// (0.29 rad midway across latitude 0.9), overstating the turn of a sphere's rim of three such
+// arcs by 0.58 rad, as if it enclosed 0.78 rad of the sphere's curvature, not 1.36, and so a
+// rounded face. Leaned, a rim of 90° arcs zigzagging between latitudes 0.4 and 0.6 round the
+// ellipsoid 1 : 1 : 3 reads 1.75 rad (the parallels through its nodes turn by 0.88 and 1.40),
+// past the quarter turn beyond which a loop is a face, so the lean is read only where a rounded
+// face is told from a hole's rim.
 double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& start_normal,
-                    const Eigen::Vector3d& end_normal)
+                    const Eigen::Vector3d& end_normal, bool leaned)
 {
     constexpr int kSteps = 256;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const auto tangent = [&](int k) -> Eigen::Vector3d {
-        const double t = interval.start + (interval.end - interval.start) * k / kSteps;
-        const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
+    const auto at = [&](int k) {
+        return curve.evaluateDerivatives(interval.start + (interval.end - interval.start) * k / kSteps, 1);
+    };
+    const auto tangent = [](const orn::geometry::CurveEvaluation& evaluation) -> Eigen::Vector3d {
         return evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
     };
+    const Eigen::Matrix3d lean = leaned ? leaning(curve, start_normal, end_normal) : Eigen::Matrix3d::Zero();
+    const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
     double turning = 0.0;
-    Eigen::Vector3d previous = tangent(0);
+    orn::geometry::CurveEvaluation previous = at(0);
     for (int k = 1; k <= kSteps; ++k) {
-        const Eigen::Vector3d current = tangent(k);
+        const orn::geometry::CurveEvaluation current = at(k);
         const double along = (k - 0.5) / kSteps;
-        const Eigen::Vector3d normal = (1 - along) * start_normal + along * end_normal;
-        if (previous.norm() > 0.0 && current.norm() > 0.0)
-            turning += std::atan2(previous.cross(current).dot(normal), previous.dot(current) * normal.norm());
+        const Eigen::Vector3d point = 0.5 * (previous.point.asVector() + current.point.asVector());
+        const Eigen::Vector3d normal =
+            (1 - along) * start_normal + along * end_normal + lean * (point - start - along * chord);
+        const Eigen::Vector3d before = tangent(previous);
+        const Eigen::Vector3d after = tangent(current);
+        if (before.norm() > 0.0 && after.norm() > 0.0)
+            turning += std::atan2(before.cross(after).dot(normal), before.dot(after) * normal.norm());
         previous = current;
     }
     return turning;
@@ -554,9 +621,13 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     const std::vector<double>& angle = rotation.angle;
     for (std::size_t k = 0; k < half_edges.size(); k += 2) {
         const auto [start, end] = network.get_curve_endpoints(half_edges[k].curve_id);
-        half_edges[k].turning =
-            turningAlong(*curves.at(half_edges[k].curve_id), network.get_node(start).normal, network.get_node(end).normal);
+        const orn::geometry::Curve& curve = *curves.at(half_edges[k].curve_id);
+        const Eigen::Vector3d& start_normal = network.get_node(start).normal;
+        const Eigen::Vector3d& end_normal = network.get_node(end).normal;
+        half_edges[k].turning = turningAlong(curve, start_normal, end_normal, false);
         half_edges[k + 1].turning = -half_edges[k].turning;
+        half_edges[k].leaned_turning = turningAlong(curve, start_normal, end_normal, true);
+        half_edges[k + 1].leaned_turning = -half_edges[k].leaned_turning;
     }
     const auto next = [&](std::size_t k) {
         return neighbour(rotation.around.at(half_edges[k].to), rotation.place[twin(k)], false);
@@ -584,6 +655,9 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // sides meet tangentially at nodes of their own (a rounded outline) turns along its sides
         // instead, and stays a face.
         double corner_turning = 0.0;
+        // The turning read about normals leaning as the surface bends, which tells a rounded face
+        // from the rim of a hole enclosing more curvature than one may.
+        double leaned_turning = 0.0;
         bool runs_on = false;
         bool tangent_join = false;
         // Of each corner in turn: whether it turns the loop back at a node of two curves (+1) or
@@ -603,6 +677,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             const double inside = insideAngle(angle, previous, k, false);
             turning += std::numbers::pi - inside + half_edges[k].turning;
             corner_turning += std::numbers::pi - inside;
+            leaned_turning += std::numbers::pi - inside + half_edges[k].leaned_turning;
             const bool straight = std::abs(inside - std::numbers::pi) <= kStraightOn;
             const bool crossed = network.get_node(half_edges[k].from).valence > 2;
             alone = alone && !crossed;
@@ -623,7 +698,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // little curvature a disc of the sheet encloses; the rim of bricks round the cone z = ρ,
         // running on past the rulings and the bricks' own corners alike, turns by 4.65 rad, the
         // dome over it enclosing the apex.
-        const bool rounded = tangent_join && turning >= 2 * std::numbers::pi - kRoundedEncloses;
+        const bool rounded = tangent_join && leaned_turning >= 2 * std::numbers::pi - kRoundedEncloses;
         const bool rim = (runs_on || zigzags(zigzag)) && corner_turning <= kLeastFaceTurning && !rounded;
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
         // round it leave open (a band with a row of faces left out), not a face to refuse.
@@ -704,8 +779,8 @@ FaceTurning::FaceTurning(const CurveNetwork& network, const CurveMap& curves)
             const orn::geometry::Curve& curve = *curves.at(half_edge.curve_id);
             const Eigen::Vector3d& start = network.get_node(half_edge.from).normal;
             const Eigen::Vector3d& end = network.get_node(half_edge.to).normal;
-            alike_.push_back(turningAlong(curve, start, end));
-            opposed_.push_back(turningAlong(curve, start, -end));
+            alike_.push_back(turningAlong(curve, start, end, false));
+            opposed_.push_back(turningAlong(curve, start, -end, false));
         }
     }
     angle_ = std::move(rotation.angle);
@@ -771,6 +846,26 @@ FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
         off.turning_back += back;
     }
     return off;
+}
+
+std::optional<int> touching_node(const Face& face)
+{
+    const std::vector<int>& ids = face.curve_ids;
+    const std::vector<int>& corners = face.corner_nodes;
+    const std::size_t sides = ids.size();
+    const auto twice = [&](int curve) { return std::count(ids.begin(), ids.end(), curve) > 1; };
+    // Whether a side leaving corner j or arriving at it (side j − 1) is one the face runs along both ways.
+    const auto on_a_cut = [&](std::size_t j) { return twice(ids[j]) || twice(ids[(j + sides - 1) % sides]); };
+    for (std::size_t k = 0; k < sides; ++k) {
+        if (std::count(corners.begin(), corners.end(), corners[k]) < 2)
+            continue;
+        bool cut = false;
+        for (std::size_t j = 0; j < sides; ++j)
+            cut = cut || (corners[j] == corners[k] && on_a_cut(j));
+        if (!cut)
+            return corners[k];
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves)

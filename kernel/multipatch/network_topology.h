@@ -137,4 +137,10 @@ private:
 // each other close no face, and no patch can be its inside.
 std::optional<std::string> boundary_crossing(const Face& face, const CurveMap& curves);
 
+// A node the face's outline meets itself at: passed twice, without running along one curve out
+// of it and back (as a face does along a lone bridge cut into it). No patch takes such an
+// outline: two of its corners would stand at one point, the face pinched there (a loop hanging
+// inside a square from one of its nodes leaves the face between them so).
+std::optional<int> touching_node(const Face& face);
+
 } // namespace tolvane::g2_system::network_topology

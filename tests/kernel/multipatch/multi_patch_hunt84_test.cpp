@@ -461,7 +461,9 @@ auto ringOf(int bridges, double inner, bool sphere, bool split = false)
 // seams' differences, 1e-3 of a side long, straddle the knot a thousandth along the side and read
 // a jump of the form of 0.99 at one step and 7.4 extrapolated, so the case is left out here).
 // Rings cut open by bridges are made on their sheet, the face running along a lone bridge on both
-// its sides too (the sphere's, cut into pieces, 1.0e-6 of the size off, covering 3.050 of 3.065);
+// its sides too (the sphere's, cut into pieces, 1.0e-6 of the size off, covering 3.050 of 3.065;
+// its hole's rim in arcs of 120° and cut by one or two bridges, once capped as a rounded face,
+// 1.07e-6 off, covering 3.053);
 // a flat ring's hole whose rim runs on through a node of two curves is capped, as a disc drawn so
 // would be (nothing drawn tells them apart), one whose every node the bridges leave kept open.
 const Case kCases[] = {
@@ -508,31 +510,12 @@ const Case kCases[] = {
     {"SphereRingThreeBridgesSplitHole", ringOf(3, 0.0, true, true), false},
     {"SphereRingOneBridgeSplitHole", ringOf(1, 0.0, true, true), false},
     {"SphereRingTwoBridgesSplitHoleHuge", ringOf(2, 0.0, true, true), false, Place::Huge},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt84, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
-
-// Not yet. A ring of the sphere between latitudes 0.3 and 0.9, its rims in arcs of 120° and cut
-// by one or two bridges, is made with its hole capped: a face too many, covering 4.41 of 3.065
-// (the cap 3.35e-5 of the size and 3.3e-3 rad off the sphere). The same ring with its hole's
-// rim in arcs of 60°, or cut by three bridges, keeps it open. The hole's rim runs on through
-// the bridges' nodes and tangentially through its own, so find_faces takes it as a rounded face
-// where its turning reads 2π − π/4 or more; it truly turns by 2π sin 0.9 = 4.92 rad (enclosing
-// 1.36 rad of curvature, beyond the π/4 a rounded face may), but turningAlong measures each
-// side's turn about the ends' normals interpolated in a straight line, whose tilt towards the
-// axis across 120° (0.29 rad midway) overstates it: 5.502 rad in all, just past the 5.498
-// allowed (5.09 over arcs of 60°). Reading the turn about each end's normal carried along the
-// side without twisting (the two blended) keeps these rings open (made with their own faces,
-// covering 3.053, 1.07e-6 of the size off), but caps the hole at the apex of the steep cone
-// z = 5ρ inside a band whose lower rim bows into it (hunt 44's SteepConeApexRimIntoHole: 9 faces
-// of 8, covering 31.09 of 21.58), so it is not taken. Not yet traced; presumably a normal carried
-// without twisting leaves the cone's along a bowed side, which it does not along a circle of
-// latitude.
-const Case kFaults[] = {
     {"SphereRingOneBridge", ringOf(1, 0.0, true), false},
     {"SphereRingTwoBridgesTinyFar", ringOf(2, 0.0, true), false, Place::TinyFar},
     {"SphereRingTwoBridgesHugeFarOtherWay", ringOf(2, 0.0, true), false, Place::HugeFar, kOtherWay},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt84, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt84, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
+
 
 
 // Flat networks of lines through which no one surface passes as a manifold: `pages` quads of 1 × 1
