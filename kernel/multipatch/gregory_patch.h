@@ -139,6 +139,10 @@ public:
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
+    // The same one-sided along `a` as well, both pointing into the domain: at a corner, along its
+    // two sides, where a step either way along one side leaves the domain.
+    PatchJet corner_jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
+                        double step) const;
     // The lines across which the map from the square bends, each at a half, a third or a quarter.
     SquareBends square_bends() const;
     // The quadric its sides' points fit (see drawn_quadric) that the patch, given none, is blended
@@ -151,6 +155,9 @@ private:
     Eigen::Vector2d reference_boundary_point(double t) const;
     Eigen::Vector2d reference_point(double u, double v) const;
     double distance_to_side(const Eigen::Vector2d& point, int side) const;
+    // jet and corner_jet: central along `a` or one-sided.
+    PatchJet differenced(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
+                         double step, bool one_sided_a) const;
     // Two unit directions from the point into the domain, the second anticlockwise of the first.
     std::pair<Eigen::Vector2d, Eigen::Vector2d> inward_pair(const Eigen::Vector2d& point) const;
 
