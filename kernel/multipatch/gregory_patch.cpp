@@ -1249,22 +1249,10 @@ double GregoryPatch::derivative_step() const
 PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                            double step) const
 {
-    return differenced(point, a, b, step, false);
-}
-
-PatchJet GregoryPatch::corner_jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
-                                  double step) const
-{
-    return differenced(point, a, b, step, true);
-}
-
-PatchJet GregoryPatch::differenced(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
-                                   double step, bool one_sided_a) const
-{
     // Differences of the points from the patch's origin keep the digits far out points round away.
     auto quotients = [&](double h) {
-        // The quotients share their points: each of the stencil's points is evaluated once.
-        std::array<std::optional<Eigen::Vector3d>, 20> points;
+        // The quotients share their points: each of the stencil's ten is evaluated once.
+        std::array<std::optional<Eigen::Vector3d>, 12> points;
         auto f = [&](int i, int j) -> Eigen::Vector3d {
             std::optional<Eigen::Vector3d>& known = points[static_cast<std::size_t>(4 * (i + 1) + j)];
             if (!known)
@@ -1274,17 +1262,11 @@ PatchJet GregoryPatch::differenced(const Eigen::Vector2d& point, const Eigen::Ve
         auto forward_first = [&](int i) -> Eigen::Vector3d { return (-3 * f(i, 0) + 4 * f(i, 1) - f(i, 2)) / (2 * h); };
         PatchJet result;
         result.position = f(0, 0);
+        result.along_a = (f(1, 0) - f(-1, 0)) / (2 * h);
         result.along_b = forward_first(0);
+        result.along_aa = (f(1, 0) - 2 * result.position + f(-1, 0)) / (h * h);
+        result.along_ab = (forward_first(1) - forward_first(-1)) / (2 * h);
         result.along_bb = (2 * result.position - 5 * f(0, 1) + 4 * f(0, 2) - f(0, 3)) / (h * h);
-        if (one_sided_a) {
-            result.along_a = (-3 * result.position + 4 * f(1, 0) - f(2, 0)) / (2 * h);
-            result.along_aa = (2 * result.position - 5 * f(1, 0) + 4 * f(2, 0) - f(3, 0)) / (h * h);
-            result.along_ab = (-3 * forward_first(0) + 4 * forward_first(1) - forward_first(2)) / (2 * h);
-        } else {
-            result.along_a = (f(1, 0) - f(-1, 0)) / (2 * h);
-            result.along_aa = (f(1, 0) - 2 * result.position + f(-1, 0)) / (h * h);
-            result.along_ab = (forward_first(1) - forward_first(-1)) / (2 * h);
-        }
         return result;
     };
     // Every quotient is second-order accurate; Richardson's step halving removes that error term.
@@ -1301,6 +1283,21 @@ PatchJet GregoryPatch::differenced(const Eigen::Vector2d& point, const Eigen::Ve
     result.along_ab = extrapolate(coarse.along_ab, fine.along_ab);
     result.along_bb = extrapolate(coarse.along_bb, fine.along_bb);
     return result;
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> GregoryPatch::corner_tangents(const Eigen::Vector2d& point,
+                                                                          const Eigen::Vector2d& a,
+                                                                          const Eigen::Vector2d& b, double step) const
+{
+    // Second-order accurate from f(h), f(2h), f(3h); step halving removes that error term.
+    auto rate = [&](const Eigen::Vector2d& way, double h) -> Eigen::Vector3d {
+        const auto f = [&](int k) { return evaluate_domain_from_origin(point + k * h * way); };
+        return (-5 * f(1) + 8 * f(2) - 3 * f(3)) / (2 * h);
+    };
+    auto extrapolated = [&](const Eigen::Vector2d& way) -> Eigen::Vector3d {
+        return (4 * rate(way, step / 2) - rate(way, step)) / 3;
+    };
+    return {extrapolated(a), extrapolated(b)};
 }
 
 SquareBends GregoryPatch::square_bends() const

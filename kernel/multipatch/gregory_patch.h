@@ -139,10 +139,13 @@ public:
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
-    // The same one-sided along `a` as well, both pointing into the domain: at a corner, along its
-    // two sides, where a step either way along one side leaves the domain.
-    PatchJet corner_jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
-                        double step) const;
+    // The derivatives along `a` and `b` (unit, along a corner's two sides into the domain) at the
+    // corner `point`, from points one to three steps along each, extrapolated to step zero: the
+    // limit of the patch's own at the corner, read without its point there, where the blends meet
+    // singularly and the point may stand off the limit of theirs (by some 1e-8 of the side at the tips
+    // of lenses, which quotients through it read as turns growing as one over the step).
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> corner_tangents(const Eigen::Vector2d& point, const Eigen::Vector2d& a,
+                                                                const Eigen::Vector2d& b, double step) const;
     // The lines across which the map from the square bends, each at a half, a third or a quarter.
     SquareBends square_bends() const;
     // The quadric its sides' points fit (see drawn_quadric) that the patch, given none, is blended
@@ -155,9 +158,6 @@ private:
     Eigen::Vector2d reference_boundary_point(double t) const;
     Eigen::Vector2d reference_point(double u, double v) const;
     double distance_to_side(const Eigen::Vector2d& point, int side) const;
-    // jet and corner_jet: central along `a` or one-sided.
-    PatchJet differenced(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
-                         double step, bool one_sided_a) const;
     // Two unit directions from the point into the domain, the second anticlockwise of the first.
     std::pair<Eigen::Vector2d, Eigen::Vector2d> inward_pair(const Eigen::Vector2d& point) const;
 

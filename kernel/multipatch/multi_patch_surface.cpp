@@ -24,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace tolvane::g2_system {
@@ -498,11 +499,10 @@ double quotientStep(const gregory_patch::GregoryPatch& patch, int side)
     return std::max(kLeastStep, std::cbrt(sideRounding(patch, side)));
 }
 
-// Domain step of the quotients that read only the normals at a seam's ends, which the rounding
-// reaches as r / step: at its square root they read it as √r, and the quotients' own error falls
-// as step³. A patch whose sides miss each other at a corner by the joint tolerance folds within a
-// few millionths of the side there, and a kink of the blend at the end of a cut narrows onto the
-// corner: read at 1e-5 of the side they parted by 2.9e-4, at 1e-6 by 1.24 rad and 2.3e-3.
+// Domain step of the quotients that read only the normals at a seam's ends, from points one to
+// three steps off the corner (see GregoryPatch::corner_tangents): the rounding reaches them as
+// r / step, at its square root as √r, and their own error falls as step³, so that they read the
+// limit at the corner rather than the patch some way into it.
 double cornerStep(const gregory_patch::GregoryPatch& patch, int side)
 {
     constexpr double kLeastStep = 1e-6;
@@ -559,27 +559,36 @@ double stepWithinPiece(const gregory_patch::GregoryPatch& patch, int side, doubl
 // it is rounded by a few units in the last place of where it lies, not one.
 constexpr double kPointRoundingUlps = 8;
 
+// The weights' sums of the extrapolated first quotients along and across in a jet (see
+// GregoryPatch::jet) and along both sides at a corner (see GregoryPatch::corner_tangents).
+struct FirstWeights {
+    double along;
+    double across;
+};
+constexpr FirstWeights kJetWeights{3, 12};
+constexpr FirstWeights kCornerWeights{24, 24};
+
 // The most the rounding of a patch's points can read as a turn of its normal and as its normal
-// curvature in a jet at `step` (see GregoryPatch::jet): a point rounded by δ, kPointRoundingUlps
-// of where it lies from the patch's origin and of the side's length, reaches the extrapolated first quotients along and across as up
-// to 3δ / step and 12δ / step (their weights' sums; 12δ / step along as well in a corner jet), which turn the normal T × F by
-// (3δ |F| + 12δ |T|) / (step |T × F|), and the second quotients as up to 68δ / step², which
+// curvature in a jet at `step`: a point rounded by δ, kPointRoundingUlps of where it lies from
+// the patch's origin and of the side's length, reaches the extrapolated first quotients along and
+// across as up to w_T δ / step and w_F δ / step (see FirstWeights), which turn the normal T × F by
+// (w_T δ |F| + w_F δ |T|) / (step |T × F|), and the second quotients as up to 68δ / step², which
 // reach the normal curvature along a model direction (w_a T + w_b F, of unit length) as
 // 68δ (|w_a| + |w_b|)² / step².
 class RoundingRead {
 public:
     RoundingRead(const gregory_patch::GregoryPatch& patch, const gregory_patch::PatchJet& jet, double step,
-                 double length, bool one_sided_a = false)
+                 double length, FirstWeights weights = kJetWeights)
         : jet_(jet), step_(step),
           rounding_(kPointRoundingUlps * std::numeric_limits<double>::epsilon() *
                     ((jet.position - patch.origin()).norm() + length)),
-          along_a_weight_(one_sided_a ? 12 : 3)
+          weights_(weights)
     {
     }
 
     double turn() const
     {
-        return rounding_ * (along_a_weight_ * jet_.along_b.norm() + 12 * jet_.along_a.norm()) /
+        return rounding_ * (weights_.along * jet_.along_b.norm() + weights_.across * jet_.along_a.norm()) /
                (step_ * jet_.along_a.cross(jet_.along_b).norm());
     }
 
@@ -596,7 +605,7 @@ private:
     const gregory_patch::PatchJet& jet_;
     double step_;
     double rounding_;
-    double along_a_weight_;
+    FirstWeights weights_;
 };
 
 // Whether the jet's two derivatives span a plane (see kLeastCornerSine).
@@ -1450,18 +1459,20 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
             (p.domain_corner((side + 1) % p.num_sides()) - p.domain_corner(side)).normalized();
         return p.jet(p.side_point(side, s), along, p.inward_normal(side), at_step);
     };
-    // At the corner where the side starts or ends, along it and along the corner's other side,
-    // in the order of the side's own jets (along it, then into the domain), so that the normals
-    // face the same way.
-    auto cornerJet = [&](const gregory_patch::GregoryPatch& p, int side, bool at_start, double at_step) {
+    // The point at the corner where the side starts or ends and the derivatives there along it
+    // and along the corner's other side, in the order of the side's own jets (along it, then into
+    // the domain), so that the normals face the same way.
+    auto cornerJet = [&](const gregory_patch::GregoryPatch& p, int side, bool at_start) {
         const int n = p.num_sides();
-        const int corner = at_start ? side : (side + 1) % n;
-        const Eigen::Vector2d here = p.domain_corner(corner);
+        const Eigen::Vector2d here = p.domain_corner(at_start ? side : (side + 1) % n);
         const Eigen::Vector2d along_side = (p.domain_corner(at_start ? (side + 1) % n : side) - here).normalized();
         const Eigen::Vector2d along_other =
             (p.domain_corner(at_start ? (side + n - 1) % n : (side + 2) % n) - here).normalized();
-        return at_start ? p.corner_jet(here, along_side, along_other, at_step)
-                        : p.corner_jet(here, along_other, along_side, at_step);
+        gregory_patch::PatchJet jet;
+        jet.position = p.evaluate_domain(here);
+        std::tie(jet.along_a, jet.along_b) = at_start ? p.corner_tangents(here, along_side, along_other, corner_step)
+                                                      : p.corner_tangents(here, along_other, along_side, corner_step);
+        return jet;
     };
     BoundaryMeasure measure;
     const auto compare = [&](double s, const gregory_patch::PatchJet& ja, const gregory_patch::PatchJet& jb,
@@ -1503,11 +1514,11 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     // singular at their corners, and read there a flat grid's patches 103 over the size apart.
     const auto atEnd = [&](bool at_start) {
         const bool b_at_start = same_way == at_start;
-        const gregory_patch::PatchJet ja = cornerJet(a, boundary.side_a, at_start, corner_step);
-        const gregory_patch::PatchJet jb = cornerJet(b, boundary.side_b, b_at_start, corner_step);
+        const gregory_patch::PatchJet ja = cornerJet(a, boundary.side_a, at_start);
+        const gregory_patch::PatchJet jb = cornerJet(b, boundary.side_b, b_at_start);
         if (spansNormal(ja) && spansNormal(jb))
-            compare(at_start ? 0.0 : 1.0, ja, jb, RoundingRead(a, ja, corner_step, length, true),
-                    RoundingRead(b, jb, corner_step, length, true), ja.along_a, false);
+            compare(at_start ? 0.0 : 1.0, ja, jb, RoundingRead(a, ja, corner_step, length, kCornerWeights),
+                    RoundingRead(b, jb, corner_step, length, kCornerWeights), ja.along_a, false);
         else
             measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
     };
