@@ -263,9 +263,10 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt93, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Not yet. Held to the ellipsoid their curves pin, these nets keep near the sheet drawn, but
-// their patches' normals part where their corners meet, and some across their seams too, by more
-// than 1e-4 rad. Not the ribbons at the nodes: each, read off the ellipsoid, now turns onto its
+// Refused naming the seam and the angle. Held to the ellipsoid their curves pin, these nets keep
+// near the sheet drawn, but their patches' normals part where their corners meet, and some across
+// their seams too, by more than 1e-4 rad: the build's own check reads them at the seams' ends
+// 1.13e-4, 9.87e-4, 8.5e-4 and 4.38e-4 apart. Not the ribbons at the nodes: each, read off the ellipsoid, now turns onto its
 // node's normal (by 5.8e-4 to 1.4e-3 rad at most), square to every curve there. Figures as off the
 // sheet (of the size), normal off (rad), seams' own normals parting, corners parting; the last two
 // before the ribbons turned onto the nodes; and main's four:
@@ -288,6 +289,6 @@ const Case kFaults[] = {
      netOn(tolvane_test::bipyramid(4), tolvane_test::swollen("1:1:8 dimpled 1e-4", kLongBy8, 1e-4, false)),
      Place::HugeFar},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt93, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Faults, MultiPatchHunt93, testing::ValuesIn(kFaults), tolvane_test::caseName<Case>);
 
 } // namespace

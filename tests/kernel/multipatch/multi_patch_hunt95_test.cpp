@@ -117,12 +117,13 @@ TEST_P(MultiPatchHunt95, BumpedPrismsMeetAtTheirCorners)
 
 INSTANTIATE_TEST_SUITE_P(Bumped, MultiPatchHunt95, testing::ValuesIn(kPrisms), tolvane_test::caseName<BumpedPrism>);
 
-// Not yet, and as on main, bumped by 1e-3 and 3e-3 of the size, off the ellipsoid by more than a
-// quadric read off it may be: Six1e3 is refused, its cap of 6 sides (turning by 1.54 rad) said to
+// Refused naming the figure, bumped by 1e-3 and 3e-3 of the size, off the ellipsoid by more than a
+// quadric read off it may be: Six1e3 as on main, its cap of 6 sides (turning by 1.54 rad) said to
 // be held by no surface on an ellipsoid its curves fit only to 1.76e-4, though the bumped
-// ellipsoid is a sound sheet across it. Six3e3 is made with its seams' normals parting by 3.52e-4
-// rad at the start of curve 20005 (patches 0 and 2), the most along any seam, its patches' own
-// normals 2.1e-8 apart: the parting is at the corner itself.
+// ellipsoid is a sound sheet across it. Six3e3, which main made with its seams' normals parting
+// by 3.52e-4 rad at the start of curve 20005 (patches 0 and 2), the most along any seam, its
+// patches' own normals 2.1e-8 apart: the parting is at the corner itself, and the build's own
+// check reads it there (2.45e-4 at the end of curve 20002, the first seam beyond the tolerance).
 const BumpedPrism kFarOff[] = {
     {"Six1e3", 6, 0.6, {1.0, 1.0, 3.0}, 1e-3, 3, GridPlace::Unit},
     {"Six3e3", 6, 0.6, {1.0, 1.0, 3.0}, 3e-3, 3, GridPlace::Unit},
@@ -130,9 +131,13 @@ const BumpedPrism kFarOff[] = {
 
 class MultiPatchHunt95FarOff : public MultiPatchHunt95 {};
 
-TEST_P(MultiPatchHunt95FarOff, DISABLED_BumpedPrismsMeetAtTheirCorners)
+TEST_P(MultiPatchHunt95FarOff, BumpedPrismsMeetAtTheirCornersOrAreRefusedNamingTheFigure)
 {
-    expectMeetingAtCorners(GetParam());
+    const HuntNetwork network = bumpedPrism(GetParam());
+    SCOPED_TRACE(network.name);
+    tolvane::test_support::HardInputRandom random(950001);
+    tolvane_test::expectMeetingOrRefusedNamingTheFigure(
+        tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bumped, MultiPatchHunt95FarOff, testing::ValuesIn(kFarOff), tolvane_test::caseName<BumpedPrism>);
