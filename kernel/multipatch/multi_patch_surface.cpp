@@ -509,11 +509,14 @@ double cornerStep(const gregory_patch::GregoryPatch& patch, int side)
     return std::max(kLeastStep, std::sqrt(sideRounding(patch, side)));
 }
 
-// Where beside each end a seam's normals are read as along it, in the seam's length: the limit
-// along the seam where the patches' normals at the corner are not their own. Not its curvatures:
-// the blends' second derivatives grow without bound towards their corners, and read there the
-// patches of sound fans on saddles 0.05 to 0.28 over the size apart.
+// Where beside an end whose corner spans no normal a seam's normals are read as along it, in the
+// seam's length: the limit along the seam. The blends' derivatives grow without bound towards
+// their corners, and the quotients there at no more than kNearEndStep of the way to the end: at a
+// quarter of it, caller's ribbons on grids read 1.5e-4 to 1.4e-3 rad apart where the patches' own
+// normals parted by 3.8e-5 and fell as the square of the way. Not the curvatures: read there the
+// patches of sound fans on saddles stood 0.05 to 0.28 over the size apart.
 constexpr double kNearEnd = 1e-3;
+constexpr double kNearEndStep = 1e-2;
 // The least sine between a corner's two sides in the model below which they run on in line or
 // turn back on each other (a domain corner the blend runs straight through, a cusp, a collapsed
 // side): their cross product is no normal there, but what differences of its rounding read.
@@ -1500,34 +1503,34 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
             }
         }
     };
-    const auto alongSide = [&](double s, bool curvatures) {
+    const auto alongSide = [&](double s, double most_step, bool curvatures) {
         const double s_b = same_way ? s : 1.0 - s;
-        const double within = std::min(stepWithinPiece(a, boundary.side_a, s, step),
-                                       stepWithinPiece(b, boundary.side_b, s_b, step));
+        const double within = std::min(stepWithinPiece(a, boundary.side_a, s, most_step),
+                                       stepWithinPiece(b, boundary.side_b, s_b, most_step));
         const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s, within);
         const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, s_b, within);
         compare(s, ja, jb, RoundingRead(a, ja, within, length), RoundingRead(b, jb, within, length), ja.along_a,
                 curvatures);
     };
     // The corner's point and, where both patches' sides there span one, its normal: the limit of
-    // the patches' own at the corner. Not its curvatures: the blends' second derivatives are
-    // singular at their corners, and read there a flat grid's patches 103 over the size apart.
+    // the patches' own at the corner; elsewhere the normals beside it (see kNearEnd). Not its
+    // curvatures: the blends' second derivatives are singular at their corners, and read there a
+    // flat grid's patches 103 over the size apart.
     const auto atEnd = [&](bool at_start) {
         const bool b_at_start = same_way == at_start;
         const gregory_patch::PatchJet ja = cornerJet(a, boundary.side_a, at_start);
         const gregory_patch::PatchJet jb = cornerJet(b, boundary.side_b, b_at_start);
+        measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
         if (spansNormal(ja) && spansNormal(jb))
             compare(at_start ? 0.0 : 1.0, ja, jb, RoundingRead(a, ja, corner_step, length, kCornerWeights),
                     RoundingRead(b, jb, corner_step, length, kCornerWeights), ja.along_a, false);
         else
-            measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
+            alongSide(at_start ? kNearEnd : 1.0 - kNearEnd, std::min(step, kNearEndStep * kNearEnd), false);
     };
     for (int k = 0; k < samples; ++k)
-        alongSide((k + 0.5) / samples, true);
-    for (const bool at_start : {true, false}) {
-        alongSide(at_start ? kNearEnd : 1.0 - kNearEnd, false);
+        alongSide((k + 0.5) / samples, step, true);
+    for (const bool at_start : {true, false})
         atEnd(at_start);
-    }
     return measure;
 }
 
