@@ -116,7 +116,9 @@ const Case kCases[] = {
     {"Dome5RimLatitude5e5OvalTinyFar", domeOn(5, 5e-5, kOvalSheet, 0.0, true), false, Place::TinyFar},
     {"Dome6RimLatitude1e4HugeFarOtherWay", domeOn(6, 1e-4, kRound, 0.0, true), false, Place::HugeFar, kOtherWay},
     {"Dome6RimZig4e5", domeOn(6, 0.0, kRound, 4e-5), false},
-    {"Dome6RimZig6e5Super2001", domeOn(6, 0.02, superellipsoid("superellipsoid 2.001", kSphere, 2.001), 6e-5), false},
+    // Refused naming the seam and the angle, made on main: its triangles' normals part at the pole
+    // by 1.59e-4 rad (read from outside at domain steps of 1e-4 to 1e-7 of the side alike).
+    {"Dome6RimZig6e5Super2001", domeOn(6, 0.02, superellipsoid("superellipsoid 2.001", kSphere, 2.001), 6e-5), true},
     {"Band6Zig2e2Sphere", prismOn(6, 0.05, kRound, 0.02), false},
     {"Band4Zig2e5Super2001TinyFar", prismOn(4, 0.03, superellipsoid("superellipsoid 2.001", kSphere, 2.001), 2e-5), false,
      Place::TinyFar},
