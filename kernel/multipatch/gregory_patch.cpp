@@ -1285,6 +1285,21 @@ PatchJet GregoryPatch::jet(const Eigen::Vector2d& point, const Eigen::Vector2d& 
     return result;
 }
 
+std::pair<Eigen::Vector3d, Eigen::Vector3d> GregoryPatch::corner_tangents(const Eigen::Vector2d& point,
+                                                                          const Eigen::Vector2d& a,
+                                                                          const Eigen::Vector2d& b, double step) const
+{
+    // Second-order accurate from f(h), f(2h), f(3h); step halving removes that error term.
+    auto rate = [&](const Eigen::Vector2d& way, double h) -> Eigen::Vector3d {
+        const auto f = [&](int k) { return evaluate_domain_from_origin(point + k * h * way); };
+        return (-5 * f(1) + 8 * f(2) - 3 * f(3)) / (2 * h);
+    };
+    auto extrapolated = [&](const Eigen::Vector2d& way) -> Eigen::Vector3d {
+        return (4 * rate(way, step / 2) - rate(way, step)) / 3;
+    };
+    return {extrapolated(a), extrapolated(b)};
+}
+
 SquareBends GregoryPatch::square_bends() const
 {
     SquareBends bends;

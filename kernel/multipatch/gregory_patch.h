@@ -139,6 +139,13 @@ public:
     // point into the domain; both unit) at `step` and half of it, extrapolated to step zero.
     PatchJet jet(const Eigen::Vector2d& point, const Eigen::Vector2d& a, const Eigen::Vector2d& b,
                  double step) const;
+    // The derivatives along `a` and `b` (unit, along a corner's two sides into the domain) at the
+    // corner `point`, from points one to three steps along each, extrapolated to step zero: the
+    // limit of the patch's own at the corner, read without its point there, where the blends meet
+    // singularly and the point may stand off the limit of theirs (by some 1e-8 of the side at the tips
+    // of lenses, which quotients through it read as turns growing as one over the step).
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> corner_tangents(const Eigen::Vector2d& point, const Eigen::Vector2d& a,
+                                                                const Eigen::Vector2d& b, double step) const;
     // The lines across which the map from the square bends, each at a half, a third or a quarter.
     SquareBends square_bends() const;
     // The quadric its sides' points fit (see drawn_quadric) that the patch, given none, is blended

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace tolvane::g2_system {
@@ -517,21 +518,47 @@ std::optional<Eigen::Vector3d> curvesCornerPlane(const CurveNetwork& network, co
     return normal.normalized();
 }
 
+// The rounding of a patch's points from its origin (see GregoryPatch::origin) relative to the
+// side's length: a piece a cut made small holds few digits of its shape there, and a quotient at
+// a fixed step reads that rounding r as r / step. Read from the model's origin, a piece 4e6 of
+// its sizes out read a turn of 1e-4 at a step of 1e-4.
+double sideRounding(const gregory_patch::GregoryPatch& patch, int side)
+{
+    const Ribbon& ribbon = patch.ribbon(side);
+    return std::numeric_limits<double>::epsilon() * (ribbon.position(0.5) - patch.origin()).norm() / ribbon.length();
+}
+
 // Domain step of the difference quotients along a side: small against the patch, large against
-// the rounding of its points from the patch's origin (see GregoryPatch::origin). A piece a cut
-// made small holds few digits of its shape there, and a quotient at a fixed step reads that
-// rounding, r relative to the side's length, as r / step: read from the model's origin, a piece
-// 4e6 of its sizes out read a turn of 1e-4 at a step of 1e-4.
-// At the cube root of r the rounding read stays below r^(2/3) and the extrapolated quotients' own
-// error, falling as step⁴, below r^(4/3).
+// the rounding of its points. At the cube root of r the rounding read stays below r^(2/3) and the
+// extrapolated quotients' own error, falling as step⁴, below r^(4/3).
 double quotientStep(const gregory_patch::GregoryPatch& patch, int side)
 {
     constexpr double kLeastStep = 1e-4;
-    const Ribbon& ribbon = patch.ribbon(side);
-    const double rounding =
-        std::numeric_limits<double>::epsilon() * (ribbon.position(0.5) - patch.origin()).norm() / ribbon.length();
-    return std::max(kLeastStep, std::cbrt(rounding));
+    return std::max(kLeastStep, std::cbrt(sideRounding(patch, side)));
 }
+
+// Domain step of the quotients that read only the normals at a seam's ends, from points one to
+// three steps off the corner (see GregoryPatch::corner_tangents): the rounding reaches them as
+// r / step, at its square root as √r, and their own error falls as step³, so that they read the
+// limit at the corner rather than the patch some way into it.
+double cornerStep(const gregory_patch::GregoryPatch& patch, int side)
+{
+    constexpr double kLeastStep = 1e-6;
+    return std::max(kLeastStep, std::sqrt(sideRounding(patch, side)));
+}
+
+// Where beside an end whose corner spans no normal a seam's normals are read as along it, in the
+// seam's length: the limit along the seam. The blends' derivatives grow without bound towards
+// their corners, and the quotients there at no more than kNearEndStep of the way to the end: at a
+// quarter of it, caller's ribbons on grids read 1.5e-4 to 1.4e-3 rad apart where the patches' own
+// normals parted by 3.8e-5 and fell as the square of the way. Not the curvatures: read there the
+// patches of sound fans on saddles stood 0.05 to 0.28 over the size apart.
+constexpr double kNearEnd = 1e-3;
+constexpr double kNearEndStep = 1e-2;
+// The least sine between a corner's two sides in the model below which they run on in line or
+// turn back on each other (a domain corner the blend runs straight through, a cusp, a collapsed
+// side): their cross product is no normal there, but what differences of its rounding read.
+constexpr double kLeastCornerSine = 1e-4;
 
 // The step, at most `step`, at which a jet's stencil from the point of `side` at s (see
 // GregoryPatch::jet: one step either way along the side, three into the piece) stays within a
@@ -573,26 +600,36 @@ double stepWithinPiece(const gregory_patch::GregoryPatch& patch, int side, doubl
 // it is rounded by a few units in the last place of where it lies, not one.
 constexpr double kPointRoundingUlps = 8;
 
+// The weights' sums of the extrapolated first quotients along and across in a jet (see
+// GregoryPatch::jet) and along both sides at a corner (see GregoryPatch::corner_tangents).
+struct FirstWeights {
+    double along;
+    double across;
+};
+constexpr FirstWeights kJetWeights{3, 12};
+constexpr FirstWeights kCornerWeights{24, 24};
+
 // The most the rounding of a patch's points can read as a turn of its normal and as its normal
-// curvature in a jet at `step` (see GregoryPatch::jet): a point rounded by δ, kPointRoundingUlps
-// of where it lies from the patch's origin and of the side's length, reaches the extrapolated first quotients along and across as up
-// to 3δ / step and 12δ / step (their weights' sums), which turn the normal T × F by
-// (3δ |F| + 12δ |T|) / (step |T × F|), and the second quotients as up to 68δ / step², which
+// curvature in a jet at `step`: a point rounded by δ, kPointRoundingUlps of where it lies from
+// the patch's origin and of the side's length, reaches the extrapolated first quotients along and
+// across as up to w_T δ / step and w_F δ / step (see FirstWeights), which turn the normal T × F by
+// (w_T δ |F| + w_F δ |T|) / (step |T × F|), and the second quotients as up to 68δ / step², which
 // reach the normal curvature along a model direction (w_a T + w_b F, of unit length) as
 // 68δ (|w_a| + |w_b|)² / step².
 class RoundingRead {
 public:
     RoundingRead(const gregory_patch::GregoryPatch& patch, const gregory_patch::PatchJet& jet, double step,
-                 double length)
+                 double length, FirstWeights weights = kJetWeights)
         : jet_(jet), step_(step),
           rounding_(kPointRoundingUlps * std::numeric_limits<double>::epsilon() *
-                    ((jet.position - patch.origin()).norm() + length))
+                    ((jet.position - patch.origin()).norm() + length)),
+          weights_(weights)
     {
     }
 
     double turn() const
     {
-        return rounding_ * (3 * jet_.along_b.norm() + 12 * jet_.along_a.norm()) /
+        return rounding_ * (weights_.along * jet_.along_b.norm() + weights_.across * jet_.along_a.norm()) /
                (step_ * jet_.along_a.cross(jet_.along_b).norm());
     }
 
@@ -609,7 +646,14 @@ private:
     const gregory_patch::PatchJet& jet_;
     double step_;
     double rounding_;
+    FirstWeights weights_;
 };
+
+// Whether the jet's two derivatives span a plane (see kLeastCornerSine).
+bool spansNormal(const gregory_patch::PatchJet& jet)
+{
+    return jet.along_a.cross(jet.along_b).norm() > kLeastCornerSine * jet.along_a.norm() * jet.along_b.norm();
+}
 
 // Whether the quadric's second-degree part is a multiple of the identity to 1e-3 of it: a sphere,
 // or a quadric a sphere fits but for the rounding of points far out. Faces of few sides on a
@@ -1477,22 +1521,32 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     const bool same_way = piece(boundary.face_a).forward[static_cast<std::size_t>(boundary.side_a)] ==
                           piece(boundary.face_b).forward[static_cast<std::size_t>(boundary.side_b)];
     const double step = std::max(quotientStep(a, boundary.side_a), quotientStep(b, boundary.side_b));
+    const double corner_step = std::max(cornerStep(a, boundary.side_a), cornerStep(b, boundary.side_b));
     const double length = std::max(a.ribbon(boundary.side_a).length(), b.ribbon(boundary.side_b).length());
     auto sideJet = [&](const gregory_patch::GregoryPatch& p, int side, double s, double at_step) {
         const Eigen::Vector2d along =
             (p.domain_corner((side + 1) % p.num_sides()) - p.domain_corner(side)).normalized();
         return p.jet(p.side_point(side, s), along, p.inward_normal(side), at_step);
     };
+    // The point at the corner where the side starts or ends and the derivatives there along it
+    // and along the corner's other side, in the order of the side's own jets (along it, then into
+    // the domain), so that the normals face the same way.
+    auto cornerJet = [&](const gregory_patch::GregoryPatch& p, int side, bool at_start) {
+        const int n = p.num_sides();
+        const Eigen::Vector2d here = p.domain_corner(at_start ? side : (side + 1) % n);
+        const Eigen::Vector2d along_side = (p.domain_corner(at_start ? (side + 1) % n : side) - here).normalized();
+        const Eigen::Vector2d along_other =
+            (p.domain_corner(at_start ? (side + n - 1) % n : (side + 2) % n) - here).normalized();
+        gregory_patch::PatchJet jet;
+        jet.position = p.evaluate_domain(here);
+        std::tie(jet.along_a, jet.along_b) = at_start ? p.corner_tangents(here, along_side, along_other, corner_step)
+                                                      : p.corner_tangents(here, along_other, along_side, corner_step);
+        return jet;
+    };
     BoundaryMeasure measure;
-    for (int k = 0; k < samples; ++k) {
-        const double s = (k + 0.5) / samples;
-        const double s_b = same_way ? s : 1.0 - s;
-        const double within = std::min(stepWithinPiece(a, boundary.side_a, s, step),
-                                       stepWithinPiece(b, boundary.side_b, s_b, step));
-        const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s, within);
-        const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, s_b, within);
-        const RoundingRead read_a(a, ja, within, length);
-        const RoundingRead read_b(b, jb, within, length);
+    const auto compare = [&](double s, const gregory_patch::PatchJet& ja, const gregory_patch::PatchJet& jb,
+                             const RoundingRead& read_a, const RoundingRead& read_b,
+                             const Eigen::Vector3d& along_seam, bool curvatures) {
         measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
         const double angle = angleBetween(ja.normal(), jb.normal());
         measure.max_normal_angle = std::max(measure.max_normal_angle, angle);
@@ -1501,7 +1555,9 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
             measure.normal_angle_beyond_rounding = angle_beyond;
             measure.normal_angle_at = s;
         }
-        const Eigen::Vector3d along = ja.along_a.normalized();
+        if (!curvatures)
+            return;
+        const Eigen::Vector3d along = along_seam.normalized();
         const Eigen::Vector3d across = ja.normal().cross(along);
         for (const Eigen::Vector3d& direction : {along, across, Eigen::Vector3d((along + across).normalized())}) {
             const double jump = std::abs(ja.normal_curvature(direction) - jb.normal_curvature(direction));
@@ -1512,7 +1568,35 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
                 measure.curvature_jump_at = s;
             }
         }
-    }
+    };
+    const auto alongSide = [&](double s, double most_step, bool curvatures) {
+        const double s_b = same_way ? s : 1.0 - s;
+        const double within = std::min(stepWithinPiece(a, boundary.side_a, s, most_step),
+                                       stepWithinPiece(b, boundary.side_b, s_b, most_step));
+        const gregory_patch::PatchJet ja = sideJet(a, boundary.side_a, s, within);
+        const gregory_patch::PatchJet jb = sideJet(b, boundary.side_b, s_b, within);
+        compare(s, ja, jb, RoundingRead(a, ja, within, length), RoundingRead(b, jb, within, length), ja.along_a,
+                curvatures);
+    };
+    // The corner's point and, where both patches' sides there span one, its normal: the limit of
+    // the patches' own at the corner; elsewhere the normals beside it (see kNearEnd). Not its
+    // curvatures: the blends' second derivatives are singular at their corners, and read there a
+    // flat grid's patches 103 over the size apart.
+    const auto atEnd = [&](bool at_start) {
+        const bool b_at_start = same_way == at_start;
+        const gregory_patch::PatchJet ja = cornerJet(a, boundary.side_a, at_start);
+        const gregory_patch::PatchJet jb = cornerJet(b, boundary.side_b, b_at_start);
+        measure.max_gap = std::max(measure.max_gap, (ja.position - jb.position).norm());
+        if (spansNormal(ja) && spansNormal(jb))
+            compare(at_start ? 0.0 : 1.0, ja, jb, RoundingRead(a, ja, corner_step, length, kCornerWeights),
+                    RoundingRead(b, jb, corner_step, length, kCornerWeights), ja.along_a, false);
+        else
+            alongSide(at_start ? kNearEnd : 1.0 - kNearEnd, std::min(step, kNearEndStep * kNearEnd), false);
+    };
+    for (int k = 0; k < samples; ++k)
+        alongSide((k + 0.5) / samples, step, true);
+    for (const bool at_start : {true, false})
+        atEnd(at_start);
     return measure;
 }
 

@@ -108,8 +108,11 @@ public:
     Eigen::Vector3d evaluate_normal(int face_id, double u, double v) const;
 
     std::vector<PatchBoundary> find_patch_boundaries() const;
-    // Compares the two patches at `samples` points strictly inside the boundary (its corners,
-    // where the blends are singular, excluded).
+    // Compares the two patches at `samples` points strictly inside the boundary, and their points
+    // and normals at its ends: the limits of the patches' own normals at the corner, read from
+    // points off it along the corner's two sides where those span a plane, and where they run on
+    // in line or turn back, a thousandth of the boundary from the end. The curvatures, whose
+    // blends are singular at the corners, only at the samples inside.
     BoundaryMeasure measure_boundary(const PatchBoundary& boundary, int samples) const;
     // G2 within one tolerance at `samples` points: the gap (model units), the normal angle
     // (radians) and the normal-curvature jump all at most `tolerance`.

@@ -8,6 +8,7 @@
 // the next side's past the corner, the surface made moves with the bend and does not jump.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/corner_seams.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -279,13 +280,31 @@ const FaceCase kFaceCases[] = {
     {"TriOut10SphereReversed", 3, {{0.5, 10}}, On::Sphere, Place::Unit, true},
     {"PairOut6CylinderAlong", 4, {{0.4, 6}, {0.6, 6}}, On::CylinderAlong},
     {"ShortPairCylinderAlong", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::CylinderAlong},
-    {"ShortPairCone", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::Cone},
     {"PairOut2Cone", 4, {{0.4, 2}, {0.6, 2}}, On::Cone},
     {"Gon8StraightCone", 8, {{0.5, 0}}, On::Cone},
     {"Out10Paraboloid", 4, {{0.5, 10}}, On::Paraboloid},
     {"SquareParaboloid", 4, {{0.5, 0}}, On::Paraboloid},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
+
+// Refused naming the seam and the angle, made as sound on main: on the cone a side bent out by 6°
+// at two nodes 1e-3 of it apart, the face cut across, its pieces' normals parting by 1.3e-4 rad
+// at the end of the cut (read from outside at domain steps of 1e-4 to 1e-7 of the side alike).
+class MultiPatchHunt38CornersParting : public MultiPatchHunt38Faces {};
+
+TEST_P(MultiPatchHunt38CornersParting, IsRefusedNamingTheAngle)
+{
+    const HuntNetwork n = faceNetwork(GetParam());
+    SCOPED_TRACE(n.name.substr(0, 240));
+    const Made m = make(n);
+    ASSERT_NE(m.made.code, 0) << "made with the patches' normals parting at a corner";
+    tolvane_test::expectMeetingOrRefusedNamingTheFigure(m.made);
+}
+
+const FaceCase kCornersParting[] = {
+    {"ShortPairCone", 4, {{0.5, 6}, {0.5 + 1e-3, 6}}, On::Cone},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38CornersParting, testing::ValuesIn(kCornersParting), caseName<FaceCase>);
 
 // These hold as well, but take 0.5 to 1.5 s each in a release build: on the plane the side bent
 // in by 4° at three nodes (0 rad), on the sphere so (2.8e-3 rad), round the cylinder across its

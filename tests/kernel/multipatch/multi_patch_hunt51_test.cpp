@@ -12,6 +12,7 @@
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
+#include "multipatch/corner_seams.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/many_sided_made.h"
 #include "multipatch/sheet_ribbons.h"
@@ -308,9 +309,36 @@ const RingCase kCallerCases[] = {
     {"LoneWaistFive", Sheet::Waist, {0.0, 0.0}, 5, 0.6, 0.5, true},
     {"LoneSaddleFour", Sheet::Saddle, {0.0, 0.0}, 4, 0.5, 0.4, true},
     {"LoneConeSix", Sheet::Cone, {0.0, 1.0}, 6, 0.4, 0.3, true},
-    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51CallerRibbons, testing::ValuesIn(kCallerCases), caseName<RingCase>);
+
+// Eight sides in a ring on the tilted saddle, the caller's normals turned by 0.05 rad about every
+// curve: the surface turned onto them is refused naming the seam and the angle, its patches'
+// normals parting by 0.017 to 0.067 rad at the corners (read from outside at domain steps of 1e-4
+// to 1e-7 of the side alike), where main made it.
+class MultiPatchHunt51CallerCornersParting : public MultiPatchHunt51CallerRibbons {};
+
+TEST_P(MultiPatchHunt51CallerCornersParting, AreRefusedNamingTheAngle)
+{
+    const RingCase& c = GetParam();
+    const CarriedSurface truth = sheetSurface(c.sheet);
+    const auto network = ringNetwork(c, truth);
+    tolvane::test_support::HardInputRandom random(510999);
+    int handle = 0;
+    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
+    const auto own = orn_internal::findMultiPatchSurface(handle);
+    ASSERT_TRUE(own);
+    const auto tilted = tolvane_test::sheetRibbons(network, truth, *own, 0.05);
+    const tolvane::g2_system::MultiPatchSurface turned(own->network(), tilted.curves, tilted.ribbons);
+    ASSERT_FALSE(turned.is_valid()) << "made with the patches' normals parting at the corners";
+    tolvane_test::expectMeetingOrRefusedNamingTheFigure({-1, 0, turned.error_message()});
+}
+
+const RingCase kCallerCornersParting[] = {
+    {"SaddleEight", Sheet::Saddle, {0.0, 0.0}, 8, 0.6, 0.6},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51CallerCornersParting, testing::ValuesIn(kCallerCornersParting),
+                         caseName<RingCase>);
 
 // Not yet: eight sides alone on the tilted saddle, made from the sheet's own ribbons as one patch
 // on the sheet (1.8e-9 rad), the turned normals 0.0473 to 0.05 off it along the sides, but the

@@ -265,7 +265,6 @@ const LaidFaceCase kMadeCases[] = {
     {"CubeOfXSquare", sided(4), cubeOfX(0.3, {0.02, 0.1}, 0.5)},
     {"CubeOfXPentagonTinyFarOtherWay", sided(5), cubeOfX(0.3, {0.02, 0.1}, 0.5), 1e-4, true, true},
     {"SquareTimesYSquare", sided(4), squareTimesY(0.4, {0.03, 0.02}, 0.5)},
-    {"SquareTimesYL", kL, squareTimesY(0.4, {0.03, 0.02}, 0.5)},
     {"SquareTimesYStarHugeFar", kStar, squareTimesY(0.4, {0.03, 0.02}, 0.5), 1e5, true},
     {"SquareTimesYHexagonTurnedHugeOtherWay", turned(6, 0.3), squareTimesY(0.4, {0.03, 0.02}, 0.5), 1e5, false,
      true},
@@ -307,6 +306,15 @@ const LaidFaceCase kHardCases[] = {
     {"WideHelicoidSquare", sided(4), helicoid(0.3, {0.2, 1.0}, 0.8)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt61HardFaces, testing::ValuesIn(kHardCases),
+                         tolvane_test::caseName<LaidFaceCase>);
+
+// Refused naming the figure, made on the sheet on main: on z = 0.4 x² y an L, cut across from its
+// reflex corner, its pieces' normals parting by 1.9e-4 rad at the cut's end on its side (read from
+// outside at domain steps of 1e-4 to 1e-7 of the side alike).
+const LaidFaceCase kCornersParting[] = {
+    {"SquareTimesYL", kL, squareTimesY(0.4, {0.03, 0.02}, 0.5)},
+};
+INSTANTIATE_TEST_SUITE_P(CornersParting, MultiPatchHunt61HardFaces, testing::ValuesIn(kCornersParting),
                          tolvane_test::caseName<LaidFaceCase>);
 
 // Not yet, made as sound off the sheet, no cell turned, the same before as now (figures as above):
