@@ -10,8 +10,10 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/corner_seams.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/network_fixtures.h"
 #include "multipatch/ribbon.h"
 #include "support/hard_hunt36.h"
+#include "support/hard_networks.h"
 #include "support/hunt_patch_measure.h"
 #include "support/refusal_figure.h"
 
@@ -301,5 +303,29 @@ INSTANTIATE_TEST_SUITE_P(
                     ReflexFace{"SpiralCubicTinyFarOtherWay", kSpiral, kCubicSheet, 1e-4, true, true},
                     ReflexFace{"ECubicHuge", kE, kCubicSheet, 1e5}, ReflexFace{"ESineHugeFar", kE, kSine, 1e5, true}),
     tolvane_test::caseName<ReflexFace>);
+
+class MultiPatchHunt99Bands : public tolvane_test::RegistryTest {};
+
+// Bands whose faces are cut across, the cuts laid from their corners' forms standing off the
+// quadric the faces are blended across: round a cylinder under a steeply cut rim, round a cone's
+// frustum and round an elliptic cylinder under a tilted rim, five draws each of a seed the other
+// tests leave, placed from 1e-4 to 1e5 and far out. Every one is made and its seams meet at every
+// end within 1e-4 rad (the most any parts, 1.0e-7, is as it was before strips were read through
+// their curves).
+TEST_F(MultiPatchHunt99Bands, CutBandsOfAnotherSeedMeetAtTheirCorners)
+{
+    using tolvane::test_support::NetworkShape;
+    for (const NetworkShape shape : {NetworkShape::SteepBand, NetworkShape::ConeBand, NetworkShape::EllipticBand}) {
+        tolvane::test_support::HardInputRandom random(99000);
+        for (int k = 0; k < 5; ++k) {
+            const tolvane::test_support::NetworkCase network = tolvane::test_support::hardNetwork(random, shape);
+            SCOPED_TRACE("draw " + std::to_string(k) + ": " + network.name);
+            const tolvane_test::Made m = tolvane_test::made(network);
+            ASSERT_EQ(m.code, 0) << m.reason;
+            tolvane_test::expectSeamsMeetAtCorners(m.surface);
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+        }
+    }
+}
 
 } // namespace
