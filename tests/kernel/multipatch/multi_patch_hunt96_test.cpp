@@ -444,9 +444,13 @@ TEST_P(MultiPatchHunt96Octahedra, RoundTheEllipsoid)
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Octahedra, testing::ValuesIn(kAtSpeed),
                          tolvane_test::caseName<OctahedronCase>);
 
-// A kink of more than a thousandth of a radian inside a curve is refused, naming its turn: the
-// figure named within 1 % of the turn measured across the break.
+// A kink inside a curve past what the seams beside it can hold (their normals part by nearly the
+// turn; 1e-4 rad) is refused, naming its turn: the figure named within 1 % of the turn measured
+// across the break. Kink1e4 (1.38e-4 rad) and Kink5e4Tiny (6.9e-4) were made with the patches'
+// normals 1.13e-4 and 5.65e-4 rad apart at the kink and the form jumping 0.235 and 1.18 over the size.
 const OctahedronCase kKinked[] = {
+    {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
+    {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
     {"Kink1e3", {1.0, 1.3, 0.8}, 1e-3, 1.0, GridPlace::Unit},
     {"Kink1e2Huge", {1.0, 1.3, 0.8}, 1e-2, 1.0, GridPlace::Huge},
     {"Kink2e1", {1.0, 1.3, 0.8}, 0.2, 1.0, GridPlace::Unit},
@@ -470,27 +474,6 @@ TEST_P(MultiPatchHunt96Kinked, RefusedNamingTheTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Kinked, testing::ValuesIn(kKinked),
-                         tolvane_test::caseName<OctahedronCase>);
-
-// Not yet, and as on main (the same code): a kink inside a curve below the thousandth of a radian
-// check_network refuses (kCornerInside) is built over as if smooth, and the seams beside it part.
-// Kink1e4, its equator arcs turning by 1.38e-4 rad at their middles, was made with the form
-// jumping 0.235 over the size across a seam and the patches' normals there 1.13e-4 rad apart read
-// by differences (their own 2.6e-8); Kink5e4Tiny, turning by 6.9e-4, 1.18 and 5.65e-4 rad. Either
-// the kink is refused naming its turn, as from 1e-3 on, or the patches on both sides follow it.
-const OctahedronCase kSlightKinks[] = {
-    {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
-    {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
-};
-
-class MultiPatchHunt96SlightKinks : public MultiPatchHunt96Octahedra {};
-
-TEST_P(MultiPatchHunt96SlightKinks, DISABLED_RoundTheEllipsoid)
-{
-    expectRoundTheEllipsoid(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96SlightKinks, testing::ValuesIn(kSlightKinks),
                          tolvane_test::caseName<OctahedronCase>);
 
 } // namespace
