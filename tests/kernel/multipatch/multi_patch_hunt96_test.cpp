@@ -476,4 +476,35 @@ TEST_P(MultiPatchHunt96Kinked, RefusedNamingTheTurn)
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Kinked, testing::ValuesIn(kKinked),
                          tolvane_test::caseName<OctahedronCase>);
 
+// Kinks the seams' normals hold, 1.4e-6 and 1.4e-5 rad: made round the ellipsoid, the form across
+// the seam at the kink jumping 2.3e-2 over the size at the larger.
+const OctahedronCase kSlightKinks[] = {
+    {"Kink1e6", {1.0, 1.3, 0.8}, 1e-6, 1.0, GridPlace::Unit},
+    {"Kink1e5", {1.0, 1.3, 0.8}, 1e-5, 1.0, GridPlace::Unit},
+};
+
+INSTANTIATE_TEST_SUITE_P(SlightKinks, MultiPatchHunt96Octahedra, testing::ValuesIn(kSlightKinks),
+                         tolvane_test::caseName<OctahedronCase>);
+
+// Not yet: kinks below the seams' normal bound whose form the seams do not hold. The normals part
+// by 0.82 of the turn, within the bound, but the form across the seam at the kink jumps by about
+// 1.7e3 times the turn over the size: Kink3e5 (4.1e-5 rad) was made with it jumping 7.05e-2 and
+// Kink7e5 (9.7e-5 rad) 0.164, past 5e-2, normals 3.4e-5 and 7.9e-5 rad apart. The build's own
+// seam check samples each seam at (k + 1/2) / 8 of its length and so never reads the kink at its
+// middle; either it reads the seams at their curves' knots too, or the patches follow the kink.
+const OctahedronCase kKinksPartingTheForm[] = {
+    {"Kink3e5", {1.0, 1.3, 0.8}, 3e-5, 1.0, GridPlace::Unit},
+    {"Kink7e5", {1.0, 1.3, 0.8}, 7e-5, 1.0, GridPlace::Unit},
+};
+
+class MultiPatchHunt96KinksPartingTheForm : public MultiPatchHunt96Octahedra {};
+
+TEST_P(MultiPatchHunt96KinksPartingTheForm, DISABLED_RoundTheEllipsoid)
+{
+    expectRoundTheEllipsoid(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96KinksPartingTheForm, testing::ValuesIn(kKinksPartingTheForm),
+                         tolvane_test::caseName<OctahedronCase>);
+
 } // namespace
