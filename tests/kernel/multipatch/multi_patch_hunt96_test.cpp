@@ -373,16 +373,6 @@ HuntCurve joined(const HuntCurve& first, const HuntCurve& second)
     return curve;
 }
 
-// How far the curve's tangent turns across its first break, from one-sided differences.
-double turnAtTheBreak(const HuntCurve& curve)
-{
-    constexpr double kStep = 1e-7;
-    const double t = curve.breaks.front();
-    const Eigen::Vector3d before = curve.at(t) - curve.at(t - kStep);
-    const Eigen::Vector3d after = curve.at(t + kStep) - curve.at(t);
-    return std::atan2(before.cross(after).norm(), before.dot(after));
-}
-
 // The octahedron's net on an ellipsoid: 4 nodes round the equator, both poles; its equator arcs
 // run through a middle `lift` rad above or below it (alternately), kinking there in one curve,
 // and every arc runs `speed` times as fast at one end as at the other (turned about alternately).
@@ -461,16 +451,7 @@ class MultiPatchHunt96Kinked : public MultiPatchHunt96Octahedra {};
 
 TEST_P(MultiPatchHunt96Kinked, RefusedNamingTheTurn)
 {
-    const HuntNetwork network = octahedron(GetParam());
-    SCOPED_TRACE(network.name);
-    tolvane::test_support::HardInputRandom random(960007);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
-    ASSERT_NE(m.code, 0) << "made across a kink inside a curve";
-    const std::size_t at = m.reason.find("turns by ");
-    ASSERT_NE(at, std::string::npos) << m.reason;
-    const double turn = turnAtTheBreak(network.curves.front());
-    std::printf("turn %.6g, refused: %s\n", turn, m.reason.c_str());
-    EXPECT_NEAR(std::stod(m.reason.substr(at + 9)), turn, 1e-2 * turn) << m.reason;
+    tolvane_test::expectRefusedNamingTheTurn(octahedron(GetParam()), 960007);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Kinked, testing::ValuesIn(kKinked),

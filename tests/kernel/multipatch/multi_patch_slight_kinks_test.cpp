@@ -83,16 +83,6 @@ HuntCurve kinked(const HuntCurve& curve, const CarriedSurface& sheet, double tur
     return bent;
 }
 
-// How far the curve's tangent turns across its first break, from one-sided differences.
-double turnAtTheBreak(const HuntCurve& curve)
-{
-    constexpr double kStep = 1e-7;
-    const double t = curve.breaks.front();
-    const Eigen::Vector3d before = curve.at(t) - curve.at(t - kStep);
-    const Eigen::Vector3d after = curve.at(t + kStep) - curve.at(t);
-    return std::atan2(before.cross(after).norm(), before.dot(after));
-}
-
 // The grid drawn on the case's sheet, its curve nearest the middle node kinked (listed first).
 HuntNetwork kinkedGrid(const KinkCase& c)
 {
@@ -156,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchSlightKinks, testing::ValuesIn(kHeld),
 
 class MultiPatchKinksPastTheSeams : public MultiPatchSlightKinks {};
 
-// Refused, the figure named within 1 % of the turn measured across the break.
+// Refused, naming the turn.
 const KinkCase kPastTheSeams[] = {
     {"Plane2e4", plane, 2e-4, Kink::InPlane, GridPlace::Unit, false},
     {"PlaneOff5e4Far", plane, 5e-4, Kink::OutOfPlane, GridPlace::TinyFar, true},
@@ -169,17 +159,7 @@ const KinkCase kPastTheSeams[] = {
 TEST_P(MultiPatchKinksPastTheSeams, RefusedNamingTheTurn)
 {
     const KinkCase& c = GetParam();
-    const HuntNetwork network = kinkedGrid(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane::test_support::HardInputRandom random(970001);
-    const tolvane_test::Made m =
-        tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {.other_way = c.other_way}));
-    ASSERT_NE(m.code, 0) << "made across a kink inside a curve";
-    const std::size_t at = m.reason.find("turns by ");
-    ASSERT_NE(at, std::string::npos) << m.reason;
-    const double turn = turnAtTheBreak(network.curves.front());
-    std::printf("turn %.6g, refused: %s\n", turn, m.reason.c_str());
-    EXPECT_NEAR(std::stod(m.reason.substr(at + 9)), turn, 1e-2 * turn) << m.reason;
+    tolvane_test::expectRefusedNamingTheTurn(kinkedGrid(c), 970001, {.other_way = c.other_way});
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchKinksPastTheSeams, testing::ValuesIn(kPastTheSeams),
