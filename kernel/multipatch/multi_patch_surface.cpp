@@ -359,7 +359,7 @@ constexpr int kMostCutsPerSide = 8;
 
 // Every seam, a network curve or a cut across a face, is measured at this many points once the
 // patches are made, and held to G2: its points within the network's own joint tolerance, its
-// normals within kSeamTurn and its normal curvatures within kSeamCurvatureJump over the size of
+// normals within network_topology::kSeamTurn and its normal curvatures within kSeamCurvatureJump over the size of
 // the connected piece of the network the seam is on, beyond what the rounding of the points can
 // read (see measure_boundary). A piece apart from the rest is held to its own size, as it is
 // alone: a piece a thousandth of the network beside it was refused for a jump that at its own
@@ -371,7 +371,6 @@ constexpr int kMostCutsPerSide = 8;
 // within a sixth of them, and pieces that meet creased, by a hundredth of a radian, or with
 // curvatures a hundred times the size's apart, are far beyond them.
 constexpr int kSeamSamples = 8;
-constexpr double kSeamTurn = 1e-4;
 constexpr double kSeamCurvatureJump = 2e-2;
 
 // The diagonal of the curves' box, the network's size its nodes' curvatures are judged by.
@@ -1413,8 +1412,8 @@ void MultiPatchSurface::checkSeams() const
             if (!plane_a || !plane_b)
                 continue;
             const double parting = std::atan2(plane_a->cross(*plane_b).norm(), std::abs(plane_a->dot(*plane_b)));
-            if (parting > kSeamTurn)
-                throw missed(seam, "corners' tangent planes (rad)", parting, kSeamTurn, at_end ? 1.0 : 0.0,
+            if (parting > network_topology::kSeamTurn)
+                throw missed(seam, "corners' tangent planes (rad)", parting, network_topology::kSeamTurn, at_end ? 1.0 : 0.0,
                              "the curves there keep to no one tangent plane, so no surface through them meets G1 there");
         }
     }
@@ -1423,8 +1422,8 @@ void MultiPatchSurface::checkSeams() const
         const double size = sizes[component[static_cast<std::size_t>(piece(seam.face_a).face_id)]];
         if (!(m.max_gap <= gap_tolerance))
             throw missed(seam, "points", m.max_gap, gap_tolerance, 0.5, not_g2);
-        if (!(m.normal_angle_beyond_rounding <= kSeamTurn))
-            throw missed(seam, "normals (rad)", m.normal_angle_beyond_rounding, kSeamTurn, m.normal_angle_at, not_g2);
+        if (!(m.normal_angle_beyond_rounding <= network_topology::kSeamTurn))
+            throw missed(seam, "normals (rad)", m.normal_angle_beyond_rounding, network_topology::kSeamTurn, m.normal_angle_at, not_g2);
         if (!(m.curvature_jump_beyond_rounding * size <= kSeamCurvatureJump))
             throw missed(seam, "normal curvatures (times the size of the network's piece)",
                          m.curvature_jump_beyond_rounding * size, kSeamCurvatureJump, m.curvature_jump_at, not_g2);

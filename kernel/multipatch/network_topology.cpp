@@ -68,11 +68,15 @@ bool zigzags(const std::vector<int>& corners)
 }
 
 // The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
-// corner inside the curve. The patches take every curve as a side that bends smoothly: a side of
-// two great-circle arcs meeting at 0.16 to 0.6 rad inside one curve left an octant network 0.011 to
-// 0.033 of the sphere's radius off it (8.7e-6 drawn without the corner), its normals 0.04 to 0.15
-// rad off the sphere's.
-constexpr double kCornerInside = 1e-3;
+// corner inside the curve. The patches take every curve as a side that bends smoothly, so the
+// normals of the two beside a knot the tangent turns across can part by nearly the turn: the
+// equator arcs of an ellipsoid's octahedral net kinking by 1.38e-4 and 6.9e-4 rad left its patches'
+// normals 1.13e-4 and 5.65e-4 rad apart there, past the seams' bound, and two great-circle arcs
+// meeting at 0.16 to 0.6 rad left an octant network 0.011 to 0.033 of the sphere's radius off it.
+// A turn the seams might not hold to their bound is refused (two triangles on a sphere sharing a
+// side kinked by 5e-4 rad held it, but nothing short of building them tells them apart); the
+// joints a fit rounds (1e-12 to 1e-8) are not.
+constexpr double kCornerInside = kSeamTurn;
 
 // The largest turn of the curve's tangent across an interior knot of full multiplicity (where
 // the curve need only be continuous), and the knot; none on a curve without knots.

@@ -36,6 +36,10 @@ struct Face {
     int num_sides() const { return static_cast<int>(curve_ids.size()); }
 };
 
+// The most the normals of two patches may part across a seam (radians), beyond what the rounding
+// of their points can read; MultiPatchSurface::checkSeams holds every seam to it.
+inline constexpr double kSeamTurn = 1e-4;
+
 inline constexpr int kMinimumSides = 3;
 inline constexpr int kMaximumSides = 11;
 

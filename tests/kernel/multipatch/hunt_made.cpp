@@ -250,4 +250,22 @@ void setEllipsoidTruth(tolvane::test_support::HuntNetwork& network, const Eigen:
     network.outside = [](const Eigen::Vector3d&) { return 0.0; };
 }
 
+void expectRefusedNamingTheTurn(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
+{
+    constexpr double kStep = 1e-7;
+    SCOPED_TRACE(network.name.substr(0, 300));
+    HardInputRandom random(seed);
+    const Made m = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    ASSERT_NE(m.code, 0) << "made across a kink inside a curve";
+    const std::size_t at = m.reason.find("turns by ");
+    ASSERT_NE(at, std::string::npos) << m.reason;
+    const tolvane::test_support::HuntCurve& curve = network.curves.front();
+    const double t = curve.breaks.front();
+    const Eigen::Vector3d before = curve.at(t) - curve.at(t - kStep);
+    const Eigen::Vector3d after = curve.at(t + kStep) - curve.at(t);
+    const double turn = std::atan2(before.cross(after).norm(), before.dot(after));
+    std::printf("turn %.6g, refused: %s\n", turn, m.reason.c_str());
+    EXPECT_NEAR(std::stod(m.reason.substr(at + 9)), turn, 1e-2 * turn) << m.reason;
+}
+
 } // namespace tolvane_test

@@ -127,6 +127,12 @@ struct LeastMissJudgement {
 void expectJudgedByTheLeastMiss(const tolvane::test_support::HuntNetwork& network, const HuntMade& m,
                                 const LeastMissJudgement& fan, double tolerance);
 
+// Drawn with the generator of `seed` as `drawing` says and refused naming the corner inside its
+// first curve: the turn named within 1 % of its tangent's turn across that curve's first break,
+// read by one-sided differences.
+void expectRefusedNamingTheTurn(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                const tolvane::test_support::HuntDrawing& drawing = {});
+
 template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info)
 {

@@ -348,9 +348,9 @@ std::pair<double, int> offTheSphere(const std::vector<std::vector<Eigen::Vector3
 }
 
 // Sides of one or two inner knots whose tangent turns by `turns` at one of them: refused naming the
-// corner beyond 1e-3 rad; below, or running on at another speed, made on the sphere (within the
+// corner beyond the seams' bound on their normals (1e-4 rad); below, or running on at another speed, made on the sphere (within the
 // point's rise off the equator) and unfolded.
-void expectCornersFromAThousandth(int inner, const std::vector<double>& turns, const std::vector<std::uint64_t>& seeds)
+void expectCornersFromTheSeamsBound(int inner, const std::vector<double>& turns, const std::vector<std::uint64_t>& seeds)
 {
     constexpr int kGrid = 12;
     for (const double turn : turns)
@@ -361,7 +361,7 @@ void expectCornersFromAThousandth(int inner, const std::vector<double>& turns, c
             for (const HuntDrawing& drawing : {kAsGiven, kUneven}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
                 const Outcome o = make(network, seed, drawing, kGrid);
-                if (turned > 1e-3) {
+                if (turned > 1e-4) {
                     EXPECT_NE(o.made.code, 0) << "a corner inside a curve is taken for a smooth knot";
                     EXPECT_NE(o.made.reason.find("has a corner inside it"), std::string::npos) << o.made.reason;
                     continue;
@@ -377,22 +377,22 @@ void expectCornersFromAThousandth(int inner, const std::vector<double>& turns, c
         }
 }
 
-TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromATurnOfAThousandth)
+TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromTheSeamsBound)
 {
-    expectCornersFromAThousandth(1, {0.0, 5e-4, 9.5e-4, 1.05e-3, 2e-3}, {42000u, 42001u, 42002u});
-    // Two knots share the turn asked unevenly: asked for 1.05e-3, one turned by 9.99e-4 in one build
-    // and past 1e-3 in another, so these are asked well clear of the threshold.
-    expectCornersFromAThousandth(2, {1.5e-3, 2e-3}, {42000u, 42001u, 42002u});
+    expectCornersFromTheSeamsBound(1, {0.0, 5e-5, 9.5e-5, 1.05e-4, 5e-4, 2e-3}, {42000u, 42001u, 42002u});
+    // Two knots share the turn asked unevenly (asked for 1.05 times a threshold of 1e-3, one turned
+    // by 9.99e-4 in one build and past it in another), so these are asked well clear of it.
+    expectCornersFromTheSeamsBound(2, {1.5e-4, 2e-3}, {42000u, 42001u, 42002u});
 }
 
 // Sides of three great-circle arcs joined at speeds up to 40 to 1, whose tangent turns by up to
-// 9e-4 rad at one of their two knots (below the turn refused) or runs on, are made on the sphere
-// within the turn (3.4e-5 of the radius at most): the side's arc length follows the curve across
+// 9e-5 rad at one of their two knots (below the turn refused) or runs on, are made on the sphere
+// within the turn: the side's arc length follows the curve across
 // a knot where its speed jumps, where a spline through the whole table ran back and turned the
 // side's tangent over, folding the patch 0.02 off the sphere.
 TEST_F(MultiPatchHunt4, SidesOfThreeArcsBarelyTurningAreOnTheSphere)
 {
-    expectCornersFromAThousandth(2, {0.0, 5e-4, 9.5e-4}, {42000u, 42001u, 42002u});
+    expectCornersFromTheSeamsBound(2, {0.0, 5e-5, 9e-5}, {42000u, 42001u, 42002u});
 }
 
 // --- nearly straight curves -------------------------------------------------------------------

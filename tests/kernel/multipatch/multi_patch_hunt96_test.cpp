@@ -373,16 +373,6 @@ HuntCurve joined(const HuntCurve& first, const HuntCurve& second)
     return curve;
 }
 
-// How far the curve's tangent turns across its first break, from one-sided differences.
-double turnAtTheBreak(const HuntCurve& curve)
-{
-    constexpr double kStep = 1e-7;
-    const double t = curve.breaks.front();
-    const Eigen::Vector3d before = curve.at(t) - curve.at(t - kStep);
-    const Eigen::Vector3d after = curve.at(t + kStep) - curve.at(t);
-    return std::atan2(before.cross(after).norm(), before.dot(after));
-}
-
 // The octahedron's net on an ellipsoid: 4 nodes round the equator, both poles; its equator arcs
 // run through a middle `lift` rad above or below it (alternately), kinking there in one curve,
 // and every arc runs `speed` times as fast at one end as at the other (turned about alternately).
@@ -444,9 +434,13 @@ TEST_P(MultiPatchHunt96Octahedra, RoundTheEllipsoid)
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Octahedra, testing::ValuesIn(kAtSpeed),
                          tolvane_test::caseName<OctahedronCase>);
 
-// A kink of more than a thousandth of a radian inside a curve is refused, naming its turn: the
-// figure named within 1 % of the turn measured across the break.
+// A kink inside a curve past what the seams beside it can hold (their normals part by nearly the
+// turn; 1e-4 rad) is refused, naming its turn: the figure named within 1 % of the turn measured
+// across the break. Kink1e4 (1.38e-4 rad) and Kink5e4Tiny (6.9e-4) were made with the patches'
+// normals 1.13e-4 and 5.65e-4 rad apart at the kink and the form jumping 0.235 and 1.18 over the size.
 const OctahedronCase kKinked[] = {
+    {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
+    {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
     {"Kink1e3", {1.0, 1.3, 0.8}, 1e-3, 1.0, GridPlace::Unit},
     {"Kink1e2Huge", {1.0, 1.3, 0.8}, 1e-2, 1.0, GridPlace::Huge},
     {"Kink2e1", {1.0, 1.3, 0.8}, 0.2, 1.0, GridPlace::Unit},
@@ -457,40 +451,41 @@ class MultiPatchHunt96Kinked : public MultiPatchHunt96Octahedra {};
 
 TEST_P(MultiPatchHunt96Kinked, RefusedNamingTheTurn)
 {
-    const HuntNetwork network = octahedron(GetParam());
-    SCOPED_TRACE(network.name);
-    tolvane::test_support::HardInputRandom random(960007);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
-    ASSERT_NE(m.code, 0) << "made across a kink inside a curve";
-    const std::size_t at = m.reason.find("turns by ");
-    ASSERT_NE(at, std::string::npos) << m.reason;
-    const double turn = turnAtTheBreak(network.curves.front());
-    std::printf("turn %.6g, refused: %s\n", turn, m.reason.c_str());
-    EXPECT_NEAR(std::stod(m.reason.substr(at + 9)), turn, 1e-2 * turn) << m.reason;
+    tolvane_test::expectRefusedNamingTheTurn(octahedron(GetParam()), 960007);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Kinked, testing::ValuesIn(kKinked),
                          tolvane_test::caseName<OctahedronCase>);
 
-// Not yet, and as on main (the same code): a kink inside a curve below the thousandth of a radian
-// check_network refuses (kCornerInside) is built over as if smooth, and the seams beside it part.
-// Kink1e4, its equator arcs turning by 1.38e-4 rad at their middles, was made with the form
-// jumping 0.235 over the size across a seam and the patches' normals there 1.13e-4 rad apart read
-// by differences (their own 2.6e-8); Kink5e4Tiny, turning by 6.9e-4, 1.18 and 5.65e-4 rad. Either
-// the kink is refused naming its turn, as from 1e-3 on, or the patches on both sides follow it.
+// Kinks the seams' normals hold, 1.4e-6 and 1.4e-5 rad: made round the ellipsoid, the form across
+// the seam at the kink jumping 2.3e-2 over the size at the larger.
 const OctahedronCase kSlightKinks[] = {
-    {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
-    {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
+    {"Kink1e6", {1.0, 1.3, 0.8}, 1e-6, 1.0, GridPlace::Unit},
+    {"Kink1e5", {1.0, 1.3, 0.8}, 1e-5, 1.0, GridPlace::Unit},
 };
 
-class MultiPatchHunt96SlightKinks : public MultiPatchHunt96Octahedra {};
+INSTANTIATE_TEST_SUITE_P(SlightKinks, MultiPatchHunt96Octahedra, testing::ValuesIn(kSlightKinks),
+                         tolvane_test::caseName<OctahedronCase>);
 
-TEST_P(MultiPatchHunt96SlightKinks, DISABLED_RoundTheEllipsoid)
+// Not yet: kinks below the seams' normal bound whose form the seams do not hold. The normals part
+// by 0.82 of the turn, within the bound, but the form across the seam at the kink jumps by about
+// 1.7e3 times the turn over the size: Kink3e5 (4.1e-5 rad) was made with it jumping 7.05e-2 and
+// Kink7e5 (9.7e-5 rad) 0.164, past 5e-2, normals 3.4e-5 and 7.9e-5 rad apart. The build's own
+// seam check samples each seam at (k + 1/2) / 8 of its length and so never reads the kink at its
+// middle; either it reads the seams at their curves' knots too, or the patches follow the kink.
+const OctahedronCase kKinksPartingTheForm[] = {
+    {"Kink3e5", {1.0, 1.3, 0.8}, 3e-5, 1.0, GridPlace::Unit},
+    {"Kink7e5", {1.0, 1.3, 0.8}, 7e-5, 1.0, GridPlace::Unit},
+};
+
+class MultiPatchHunt96KinksPartingTheForm : public MultiPatchHunt96Octahedra {};
+
+TEST_P(MultiPatchHunt96KinksPartingTheForm, DISABLED_RoundTheEllipsoid)
 {
     expectRoundTheEllipsoid(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96SlightKinks, testing::ValuesIn(kSlightKinks),
+INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96KinksPartingTheForm, testing::ValuesIn(kKinksPartingTheForm),
                          tolvane_test::caseName<OctahedronCase>);
 
 } // namespace
