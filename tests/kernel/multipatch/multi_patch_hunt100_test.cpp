@@ -275,6 +275,13 @@ const Case kCases[] = {
     {"ConeSlope3ThirdsThreeBridgesTiny", {cone(3.0), 1.5, 0.5, 3, 3}, 1e-4},
     {"TorusOuterBandQuartersFourBridgesOtherWay", {torus(), -0.5, 0.5, 4, 4}, 1.0, false, kOtherWay},
     {"TorusOuterBandSixthsThreeBridges", {torus(), -0.4, 0.6, 6, 3}},
+    // Just past the quarter turn (0.810 and 0.792 rad) and short of it (0.688), drawn unevenly.
+    {"Ellipsoid113HoleEncloses081SixthsThreeBridgesUneven", {sphere(), 1.0, 1.385, 6, 3, {1, 1, 3}}, 1.0, false,
+     kUneven},
+    {"Ellipsoid331HoleEncloses079SixthsThreeBridgesUneven", {sphere(), 0.2, 0.54, 6, 3, {3, 3, 1}}, 1.0, false,
+     kUneven},
+    {"Ellipsoid123HoleEncloses069SixthsThreeBridgesUneven", {sphere(), 1.0, 1.33, 6, 3, {1, 2, 3}}, 1.0, false,
+     kUneven},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
