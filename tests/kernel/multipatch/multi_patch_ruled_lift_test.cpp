@@ -2,10 +2,21 @@
 // generator does, scale their sections about the apex: a section's point moves within the
 // section's plane as it runs along the line, so the strip's own normal is no longer the section's.
 // Judged by differences: the normal handed out with each strip point must be square to the strip
-// both along the line and across it.
+// both along the line and across it. And grids whose rulings so scale their sections, on a cone
+// away from its apex and elliptic, and across a helicoid's rulings, at 1, 1e-4, 1e5 and far out,
+// turned, made lifted: judged against the sheet's closed form, their seams meeting at the corners.
 
 #include "curves/bspline_curve.h"
+#include "interface/registry_fixture.h"
+#include "multipatch/corner_seams.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/ribbon.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt_networks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -87,5 +99,47 @@ const GeneratorCase kGenerators[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Generators, RuledLiftRibbon, testing::ValuesIn(kGenerators),
                          [](const testing::TestParamInfo<GeneratorCase>& info) { return std::string(info.param.name); });
+
+struct RuledGrid {
+    const char* name;
+    std::function<tolvane::test_support::CarriedSurface()> sheet;
+    tolvane::test_support::QuadGrid grid;
+    tolvane_test::GridPlace place;
+};
+
+class RuledLiftGrids : public tolvane_test::RegistryTest, public testing::WithParamInterface<RuledGrid> {};
+
+TEST_P(RuledLiftGrids, OnTheSheetAndMeetingAtTheCorners)
+{
+    const RuledGrid& c = GetParam();
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces({c.grid});
+    const tolvane::test_support::HuntNetwork network = tolvane::test_support::carriedFaces(
+        c.sheet(), drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 970000, {0.3, 0.8, -0.5}), {},
+        drawn.period);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectOnItsSurfaceOrRefused(network, 970001, 10, {}, false,
+                                              tolvane::test_support::cellsArea(c.sheet(), drawn));
+    tolvane::test_support::HardInputRandom random(970001);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, {}));
+    ASSERT_EQ(m.code, 0) << m.reason;
+    tolvane_test::expectSeamsMeetAtCorners(m.surface);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
+const RuledGrid kRuledGrids[] = {
+    {"ConeAwayFromTheApex", [] { return tolvane::test_support::cone(0.8); },
+     tolvane_test::centredGrid({0.6, 1.5}, {0.4, 0.4}, 3, 2), tolvane_test::GridPlace::Unit},
+    {"ConeSteepTiny", [] { return tolvane::test_support::cone(2.0); },
+     tolvane_test::centredGrid({0.6, 1.5}, {0.3, 0.3}, 3, 2), tolvane_test::GridPlace::Tiny},
+    {"ConeHuge", [] { return tolvane::test_support::cone(0.8); },
+     tolvane_test::centredGrid({0.6, 2.0}, {0.4, 0.5}, 3, 2), tolvane_test::GridPlace::Huge},
+    {"ConeFar", [] { return tolvane::test_support::cone(0.8); },
+     tolvane_test::centredGrid({0.6, 1.5}, {0.4, 0.4}, 3, 2), tolvane_test::GridPlace::TinyFar},
+    {"HelicoidAcrossTheRulings", [] { return tolvane::test_support::helicoid(0.5); },
+     tolvane_test::centredGrid({0.5, 1.0}, {0.3, 0.3}, 3, 2), tolvane_test::GridPlace::Unit},
+    {"HelicoidHuge", [] { return tolvane::test_support::helicoid(0.5); },
+     tolvane_test::centredGrid({0.5, 1.0}, {0.3, 0.3}, 3, 2), tolvane_test::GridPlace::Huge},
+};
+INSTANTIATE_TEST_SUITE_P(Sheets, RuledLiftGrids, testing::ValuesIn(kRuledGrids), tolvane_test::caseName<RuledGrid>);
 
 } // namespace
