@@ -727,8 +727,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     for (const Ribbon& r : ribbons_)
         ribbon_origins_.push_back(r.origin() - origin_);
     rounding_ = relativeRounding(ribbons_);
-    lifted_ = std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.carries_section_normals(); }) &&
-              !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
+    lifted_ = !std::all_of(ribbons_.begin(), ribbons_.end(), [](const Ribbon& r) { return r.flat(); });
     // How far each side of a triangle bends into the face: of its tangent's turn across the
     // side's middle tenth, the share away from the face (a side of a convex face turns towards
     // it, and has none).

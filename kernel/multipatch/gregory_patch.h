@@ -212,8 +212,7 @@ private:
     std::vector<SideReach> reach_;
     // The rounding of the patch's points relative to its size.
     double rounding_ = 0.0;
-    // Whether the blend is lifted along the strips' normals: where every ribbon carries its
-    // sections' normals, and not every strip is flat.
+    // Whether the blend is lifted along the strips' normals: where not every strip is flat.
     bool lifted_ = false;
     // The sheet a face of five sides or more has its ribbons agree on (see RibbonSheet), across
     // which its strips are blended.

@@ -251,6 +251,8 @@ constexpr double kStraightSag = 1e-6;
 
 // Below this straightness a curve's sections are its circles to rounding.
 constexpr double kLeastStraightness = 1e-16;
+// The step in s either side over which a strip's sections scaled about an apex are seen to move.
+constexpr double kScaledSectionStep = 1e-5;
 
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
@@ -2377,6 +2379,33 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
     const auto [position, cross, sheet_normal] = section_point(f, s, h);
     if (sheet_normal)
         return {position, *sheet_normal};
+    const auto [section_normal, section_way] = section_normal_and_way(f, s, h, cross);
+    if (!scales_sections())
+        return {position, section_normal};
+    // Scaled about an apex, the section moves within its own plane as it runs along the curve, so
+    // the strip's normal is square to that motion as well as to the section's way: read off the
+    // section's offsets a step either side, less the curve's own points, which keep their digits
+    // far out.
+    const auto offset = [&](double t) {
+        const RibbonFrame at = own_frame(t);
+        return Eigen::Vector3d(section_point(at, t, h).position - at.position);
+    };
+    const Eigen::Vector3d along =
+        point_and_velocity(s).second + (offset(s + kScaledSectionStep) - offset(s - kScaledSectionStep)) / (2.0 * kScaledSectionStep);
+    const Eigen::Vector3d normal = along.cross(section_way);
+    if (!(normal.norm() > 0.0))
+        return {position, section_normal};
+    return {position, (normal.dot(section_normal) < 0.0 ? -normal : normal).normalized()};
+}
+
+bool Ribbon::scales_sections() const
+{
+    return apex_distance_ != 0.0 && straightness_ >= kLeastStraightness;
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::section_normal_and_way(const RibbonFrame& f, double s, double h,
+                                                                          const Eigen::Vector3d& cross) const
+{
     // The circle of the curvature across runs at h along cos κh · cross + sin κh · normal; the
     // section squashed by e along cos ωh · cross + e sin ωh · normal, ω = κ / e.
     if (f.section_squash == 0.0) {
@@ -2388,7 +2417,7 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
             const double bent = section_turn(f.cross_curvature, h, run_on, section_scales(run_on)).first;
             turn = h < 0.0 ? -bent : bent;
         }
-        return {position, std::cos(turn) * f.normal - std::sin(turn) * cross};
+        return {std::cos(turn) * f.normal - std::sin(turn) * cross, std::cos(turn) * cross + std::sin(turn) * f.normal};
     }
     // Squashed by e, the section turns at ω = κ / e. As far as the surface is swept along the
     // crossing direction x its normal turns about x, square to it, not in the section's plane:
@@ -2399,7 +2428,7 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
     const double lean = std::abs(cross.dot(f.normal.cross(f.crossing)));
     const double swept = lean < 1.0 ? std::clamp((1.0 - ratio) / (1.0 - lean), 0.0, 1.0) : 0.0;
     const Eigen::Vector3d way = (cross - swept * cross.dot(f.crossing) * f.crossing).normalized();
-    return {position, std::cos(turn) * f.normal - std::sin(turn) * way};
+    return {std::cos(turn) * f.normal - std::sin(turn) * way, std::cos(turn) * way + std::sin(turn) * f.normal};
 }
 
 std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eigen::Vector3d& leaving)
@@ -2417,13 +2446,6 @@ std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eig
     // curvature is the rounding of the curvature across.
     return {at.cross_curvature + squash * at.square_curvature * (lean * lean - own_lean * own_lean),
             std::max(kLeastSquashRatio, 1.0 - squash * (1.0 - std::abs(lean)))};
-}
-
-bool Ribbon::carries_section_normals() const
-{
-    // Sections scaled about an apex, along a straight curve, move off their own planes' normals
-    // along it.
-    return apex_distance_ == 0.0 || straightness_ < kLeastStraightness;
 }
 
 bool Ribbon::flat() const

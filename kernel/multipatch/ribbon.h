@@ -241,7 +241,8 @@ struct CurveRibbon {
 using CurveRibbons = std::map<int, CurveRibbon>;
 
 // A point of a ribbon's strip and the normal of its cross-section there, square to where the
-// section runs within its own plane.
+// section runs within its own plane and, where the sections scale about an apex, to where the
+// point moves along the curve: the strip's own.
 struct StripPoint {
     Eigen::Vector3d position;
     Eigen::Vector3d normal;
@@ -300,10 +301,6 @@ public:
     const Eigen::Vector3d& origin() const { return origin_; }
     Eigen::Vector3d evaluate_from_origin(double s, double h) const;
     StripPoint evaluate_with_normal_from_origin(double s, double h) const;
-    // Whether the strip's sections are not scaled about an apex, so that that normal is the
-    // strip's own to what the change of the section along the curve leaves (none along a circle
-    // of latitude or a meridian of a sphere, nor along a line or a rim of a cylinder).
-    bool carries_section_normals() const;
     // Whether the normal, the twist and the curvature across are read off the surface's form
     // carried along the curve from its ends (see set_form_turn in ribbon.cpp), rather than the
     // ends' blended: they are then the surface's at every point of the curve.
@@ -412,6 +409,12 @@ private:
     StripPoint surface_strip_point(const RibbonFrame& at, double s, double h, const Eigen::Vector3d& from) const;
     // The strip's point and its section's normal at h across from the frame at s.
     StripPoint strip_point(const RibbonFrame& at, double s, double h) const;
+    // Whether the sections along a straight curve are scaled about an apex (see apex_distance).
+    bool scales_sections() const;
+    // The unit normal of the section leaving along the unit `cross` at h across, and the unit way
+    // it runs there within its plane.
+    std::pair<Eigen::Vector3d, Eigen::Vector3d> section_normal_and_way(const RibbonFrame& at, double s, double h,
+                                                                       const Eigen::Vector3d& cross) const;
     void set_crossing_turn();
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.

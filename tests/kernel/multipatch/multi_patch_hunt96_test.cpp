@@ -158,13 +158,15 @@ TEST_P(MultiPatchHunt96Grids, OnTheSheetAndMeetingAtTheCorners)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Grids, testing::ValuesIn(kGrids), tolvane_test::caseName<SheetGrid>);
 
-// Not yet, and as on main (the same code): faces a unit wide in the parameters of the helix's
-// tangent developable. The rulings' ribbons read their sections as scaled about an apex (the edge
-// of regression; Ribbon::carries_section_normals is false), so GregoryPatch keeps the plain blend,
-// unlifted, whose chords cut under the sheet more as the face widens. HelixWideLone, a lone quad,
-// is made 5.76e-3 of the size and 0.288 rad off the sheet's normal (0.013 along its sides);
-// HelixWideTwo, two of them side by side, 1.21e-2 and 0.885 rad off, its seam closed (own
-// normals 1.5e-8 apart). The 4 × 2 grids of half the width above hold within 0.059 rad.
+// Not yet: faces a unit wide in the parameters of the helix's tangent developable. The rulings'
+// ribbons scale their sections about an apex (the edge of regression), which kept them to the
+// plain blend, unlifted, until their strips handed out their own normals: HelixWideLone, a lone
+// quad, was made 5.76e-3 of the size and 0.288 rad off the sheet's normal, HelixWideTwo, two of
+// them side by side, 1.21e-2 and 0.885 rad. Lifted, they stand 4.52e-3 and 0.304 rad off (one
+// cell turned) and 1.03e-2 and 0.897 rad, their sides still 0.013 rad off and the seam closed (own
+// normals 1.5e-8 apart): the strips' scaled circles themselves leave the developable across a
+// face this wide, whose sections are no cone's. The 4 × 2 grids of half the width above hold
+// within 0.059 rad.
 const SheetGrid kWide[] = {
     {"HelixWideLone", [] { return helixDevelopable(0.5); }, tolvane_test::centredGrid({1.5, 0.9}, {1.0, 1.0}, 1, 1),
      GridPlace::Unit},
@@ -234,7 +236,8 @@ TEST_P(MultiPatchHunt96Split, SplitAtTheMiddlesAsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Split, testing::ValuesIn(kSplit), tolvane_test::caseName<SheetGrid>);
 
-// Not yet, and as on main (the same code): split at their middles, grids on wavy cylinders stand
+// Not yet, as on main (lifting the strips scaled about an apex leaves them as they were): split
+// at their middles, grids on wavy cylinders stand
 // further off the sheet's normal than whole. Whole, each quad takes the lifted blend, 3.52e-6 rad
 // off it (WavyInflecting6) and 5.37e-8 (WavyDeep8Huge); split, each face has 8 sides, 4 of them
 // corners running straight on, and is blended across the quartic height RibbonSheet::fit reads
@@ -308,16 +311,17 @@ TEST_P(MultiPatchHunt96Uneven, BigBesideSmall)
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Uneven, testing::ValuesIn(kUneven),
                          tolvane_test::caseName<UnevenNeighbours>);
 
-// Not yet, and as on main (the same code): a face split by its neighbours' node on a sheet that is
-// no quadric. On the wavy cylinder the pieces of the split ruling, and the ruling across the face,
-// read their sections as scaled about an apex (Ribbon::carries_section_normals false), so the
-// five-sided face keeps the plain blend unlifted (GregoryPatch::lifted_), and RibbonSheet::fit
-// finds no height for it: its chords sag under the sheet whatever the neighbours' size. WavyTenth
-// was made 1.05e-2 of the size and 6.75e-2 rad off the sheet, WavyHundredthTiny 9.46e-3 and
-// 5.65e-2, WavyNearlyT1e1Far 1.24e-2 and 7.37e-2, each as sound; the same big face alone, a
-// quad, kept to 4.7e-10, and beside an unsplit strip to 3.5e-7. On the helix's developable,
-// HelixTenth stood 1.8e-2 of the size and 1.28 rad off, HelixHundredthHuge 1.62e-3 and 0.107
-// rad (see the wide faces above). On the plain cylinder the T holds to 2e-13 (CylinderTenth), but
+// Not yet: a face split by its neighbours' node on a sheet that is no quadric. On the wavy
+// cylinder the pieces of the split ruling, and the ruling across the face, read their ends'
+// curvatures apart and scale their sections about an apex, which kept the five-sided face to the
+// plain blend unlifted until their strips handed out their own normals; RibbonSheet::fit finds no
+// height for it. WavyTenth was made 1.05e-2 of the size and 6.75e-2 rad off the sheet,
+// WavyHundredthTiny 9.46e-3 and 5.65e-2, WavyNearlyT1e1Far 1.24e-2 and 7.37e-2, each as sound;
+// lifted, 1.02e-2 and 6.55e-2, 9.28e-3 and 5.53e-2, 1.61e-2 and 9.17e-2: the lifted blend of five
+// sides misses the wavy sheet as the plain one did. The same big face alone, a quad, kept to
+// 4.7e-10, and beside an unsplit strip to 3.5e-7. On the helix's developable, HelixTenth stood
+// 1.8e-2 of the size and 1.28 rad off, lifted 1.75e-3 and 0.113 rad; HelixHundredthHuge 1.62e-3
+// and 0.107 rad, lifted 1.63e-3 and 0.104 (see the wide faces above). On the plain cylinder the T holds to 2e-13 (CylinderTenth), but
 // bent in the sheet by 1e-4 or 0.1 rad at its node it is refused, CylinderNearlyT1e4 naming the
 // patches of faces 0 and 1 meeting with normal curvatures 0.0432 over the size apart along curve
 // 20001 at 0.938 of its length (CylinderNearlyT1e1: 0.02), of its own making: the cylinder holds
