@@ -1,7 +1,10 @@
 // Closed nets whose arcs lie exactly on an ellipsoid, so that the curves at every node keep to its
-// tangent plane to rounding: prisms whose rims turn by only 1e-2 to 4e-2 rad at a node, where a
-// corner's plane is spanned by two sides nearly in line, and bipyramids whose poles gather 3 to 8
-// triangles. Each is made round the ellipsoid, its corners' planes agreeing across every seam.
+// tangent plane to rounding: prisms and split-rim bands whose rims turn by only 1e-2 to 4e-2 rad
+// at a node, where a corner's plane is spanned by two sides nearly in line, and bipyramids whose
+// poles gather 5 and 8 triangles, each made round the ellipsoid. Then the same with one curve's
+// tangent at a node tilted off the ellipsoid's tangent plane by its own shape: made with the
+// seams' normals meeting at the node while the tangents keep to one plane, refused naming the
+// corners' tangent planes once they leave it.
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
