@@ -236,6 +236,7 @@ class MultiPatchHunt98Tilted : public tolvane_test::RegistryTest, public testing
 const TiltedNet kTilted[] = {
     {"SplitRimTilt1e6", splitRimBand(6, 0.08), {1.0, 1.0, 1.0}, 5, true, 1e-6},
     {"SplitRimTilt1e5", splitRimBand(6, 0.08), {1.0, 1.0, 1.0}, 5, true, 1e-5},
+    {"PrismCapTilt1e6Huge", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-6, GridPlace::Huge},
     {"PoleTilt1e5Tiny", splitRimBand(6, 0.08), {1.0, 1.2, 1.0}, 1, false, 1e-5, GridPlace::Tiny},
     {"SplitRimTilt1e4HugeOtherWay", splitRimBand(6, 0.08), {1.0, 1.2, 0.9}, 5, true, 1e-4, GridPlace::Huge,
      {.other_way = true}},
@@ -280,12 +281,13 @@ TEST_P(MultiPatchHunt98Tilted, MadeMeetingAtTheNodeOrRefusedNamingTheCornersPlan
 INSTANTIATE_TEST_SUITE_P(Tilted, MultiPatchHunt98Tilted, testing::ValuesIn(kTilted), tolvane_test::caseName<TiltedNet>);
 
 // Curve 0 of the prism leaves a node where its hexagonal cap's rims run on within 3e-2 rad of in
-// line; its tangents there keep to one plane within 5e-6 rad, yet the net is refused naming the
-// corners' tangent planes 2.89e-4 apart along curve 0: the cap's corner plane, spanned by two
-// sides so nearly in line, turns by the tilt over the sine of their angle. Main's build makes it
-// with the seams' normals meeting within 5.2e-5 at their ends.
+// line; its tangents there keep to one plane within 5e-6 (2.5e-6) rad, yet the net is refused
+// naming the corners' tangent planes 2.89e-4 (1.44e-4) apart along curve 0: the cap's corner
+// plane, spanned by two sides so nearly in line, turns by the tilt over the sine of their angle.
+// Main's build makes both, the seams' normals meeting within 5.2e-5 (2.6e-5) at their ends.
 const TiltedNet kTiltedWrong[] = {
     {"PrismCapTilt1e5", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-5},
+    {"PrismCapTilt5e6", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 5e-6},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_TiltedWrong, MultiPatchHunt98Tilted, testing::ValuesIn(kTiltedWrong),
