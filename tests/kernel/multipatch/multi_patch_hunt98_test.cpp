@@ -281,16 +281,36 @@ TEST_P(MultiPatchHunt98Tilted, MadeMeetingAtTheNodeOrRefusedNamingTheCornersPlan
 INSTANTIATE_TEST_SUITE_P(Tilted, MultiPatchHunt98Tilted, testing::ValuesIn(kTilted), tolvane_test::caseName<TiltedNet>);
 
 // Curve 0 of the prism leaves a node where its hexagonal cap's rims run on within 3e-2 rad of in
-// line; its tangents there keep to one plane within 5e-6 (2.5e-6) rad, yet the net is refused
-// naming the corners' tangent planes 2.89e-4 (1.44e-4) apart along curve 0: the cap's corner
-// plane, spanned by two sides so nearly in line, turns by the tilt over the sine of their angle.
-// Main's build makes both, the seams' normals meeting within 5.2e-5 (2.6e-5) at their ends.
-const TiltedNet kTiltedWrong[] = {
+// line; its tangents there keep to one plane within 5e-6 (2.5e-6) rad, and the net is refused
+// naming the corners' tangent planes 2.89e-4 (1.44e-4) apart along curve 0. That is the crease
+// every surface through these curves has at the node: the cap's piece holds curve 0 and the next
+// rim, so its normal there is square to both, turned by the tilt over the sine of their angle,
+// while the band's holds curve 0 and an upright. Main made both, and the seams' normals read
+// beside the node met within 5.2e-5 (2.6e-5), where the creased point's own parting is not seen.
+const TiltedNet kTiltedAtStraightCorners[] = {
     {"PrismCapTilt1e5", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-5},
     {"PrismCapTilt5e6", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 5e-6},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_TiltedWrong, MultiPatchHunt98Tilted, testing::ValuesIn(kTiltedWrong),
+class MultiPatchHunt98StraightCorner : public MultiPatchHunt98Tilted {};
+
+TEST_P(MultiPatchHunt98StraightCorner, RefusedNamingTheCornersPlanes)
+{
+    const TiltedNet& c = GetParam();
+    const HuntNetwork network = tiltedNet(c);
+    SCOPED_TRACE(network.name);
+    tolvane::test_support::HardInputRandom random(980011);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, c.drawing));
+    ASSERT_NE(m.code, 0) << "made though its corners' planes part by " << cornerPlanesParting(network) << " rad";
+    const std::string named = "corners' tangent planes (rad) ";
+    const std::size_t at = m.reason.find(named);
+    ASSERT_NE(at, std::string::npos) << m.reason;
+    const double figure = std::stod(m.reason.substr(at + named.size()));
+    EXPECT_GT(figure, kSeamTurn);
+    EXPECT_LE(figure, cornerPlanesParting(network) * 1.01) << "named more than the curves' own planes part";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilted, MultiPatchHunt98StraightCorner, testing::ValuesIn(kTiltedAtStraightCorners),
                          tolvane_test::caseName<TiltedNet>);
 
 } // namespace
