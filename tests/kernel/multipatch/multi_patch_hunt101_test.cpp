@@ -1,0 +1,155 @@
+// Kinks just either side of the seams' normal bound (1e-4 rad) inside a curve of a 2 × 2 grid on
+// sheets no kinked grid is drawn on yet: an ellipsoid 1 : 2 : 3, a torus's outer and inner sides
+// (curvature of either sign), a sine sheet, a catenoid's neck and a cubic height, the kink at the
+// curve's middle or a third of the way along, along the sheet or off it. Just under the bound it
+// is made on the sheet, its seams meeting; just over it is refused naming its turn. At 1, 1e-4,
+// 1e5 and far out, turned, and drawn the other way round.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/corner_seams.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt28.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt41.h"
+#include "support/hard_hunt42.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <sstream>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntCurve;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane_test::GridPlace;
+
+constexpr double kPi = std::numbers::pi;
+
+enum class Kink { InPlane, OutOfPlane };
+
+struct KinkCase {
+    const char* name;
+    std::function<CarriedSurface()> sheet;
+    Eigen::Vector2d centre; // of the grid, in the sheet's parameters
+    double turn;
+    double at; // of the kinked curve's parameter
+    Kink way;
+    GridPlace place;
+    bool other_way;
+};
+
+void PrintTo(const KinkCase& c, std::ostream* out) { *out << c.name; }
+
+CarriedSurface ellipsoid123() { return tolvane::test_support::ellipsoid(1, 2, 3); }
+CarriedSurface torus() { return tolvane::test_support::torus(2.0, 0.5); }
+CarriedSurface sine() { return tolvane::test_support::wavySheet(0.3, 2.0, 1.5); }
+CarriedSurface neck() { return tolvane::test_support::catenoid(1.0); }
+CarriedSurface cubicHeight() { return tolvane::test_support::quarticSheet({.a = 0.3, .c = 0.2, .cubic = 0.5}); }
+
+// The curve moved off itself along `way` by a tent over t peaking at `at`, high enough that its
+// tangent turns there by `turn`, and broken there by knots of the full multiplicity.
+HuntCurve kinked(const HuntCurve& curve, const CarriedSurface& sheet, double turn, double at, Kink way)
+{
+    constexpr double kStep = 1e-6;
+    const Eigen::Vector3d there = curve.at(at);
+    const Eigen::Vector3d tangent = (curve.at(at + kStep) - curve.at(at - kStep)) / (2 * kStep);
+    const Eigen::Vector3d normal = sheet.gradient(there).normalized();
+    const Eigen::Vector3d off = way == Kink::OutOfPlane ? normal : normal.cross(tangent).normalized();
+    // The tent rises with slope h / at and falls with h / (1 - at): the turn between them.
+    const double h = std::tan(turn / 2) * 2 * at * (1 - at);
+    const Eigen::Vector3d tent = off * tangent.norm() * h;
+    HuntCurve bent = curve;
+    bent.breaks = {at};
+    bent.homogeneous = [drawn = curve.homogeneous, tent, at](double t) {
+        const Eigen::Vector4d p = drawn(t);
+        const double rise = t < at ? t / at : (1 - t) / (1 - at);
+        const Eigen::Vector3d point = p.head<3>() / p.w() + rise * tent;
+        return Eigen::Vector4d((Eigen::Vector4d() << point, 1.0).finished() * p.w());
+    };
+    return bent;
+}
+
+// The grid drawn on the case's sheet, its curve nearest the middle node kinked (listed first).
+HuntNetwork kinkedGrid(const KinkCase& c)
+{
+    const CarriedSurface sheet = c.sheet();
+    const tolvane::test_support::GridFaces drawn =
+        tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, {0.3, 0.3}, 2, 2)});
+    HuntNetwork network = tolvane::test_support::carriedFaces(
+        sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 1010000, {-0.3, 0.8, 0.5}));
+    const Eigen::Vector3d centre = sheet.point(c.centre);
+    std::size_t nearest = 0;
+    for (std::size_t i = 0; i < network.curves.size(); ++i)
+        if ((network.curves[i].at(0.5) - centre).norm() < (network.curves[nearest].at(0.5) - centre).norm())
+            nearest = i;
+    std::swap(network.curves[0], network.curves[nearest]);
+    network.curves[0] = kinked(network.curves[0], sheet, c.turn, c.at, c.way);
+    std::ostringstream name;
+    name << ", a curve kinking at " << c.at << " by " << c.turn
+         << (c.way == Kink::InPlane ? " rad along the sheet" : " rad off the sheet");
+    network.name += name.str();
+    return network;
+}
+
+class MultiPatchHunt101Kinks : public tolvane_test::RegistryTest, public testing::WithParamInterface<KinkCase> {};
+
+// Made on its sheet within 3e-3 of the size and 0.08 rad, its seams closed, their normals within
+// 1e-4 rad and their form within 5e-2 over the size, and meeting at the corners.
+TEST_P(MultiPatchHunt101Kinks, HeldOnTheSheet)
+{
+    const KinkCase& c = GetParam();
+    const HuntNetwork network = kinkedGrid(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const HuntDrawing drawing{.other_way = c.other_way};
+    tolvane_test::expectOnItsSurfaceOrRefused(network, 1010001, 10, drawing, false);
+    tolvane::test_support::HardInputRandom random(1010001);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (m.code != 0)
+        return;
+    tolvane_test::expectSeamsMeetAtCorners(m.surface);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+}
+
+const KinkCase kHeld[] = {
+    {"Ellipsoid123Off9e5", ellipsoid123, {0.3, 0.4}, 9e-5, 0.5, Kink::OutOfPlane, GridPlace::Unit, false},
+    {"Ellipsoid123Along9e5ThirdHuge", ellipsoid123, {0.3, 0.4}, 9e-5, 0.33, Kink::InPlane, GridPlace::Huge, true},
+    {"TorusOuterOff9e5Tiny", torus, {0.2, 0.1}, 9e-5, 0.5, Kink::OutOfPlane, GridPlace::Tiny, false},
+    {"TorusInnerAlong9e5Far", torus, {0.2, kPi}, 9e-5, 0.5, Kink::InPlane, GridPlace::TinyFar, true},
+    {"TorusInnerOff5e5Third", torus, {0.2, kPi - 0.2}, 5e-5, 0.33, Kink::OutOfPlane, GridPlace::Unit, false},
+    {"SineOff9e5Third", sine, {0.3, 0.2}, 9e-5, 0.33, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"SineAlong9e5Huge", sine, {0.3, 0.2}, 9e-5, 0.5, Kink::InPlane, GridPlace::Huge, false},
+    {"NeckOff9e5Far", neck, {0.4, 0.0}, 9e-5, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false},
+    {"CubicAlong9e5ThirdTiny", cubicHeight, {0.2, -0.3}, 9e-5, 0.33, Kink::InPlane, GridPlace::Tiny, true},
+};
+INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101Kinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
+
+class MultiPatchHunt101KinksPast : public MultiPatchHunt101Kinks {};
+
+TEST_P(MultiPatchHunt101KinksPast, RefusedNamingTheTurn)
+{
+    const KinkCase& c = GetParam();
+    tolvane_test::expectRefusedNamingTheTurn(kinkedGrid(c), 1010001, {.other_way = c.other_way});
+}
+
+const KinkCase kPast[] = {
+    {"Ellipsoid123Off11e4", ellipsoid123, {0.3, 0.4}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"Ellipsoid123Along12e4ThirdFar", ellipsoid123, {0.3, 0.4}, 1.2e-4, 0.33, Kink::InPlane, GridPlace::TinyFar, false},
+    {"TorusOuterAlong11e4Huge", torus, {0.2, 0.1}, 1.1e-4, 0.5, Kink::InPlane, GridPlace::Huge, false},
+    {"TorusInnerOff11e4Third", torus, {0.2, kPi}, 1.1e-4, 0.33, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"SineOff11e4Tiny", sine, {0.3, 0.2}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Tiny, false},
+    {"NeckAlong15e4Third", neck, {0.4, 0.0}, 1.5e-4, 0.33, Kink::InPlane, GridPlace::Unit, false},
+    {"CubicOff11e4Huge", cubicHeight, {0.2, -0.3}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Huge, true},
+};
+INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksPast, testing::ValuesIn(kPast), tolvane_test::caseName<KinkCase>);
+
+} // namespace
