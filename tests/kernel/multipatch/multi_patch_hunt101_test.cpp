@@ -130,6 +130,11 @@ const KinkCase kHeld[] = {
     {"SineAlong9e5Huge", sine, {0.3, 0.2}, 9e-5, 0.5, Kink::InPlane, GridPlace::Huge, false},
     {"NeckOff9e5Far", neck, {0.4, 0.0}, 9e-5, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false},
     {"CubicAlong9e5ThirdTiny", cubicHeight, {0.2, -0.3}, 9e-5, 0.33, Kink::InPlane, GridPlace::Tiny, true},
+    // Within a hundredth of the bound, and near the curve's end, where the seams' corners are read.
+    {"Ellipsoid123Off99e6", ellipsoid123, {0.3, 0.4}, 9.9e-5, 0.5, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"TorusInnerAlong99e6NearEndHuge", torus, {0.2, kPi}, 9.9e-5, 0.08, Kink::InPlane, GridPlace::Huge, false},
+    {"SineOff9e5NearEndFar", sine, {0.3, 0.2}, 9e-5, 0.92, Kink::OutOfPlane, GridPlace::TinyFar, true},
+    {"NeckAlong99e6NearEnd", neck, {0.4, 0.0}, 9.9e-5, 0.05, Kink::InPlane, GridPlace::Unit, false},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101Kinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
 
@@ -149,6 +154,8 @@ const KinkCase kPast[] = {
     {"SineOff11e4Tiny", sine, {0.3, 0.2}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Tiny, false},
     {"NeckAlong15e4Third", neck, {0.4, 0.0}, 1.5e-4, 0.33, Kink::InPlane, GridPlace::Unit, false},
     {"CubicOff11e4Huge", cubicHeight, {0.2, -0.3}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Huge, true},
+    {"Ellipsoid123Off102e4NearEnd", ellipsoid123, {0.3, 0.4}, 1.02e-4, 0.08, Kink::OutOfPlane, GridPlace::Unit, false},
+    {"TorusOuterAlong102e4NearEndTiny", torus, {0.2, 0.1}, 1.02e-4, 0.95, Kink::InPlane, GridPlace::Tiny, true},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksPast, testing::ValuesIn(kPast), tolvane_test::caseName<KinkCase>);
 
