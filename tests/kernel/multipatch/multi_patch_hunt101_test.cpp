@@ -1,4 +1,4 @@
-// Kinks just either side of the seams' normal bound (1e-4 rad) inside a curve of a 2 × 2 grid on
+// Kinks just either side of the seams' normal bound (1e-4 rad) inside a curve of a lone face or a 2 × 2 or 3 × 3 grid on
 // sheets no kinked grid is drawn on yet: an ellipsoid 1 : 2 : 3, a torus's outer and inner sides
 // (curvature of either sign), a sine sheet, a catenoid's neck and a cubic height, the kink at the
 // curve's middle or a third of the way along, along the sheet or off it. Just under the bound it
@@ -46,6 +46,7 @@ struct KinkCase {
     Kink way;
     GridPlace place;
     bool other_way;
+    int cells = 2; // a side of the grid; 1 a lone face
 };
 
 void PrintTo(const KinkCase& c, std::ostream* out) { *out << c.name; }
@@ -84,7 +85,7 @@ HuntNetwork kinkedGrid(const KinkCase& c)
 {
     const CarriedSurface sheet = c.sheet();
     const tolvane::test_support::GridFaces drawn =
-        tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, {0.3, 0.3}, 2, 2)});
+        tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, {0.3, 0.3}, c.cells, c.cells)});
     HuntNetwork network = tolvane::test_support::carriedFaces(
         sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 1010000, {-0.3, 0.8, 0.5}));
     const Eigen::Vector3d centre = sheet.point(c.centre);
@@ -104,7 +105,7 @@ HuntNetwork kinkedGrid(const KinkCase& c)
 class MultiPatchHunt101Kinks : public tolvane_test::RegistryTest, public testing::WithParamInterface<KinkCase> {};
 
 // Made on its sheet within 3e-3 of the size and 0.08 rad, its seams closed, their normals within
-// 1e-4 rad and their form within 5e-2 over the size, and meeting at the corners.
+// 1e-4 rad and their form within 5e-2 over the size, and meeting at the corners where it has seams.
 TEST_P(MultiPatchHunt101Kinks, HeldOnTheSheet)
 {
     const KinkCase& c = GetParam();
@@ -116,7 +117,9 @@ TEST_P(MultiPatchHunt101Kinks, HeldOnTheSheet)
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
     if (m.code != 0)
         return;
-    tolvane_test::expectSeamsMeetAtCorners(m.surface);
+    // A lone face has no seams to meet.
+    if (c.cells > 1)
+        tolvane_test::expectSeamsMeetAtCorners(m.surface);
     EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
 }
 
@@ -135,6 +138,11 @@ const KinkCase kHeld[] = {
     {"TorusInnerAlong99e6NearEndHuge", torus, {0.2, kPi}, 9.9e-5, 0.08, Kink::InPlane, GridPlace::Huge, false},
     {"SineOff9e5NearEndFar", sine, {0.3, 0.2}, 9e-5, 0.92, Kink::OutOfPlane, GridPlace::TinyFar, true},
     {"NeckAlong99e6NearEnd", neck, {0.4, 0.0}, 9.9e-5, 0.05, Kink::InPlane, GridPlace::Unit, false},
+    // Lone faces and 3 × 3 grids.
+    {"LoneEllipsoid123Off99e6", ellipsoid123, {0.3, 0.4}, 9.9e-5, 0.5, Kink::OutOfPlane, GridPlace::Unit, false, 1},
+    {"LoneTorusInnerAlong9e5Huge", torus, {0.2, kPi}, 9e-5, 0.33, Kink::InPlane, GridPlace::Huge, true, 1},
+    {"ThreesSineOff99e6Far", sine, {0.3, 0.2}, 9.9e-5, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 3},
+    {"ThreesCubicAlong9e5Third", cubicHeight, {0.2, -0.3}, 9e-5, 0.33, Kink::InPlane, GridPlace::Unit, true, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101Kinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
 
@@ -156,6 +164,8 @@ const KinkCase kPast[] = {
     {"CubicOff11e4Huge", cubicHeight, {0.2, -0.3}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Huge, true},
     {"Ellipsoid123Off102e4NearEnd", ellipsoid123, {0.3, 0.4}, 1.02e-4, 0.08, Kink::OutOfPlane, GridPlace::Unit, false},
     {"TorusOuterAlong102e4NearEndTiny", torus, {0.2, 0.1}, 1.02e-4, 0.95, Kink::InPlane, GridPlace::Tiny, true},
+    {"LoneNeckOff11e4Far", neck, {0.4, 0.0}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 1},
+    {"ThreesEllipsoid123Along11e4Huge", ellipsoid123, {0.3, 0.4}, 1.1e-4, 0.33, Kink::InPlane, GridPlace::Huge, true, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksPast, testing::ValuesIn(kPast), tolvane_test::caseName<KinkCase>);
 
