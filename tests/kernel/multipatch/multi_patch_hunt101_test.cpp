@@ -47,7 +47,13 @@ struct KinkCase {
     GridPlace place;
     bool other_way;
     int cells = 2; // a side of the grid; 1 a lone face
+    bool uneven = false; // in its curves' speed and spans
 };
+
+HuntDrawing drawingOf(const KinkCase& c)
+{
+    return {.uneven_speed = c.uneven, .uneven_spans = c.uneven, .other_way = c.other_way};
+}
 
 void PrintTo(const KinkCase& c, std::ostream* out) { *out << c.name; }
 
@@ -111,7 +117,7 @@ TEST_P(MultiPatchHunt101Kinks, HeldOnTheSheet)
     const KinkCase& c = GetParam();
     const HuntNetwork network = kinkedGrid(c);
     SCOPED_TRACE(network.name.substr(0, 300));
-    const HuntDrawing drawing{.other_way = c.other_way};
+    const HuntDrawing drawing = drawingOf(c);
     tolvane_test::expectOnItsSurfaceOrRefused(network, 1010001, 10, drawing, false);
     tolvane::test_support::HardInputRandom random(1010001);
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
@@ -143,6 +149,10 @@ const KinkCase kHeld[] = {
     {"LoneTorusInnerAlong9e5Huge", torus, {0.2, kPi}, 9e-5, 0.33, Kink::InPlane, GridPlace::Huge, true, 1},
     {"ThreesSineOff99e6Far", sine, {0.3, 0.2}, 9.9e-5, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 3},
     {"ThreesCubicAlong9e5Third", cubicHeight, {0.2, -0.3}, 9e-5, 0.33, Kink::InPlane, GridPlace::Unit, true, 3},
+    // Drawn at uneven speed over uneven spans.
+    {"UnevenEllipsoid123Off99e6", ellipsoid123, {0.3, 0.4}, 9.9e-5, 0.5, Kink::OutOfPlane, GridPlace::Unit, false, 2, true},
+    {"UnevenTorusInnerAlong9e5NearEndHuge", torus, {0.2, kPi}, 9e-5, 0.1, Kink::InPlane, GridPlace::Huge, true, 2, true},
+    {"UnevenThreesNeckOff9e5Far", neck, {0.4, 0.0}, 9e-5, 0.4, Kink::OutOfPlane, GridPlace::TinyFar, false, 3, true},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101Kinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
 
@@ -151,7 +161,7 @@ class MultiPatchHunt101KinksPast : public MultiPatchHunt101Kinks {};
 TEST_P(MultiPatchHunt101KinksPast, RefusedNamingTheTurn)
 {
     const KinkCase& c = GetParam();
-    tolvane_test::expectRefusedNamingTheTurn(kinkedGrid(c), 1010001, {.other_way = c.other_way});
+    tolvane_test::expectRefusedNamingTheTurn(kinkedGrid(c), 1010001, drawingOf(c));
 }
 
 const KinkCase kPast[] = {
@@ -166,6 +176,7 @@ const KinkCase kPast[] = {
     {"TorusOuterAlong102e4NearEndTiny", torus, {0.2, 0.1}, 1.02e-4, 0.95, Kink::InPlane, GridPlace::Tiny, true},
     {"LoneNeckOff11e4Far", neck, {0.4, 0.0}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 1},
     {"ThreesEllipsoid123Along11e4Huge", ellipsoid123, {0.3, 0.4}, 1.1e-4, 0.33, Kink::InPlane, GridPlace::Huge, true, 3},
+    {"UnevenSineOff11e4", sine, {0.3, 0.2}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, true, 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksPast, testing::ValuesIn(kPast), tolvane_test::caseName<KinkCase>);
 
