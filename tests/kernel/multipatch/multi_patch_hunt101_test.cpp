@@ -3,7 +3,7 @@
 // (curvature of either sign), a sine sheet, a catenoid's neck and a cubic height, the kink at the
 // curve's middle or a third of the way along, along the sheet or off it. Just under the bound it
 // is made on the sheet, its seams meeting; just over it is refused naming its turn. At 1, 1e-4,
-// 1e5 and far out, turned, and drawn the other way round.
+// 1e5 and far out, turned, drawn the other way round and unevenly.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/corner_seams.h"
