@@ -3,7 +3,8 @@
 // (curvature of either sign), a sine sheet, a catenoid's neck and a cubic height, the kink at the
 // curve's middle or a third of the way along, along the sheet or off it. Just under the bound it
 // is made on the sheet, its seams meeting; just over it is refused naming its turn. At 1, 1e-4,
-// 1e5 and far out, turned, drawn the other way round and unevenly.
+// 1e5 and far out, turned, drawn the other way round and unevenly. And fans of 3 to 8 triangles
+// round a node on the same sheets, their corners there from 20° to 170°, made on the sheet.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/corner_seams.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -179,5 +181,42 @@ const KinkCase kPast[] = {
     {"UnevenSineOff11e4", sine, {0.3, 0.2}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, true, 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksPast, testing::ValuesIn(kPast), tolvane_test::caseName<KinkCase>);
+
+struct FanCase {
+    const char* name;
+    std::function<CarriedSurface()> sheet;
+    Eigen::Vector2d centre;
+    std::vector<double> angles; // of the spokes round the node, in degrees
+    GridPlace place;
+    bool other_way;
+};
+
+void PrintTo(const FanCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt101Fans : public tolvane_test::RegistryTest, public testing::WithParamInterface<FanCase> {};
+
+// Triangles round a node of 3 to 8 spokes, their corners at it from 20° to 170°: a sound surface,
+// made on its sheet within 3e-3 of the size and 0.08 rad, its seams closed.
+TEST_P(MultiPatchHunt101Fans, MadeOnTheSheet)
+{
+    const FanCase& c = GetParam();
+    std::vector<tolvane::test_support::FanSpoke> spokes;
+    for (const double angle : c.angles)
+        spokes.push_back({.angle = angle * kPi / 180, .length = 0.3});
+    const HuntNetwork network = tolvane::test_support::carriedFan(
+        c.sheet(), c.centre, spokes, 0.3, tolvane_test::gridPlacement(c.place, 1010100, {0.7, 0.1, -0.6}));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectOnItsSurfaceOrRefused(network, 1010101, 10, {.other_way = c.other_way}, false);
+}
+
+const FanCase kFans[] = {
+    {"Ellipsoid123Three", ellipsoid123, {0.3, 0.4}, {0, 170, 250}, GridPlace::Unit, false},
+    {"TorusInnerFourHuge", torus, {0.2, kPi}, {0, 20, 190, 280}, GridPlace::Huge, true},
+    {"SineFiveFar", sine, {0.3, 0.2}, {10, 80, 150, 230, 300}, GridPlace::TinyFar, false},
+    {"NeckSixTiny", neck, {0.4, 0.0}, {0, 40, 100, 180, 200, 290}, GridPlace::Tiny, true},
+    {"CubicSeven", cubicHeight, {0.2, -0.3}, {0, 30, 60, 120, 170, 230, 300}, GridPlace::Unit, false},
+    {"TorusOuterEight", torus, {0.2, 0.1}, {0, 25, 70, 110, 160, 200, 250, 300}, GridPlace::Unit, true},
+};
+INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt101Fans, testing::ValuesIn(kFans), tolvane_test::caseName<FanCase>);
 
 } // namespace
