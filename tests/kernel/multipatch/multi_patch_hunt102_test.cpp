@@ -137,8 +137,6 @@ TEST_P(LiftedGrids, OnTheSheetAndMeetingAtTheCorners)
 }
 
 const LiftedGrid kLiftedGrids[] = {
-    {"ConeNearTheApex", [] { return tolvane::test_support::cone(1.0); }, centredGrid({0.4, 0.45}, {0.5, 0.25}, 3, 2),
-     GridPlace::Unit},
     {"ConeNearTheApexTinyOtherWay", [] { return tolvane::test_support::cone(0.5); },
      centredGrid({0.4, 0.45}, {0.5, 0.25}, 3, 2), GridPlace::Tiny, true},
     {"ConeFarFromTheApexHuge", [] { return tolvane::test_support::cone(1.5); },
@@ -147,12 +145,14 @@ const LiftedGrid kLiftedGrids[] = {
      GridPlace::TinyFar},
     {"PlueckerConoid", [] { return tolvane::test_support::plueckerConoid(0.4); },
      centredGrid({0.4, 1.0}, {0.25, 0.3}, 3, 2), GridPlace::Unit},
+    {"ConeReachingTowardsTheApex", [] { return tolvane::test_support::cone(1.0); },
+     centredGrid({0.4, 0.2}, {0.6, 0.08}, 3, 2), GridPlace::Unit},
+    {"PlueckerConoidHuge", [] { return tolvane::test_support::plueckerConoid(0.8); },
+     centredGrid({0.4, 0.8}, {0.3, 0.4}, 3, 2), GridPlace::Huge},
     {"RightConoidOtherWay", [] { return tolvane::test_support::rightConoid(0.5); },
      centredGrid({0.3, 1.0}, {0.2, 0.3}, 3, 2), GridPlace::Unit, true},
     {"HyperboloidFar", tolvane::test_support::hyperboloid, centredGrid({0.5, 0.6}, {0.4, 0.4}, 3, 2),
      GridPlace::TinyFar},
-    {"TorusOutside", [] { return tolvane::test_support::torus(2.0, 0.7); }, centredGrid({0.3, 0.4}, {0.3, 0.3}, 3, 2),
-     GridPlace::Unit},
     {"TorusInsideHuge", [] { return tolvane::test_support::torus(2.0, 0.7); }, centredGrid({0.3, 2.6}, {0.3, 0.3}, 3, 2),
      GridPlace::Huge},
     {"CatenoidNeck", [] { return tolvane::test_support::catenoid(0.8); }, centredGrid({0.4, 0.2}, {0.35, 0.3}, 3, 2),
