@@ -253,14 +253,11 @@ TEST(TakeEndsToNodesHunt97, EveryKindOfCurveIsMovedOntoItsNodesByNoMoreThanItsMi
             expectMovedByItsMisses(drawn, place);
 }
 
-// WRONG, kept to be mended: a line of degree 2 running 1:1000 turns its tangent at its slow end
-// by 150 times the misses' difference over its length, at every place alike (1.35e-4 rad against
-// the bound of 1.80e-6; running 1:3 it turns 0.90 times, 1:10 1.94 times). The shift is the
-// curve's own blend of its control points' stations, whose slope at an end is the first station's
-// rise over the first knot span, while the curve's speed there is its first control leg's length:
-// the share of the length up to the Greville abscissa (0.25) is far more than that leg's share
-// (1e-3) where the leg is short. (The function is new with the change: main has none.)
-TEST(TakeEndsToNodesHunt97, DISABLED_AnUnevenLineOfDegreeTwoTurnsByAboutItsMissesOverItsLength)
+// A line of degree 2 running 1:1000, whose first control leg is 1e-3 of it: the shift is spread
+// by the control polygon's length, so the line stays a line, turned by the misses' difference over
+// its length at most (once spread by the share of the arc length up to each Greville abscissa, it
+// turned 150 times that at its slow end).
+TEST(TakeEndsToNodesHunt97, AnUnevenLineOfDegreeTwoTurnsByAboutItsMissesOverItsLength)
 {
     for (const Place& place : kPlaces)
         expectMovedByItsMisses(
@@ -667,18 +664,11 @@ TEST_F(MultiPatchHunt97, DISABLED_SquaresWhoseSharedSideEndsInAShortPieceMovedOf
                 expectFlatAsExact(c);
 }
 
-// WRONG, kept to be mended: the shared side's middle control point 1e-3 and 5e-4 of the way
-// along, its end off along the normal, leaves the squares 6.36e-6 and 1.50e-5 off the plane (the
-// bound 4.02e-6, the end moved 2.01e-6, the exact squares 4e-16 off), their normals 5.0e-5 and
-// 1.85e-4 rad off it, at 1e-4 and 1e5 alike (2e-3 of the way: 3.28e-6; across the side, in the
-// plane, all hold). The shift turns the side's tangent out of the plane at its slow end, node 2,
-// which itself is not moved, by the miss times the first station over the first control leg (a
-// quarter of the miss over 1e-3 of the side: 5e-4 rad), and the node's frame and both patches
-// lean with it (see DISABLED_AnUnevenLineOfDegreeTwoTurnsByAboutItsMissesOverItsLength). Main,
-// which leaves the end where it is given, keeps the squares on the plane within the miss (2.01e-6,
-// normals 1.97e-5 rad) but folds their corner at node 5: the seam's normals part there by 1.47
-// rad; the change mended the fold and made the lean.
-TEST_F(MultiPatchHunt97, DISABLED_SquaresWhoseSharedSideRunsSteeplyUnevenlyStayOnThePlane)
+// The shared side's middle control point 1e-3 and 5e-4 of the way along, its end off along the
+// normal or across the side: the side is moved as a line, so nothing leans off the plane (once the
+// shift turned the side's tangent out of it at its slow end by 5e-4 rad, the squares stood 6.36e-6
+// and 1.50e-5 off, against 4.02e-6).
+TEST_F(MultiPatchHunt97, SquaresWhoseSharedSideRunsSteeplyUnevenlyStayOnThePlane)
 {
     for (const double first_share : {1e-3, 5e-4})
         for (const FlatCase& c : flatCases(first_share))
