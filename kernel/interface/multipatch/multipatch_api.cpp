@@ -3,6 +3,7 @@
 
 #include "curves/curve.h"
 #include "foundation/debug_output.h"
+#include "foundation/model_size.h"
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -73,10 +74,11 @@ int guarded(const char* prefix, Body&& body) noexcept
     throw std::invalid_argument(reason);
 }
 
-// A curve end given at `at` on a curve `length` long.
+// A curve end given at `at` on a curve `length` long, whose place rounds its points by `rounding`.
 struct GivenEnd {
     Eigen::Vector3d at;
     double length;
+    double rounding;
 };
 
 // The most any curve whose end was given turns when its end is taken to `node`: a curve moved by
@@ -90,27 +92,30 @@ double largestTurn(const std::vector<GivenEnd>& given, const Eigen::Vector3d& no
 }
 
 // Where a node stands of the points its curve ends were given at, all within `tolerance` of the
-// first. Where some of them coincide, at the one of them that turns its curves least, of those
-// alike to a hundredth the one where most coincide, so that exact curves stay exact: a short
-// curve keeps its end and the long ones come to it (at the point most ends shared, a short line
-// was tilted by 0.9 of the tolerance over its length 1e-2, 2e-4 rad, and kinked where its face
-// runs straight on). Where none coincide, at the point that sums the squares of their turns least,
-// each within the tolerance of it: at the first end given, a saddle grid's line taken there lay
-// kinked sideways 2.1e-6 rad at its middle node, and the grid 6.25e-5 off the saddle.
+// first. Where some of them coincide (to the rounding of their curves' places, below which no
+// curve is moved), at the one of them that turns its curves least, of those alike to a hundredth
+// the one where most coincide, so that exact curves stay exact: a short curve keeps its end and
+// the long ones come to it (at the point most ends shared, a short line was tilted by 0.9 of the
+// tolerance over its length 1e-2, 2e-4 rad, and kinked where its face runs straight on). Where
+// none coincide, at the point that sums the squares of their turns least, each within the
+// tolerance of it: at the first end given, a saddle grid's line taken there lay kinked sideways
+// 2.1e-6 rad at its middle node, and the grid 6.25e-5 off the saddle.
 Eigen::Vector3d nodePosition(const std::vector<GivenEnd>& given, double tolerance)
 {
     constexpr double kAlikeTurns = 1.01;
-    const auto coinciding = [&](const Eigen::Vector3d& at) {
-        return std::count_if(given.begin(), given.end(), [&](const GivenEnd& end) { return end.at == at; });
+    const auto coinciding = [&](const GivenEnd& here) {
+        return std::count_if(given.begin(), given.end(), [&](const GivenEnd& end) {
+            return (end.at - here.at).norm() <= std::max(end.rounding, here.rounding);
+        });
     };
     const GivenEnd* chosen = &given.front();
     for (const GivenEnd& end : given) {
         const double turn = largestTurn(given, end.at), chosen_turn = largestTurn(given, chosen->at);
         if (turn * kAlikeTurns < chosen_turn ||
-            (turn < chosen_turn * kAlikeTurns && coinciding(end.at) > coinciding(chosen->at)))
+            (turn < chosen_turn * kAlikeTurns && coinciding(end) > coinciding(*chosen)))
             chosen = &end;
     }
-    if (std::any_of(given.begin(), given.end(), [&](const GivenEnd& end) { return coinciding(end.at) > 1; }))
+    if (std::any_of(given.begin(), given.end(), [&](const GivenEnd& end) { return coinciding(end) > 1; }))
         return chosen->at;
     Eigen::Vector3d sum = Eigen::Vector3d::Zero();
     double weights = 0.0;
@@ -155,7 +160,9 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
             if (!(apart <= tolerance))
                 refuse("node " + std::to_string(node) + " is given two positions, apart" +
                        tolvane::g2_system::network_topology::missed_joint(apart, tolerance));
-            ends.push_back({position, geometry[static_cast<std::size_t>(i)]->getTotalLength()});
+            const orn::geometry::Curve& curve = *geometry[static_cast<std::size_t>(i)];
+            ends.push_back(
+                {position, curve.getTotalLength(), orn::foundation::coordinateRounding(curve.getBoundingBox())});
         }
     }
     CurveNetwork network;
