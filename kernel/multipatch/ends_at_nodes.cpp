@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,29 +18,25 @@ namespace tolvane::g2_system {
 namespace {
 
 // Where each control point stands along the curve, from 0 at its start to 1 at its end: the
-// share of the curve's length up to its Greville abscissa (a Bézier curve's fall at even steps of
-// its parameter). Spread by length, the shift turns the curve's tangent by about what the ends
-// miss over its length however unevenly its parameter runs: spread by the parameter, a rational
-// curve whose speed ran unevenly along it turned far more at its slow end, and the patches of a
-// saddle's grid of lines beside it, no longer held to the saddle, sagged 6.4e-4 of its size off
-// it (1.2e-7 spread by length, as the exact grid).
+// share of the control polygon's length up to it. The shift is then the curve's own blend of its
+// stations, whose speed at an end is the first control leg's over the polygon's length, as the
+// curve's own speed there is that leg's, whatever its weights and knots: the tangent turns there by
+// about what the ends miss over the length, and a line stays a line. Shares of the arc length up
+// to each Greville abscissa turned a line of degree 2 whose first leg was 1e-3 of it by 150 times
+// that at its slow end; shares of the parameter turned a rational curve whose speed ran unevenly
+// far more at its slow end, and the patches of a saddle's grid of lines beside it sagged 6.4e-4 of
+// its size off it.
 std::vector<double> stations(const orn::geometry::ParametricCurve& curve)
 {
     const int count = curve.getControlPointCount();
-    const auto interval = curve.getParameterInterval();
-    std::vector<double> at(static_cast<std::size_t>(count));
-    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
-    const std::vector<double> knots = spline == nullptr ? std::vector<double>{} : spline->getKnotVector();
-    const int degree = curve.getDegree();
-    const double length = curve.getArcLength(interval.start, interval.end);
-    const auto greville = [&](int i) {
-        if (spline == nullptr)
-            return interval.start + (interval.end - interval.start) * i / (count - 1);
-        const auto first = knots.begin() + i + 1;
-        return std::accumulate(first, first + degree, 0.0) / degree;
-    };
-    for (int i = 0; i < count; ++i)
-        at[static_cast<std::size_t>(i)] = curve.getArcLength(interval.start, greville(i)) / length;
+    std::vector<double> at(static_cast<std::size_t>(count), 0.0);
+    for (int i = 1; i < count; ++i)
+        at[static_cast<std::size_t>(i)] =
+            at[static_cast<std::size_t>(i - 1)] +
+            (curve.getControlPoint(i).asVector() - curve.getControlPoint(i - 1).asVector()).norm();
+    const double length = at.back();
+    for (double& share : at)
+        share /= length;
     return at;
 }
 

@@ -14,7 +14,7 @@ namespace tolvane::g2_system {
 
 // Replaces every curve of the network whose end misses its node by more than the rounding of the
 // curve's place with a copy through the node: its control points shifted by what the ends miss,
-// blended along the curve by the share of its length up to each (see stations), so that the
+// blended along the curve by the share of its control polygon's length up to each (see stations), so that the
 // shift bends the curve by next to nothing (an analytic curve is first written as its NURBS).
 // std::runtime_error naming the curve, its node and the miss where it exceeds the network's joint
 // tolerance, or for a curve of any other kind, whose end cannot be moved. Curves the network does

@@ -3,6 +3,7 @@
 
 #include "curves/curve.h"
 #include "foundation/debug_output.h"
+#include "foundation/model_size.h"
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry.h"
 #include "interface/tolvane.h"
@@ -73,24 +74,60 @@ int guarded(const char* prefix, Body&& body) noexcept
     throw std::invalid_argument(reason);
 }
 
-// Where a node stands of the points its curve ends were given at, all within `tolerance` of the
-// first: where most of them coincide, so that the fewest curves are moved onto it (see
-// take_ends_to_nodes); each of them must lie within the tolerance of it, else the first.
-Eigen::Vector3d nodePosition(const std::vector<Eigen::Vector3d>& given, double tolerance)
+// A curve end given at `at` on a curve `length` long, whose place rounds its points by `rounding`.
+struct GivenEnd {
+    Eigen::Vector3d at;
+    double length;
+    double rounding;
+};
+
+// The most any curve whose end was given turns when its end is taken to `node`: a curve moved by
+// a miss turns by about the miss over its length (see take_ends_to_nodes).
+double largestTurn(const std::vector<GivenEnd>& given, const Eigen::Vector3d& node)
 {
-    const auto apart = [&](const Eigen::Vector3d& at, const Eigen::Vector3d& other) { return (at - other).norm(); };
-    const Eigen::Vector3d* chosen = &given.front();
-    long most = 0;
-    for (const Eigen::Vector3d& at : given) {
-        const long there = std::count(given.begin(), given.end(), at);
-        const bool holds =
-            std::all_of(given.begin(), given.end(), [&](const Eigen::Vector3d& p) { return apart(at, p) <= tolerance; });
-        if (holds && there > most) {
-            most = there;
-            chosen = &at;
-        }
+    double largest = 0.0;
+    for (const GivenEnd& end : given)
+        largest = std::max(largest, (end.at - node).norm() / end.length);
+    return largest;
+}
+
+// Where a node stands of the points its curve ends were given at, all within `tolerance` of the
+// first. Where some of them coincide (to the rounding of their curves' places, below which no
+// curve is moved), at the one of them that turns its curves least, of those alike to a hundredth
+// the one where most coincide, so that exact curves stay exact: a short curve keeps its end and
+// the long ones come to it (at the point most ends shared, a short line was tilted by 0.9 of the
+// tolerance over its length 1e-2, 2e-4 rad, and kinked where its face runs straight on). Where
+// none coincide, at the point that sums the squares of their turns least, each within the
+// tolerance of it: at the first end given, a saddle grid's line taken there lay kinked sideways
+// 2.1e-6 rad at its middle node, and the grid 6.25e-5 off the saddle.
+Eigen::Vector3d nodePosition(const std::vector<GivenEnd>& given, double tolerance)
+{
+    constexpr double kAlikeTurns = 1.01;
+    const auto coinciding = [&](const GivenEnd& here) {
+        return std::count_if(given.begin(), given.end(), [&](const GivenEnd& end) {
+            return (end.at - here.at).norm() <= std::max(end.rounding, here.rounding);
+        });
+    };
+    const GivenEnd* chosen = &given.front();
+    for (const GivenEnd& end : given) {
+        const double turn = largestTurn(given, end.at), chosen_turn = largestTurn(given, chosen->at);
+        if (turn * kAlikeTurns < chosen_turn ||
+            (turn < chosen_turn * kAlikeTurns && coinciding(end) > coinciding(*chosen)))
+            chosen = &end;
     }
-    return *chosen;
+    if (std::any_of(given.begin(), given.end(), [&](const GivenEnd& end) { return coinciding(end) > 1; }))
+        return chosen->at;
+    Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+    double weights = 0.0;
+    for (const GivenEnd& end : given) {
+        const double weight = 1.0 / (end.length * end.length);
+        sum += weight * end.at;
+        weights += weight;
+    }
+    const Eigen::Vector3d centre = sum / weights;
+    const bool holds = std::all_of(given.begin(), given.end(),
+                                   [&](const GivenEnd& end) { return (end.at - centre).norm() <= tolerance; });
+    return holds && centre.allFinite() ? centre : chosen->at;
 }
 
 // The network of the arrays, checked: node positions from the curves' first and last points, which
@@ -102,7 +139,7 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
     for (int i = 0; i < num_curves; ++i)
         geometry.push_back(curves.at(curve_ids[i]).get());
     const double tolerance = tolvane::g2_system::network_topology::joint_tolerance(geometry);
-    std::map<int, std::vector<Eigen::Vector3d>> given;
+    std::map<int, std::vector<GivenEnd>> given;
     long offset = 0;
     for (int i = 0; i < num_curves; ++i) {
         if (endpoints[2 * i] == endpoints[2 * i + 1])
@@ -118,19 +155,21 @@ CurveNetwork networkFromArrays(const int* curve_ids, int num_curves, const doubl
         offset += point_counts[i];
         for (const auto& [node, at] : {std::pair{endpoints[2 * i], first}, std::pair{endpoints[2 * i + 1], last}}) {
             const Eigen::Vector3d position(at[0], at[1], at[2]);
-            std::vector<Eigen::Vector3d>& positions = given[node];
-            const double apart = positions.empty() ? 0.0 : (positions.front() - position).norm();
+            std::vector<GivenEnd>& ends = given[node];
+            const double apart = ends.empty() ? 0.0 : (ends.front().at - position).norm();
             if (!(apart <= tolerance))
                 refuse("node " + std::to_string(node) + " is given two positions, apart" +
                        tolvane::g2_system::network_topology::missed_joint(apart, tolerance));
-            positions.push_back(position);
+            const orn::geometry::Curve& curve = *geometry[static_cast<std::size_t>(i)];
+            ends.push_back(
+                {position, curve.getTotalLength(), orn::foundation::coordinateRounding(curve.getBoundingBox())});
         }
     }
     CurveNetwork network;
-    for (const auto& [id, positions] : given) {
+    for (const auto& [id, ends] : given) {
         CurveNetworkNode node;
         node.id = id;
-        node.position = nodePosition(positions, tolerance);
+        node.position = nodePosition(ends, tolerance);
         network.add_node(node);
     }
     for (int i = 0; i < num_curves; ++i)

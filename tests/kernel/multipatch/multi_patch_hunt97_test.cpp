@@ -253,14 +253,11 @@ TEST(TakeEndsToNodesHunt97, EveryKindOfCurveIsMovedOntoItsNodesByNoMoreThanItsMi
             expectMovedByItsMisses(drawn, place);
 }
 
-// WRONG, kept to be mended: a line of degree 2 running 1:1000 turns its tangent at its slow end
-// by 150 times the misses' difference over its length, at every place alike (1.35e-4 rad against
-// the bound of 1.80e-6; running 1:3 it turns 0.90 times, 1:10 1.94 times). The shift is the
-// curve's own blend of its control points' stations, whose slope at an end is the first station's
-// rise over the first knot span, while the curve's speed there is its first control leg's length:
-// the share of the length up to the Greville abscissa (0.25) is far more than that leg's share
-// (1e-3) where the leg is short. (The function is new with the change: main has none.)
-TEST(TakeEndsToNodesHunt97, DISABLED_AnUnevenLineOfDegreeTwoTurnsByAboutItsMissesOverItsLength)
+// A line of degree 2 running 1:1000, whose first control leg is 1e-3 of it: the shift is spread
+// by the control polygon's length, so the line stays a line, turned by the misses' difference over
+// its length at most (once spread by the share of the arc length up to each Greville abscissa, it
+// turned 150 times that at its slow end).
+TEST(TakeEndsToNodesHunt97, AnUnevenLineOfDegreeTwoTurnsByAboutItsMissesOverItsLength)
 {
     for (const Place& place : kPlaces)
         expectMovedByItsMisses(
@@ -363,8 +360,8 @@ Shown makeFaces(const tolvane::test_support::HuntNetwork& network, std::uint64_t
 
 class MultiPatchHunt97 : public tolvane_test::RegistryTest {};
 
-// The misses at the far node part by at most √2 of the share (the first end given, the parallel's
-// along the normal, stands for the node): within the tolerance below shares of 0.7. Made as the
+// The misses at the far node part by at most √2 of the share, none coinciding, and the node stands
+// amid them: within the tolerance below shares of 0.7. Made as the
 // exact pair is: its two faces, on the sphere within the exact pair's figure and twice the most
 // an end moves, no cell turned over, the seam closed and its normals together along it and at
 // both corners.
@@ -495,9 +492,9 @@ std::vector<SphereCase> saddleCases()
     return cases;
 }
 
-// The node stands where the first end given is (no two coincide), the others up to twice the
-// share from it: within the tolerance at shares up to 0.45. The first end given off up or down
-// the saddle's normal.
+// No two ends coincide, so the node stands amid them, at the exact node; the others up to twice
+// the share from the first given: within the tolerance at shares up to 0.45. The first end given
+// off up or down the saddle's normal.
 TEST_F(MultiPatchHunt97, SaddleGridWhoseMiddleEndsAllMissStaysOnTheSaddle)
 {
     for (const SphereCase& c : saddleCases())
@@ -505,18 +502,12 @@ TEST_F(MultiPatchHunt97, SaddleGridWhoseMiddleEndsAllMissStaysOnTheSaddle)
             expectSaddleAsExact(c, first_way);
 }
 
-// WRONG, kept to be mended: the first end given off along x, in the saddle's tangent plane, at
-// shares 0.3 and 0.45 (1.04e-6 and 1.56e-6 off) leaves the grid 6.25e-5 off the saddle (the bound
-// 4.28e-6 and 6.35e-6, the exact grid 1.19e-7), at every place alike; at 0.1 it holds (2.05e-7).
-// The node stands at that first end (nodePosition, no two ends coinciding), so the lines along y
-// through it are taken there and kink in the tangent plane by twice the share (2.1e-6 rad); the
-// same grid with all four ends given at that one point, nothing moved, is made 6.25e-5 off on the
-// branch and on main alike: the fault is the kernel's with a line of the saddle kinked sideways at
-// a node, reached here because the node stands at one end rather than amid them (amid these four
-// it would stand at the exact node). Main, which moves no end, leaves this grid and the one held
-// above 6.36e-4 off at shares 0.3 and 0.45 and folds their corners at every share (seams parting
-// 1.17 to 1.49 rad).
-TEST_F(MultiPatchHunt97, DISABLED_SaddleGridWhoseMiddleEndsAllMissFirstSidewaysStaysOnTheSaddle)
+// The first end given off along x, in the saddle's tangent plane, at shares 0.3 and 0.45: no two
+// ends coincide, so the node stands amid them, where they turn their lines least (once it stood
+// at that first end, the lines along y through it kinked sideways 2.1e-6 rad and the grid stood
+// 6.25e-5 off the saddle against 4.28e-6 and 6.35e-6). Main, which moves no end, leaves this grid
+// 6.36e-4 off and folds its corners at every share (seams parting 1.17 to 1.49 rad).
+TEST_F(MultiPatchHunt97, SaddleGridWhoseMiddleEndsAllMissFirstSidewaysStaysOnTheSaddle)
 {
     for (const SphereCase& c : saddleCases())
         for (const int first_way : {2, 3})
@@ -528,8 +519,8 @@ TEST_F(MultiPatchHunt97, DISABLED_SaddleGridWhoseMiddleEndsAllMissFirstSidewaysS
 // point stands `first_share` of the way along (running that much slower at node 2 than at node
 // 5), its end at node 5 off by `miss` along the plane's normal (or across the side, in the plane).
 // Where `piece` is given, the side ends at node 7 that short of node 5, a line that long runs on
-// from node 7, and the two other ends at node 5 miss it instead, alike: the node stands where they
-// end, and the short line is moved.
+// from node 7, and the two other ends at node 5 miss it instead, alike: the node stays where the
+// short line ends, and the rim's two lines are moved.
 struct FlatCase {
     double first_share = 0.5;
     double piece = 0.0;
@@ -648,18 +639,12 @@ TEST_F(MultiPatchHunt97, SquaresWhoseSharedSideEndsInAShortPieceMovedInThePlaneS
                 expectFlatAsExact(c);
 }
 
-// WRONG, kept to be mended: the short line moved along the plane's normal is refused where the
-// exact squares are made, the miss within the tolerance. A line 1e-2 long: "face 0 turns back at
-// node 7 (a non-convex face)" at 1e-4, the same of face 1 at node 1 (labels drawn the other way)
-// at 1e5; 1e-3 long: "... turns back at node 7 ... stands 1e-07 from curve across it (0.000707 of
-// its size)" at 1e-4, and at 1e5 "the patch of face 0 leaves its boundary by 1.68e+03 and folds
-// at 416 of 625 samples". The shift tilts the short line out of the plane by the miss over its
-// length (2e-4 and 2e-3 rad) while the side it runs on from stays in it: a kink at node 7, where
-// the face runs straight on, which the convexity and the patch read as turning back. Main also
-// refuses all four, otherwise: the seam not G2 (normal curvatures 0.806 and 0.767 apart on the
-// 1e-2 line, normals 2.59e-4 and 2.65e-4 rad apart on the 1e-3 one); the change did not make
-// them refused, but moves the kink it refuses for into the network.
-TEST_F(MultiPatchHunt97, DISABLED_SquaresWhoseSharedSideEndsInAShortPieceMovedOffThePlaneStayOnIt)
+// The short line's other ends missed along the plane's normal: the node stays at the short line's
+// end, which it turns least to, and the long rim's lines are moved instead (once the node stood
+// where the rim's two ends coincide, the short line 1e-2 and 1e-3 long tilted out of the plane by
+// 2e-4 and 2e-3 rad, kinked where its face runs straight on, and was refused: "turns back at node
+// 7", "leaves its boundary by 1.68e+03 and folds"). Main refuses all four: the seam not G2.
+TEST_F(MultiPatchHunt97, SquaresWhoseSharedSideEndsInAShortPieceMovedOffThePlaneStayOnIt)
 {
     for (const double piece : {1e-2, 1e-3})
         for (const FlatCase& c : flatCases(0.5, piece))
@@ -667,18 +652,11 @@ TEST_F(MultiPatchHunt97, DISABLED_SquaresWhoseSharedSideEndsInAShortPieceMovedOf
                 expectFlatAsExact(c);
 }
 
-// WRONG, kept to be mended: the shared side's middle control point 1e-3 and 5e-4 of the way
-// along, its end off along the normal, leaves the squares 6.36e-6 and 1.50e-5 off the plane (the
-// bound 4.02e-6, the end moved 2.01e-6, the exact squares 4e-16 off), their normals 5.0e-5 and
-// 1.85e-4 rad off it, at 1e-4 and 1e5 alike (2e-3 of the way: 3.28e-6; across the side, in the
-// plane, all hold). The shift turns the side's tangent out of the plane at its slow end, node 2,
-// which itself is not moved, by the miss times the first station over the first control leg (a
-// quarter of the miss over 1e-3 of the side: 5e-4 rad), and the node's frame and both patches
-// lean with it (see DISABLED_AnUnevenLineOfDegreeTwoTurnsByAboutItsMissesOverItsLength). Main,
-// which leaves the end where it is given, keeps the squares on the plane within the miss (2.01e-6,
-// normals 1.97e-5 rad) but folds their corner at node 5: the seam's normals part there by 1.47
-// rad; the change mended the fold and made the lean.
-TEST_F(MultiPatchHunt97, DISABLED_SquaresWhoseSharedSideRunsSteeplyUnevenlyStayOnThePlane)
+// The shared side's middle control point 1e-3 and 5e-4 of the way along, its end off along the
+// normal or across the side: the side is moved as a line, so nothing leans off the plane (once the
+// shift turned the side's tangent out of it at its slow end by 5e-4 rad, the squares stood 6.36e-6
+// and 1.50e-5 off, against 4.02e-6).
+TEST_F(MultiPatchHunt97, SquaresWhoseSharedSideRunsSteeplyUnevenlyStayOnThePlane)
 {
     for (const double first_share : {1e-3, 5e-4})
         for (const FlatCase& c : flatCases(first_share))
