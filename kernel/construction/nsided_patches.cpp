@@ -1,6 +1,7 @@
 #include "construction/nsided_patches.h"
 
 #include "construction/coons_patch.h"
+#include "construction/length_run_curve.h"
 #include "construction/nsided_loop.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
@@ -108,6 +109,27 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
     });
 }
 
+// A quad's Coons patch on its sides run by length, and whether it keeps from folding. The patch
+// joins opposite sides at equal parameters, so a side drawn slow over one stretch would drag the
+// rulings there into a fold over a quad it spans once when drawn evenly.
+struct EvenQuad {
+    std::shared_ptr<Surface> patch;
+    bool unfolded = false;
+};
+
+EvenQuad evenQuad(const std::array<const Curve*, 4>& sides, double tolerance)
+{
+    std::array<std::unique_ptr<Curve>, 4> run;
+    std::array<const Curve*, 4> runSides{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        run[k] = runByLength(*sides[k]);
+        runSides[k] = run[k].get();
+    }
+    EvenQuad quad{loopCoonsPatch(runSides, tolerance)};
+    quad.unfolded = withoutFold(*quad.patch, runSides);
+    return quad;
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
@@ -139,8 +161,9 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const LineCurve fromCentre(centre, middles[before]);
         const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
                                                 secondHalves[before].get()};
-        quads.push_back(loopCoonsPatch(sides, tolerance));
-        if (!withoutFold(*quads.back(), sides)) {
+        EvenQuad quad = evenQuad(sides, tolerance);
+        quads.push_back(quad.patch);
+        if (!quad.unfolded) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads
             // there: the shape is the reason then, not the centre.
             std::string reason = "the centre lies outside the hole";
@@ -169,12 +192,11 @@ std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<cons
         // A loop meeting itself is no hole for the Coons patch either.
         const HoleLoop hole(loop, tolerance);
         const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
-        std::shared_ptr<Surface> patch = loopCoonsPatch(sides, tolerance);
-        if (withoutFold(*patch, sides))
-            return {patch};
-        // The Coons patch blends opposite sides point by point in their own parameters, so
-        // sides of unlike speeds fold it over a hole it would span were they drawn evenly. The
-        // corner quads split the sides by length, and name the loop's own fault where it has one.
+        EvenQuad quad = evenQuad(sides, tolerance);
+        if (quad.unfolded)
+            return {quad.patch};
+        // A hole the loop's patch folds over even with its sides run by length (a crescent, a
+        // U): the corner quads name the loop's own fault where it has one.
     }
     return cornerQuadPatches(loop, centre, tolerance);
 }

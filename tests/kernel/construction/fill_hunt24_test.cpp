@@ -301,7 +301,7 @@ TEST_F(FillHunt24, ASideHidingACornerIsFilledOnceOrRefusedNamingTheCurve)
 // cornerQuadPatches, which cannot tile a U about any centre, and names the hole as the fault
 // though the hole is the one it filled when drawn evenly. The branch adds only this file, so main
 // gives the same figures.
-TEST_F(FillHunt24, DISABLED_AHoleFilledWhenItsSideRunsEvenlyIsFilledWhenItRunsUnevenly)
+TEST_F(FillHunt24, AHoleFilledWhenItsSideRunsEvenlyIsFilledWhenItRunsUnevenly)
 {
     std::uint64_t seed = 2440;
     for (const Scene& scene : kScenes) {
