@@ -111,13 +111,14 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
 
 // A quad's Coons patch on its sides run by length, and whether it keeps from folding. The patch
 // joins opposite sides at equal parameters, so a side drawn slow over one stretch would drag the
-// rulings there into a fold over a quad it spans once when drawn evenly.
-struct EvenQuad {
+// rulings there into a fold (or an overlap too thin for the normals to show) over a quad it spans
+// once when drawn evenly.
+struct Quad {
     std::shared_ptr<Surface> patch;
     bool unfolded = false;
 };
 
-EvenQuad evenQuad(const std::array<const Curve*, 4>& sides, double tolerance)
+Quad evenQuad(const std::array<const Curve*, 4>& sides, double tolerance)
 {
     std::array<std::unique_ptr<Curve>, 4> run;
     std::array<const Curve*, 4> runSides{};
@@ -125,7 +126,7 @@ EvenQuad evenQuad(const std::array<const Curve*, 4>& sides, double tolerance)
         run[k] = runByLength(*sides[k]);
         runSides[k] = run[k].get();
     }
-    EvenQuad quad{loopCoonsPatch(runSides, tolerance)};
+    Quad quad{loopCoonsPatch(runSides, tolerance)};
     quad.unfolded = withoutFold(*quad.patch, runSides);
     return quad;
 }
@@ -161,7 +162,7 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const LineCurve fromCentre(centre, middles[before]);
         const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
                                                 secondHalves[before].get()};
-        EvenQuad quad = evenQuad(sides, tolerance);
+        Quad quad = evenQuad(sides, tolerance);
         quads.push_back(quad.patch);
         if (!quad.unfolded) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads
@@ -192,7 +193,7 @@ std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<cons
         // A loop meeting itself is no hole for the Coons patch either.
         const HoleLoop hole(loop, tolerance);
         const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
-        EvenQuad quad = evenQuad(sides, tolerance);
+        Quad quad = evenQuad(sides, tolerance);
         if (quad.unfolded)
             return {quad.patch};
         // A hole the loop's patch folds over even with its sides run by length (a crescent, a
