@@ -10,14 +10,14 @@
 
 namespace orn::geometry {
 
-// The curve itself (a copy) when its speed nowhere differs from its least by more than
+// How much faster than its slowest a curve run by length runs anywhere.
+inline constexpr double kEvenSpeedRatio = 1.5;
+
+// The curve itself (a copy) when its speed nowhere exceeds its least by more than the factor
 // kEvenSpeedRatio, or it has no exact spline form; else its exact spline form cut into Bezier
 // pieces, each short enough that the speed within it keeps within that ratio, laid on a knot
 // vector over [0, 1] on which each piece takes its share of the length. The pieces are the
 // curve's own, so its points are kept to rounding; only their parameters move.
 std::unique_ptr<Curve> runByLength(const Curve& curve);
-
-// How much faster than its slowest a curve run by length runs anywhere.
-inline constexpr double kEvenSpeedRatio = 1.5;
 
 } // namespace orn::geometry

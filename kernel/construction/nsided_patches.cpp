@@ -109,16 +109,21 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
     });
 }
 
-// A quad's Coons patch on its sides run by length, and whether it keeps from folding. The patch
-// joins opposite sides at equal parameters, so a side drawn slow over one stretch would drag the
-// rulings there into a fold (or an overlap too thin for the normals to show) over a quad it spans
-// once when drawn evenly.
 struct Quad {
     std::shared_ptr<Surface> patch;
     bool unfolded = false;
 };
 
-Quad evenQuad(const std::array<const Curve*, 4>& sides, double tolerance)
+Quad quadOn(const std::array<const Curve*, 4>& sides, double tolerance)
+{
+    Quad quad{loopCoonsPatch(sides, tolerance)};
+    quad.unfolded = withoutFold(*quad.patch, sides);
+    return quad;
+}
+
+// The Coons patch of the four sides run by length. A side run by length is smooth only piece by
+// piece in its new parameter, so the patch's derivatives jump across the rulings from its breaks.
+Quad lengthRunQuad(const std::array<const Curve*, 4>& sides, double tolerance)
 {
     std::array<std::unique_ptr<Curve>, 4> run;
     std::array<const Curve*, 4> runSides{};
@@ -126,9 +131,7 @@ Quad evenQuad(const std::array<const Curve*, 4>& sides, double tolerance)
         run[k] = runByLength(*sides[k]);
         runSides[k] = run[k].get();
     }
-    Quad quad{loopCoonsPatch(runSides, tolerance)};
-    quad.unfolded = withoutFold(*quad.patch, runSides);
-    return quad;
+    return quadOn(runSides, tolerance);
 }
 
 } // namespace
@@ -162,7 +165,7 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const LineCurve fromCentre(centre, middles[before]);
         const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
                                                 secondHalves[before].get()};
-        Quad quad = evenQuad(sides, tolerance);
+        Quad quad = quadOn(sides, tolerance);
         quads.push_back(quad.patch);
         if (!quad.unfolded) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads
@@ -189,17 +192,25 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
 std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<const Curve*>& loop,
                                                           const Point3D& centre, double tolerance)
 {
-    if (loop.size() == 4) {
-        // A loop meeting itself is no hole for the Coons patch either.
-        const HoleLoop hole(loop, tolerance);
-        const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
-        Quad quad = evenQuad(sides, tolerance);
-        if (quad.unfolded)
-            return {quad.patch};
-        // A hole the loop's patch folds over even with its sides run by length (a crescent, a
-        // U): the corner quads name the loop's own fault where it has one.
+    if (loop.size() != 4)
+        return cornerQuadPatches(loop, centre, tolerance);
+    // A loop meeting itself is no hole for the Coons patch either.
+    const HoleLoop hole(loop, tolerance);
+    const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
+    const Quad own = quadOn(sides, tolerance);
+    if (own.unfolded)
+        return {own.patch};
+    try {
+        return cornerQuadPatches(loop, centre, tolerance);
+    } catch (const std::invalid_argument&) {
+        // The Coons patch joins opposite sides at equal parameters, so a side drawn slow over one
+        // stretch drags the rulings into a fold over a hole (a U no centre sees whole) that the
+        // patch spans once on the sides run by length.
+        const Quad even = lengthRunQuad(sides, tolerance);
+        if (even.unfolded)
+            return {even.patch};
+        throw;
     }
-    return cornerQuadPatches(loop, centre, tolerance);
 }
 
 } // namespace orn::geometry
