@@ -1,6 +1,7 @@
 #include "construction/nsided_patches.h"
 
 #include "construction/coons_patch.h"
+#include "construction/length_run_curve.h"
 #include "construction/nsided_loop.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
@@ -108,6 +109,31 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
     });
 }
 
+struct Quad {
+    std::shared_ptr<Surface> patch;
+    bool unfolded = false;
+};
+
+Quad quadOn(const std::array<const Curve*, 4>& sides, double tolerance)
+{
+    Quad quad{loopCoonsPatch(sides, tolerance)};
+    quad.unfolded = withoutFold(*quad.patch, sides);
+    return quad;
+}
+
+// The Coons patch of the four sides run by length. A side run by length is smooth only piece by
+// piece in its new parameter, so the patch's derivatives jump across the rulings from its breaks.
+Quad lengthRunQuad(const std::array<const Curve*, 4>& sides, double tolerance)
+{
+    std::array<std::unique_ptr<Curve>, 4> run;
+    std::array<const Curve*, 4> runSides{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        run[k] = runByLength(*sides[k]);
+        runSides[k] = run[k].get();
+    }
+    return quadOn(runSides, tolerance);
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const Curve*>& loop, const Point3D& centre,
@@ -139,8 +165,9 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const LineCurve fromCentre(centre, middles[before]);
         const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
                                                 secondHalves[before].get()};
-        quads.push_back(loopCoonsPatch(sides, tolerance));
-        if (!withoutFold(*quads.back(), sides)) {
+        Quad quad = quadOn(sides, tolerance);
+        quads.push_back(quad.patch);
+        if (!quad.unfolded) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads
             // there: the shape is the reason then, not the centre.
             std::string reason = "the centre lies outside the hole";
@@ -165,18 +192,25 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
 std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<const Curve*>& loop,
                                                           const Point3D& centre, double tolerance)
 {
-    if (loop.size() == 4) {
-        // A loop meeting itself is no hole for the Coons patch either.
-        const HoleLoop hole(loop, tolerance);
-        const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
-        std::shared_ptr<Surface> patch = loopCoonsPatch(sides, tolerance);
-        if (withoutFold(*patch, sides))
-            return {patch};
-        // The Coons patch blends opposite sides point by point in their own parameters, so
-        // sides of unlike speeds fold it over a hole it would span were they drawn evenly. The
-        // corner quads split the sides by length, and name the loop's own fault where it has one.
+    if (loop.size() != 4)
+        return cornerQuadPatches(loop, centre, tolerance);
+    // A loop meeting itself is no hole for the Coons patch either.
+    const HoleLoop hole(loop, tolerance);
+    const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
+    const Quad own = quadOn(sides, tolerance);
+    if (own.unfolded)
+        return {own.patch};
+    try {
+        return cornerQuadPatches(loop, centre, tolerance);
+    } catch (const std::invalid_argument&) {
+        // The Coons patch joins opposite sides at equal parameters, so a side drawn slow over one
+        // stretch drags the rulings into a fold over a hole (a U no centre sees whole) that the
+        // patch spans once on the sides run by length.
+        const Quad even = lengthRunQuad(sides, tolerance);
+        if (even.unfolded)
+            return {even.patch};
+        throw;
     }
-    return cornerQuadPatches(loop, centre, tolerance);
 }
 
 } // namespace orn::geometry

@@ -36,8 +36,10 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
                                                         double tolerance);
 
 // The quad-dominant fill of the hole: the Coons patch of a loop of four curves where its normal
-// keeps one side throughout, else the corner quads about the centre (which throw naming why they
-// cannot tile the hole). Throws std::invalid_argument as well when the loop meets itself.
+// keeps one side throughout, else the corner quads about the centre, else (where they cannot tile
+// it) the Coons patch on the four sides run by length (runByLength) where that one keeps its
+// normal's side; the corner quads' refusal, naming why, when none holds. Throws
+// std::invalid_argument as well when the loop meets itself.
 std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<const Curve*>& loop,
                                                           const Point3D& centre, double tolerance);
 

@@ -17,6 +17,7 @@
 #include "support/fill_measures.h"
 #include "support/hard_fitting.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/node_fill_measure.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
 #include "surfaces/bspline_surface.h"
@@ -127,77 +128,6 @@ std::vector<Vec2> outlineOf(const PlanarLoop& loop)
     return outline;
 }
 
-// Node parameters of one direction of a surface's domain, as many as asked, spread evenly by how far
-// its points move (summed along three lines across it): a side run at 1:1000 crowds its fast part
-// into a sliver of the domain, which nodes even in the parameter would step over.
-std::vector<double> movedEvenly(const orn::geometry::Surface& s, bool alongU, int nodes)
-{
-    constexpr int kSamples = 1024;
-    const auto d = s.getParameterDomain();
-    const auto at = [&](double t, double across) {
-        const double u = alongU ? d.uMin + t * d.uLength() : d.uMin + across * d.uLength();
-        const double v = alongU ? d.vMin + across * d.vLength() : d.vMin + t * d.vLength();
-        return s.evaluate(u, v).asVector();
-    };
-    std::vector<double> moved{0.0};
-    for (int k = 1; k <= kSamples; ++k) {
-        double step = 0.0;
-        for (const double across : {0.2, 0.5, 0.8})
-            step += (at(double(k) / kSamples, across) - at(double(k - 1) / kSamples, across)).norm();
-        moved.push_back(moved.back() + step);
-    }
-    std::vector<double> params;
-    for (int n = 0; n < nodes; ++n) {
-        const double share = moved.back() * n / (nodes - 1);
-        const auto k = std::min<std::size_t>(std::lower_bound(moved.begin(), moved.end(), share) - moved.begin(), kSamples);
-        const double below = k == 0 ? 0.0 : moved[k - 1], above = moved[k];
-        const double t = k == 0 ? 0.0 : (k - 1 + (above > below ? (share - below) / (above - below) : 1.0)) / kSamples;
-        params.push_back(alongU ? d.uMin + t * d.uLength() : d.vMin + t * d.vLength());
-    }
-    return params;
-}
-
-// Over the polyhedron of each patch's nodes (two triangles a cell, nodes spread by movedEvenly):
-// its area, the least and most facing of its triangles against the loop's normal, and how far its
-// nodes leave the loop's plane and (along its edges: a patch facing one way throughout lies inside
-// its edges) the loop's outline, in the loop's own units.
-tolvane::test_support::FillMeasure measureNodes(const Placement& place, const tolvane::test_support::Outside& outside,
-                                                const std::vector<int>& patches)
-{
-    constexpr int kNodes = 65;
-    tolvane::test_support::FillMeasure m;
-    for (const auto* s : tolvane::test_support::patchSurfaces(patches)) {
-        const auto us = movedEvenly(*s, true, kNodes), vs = movedEvenly(*s, false, kNodes);
-        std::vector<std::vector<Vec3>> q(kNodes, std::vector<Vec3>(kNodes));
-        for (int i = 0; i < kNodes; ++i)
-            for (int j = 0; j < kNodes; ++j) {
-                const Vec3 w = s->evaluate(us[i], vs[j]).asVector();
-                q[i][j] = local3(place, w);
-                m.off = std::max(m.off, std::abs(place.height(w)));
-                const bool edge = i == 0 || j == 0 || i == kNodes - 1 || j == kNodes - 1;
-                if (edge)
-                    m.outside = std::max(m.outside, outside(place.local(w)));
-            }
-        const auto triangle = [&](const Vec3& a, const Vec3& b, const Vec3& c) {
-            const Vec3 n = (b - a).cross(c - a);
-            m.area += 0.5 * n.norm();
-            // A triangle of a collapsed edge (the fans' centre) has no facing to judge: its area is
-            // rounding, far below a cell's (about 1e-4).
-            if (n.norm() > 1e-9) {
-                const double facing = n.z() / n.norm() * (place.mirrored ? -1.0 : 1.0);
-                m.least_facing = std::min(m.least_facing, facing);
-                m.most_facing = std::max(m.most_facing, facing);
-            }
-        };
-        for (int i = 0; i + 1 < kNodes; ++i)
-            for (int j = 0; j + 1 < kNodes; ++j) {
-                triangle(q[i][j], q[i + 1][j], q[i + 1][j + 1]);
-                triangle(q[i][j], q[i + 1][j + 1], q[i][j + 1]);
-            }
-    }
-    return m;
-}
-
 // The fans and the corner quads of the loop, each made and judged by the loop's area, plane and
 // outline, or (for a loop with a reflex corner) refused naming the curve or corner.
 void expectFillsHold(const PlanarLoop& loop)
@@ -213,7 +143,7 @@ void expectFillsHold(const PlanarLoop& loop)
             EXPECT_NE(made.reason.find("curve"), std::string::npos) << "refused naming no curve: " << made.reason;
             continue;
         }
-        const auto m = measureNodes(loop.place, tolvane::test_support::outsideOf(outline), made.patches);
+        const auto m = tolvane::test_support::measureNodes(loop.place, tolvane::test_support::outsideOf(outline), made.patches);
         EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
         EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
         EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
@@ -293,15 +223,11 @@ TEST_F(FillHunt24, ASideHidingACornerIsFilledOnceOrRefusedNamingTheCurve)
 
 // The square dented by a hidden corner of 55 degrees (its apex 0.04 below the top): a U that no
 // centre sees whole, so the fans and the corner quads are refused, but the loop's Coons patch spans
-// it once when the dented side runs evenly (made, facing 1, area 0.519754468 as the loop's). With
-// the dent's first line run a thousandth as fast as its second, the same hole is refused at every
-// scene: "The corner quad at the start of curve 1 folds over itself: the hole turns back about this
-// centre". The Coons patch joins opposite sides at equal parameters, so the slow line drags the
-// rulings into a fold; quadDominantPatches (nsided_patches.cpp) then falls back to
-// cornerQuadPatches, which cannot tile a U about any centre, and names the hole as the fault
-// though the hole is the one it filled when drawn evenly. The branch adds only this file, so main
-// gives the same figures.
-TEST_F(FillHunt24, DISABLED_AHoleFilledWhenItsSideRunsEvenlyIsFilledWhenItRunsUnevenly)
+// it once (facing 1, area 0.519754468 as the loop's). It must whether the dented side runs evenly
+// or its first line a thousandth as fast as its second: the patch joins opposite sides at equal
+// parameters, and read on the side's own parameter the slow line would drag the rulings into a
+// fold.
+TEST_F(FillHunt24, AHoleFilledWhenItsSideRunsEvenlyIsFilledWhenItRunsUnevenly)
 {
     std::uint64_t seed = 2440;
     for (const Scene& scene : kScenes) {
@@ -312,7 +238,7 @@ TEST_F(FillHunt24, DISABLED_AHoleFilledWhenItsSideRunsEvenlyIsFilledWhenItRunsUn
             const auto made = tolvane::test_support::fillPatches(loop.sides, true);
             ASSERT_EQ(made.code, 0) << loop.name << ": " << made.reason;
             const auto outline = outlineOf(loop);
-            const auto m = measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
+            const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
             EXPECT_GT(m.least_facing, 0.0) << loop.name;
             EXPECT_NEAR(m.area, std::abs(tolvane::test_support::shoelace(outline)), 1e-3 * m.area) << loop.name;
         }
@@ -551,7 +477,7 @@ TEST_F(FillHunt24, APlanarFrameOfDegreesOneToNineGivesThePlane)
                 const double bound = 1e-5 + rounding(place);
                 EXPECT_LE(m.off, bound) << "the plate leaves the plane";
                 EXPECT_LE(m.edge_off, bound) << "the plate's edges leave the frame";
-                const auto fill = measureNodes(place, tolvane::test_support::outsideOf(outline), {plate});
+                const auto fill = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), {plate});
                 EXPECT_TRUE(fill.least_facing > 0.0 || fill.most_facing < 0.0) << "a cell turns over";
                 EXPECT_NEAR(fill.area, area, 2e-3 * area) << "the plate overlaps itself or leaves gaps";
                 EXPECT_LE(fill.outside, bound) << "the plate leaves the outline";
@@ -584,7 +510,7 @@ TEST_F(FillHunt24, APlateOverASideHidingACornerGivesThePlane)
                     [](const Vec3& q) { return std::abs(q.z()); }, loop.sides);
                 EXPECT_LE(edges.off, bound) << "the plate leaves the plane";
                 EXPECT_LE(edges.edge_off, bound) << "the plate's edges leave the frame";
-                const auto fill = measureNodes(loop.place, tolvane::test_support::outsideOf(outline), {plate});
+                const auto fill = tolvane::test_support::measureNodes(loop.place, tolvane::test_support::outsideOf(outline), {plate});
                 EXPECT_TRUE(fill.least_facing > 0.0 || fill.most_facing < 0.0)
                     << "a cell turns over: facing from " << fill.least_facing << " to " << fill.most_facing;
                 EXPECT_NEAR(fill.area, area, 1e-3 * area) << "the plate overlaps itself or leaves gaps";

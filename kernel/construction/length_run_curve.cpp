@@ -1,0 +1,103 @@
+#include "construction/length_run_curve.h"
+
+#include "curves/curve_factory.h"
+#include "curves/nurbs_curve.h"
+#include "foundation/spline_core.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace orn::geometry {
+
+namespace spline = foundation::spline;
+
+namespace {
+
+// Speeds read across a piece to judge how evenly it runs.
+constexpr int kSpeedSamples = 8;
+// Halvings of a knot span at most: near a point where the curve stops (a repeated control point)
+// the speed never evens out, and pieces a millionth of the span long are as even as it gets.
+constexpr int kDeepestCut = 20;
+
+struct SpeedRange {
+    double least = std::numeric_limits<double>::infinity();
+    double most = 0.0;
+    void add(const SpeedRange& other)
+    {
+        least = std::min(least, other.least);
+        most = std::max(most, other.most);
+    }
+    bool even() const { return most <= kEvenSpeedRatio * least; }
+};
+
+SpeedRange speedsOver(const Curve& curve, double a, double b)
+{
+    SpeedRange range;
+    for (int k = 0; k <= kSpeedSamples; ++k) {
+        const double speed = curve.evaluateDerivatives(a + (b - a) * k / kSpeedSamples, 1).derivatives[0].magnitude();
+        range.least = std::min(range.least, speed);
+        range.most = std::max(range.most, speed);
+    }
+    return range;
+}
+
+// Cuts [a, b] in halves of its parameter until each half runs evenly, appending the inner cuts
+// in order.
+void cutUntilEven(const Curve& curve, double a, double b, int depth, std::vector<double>& cuts)
+{
+    if (depth == kDeepestCut || speedsOver(curve, a, b).even())
+        return;
+    const double middle = 0.5 * (a + b);
+    cutUntilEven(curve, a, middle, depth + 1, cuts);
+    cuts.push_back(middle);
+    cutUntilEven(curve, middle, b, depth + 1, cuts);
+}
+
+} // namespace
+
+std::unique_ptr<Curve> runByLength(const Curve& curve)
+{
+    const std::unique_ptr<NurbsCurve> form = CurveFactory::exactNurbsForm(curve);
+    if (!form)
+        return curve.clone();
+    const spline::HCurve own = spline::clampedCurve(form->toHomogeneous());
+    const int p = own.degree;
+    const std::vector<double> distinct = [&] {
+        std::vector<double> knots(own.knots.begin() + p, own.knots.end() - p);
+        knots.erase(std::unique(knots.begin(), knots.end()), knots.end());
+        return knots;
+    }();
+    SpeedRange whole;
+    std::vector<double> breaks{distinct.front()};
+    for (std::size_t i = 0; i + 1 < distinct.size(); ++i) {
+        whole.add(speedsOver(*form, distinct[i], distinct[i + 1]));
+        cutUntilEven(*form, distinct[i], distinct[i + 1], 0, breaks);
+        breaks.push_back(distinct[i + 1]);
+    }
+    if (whole.even())
+        return curve.clone();
+    // Each inner break a knot of full multiplicity, so that each piece is a Bezier segment of its
+    // own, whose shape no longer depends on how long its parameter interval is.
+    std::vector<double> inserted;
+    for (std::size_t i = 1; i + 1 < breaks.size(); ++i) {
+        const int has = spline::knotMultiplicity(breaks[i], own.knots);
+        inserted.insert(inserted.end(), static_cast<std::size_t>(std::max(0, p - has)), breaks[i]);
+    }
+    const spline::HCurve pieces = inserted.empty() ? own : spline::refineKnots(own, inserted);
+    std::vector<double> share(breaks.size(), 0.0);
+    for (std::size_t i = 1; i < breaks.size(); ++i)
+        share[i] = share[i - 1] + form->getArcLength(breaks[i - 1], breaks[i]);
+    const double length = share.back();
+    std::vector<double> knots;
+    for (const double t : pieces.knots) {
+        const std::size_t i = static_cast<std::size_t>(std::lower_bound(breaks.begin(), breaks.end(), t) - breaks.begin());
+        knots.push_back(i == breaks.size() ? 1.0 : share[i] / length);
+    }
+    std::vector<foundation::Point3D> points;
+    std::vector<double> weights;
+    spline::fromHomogeneous(pieces.points, points, weights);
+    return std::make_unique<NurbsCurve>(points, weights, knots, p);
+}
+
+} // namespace orn::geometry

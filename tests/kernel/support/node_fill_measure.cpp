@@ -1,0 +1,83 @@
+#include "support/node_fill_measure.h"
+
+#include "surfaces/surface.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tolvane::test_support {
+
+namespace {
+
+// Node parameters of one direction of a surface's domain, as many as asked, spread evenly by how far
+// its points move (summed along three lines across it): a side run at 1:1000 crowds its fast part
+// into a sliver of the domain, which nodes even in the parameter would step over.
+std::vector<double> movedEvenly(const orn::geometry::Surface& s, bool alongU, int nodes)
+{
+    constexpr int kSamples = 1024;
+    const auto d = s.getParameterDomain();
+    const auto at = [&](double t, double across) {
+        const double u = alongU ? d.uMin + t * d.uLength() : d.uMin + across * d.uLength();
+        const double v = alongU ? d.vMin + across * d.vLength() : d.vMin + t * d.vLength();
+        return s.evaluate(u, v).asVector();
+    };
+    std::vector<double> moved{0.0};
+    for (int k = 1; k <= kSamples; ++k) {
+        double step = 0.0;
+        for (const double across : {0.2, 0.5, 0.8})
+            step += (at(double(k) / kSamples, across) - at(double(k - 1) / kSamples, across)).norm();
+        moved.push_back(moved.back() + step);
+    }
+    std::vector<double> params;
+    for (int n = 0; n < nodes; ++n) {
+        const double share = moved.back() * n / (nodes - 1);
+        const auto k = std::min<std::size_t>(std::lower_bound(moved.begin(), moved.end(), share) - moved.begin(), kSamples);
+        const double below = k == 0 ? 0.0 : moved[k - 1], above = moved[k];
+        const double t = k == 0 ? 0.0 : (k - 1 + (above > below ? (share - below) / (above - below) : 1.0)) / kSamples;
+        params.push_back(alongU ? d.uMin + t * d.uLength() : d.vMin + t * d.vLength());
+    }
+    return params;
+}
+
+} // namespace
+
+FillMeasure measureNodes(const Placement& place, const Outside& outside, const std::vector<int>& patches)
+{
+    constexpr int kNodes = 65;
+    FillMeasure m;
+    for (const auto* s : patchSurfaces(patches)) {
+        const auto us = movedEvenly(*s, true, kNodes), vs = movedEvenly(*s, false, kNodes);
+        std::vector<std::vector<Eigen::Vector3d>> q(kNodes, std::vector<Eigen::Vector3d>(kNodes));
+        for (int i = 0; i < kNodes; ++i)
+            for (int j = 0; j < kNodes; ++j) {
+                const Eigen::Vector3d w = s->evaluate(us[i], vs[j]).asVector();
+                q[i][j] = place.turn.transpose() * (w - place.origin) / place.scale;
+                m.off = std::max(m.off, std::abs(place.height(w)));
+                const bool edge = i == 0 || j == 0 || i == kNodes - 1 || j == kNodes - 1;
+                if (edge)
+                    m.outside = std::max(m.outside, outside(place.local(w)));
+            }
+        const auto triangle = [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c) {
+            const Eigen::Vector3d n = (b - a).cross(c - a);
+            m.area += 0.5 * n.norm();
+            // A triangle of a collapsed edge (the fans' centre) has no facing to judge: its area is
+            // rounding, far below a cell's (about 1e-4).
+            if (n.norm() > 1e-9) {
+                const double facing = n.z() / n.norm() * (place.mirrored ? -1.0 : 1.0);
+                m.least_facing = std::min(m.least_facing, facing);
+                m.most_facing = std::max(m.most_facing, facing);
+            }
+        };
+        for (int i = 0; i + 1 < kNodes; ++i)
+            for (int j = 0; j + 1 < kNodes; ++j) {
+                triangle(q[i][j], q[i + 1][j], q[i + 1][j + 1]);
+                triangle(q[i][j], q[i + 1][j + 1], q[i][j + 1]);
+            }
+    }
+    return m;
+}
+
+} // namespace tolvane::test_support
