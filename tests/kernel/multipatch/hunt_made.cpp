@@ -179,7 +179,7 @@ void expectOnItsSurfaceOrRefused(const HuntNetwork& network, std::uint64_t seed,
         return;
     }
     if (!std::isnan(area)) {
-        const double made = tolvane::test_support::madeArea(m.measure, grid);
+        const double made = m.measure.area;
         std::printf("area %.6g of %.6g\n", made, area);
         EXPECT_NEAR(made, area, 1e-2 * area) << "the patches cover another area than the drawn faces'";
     }

@@ -272,6 +272,9 @@ const Case kCases[] = {
     {"ParaboloidHoleWithin02ThirdsOneBridgeFar", {paraboloid(), 0.7, 0.2, 3, 1}, 1.0, true},
     {"ConeSlope1ThirdsOneBridge", {cone(1.0), 1.5, 0.5, 3, 1}},
     {"ConeSlope064SixthsThreeBridgesOtherWay", {cone(0.644), 1.5, 0.5, 6, 3}, 1.0, false, kOtherWay},
+    // Its one patch wrapping once round read 7.104 of 7.473 by the chords of 10 cells round it, a
+    // decagon's share of its circle; 7.47302 read finer.
+    {"ConeSlope064ThirdsOneBridgeOtherWay", {cone(0.644), 1.5, 0.5, 3, 1}, 1.0, false, kOtherWay},
     {"ConeSlope3ThirdsThreeBridgesTiny", {cone(3.0), 1.5, 0.5, 3, 3}, 1e-4},
     {"TorusOuterBandQuartersFourBridgesOtherWay", {torus(), -0.5, 0.5, 4, 4}, 1.0, false, kOtherWay},
     {"TorusOuterBandSixthsThreeBridges", {torus(), -0.4, 0.6, 6, 3}},
@@ -299,8 +302,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases
 //   the six-sided cap stands 0.147 off the sheet (past 0.025) and 0.0986 rad off its normal;
 // - the paraboloid's ring between radii 1.0 and 0.5 in quarters, cut twice, is made with 2 of its
 //   10 × 10 cells turned over (0.0040 rad off the normal elsewhere), drawn either way;
-// - the cone z = 0.644 ρ ring cut once, one face wrapping round, covers 7.104 of its 7.473 (cut three
-//   times it covers 7.431), on the cone within 1.6e-16 of the size;
 // - the torus band between −0.4 and 0.6 round its tube in thirds, cut once, is refused: "the faces
 //   cannot all be traced: no face the node normals trace has curves 20000 … on its boundary".
 const Case kWrongCases[] = {
@@ -310,7 +311,6 @@ const Case kWrongCases[] = {
     {"Ellipsoid331HoleEncloses06SixthsThreeBridgesOtherWay", {sphere(), 0.2, 0.615, 6, 3, {3, 3, 1}}, 1.0, false,
      kOtherWay},
     {"ParaboloidHoleWithin05QuartersTwoBridgesOtherWay", {paraboloid(), 1.0, 0.5, 4, 2}, 1.0, false, kOtherWay},
-    {"ConeSlope064ThirdsOneBridgeOtherWay", {cone(0.644), 1.5, 0.5, 3, 1}, 1.0, false, kOtherWay},
     {"TorusOuterBandThirdsOneBridge", {torus(), -0.4, 0.6, 3, 1}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt100Rings, testing::ValuesIn(kWrongCases),

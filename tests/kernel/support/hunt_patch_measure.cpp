@@ -277,6 +277,23 @@ Eigen::Matrix2d secondForm(const Jet& j, const Eigen::Vector3d& t, const Eigen::
     return inverse.transpose() * form * inverse;
 }
 
+// The area of grid × grid cells whose corners `at` gives, each cell's the area its tangents at its
+// middle span, the means of its opposite sides: split along one diagonal, the cells of a patch whose
+// square meets its face sheared (a brick's, its corners on the square's where the brick runs straight
+// on) tilt their triangles off the sheet, and bricks round the unit cylinder read 6.59 for its 2π at
+// 10 × 10 cells (6.29 at 80 × 80).
+double gridArea(const std::function<Eigen::Vector3d(std::size_t, std::size_t)>& at, std::size_t grid)
+{
+    double area = 0.0;
+    for (std::size_t i = 0; i < grid; ++i)
+        for (std::size_t j = 0; j < grid; ++j) {
+            const Eigen::Vector3d along_u = at(i + 1, j) + at(i + 1, j + 1) - at(i, j) - at(i, j + 1);
+            const Eigen::Vector3d along_v = at(i, j + 1) + at(i + 1, j + 1) - at(i, j) - at(i + 1, j);
+            area += 0.25 * along_u.cross(along_v).norm();
+        }
+    return area;
+}
+
 }  // namespace
 
 HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
@@ -329,6 +346,18 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
             extent);
         m.folded += facing.folded;
         m.folded_small += facing.folded_small;
+        // The cells' chords fall short of the patch by the square of their turn; read at 4 and 2
+        // times the grid, their shortfalls stand 1 : 4, which the difference takes out.
+        const std::size_t fine = 4 * std::size_t(grid);
+        std::vector<Eigen::Vector3d> dense;
+        for (std::size_t i = 0; i <= fine; ++i)
+            for (std::size_t j = 0; j <= fine; ++j)
+                dense.push_back(network.local(p.evaluate(double(i) / fine, double(j) / fine)));
+        const auto denseArea = [&](std::size_t every) {
+            return gridArea([&](std::size_t i, std::size_t j) { return dense[every * (i * (fine + 1) + j)]; },
+                            fine / every);
+        };
+        m.area += (4 * denseArea(1) - denseArea(2)) / 3;
         m.points.insert(m.points.end(), points.begin(), points.end());
     }
     m.size = (high - low).norm();
@@ -481,19 +510,8 @@ double madeArea(const HuntMeasure& measure, std::size_t grid)
 {
     const std::size_t side = grid + 1, each = side * side;
     double area = 0.0;
-    for (std::size_t patch = 0; patch + each <= measure.points.size(); patch += each) {
-        const auto at = [&](std::size_t i, std::size_t j) { return measure.points[patch + i * side + j]; };
-        // Each cell by its tangents at its middle, the means of its opposite sides: split along one
-        // diagonal, the cells of a patch whose square meets its face sheared (a brick's, its corners
-        // on the square's where the brick runs straight on) tilt their triangles off the sheet, and
-        // bricks round the unit cylinder read 6.59 for its 2π at 10 × 10 cells (6.29 at 80 × 80).
-        for (std::size_t i = 0; i < grid; ++i)
-            for (std::size_t j = 0; j < grid; ++j) {
-                const Eigen::Vector3d along_u = at(i + 1, j) + at(i + 1, j + 1) - at(i, j) - at(i, j + 1);
-                const Eigen::Vector3d along_v = at(i, j + 1) + at(i + 1, j + 1) - at(i, j) - at(i + 1, j);
-                area += 0.25 * along_u.cross(along_v).norm();
-            }
-    }
+    for (std::size_t patch = 0; patch + each <= measure.points.size(); patch += each)
+        area += gridArea([&](std::size_t i, std::size_t j) { return measure.points[patch + i * side + j]; }, grid);
     return area;
 }
 

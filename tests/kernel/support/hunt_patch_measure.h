@@ -36,6 +36,7 @@ struct HuntMeasure {
     double own_seam_angle = 0.0;  // between the patches' own normals
     double seam_jump = 0.0;
     double size = 0.0;
+    double area = 0.0;  // of every patch, over cells a quarter and a half of the grid's across
     std::vector<Eigen::Vector3d> points;  // every patch's grid points
 };
 
@@ -63,7 +64,9 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                                SeamDifferences differences = SeamDifferences::Single);
 
 // The area of every patch, the measure's points sampled over grid × grid cells, each cell's the
-// area its tangents at its middle span.
+// area its tangents at its middle span. Its cells' chords fall short of a patch bending far across
+// them: a patch wrapping once round a cone reads 0.935 of its area at 10 cells round (the ratio of
+// a decagon to its circle), which the measure's `area`, read finer, does not.
 double madeArea(const HuntMeasure& measure, std::size_t grid);
 
 // The parameter in [lo, hi] where a distance that falls and then rises there is least, narrowed
