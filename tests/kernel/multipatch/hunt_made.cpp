@@ -4,6 +4,9 @@
 #include "support/refusal_figure.h"
 #include "support/hard_input_random.h"
 
+#include <Eigen/Geometry>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -266,6 +269,47 @@ void expectRefusedNamingTheTurn(const HuntNetwork& network, std::uint64_t seed, 
     const double turn = std::atan2(before.cross(after).norm(), before.dot(after));
     std::printf("turn %.6g, refused: %s\n", turn, m.reason.c_str());
     EXPECT_NEAR(std::stod(m.reason.substr(at + 9)), turn, 1e-2 * turn) << m.reason;
+}
+
+std::vector<NodeTangents> tangentsAtNodes(const tolvane::test_support::HuntNetwork& network,
+                                          const TangentReading& leaving)
+{
+    int nodes = 0;
+    for (const tolvane::test_support::HuntCurve& curve : network.curves)
+        nodes = std::max({nodes, curve.start, curve.end});
+    std::vector<NodeTangents> tangents(static_cast<std::size_t>(nodes));
+    for (int node = 1; node <= nodes; ++node) {
+        NodeTangents& here = tangents[static_cast<std::size_t>(node - 1)];
+        for (const tolvane::test_support::HuntCurve& curve : network.curves)
+            for (const bool at_start : {true, false})
+                if ((at_start ? curve.start : curve.end) == node) {
+                    here.out.push_back(leaving(curve, at_start));
+                    here.at = curve.at(at_start ? 0.0 : 1.0);
+                }
+    }
+    return tangents;
+}
+
+double cornerPlanesParting(const tolvane::test_support::HuntNetwork& network, const TangentReading& leaving)
+{
+    double most = 0.0;
+    for (NodeTangents& node : tangentsAtNodes(network, leaving)) {
+        // Round the ray through the node, which the surface's normal there leaves by far less
+        // than the curves' angles apart.
+        std::vector<Eigen::Vector3d>& out = node.out;
+        const Eigen::Vector3d ray = node.at.normalized();
+        const Eigen::Vector3d e1 = ray.unitOrthogonal(), e2 = ray.cross(e1);
+        std::sort(out.begin(), out.end(), [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
+            return std::atan2(a.dot(e2), a.dot(e1)) < std::atan2(b.dot(e2), b.dot(e1));
+        });
+        const std::size_t n = out.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const Eigen::Vector3d before = out[(k + n - 1) % n].cross(out[k]).normalized();
+            const Eigen::Vector3d after = out[k].cross(out[(k + 1) % n]).normalized();
+            most = std::max(most, std::atan2(before.cross(after).norm(), std::abs(before.dot(after))));
+        }
+    }
+    return most;
 }
 
 } // namespace tolvane_test

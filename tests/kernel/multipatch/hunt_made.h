@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace tolvane_test {
 
@@ -138,5 +139,22 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 {
     return info.param.name;
 }
+
+// How a test reads the unit tangent of `curve` leaving its start (or end) node.
+using TangentReading = std::function<Eigen::Vector3d(const tolvane::test_support::HuntCurve& curve, bool at_start)>;
+
+// A node's point and the tangents of every curve end there, read as `leaving` says.
+struct NodeTangents {
+    Eigen::Vector3d at = Eigen::Vector3d::Zero();
+    std::vector<Eigen::Vector3d> out;
+};
+
+// One entry a node, nodes 1 up to the highest any curve names.
+std::vector<NodeTangents> tangentsAtNodes(const tolvane::test_support::HuntNetwork& network,
+                                          const TangentReading& leaving);
+
+// The most the planes of two corners sharing a curve at a node part (rad): at each node its
+// curves' tangents taken in turn round the node's ray, each consecutive pair a face's corner.
+double cornerPlanesParting(const tolvane::test_support::HuntNetwork& network, const TangentReading& leaving);
 
 } // namespace tolvane_test

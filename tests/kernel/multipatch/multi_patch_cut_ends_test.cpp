@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,11 +142,8 @@ tolvane::test_support::NetworkCase drawn(const BandDraw& band)
     return network;
 }
 
-// Every piece passes through its corners, those at the cuts' ends too, and its seams meet there:
-// the pieces either side of a cut ending on an earlier one jumped at that corner by 4.1e-6 and
-// 3.6e-6 of a side, the earlier cut's strip standing up to 1e-4 of its length beside it, and their
-// normals read at the seams' ends parted by 2.3e-3 and 3.5e-3 rad (9.4e-6 and 7.5e-7 now).
-TEST_F(MultiPatchCutEndsOfBands, PiecesPassThroughTheirCutsEnds)
+// Both checks read the same bands' corners; a band refused or not made of patches stops the rest.
+void forEachCutBand(const std::function<void(const tolvane_test::Made&, const CornerFigures&)>& check)
 {
     for (const BandDraw& band : kCutBands) {
         const auto network = drawn(band);
@@ -155,10 +153,21 @@ TEST_F(MultiPatchCutEndsOfBands, PiecesPassThroughTheirCutsEnds)
         const auto surface = orn_internal::findMultiPatchSurface(m.surface);
         ASSERT_NE(surface, nullptr);
         const CornerFigures corners = measureCorners(*surface);
-        EXPECT_LE(corners.jump, 1e-9) << corners.where;
-        tolvane_test::expectSeamsMeetAtCorners(m.surface);
+        check(m, corners);
         EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
     }
+}
+
+// Every piece passes through its corners, those at the cuts' ends too, and its seams meet there:
+// the pieces either side of a cut ending on an earlier one jumped at that corner by 4.1e-6 and
+// 3.6e-6 of a side, the earlier cut's strip standing up to 1e-4 of its length beside it, and their
+// normals read at the seams' ends parted by 2.3e-3 and 3.5e-3 rad (9.4e-6 and 7.5e-7 now).
+TEST_F(MultiPatchCutEndsOfBands, PiecesPassThroughTheirCutsEnds)
+{
+    forEachCutBand([](const tolvane_test::Made& m, const CornerFigures& corners) {
+        EXPECT_LE(corners.jump, 1e-9) << corners.where;
+        tolvane_test::expectSeamsMeetAtCorners(m.surface);
+    });
 }
 
 // Not yet: at a cut's end on an earlier cut the two ribbons of a piece have normals 4.5e-4 and
@@ -171,17 +180,9 @@ TEST_F(MultiPatchCutEndsOfBands, PiecesPassThroughTheirCutsEnds)
 // over the size and were refused.
 TEST_F(MultiPatchCutEndsOfBands, DISABLED_PiecesHaveOneNormalAtTheirCutsEnds)
 {
-    for (const BandDraw& band : kCutBands) {
-        const auto network = drawn(band);
-        SCOPED_TRACE(network.name);
-        const tolvane_test::Made m = tolvane_test::made(network);
-        ASSERT_EQ(m.code, 0) << m.reason;
-        const auto surface = orn_internal::findMultiPatchSurface(m.surface);
-        ASSERT_NE(surface, nullptr);
-        const CornerFigures corners = measureCorners(*surface);
+    forEachCutBand([](const tolvane_test::Made&, const CornerFigures& corners) {
         EXPECT_LE(corners.parted, 1e-6) << corners.where;
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
-    }
+    });
 }
 
 } // namespace

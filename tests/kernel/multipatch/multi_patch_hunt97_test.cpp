@@ -298,6 +298,18 @@ struct SphereCase {
     std::uint64_t seed = 0;
 };
 
+// The sphere's and the saddle's networks are named by how far their ends miss and how they are
+// drawn, then placed as the case says, turned about `axis`.
+void nameAndPlace(tolvane::test_support::HuntNetwork& network, const SphereCase& c, const std::string& what,
+                  const Eigen::Vector3d& axis)
+{
+    std::ostringstream name;
+    name << what << c.share << " of the tolerance" << (c.drawing.other_way ? ", drawn the other way" : "")
+         << (c.drawing.uneven_spans ? ", in uneven rational spans" : "");
+    tolvane::test_support::placeHuntNetwork(
+        network, tolvane_test::turnedHuntPlacement(c.seed, axis, c.scale, c.far), name);
+}
+
 // The shared meridian misses node 2 and node 5; at node 5 the parallels' ends miss it too, each
 // a different way: along the sphere's normal, along the parallel and across it, the meridian's
 // along its own tangent, all by `miss` (in the sphere's units), none two alike.
@@ -328,12 +340,8 @@ tolvane::test_support::HuntNetwork sphereFaces(const SphereCase& c, double miss)
     network.faces = 2;
     network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.norm() - 1); };
     network.outward = [](const Eigen::Vector3d& p) { return p.normalized(); };
-    std::ostringstream name;
-    name << "two faces on a sphere, their shared meridian and its far node's ends off by " << c.share
-         << " of the tolerance" << (c.drawing.other_way ? ", drawn the other way" : "")
-         << (c.drawing.uneven_spans ? ", in uneven rational spans" : "");
-    tolvane::test_support::placeHuntNetwork(
-        network, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.3, 0.5, -0.8), c.scale, c.far), name);
+    nameAndPlace(network, c, "two faces on a sphere, their shared meridian and its far node's ends off by ",
+                 Eigen::Vector3d(0.3, 0.5, -0.8));
     return network;
 }
 
@@ -440,12 +448,8 @@ tolvane::test_support::HuntNetwork saddleGrid(const SphereCase& c, double miss, 
         return std::abs(p.z() - p.x() * p.y()) / std::sqrt(1 + p.x() * p.x() + p.y() * p.y());
     };
     network.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(-p.y(), -p.x(), 1).normalized(); };
-    std::ostringstream name;
-    name << "a saddle's grid of lines, its middle node's four ends off four ways by " << c.share
-         << " of the tolerance" << (c.drawing.other_way ? ", drawn the other way" : "")
-         << (c.drawing.uneven_spans ? ", in uneven rational spans" : "");
-    tolvane::test_support::placeHuntNetwork(
-        network, tolvane_test::turnedHuntPlacement(c.seed, Eigen::Vector3d(0.7, 0.1, -0.7), c.scale, c.far), name);
+    nameAndPlace(network, c, "a saddle's grid of lines, its middle node's four ends off four ways by ",
+                 Eigen::Vector3d(0.7, 0.1, -0.7));
     return network;
 }
 

@@ -173,52 +173,13 @@ Eigen::Vector3d leaving(const HuntCurve& curve, bool at_start)
     return (-3.0 * curve.at(t0) + 4.0 * curve.at(t0 + s * h) - curve.at(t0 + 2 * s * h)).normalized();
 }
 
-// The most the planes of two corners sharing a curve at a node part (rad): at each node its
-// curves' tangents taken in turn round the node's ray, each consecutive pair a face's corner.
-double cornerPlanesParting(const HuntNetwork& network)
-{
-    double most = 0.0;
-    int nodes = 0;
-    for (const HuntCurve& curve : network.curves)
-        nodes = std::max({nodes, curve.start, curve.end});
-    for (int node = 1; node <= nodes; ++node) {
-        std::vector<Eigen::Vector3d> out;
-        Eigen::Vector3d at = Eigen::Vector3d::Zero();
-        for (const HuntCurve& curve : network.curves)
-            for (const bool at_start : {true, false})
-                if ((at_start ? curve.start : curve.end) == node) {
-                    out.push_back(leaving(curve, at_start));
-                    at = curve.at(at_start ? 0.0 : 1.0);
-                }
-        const Eigen::Vector3d ray = at.normalized();
-        const Eigen::Vector3d e1 = ray.unitOrthogonal(), e2 = ray.cross(e1);
-        std::sort(out.begin(), out.end(), [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
-            return std::atan2(a.dot(e2), a.dot(e1)) < std::atan2(b.dot(e2), b.dot(e1));
-        });
-        const std::size_t n = out.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const Eigen::Vector3d before = out[(k + n - 1) % n].cross(out[k]).normalized();
-            const Eigen::Vector3d after = out[k].cross(out[(k + 1) % n]).normalized();
-            most = std::max(most, std::atan2(before.cross(after).norm(), std::abs(before.dot(after))));
-        }
-    }
-    return most;
-}
-
 // The most any curve's tangent at a node leaves the plane that best holds them all (rad): how far
 // from G1 at the node any surface through the curves must be.
 double tangentsOffOnePlane(const HuntNetwork& network)
 {
     double most = 0.0;
-    int nodes = 0;
-    for (const HuntCurve& curve : network.curves)
-        nodes = std::max({nodes, curve.start, curve.end});
-    for (int node = 1; node <= nodes; ++node) {
-        std::vector<Eigen::Vector3d> out;
-        for (const HuntCurve& curve : network.curves)
-            for (const bool at_start : {true, false})
-                if ((at_start ? curve.start : curve.end) == node)
-                    out.push_back(leaving(curve, at_start));
+    for (const tolvane_test::NodeTangents& node : tolvane_test::tangentsAtNodes(network, leaving)) {
+        const std::vector<Eigen::Vector3d>& out = node.out;
         Eigen::Matrix3Xd tangents(3, static_cast<Eigen::Index>(out.size()));
         for (std::size_t k = 0; k < out.size(); ++k)
             tangents.col(static_cast<Eigen::Index>(k)) = out[k];
@@ -255,7 +216,7 @@ TEST_P(MultiPatchHunt98Tilted, MadeMeetingAtTheNodeOrRefusedNamingTheCornersPlan
     const TiltedNet& c = GetParam();
     const HuntNetwork network = tiltedNet(c);
     SCOPED_TRACE(network.name);
-    const double planes = cornerPlanesParting(network), off = tangentsOffOnePlane(network);
+    const double planes = tolvane_test::cornerPlanesParting(network, leaving), off = tangentsOffOnePlane(network);
     tolvane::test_support::HardInputRandom random(980011);
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, c.drawing));
     std::printf("%s (corners' planes part by %.3g, tangents leave one plane by %.3g): %s\n", network.name.c_str(),
@@ -301,13 +262,13 @@ TEST_P(MultiPatchHunt98StraightCorner, RefusedNamingTheCornersPlanes)
     SCOPED_TRACE(network.name);
     tolvane::test_support::HardInputRandom random(980011);
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, c.drawing));
-    ASSERT_NE(m.code, 0) << "made though its corners' planes part by " << cornerPlanesParting(network) << " rad";
+    ASSERT_NE(m.code, 0) << "made though its corners' planes part by " << tolvane_test::cornerPlanesParting(network, leaving) << " rad";
     const std::string named = "corners' tangent planes (rad) ";
     const std::size_t at = m.reason.find(named);
     ASSERT_NE(at, std::string::npos) << m.reason;
     const double figure = std::stod(m.reason.substr(at + named.size()));
     EXPECT_GT(figure, kSeamTurn);
-    EXPECT_LE(figure, cornerPlanesParting(network) * 1.01) << "named more than the curves' own planes part";
+    EXPECT_LE(figure, tolvane_test::cornerPlanesParting(network, leaving) * 1.01) << "named more than the curves' own planes part";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilted, MultiPatchHunt98StraightCorner, testing::ValuesIn(kTiltedAtStraightCorners),

@@ -100,40 +100,6 @@ Eigen::Vector3d leaving(const HuntCurve& curve, bool at_start)
     return (middle.w() * end.w() > 0.0 ? leg : -leg).normalized();
 }
 
-// The most the planes of two corners sharing a curve at a node part (rad): at each node its
-// curves' tangents taken in turn round the node, each consecutive pair a face's corner.
-double cornerPlanesParting(const HuntNetwork& network)
-{
-    double most = 0.0;
-    int nodes = 0;
-    for (const HuntCurve& curve : network.curves)
-        nodes = std::max({nodes, curve.start, curve.end});
-    for (int node = 1; node <= nodes; ++node) {
-        std::vector<Eigen::Vector3d> out;
-        Eigen::Vector3d at = Eigen::Vector3d::Zero();
-        for (const HuntCurve& curve : network.curves)
-            for (const bool at_start : {true, false})
-                if ((at_start ? curve.start : curve.end) == node) {
-                    out.push_back(leaving(curve, at_start));
-                    at = curve.at(at_start ? 0.0 : 1.0);
-                }
-        // Round the ray through the node, which the ellipsoid's normal there leaves by far less
-        // than the curves' angles apart.
-        const Eigen::Vector3d ray = at.normalized();
-        const Eigen::Vector3d e1 = ray.unitOrthogonal(), e2 = ray.cross(e1);
-        std::sort(out.begin(), out.end(), [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
-            return std::atan2(a.dot(e2), a.dot(e1)) < std::atan2(b.dot(e2), b.dot(e1));
-        });
-        const std::size_t n = out.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const Eigen::Vector3d before = out[(k + n - 1) % n].cross(out[k]).normalized();
-            const Eigen::Vector3d after = out[k].cross(out[(k + 1) % n]).normalized();
-            most = std::max(most, std::atan2(before.cross(after).norm(), std::abs(before.dot(after))));
-        }
-    }
-    return most;
-}
-
 class MultiPatchNearCapsCorners : public tolvane_test::RegistryTest, public testing::WithParamInterface<NearCap> {};
 
 // Bumped by 3e-6 to 1e-5 of the size, the conics' corners at a node keep to one plane within
@@ -153,7 +119,7 @@ TEST_P(MultiPatchNearCapsCorners, WhoseCornersKeepToOnePlaneAreMadeMeetingThere)
     const NearCap& c = GetParam();
     const HuntNetwork network = bumpedNet(c);
     SCOPED_TRACE(network.name);
-    const double planes = cornerPlanesParting(network);
+    const double planes = tolvane_test::cornerPlanesParting(network, leaving);
     ASSERT_LT(planes, 0.5 * kSeamTurn) << "the case is no longer one whose corners keep to one plane";
     tolvane_test::expectOnItsSurfaceOrRefused(network, 960001, 8, c.drawing, false);
     tolvane::test_support::HardInputRandom random(960001);
@@ -187,7 +153,7 @@ TEST_P(MultiPatchNearCapsCornersApart, WhoseCornersPartAreRefusedNamingTheFigure
     const NearCap& c = GetParam();
     const HuntNetwork network = bumpedNet(c);
     SCOPED_TRACE(network.name);
-    const double planes = cornerPlanesParting(network);
+    const double planes = tolvane_test::cornerPlanesParting(network, leaving);
     ASSERT_GT(planes, 1.1 * kSeamTurn) << "the case is no longer one whose corners part";
     tolvane::test_support::HardInputRandom random(960001);
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, c.drawing));
