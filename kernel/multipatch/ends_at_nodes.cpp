@@ -90,11 +90,11 @@ void take_ends_to_nodes(const CurveNetwork& network, CurveMap& curves)
         if (found == curves.end() || found->second == nullptr)
             continue;
         const auto [start, end] = network.get_curve_endpoints(id);
+        const Eigen::Vector3d& from = network.get_node(start).position;
+        const Eigen::Vector3d& to = network.get_node(end).position;
         // What the curve's ends miss their nodes by, start and end.
         const auto misses = [&](const orn::geometry::Curve& curve) {
             const auto interval = curve.getParameterInterval();
-            const Eigen::Vector3d& from = network.get_node(start).position;
-            const Eigen::Vector3d& to = network.get_node(end).position;
             return std::pair{Eigen::Vector3d(from - curve.evaluate(interval.start).asVector()),
                              Eigen::Vector3d(to - curve.evaluate(interval.end).asVector())};
         };
