@@ -554,6 +554,47 @@ double cornerStep(const gregory_patch::GregoryPatch& patch, int side)
 // patches of sound fans on saddles stood 0.05 to 0.28 over the size apart.
 constexpr double kNearEnd = 1e-3;
 constexpr double kNearEndStep = 1e-2;
+// Bisections that place a knot along a ribbon: to a trillionth of its length, far within the
+// reach of kNearEnd either side of it.
+constexpr int kKnotBisections = 40;
+
+// The fraction of the ribbon's length at which its curve reaches the parameter t, between its
+// ends' parameters.
+double fractionAt(const Ribbon& ribbon, double t)
+{
+    const bool rising = ribbon.curve_parameter(1.0) > ribbon.curve_parameter(0.0);
+    double low = 0.0, high = 1.0;
+    for (int k = 0; k < kKnotBisections; ++k) {
+        const double middle = 0.5 * (low + high);
+        ((ribbon.curve_parameter(middle) < t) == rising ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+}
+
+// The fractions of the ribbon's length, ascending, at which its curve is joined at a knot
+// repeated at least degree - 1 times: there the curve is at most C1, its tangent may turn and its
+// curvature jump, and each patch follows the pieces either side on their own, where the samples
+// between a seam's ends need not fall (an arc split at its middle has its knot between the
+// middle two of 8).
+std::vector<double> joinsAlong(const Ribbon& ribbon, const orn::geometry::Curve& curve)
+{
+    std::vector<double> joins;
+    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
+    if (spline == nullptr)
+        return joins;
+    const std::vector<double> knots = spline->getKnotVector();
+    const double low = std::min(ribbon.curve_parameter(0.0), ribbon.curve_parameter(1.0));
+    const double high = std::max(ribbon.curve_parameter(0.0), ribbon.curve_parameter(1.0));
+    for (auto first = knots.begin(); first != knots.end();) {
+        const auto last = std::upper_bound(first, knots.end(), *first);
+        if (*first > low && *first < high && last - first >= spline->getDegree() - 1)
+            joins.push_back(fractionAt(ribbon, *first));
+        first = last;
+    }
+    std::sort(joins.begin(), joins.end());
+    return joins;
+}
+
 // The least sine between a corner's two sides in the model below which they run on in line or
 // turn back on each other (a domain corner the blend runs straight through, a cusp, a collapsed
 // side): their cross product is no normal there, but what differences of its rounding read.
@@ -1596,6 +1637,22 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
         alongSide((k + 0.5) / samples, step, true);
     for (const bool at_start : {true, false})
         atEnd(at_start);
+    // Each side of a knot where the curve may kink, as beside an end, and its curvatures too: no
+    // corner of the blends lies there. Not nearer: within a ten-thousandth of the length of a kink
+    // the blends' forms part growing towards it, as at a corner, with no limit to read (an
+    // ellipsoid's equator arc kinking by 9.7e-5 rad, its patches' normals meeting within 1e-9
+    // rad: 6e-5 over the size apart at a thousandth of the length, 6.7e-3 at 1e-4, 3e-2 at 3e-5,
+    // 0.33 at 1e-5).
+    const auto curve = curves_.find(boundary.curve_id);
+    const std::vector<double> joins =
+        curve == curves_.end() ? std::vector<double>{} : joinsAlong(a.ribbon(boundary.side_a), *curve->second);
+    for (std::size_t k = 0; k < joins.size(); ++k) {
+        const double room = std::min(joins[k] - (k == 0 ? 0.0 : joins[k - 1]),
+                                     (k + 1 == joins.size() ? 1.0 : joins[k + 1]) - joins[k]);
+        const double beside = std::min(kNearEnd, 0.25 * room);
+        for (const double s : {joins[k] - beside, joins[k] + beside})
+            alongSide(s, std::min(step, kNearEndStep * beside), true);
+    }
     return measure;
 }
 
