@@ -1640,8 +1640,8 @@ BoundaryMeasure MultiPatchSurface::measure_boundary(const PatchBoundary& boundar
     // Each side of a knot where the curve may kink, as beside an end, and its curvatures too: no
     // corner of the blends lies there. Not nearer: within a ten-thousandth of the length of a kink
     // the blends' forms part growing towards it, as at a corner, with no limit to read (an
-    // ellipsoid's equator arc kinking by 9.7e-5 rad, its patches' normals meeting within 1e-9
-    // rad: 6e-5 over the size apart at a thousandth of the length, 6.7e-3 at 1e-4, 3e-2 at 3e-5,
+    // ellipsoid's equator arc kinking by 9.7e-5 rad, its patches' normals meeting within 1e-7
+    // rad: 6e-5 over the size apart at a thousandth of the length, up to 6.9e-3 at 1e-4, 3e-2 at 3e-5,
     // 0.33 at 1e-5).
     const auto curve = curves_.find(boundary.curve_id);
     const std::vector<double> joins =

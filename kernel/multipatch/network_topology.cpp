@@ -75,7 +75,13 @@ bool zigzags(const std::vector<int>& corners)
 // meeting at 0.16 to 0.6 rad left an octant network 0.011 to 0.033 of the sphere's radius off it.
 // A turn the seams might not hold to their bound is refused (two triangles on a sphere sharing a
 // side kinked by 5e-4 rad held it, but nothing short of building them tells them apart); the
-// joints a fit rounds (1e-12 to 1e-8) are not.
+// joints a fit rounds (1e-12 to 1e-8) are not. Read beside the knot on each side alone, the seams
+// of kinks up to 1e-3 rad meet (those normals of the octahedral net stand 2.6e-8 rad apart; the
+// 1.13e-4 and 5.65e-4 were read by differences across the knot), but nearer the knot than a
+// ten-thousandth of the curve the patches' forms part growing with the turn and towards the knot
+// (see measure_boundary), and what the tests measure across a knot cannot tell a kink held from
+// one that parts: a cylinder's grid kinking off it by 2e-4 rad read its seams' normals apart by
+// the turn itself. Until they can, the bound stays the seams' own.
 constexpr double kCornerInside = kSeamTurn;
 
 // The largest turn of the curve's tangent across an interior knot of full multiplicity (where

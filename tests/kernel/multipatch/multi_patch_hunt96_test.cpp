@@ -471,12 +471,17 @@ const OctahedronCase kSlightKinks[] = {
 INSTANTIATE_TEST_SUITE_P(SlightKinks, MultiPatchHunt96Octahedra, testing::ValuesIn(kSlightKinks),
                          tolvane_test::caseName<OctahedronCase>);
 
-// Not yet: kinks below the seams' normal bound whose form the seams do not hold. The normals part
-// by 0.82 of the turn, within the bound, but the form across the seam at the kink jumps by about
-// 1.7e3 times the turn over the size: Kink3e5 (4.1e-5 rad) was made with it jumping 7.05e-2 and
-// Kink7e5 (9.7e-5 rad) 0.164, past 5e-2, normals 3.4e-5 and 7.9e-5 rad apart. The build's own
-// seam check samples each seam at (k + 1/2) / 8 of its length and so never reads the kink at its
-// middle; either it reads the seams at their curves' knots too, or the patches follow the kink.
+// Not yet: kinks below the seams' normal bound whose form is read jumping across the seam:
+// Kink3e5 (4.1e-5 rad) is made with it read jumping 7.05e-2 over the size and Kink7e5 (9.7e-5 rad)
+// 0.164, past 5e-2, the normals read 3.4e-5 and 7.9e-5 rad apart (0.82 of the turn) where the
+// patches' own stand 2.1e-8 apart. The build's seam check reads each seam beside its curve's
+// knot, a thousandth of its length either side, and finds the patches' normals there within 5e-11
+// rad and their forms within 6e-5 over the size; the jumps read grow as the turn over the step of
+// the measure's differences, 1e-3 of the side long, as those do that reach across a knot (see
+// hunt84). Nearer the knot than 1e-4 of the length the patches' own forms part, growing towards
+// it: at Kink7e5 up to 6.9e-3 over the size at 1e-4 of the length, 3e-2 at 3e-5, 0.33 at 1e-5.
+// Either the measure reads each side of a knot on its own and the blends' parting there is
+// judged, or the blends follow the kink.
 const OctahedronCase kKinksPartingTheForm[] = {
     {"Kink3e5", {1.0, 1.3, 0.8}, 3e-5, 1.0, GridPlace::Unit},
     {"Kink7e5", {1.0, 1.3, 0.8}, 7e-5, 1.0, GridPlace::Unit},
