@@ -115,11 +115,12 @@ TEST_F(UnevenSidesFill, ADentedSquareIsFilledByOnePatchAtEverySpeedOfItsDentedSi
 }
 
 // The dented square's first line pulled to its ends by a middle weight of 1e3, both lines at one
-// speed: the loop's Coons patch on the side's own parameter passes the fold check, so it is made
-// as it is, but its nodes' polyhedron covers 0.520446279 against the loop's 0.519754468 (1.3e-3
-// over, at every scene): a thin overlap the normals at the check's steps do not show. On the side
-// run by length the same patch covers the loop once; the fold check is what misses it.
-TEST_F(UnevenSidesFill, DISABLED_ADentedSquareWhoseLineIsPulledToItsEndsIsFilledOnce)
+// speed: the line runs a tenth of its length within a few millionths of its parameter next to the
+// dent's apex, and the loop's Coons patch on the side's own parameter covers the loop once (du x dv
+// is (1 - v) s (1/2 - h u) + v (1 - y) along the first line, never below zero). Its nodes must be
+// spread finely enough there to reach the apex, or their polyhedron cuts the dent's corner and
+// covers more than the loop.
+TEST_F(UnevenSidesFill, ADentedSquareWhoseLineIsPulledToItsEndsIsFilledOnce)
 {
     const double h = 0.5 / std::tan(0.5 * 55.0 * std::numbers::pi / 180.0);
     const std::vector<Vec2> outline{Vec2(0, 0), Vec2(0.5, h), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
