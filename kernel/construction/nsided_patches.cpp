@@ -83,30 +83,32 @@ std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& 
 // Whether the patch's normal keeps one side throughout: du × dv at every pair of the loop's
 // steps never turns against its mean (a coarser grid steps over the fold a crescent's Coons patch
 // makes along its inner side, and even steps over one a side makes within a short span of its
-// parameter). A vanishing normal, as at a collapsed corner (a quad's corner where the loop runs
-// straight on, between two tangent sides), counts as neither side: what is left of it there is
-// rounding, a hundred-millionth of the largest or less, pointing either way.
+// parameter). A normal whose du and dv run along one line, as at a collapsed corner (a quad's
+// corner where the loop runs straight on, between two tangent sides), counts as neither side:
+// what is left of it there is rounding, pointing either way. It is judged against |du| |dv| and
+// not against the largest normal: sides pulled to their ends by weights of 1e4 run at 1e4 and
+// 1e-4 of their mean speed, so a patch's normals span 1e8 in length, and one folded wholly but for
+// the strips its sides rush through would pass as vanishing everywhere it folds.
 bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
 {
     const std::array<std::vector<double>, 2> steps = foldSteps(loop);
     const ParameterDomain d = patch.getParameterDomain();
+    constexpr double kAlongOneLine = 1e-8;
     std::vector<Eigen::Vector3d> normals;
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();
     for (const double u : steps[0]) {
         for (const double v : steps[1]) {
             const SurfaceEvaluation e =
                 patch.evaluateDerivatives(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v, 1);
-            normals.push_back(e.du.asVector().cross(e.dv.asVector()));
-            mean += normals.back();
+            const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
+            if (n.norm() <= kAlongOneLine * e.du.asVector().norm() * e.dv.asVector().norm())
+                continue;
+            normals.push_back(n);
+            mean += n;
         }
     }
-    double largest = 0.0;
-    for (const Eigen::Vector3d& n : normals)
-        largest = std::max(largest, n.norm());
-    constexpr double kVanishing = 1e-8;
-    return std::all_of(normals.begin(), normals.end(), [&](const Eigen::Vector3d& n) {
-        return n.norm() <= kVanishing * largest || n.dot(mean) >= -1e-12 * n.norm() * mean.norm();
-    });
+    return std::all_of(normals.begin(), normals.end(),
+                       [&](const Eigen::Vector3d& n) { return n.dot(mean) >= -1e-12 * n.norm() * mean.norm(); });
 }
 
 struct Quad {

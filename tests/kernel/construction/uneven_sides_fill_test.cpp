@@ -1,9 +1,10 @@
 // The quad fill of a hole whose side runs at uneven speeds: a square dented by a hidden corner of
 // 55 degrees (a U that only the loop's one patch spans), its dented side's two lines run at 1:1000
-// to 1000:1, or its first line pulled by a middle weight of 1e-3 or 1e3; and a square whose
-// straight bottom is drawn at speeds 1:1000 or pulled by a middle weight of 1e-3 or 1e3. How a
-// side's parameter runs is no part of the hole, so each fill is judged by the loop's own outline
-// and area, at sizes 1, 1e-4 and 1e5, far out, turned.
+// to 1000:1, or its first line pulled by a middle weight of 1e-3 or 1e3; a square whose straight
+// bottom is drawn at speeds 1:1000 or pulled by a middle weight of 1e-3 or 1e3; and polygons of 3
+// to 6 sides each pulled to one end by weights of 1e2 to 1e4, whole or with a side broken inward.
+// How a side's parameter runs is no part of the hole, so each fill is judged by the loop's own
+// outline and area, at sizes 1, 1e-4 and 1e5, far out, turned.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -65,25 +66,50 @@ std::vector<int> squareOver(const Placement& place, int bottom)
             placedLine(place, Vec2(0, 1), Vec2(0, 0))};
 }
 
-// The quad fill made as the loop's one patch, facing the loop's way throughout, covering the
-// outline's area once and keeping to its plane and outline.
-// The quad fill's patches (none when refused).
-std::vector<int> expectFilledByOnePatch(const std::vector<int>& sides, const Placement& place,
-                                        const std::vector<Vec2>& outline)
+// The quad fill made, facing the loop's way throughout, covering the outline's area once and
+// keeping to its plane and outline: its patches (none when refused).
+std::vector<int> expectFilledOnce(const std::vector<int>& sides, const Placement& place,
+                                  const std::vector<Vec2>& outline)
 {
     const auto made = tolvane::test_support::fillPatches(sides, true);
     EXPECT_EQ(made.code, 0) << made.reason;
     if (made.code != 0)
         return {};
-    EXPECT_EQ(made.patches.size(), 1u) << "not the loop's own patch";
     const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
     const double area = std::abs(tolvane::test_support::shoelace(outline));
     const double bound = 1e-6 + rounding(place);
     EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patch overlaps itself or leaves gaps";
+    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
     EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
     EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
     return made.patches;
+}
+
+// The same, made as the loop's one patch.
+std::vector<int> expectFilledByOnePatch(const std::vector<int>& sides, const Placement& place,
+                                        const std::vector<Vec2>& outline)
+{
+    const auto patches = expectFilledOnce(sides, place, outline);
+    EXPECT_EQ(patches.size(), 1u) << "not the loop's own patch";
+    return patches;
+}
+
+// The straight line from `from` to `to` as a rational line of end weights 1 and `pull`: a pull of
+// 1e4 runs it at 1e4 of its mean speed at its start and 1e-4 at its end, 1e-4 the other way.
+int pulledLine(const Placement& place, const Vec2& from, const Vec2& to, double pull)
+{
+    return placedSpline(place, {from, to}, {1, pull}, {0, 0, 1, 1}, 1);
+}
+
+// The corners of a regular polygon on the unit circle, counter-clockwise from (1, 0).
+std::vector<Vec2> regularPolygon(int sides)
+{
+    std::vector<Vec2> corners;
+    for (int k = 0; k < sides; ++k) {
+        const double angle = 2 * std::numbers::pi * k / sides;
+        corners.emplace_back(std::cos(angle), std::sin(angle));
+    }
+    return corners;
 }
 
 class UnevenSidesFill : public tolvane_test::RegistryTest {};
@@ -115,11 +141,12 @@ TEST_F(UnevenSidesFill, ADentedSquareIsFilledByOnePatchAtEverySpeedOfItsDentedSi
 }
 
 // The dented square's first line pulled to its ends by a middle weight of 1e3, both lines at one
-// speed: the loop's Coons patch on the side's own parameter passes the fold check, so it is made
-// as it is, but its nodes' polyhedron covers 0.520446279 against the loop's 0.519754468 (1.3e-3
-// over, at every scene): a thin overlap the normals at the check's steps do not show. On the side
-// run by length the same patch covers the loop once; the fold check is what misses it.
-TEST_F(UnevenSidesFill, DISABLED_ADentedSquareWhoseLineIsPulledToItsEndsIsFilledOnce)
+// speed: the line runs a tenth of its length within a few millionths of its parameter next to the
+// dent's apex, and the loop's Coons patch on the side's own parameter covers the loop once (du x dv
+// is (1 - v) s (1/2 - h u) + v (1 - y) along the first line, never below zero). Its nodes must be
+// spread finely enough there to reach the apex, or their polyhedron cuts the dent's corner and
+// covers more than the loop.
+TEST_F(UnevenSidesFill, ADentedSquareWhoseLineIsPulledToItsEndsIsFilledOnce)
 {
     const double h = 0.5 / std::tan(0.5 * 55.0 * std::numbers::pi / 180.0);
     const std::vector<Vec2> outline{Vec2(0, 0), Vec2(0.5, h), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
@@ -172,6 +199,51 @@ TEST_F(UnevenSidesFill, AStraightSideDrawnAtExtremeSpeedsBoundsThePatchItself)
                                               .distance);
             EXPECT_LE(miss, (1e-9 + rounding(place)) * place.scale) << "the patch leaves the given sides";
         }
+}
+
+// A polygon of 3 to 6 straight sides, each pulled to one end by a weight of 1e2 to 1e4, the next
+// to the other: opposite sides of the square run their fast ends apart, so the rulings of its
+// Coons patch cross over nearly all of it, and the normals there are a hundred-millionth of those
+// in the strips the sides rush through. Each is filled once, by whichever patches.
+TEST_F(UnevenSidesFill, APolygonWhoseSidesArePulledToAlternateEndsIsFilledOnce)
+{
+    std::uint64_t seed = 7300;
+    for (const Scene& scene : kScenes)
+        for (int n = 3; n <= 6; ++n)
+            for (const double pull : {1e2, 1e3, 1e4}) {
+                SCOPED_TRACE(std::string(scene.name) + " sides " + std::to_string(n) + " pull " + std::to_string(pull));
+                const Placement place = scenePlace(scene, ++seed);
+                const std::vector<Vec2> corners = regularPolygon(n);
+                std::vector<int> sides;
+                for (int k = 0; k < n; ++k)
+                    sides.push_back(pulledLine(place, corners[k], corners[(k + 1) % n], k % 2 ? pull : 1 / pull));
+                expectFilledOnce(sides, place, corners);
+            }
+}
+
+// A polygon of 3 to 6 sides whose first side is broken inward at its middle by a hidden corner,
+// the halfway in, its first line pulled to its ends by a middle weight of 1e2 or 1e4 and every
+// other side pulled to one end by as much: filled once, by whichever patches.
+TEST_F(UnevenSidesFill, APolygonWithAPulledSideBrokenInwardIsFilledOnce)
+{
+    std::uint64_t seed = 7400;
+    for (const Scene& scene : kScenes)
+        for (int n = 3; n <= 6; ++n)
+            for (const double pull : {1e2, 1e4}) {
+                SCOPED_TRACE(std::string(scene.name) + " sides " + std::to_string(n) + " pull " + std::to_string(pull));
+                const Placement place = scenePlace(scene, ++seed);
+                const std::vector<Vec2> corners = regularPolygon(n);
+                const Vec2 corner = 0.25 * (corners[0] + corners[1]);
+                std::vector<Vec2> outline = corners;
+                outline.insert(outline.begin() + 1, corner);
+                std::vector<int> sides{placedSpline(place,
+                                                    {corners[0], 0.5 * (corners[0] + corner), corner,
+                                                     0.5 * (corner + corners[1]), corners[1]},
+                                                    {1, pull, 1, 1, 1}, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, 2)};
+                for (int k = 1; k < n; ++k)
+                    sides.push_back(pulledLine(place, corners[k], corners[(k + 1) % n], pull));
+                expectFilledOnce(sides, place, outline);
+            }
 }
 
 } // namespace

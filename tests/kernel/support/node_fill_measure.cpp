@@ -14,29 +14,51 @@ namespace {
 
 // Node parameters of one direction of a surface's domain, as many as asked, spread evenly by how far
 // its points move (summed along three lines across it): a side run at 1:1000 crowds its fast part
-// into a sliver of the domain, which nodes even in the parameter would step over.
+// into a sliver of the domain, which nodes even in the parameter would step over. A step that moves
+// more than an even step's share is halved until it does not: a side pulled to its ends by a heavy
+// weight runs a tenth of its length within a few millionths of its parameter, and a node spread
+// over that one step lands far from the side's end, so the polyhedron cuts the corner there.
 std::vector<double> movedEvenly(const orn::geometry::Surface& s, bool alongU, int nodes)
 {
     constexpr int kSamples = 1024;
+    constexpr int kHalvings = 40;
     const auto d = s.getParameterDomain();
     const auto at = [&](double t, double across) {
         const double u = alongU ? d.uMin + t * d.uLength() : d.uMin + across * d.uLength();
         const double v = alongU ? d.vMin + across * d.vLength() : d.vMin + t * d.vLength();
         return s.evaluate(u, v).asVector();
     };
-    std::vector<double> moved{0.0};
-    for (int k = 1; k <= kSamples; ++k) {
+    const auto movedBetween = [&](double from, double to) {
         double step = 0.0;
         for (const double across : {0.2, 0.5, 0.8})
-            step += (at(double(k) / kSamples, across) - at(double(k - 1) / kSamples, across)).norm();
+            step += (at(to, across) - at(from, across)).norm();
+        return step;
+    };
+    double evenShare = 0.0;
+    for (int k = 1; k <= kSamples; ++k)
+        evenShare += movedBetween(double(k - 1) / kSamples, double(k) / kSamples) / kSamples;
+    std::vector<double> ts{0.0};
+    std::vector<double> moved{0.0};
+    const auto follow = [&](const auto& self, double from, double to, int halvings) -> void {
+        const double step = movedBetween(from, to);
+        if (step > evenShare && halvings < kHalvings) {
+            self(self, from, 0.5 * (from + to), halvings + 1);
+            self(self, 0.5 * (from + to), to, halvings + 1);
+            return;
+        }
+        ts.push_back(to);
         moved.push_back(moved.back() + step);
-    }
+    };
+    for (int k = 1; k <= kSamples; ++k)
+        follow(follow, double(k - 1) / kSamples, double(k) / kSamples, 0);
     std::vector<double> params;
     for (int n = 0; n < nodes; ++n) {
         const double share = moved.back() * n / (nodes - 1);
-        const auto k = std::min<std::size_t>(std::lower_bound(moved.begin(), moved.end(), share) - moved.begin(), kSamples);
-        const double below = k == 0 ? 0.0 : moved[k - 1], above = moved[k];
-        const double t = k == 0 ? 0.0 : (k - 1 + (above > below ? (share - below) / (above - below) : 1.0)) / kSamples;
+        const auto k = std::min<std::size_t>(std::lower_bound(moved.begin(), moved.end(), share) - moved.begin(),
+                                             ts.size() - 1);
+        const double t = k == 0 ? 0.0
+                                : ts[k - 1] + (moved[k] > moved[k - 1] ? (share - moved[k - 1]) / (moved[k] - moved[k - 1]) : 1.0) *
+                                                  (ts[k] - ts[k - 1]);
         params.push_back(alongU ? d.uMin + t * d.uLength() : d.vMin + t * d.vLength());
     }
     return params;
