@@ -1,5 +1,6 @@
 // Grids over sheets joined tangent to each other along a drawn curve (a hemisphere or a torus' tube
-// on its tangent cylinder, a plane running on into a cylinder along a ruling: G1 across, not G2),
+// on its tangent cylinder, a plane running on into a cylinder along a ruling: G1 across, not G2;
+// the join a row of nodes, or inside a row of faces where each curve across has a knot there),
 // over two planes meeting at a crease of 1e-5 to 1e-2 rad, drawn mirrored (left-handed), and rows
 // of faces 1:100 to 1:1000 long on cylinders and spheres, along and across the rulings, at 1, 1e-4,
 // 1e5 and far out, turned, drawn either way. Judged against the sheets' closed form over every cell.
@@ -224,6 +225,28 @@ const SheetGrid kTangentSheets[] = {
      GridPlace::TinyFar, false, false, 2.0},
 };
 INSTANTIATE_TEST_SUITE_P(Joins, TangentSheets, testing::ValuesIn(kTangentSheets), tolvane_test::caseName<SheetGrid>);
+
+// The join inside a row of faces: each meridian across it drawn as two spans meeting there (a
+// knot of the curve's degree), tangent across the knot, its curvature jumping from 0 to 1. No
+// node holds the jump, so made on each sheet (at 1, 6.4e-5 of the size and 1.9e-3 rad off), or
+// refused naming the figure missed.
+class JoinInsideFaces : public tolvane_test::RegistryTest {};
+
+TEST_F(JoinInsideFaces, HemisphereOnCylinderOnEachSheetOrRefused)
+{
+    const CarriedSurface sheet = tubeOnItsCylinder(0.0, 1.0);
+    const tolvane::test_support::GridFaces drawn =
+        tolvane::test_support::gridFaces({centredGrid({0.3, 0.0}, {0.3, 0.3}, 3, 3)});
+    for (const GridPlace place : {GridPlace::Unit, GridPlace::TinyFar}) {
+        tolvane::test_support::HuntNetwork network = tolvane::test_support::carriedFaces(
+            sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(place, 1030000, {0.5, -0.3, 0.8}));
+        for (tolvane::test_support::HuntCurve& curve : network.curves)
+            if (curve.at(0.0).z() * curve.at(1.0).z() < 0.0)
+                curve.breaks = {0.5};
+        tolvane_test::expectOnItsSurfaceOrRefused(network, 1030001, 8, {}, true,
+                                                  tolvane::test_support::cellsArea(sheet, drawn));
+    }
+}
 
 // The seams' tolerance on the angle corners' tangent planes part by.
 constexpr double kSeamAngle = 1e-4;
