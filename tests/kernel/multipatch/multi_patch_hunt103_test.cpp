@@ -18,7 +18,6 @@
 
 #include <Eigen/Core>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
