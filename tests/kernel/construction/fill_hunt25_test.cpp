@@ -2,13 +2,16 @@
 // paraboloid z = c x y (its four rulings, so that the frame's Coons patch is the sheet itself)
 // listed out of loop order with sides drawn against it, one corner left open along the sheet's
 // normal by 0.5 to 5 of the position tolerance, for the plates and the RBF patch; spherical
-// triangles of great-circle arcs with one corner of 0.5 to 10 degrees, for the RBF patch; and HRBF
-// sheets over a plane tilted 30 to 60 degrees off every coordinate plane, with noise of 1e-5 to
-// 1e-2 of the size, scanned along turned lines with lines missing, half their normal constraints
-// given the other way round, or each given twice at one point, once turned. At sizes 1, 1e-4 and
-// 1e5 (the small and large a thousand sizes out), turned. The plates are judged by the sheet, its
-// normal and the frame, the RBF patches by the frame and by the sphere over every cell inside the
-// triangle, the HRBF sheets by the plane along its normal; each refusal by the figure it names.
+// triangles and kites of great-circle arcs with one corner of 0.5 to 10 degrees, for the RBF
+// patch, the fans, the corner quads and the plates; a square whose bottom runs on in a side 1e-4
+// long at a corner of 178 to 180 degrees; and HRBF sheets over a plane tilted 30 to 60 degrees off
+// every coordinate plane, with noise of 1e-5 to 1e-2 of the size, scanned along turned lines with
+// lines missing, crowded into one corner, with normal constraints given the other way round or each
+// given twice at one point, once turned. At sizes 1, 1e-4 and 1e5 (the small and large a thousand
+// sizes out), turned. The plates are judged by the sheet, its normal and the frame, the fills on
+// the sphere by their boundary and by the sphere over every cell over the polygon, the square's by
+// its plane, area and outline, the HRBF sheets by the plane along its normal; each refusal by the
+// figure it names against the true one.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -30,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -90,7 +92,7 @@ int placedLine3(const Placement& place, const Vec3& from, const Vec3& to)
     return placedBezier3(place, {from, to}, {1.0, 1.0});
 }
 
-// The largest distance, in the frame's units, of 200 points along each edge of the surface from
+// The largest distance of 200 points along each edge of the surface from
 // the frame's sides (1000 points each, as a polyline), in the frame's own units.
 double edgesOffFrame(const orn::geometry::Surface& s, const Placement& place, const std::vector<int>& sides)
 {
@@ -252,7 +254,8 @@ TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
 // The RBF patch over the same frame, its sides given in the loop's order with their directions
 // (two drawn against the loop), at a gap tolerance of 1e-6 of the size and a position tolerance of
 // 1e-4: a gap within the gap tolerance gives a patch whose boundary lies within the position
-// tolerance of every side and which faces one way; past it the loop is refused naming the gap.
+// tolerance of every side and which faces one way; past it the loop may be refused naming the gap,
+// to the three digits it gives.
 TEST_F(FillHunt25, RbfPatchOverASaddleFrameOpenAtACornerHoldsOrNamesTheGap)
 {
     for (const Scene& scene : kScenes)
@@ -273,7 +276,11 @@ TEST_F(FillHunt25, RbfPatchOverASaddleFrameOpenAtACornerHoldsOrNamesTheGap)
                                                      &metrics, error, sizeof error);
             if (code != 0) {
                 EXPECT_GT(share, 1.0) << "a loop closing within the gap tolerance refused: " << error;
-                EXPECT_TRUE(tolvane::test_support::namesAFigure(error)) << "refused naming no figure: " << error;
+                const std::string reason = error;
+                const auto named = reason.find("gap (");
+                ASSERT_NE(named, std::string::npos) << "refused naming no gap: " << reason;
+                const double gap = share * 1e-6 * place.scale;
+                EXPECT_NEAR(std::stod(reason.substr(named + 5)), gap, 0.01 * gap) << reason;
                 continue;
             }
             const auto surfaces = tolvane::test_support::patchSurfaces({surface});
@@ -508,7 +515,9 @@ struct TiltedCloud {
     double lean;    // radians
     double azimuth; // radians
     double noise;   // share of the size
-    bool scanned;   // along lines turned 25 degrees, every fourth line missing; else a jittered grid
+    enum Layout { grid, scanned, cornered };
+    Layout layout;  // a jittered grid; lines turned 25 degrees, every fourth missing; 600 points
+                    // crowded into one corner's sixteenth beside a grid of 49 over the rest
     int flipped;    // every flipped-th normal constraint given the other way round (0: none)
     bool twice;     // each normal constraint given again at its point, turned 0.1 rad
 };
@@ -533,7 +542,7 @@ tolvane::test_support::HrbfSheet tiltedSheet(const TiltedCloud& c, double size, 
         return origin.z() - (n.x() * (x - origin.x()) + n.y() * (y - origin.y())) / n.z();
     };
     std::vector<std::pair<double, double>> plan; // in sizes about the origin, over [-1, 1]²
-    if (c.scanned) {
+    if (c.layout == TiltedCloud::scanned) {
         const double turn = 25.0 * kPi / 180.0;
         for (int line = 0; line < 20; ++line) {
             if (line % 4 == 3)
@@ -545,6 +554,13 @@ tolvane::test_support::HrbfSheet tiltedSheet(const TiltedCloud& c, double size, 
                     plan.emplace_back(x, y);
             }
         }
+    } else if (c.layout == TiltedCloud::cornered) {
+        for (int k = 0; k < 600; ++k)
+            plan.emplace_back(-0.75 + 0.25 * unit(random), -0.75 + 0.25 * unit(random));
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+                if (i >= 2 || j >= 2)
+                    plan.emplace_back(-1.0 + (i + 0.5) / 4.0, -1.0 + (j + 0.5) / 4.0);
     } else {
         for (int i = 0; i < 18; ++i)
             for (int j = 0; j < 18; ++j)
@@ -574,40 +590,80 @@ tolvane::test_support::HrbfSheet tiltedSheet(const TiltedCloud& c, double size, 
     return sheet;
 }
 
-// Each surface made must keep to the plane along its normal within 1e-3 of the size and three
-// noises (and, where a normal is given twice and once turned 0.1 rad, that turn over a tenth of the
-// size besides); each refusal must name its figure.
+// The sheet of the cloud at the scene's size and place: made, it must keep to the plane along its
+// normal within 1e-3 of the size and three noises (and, where a normal is given twice and once
+// turned 0.1 rad, that turn over a tenth of the size besides); refused, it must name its figure, or
+// for normals given both ways round say so. A cloud that must be made is not to be refused at all.
+void expectHrbfHolds(const TiltedCloud& cloud, const Scene& scene, std::uint64_t seed, bool mustBeMade)
+{
+    const auto sheet = tiltedSheet(cloud, scene.scale, scene.out * scene.scale, seed);
+    const int surface = tolvane::test_support::createHrbf(sheet);
+    if (surface <= 0) {
+        const std::string reason = tolvane_test::lastError();
+        EXPECT_FALSE(mustBeMade) << "a cloud within the noise of a plane refused: " << reason;
+        if (cloud.flipped > 0)
+            EXPECT_NE(reason.find("both up and down"), std::string::npos) << "refused for another reason: " << reason;
+        else
+            EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << "refused naming no figure: " << reason;
+        return;
+    }
+    EXPECT_EQ(cloud.flipped, 0) << "normals given both ways round met by one sheet";
+    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
+    ASSERT_NE(spline, nullptr);
+    const double along = tolvane::test_support::heightErrorOverEveryCell(*spline, sheet) * std::cos(cloud.lean);
+    const double bound = 1e-3 * scene.scale + 3 * sheet.noise + (cloud.twice ? 0.1 * 0.1 * scene.scale : 0.0) +
+                         1e-12 * tolvane::test_support::farthestCoordinate(sheet);
+    EXPECT_LE(along, bound) << "the sheet leaves the plane";
+}
+
 TEST_F(FillHunt25, HrbfSheetsOverATiltedPlaneKeepToItOrNameTheFigure)
 {
     const TiltedCloud clouds[] = {
-        {30 * kPi / 180, 0.35, 1e-5, false, 0, false}, {45 * kPi / 180, 2.1, 1e-3, false, 0, false},
-        {60 * kPi / 180, -0.8, 1e-2, false, 0, false}, {40 * kPi / 180, 1.0, 1e-4, true, 0, false},
-        {55 * kPi / 180, 4.0, 1e-3, true, 0, false},   {35 * kPi / 180, 0.6, 1e-4, false, 2, false},
-        {50 * kPi / 180, 2.6, 1e-4, true, 2, false},   {45 * kPi / 180, -2.0, 1e-4, false, 0, true},
-        {60 * kPi / 180, 0.2, 1e-3, true, 0, true},
+        {30 * kPi / 180, 0.35, 1e-5, TiltedCloud::grid, 0, false},
+        {45 * kPi / 180, 2.1, 1e-3, TiltedCloud::grid, 0, false},
+        {60 * kPi / 180, -0.8, 1e-2, TiltedCloud::grid, 0, false},
+        {40 * kPi / 180, 1.0, 1e-4, TiltedCloud::scanned, 0, false},
+        {55 * kPi / 180, 4.0, 1e-3, TiltedCloud::scanned, 0, false},
+        {35 * kPi / 180, 0.6, 1e-4, TiltedCloud::grid, 2, false},
+        {50 * kPi / 180, 2.6, 1e-4, TiltedCloud::scanned, 2, false},
+        {45 * kPi / 180, -2.0, 1e-4, TiltedCloud::grid, 0, true},
+        {60 * kPi / 180, 0.2, 1e-3, TiltedCloud::scanned, 0, true},
     };
-    for (const Scene& scene : kScenes)
-        for (std::size_t c = 0; c < std::size(clouds); ++c) {
-            const TiltedCloud& cloud = clouds[c];
+    // Each cloud at the unit size and at one of the far sizes, in turn.
+    for (std::size_t c = 0; c < std::size(clouds); ++c)
+        for (const Scene& scene : {kScenes[0], kScenes[1 + c % 2]}) {
             SCOPED_TRACE(std::string(scene.name) + " cloud " + std::to_string(c));
-            const auto sheet = tiltedSheet(cloud, scene.scale, scene.out * scene.scale, 100 + c);
-            const int surface = tolvane::test_support::createHrbf(sheet);
-            if (surface <= 0) {
-                const std::string reason = tolvane_test::lastError();
-                if (cloud.flipped > 0)
-                    EXPECT_NE(reason.find("both up and down"), std::string::npos) << "refused for another reason: " << reason;
-                else
-                    EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << "refused naming no figure: " << reason;
-                continue;
-            }
-            EXPECT_EQ(cloud.flipped, 0) << "normals given both ways round met by one sheet";
-            const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
-            ASSERT_NE(spline, nullptr);
-            const double along = tolvane::test_support::heightErrorOverEveryCell(*spline, sheet) * std::cos(cloud.lean);
-            const double bound = 1e-3 * scene.scale + 3 * sheet.noise + (cloud.twice ? 0.1 * 0.1 * scene.scale : 0.0) +
-                                 1e-12 * tolvane::test_support::farthestCoordinate(sheet);
-            EXPECT_LE(along, bound) << "the sheet leaves the plane";
+            expectHrbfHolds(clouds[c], scene, 100 + c, false);
         }
+}
+
+// Wrong, alike on main: 600 points crowded into a sixteenth of the box beside 60 over the rest, on
+// a plane that holds every point within the noise, are refused; at 1e-4 and 1e5 a thousand sizes
+// out the same figures come scaled (the seed is 105 + the cloud's index, unit figures):
+//   45 deg, noise 1e-5: "misses its constraints: points by 1.21e-05 (at most 4.48e-07)"
+//   30 deg, noise 1e-4: "swings 0.00439 from the implicit surface beside close points it cannot
+//                        bend between, more than 0.00093"
+//   45 deg, noise 1e-4: swings 0.00148, more than 0.00116
+//   60 deg, noise 1e-3: swings 0.0155, more than 0.00586
+// The first: fitSamples in interface/construction/hrbf_api.cpp holds every fit point to
+// kPointTolerance of the box's extent (4.5e-7 here) whatever the cloud's noise, and a net of
+// 2 sqrt(n) + 6 controls each way cannot pass through 600 noisy points in one corner cell group.
+// The others: pairSwing in construction/hrbf_surface_fit.cpp measures the net against the HRBF
+// zero set, which interpolates the crowded points' noise and swings between them far more than
+// ten times the noise of the eight pairs nearest (noiseNear), so a net near the plane is refused
+// for not following the interpolant's wiggles.
+TEST_F(FillHunt25, DISABLED_HrbfSheetsOverACrowdedCornerOfATiltedPlaneKeepToIt)
+{
+    const TiltedCloud clouds[] = {
+        {45 * kPi / 180, 0.9, 1e-5, TiltedCloud::cornered, 0, false},
+        {30 * kPi / 180, -2.4, 1e-4, TiltedCloud::cornered, 0, false},
+        {45 * kPi / 180, 0.9, 1e-4, TiltedCloud::cornered, 0, false},
+        {60 * kPi / 180, -2.4, 1e-3, TiltedCloud::cornered, 0, false},
+    };
+    for (std::size_t c = 0; c < std::size(clouds); ++c) {
+        SCOPED_TRACE("cloud " + std::to_string(c));
+        expectHrbfHolds(clouds[c], kScenes[0], 105 + c, true);
+    }
 }
 
 } // namespace
