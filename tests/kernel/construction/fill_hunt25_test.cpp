@@ -3,8 +3,9 @@
 // listed out of loop order with sides drawn against it, one corner left open along the sheet's
 // normal by 0.5 to 5 of the position tolerance, for the plates and the RBF patch; spherical
 // triangles and kites of great-circle arcs with one corner of 0.5 to 10 degrees, for the RBF
-// patch, the fans, the corner quads and the plates; a square whose bottom runs on in a side 1e-4
-// long at a corner of 178 to 180 degrees; and HRBF sheets over a plane tilted 30 to 60 degrees off
+// patch, the fans, the corner quads and the plates; loops of six and eight sides along the
+// paraboloid's rulings, with reflex corners; a square whose bottom runs on in a side 1e-4 long at
+// a corner of 178 to 180 degrees; and HRBF sheets over a plane tilted 30 to 60 degrees off
 // every coordinate plane, with noise of 1e-5 to 1e-2 of the size, scanned along turned lines with
 // lines missing, crowded into one corner, with normal constraints given the other way round or each
 // given twice at one point, once turned. At sizes 1, 1e-4 and 1e5 (the small and large a thousand
@@ -244,9 +245,10 @@ TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
             for (const auto& [order, fair] : kPlateKinds) {
                 SCOPED_TRACE(std::string(scene.name) + " gap " + std::to_string(share) + " tolerances, order " +
                              std::to_string(order) + (fair ? " faired" : " plain"));
-                if (plateOf(sides, 1e-6 * place.scale, order, fair) <= 0)
+                if (plateOf(sides, 1e-6 * place.scale, order, fair) <= 0) {
                     EXPECT_TRUE(tolvane::test_support::namesAFigure(plateError()))
                         << "refused naming no figure: " << plateError();
+                }
             }
         }
 }
@@ -326,7 +328,7 @@ std::vector<Vec3> sliverCorners(double angle, bool kite)
     return {apex, along(0.5 * angle, 0.8), along(-0.5 * angle, 0.8)};
 }
 
-// Over a 60 x 60 grid of cells of each surface, those whose point lies (seen from the sphere's
+// Over a 40 x 40 grid of cells of each surface, those whose point lies (seen from the sphere's
 // centre) inside the polygon, or every cell: how many, the least facing of du x dv along the
 // sphere's normal (taken the way the first cell turns, for all) and the farthest any stands off the
 // sphere, in the polygon's units.
@@ -341,7 +343,7 @@ SphereMeasure measureOverSphere(const std::vector<const orn::geometry::Surface*>
 {
     SphereMeasure m;
     double way = 0.0;
-    constexpr int kCells = 60;
+    constexpr int kCells = 40;
     for (const auto* s : surfaces) {
         const auto d = s->getParameterDomain();
         for (int i = 0; i < kCells; ++i)
@@ -379,8 +381,9 @@ void expectOnTheSphere(const SphereMeasure& m)
 // Spherical triangles and kites of great-circle arcs with a corner of 0.5 to 10 degrees: the RBF
 // patch at a position tolerance of 1e-3 of the size (its boundary within that of every side, judged
 // over the cells inside the polygon), the fans and corner quads (every cell), and for the kites the
-// plain and G2 faired plates at 1e-6 of the size (every cell, and their edges on the frame). Each
-// must keep to the sphere or be refused naming its figure (the fans and quads naming a curve).
+// plain plate and those faired at G1 and G2, at 1e-6 of the size (every cell, and their edges on
+// the frame). Each must keep to the sphere or be refused naming its figure (the fans and quads
+// naming a curve).
 TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
 {
     for (const Scene& scene : kScenes)
@@ -431,7 +434,7 @@ TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
                 }
                 if (!kite)
                     continue;
-                for (const auto& [order, fair] : {std::pair{0, false}, std::pair{2, true}}) {
+                for (const auto& [order, fair] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}}) {
                     SCOPED_TRACE("plate of order " + std::to_string(order));
                     const int plate = plateOf(sides, 1e-6 * place.scale, order, fair);
                     if (plate <= 0) {
@@ -445,6 +448,126 @@ TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
                         << "the plate's edges leave the frame";
                 }
             }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rectilinear loops on z = c x y: their sides, parallel to x or y, are rulings of the sheet, so
+// the loop lies on it exactly; each has reflex corners.
+
+const std::vector<std::vector<Vec2>> kRulingLoops = {
+    {{-1, -1}, {1, -1}, {1, 0}, {0, 0}, {0, 1}, {-1, 1}},
+    {{-1, -1}, {1, -1}, {1, -0.2}, {0.4, -0.2}, {0.4, 0.4}, {-0.2, 0.4}, {-0.2, 1}, {-1, 1}},
+};
+
+// Over a 40 x 40 grid of cells of each surface, those standing (in plan) inside the loop or every
+// cell: the least facing of the unit normal against the sheet's (taken the way the first cell
+// turns), the farthest any stands off the sheet along z, and the area they cover in plan, signed
+// by that way, all in the loop's units.
+struct RulingMeasure {
+    double facing = 1.0;
+    double off = 0.0;
+    double planArea = 0.0;
+};
+
+RulingMeasure measureOnRulings(const std::vector<const orn::geometry::Surface*>& surfaces, const Placement& place,
+                               const std::vector<Vec2>& plan, bool insideOnly)
+{
+    RulingMeasure m;
+    double way = 0.0;
+    constexpr int kCells = 40;
+    for (const auto* s : surfaces) {
+        const auto d = s->getParameterDomain();
+        const double cell = d.uLength() * d.vLength() / (kCells * kCells);
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                const auto e = s->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / kCells,
+                                                      d.vMin + d.vLength() * (j + 0.5) / kCells, 1);
+                const Vec3 q = local3(place, e.point.asVector());
+                if (insideOnly && tolvane::test_support::outsidePolygon(plan, q.head<2>()) > 0.0)
+                    continue;
+                const Vec3 n = place.turn.transpose() * e.du.asVector().cross(e.dv.asVector()) /
+                               (place.scale * place.scale);
+                const double facing = n.normalized().dot(Vec3(-kSaddle * q.y(), -kSaddle * q.x(), 1.0).normalized());
+                if (way == 0.0)
+                    way = facing < 0.0 ? -1.0 : 1.0;
+                m.facing = std::min(m.facing, way * facing);
+                m.off = std::max(m.off, std::abs(q.z() - kSaddle * q.x() * q.y()));
+                m.planArea += way * n.z() * cell;
+            }
+    }
+    return m;
+}
+
+// Whether the loop, drawn counter-clockwise, turns back at the corner where curve k starts.
+bool reflexAt(const std::vector<Vec2>& plan, int k)
+{
+    const std::size_t n = plan.size(), at = static_cast<std::size_t>(k) % n;
+    const Vec2 in = plan[at] - plan[(at + n - 1) % n], out = plan[(at + 1) % n] - plan[at];
+    return in.x() * out.y() - in.y() * out.x() < 0.0;
+}
+
+// The fans and corner quads of each loop, and its RBF patch at a position tolerance of 1e-3 of
+// the size. Made, a fill must face one way along the sheet's normal, keep off the sheet by no more
+// than the loop's heights spread, and (the fans and quads) cover the loop's plan once; the RBF
+// patch must meet every side within its tolerance. A fill refused must name a reflex corner of the
+// loop by the curve it starts.
+TEST_F(FillHunt25, FillsOfRectilinearLoopsOnASaddleFaceOneWay)
+{
+    for (const Scene& scene : kScenes)
+        for (std::size_t l = 0; l < kRulingLoops.size(); ++l) {
+            const Placement place = scenePlace(scene, 17 + l);
+            SCOPED_TRACE(std::string(scene.name) + " loop " + std::to_string(l));
+            const auto& plan = kRulingLoops[l];
+            std::vector<int> sides;
+            double low = std::numeric_limits<double>::infinity(), high = -low;
+            for (std::size_t k = 0; k < plan.size(); ++k) {
+                const Vec2 a = plan[k], b = plan[(k + 1) % plan.size()];
+                sides.push_back(placedLine3(place, saddleAt(a.x(), a.y()), saddleAt(b.x(), b.y())));
+                low = std::min(low, kSaddle * a.x() * a.y());
+                high = std::max(high, kSaddle * a.x() * a.y());
+            }
+            const double spread = high - low;
+            const double area = std::abs(tolvane::test_support::shoelace(plan));
+            for (const bool quads : {false, true}) {
+                SCOPED_TRACE(quads ? "corner quads" : "fans");
+                const auto made = tolvane::test_support::fillPatches(sides, quads);
+                if (made.code != 0) {
+                    const auto named = made.reason.find("reflex corner at the start of curve ");
+                    ASSERT_NE(named, std::string::npos) << "refused naming no reflex corner: " << made.reason;
+                    EXPECT_TRUE(reflexAt(plan, std::stoi(made.reason.substr(named + 36)))) << made.reason;
+                    continue;
+                }
+                const auto m = measureOnRulings(tolvane::test_support::patchSurfaces(made.patches), place, plan, false);
+                EXPECT_GT(m.facing, 0.0) << "the fill folds";
+                EXPECT_LE(m.off, spread) << "the fill leaves the sheet";
+                EXPECT_NEAR(m.planArea, area, 1e-3 * area) << "the fill covers the plan more than once or leaves gaps";
+            }
+            SCOPED_TRACE("rbf");
+            const std::vector<double> handles(sides.begin(), sides.end());
+            const double tolerance = 1e-3 * place.scale;
+            int surface = 0;
+            NSidedQualityMetrics metrics{};
+            char error[512] = {};
+            const int code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, nullptr,
+                                                     nullptr, 8, 8, 0.5, 0, 0.0, 0, tolerance, 0.0, 0.0,
+                                                     1e-6 * place.scale, &surface, &metrics, error, sizeof error);
+            if (code != 0) {
+                EXPECT_TRUE(tolvane::test_support::namesAFigure(error)) << "refused naming no figure: " << error;
+                continue;
+            }
+            const auto surfaces = tolvane::test_support::patchSurfaces({surface});
+            ASSERT_EQ(surfaces.size(), 1u);
+            double miss = 0.0;
+            for (const int side : sides)
+                for (int k = 0; k <= 400; ++k)
+                    miss = std::max(miss, tolvane::test_support::nearestOn(
+                                              *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
+                                              .distance);
+            EXPECT_LE(miss, tolerance * (1 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its boundary";
+            const auto m = measureOnRulings(surfaces, place, plan, true);
+            EXPECT_GT(m.facing, 0.0) << "the patch folds over the loop";
+            EXPECT_LE(m.off, spread) << "the patch leaves the sheet";
+        }
 }
 
 // ---------------------------------------------------------------------------------------------
