@@ -1,18 +1,19 @@
 // Fills and scan sheets over inputs no other hunt draws: four-sided frames on the hyperbolic
 // paraboloid z = c x y (its four rulings, so that the frame's Coons patch is the sheet itself)
 // listed out of loop order with sides drawn against it, one corner left open along the sheet's
-// normal by 0.5 to 5 of the position tolerance, for the plates and the RBF patch; spherical
-// triangles and kites of great-circle arcs with one corner of 0.5 to 10 degrees, for the RBF
-// patch, the fans, the corner quads and the plates; loops of six and eight sides along the
+// normal by 0.5 to 5 of the position tolerance, for the plates and the RBF patch, and closed, for
+// the G1 and G2 Coons patches held to the sheet's pieces beyond each side drawn turned over;
+// spherical triangles and kites of great-circle arcs with one corner of 0.5 to 10 degrees, for the
+// RBF patch, the fans, the corner quads and the plates; loops of six and eight sides along the
 // paraboloid's rulings, with reflex corners; a square whose bottom runs on in a side 1e-4 long at
-// a corner of 178 to 180 degrees; and HRBF sheets over a plane tilted 30 to 60 degrees off
-// every coordinate plane, with noise of 1e-5 to 1e-2 of the size, scanned along turned lines with
-// lines missing, crowded into one corner, with normal constraints given the other way round or each
+// a corner of 178 to 180 degrees; and HRBF sheets over a plane tilted 30 to 60 degrees off every
+// coordinate plane, with noise of 1e-5 to 1e-2 of the size, scanned along turned lines with lines
+// missing, crowded into one corner, with normal constraints given the other way round or each
 // given twice at one point, once turned. At sizes 1, 1e-4 and 1e5 (the small and large a thousand
-// sizes out), turned. The plates are judged by the sheet, its normal and the frame, the fills on
-// the sphere by their boundary and by the sphere over every cell over the polygon, the square's by
-// its plane, area and outline, the HRBF sheets by the plane along its normal; each refusal by the
-// figure it names against the true one.
+// sizes out), turned. The plates and Coons patches are judged by the sheet, its normal and the
+// frame, the fills on the sphere by their boundary and by the sphere over every cell over the
+// polygon, the square's by its plane, area and outline, the HRBF sheets by the plane along its
+// normal; each refusal by the figure it names against the true one.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -295,6 +296,57 @@ TEST_F(FillHunt25, RbfPatchOverASaddleFrameOpenAtACornerHoldsOrNamesTheGap)
                                               .distance);
             EXPECT_LE(miss, tolerance * (1 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its frame";
             EXPECT_GT(measureOnSaddle(*surfaces.front(), place).facing, 0.0) << "the patch folds";
+        }
+}
+
+// The saddle's piece over [x0, x1] x [y0, y1], a bilinear Bezier patch (exactly the sheet, whose
+// height x y is bilinear), stored; its u running along x, or against it when `flipped` (which
+// turns its normal over).
+int saddlePiece(const Placement& place, double x0, double x1, double y0, double y1, bool flipped)
+{
+    std::vector<double> points;
+    for (const double y : {y0, y1})
+        for (const double x : flipped ? std::vector<double>{x1, x0} : std::vector<double>{x0, x1}) {
+            const Vec3 w = world3(place, saddleAt(x, y));
+            points.insert(points.end(), {w.x(), w.y(), w.z()});
+        }
+    const int surface = create_surface_bezier(points.data(), 2, 2);
+    EXPECT_GT(surface, 0) << tolvane_test::lastError();
+    return surface;
+}
+
+// The G1 and G2 Coons patches of the saddle's unit square (its four rulings in the Coons order)
+// held to the tangent planes, and at G2 the curvatures across, of the sheet's pieces beyond each
+// side, extracted from them: all drawn plainly, all turned over, or every other one turned over.
+// Every neighbour meets the square's Coons patch, the sheet itself, to second order along its
+// side, and each two neighbours at a corner are tangent to each other there, so the requests are
+// met as they stand: the patch must be the sheet, within 1e-6 of the size, over every cell.
+TEST_F(FillHunt25, CoonsPatchesHeldToTurnedNeighboursStayTheSheet)
+{
+    for (const Scene& scene : kScenes)
+        for (const int turned : {0, 1, 2}) {
+            const Placement place = scenePlace(scene, 23);
+            std::vector<int> sides = {placedLine3(place, saddleAt(0, 0), saddleAt(1, 0)),
+                                      placedLine3(place, saddleAt(0, 1), saddleAt(1, 1)),
+                                      placedLine3(place, saddleAt(0, 0), saddleAt(0, 1)),
+                                      placedLine3(place, saddleAt(1, 0), saddleAt(1, 1))};
+            const auto flipped = [turned](int k) { return turned == 1 || (turned == 2 && k % 2 == 1); };
+            int neighbours[4] = {saddlePiece(place, 0, 1, -0.5, 0, flipped(0)), saddlePiece(place, 0, 1, 1, 1.5, flipped(1)),
+                                 saddlePiece(place, -0.5, 0, 0, 1, flipped(2)), saddlePiece(place, 1, 1.5, 0, 1, flipped(3))};
+            int extract[4] = {1, 1, 1, 1};
+            for (const int continuity : {1, 2}) {
+                SCOPED_TRACE(std::string(scene.name) + " neighbours turned " + std::to_string(turned) + ", G" +
+                             std::to_string(continuity));
+                const int patch = create_coons_patch_surface_with_constraints(
+                    sides.data(), 1e-6 * place.scale, continuity, 4, nullptr, nullptr, extract, neighbours, nullptr,
+                    nullptr, nullptr, continuity == 2 ? extract : nullptr, continuity == 2 ? neighbours : nullptr);
+                ASSERT_GT(patch, 0) << tolvane_test::lastError();
+                const auto surfaces = tolvane::test_support::patchSurfaces({patch});
+                ASSERT_EQ(surfaces.size(), 1u);
+                const auto m = measureOnSaddle(*surfaces.front(), place);
+                EXPECT_GT(m.facing, 1.0 - 1e-9) << "the patch turns off the sheet";
+                EXPECT_LE(m.off, 1e-6 + rounding(place)) << "the patch leaves the sheet";
+            }
         }
 }
 
