@@ -94,8 +94,8 @@ int placedLine3(const Placement& place, const Vec3& from, const Vec3& to)
     return placedBezier3(place, {from, to}, {1.0, 1.0});
 }
 
-// The largest distance of 200 points along each edge of the surface from
-// the frame's sides (1000 points each, as a polyline), in the frame's own units.
+// The largest distance of 200 points along each edge of the surface from the frame's sides (1000
+// points each, as a polyline), in the frame's own units.
 double edgesOffFrame(const orn::geometry::Surface& s, const Placement& place, const std::vector<int>& sides)
 {
     std::vector<std::vector<Vec3>> frame;
