@@ -278,6 +278,10 @@ const Case kCases[] = {
     {"ConeSlope3ThirdsThreeBridgesTiny", {cone(3.0), 1.5, 0.5, 3, 3}, 1e-4},
     {"TorusOuterBandQuartersFourBridgesOtherWay", {torus(), -0.5, 0.5, 4, 4}, 1.0, false, kOtherWay},
     {"TorusOuterBandSixthsThreeBridges", {torus(), -0.4, 0.6, 6, 3}},
+    // Read with 2 of its 10 × 10 cells turned over, each the chord across its hole's rim at a node
+    // the rim runs straight through, where its patch's square has a corner; its patch faces one way
+    // at 400 × 400 points.
+    {"ParaboloidHoleWithin05QuartersTwoBridgesOtherWay", {paraboloid(), 1.0, 0.5, 4, 2}, 1.0, false, kOtherWay},
     // Just past the quarter turn (0.810 and 0.792 rad) and short of it (0.688), drawn unevenly.
     {"Ellipsoid113HoleEncloses081SixthsThreeBridgesUneven", {sphere(), 1.0, 1.385, 6, 3, {1, 1, 3}}, 1.0, false,
      kUneven},
@@ -300,8 +304,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases
 //   0.08), drawn evenly or not;
 // - the flattened ellipsoid's hole within latitude 0.615 (0.601 rad) is capped as it should be, but
 //   the six-sided cap stands 0.147 off the sheet (past 0.025) and 0.0986 rad off its normal;
-// - the paraboloid's ring between radii 1.0 and 0.5 in quarters, cut twice, is made with 2 of its
-//   10 × 10 cells turned over (0.0040 rad off the normal elsewhere), drawn either way;
 // - the torus band between −0.4 and 0.6 round its tube in thirds, cut once, is refused: "the faces
 //   cannot all be traced: no face the node normals trace has curves 20000 … on its boundary".
 const Case kWrongCases[] = {
@@ -310,7 +312,6 @@ const Case kWrongCases[] = {
     {"Ellipsoid113QuartersTwoBridgesUneven", {sphere(), 0.4, 0.7, 4, 2, {1, 1, 3}}, 1.0, false, kUneven},
     {"Ellipsoid331HoleEncloses06SixthsThreeBridgesOtherWay", {sphere(), 0.2, 0.615, 6, 3, {3, 3, 1}}, 1.0, false,
      kOtherWay},
-    {"ParaboloidHoleWithin05QuartersTwoBridgesOtherWay", {paraboloid(), 1.0, 0.5, 4, 2}, 1.0, false, kOtherWay},
     {"TorusOuterBandThirdsOneBridge", {torus(), -0.4, 0.6, 3, 1}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt100Rings, testing::ValuesIn(kWrongCases),
