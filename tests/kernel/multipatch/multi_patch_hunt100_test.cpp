@@ -278,6 +278,11 @@ const Case kCases[] = {
     {"ConeSlope3ThirdsThreeBridgesTiny", {cone(3.0), 1.5, 0.5, 3, 3}, 1e-4},
     {"TorusOuterBandQuartersFourBridgesOtherWay", {torus(), -0.5, 0.5, 4, 4}, 1.0, false, kOtherWay},
     {"TorusOuterBandSixthsThreeBridges", {torus(), -0.4, 0.6, 6, 3}},
+    // Cut once the band is one face enclosing 5.99 rad, its sides turning it by 0.29 rad, which
+    // its four corners tell for a face: read as other curves leaving it where its bridge does, no
+    // face was traced. Its normals wrap all round, and its patch refuses for the rims turning
+    // within the torus (1.15 rad) where laid straight.
+    {"TorusOuterBandThirdsOneBridge", {torus(), -0.4, 0.6, 3, 1}, 1.0, false, {}, true},
     // Read with 2 of its 10 × 10 cells turned over, each the chord across its hole's rim at a node
     // the rim runs straight through, where its patch's square has a corner; its patch faces one way
     // at 400 × 400 points.
@@ -304,15 +309,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases
 //   0.08), drawn evenly or not;
 // - the flattened ellipsoid's hole within latitude 0.615 (0.601 rad) is capped as it should be, but
 //   the six-sided cap stands 0.147 off the sheet (past 0.025) and 0.0986 rad off its normal;
-// - the torus band between −0.4 and 0.6 round its tube in thirds, cut once, is refused: "the faces
-//   cannot all be traced: no face the node normals trace has curves 20000 … on its boundary".
 const Case kWrongCases[] = {
     {"SphereHoleEncloses06ThirdsThreeBridgesHuge", {sphere(), 0.3, 1.131, 3, 3}, 1e5},
     {"SphereHoleEncloses07TwelfthsTwoBridgesFar", {sphere(), 0.3, 1.099, 12, 2}, 1.0, true},
     {"Ellipsoid113QuartersTwoBridgesUneven", {sphere(), 0.4, 0.7, 4, 2, {1, 1, 3}}, 1.0, false, kUneven},
     {"Ellipsoid331HoleEncloses06SixthsThreeBridgesOtherWay", {sphere(), 0.2, 0.615, 6, 3, {3, 3, 1}}, 1.0, false,
      kOtherWay},
-    {"TorusOuterBandThirdsOneBridge", {torus(), -0.4, 0.6, 3, 1}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt100Rings, testing::ValuesIn(kWrongCases),
                          tolvane_test::caseName<Case>);
