@@ -126,9 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases
 // - a hole's rim of more sides than a patch takes is left open whatever it encloses (find_faces
 //   skips such a loop running on past other curves): the sphere's within latitude 1.099 in twelfths,
 //   enclosing 0.686 rad, made with 2 faces, not 3;
-// - the ring of 1 : 1 : 3 between latitudes 0.4 and 0.7 in quarters, cut twice, is made 0.0151 of
-//   its size off the ellipsoid (past 3e-3 × size 2.7, 8.1e-3) and 0.0899 rad off its normal (past
-//   0.08), drawn evenly or not;
+// - the ring of 1 : 1 : 3 between latitudes 0.4 and 0.7 in quarters, cut twice, is made 0.0151 off
+//   the ellipsoid (5.56e-3 of its size 2.7, past 3e-3) and 0.0899 rad off its normal (past 0.08),
+//   drawn evenly or not, about u = v = 0.3 and 0.7 of each half's patch: each half, of six sides
+//   but four corners, is blended across the ellipsoid its sides fit but, of more than four sides
+//   in an open network, not held to it, so that nothing sets the patch against it. Held as by its
+//   four corners it is made 3.79e-4 of the size and 9.1e-3 rad off, but so held the halves of the
+//   rings of 3 : 3 : 1 in sixths, cut three times, which keep to 3e-3 rad unheld, turn 0.031 to
+//   0.154 rad from it as they are cut, and are refused;
 // - the flattened ellipsoid's hole within latitude 0.615 (0.601 rad) is capped as it should be, but
 //   the six-sided cap stands 0.147 off the sheet (past 0.025) and 0.0986 rad off its normal;
 const Case kWrongCases[] = {
