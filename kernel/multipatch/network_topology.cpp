@@ -683,6 +683,14 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             face.corner_nodes.push_back(half_edges[k].from);
             face.forward.push_back(half_edges[k].forward);
         }
+        // A curve the loop runs along both ways (the one cut across a band round a torus's
+        // outside) leaves none of it: the band cut once is one face, read by its corners.
+        const std::set<int> own(face.curve_ids.begin(), face.curve_ids.end());
+        const auto othersLeave = [&](int node) {
+            const std::vector<std::size_t>& ends = rotation.around.at(node);
+            return std::any_of(ends.begin(), ends.end(),
+                               [&](std::size_t end) { return !own.contains(half_edges[end].curve_id); });
+        };
         for (std::size_t k = first, previous = arrived;; previous = k, k = next(k)) {
             const double inside = insideAngle(angle, previous, k, false);
             turning += std::numbers::pi - inside + half_edges[k].turning;
@@ -690,7 +698,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             leaned_turning += std::numbers::pi - inside + half_edges[k].leaned_turning;
             const bool straight = std::abs(inside - std::numbers::pi) <= kStraightOn;
             const bool crossed = network.get_node(half_edges[k].from).valence > 2;
-            alone = alone && !crossed;
+            alone = alone && !othersLeave(half_edges[k].from);
             runs_on = runs_on || (straight && crossed);
             zigzag.push_back(!crossed && inside > std::numbers::pi + kStraightOn ? 1
                              : crossed && inside < std::numbers::pi - kStraightOn ? -1

@@ -10,6 +10,8 @@
 #include <Eigen/Core>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <ostream>
 #include <vector>
 
@@ -72,6 +74,28 @@ TEST_P(MultiPatchGridFacing, CountsTheCornerTriangleByThePatchInsideIt)
         EXPECT_GE(facing.folded, std::max(mostly, 1)) << "a true fold at the corner is counted";
         EXPECT_LE(facing.folded, touched);
     }
+}
+
+// p(u, v) = (1 + v (1 − u) / 2) (cos θ, sin θ), θ = (π / 5)(v − (1 − u)): sides v = 0 and u = 1 both
+// on the unit circle, meeting at the corner (1, 0) as a ring's rim runs on through a node, the
+// piece outside the circle. Its normal's z, −(1 + v (1 − u) / 2) (π / 10)(v + 1 − u), faces down
+// all over the square but the corner itself, so no triangle turns; the map collapses the corner's
+// cell to a sliver of which the chord across the rim spans (π / 5)², 0.39.
+TEST(MultiPatchGridFacing, CountsNoneWhereTheCornerCollapsesOnACircle)
+{
+    constexpr double kTurn = std::numbers::pi / 5;
+    const auto at = [](double u, double v) {
+        const double angle = kTurn * (v - (1 - u)), radius = 1 + v * (1 - u) / 2;
+        return Eigen::Vector3d(radius * std::cos(angle), radius * std::sin(angle), 0.0);
+    };
+    std::vector<Eigen::Vector3d> points;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j)
+            points.push_back(at(double(i) / kGrid, double(j) / kGrid));
+    const auto down = [](const Eigen::Vector3d&) { return Eigen::Vector3d(0, 0, -1); };
+    const tolvane::test_support::GridFacing facing = tolvane::test_support::gridFacing(points, kGrid, at, down, 1.0);
+    EXPECT_EQ(facing.folded, 0) << "the corner triangle read by its chord across the rim";
+    EXPECT_EQ(facing.folded_small, 0);
 }
 
 const CornerCase kCases[] = {

@@ -11,15 +11,12 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/revolved_rings.h"
 #include "support/hard_hunt_networks.h"
-#include "support/mapped_hunt_curve.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
-#include <limits>
-#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -29,190 +26,15 @@ namespace {
 using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntNetwork;
-using tolvane::test_support::huntArc;
-using tolvane::test_support::huntLine;
+using tolvane_test::cone;
+using tolvane_test::Drawn;
+using tolvane_test::paraboloid;
+using tolvane_test::Ring;
+using tolvane_test::ring;
+using tolvane_test::sphere;
+using tolvane_test::torus;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kRoundedEncloses = kPi / 4;
 constexpr int kGrid = 10;
-const double kUnknown = std::numeric_limits<double>::quiet_NaN();
-
-// A sheet of revolution about z: its point at longitude `around` and level `s` (what level means is
-// the sheet's own), the meridian between two levels as a curve, its truth, and the closed-form
-// area of the band between two levels where known.
-struct Revolved {
-    std::function<Eigen::Vector3d(double around, double s)> point;
-    std::function<HuntCurve(double around, double from, double to, int start, int end)> meridian;
-    std::function<void(HuntNetwork&)> truth;
-    std::function<double(double from, double to)> band_area;
-};
-
-Revolved sphere()
-{
-    const auto at = [](double around, double up) -> Eigen::Vector3d {
-        return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-    };
-    return {at,
-            [at](double around, double from, double to, int start, int end) {
-                return huntArc(Eigen::Vector3d::Zero(), at(around, from), at(around, to), start, end);
-            },
-            [](HuntNetwork& n) { tolvane_test::setEllipsoidTruth(n, Eigen::Vector3d::Ones()); },
-            [](double from, double to) { return 2 * kPi * std::abs(std::sin(to) - std::sin(from)); }};
-}
-
-// z = x² + y², level the radius; a meridian is a parabola, a polynomial of degree 2.
-Revolved paraboloid()
-{
-    const auto at = [](double around, double r) -> Eigen::Vector3d {
-        return {r * std::cos(around), r * std::sin(around), r * r};
-    };
-    return {at,
-            [](double around, double from, double to, int start, int end) {
-                HuntCurve c;
-                c.homogeneous = [=](double t) {
-                    const double r = from + (to - from) * t;
-                    return Eigen::Vector4d(r * std::cos(around), r * std::sin(around), r * r, 1.0);
-                };
-                c.degree = 2;
-                c.start = start;
-                c.end = end;
-                return c;
-            },
-            [](HuntNetwork& n) {
-                n.off_surface = [](const Eigen::Vector3d& p) {
-                    return std::abs(p.z() - p.x() * p.x() - p.y() * p.y()) /
-                           Eigen::Vector3d(2 * p.x(), 2 * p.y(), -1).norm();
-                };
-                n.outward = [](const Eigen::Vector3d& p) {
-                    return Eigen::Vector3d(-2 * p.x(), -2 * p.y(), 1).normalized().eval();
-                };
-                n.outside = [](const Eigen::Vector3d&) { return 0.0; };
-            },
-            [](double from, double to) {
-                const auto f = [](double r) { return kPi / 6 * std::pow(1 + 4 * r * r, 1.5); };
-                return std::abs(f(to) - f(from));
-            }};
-}
-
-// z = slope ρ, level the radius ρ; its meridians are lines, its apex inside the hole.
-Revolved cone(double slope)
-{
-    const auto at = [slope](double around, double r) -> Eigen::Vector3d {
-        return {r * std::cos(around), r * std::sin(around), slope * r};
-    };
-    return {at,
-            [at](double around, double from, double to, int start, int end) {
-                return huntLine(at(around, from), at(around, to), start, end);
-            },
-            [slope](HuntNetwork& n) {
-                n.off_surface = [slope](const Eigen::Vector3d& p) {
-                    return std::abs(p.z() - slope * p.head<2>().norm()) / std::hypot(1.0, slope);
-                };
-                n.outward = [slope](const Eigen::Vector3d& p) {
-                    const Eigen::Vector2d radial = p.head<2>().normalized();
-                    return Eigen::Vector3d(-slope * radial.x(), -slope * radial.y(), 1).normalized().eval();
-                };
-                n.outside = [](const Eigen::Vector3d&) { return 0.0; };
-            },
-            [slope](double from, double to) { return kPi * std::hypot(1.0, slope) * std::abs(to * to - from * from); }};
-}
-
-// The torus of radii 2 and 0.5 about z, level the angle round its tube from the outer equator.
-Revolved torus()
-{
-    constexpr double R = 2.0, r = 0.5;
-    const auto at = [](double around, double v) -> Eigen::Vector3d {
-        const double rho = R + r * std::cos(v);
-        return {rho * std::cos(around), rho * std::sin(around), r * std::sin(v)};
-    };
-    return {at,
-            [at](double around, double from, double to, int start, int end) {
-                return huntArc(Eigen::Vector3d(R * std::cos(around), R * std::sin(around), 0), at(around, from),
-                               at(around, to), start, end);
-            },
-            [](HuntNetwork& n) {
-                const auto away = [](const Eigen::Vector3d& p) -> Eigen::Vector3d {
-                    const Eigen::Vector2d radial = p.head<2>().normalized();
-                    return {p.x() - R * radial.x(), p.y() - R * radial.y(), p.z()};
-                };
-                n.off_surface = [away](const Eigen::Vector3d& p) { return std::abs(away(p).norm() - r); };
-                n.outward = [away](const Eigen::Vector3d& p) { return away(p).normalized().eval(); };
-                n.outside = [](const Eigen::Vector3d&) { return 0.0; };
-            },
-            [](double from, double to) {
-                return 2 * kPi * r * std::abs(R * (to - from) + r * (std::sin(to) - std::sin(from)));
-            }};
-}
-
-// The solid angle the normals along the rim at level `s` fence round the axis (the normal where
-// the hole's middle faces along it): the curvature the hole encloses, by Gauss–Bonnet, where the
-// sheet beyond is a disc.
-double enclosedCurvature(const HuntNetwork& network, const Revolved& sheet, const Eigen::Matrix3d& map, double s)
-{
-    constexpr int kSteps = 2000;
-    const Eigen::Vector3d pole = Eigen::Vector3d::UnitZ();
-    const auto normal = [&](int k) { return network.outward(map * sheet.point(2 * kPi * k / kSteps, s)); };
-    double solid = 0.0;
-    for (int k = 0; k < kSteps; ++k) {
-        const Eigen::Vector3d a = normal(k), b = normal(k + 1);
-        solid += 2 * std::atan2(pole.dot(a.cross(b)), 1 + pole.dot(a) + pole.dot(b) + a.dot(b));
-    }
-    return std::abs(solid);
-}
-
-struct Drawn {
-    HuntNetwork network;
-    double area;
-};
-
-struct Ring {
-    Revolved sheet;
-    double far_level;  // of the rim away from the hole
-    double hole_level; // of the hole's rim
-    int arcs;          // on each rim
-    int bridges;
-    Eigen::Vector3d stretch = Eigen::Vector3d::Ones(); // of the sphere into an ellipsoid
-};
-
-// The ring drawn, its hole capped in the truth where it encloses less than a rounded face may
-// (its area then known only off the ellipsoids), placed at `scale` turned, far out where `far`.
-Drawn ring(const Ring& g, double scale, bool far)
-{
-    HuntNetwork network;
-    const Eigen::Matrix3d map = g.stretch.asDiagonal();
-    const auto node = [&](int rim, int k) { return 1 + rim * g.arcs + k % g.arcs; };
-    const auto around = [&](int k) { return 2 * kPi * k / g.arcs; };
-    for (int rim = 0; rim < 2; ++rim) {
-        const double s = rim == 0 ? g.far_level : g.hole_level;
-        const Eigen::Vector3d centre(0, 0, g.sheet.point(0, s).z());
-        for (int k = 0; k < g.arcs; ++k)
-            network.curves.push_back(tolvane::test_support::mappedHuntCurve(
-                huntArc(centre, g.sheet.point(around(k), s), g.sheet.point(around(k + 1), s), node(rim, k),
-                        node(rim, k + 1)),
-                map));
-    }
-    for (int b = 0; b < g.bridges; ++b) {
-        const int k = b * g.arcs / g.bridges;
-        network.curves.push_back(tolvane::test_support::mappedHuntCurve(
-            g.sheet.meridian(around(k), g.far_level, g.hole_level, node(0, k), node(1, k)), map));
-    }
-    if (g.stretch == Eigen::Vector3d::Ones())
-        g.sheet.truth(network);
-    else
-        tolvane_test::setEllipsoidTruth(network, g.stretch);
-    const double enclosed = enclosedCurvature(network, g.sheet, map, g.hole_level);
-    const bool capped = enclosed < kRoundedEncloses;
-    double area = kUnknown;
-    if (g.stretch == Eigen::Vector3d::Ones())
-        area = g.sheet.band_area(g.far_level, g.hole_level) + (capped ? kUnknown : 0.0);
-    network.faces = g.bridges + (capped ? 1 : 0);
-    std::ostringstream name;
-    name << "ring of " << g.arcs << " arcs a rim, " << g.bridges << " bridges, its hole enclosing " << enclosed
-         << " rad (" << (capped ? "capped" : "open") << ")";
-    tolvane::test_support::placeHuntNetwork(
-        network, tolvane_test::turnedHuntPlacement(1300, Eigen::Vector3d(0.6, -0.2, 0.7), scale, far), name);
-    return {std::move(network), area};
-}
 
 struct Case {
     const char* name;
@@ -278,6 +100,15 @@ const Case kCases[] = {
     {"ConeSlope3ThirdsThreeBridgesTiny", {cone(3.0), 1.5, 0.5, 3, 3}, 1e-4},
     {"TorusOuterBandQuartersFourBridgesOtherWay", {torus(), -0.5, 0.5, 4, 4}, 1.0, false, kOtherWay},
     {"TorusOuterBandSixthsThreeBridges", {torus(), -0.4, 0.6, 6, 3}},
+    // Cut once the band is one face enclosing 5.99 rad, its sides turning it by 0.29 rad, which
+    // its four corners tell for a face: read as other curves leaving it where its bridge does, no
+    // face was traced. Its normals wrap all round, and its patch refuses for the rims turning
+    // within the torus (1.15 rad) where laid straight.
+    {"TorusOuterBandThirdsOneBridge", {torus(), -0.4, 0.6, 3, 1}, 1.0, false, {}, true},
+    // Read with 2 of its 10 × 10 cells turned over, each the chord across its hole's rim at a node
+    // the rim runs straight through, where its patch's square has a corner; its patch faces one way
+    // at 400 × 400 points.
+    {"ParaboloidHoleWithin05QuartersTwoBridgesOtherWay", {paraboloid(), 1.0, 0.5, 4, 2}, 1.0, false, kOtherWay},
     // Just past the quarter turn (0.810 and 0.792 rad) and short of it (0.688), drawn unevenly.
     {"Ellipsoid113HoleEncloses081SixthsThreeBridgesUneven", {sphere(), 1.0, 1.385, 6, 3, {1, 1, 3}}, 1.0, false,
      kUneven},
@@ -295,23 +126,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases
 // - a hole's rim of more sides than a patch takes is left open whatever it encloses (find_faces
 //   skips such a loop running on past other curves): the sphere's within latitude 1.099 in twelfths,
 //   enclosing 0.686 rad, made with 2 faces, not 3;
-// - the ring of 1 : 1 : 3 between latitudes 0.4 and 0.7 in quarters, cut twice, is made 0.0151 of
-//   its size off the ellipsoid (past 3e-3 × size 2.7, 8.1e-3) and 0.0899 rad off its normal (past
-//   0.08), drawn evenly or not;
+// - the ring of 1 : 1 : 3 between latitudes 0.4 and 0.7 in quarters, cut twice, is made 0.0151 off
+//   the ellipsoid (5.56e-3 of its size 2.7, past 3e-3) and 0.0899 rad off its normal (past 0.08),
+//   drawn evenly or not, about u = v = 0.3 and 0.7 of each half's patch: each half, of six sides
+//   but four corners, is blended across the ellipsoid its sides fit but, of more than four sides
+//   in an open network, not held to it, so that nothing sets the patch against it. Held as by its
+//   four corners it is made 3.79e-4 of the size and 9.1e-3 rad off, but so held the halves of the
+//   rings of 3 : 3 : 1 in sixths, cut three times, which keep to 3e-3 rad unheld, turn 0.031 to
+//   0.154 rad from it as they are cut, and are refused;
 // - the flattened ellipsoid's hole within latitude 0.615 (0.601 rad) is capped as it should be, but
 //   the six-sided cap stands 0.147 off the sheet (past 0.025) and 0.0986 rad off its normal;
-// - the paraboloid's ring between radii 1.0 and 0.5 in quarters, cut twice, is made with 2 of its
-//   10 × 10 cells turned over (0.0040 rad off the normal elsewhere), drawn either way;
-// - the torus band between −0.4 and 0.6 round its tube in thirds, cut once, is refused: "the faces
-//   cannot all be traced: no face the node normals trace has curves 20000 … on its boundary".
 const Case kWrongCases[] = {
     {"SphereHoleEncloses06ThirdsThreeBridgesHuge", {sphere(), 0.3, 1.131, 3, 3}, 1e5},
     {"SphereHoleEncloses07TwelfthsTwoBridgesFar", {sphere(), 0.3, 1.099, 12, 2}, 1.0, true},
     {"Ellipsoid113QuartersTwoBridgesUneven", {sphere(), 0.4, 0.7, 4, 2, {1, 1, 3}}, 1.0, false, kUneven},
     {"Ellipsoid331HoleEncloses06SixthsThreeBridgesOtherWay", {sphere(), 0.2, 0.615, 6, 3, {3, 3, 1}}, 1.0, false,
      kOtherWay},
-    {"ParaboloidHoleWithin05QuartersTwoBridgesOtherWay", {paraboloid(), 1.0, 0.5, 4, 2}, 1.0, false, kOtherWay},
-    {"TorusOuterBandThirdsOneBridge", {torus(), -0.4, 0.6, 3, 1}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt100Rings, testing::ValuesIn(kWrongCases),
                          tolvane_test::caseName<Case>);

@@ -471,9 +471,13 @@ GridFacing gridFacing(const std::vector<Eigen::Vector3d>& points, int grid,
                 Eigen::Vector3d middle = (px + py + pz) / 3;
                 // Three points on the square's rim about its corner, where the rim runs nearly
                 // straight on, span a chord across the rim rather than the surface: the patch's
-                // own facing inside that triangle says which way it turns.
+                // own facing inside that triangle says which way it turns. Thin against its cell,
+                // or thin in itself (its corner wider than 127°) where the square's corner sits on
+                // a side running straight through a node: there the square's map collapses the
+                // cell too, and the chord of a rim arc 36° round the paraboloid's hole spans 0.68
+                // of it, facing the hole.
                 if (rim(x.first, x.second) && rim(y.first, y.second) && rim(z.first, z.second) &&
-                    twice.norm() < 0.25 * cell) {
+                    (twice.norm() < 0.25 * cell || twice.norm() < 0.25 * longest * longest)) {
                     const double u = (x.first + y.first + z.first) / (3.0 * grid);
                     const double v = (x.second + y.second + z.second) / (3.0 * grid);
                     const double h = 1e-3 / grid;
