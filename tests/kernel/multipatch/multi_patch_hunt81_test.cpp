@@ -110,19 +110,9 @@ TEST_P(MultiPatchHunt81, IsMadeOnTheClosedFormOrRefusedNamingTheFigure)
     const LineCase& c = GetParam();
     const CarriedSurface surface = c.surface();
     const auto placed = tolvane_test::gridPlacement(c.place, 810000, {-0.4, 0.6, 0.7});
-    if (c.columns > 0) {
-        const tolvane::test_support::GridFaces drawn =
-            tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, c.step, c.columns, c.rows)});
-        const auto n = tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed);
-        SCOPED_TRACE(n.name.substr(0, 300));
-        tolvane_test::expectTheirOwnFacesOrRefused(n, 810001, c.other_way,
-                                                   [&] { return tolvane::test_support::cellsArea(surface, drawn); });
-        return;
-    }
-    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.centre, c.step.x(), c.rows, c.start);
-    const auto n = tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
-    SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(n, 810001, c.other_way, [&] { return tolvane_test::fanArea(surface, fan); });
+    const auto drawn = tolvane_test::carriedGridOrFan(surface, {c.centre, c.step, c.columns, c.rows, c.start}, placed);
+    SCOPED_TRACE(drawn.network.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOrRefused(drawn.network, 810001, c.other_way, drawn.area);
 }
 
 CarriedSurface saddle() { return obliqueSaddle(0.8, 0.4, 1.7); }

@@ -395,20 +395,11 @@ TEST_P(MultiPatchHunt87, IsMadeOnTheClosedFormOrRefusedNamingTheFigure)
     const NetCase& c = GetParam();
     const CarriedSurface surface = c.surface();
     const auto placed = tolvane_test::gridPlacement(c.place, 870000, {0.5, -0.3, 0.8});
-    if (c.columns > 0) {
-        tolvane::test_support::GridFaces drawn =
-            tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, c.step, c.columns, c.rows)});
-        makeUneven(drawn, c.uneven);
-        const auto n = tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed);
-        SCOPED_TRACE(n.name.substr(0, 300));
-        tolvane_test::expectTheirOwnFacesOrRefused(n, 870001, c.other_way,
-                                                   [&] { return tolvane::test_support::cellsArea(surface, drawn); });
-        return;
-    }
-    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.centre, c.step.x(), c.rows, c.start);
-    const auto n = tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
-    SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(n, 870001, c.other_way, [&] { return tolvane_test::fanArea(surface, fan); });
+    const auto drawn =
+        tolvane_test::carriedGridOrFan(surface, {c.centre, c.step, c.columns, c.rows, c.start}, placed,
+                                       [&](tolvane::test_support::GridFaces& grid) { makeUneven(grid, c.uneven); });
+    SCOPED_TRACE(drawn.network.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOrRefused(drawn.network, 870001, c.other_way, drawn.area);
 }
 
 const NetCase kNetCases[] = {

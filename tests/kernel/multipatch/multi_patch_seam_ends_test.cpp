@@ -45,11 +45,8 @@ TEST_P(MultiPatchSoundSeamEnds, AreMadeWithTheirCornersMeeting)
     const SoundCorners& c = GetParam();
     const auto placed = tolvane_test::gridPlacement(c.place, 970000, {0.5, -0.3, 0.8});
     const CarriedSurface surface = c.surface();
-    const tolvane::test_support::GridFaces grid =
-        tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, c.step, c.columns, c.rows)});
-    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.centre, c.step.x(), c.rows, 0.2);
-    const auto network = c.columns > 0 ? tolvane::test_support::carriedFaces(surface, grid.nodes, grid.faces, placed)
-                                       : tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
+    const auto network =
+        tolvane_test::carriedGridOrFan(surface, {c.centre, c.step, c.columns, c.rows, 0.2}, placed).network;
     SCOPED_TRACE(network.name.substr(0, 300));
     HardInputRandom random(970001);
     const tolvane_test::Made m =
