@@ -46,22 +46,14 @@ using Vec3 = Eigen::Vector3d;
 
 constexpr double kPi = std::numbers::pi;
 
-struct Scene {
-    const char* name;
-    double size;
-    double out; // in sizes
-};
+using Scene = tolvane::test_support::PlacedScene;
 
 const Scene kScenes[] = {{"1e-4 far", 1e-4, 1e3}, {"unit", 1.0, 0.0}, {"1e5 far", 1e5, 1e3}};
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
-    const double far = scene.out * scene.size;
-    return tolvane::test_support::turnedPlacement(seed, Vec3(far, -0.7 * far, 0.4 * far), scene.size);
+    return scenePlacement(scene, seed, Vec3(1, -0.7, 0.4));
 }
-
-Vec3 world(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
 
 // A closed-form sheet in its own coordinates: the exact rational piece over a box of its two
 // parameters (a along the piece's u when `aAlongU`, else along v; either range may run backwards),
@@ -88,7 +80,7 @@ std::shared_ptr<orn::geometry::Surface> netPiece(const Placement& place, const s
     std::vector<std::vector<double>> w(nu, std::vector<double>(nv));
     for (std::size_t i = 0; i < na; ++i)
         for (std::size_t j = 0; j < nb; ++j) {
-            const Vec3 p = world(place, net[i][j]);
+            const Vec3 p = world3(place, net[i][j]);
             auto& at = aAlongU ? points[i][j] : points[j][i];
             at = orn::geometry::Point3D(p.x(), p.y(), p.z());
             (aAlongU ? w[i][j] : w[j][i]) = weights[i][j];
@@ -308,7 +300,7 @@ SheetMeasure measured(const Sheet& sheet, const Placement& place, const Hole& ho
             const auto near = tolvane::test_support::nearestOn(*s, p, 12);
             m.gap = std::max(m.gap, near.distance / place.scale);
             const Vec3 n = place.turn.transpose() * unitNormalAt(*s, near.u, near.v);
-            const double cosine = std::abs(n.dot(sheet.normal(local(place, p))));
+            const double cosine = std::abs(n.dot(sheet.normal(local3(place, p))));
             m.turn = std::max(m.turn, std::acos(std::min(1.0, cosine)));
         }
     const auto d = s->getParameterDomain();
@@ -316,7 +308,7 @@ SheetMeasure measured(const Sheet& sheet, const Placement& place, const Hole& ho
     for (int i = 0; i < kCells; ++i)
         for (int j = 0; j < kCells; ++j) {
             const double u = d.uMin + d.uLength() * (i + 0.5) / kCells, v = d.vMin + d.vLength() * (j + 0.5) / kCells;
-            const Vec3 q = local(place, s->evaluate(u, v).asVector());
+            const Vec3 q = local3(place, s->evaluate(u, v).asVector());
             // The patch spans the box of its loop in the loop's plane; only what stands over the
             // hole fills it.
             if (((sheet.parameters(q) - sheet.centre).cwiseAbs().array() > sheet.half).any())
@@ -501,8 +493,8 @@ std::vector<int> openPentagon(const Placement& place, double lift)
         corners.emplace_back(std::cos(2 * kPi * k / 5), std::sin(2 * kPi * k / 5), 0.0);
     std::vector<int> sides;
     for (int k = 0; k < 5; ++k) {
-        const Vec3 from = world(place, corners[k]);
-        const Vec3 to = world(place, corners[(k + 1) % 5] + (k == 4 ? Vec3(0, 0, lift) : Vec3::Zero()));
+        const Vec3 from = world3(place, corners[k]);
+        const Vec3 to = world3(place, corners[(k + 1) % 5] + (k == 4 ? Vec3(0, 0, lift) : Vec3::Zero()));
         sides.push_back(create_curve_line(from.x(), from.y(), from.z(), to.x(), to.y(), to.z()));
         EXPECT_GT(sides.back(), 0) << tolvane_test::lastError();
     }
@@ -603,18 +595,18 @@ struct SaddleCloud {
 SaddleCloud saddleCloud(const Scene& scene, int flipped)
 {
     SaddleCloud cloud;
-    cloud.place.scale = scene.size;
-    cloud.place.origin = Vec3(1.0, -0.7, 0.4) * scene.out * scene.size;
+    cloud.place.scale = scene.scale;
+    cloud.place.origin = Vec3(1.0, -0.7, 0.4) * scene.out * scene.scale;
     const auto onTheSheet = [](double x, double y) { return Vec3(x, y, x * x * x - 3.0 * x * y * y); };
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j) {
-            const Vec3 w = world(cloud.place, onTheSheet(-0.6 + 1.2 * i / 11, -0.6 + 1.2 * j / 11));
+            const Vec3 w = world3(cloud.place, onTheSheet(-0.6 + 1.2 * i / 11, -0.6 + 1.2 * j / 11));
             cloud.points.insert(cloud.points.end(), {w.x(), w.y(), w.z()});
         }
     const Sheet sheet = monkeySaddle(Vec2::Zero());
     const Vec2 given[3] = {Vec2(0.1, 0.2), Vec2(-0.3, 0.1), Vec2(0.25, -0.35)};
     for (int k = 0; k < 3; ++k) {
-        const Vec3 q = onTheSheet(given[k].x(), given[k].y()), w = world(cloud.place, q);
+        const Vec3 q = onTheSheet(given[k].x(), given[k].y()), w = world3(cloud.place, q);
         const Vec3 n = (k < flipped ? -1.0 : 1.0) * sheet.normal(q);
         cloud.constraints.insert(cloud.constraints.end(), {w.x(), w.y(), w.z(), n.x(), n.y(), n.z(), 1.0});
     }
@@ -641,7 +633,7 @@ HrbfOff hrbfOff(const SaddleCloud& cloud, int surface)
     HrbfOff off;
     for (int i = 0; i <= 30; ++i)
         for (int j = 0; j <= 30; ++j) {
-            const Vec3 q = local(cloud.place, s->evaluate(d.uMin + d.uLength() * i / 30, d.vMin + d.vLength() * j / 30).asVector());
+            const Vec3 q = local3(cloud.place, s->evaluate(d.uMin + d.uLength() * i / 30, d.vMin + d.vLength() * j / 30).asVector());
             double& worst = std::max(std::abs(q.x()), std::abs(q.y())) <= 0.6 ? off.inside : off.beyond;
             worst = std::max(worst, sheet.off(q));
         }

@@ -47,41 +47,13 @@ using Vec3 = Eigen::Vector3d;
 
 constexpr double kPi = std::numbers::pi;
 
-struct Scene {
-    const char* name;
-    double scale;
-    double out; // in sizes
-};
+using Scene = tolvane::test_support::PlacedScene;
 
 const Scene kScenes[] = {{"unit", 1.0, 0.0}, {"1e-4 far", 1e-4, 1e3}, {"1e5 far", 1e5, 1e3}};
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
-    const double far = scene.out * scene.scale;
-    return tolvane::test_support::turnedPlacement(seed, Vec3(0.8 * far, -far, 0.5 * far), scene.scale);
-}
-
-Vec3 world3(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local3(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
-
-// What a far-out place leaves of a point's coordinates, in the loop's own units.
-double rounding(const Placement& place)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2);
-}
-
-int placedNurbs(const Placement& place, const std::vector<Vec3>& control, const std::vector<double>& weights,
-                const std::vector<double>& knots, int degree)
-{
-    std::vector<double> points;
-    for (const Vec3& q : control) {
-        const Vec3 w = world3(place, q);
-        points.insert(points.end(), {w.x(), w.y(), w.z()});
-    }
-    const int curve = create_curve_nurbs(points.data(), static_cast<int>(control.size()), weights.data(), knots.data(),
-                                         static_cast<int>(knots.size()), degree);
-    EXPECT_GT(curve, 0) << tolvane_test::lastError();
-    return curve;
+    return scenePlacement(scene, seed, Vec3(0.8, -1, 0.5));
 }
 
 std::vector<double> clampedKnots(int count, int degree, const std::vector<double>& inner)
@@ -99,7 +71,7 @@ std::vector<double> clampedKnots(int count, int degree, const std::vector<double
 int hiddenCorner(const Placement& place, const Vec2& a, const Vec2& apex, const Vec2& b, double split)
 {
     const auto at = [](const Vec2& p) { return Vec3(p.x(), p.y(), 0.0); };
-    return placedNurbs(place, {at(a), at(0.5 * (a + apex)), at(apex), at(0.5 * (apex + b)), at(b)},
+    return placedNurbs3(place, {at(a), at(0.5 * (a + apex)), at(apex), at(0.5 * (apex + b)), at(b)},
                        std::vector<double>(5, 1.0), clampedKnots(5, 2, {split, split}), 2);
 }
 
@@ -134,7 +106,7 @@ void expectFillsHold(const PlanarLoop& loop)
 {
     const auto outline = outlineOf(loop);
     const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + rounding(loop.place);
+    const double bound = 1e-6 + farRounding(loop.place);
     for (const bool quads : {false, true}) {
         SCOPED_TRACE(loop.name + (quads ? " corner quads" : " fans"));
         const auto made = tolvane::test_support::fillPatches(loop.sides, quads);
@@ -177,7 +149,7 @@ void expectRbfHolds(const PlanarLoop& loop)
             const Vec3 p = tolvane::test_support::curveAt(side, k / 400.0);
             miss = std::max(miss, tolvane::test_support::nearestOn(*surfaces.front(), p, 24).distance);
         }
-    EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + rounding(loop.place) * loop.place.scale)
+    EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + farRounding(loop.place) * loop.place.scale)
         << "the patch leaves its boundary";
     const auto d = surfaces.front()->getParameterDomain();
     double off = 0.0;
@@ -185,7 +157,7 @@ void expectRbfHolds(const PlanarLoop& loop)
         for (int j = 0; j <= 40; ++j)
             off = std::max(off, std::abs(loop.place.height(
                                     surfaces.front()->evaluate(d.uMin + d.uLength() * i / 40, d.vMin + d.vLength() * j / 40).asVector())));
-    EXPECT_LE(off, 1e-4 + rounding(loop.place)) << "the patch leaves the loop's plane";
+    EXPECT_LE(off, 1e-4 + farRounding(loop.place)) << "the patch leaves the loop's plane";
 }
 
 class FillHunt24 : public tolvane_test::RegistryTest {};
@@ -322,7 +294,7 @@ TEST_F(FillHunt24, NineToTwelveSidesWithOneAThousandthOfTheOthersAreFilledOnce)
             for (std::size_t k = 0; k < loop.sides.size(); ++k) {
                 const Vec3 end = tolvane::test_support::curveAt(loop.sides[k], 1.0);
                 const Vec3 next = tolvane::test_support::curveAt(loop.sides[(k + 1) % loop.sides.size()], 0.0);
-                ASSERT_LE((end - next).norm(), 1e-9 * loop.place.scale + rounding(loop.place) * loop.place.scale);
+                ASSERT_LE((end - next).norm(), 1e-9 * loop.place.scale + farRounding(loop.place) * loop.place.scale);
             }
             expectFillsHold(loop);
             expectRbfHolds(loop);
@@ -460,8 +432,8 @@ TEST_F(FillHunt24, APlanarFrameOfDegreesOneToNineGivesThePlane)
         const double r = (0.25 + 0.04) / 0.4; // through (0, 1), (1, 1) with sagitta 0.2
         const double half = std::asin(0.5 / r);
         const std::vector<int> sides{
-            placedNurbs(place, {Vec3(0, 0, 0), Vec3(1, 0, 0)}, {1, 1}, {0, 0, 1, 1}, 1),
-            placedNurbs(place, right, std::vector<double>(10, 1.0), clampedKnots(10, 9, {}), 9),
+            placedNurbs3(place, {Vec3(0, 0, 0), Vec3(1, 0, 0)}, {1, 1}, {0, 0, 1, 1}, 1),
+            placedNurbs3(place, right, std::vector<double>(10, 1.0), clampedKnots(10, 9, {}), 9),
             tolvane::test_support::placedArc(place, Vec2(0.5, 1.2 - r), r, 0.5 * kPi - half, 0.5 * kPi + half),
             tolvane::test_support::placedBezier(place, {Vec2(0, 1), Vec2(0, 2.0 / 3), Vec2(0, 1.0 / 3), Vec2(0, 0)})};
         // The arc runs from (1, 1) to (0, 1): counter-clockwise about its centre above the square.
@@ -474,7 +446,7 @@ TEST_F(FillHunt24, APlanarFrameOfDegreesOneToNineGivesThePlane)
                 const auto m = measurePlate(
                     plate, place, [](const Vec3&) { return Vec3(0, 0, 1); }, [](const Vec3& q) { return std::abs(q.z()); },
                     sides);
-                const double bound = 1e-5 + rounding(place);
+                const double bound = 1e-5 + farRounding(place);
                 EXPECT_LE(m.off, bound) << "the plate leaves the plane";
                 EXPECT_LE(m.edge_off, bound) << "the plate's edges leave the frame";
                 const auto fill = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), {plate});
@@ -497,7 +469,7 @@ TEST_F(FillHunt24, APlateOverASideHidingACornerGivesThePlane)
             const auto loop = squareWithHiddenCorner(scenePlace(scene, ++seed), 150.0, false, speed);
             const auto outline = outlineOf(loop);
             const double area = std::abs(tolvane::test_support::shoelace(outline));
-            const double bound = 1e-5 + rounding(loop.place);
+            const double bound = 1e-5 + farRounding(loop.place);
             for (const auto& [order, fair] : {std::pair{0, false}, std::pair{2, true}}) {
                 SCOPED_TRACE("G" + std::to_string(order) + (fair ? " faired" : " plain"));
                 const int plate = plateOf(loop.sides, loop.place.scale, order, fair);
@@ -527,7 +499,7 @@ int axisArc(const Placement& place, double r, double z, double a, bool backwards
                               Vec3(r * std::cos(a), r * std::sin(a), z)};
     if (backwards)
         std::reverse(control.begin(), control.end());
-    return placedNurbs(place, control, {1, w, 1}, {0, 0, 0, 1, 1, 1}, 2);
+    return placedNurbs3(place, control, {1, w, 1}, {0, 0, 0, 1, 1, 1}, 2);
 }
 
 // Frames on a cylinder (radii 1 and 1) and a cone (radii 1 and 0.4) about z, of height 1 and a
@@ -546,9 +518,9 @@ TEST_F(FillHunt24, PlatesOnCylinderAndConeFramesFollowTheSheet)
             const Vec3 b0(std::cos(a), -std::sin(a), 0), b1(std::cos(a), std::sin(a), 0);
             const Vec3 t0 = Vec3(top * b0.x(), top * b0.y(), 1), t1 = Vec3(top * b1.x(), top * b1.y(), 1);
             const std::vector<int> sides{axisArc(place, 1.0, 0.0, a, false),
-                                         placedNurbs(place, {b1, t1}, {1, 1}, {0, 0, 1, 1}, 1),
+                                         placedNurbs3(place, {b1, t1}, {1, 1}, {0, 0, 1, 1}, 1),
                                          axisArc(place, top, 1.0, a, true),
-                                         placedNurbs(place, {t0, b0}, {1, 1}, {0, 0, 1, 1}, 1)};
+                                         placedNurbs3(place, {t0, b0}, {1, 1}, {0, 0, 1, 1}, 1)};
             // The sheet through r = 1 - (1 - top) z: its off and its outward normal.
             const double slope = 1.0 - top;
             const auto off = [slope](const Vec3& q) {
@@ -564,9 +536,9 @@ TEST_F(FillHunt24, PlatesOnCylinderAndConeFramesFollowTheSheet)
                     ASSERT_GT(plate, 0) << plateError();
                     const auto m = measurePlate(plate, place, normal, off, sides);
                     EXPECT_GT(m.facing(), 0.5) << "the plate turns away from the sheet";
-                    EXPECT_LE(m.edge_off, 1e-5 + rounding(place)) << "the plate's edges leave the frame";
+                    EXPECT_LE(m.edge_off, 1e-5 + farRounding(place)) << "the plate's edges leave the frame";
                     if (!fair) {
-                        EXPECT_LE(m.off, 1e-4 + rounding(place)) << "the plain plate leaves the sheet";
+                        EXPECT_LE(m.off, 1e-4 + farRounding(place)) << "the plain plate leaves the sheet";
                     }
                     if (order >= 1) {
                         EXPECT_GT(m.facing(), 0.9) << "the plate's normal strays far from the sheet's";

@@ -39,15 +39,12 @@ Placement placed(double size, double out, std::uint64_t seed)
     return tolvane::test_support::turnedPlacement(seed, Vec3(far, -0.7 * far, 0.4 * far), size);
 }
 
-Vec3 world(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
-
 // The n-gon of circumradius 1 whose corners rise and fall as a saddle, z = 0.3 cos 2t: no plane.
 std::vector<int> saddlePolygon(const Placement& place, int n)
 {
     const auto corner = [&](int k) {
         const double t = 2.0 * kPi * k / n + 0.3;
-        return world(place, Vec3(std::cos(t), std::sin(t), 0.3 * std::cos(2.0 * t)));
+        return world3(place, Vec3(std::cos(t), std::sin(t), 0.3 * std::cos(2.0 * t)));
     };
     std::vector<int> sides;
     for (int k = 0; k < n; ++k) {
@@ -87,10 +84,10 @@ double apart(const Placement& place, int patch, const Placement& unitPlace, int 
     double most = 0.0;
     for (int i = 0; i <= 24; ++i)
         for (int k = 0; k <= 24; ++k) {
-            const Vec3 q = local(place, s->evaluate(d.uMin + d.uLength() * i / 24, d.vMin + d.vLength() * k / 24).asVector());
+            const Vec3 q = local3(place, s->evaluate(d.uMin + d.uLength() * i / 24, d.vMin + d.vLength() * k / 24).asVector());
             if (q.head<2>().norm() > inside)
                 continue;
-            most = std::max(most, tolvane::test_support::nearestOn(*unit, world(unitPlace, q), 10).distance / unitPlace.scale);
+            most = std::max(most, tolvane::test_support::nearestOn(*unit, world3(unitPlace, q), 10).distance / unitPlace.scale);
         }
     return most;
 }
@@ -172,7 +169,7 @@ TEST_F(FillScale, CoonsPatchesOfATinyFrameHaveNormals)
         SCOPED_TRACE("out " + std::to_string(out));
         const Placement place = placed(1e-7, out, 18200);
         const auto line = [&](const Vec3& a, const Vec3& b) {
-            const Vec3 p = world(place, a), q = world(place, b);
+            const Vec3 p = world3(place, a), q = world3(place, b);
             return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
         };
         int sides[4] = {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0}), line({0, 0, 0}, {0, 1, 0}),
@@ -216,7 +213,7 @@ TEST_F(FillScale, LoopsOfCurvesOnSurfacesCloseOverAGapAtEverySize)
 std::array<int, 4> gappedSquare(const Placement& place, double gap)
 {
     const auto line = [&](const Vec3& a, const Vec3& b) {
-        const Vec3 p = world(place, a), q = world(place, b);
+        const Vec3 p = world3(place, a), q = world3(place, b);
         return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
     };
     return {line({0, 0, 0}, {1, 0, 0}), line({0, 1, 0}, {1, 1, 0}), line({0, 0, 0}, {0, 1, 0}),
@@ -251,7 +248,7 @@ TEST_F(FillScale, PlateG2VerdictsFollowTheFramesSize)
         const auto curve = [&](const std::vector<Vec3>& control, const std::vector<double>& weights) {
             std::vector<double> points, knots(control.size(), 0.0);
             for (const Vec3& q : control) {
-                const Vec3 w = world(place, q);
+                const Vec3 w = world3(place, q);
                 points.insert(points.end(), {w.x(), w.y(), w.z()});
             }
             knots.resize(2 * control.size(), 1.0);

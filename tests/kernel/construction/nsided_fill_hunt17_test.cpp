@@ -43,30 +43,13 @@ using Vec3 = Eigen::Vector3d;
 
 constexpr double kPi = std::numbers::pi;
 
-struct Scene {
-    const char* name;
-    double scale;
-    bool farOut;
-};
+using Scene = tolvane::test_support::PlacedScene;
 
-const Scene kScenes[] = {{"unit", 1.0, false}, {"1em4_far", 1e-4, true}, {"1e5_far", 1e5, true}};
+const Scene kScenes[] = {{"unit", 1.0, 0.0}, {"1em4_far", 1e-4, 1e3}, {"1e5_far", 1e5, 1e3}};
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
-    const double far = scene.farOut ? 1e3 * scene.scale : 0.0;
-    return tolvane::test_support::turnedPlacement(seed, Vec3(far, -0.7 * far, 0.4 * far), scene.scale);
-}
-
-Vec3 world(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
-
-// What a far-out place leaves of a point's coordinates, in the loop's own units.
-double rounding(const Placement& place) { return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2); }
-
-int line3(const Placement& place, const Vec3& a, const Vec3& b)
-{
-    const Vec3 p = world(place, a), q = world(place, b);
-    return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+    return scenePlacement(scene, seed, Vec3(1, -0.7, 0.4));
 }
 
 // The arc about centre (loop units) of radius counter-clockwise about normal from angle `from` to
@@ -74,10 +57,7 @@ int line3(const Placement& place, const Vec3& a, const Vec3& b)
 int arc3(const Placement& place, const Vec3& centre, double radius, const Vec3& normal, const Vec3& axis, double from,
          double to, bool backwards)
 {
-    const Vec3 c = world(place, centre), n = place.turn * normal, x = place.turn * axis;
-    const int arc = create_arc_enhanced(c.x(), c.y(), c.z(), radius * place.scale, n.x(), n.y(), n.z(), x.x(), x.y(),
-                                        x.z(), from, to);
-    EXPECT_GT(arc, 0) << tolvane_test::lastError();
+    const int arc = placedArc3(place, centre, radius, normal, axis, from, to);
     return backwards ? reverse_curve(arc) : arc;
 }
 
@@ -103,7 +83,7 @@ void boxed(Loop& loop)
     for (const int side : loop.sides)
         for (int k = 0; k <= 400; ++k) {
             const Vec3 w = curveAt(side, k / 400.0);
-            const Vec3 q = local(loop.place, w);
+            const Vec3 q = local3(loop.place, w);
             low = low.cwiseMin(w), high = high.cwiseMax(w);
             loop.low = loop.low.cwiseMin(q), loop.high = loop.high.cwiseMax(q);
             if (k < 400)
@@ -127,7 +107,7 @@ const Vec3 kUp(0, 0, 1), kAlongX(1, 0, 0);
 Loop horn(const Placement& place)
 {
     return planarLoop(place,
-                      {line3(place, {0, 0, 0}, {1, 0, 0}), line3(place, {1, 0, 0}, {1, 1, 0}),
+                      {placedLine3(place, {0, 0, 0}, {1, 0, 0}), placedLine3(place, {1, 0, 0}, {1, 1, 0}),
                        arc3(place, {0, 1, 0}, 1.0, kUp, kAlongX, -0.5 * kPi, 0.0, true)},
                       1.0 - 0.25 * kPi);
 }
@@ -137,7 +117,7 @@ Loop horn(const Placement& place)
 Loop halfCrescent(const Placement& place)
 {
     return planarLoop(place,
-                      {arc3(place, {0, 0, 0}, 1.0, kUp, kAlongX, 0.0, kPi, false), line3(place, {-1, 0, 0}, {0, 0, 0}),
+                      {arc3(place, {0, 0, 0}, 1.0, kUp, kAlongX, 0.0, kPi, false), placedLine3(place, {-1, 0, 0}, {0, 0, 0}),
                        arc3(place, {0.5, 0, 0}, 0.5, kUp, kAlongX, 0.0, kPi, true)},
                       0.375 * kPi);
 }
@@ -150,7 +130,7 @@ Loop hourglass(const Placement& place, double gap)
     const std::vector<Vec3> corners{{0, 0, 0}, {2, 0, 0}, {1 + 0.5 * d, 0.5, 0}, {2, 1, 0}, {0, 1, 0}, {1 - 0.5 * d, 0.5, 0}};
     std::vector<int> sides;
     for (std::size_t k = 0; k < corners.size(); ++k)
-        sides.push_back(line3(place, corners[k], corners[(k + 1) % corners.size()]));
+        sides.push_back(placedLine3(place, corners[k], corners[(k + 1) % corners.size()]));
     return planarLoop(place, sides, 1.0 + 0.5 * d);
 }
 
@@ -174,14 +154,7 @@ Loop bulgingPolygon(const Placement& place, int n)
 int nurbs(const Placement& place, const std::vector<Vec3>& control, const std::vector<double>& weights,
           const std::vector<double>& knots, bool backwards)
 {
-    std::vector<double> points;
-    for (const Vec3& q : control) {
-        const Vec3 w = world(place, q);
-        points.insert(points.end(), {w.x(), w.y(), w.z()});
-    }
-    const int curve = create_curve_nurbs(points.data(), static_cast<int>(control.size()), weights.data(), knots.data(),
-                                         static_cast<int>(knots.size()), 2);
-    EXPECT_GT(curve, 0) << tolvane_test::lastError();
+    const int curve = placedNurbs3(place, control, weights, knots, 2);
     return backwards ? reverse_curve(curve) : curve;
 }
 
@@ -200,8 +173,8 @@ Loop tangentSheets(const Placement& place)
         return nurbs(place, {Vec3(-1, 0, 0) + up, Vec3(-0.5, 0, 0) + up, up, Vec3(apex, 0, 0) + up, end + up},
                      {1, 1, 1, w, 1}, {0, 0, 0, 1, 1, 2, 2, 2}, backwards);
     };
-    Loop loop{{along(0, false), line3(place, end, end + Vec3(0, 1, 0)), along(1, true),
-               line3(place, {-1, 1, 0}, {-1, 0, 0})},
+    Loop loop{{along(0, false), placedLine3(place, end, end + Vec3(0, 1, 0)), along(1, true),
+               placedLine3(place, {-1, 1, 0}, {-1, 0, 0})},
               place};
     loop.off = [](const Vec3& q) {
         const double plane = q.x() <= 0 ? std::abs(q.z()) : std::hypot(q.x(), q.z());
@@ -271,7 +244,7 @@ Judged judge(const Loop& loop, const std::vector<int>& patches, bool overTheRegi
             for (int k = 0; k < 24; ++k) {
                 const auto e = s->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / 24,
                                                       d.vMin + d.vLength() * (k + 0.5) / 24, 1);
-                const Vec3 q = local(loop.place, e.point.asVector());
+                const Vec3 q = local3(loop.place, e.point.asVector());
                 if (overTheRegionOnly && outside(loop.footprint(q)) > 0.0)
                     continue;
                 const Vec3 n = loop.place.turn.transpose() * e.du.asVector().cross(e.dv.asVector());
@@ -291,7 +264,7 @@ void expectSound(const Loop& loop, const std::vector<int>& patches, double reach
                  bool overTheRegionOnly = false)
 {
     const Judged j = judge(loop, patches, overTheRegionOnly);
-    const double slack = loop.tolerance / loop.place.scale + rounding(loop.place);
+    const double slack = loop.tolerance / loop.place.scale + farRounding(loop.place);
     EXPECT_LE(j.miss, reach) << "a side is missed by " << j.miss;
     EXPECT_TRUE(j.leastFacing > 0.0 || j.mostFacing < 0.0)
         << "a cell turns over: facing from " << j.leastFacing << " to " << j.mostFacing;
@@ -313,7 +286,7 @@ std::string expectPlanarFill(const Loop& loop, bool quads)
     expectSound(loop, outcome.patches, loop.tolerance, 0.0);
     EXPECT_GT(outcome.measure.least_facing, 0.0) << "a cell faces against the loop";
     EXPECT_NEAR(outcome.measure.area, loop.area, 1e-3 * loop.area) << "the fill covers the hole other than once";
-    EXPECT_LE(outcome.measure.outside, 1e-5 + rounding(loop.place)) << "the fill leaves the outline";
+    EXPECT_LE(outcome.measure.outside, 1e-5 + farRounding(loop.place)) << "the fill leaves the outline";
     return {};
 }
 

@@ -45,44 +45,13 @@ using Vec3 = Eigen::Vector3d;
 
 constexpr double kPi = std::numbers::pi;
 
-struct Scene {
-    const char* name;
-    double scale;
-    bool farOut;
-};
+using Scene = tolvane::test_support::PlacedScene;
 
-const Scene kScenes[] = {{"unit", 1.0, false}, {"1em4_far", 1e-4, true}, {"1e5_far", 1e5, true}};
+const Scene kScenes[] = {{"unit", 1.0, 0.0}, {"1em4_far", 1e-4, 1e3}, {"1e5_far", 1e5, 1e3}};
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
-    const double far = scene.farOut ? 1e3 * scene.scale : 0.0;
-    return tolvane::test_support::turnedPlacement(seed, Vec3(-0.6 * far, far, 0.3 * far), scene.scale);
-}
-
-Vec3 world(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
-
-// What a far-out place leaves of a point's coordinates, in the loop's own units.
-double rounding(const Placement& place) { return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2); }
-
-int line3(const Placement& place, const Vec3& a, const Vec3& b)
-{
-    const Vec3 p = world(place, a), q = world(place, b);
-    return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
-}
-
-int nurbs(const Placement& place, const std::vector<Vec3>& control, const std::vector<double>& weights,
-          const std::vector<double>& knots, int degree)
-{
-    std::vector<double> points;
-    for (const Vec3& q : control) {
-        const Vec3 w = world(place, q);
-        points.insert(points.end(), {w.x(), w.y(), w.z()});
-    }
-    const int curve = create_curve_nurbs(points.data(), static_cast<int>(control.size()), weights.data(), knots.data(),
-                                         static_cast<int>(knots.size()), degree);
-    EXPECT_GT(curve, 0) << tolvane_test::lastError();
-    return curve;
+    return scenePlacement(scene, seed, Vec3(-0.6, 1, 0.3));
 }
 
 // The cubic Bezier through the curve at t = 0, 1/3, 2/3 and 1: exact for any cubic polynomial,
@@ -102,7 +71,7 @@ int cubicThrough(const Placement& place, const std::function<Vec3(double)>& at)
         points.push_back(control.row(r).transpose());
     // The interpolation's ends are the curve's own; set them exactly so that the sides close.
     points.front() = at(0.0), points.back() = at(1.0);
-    return nurbs(place, points, {1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}, 3);
+    return placedNurbs3(place, points, {1, 1, 1, 1}, {0, 0, 0, 0, 1, 1, 1, 1}, 3);
 }
 
 // A loop in its own units with its truth: the distance to its sheet and the sheet's normal, the
@@ -129,7 +98,7 @@ Loop boxed(const Placement& place, std::vector<int> sides, double area)
     Vec3 low = Vec3::Constant(std::numeric_limits<double>::infinity()), high = -low;
     for (const int side : loop.sides)
         for (int k = 0; k <= 400; ++k) {
-            const Vec3 w = curveAt(side, k / 400.0), q = local(place, w);
+            const Vec3 w = curveAt(side, k / 400.0), q = local3(place, w);
             low = low.cwiseMin(w), high = high.cwiseMax(w);
             loop.low = loop.low.cwiseMin(q), loop.high = loop.high.cwiseMax(q);
             if (k < 400)
@@ -142,29 +111,19 @@ Loop boxed(const Placement& place, std::vector<int> sides, double area)
 
 const Vec3 kUp(0, 0, 1), kAlongX(1, 0, 0);
 
-int arc3(const Placement& place, const Vec3& centre, double radius, const Vec3& normal, const Vec3& axis, double from,
-         double to)
-{
-    const Vec3 c = world(place, centre), n = place.turn * normal, x = place.turn * axis;
-    const int arc = create_arc_enhanced(c.x(), c.y(), c.z(), radius * place.scale, n.x(), n.y(), n.z(), x.x(), x.y(),
-                                        x.z(), from, to);
-    EXPECT_GT(arc, 0) << tolvane_test::lastError();
-    return arc;
-}
-
 // The unit circle from angle a round to 2 pi - a, closed across its chord by `shorts` lines
 // bulging out by half the chord, each about a thousandth of the arc's length.
 Loop longAndShort(const Placement& place, int shorts)
 {
     const double shortLength = 2.0 * kPi / 1000.0;
     const double s = 0.5 * shorts * shortLength / 1.25, a = std::asin(s), c = std::cos(a), bulge = 0.5 * s;
-    std::vector<int> sides{arc3(place, Vec3::Zero(), 1.0, kUp, kAlongX, a, 2.0 * kPi - a)};
+    std::vector<int> sides{placedArc3(place, Vec3::Zero(), 1.0, kUp, kAlongX, a, 2.0 * kPi - a)};
     std::vector<Vec3> corners{{c, -s, 0}};
     for (int k = 1; k < shorts; ++k)
         corners.emplace_back(c + bulge, -s + 2.0 * s * k / shorts, 0);
     corners.emplace_back(c, s, 0);
     for (std::size_t k = 0; k + 1 < corners.size(); ++k)
-        sides.push_back(line3(place, corners[k], corners[k + 1]));
+        sides.push_back(placedLine3(place, corners[k], corners[k + 1]));
     double bump = 0.0; // the shoelace of the short sides' polygon, closed along the chord
     for (std::size_t k = 0; k < corners.size(); ++k) {
         const Vec3& p = corners[k];
@@ -181,19 +140,19 @@ Loop spiked(const Placement& place, bool hair, bool oneSide)
 {
     const std::vector<Vec3> right = hair ? std::vector<Vec3>{{1, 0, 0}, {1, 0.5, 0}, {1.5, 0.5, 0}, {1, 0.5, 0}, {1, 1, 0}}
                                          : std::vector<Vec3>{{1, 0, 0}, {1, 1.5, 0}, {1, 1, 0}};
-    std::vector<int> sides{line3(place, {0, 0, 0}, {1, 0, 0})};
+    std::vector<int> sides{placedLine3(place, {0, 0, 0}, {1, 0, 0})};
     if (oneSide) {
         std::vector<double> knots{0, 0};
         for (std::size_t k = 1; k + 1 < right.size(); ++k)
             knots.push_back(static_cast<double>(k) / static_cast<double>(right.size() - 1));
         knots.insert(knots.end(), {1, 1});
-        sides.push_back(nurbs(place, right, std::vector<double>(right.size(), 1.0), knots, 1));
+        sides.push_back(placedNurbs3(place, right, std::vector<double>(right.size(), 1.0), knots, 1));
     } else {
         for (std::size_t k = 0; k + 1 < right.size(); ++k)
-            sides.push_back(line3(place, right[k], right[k + 1]));
+            sides.push_back(placedLine3(place, right[k], right[k + 1]));
     }
-    sides.push_back(line3(place, {1, 1, 0}, {0, 1, 0}));
-    sides.push_back(line3(place, {0, 1, 0}, {0, 0, 0}));
+    sides.push_back(placedLine3(place, {1, 1, 0}, {0, 1, 0}));
+    sides.push_back(placedLine3(place, {0, 1, 0}, {0, 0, 0}));
     return boxed(place, sides, 1.0);
 }
 
@@ -208,12 +167,12 @@ Loop unevenDisc(const Placement& place, double k, bool doubleKnot)
         const double from = q * 0.5 * kPi;
         if (!doubleKnot) {
             const double w = std::cos(0.25 * kPi);
-            sides.push_back(nurbs(place, {on(from, 1), on(from + 0.25 * kPi, 1 / w), on(from + 0.5 * kPi, 1)},
+            sides.push_back(placedNurbs3(place, {on(from, 1), on(from + 0.25 * kPi, 1 / w), on(from + 0.5 * kPi, 1)},
                                   {1, k * w, k * k}, {0, 0, 0, 1, 1, 1}, 2));
             continue;
         }
         const double w = std::cos(0.125 * kPi), eighth = 0.25 * kPi;
-        sides.push_back(nurbs(place,
+        sides.push_back(placedNurbs3(place,
                               {on(from, 1), on(from + 0.5 * eighth, 1 / w), on(from + eighth, 1),
                                on(from + 1.5 * eighth, 1 / w), on(from + 2 * eighth, 1)},
                               {1, k * w, k * k, k * w, 1}, {0, 0, 0, 1, 1, 2, 2, 2}, 2));
@@ -287,7 +246,7 @@ double spannedArea(const Loop& loop, const std::vector<int>& patches)
             const double u = edge == 0 ? t : edge == 1 ? d.uMax : edge == 2 ? d.uMax + d.uMin - t : d.uMin;
             const double v = edge == 0 ? d.vMin : edge == 1 ? t : edge == 2 ? d.vMax : d.vMax + d.vMin - t;
             const auto e = s->evaluateDerivatives(u, v, 1);
-            const Vec3 q = local(loop.place, e.point.asVector());
+            const Vec3 q = local3(loop.place, e.point.asVector());
             const Vec3 speed = loop.place.turn.transpose() *
                                (edge % 2 == 0 ? e.du.asVector() : e.dv.asVector()) / loop.place.scale;
             const double sign = edge >= 2 ? -1.0 : 1.0;
@@ -335,7 +294,7 @@ Judged judge(const Loop& loop, const std::vector<int>& patches, bool overTheRegi
             for (int k = 0; k < 24; ++k) {
                 const auto e = s->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / 24,
                                                       d.vMin + d.vLength() * (k + 0.5) / 24, 1);
-                const Vec3 q = local(loop.place, e.point.asVector());
+                const Vec3 q = local3(loop.place, e.point.asVector());
                 if (overTheRegionOnly && outside(q.head<2>()) > 0.0)
                     continue;
                 const Vec3 n = loop.place.turn.transpose() * e.du.asVector().cross(e.dv.asVector());
@@ -355,7 +314,7 @@ void expectSound(const Loop& loop, const std::vector<int>& patches, double reach
                  bool overTheRegionOnly = false)
 {
     const Judged j = judge(loop, patches, overTheRegionOnly);
-    const double slack = loop.tolerance / loop.place.scale + rounding(loop.place);
+    const double slack = loop.tolerance / loop.place.scale + farRounding(loop.place);
     EXPECT_LE(j.miss, reach) << "a side is missed by " << j.miss;
     EXPECT_TRUE(j.leastFacing > 0.0 || j.mostFacing < 0.0)
         << "a cell turns over: facing from " << j.leastFacing << " to " << j.mostFacing;
@@ -380,7 +339,7 @@ std::string expectPlanarFill(const Loop& loop, bool quads)
     EXPECT_GT(outcome.measure.least_facing, 0.0) << "a cell faces against the loop";
     EXPECT_NEAR(spannedArea(loop, outcome.patches), loop.area, 1e-6 * loop.area)
         << "the fill covers the hole other than once";
-    EXPECT_LE(outcome.measure.outside, 1e-5 + rounding(loop.place)) << "the fill leaves the outline";
+    EXPECT_LE(outcome.measure.outside, 1e-5 + farRounding(loop.place)) << "the fill leaves the outline";
     return {};
 }
 
@@ -514,7 +473,7 @@ Loop beyondHemisphere(const Placement& place)
     std::vector<int> sides;
     for (int k = 0; k < 4; ++k) {
         const Vec3 a = corner(k), b = corner(k + 1), n = a.cross(b).normalized();
-        sides.push_back(arc3(place, Vec3::Zero(), 1.0, n, a, 0.0, std::acos(a.dot(b))));
+        sides.push_back(placedArc3(place, Vec3::Zero(), 1.0, n, a, 0.0, std::acos(a.dot(b))));
     }
     Loop loop = boxed(place, sides, 0.0);
     // Every fill keeps inside the ball the loop lies on, its hull.
@@ -553,7 +512,7 @@ Loop coneSection(const Placement& place)
     std::vector<int> sides;
     for (int q = 0; q < 4; ++q) {
         const double from = q * 0.5 * kPi;
-        sides.push_back(nurbs(place, {at(from, 1), at(from + 0.25 * kPi, 1 / w), at(from + 0.5 * kPi, 1)}, {1, w, 1},
+        sides.push_back(placedNurbs3(place, {at(from, 1), at(from + 0.25 * kPi, 1 / w), at(from + 0.5 * kPi, 1)}, {1, w, 1},
                               {0, 0, 0, 1, 1, 1}, 2));
     }
     Loop loop = boxed(place, sides, kPi * a * b * std::sqrt(1.25));
@@ -835,7 +794,7 @@ double turnAlongTheSides(const SaddleHole& hole, int patch)
             const auto near = tolvane::test_support::nearestOn(*s, p, 10);
             const auto e = s->evaluateDerivatives(near.u, near.v, 1);
             const Vec3 n = hole.loop.place.turn.transpose() * e.du.asVector().cross(e.dv.asVector()).normalized();
-            const Vec3 truth = hole.loop.normal(local(hole.loop.place, p));
+            const Vec3 truth = hole.loop.normal(local3(hole.loop.place, p));
             worst = std::max(worst, std::acos(std::min(1.0, std::abs(n.dot(truth)))));
         }
     return worst;

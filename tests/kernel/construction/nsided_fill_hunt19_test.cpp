@@ -49,12 +49,9 @@ Placement placed(double size, double out, std::uint64_t seed)
     return tolvane::test_support::turnedPlacement(seed, Vec3(far, 0.6 * far, -0.8 * far), size);
 }
 
-Vec3 world(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
-
 int line(const Placement& place, const Vec3& a, const Vec3& b)
 {
-    const Vec3 p = world(place, a), q = world(place, b);
+    const Vec3 p = world3(place, a), q = world3(place, b);
     const int made = create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
     EXPECT_GT(made, 0) << tolvane_test::lastError();
     return made;
@@ -121,10 +118,10 @@ double apart(const Placement& place, int patch, const Placement& otherPlace, int
     double most = 0.0;
     for (int i = 0; i <= 24; ++i)
         for (int k = 0; k <= 24; ++k) {
-            const Vec3 q = local(place, s->evaluate(d.uMin + d.uLength() * i / 24, d.vMin + d.vLength() * k / 24).asVector());
+            const Vec3 q = local3(place, s->evaluate(d.uMin + d.uLength() * i / 24, d.vMin + d.vLength() * k / 24).asVector());
             if (!inside(q))
                 continue;
-            most = std::max(most, tolvane::test_support::nearestOn(*o, world(otherPlace, q), 10).distance / otherPlace.scale);
+            most = std::max(most, tolvane::test_support::nearestOn(*o, world3(otherPlace, q), 10).distance / otherPlace.scale);
         }
     return most;
 }
@@ -225,7 +222,7 @@ int placedCurve(const Placement& place, const std::vector<Vec3>& control, const 
 {
     std::vector<double> points, knots(control.size(), 0.0);
     for (const Vec3& q : control) {
-        const Vec3 w = world(place, q);
+        const Vec3 w = world3(place, q);
         points.insert(points.end(), {w.x(), w.y(), w.z()});
     }
     knots.resize(2 * control.size(), 1.0);
@@ -244,7 +241,7 @@ int paraboloidPiece(const Placement& place, double x0, double x1, double y0, dou
     std::vector<double> net; // u index fastest
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const Vec3 w = world(place, Vec3(x0 + (x1 - x0) * i / 2.0, y0 + (y1 - y0) * j / 2.0, 0.3 * (cx[i] + cy[j])));
+            const Vec3 w = world3(place, Vec3(x0 + (x1 - x0) * i / 2.0, y0 + (y1 - y0) * j / 2.0, 0.3 * (cx[i] + cy[j])));
             net.insert(net.end(), {w.x(), w.y(), w.z()});
         }
     const double knots[] = {0, 0, 0, 1, 1, 1};
@@ -485,7 +482,7 @@ std::vector<orn::geometry::HRBFInterpolator::ConstraintPoint> ellipsoidCloud(con
         const double z = 1.0 - 2.0 * (i + 0.5) / 90, r = std::sqrt(1.0 - z * z);
         const Vec3 unit(r * std::cos(golden * i), r * std::sin(golden * i), z);
         const Vec3 normal = place.turn * unit.cwiseQuotient(axes).normalized();
-        cloud.emplace_back(orn::foundation::Point3D(world(place, unit.cwiseProduct(axes))),
+        cloud.emplace_back(orn::foundation::Point3D(world3(place, unit.cwiseProduct(axes))),
                            orn::foundation::Vector3D(normal), 1.0);
     }
     return cloud;
@@ -503,9 +500,9 @@ HrbfSamples hrbfSamples(const Placement& place, double flat)
     EXPECT_TRUE(hrbf.FitToConstraints(cloud, 1e-9));
     HrbfSamples out;
     for (const auto& s : orn::geometry::sampleHRBF_PlanarProjection(hrbf, cloud, 12, 12))
-        out.rays.push_back(local(place, s.position.asVector()));
+        out.rays.push_back(local3(place, s.position.asVector()));
     for (const auto& v : orn::geometry::hrbfZeroSetMesh(hrbf, cloud, 12).first)
-        out.mesh.push_back(local(place, v.position.asVector()));
+        out.mesh.push_back(local3(place, v.position.asVector()));
     return out;
 }
 

@@ -24,28 +24,18 @@
 
 namespace {
 
+using tolvane::test_support::placedLine;
 using tolvane::test_support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
-struct Scene {
-    const char* name;
-    double scale;
-    double out; // in sizes
-};
+using Scene = tolvane::test_support::PlacedScene;
 
 const Scene kScenes[] = {{"unit", 1.0, 0.0}, {"1e-4 far", 1e-4, 1e3}, {"1e5 far", 1e5, 1e3}};
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
-    const double far = scene.out * scene.scale;
-    return tolvane::test_support::turnedPlacement(seed, Vec3(0.8 * far, -far, 0.5 * far), scene.scale);
-}
-
-// What a far-out place leaves of a point's coordinates, in the loop's own units.
-double rounding(const Placement& place)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2);
+    return scenePlacement(scene, seed, Vec3(0.8, -1, 0.5));
 }
 
 int placedSpline(const Placement& place, const std::vector<Vec2>& control, const std::vector<double>& weights,
@@ -61,8 +51,7 @@ int placedSpline(const Placement& place, const std::vector<Vec2>& control, const
 // The unit square's right, top and left sides after its bottom.
 std::vector<int> squareOver(const Placement& place, int bottom)
 {
-    using tolvane::test_support::placedLine;
-    return {bottom, placedLine(place, Vec2(1, 0), Vec2(1, 1)), placedLine(place, Vec2(1, 1), Vec2(0, 1)),
+        return {bottom, placedLine(place, Vec2(1, 0), Vec2(1, 1)), placedLine(place, Vec2(1, 1), Vec2(0, 1)),
             placedLine(place, Vec2(0, 1), Vec2(0, 0))};
 }
 
@@ -77,7 +66,7 @@ std::vector<int> expectFilledOnce(const std::vector<int>& sides, const Placement
         return {};
     const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
     const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + rounding(place);
+    const double bound = 1e-6 + farRounding(place);
     EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
     EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
     EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
@@ -197,7 +186,7 @@ TEST_F(UnevenSidesFill, AStraightSideDrawnAtExtremeSpeedsBoundsThePatchItself)
                     miss = std::max(miss, tolvane::test_support::nearestOn(
                                               *patch, tolvane::test_support::curveAt(side, k / 200.0), 24)
                                               .distance);
-            EXPECT_LE(miss, (1e-9 + rounding(place)) * place.scale) << "the patch leaves the given sides";
+            EXPECT_LE(miss, (1e-9 + farRounding(place)) * place.scale) << "the patch leaves the given sides";
         }
 }
 

@@ -94,4 +94,21 @@ double fanArea(const tolvane::test_support::CarriedSurface& surface, const Fan& 
     return area;
 }
 
+CarriedGridOrFan carriedGridOrFan(const tolvane::test_support::CarriedSurface& surface, const GridOrFan& drawn,
+                                  const tolvane::test_support::HuntPlacement& placed,
+                                  const std::function<void(tolvane::test_support::GridFaces&)>& reshape)
+{
+    if (drawn.columns > 0) {
+        tolvane::test_support::GridFaces grid =
+            tolvane::test_support::gridFaces({centredGrid(drawn.centre, drawn.step, drawn.columns, drawn.rows)});
+        if (reshape)
+            reshape(grid);
+        return {tolvane::test_support::carriedFaces(surface, grid.nodes, grid.faces, placed),
+                [surface, grid] { return tolvane::test_support::cellsArea(surface, grid); }};
+    }
+    const Fan fan = fanAbout(drawn.centre, drawn.step.x(), drawn.rows, drawn.start);
+    return {tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed),
+            [surface, fan] { return fanArea(surface, fan); }};
+}
+
 } // namespace tolvane_test

@@ -60,4 +60,25 @@ Fan fanAbout(const Eigen::Vector2d& centre, double radius, int spokes, double st
 // triangles each is cut into, each weighted by its area in the parameters.
 double fanArea(const tolvane::test_support::CarriedSurface& surface, const Fan& fan);
 
+// Faces drawn in a sheet's parameters: a grid of `columns` × `rows` quads of `step` centred on
+// `centre`, or where `columns` is 0 a fan of `rows` spokes of radius step.x() about it, the first
+// at `start` rad.
+struct GridOrFan {
+    Eigen::Vector2d centre;
+    Eigen::Vector2d step;
+    int columns = 0;
+    int rows = 0;
+    double start = 0.0;
+};
+
+// The faces carried onto the sheet placed as `placed` says, a grid's first reshaped as `reshape`
+// says where given, and the sheet's area over them, read when asked.
+struct CarriedGridOrFan {
+    tolvane::test_support::HuntNetwork network;
+    std::function<double()> area;
+};
+CarriedGridOrFan carriedGridOrFan(const tolvane::test_support::CarriedSurface& surface, const GridOrFan& drawn,
+                                  const tolvane::test_support::HuntPlacement& placed,
+                                  const std::function<void(tolvane::test_support::GridFaces&)>& reshape = {});
+
 } // namespace tolvane_test

@@ -312,4 +312,16 @@ double cornerPlanesParting(const tolvane::test_support::HuntNetwork& network, co
     return most;
 }
 
+bool namesCornerPlanesWithin(const std::string& reason, double planes)
+{
+    const std::string named = "corners' tangent planes (rad) ";
+    const std::size_t at = reason.find(named);
+    if (at == std::string::npos)
+        return false;
+    const double figure = std::stod(reason.substr(at + named.size()));
+    EXPECT_GT(figure, 1e-4);
+    EXPECT_LE(figure, planes * 1.01) << "named more than the curves' own corners' planes part";
+    return true;
+}
+
 } // namespace tolvane_test

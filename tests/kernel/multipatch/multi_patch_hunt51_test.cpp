@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <cstdio>
 #include <numbers>
 #include <ostream>
@@ -228,7 +229,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt51Rings, testing::ValuesIn(kRingCa
 
 // ---- The caller's ribbons over such a network
 
-class MultiPatchHunt51CallerRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {};
+class MultiPatchHunt51CallerRibbons : public tolvane_test::RegistryTest, public testing::WithParamInterface<RingCase> {
+protected:
+    // The surface the registry makes of the network, drawn as the other hunts draw it; none, the
+    // test failing, where it is refused.
+    static std::shared_ptr<const tolvane::g2_system::MultiPatchSurface> registryMade(
+        const tolvane::test_support::HuntNetwork& network)
+    {
+        tolvane::test_support::HardInputRandom random(510999);
+        int handle = 0;
+        const int code = tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle);
+        EXPECT_EQ(code, 0);
+        if (code != 0)
+            return nullptr;
+        auto own = orn_internal::findMultiPatchSurface(handle);
+        EXPECT_TRUE(own);
+        return own;
+    }
+
+    // The made surface's network over the sheet's own ribbons turned by `tilt` about every curve.
+    static tolvane::g2_system::MultiPatchSurface onTurnedRibbons(const tolvane::test_support::HuntNetwork& network,
+                                                                 const CarriedSurface& truth,
+                                                                 const tolvane::g2_system::MultiPatchSurface& own,
+                                                                 double tilt)
+    {
+        const auto ribbons = tolvane_test::sheetRibbons(network, truth, own, tilt);
+        return tolvane::g2_system::MultiPatchSurface(own.network(), ribbons.curves, ribbons.ribbons);
+    }
+};
 
 // How far a surface's normals turn off the sheet's, over a grid of the parameters of each quad,
 // or of every face, from one side in to its middle: the least and the most along the side
@@ -273,15 +301,10 @@ TEST_P(MultiPatchHunt51CallerRibbons, FollowTheCallersNormals)
     const RingCase& c = GetParam();
     const CarriedSurface truth = sheetSurface(c.sheet);
     const auto network = ringNetwork(c, truth);
-    tolvane::test_support::HardInputRandom random(510999);
-    int handle = 0;
-    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
-    const auto own = orn_internal::findMultiPatchSurface(handle);
+    const auto own = registryMade(network);
     ASSERT_TRUE(own);
-    const auto on_sheet = tolvane_test::sheetRibbons(network, truth, *own, 0.0);
-    const auto tilted = tolvane_test::sheetRibbons(network, truth, *own, kTilt);
-    const tolvane::g2_system::MultiPatchSurface sheet(own->network(), on_sheet.curves, on_sheet.ribbons);
-    const tolvane::g2_system::MultiPatchSurface turned(own->network(), tilted.curves, tilted.ribbons);
+    const tolvane::g2_system::MultiPatchSurface sheet = onTurnedRibbons(network, truth, *own, 0.0);
+    const tolvane::g2_system::MultiPatchSurface turned = onTurnedRibbons(network, truth, *own, kTilt);
     ASSERT_TRUE(sheet.is_valid()) << sheet.error_message();
     ASSERT_TRUE(turned.is_valid()) << turned.error_message();
     const OffTheSheet kept = offTheSheet(sheet, network, truth, !c.lone);
@@ -323,13 +346,9 @@ TEST_P(MultiPatchHunt51CallerCornersParting, AreRefusedNamingTheAngle)
     const RingCase& c = GetParam();
     const CarriedSurface truth = sheetSurface(c.sheet);
     const auto network = ringNetwork(c, truth);
-    tolvane::test_support::HardInputRandom random(510999);
-    int handle = 0;
-    ASSERT_EQ(tolvane::test_support::drawHuntNetwork(network, random, {}).create(&handle), 0);
-    const auto own = orn_internal::findMultiPatchSurface(handle);
+    const auto own = registryMade(network);
     ASSERT_TRUE(own);
-    const auto tilted = tolvane_test::sheetRibbons(network, truth, *own, 0.05);
-    const tolvane::g2_system::MultiPatchSurface turned(own->network(), tilted.curves, tilted.ribbons);
+    const tolvane::g2_system::MultiPatchSurface turned = onTurnedRibbons(network, truth, *own, 0.05);
     ASSERT_FALSE(turned.is_valid()) << "made with the patches' normals parting at the corners";
     tolvane_test::expectMeetingOrRefusedNamingTheFigure({-1, 0, turned.error_message()});
 }

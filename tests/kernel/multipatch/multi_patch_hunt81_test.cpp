@@ -92,11 +92,7 @@ CarriedSurface threeLines()
 struct LineCase {
     const char* name;
     std::function<CarriedSurface()> surface;
-    Eigen::Vector2d centre;
-    Eigen::Vector2d step;  // the grid's cells; for a fan, its radius first
-    int columns = 0;       // a grid of columns × rows quads, or where 0 a fan of `rows` spokes
-    int rows = 0;
-    double start = 0.0;    // a fan's first spoke, rad
+    tolvane_test::GridOrFan drawn;
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
 };
@@ -110,19 +106,9 @@ TEST_P(MultiPatchHunt81, IsMadeOnTheClosedFormOrRefusedNamingTheFigure)
     const LineCase& c = GetParam();
     const CarriedSurface surface = c.surface();
     const auto placed = tolvane_test::gridPlacement(c.place, 810000, {-0.4, 0.6, 0.7});
-    if (c.columns > 0) {
-        const tolvane::test_support::GridFaces drawn =
-            tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, c.step, c.columns, c.rows)});
-        const auto n = tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed);
-        SCOPED_TRACE(n.name.substr(0, 300));
-        tolvane_test::expectTheirOwnFacesOrRefused(n, 810001, c.other_way,
-                                                   [&] { return tolvane::test_support::cellsArea(surface, drawn); });
-        return;
-    }
-    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.centre, c.step.x(), c.rows, c.start);
-    const auto n = tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
-    SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(n, 810001, c.other_way, [&] { return tolvane_test::fanArea(surface, fan); });
+    const auto drawn = tolvane_test::carriedGridOrFan(surface, c.drawn, placed);
+    SCOPED_TRACE(drawn.network.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOrRefused(drawn.network, 810001, c.other_way, drawn.area);
 }
 
 CarriedSurface saddle() { return obliqueSaddle(0.8, 0.4, 1.7); }
@@ -137,62 +123,63 @@ CarriedSurface tightHelicoid() { return tolvane::test_support::helicoid(0.05); }
 constexpr double kSixth = std::numbers::pi / 6;
 
 const LineCase kCases[] = {
-    {"Saddle2x2", saddle, {0.2, -0.1}, {0.3, 0.3}, 2, 2},
-    {"Saddle3x2HugeOtherWay", saddle, {0.2, -0.1}, {0.3, 0.3}, 3, 2, 0.0, GridPlace::Huge, true},
-    {"SteepSaddle2x2TinyFar", steepSaddle, {0.0, 0.1}, {0.5, 0.5}, 2, 2, 0.0, GridPlace::TinyFar},
-    {"GentleSaddle2x2", gentleSaddle, {0.1, 0.0}, {0.25, 0.25}, 2, 2},
-    {"SaddleFan4OfRulings", saddle, {0.1, 0.1}, {0.4, 0.0}, 0, 4, 0.0},
-    {"SaddleFan6Huge", saddle, {0.1, 0.1}, {0.4, 0.0}, 0, 6, 0.0, GridPlace::Huge},
-    {"Hyperboloid3x2", tolvane::test_support::hyperboloid, {0.3, 0.2}, {0.4, 0.5}, 3, 2},
-    {"Hyperboloid2x2HugeOtherWay", tolvane::test_support::hyperboloid, {1.0, -0.3}, {0.5, 0.6}, 2, 2, 0.0,
+    {"Saddle2x2", saddle, {{0.2, -0.1}, {0.3, 0.3}, 2, 2}},
+    {"Saddle3x2HugeOtherWay", saddle, {{0.2, -0.1}, {0.3, 0.3}, 3, 2, 0.0}, GridPlace::Huge, true},
+    {"SteepSaddle2x2TinyFar", steepSaddle, {{0.0, 0.1}, {0.5, 0.5}, 2, 2, 0.0}, GridPlace::TinyFar},
+    {"GentleSaddle2x2", gentleSaddle, {{0.1, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"SaddleFan4OfRulings", saddle, {{0.1, 0.1}, {0.4, 0.0}, 0, 4, 0.0}},
+    {"SaddleFan6Huge", saddle, {{0.1, 0.1}, {0.4, 0.0}, 0, 6, 0.0}, GridPlace::Huge},
+    {"Hyperboloid3x2", tolvane::test_support::hyperboloid, {{0.3, 0.2}, {0.4, 0.5}, 3, 2}},
+    {"Hyperboloid2x2HugeOtherWay", tolvane::test_support::hyperboloid, {{1.0, -0.3}, {0.5, 0.6}, 2, 2, 0.0},
      GridPlace::Huge, true},
-    {"HyperboloidWaist2x2TinyFar", tolvane::test_support::hyperboloid, {0.0, 0.0}, {0.3, 0.8}, 2, 2, 0.0,
+    {"HyperboloidWaist2x2TinyFar", tolvane::test_support::hyperboloid, {{0.0, 0.0}, {0.3, 0.8}, 2, 2, 0.0},
      GridPlace::TinyFar},
-    {"HelicoidAcrossAxis2x2", helicoid, {0.2, 0.0}, {0.3, 0.4}, 2, 2},
-    {"SteepHelicoid2x2Huge", steepHelicoid, {0.3, 0.8}, {0.3, 0.7}, 2, 2, 0.0, GridPlace::Huge},
-    {"HelicoidFan5OtherWay", helicoid, {0.3, 0.5}, {0.3, 0.0}, 0, 5, 0.2, GridPlace::Unit, true},
-    {"Cone2x2", cone, {0.4, 1.0}, {0.4, 0.3}, 2, 2},
-    {"Cone3x1TinyFar", cone, {0.4, 1.0}, {0.4, 0.6}, 3, 1, 0.0, GridPlace::TinyFar},
-    {"Cylinder2x2Huge", tolvane::test_support::unitCylinder, {0.0, 0.0}, {0.5, 0.4}, 2, 2, 0.0, GridPlace::Huge},
-    {"Pluecker2x2", pluecker, {0.4, 0.6}, {0.3, 0.3}, 2, 2},
-    {"Pluecker2x2TinyFarOtherWay", pluecker, {0.4, 0.6}, {0.3, 0.3}, 2, 2, 0.0, GridPlace::TinyFar, true},
-    {"ConoidFlatLine2x2", flatLineConoid, {0.0, 0.0}, {0.3, 0.3}, 2, 2},
-    {"ConoidFlatLine4x4Huge", flatLineConoid, {0.0, 0.0}, {0.25, 0.25}, 4, 4, 0.0, GridPlace::Huge},
-    {"ConoidFan6", flatLineConoid, {0.2, 0.0}, {0.4, 0.0}, 0, 6, 0.0},
-    {"TwistTurning2x2", twistTurningConoid, {0.1, -1.0}, {0.3, 0.3}, 2, 2},
-    {"TwistTurning3x3TinyFarOtherWay", twistTurningConoid, {0.1, -1.0}, {0.25, 0.25}, 3, 3, 0.0, GridPlace::TinyFar,
-     true},
-    {"MonkeyLinePastTheFlatPoint2x2", tolvane_test::monkeySaddle, {0.0, 0.05}, {0.25, 0.25}, 2, 2},
-    {"TurnedMonkey2x2", turnedMonkeySaddle, {0.0, 0.0}, {0.25, 0.25}, 2, 2},
-    {"TurnedMonkey4x4TinyFarOtherWay", turnedMonkeySaddle, {0.0, 0.0}, {0.2, 0.2}, 4, 4, 0.0, GridPlace::TinyFar, true},
-    {"ThreeLines2x2", threeLines, {0.0, 0.0}, {0.25, 0.25}, 2, 2},
-    {"ThreeLines4x4TinyFar", threeLines, {0.0, 0.0}, {0.2, 0.2}, 4, 4, 0.0, GridPlace::TinyFar},
-    {"TightHelicoid2x1", tightHelicoid, {0.3, 0.45}, {0.2, 0.7}, 2, 1},
-    {"SaddleFan4OfRulingsTinyFarOtherWay", saddle, {0.1, 0.1}, {0.4, 0.0}, 0, 4, 0.0, GridPlace::TinyFar, true},
-    {"MonkeyLineThroughTheFlatPoint3x3", tolvane_test::monkeySaddle, {0.1, 0.0}, {0.2, 0.2}, 3, 3},
-    {"ThreeLinesFlatPointAtACorner2x2", threeLines, {0.25, 0.25}, {0.25, 0.25}, 2, 2},
-    {"ThreeLinesFan6OffTheLines", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 6, 0.3},
+    {"HelicoidAcrossAxis2x2", helicoid, {{0.2, 0.0}, {0.3, 0.4}, 2, 2}},
+    {"SteepHelicoid2x2Huge", steepHelicoid, {{0.3, 0.8}, {0.3, 0.7}, 2, 2, 0.0}, GridPlace::Huge},
+    {"HelicoidFan5OtherWay", helicoid, {{0.3, 0.5}, {0.3, 0.0}, 0, 5, 0.2}, GridPlace::Unit, true},
+    {"Cone2x2", cone, {{0.4, 1.0}, {0.4, 0.3}, 2, 2}},
+    {"Cone3x1TinyFar", cone, {{0.4, 1.0}, {0.4, 0.6}, 3, 1, 0.0}, GridPlace::TinyFar},
+    {"Cylinder2x2Huge", tolvane::test_support::unitCylinder, {{0.0, 0.0}, {0.5, 0.4}, 2, 2, 0.0}, GridPlace::Huge},
+    {"Pluecker2x2", pluecker, {{0.4, 0.6}, {0.3, 0.3}, 2, 2}},
+    {"Pluecker2x2TinyFarOtherWay", pluecker, {{0.4, 0.6}, {0.3, 0.3}, 2, 2, 0.0}, GridPlace::TinyFar, true},
+    {"ConoidFlatLine2x2", flatLineConoid, {{0.0, 0.0}, {0.3, 0.3}, 2, 2}},
+    {"ConoidFlatLine4x4Huge", flatLineConoid, {{0.0, 0.0}, {0.25, 0.25}, 4, 4, 0.0}, GridPlace::Huge},
+    {"ConoidFan6", flatLineConoid, {{0.2, 0.0}, {0.4, 0.0}, 0, 6, 0.0}},
+    {"TwistTurning2x2", twistTurningConoid, {{0.1, -1.0}, {0.3, 0.3}, 2, 2}},
+    {"TwistTurning3x3TinyFarOtherWay", twistTurningConoid, {{0.1, -1.0}, {0.25, 0.25}, 3, 3, 0.0},
+     GridPlace::TinyFar, true},
+    {"MonkeyLinePastTheFlatPoint2x2", tolvane_test::monkeySaddle, {{0.0, 0.05}, {0.25, 0.25}, 2, 2}},
+    {"TurnedMonkey2x2", turnedMonkeySaddle, {{0.0, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"TurnedMonkey4x4TinyFarOtherWay", turnedMonkeySaddle, {{0.0, 0.0}, {0.2, 0.2}, 4, 4, 0.0},
+     GridPlace::TinyFar, true},
+    {"ThreeLines2x2", threeLines, {{0.0, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"ThreeLines4x4TinyFar", threeLines, {{0.0, 0.0}, {0.2, 0.2}, 4, 4, 0.0}, GridPlace::TinyFar},
+    {"TightHelicoid2x1", tightHelicoid, {{0.3, 0.45}, {0.2, 0.7}, 2, 1}},
+    {"SaddleFan4OfRulingsTinyFarOtherWay", saddle, {{0.1, 0.1}, {0.4, 0.0}, 0, 4, 0.0}, GridPlace::TinyFar, true},
+    {"MonkeyLineThroughTheFlatPoint3x3", tolvane_test::monkeySaddle, {{0.1, 0.0}, {0.2, 0.2}, 3, 3}},
+    {"ThreeLinesFlatPointAtACorner2x2", threeLines, {{0.25, 0.25}, {0.25, 0.25}, 2, 2}},
+    {"ThreeLinesFan6OffTheLines", threeLines, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, 0.3}},
     // The conoid's axis x = 0, its normal turning as y² / (1 + y²), alike at its nodes y = −0.1
     // and 0.1, each 0.0725 rad from the node y = 0.3's.
-    {"ConoidOffTheFlatLine2x2", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2},
-    {"ConoidLikeNormalsOnALine1x2", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2},
-    {"ConoidLikeNormalsOnALine1x2Huge", flatLineConoid, {0.15, 0.1}, {0.3, 0.2}, 1, 2, 0.0, GridPlace::Huge},
-    {"ConoidOffTheFlatLine2x2TinyFarOtherWay", flatLineConoid, {0.3, 0.1}, {0.3, 0.2}, 2, 2, 0.0, GridPlace::TinyFar,
-     true},
+    {"ConoidOffTheFlatLine2x2", flatLineConoid, {{0.3, 0.1}, {0.3, 0.2}, 2, 2}},
+    {"ConoidLikeNormalsOnALine1x2", flatLineConoid, {{0.15, 0.1}, {0.3, 0.2}, 1, 2}},
+    {"ConoidLikeNormalsOnALine1x2Huge", flatLineConoid, {{0.15, 0.1}, {0.3, 0.2}, 1, 2, 0.0}, GridPlace::Huge},
+    {"ConoidOffTheFlatLine2x2TinyFarOtherWay", flatLineConoid, {{0.3, 0.1}, {0.3, 0.2}, 2, 2, 0.0},
+     GridPlace::TinyFar, true},
     // From the monkey saddle's flat point, and from its line y = 0 along the parabolas x = c, the
     // normal turns about the curves as the square of the distance, at no rate where the surface
     // twists nowhere, and blended evenly it left the sheet by 0.046 rad a quarter out. The flat
     // point at the grid's edge: 0.0324 rad (0.0494 before, 0.0458 along the sides); a spoke
     // through it to the rim, 0.0289 rad (0.126 before); the line x = 0.8 long through it, 0.0549
     // rad (0.213 before).
-    {"MonkeyFlatPointAtAnEdge2x2", tolvane_test::monkeySaddle, {0.25, 0.0}, {0.25, 0.25}, 2, 2},
-    {"MonkeyFanAcrossTheFlatPoint5", tolvane_test::monkeySaddle, {0.0, -0.2}, {0.4, 0.0}, 0, 5, std::numbers::pi / 2},
-    {"MonkeyLongCells2x2", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.15, 0.4}, 2, 2},
+    {"MonkeyFlatPointAtAnEdge2x2", tolvane_test::monkeySaddle, {{0.25, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"MonkeyFanAcrossTheFlatPoint5", tolvane_test::monkeySaddle, {{0.0, -0.2}, {0.4, 0.0}, 0, 5, std::numbers::pi / 2}},
+    {"MonkeyLongCells2x2", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.15, 0.4}, 2, 2}},
     // Eight spokes, six of them along the lines x = 0, y = 0, x = y through the flat point: refused,
     // two patches meeting with normals 0.0385 rad apart along a spoke (made before 0.0595 rad off
     // the normal as sound); at 1e5 drawn the other way the same.
-    {"ThreeLinesFan8", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0},
-    {"ThreeLinesFan8HugeOtherWay", threeLines, {0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0, GridPlace::Huge, true},
+    {"ThreeLinesFan8", threeLines, {{0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0}},
+    {"ThreeLinesFan8HugeOtherWay", threeLines, {{0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0}, GridPlace::Huge, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt81, testing::ValuesIn(kCases), tolvane_test::caseName<LineCase>);
 
@@ -205,14 +192,14 @@ const LineCase kWrong[] = {
     // off by 0.00303 where 0.00269 is allowed, 0.0554 rad off the normal (0.04 along the sides;
     // before, 0.00369 and 0.0618 rad). Main refused it (a patch folding at 547 of 625 samples),
     // after 32 s.
-    {"ThreeLinesLikeNormalsOnALine1x2Huge", threeLines, {0.2, 0.2}, {0.4, 0.4}, 1, 2, 0.0, GridPlace::Huge},
+    {"ThreeLinesLikeNormalsOnALine1x2Huge", threeLines, {{0.2, 0.2}, {0.4, 0.4}, 1, 2, 0.0}, GridPlace::Huge},
     // Six spokes along the three lines through the flat point: 0.0159 off where 0.00318 is allowed,
     // 0.233 rad off the normal, the area 0.7 % over (before: 0.0184 off, 0.244 rad, 1.08 % over;
     // main: 0.325 rad, 0.0184 off, 1.05 % over); at 1e5 the same; at 1e-4 far out drawn the other
     // way 0.0136 off and 0.228 rad.
-    {"MonkeyFan6OfLines", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth},
-    {"MonkeyFan6OfLinesHuge", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth, GridPlace::Huge},
-    {"MonkeyFan6OfLinesTinyFarOtherWay", tolvane_test::monkeySaddle, {0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth,
+    {"MonkeyFan6OfLines", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth}},
+    {"MonkeyFan6OfLinesHuge", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth}, GridPlace::Huge},
+    {"MonkeyFan6OfLinesTinyFarOtherWay", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth},
      GridPlace::TinyFar, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt81, testing::ValuesIn(kWrong), tolvane_test::caseName<LineCase>);

@@ -14,6 +14,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/sphere_nets.h"
 #include "support/hard_hunt_networks.h"
 #include "support/refusal_figure.h"
 
@@ -40,26 +41,6 @@ using tolvane::test_support::huntLine;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
-
-Eigen::Vector3d onSphere(double around, double up)
-{
-    return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-}
-
-// The unit sphere's arc about `centre` stretched along the axes: on the ellipsoid still, a
-// rational quadratic still.
-HuntCurve stretchedArc(const Eigen::Vector3d& centre, const Eigen::Vector3d& a, const Eigen::Vector3d& b,
-                       const Eigen::Vector3d& axes, int start, int end)
-{
-    HuntCurve arc = huntArc(centre, a, b, start, end);
-    const auto round = arc.homogeneous;
-    arc.homogeneous = [round, axes](double t) {
-        Eigen::Vector4d h = round(t);
-        h.head<3>() = h.head<3>().cwiseProduct(axes);
-        return h;
-    };
-    return arc;
-}
 
 // One curve of two pieces, `first` over [0, at] and `second` over [at, 1], joined by a knot of full
 // multiplicity (both end at the joint with a weight of 1, as huntArc and huntLine do).
@@ -126,16 +107,16 @@ Drawn poleCap(int spokes, double first, double second, const Eigen::Vector3d& ax
     name << "cap of " << spokes << " meridians to latitudes " << first << " and " << second << " on the ellipsoid "
          << axes.transpose();
     const Eigen::Vector3d pole = Eigen::Vector3d::UnitZ();
-    const auto at = [&](int rim, int k) { return onSphere(2 * kPi * k / spokes, rim == 0 ? first : second); };
+    const auto at = [&](int rim, int k) { return tolvane_test::onSphere(2 * kPi * k / spokes, rim == 0 ? first : second); };
     const auto node = [spokes](int rim, int k) { return 2 + rim * spokes + k % spokes; };
     for (int k = 0; k < spokes; ++k) {
-        network.curves.push_back(stretchedArc(Eigen::Vector3d::Zero(), pole, at(0, k), axes, 1, node(0, k)));
+        network.curves.push_back(tolvane_test::stretchedArc(pole, at(0, k), axes, 1, node(0, k)));
         network.curves.push_back(
-            stretchedArc(Eigen::Vector3d::Zero(), at(0, k), at(1, k), axes, node(0, k), node(1, k)));
+            tolvane_test::stretchedArc(at(0, k), at(1, k), axes, node(0, k), node(1, k)));
         for (int rim = 0; rim < 2; ++rim) {
             const Eigen::Vector3d centre(0, 0, std::sin(rim == 0 ? first : second));
             network.curves.push_back(
-                stretchedArc(centre, at(rim, k), at(rim, k + 1), axes, node(rim, k), node(rim, k + 1)));
+                tolvane_test::stretchedArc(at(rim, k), at(rim, k + 1), axes, node(rim, k), node(rim, k + 1), centre));
         }
     }
     tolvane_test::setEllipsoidTruth(network, axes);
@@ -158,8 +139,8 @@ Drawn jointSide(Joint joint, double half, double bend, const HuntPlacement& plac
     name << "two triangles on the sphere sharing a side of two pieces joined "
          << (joint == Joint::SmallCircle ? "tangentially into a small circle tilted by " : "at a kink of ") << bend
          << " rad, each piece " << half << " rad";
-    const Eigen::Vector3d start = onSphere(-half, 0.0);
-    const Eigen::Vector3d middle = onSphere(0.0, 0.0);
+    const Eigen::Vector3d start = tolvane_test::onSphere(-half, 0.0);
+    const Eigen::Vector3d middle = tolvane_test::onSphere(0.0, 0.0);
     const Eigen::Vector3d east = Eigen::Vector3d::UnitY();
     Eigen::Vector3d centre = Eigen::Vector3d::Zero();
     Eigen::Vector3d end;
@@ -179,7 +160,7 @@ Drawn jointSide(Joint joint, double half, double bend, const HuntPlacement& plac
     network.curves.push_back(joined(huntArc(Eigen::Vector3d::Zero(), start, middle, 1, 0),
                                     huntArc(centre, middle, end, 0, 2), 0.5));
     for (int side = 0; side < 2; ++side) {
-        const Eigen::Vector3d apex = onSphere(0.0, side == 0 ? 1.0 : -1.0);
+        const Eigen::Vector3d apex = tolvane_test::onSphere(0.0, side == 0 ? 1.0 : -1.0);
         network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), end, apex, 2, 3 + side));
         network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), apex, start, 3 + side, 1));
     }
@@ -228,7 +209,7 @@ Drawn bridgedRing(int bridges, double inner, bool split, bool sphere, const Hunt
     const auto at = [&](int rim, int k) -> Eigen::Vector3d {
         const double around = 2 * kPi * k / steps;
         if (sphere)
-            return onSphere(around, rim == 0 ? low : high);
+            return tolvane_test::onSphere(around, rim == 0 ? low : high);
         const double r = rim == 0 ? 1.0 : inner;
         return {r * std::cos(around), r * std::sin(around), 0};
     };
@@ -638,8 +619,8 @@ HuntNetwork lens()
     HuntNetwork network;
     network.name = "a lens of two arcs of the sphere";
     const double up = 0.5;
-    network.curves.push_back(huntArc({0, 0, std::sin(up)}, onSphere(0, up), onSphere(0.8 * kPi, up), 1, 2));
-    network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), onSphere(0.8 * kPi, up), onSphere(0, up), 2, 1));
+    network.curves.push_back(huntArc({0, 0, std::sin(up)}, tolvane_test::onSphere(0, up), tolvane_test::onSphere(0.8 * kPi, up), 1, 2));
+    network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), tolvane_test::onSphere(0.8 * kPi, up), tolvane_test::onSphere(0, up), 2, 1));
     return network;
 }
 

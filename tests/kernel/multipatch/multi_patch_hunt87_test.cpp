@@ -376,11 +376,7 @@ void makeUneven(tolvane::test_support::GridFaces& drawn, const Uneven& uneven)
 struct NetCase {
     const char* name;
     std::function<CarriedSurface()> surface;
-    Eigen::Vector2d centre;
-    Eigen::Vector2d step;  // the grid's cells; for a fan, its radius first
-    int columns = 0;       // a grid of columns × rows quads, or where 0 a fan of `rows` spokes
-    int rows = 0;
-    double start = 0.0;    // a fan's first spoke, rad
+    tolvane_test::GridOrFan drawn;
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
     Uneven uneven{};
@@ -395,83 +391,76 @@ TEST_P(MultiPatchHunt87, IsMadeOnTheClosedFormOrRefusedNamingTheFigure)
     const NetCase& c = GetParam();
     const CarriedSurface surface = c.surface();
     const auto placed = tolvane_test::gridPlacement(c.place, 870000, {0.5, -0.3, 0.8});
-    if (c.columns > 0) {
-        tolvane::test_support::GridFaces drawn =
-            tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, c.step, c.columns, c.rows)});
-        makeUneven(drawn, c.uneven);
-        const auto n = tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed);
-        SCOPED_TRACE(n.name.substr(0, 300));
-        tolvane_test::expectTheirOwnFacesOrRefused(n, 870001, c.other_way,
-                                                   [&] { return tolvane::test_support::cellsArea(surface, drawn); });
-        return;
-    }
-    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.centre, c.step.x(), c.rows, c.start);
-    const auto n = tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
-    SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(n, 870001, c.other_way, [&] { return tolvane_test::fanArea(surface, fan); });
+    const auto drawn =
+        tolvane_test::carriedGridOrFan(surface, c.drawn, placed,
+                                       [&](tolvane::test_support::GridFaces& grid) { makeUneven(grid, c.uneven); });
+    SCOPED_TRACE(drawn.network.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOrRefused(drawn.network, 870001, c.other_way, drawn.area);
 }
 
 const NetCase kNetCases[] = {
     // z = x² y: a node on its flat point, lines x = c whose normals turn, parabolas y = c
     // twisting nowhere at x = 0.
-    {"CubicOfLines2x2", carriedCubicOfLines, {0.0, 0.0}, {0.25, 0.25}, 2, 2},
-    {"CubicOfLinesFlatAtEdge2x2", carriedCubicOfLines, {0.0, 0.25}, {0.25, 0.25}, 2, 2},
-    {"CubicOfLinesFlatAtEdge2x2Huge", carriedCubicOfLines, {0.0, 0.25}, {0.25, 0.25}, 2, 2, 0.0, GridPlace::Huge},
-    {"CubicOfLinesFlatAtEdge2x2TinyFarOtherWay", carriedCubicOfLines, {0.0, 0.25}, {0.25, 0.25}, 2, 2, 0.0,
+    {"CubicOfLines2x2", carriedCubicOfLines, {{0.0, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"CubicOfLinesFlatAtEdge2x2", carriedCubicOfLines, {{0.0, 0.25}, {0.25, 0.25}, 2, 2}},
+    {"CubicOfLinesFlatAtEdge2x2Huge", carriedCubicOfLines, {{0.0, 0.25}, {0.25, 0.25}, 2, 2, 0.0}, GridPlace::Huge},
+    {"CubicOfLinesFlatAtEdge2x2TinyFarOtherWay", carriedCubicOfLines, {{0.0, 0.25}, {0.25, 0.25}, 2, 2, 0.0},
      GridPlace::TinyFar, true},
-    {"CubicOfLinesOff1em6", carriedCubicOfLines, {1e-6, 0.25}, {0.25, 0.25}, 2, 2},
-    {"CubicOfLinesOff1em3", carriedCubicOfLines, {1e-3, 0.25}, {0.25, 0.25}, 2, 2},
-    {"CubicOfLinesOff1em2", carriedCubicOfLines, {1e-2, 0.25}, {0.25, 0.25}, 2, 2},
+    {"CubicOfLinesOff1em6", carriedCubicOfLines, {{1e-6, 0.25}, {0.25, 0.25}, 2, 2}},
+    {"CubicOfLinesOff1em3", carriedCubicOfLines, {{1e-3, 0.25}, {0.25, 0.25}, 2, 2}},
+    {"CubicOfLinesOff1em2", carriedCubicOfLines, {{1e-2, 0.25}, {0.25, 0.25}, 2, 2}},
     // Its spoke along y = 0 no ruling either way (see CubicOfLinesFlatLineRounded above): 0.000308
     // of the size and 0.0052 rad off (main 0.0311 rad).
-    {"CubicOfLinesFan6", carriedCubicOfLines, {0.0, 0.0}, {0.35, 0.0}, 0, 6, 0.0},
+    {"CubicOfLinesFan6", carriedCubicOfLines, {{0.0, 0.0}, {0.35, 0.0}, 0, 6, 0.0}},
     // Re (x + i y)⁴ and ⁵: lines through the flat point, some level lines along which the normal
     // turns as r³, r⁴. Main made the first three off the sheet: the 2 × 2 0.00404 of the size off
     // and 0.0417 rad, the fans 0.00473 and 0.0695 rad (now 0.00223 and 0.0253, 0.0028 and 0.0581).
-    {"FourValleys2x2", carriedFourValleys, {0.0, 0.0}, {0.25, 0.25}, 2, 2},
-    {"FourValleysFan8LevelLines", carriedFourValleys, {0.0, 0.0}, {0.3, 0.0}, 0, 8, kEighth},
-    {"FourValleysFan8LevelLinesHugeOtherWay", carriedFourValleys, {0.0, 0.0}, {0.3, 0.0}, 0, 8, kEighth,
+    {"FourValleys2x2", carriedFourValleys, {{0.0, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"FourValleysFan8LevelLines", carriedFourValleys, {{0.0, 0.0}, {0.3, 0.0}, 0, 8, kEighth}},
+    {"FourValleysFan8LevelLinesHugeOtherWay", carriedFourValleys, {{0.0, 0.0}, {0.3, 0.0}, 0, 8, kEighth},
      GridPlace::Huge, true},
-    {"FourValleysFan8Off1em6", carriedFourValleys, {1e-6, -1e-6}, {0.3, 0.0}, 0, 8, kEighth},
-    {"FiveValleysFan10LevelLines", carriedFiveValleys, {0.0, 0.0}, {0.3, 0.0}, 0, 10, kTenth},
-    {"FiveValleys2x2TinyFar", carriedFiveValleys, {0.0, 0.0}, {0.2, 0.2}, 2, 2, 0.0, GridPlace::TinyFar},
+    {"FourValleysFan8Off1em6", carriedFourValleys, {{1e-6, -1e-6}, {0.3, 0.0}, 0, 8, kEighth}},
+    {"FiveValleysFan10LevelLines", carriedFiveValleys, {{0.0, 0.0}, {0.3, 0.0}, 0, 10, kTenth}},
+    {"FiveValleys2x2TinyFar", carriedFiveValleys, {{0.0, 0.0}, {0.2, 0.2}, 2, 2, 0.0}, GridPlace::TinyFar},
     // sin x sin y: its flat point on a node and a corner, its ridge's top, lines x = 0 turning.
-    {"SineFlatPoint2x2", carriedSine, {0.0, 0.0}, {0.4, 0.4}, 2, 2},
-    {"SineFlatPointAtACorner2x2", carriedSine, {0.4, 0.4}, {0.4, 0.4}, 2, 2},
-    {"SineTop2x2OtherWay", carriedSine, {std::numbers::pi / 2, std::numbers::pi / 2}, {0.4, 0.4}, 2, 2, 0.0,
+    {"SineFlatPoint2x2", carriedSine, {{0.0, 0.0}, {0.4, 0.4}, 2, 2}},
+    {"SineFlatPointAtACorner2x2", carriedSine, {{0.4, 0.4}, {0.4, 0.4}, 2, 2}},
+    {"SineTop2x2OtherWay", carriedSine, {{std::numbers::pi / 2, std::numbers::pi / 2}, {0.4, 0.4}, 2, 2, 0.0},
      GridPlace::Unit, true},
-    {"SineFan6Huge", carriedSine, {0.0, 0.0}, {0.4, 0.0}, 0, 6, 0.1, GridPlace::Huge},
+    {"SineFan6Huge", carriedSine, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, 0.1}, GridPlace::Huge},
     // The cubic cylinder with its inflexion line through nodes and off them.
-    {"CubicCylinder2x2", carriedCubicCylinder, {0.0, 0.0}, {0.25, 0.25}, 2, 2},
-    {"CubicCylinderOff1em6TinyFar", carriedCubicCylinder, {1e-6, 0.0}, {0.25, 0.25}, 2, 2, 0.0, GridPlace::TinyFar},
-    {"CubicCylinderFan5", carriedCubicCylinder, {0.0, 0.1}, {0.3, 0.0}, 0, 5, 0.3},
+    {"CubicCylinder2x2", carriedCubicCylinder, {{0.0, 0.0}, {0.25, 0.25}, 2, 2}},
+    {"CubicCylinderOff1em6TinyFar", carriedCubicCylinder, {{1e-6, 0.0}, {0.25, 0.25}, 2, 2, 0.0}, GridPlace::TinyFar},
+    {"CubicCylinderFan5", carriedCubicCylinder, {{0.0, 0.1}, {0.3, 0.0}, 0, 5, 0.3}},
     // z = x y, its rulings the grid's lines, spaced unevenly.
-    {"RuledSaddleUneven3x3", carriedRuledSaddle, {0.1, -0.1}, {0.2, 0.2}, 3, 3, 0.0, GridPlace::Unit, false, {0.6, 0.4}},
-    {"RuledSaddleUneven3x3Huge", carriedRuledSaddle, {0.1, -0.1}, {0.2, 0.2}, 3, 3, 0.0, GridPlace::Huge, true,
-     {0.6, 0.4}},
+    {"RuledSaddleUneven3x3", carriedRuledSaddle, {{0.1, -0.1}, {0.2, 0.2}, 3, 3, 0.0},
+     GridPlace::Unit, false, {0.6, 0.4}},
+    {"RuledSaddleUneven3x3Huge", carriedRuledSaddle, {{0.1, -0.1}, {0.2, 0.2}, 3, 3, 0.0},
+     GridPlace::Huge, true, {0.6, 0.4}},
     // A bump's top on a node, its parabolic ring crossed.
-    {"BumpTop2x2", carriedBump, {0.0, 0.0}, {0.2, 0.2}, 2, 2},
-    {"BumpTop4x4TinyFar", carriedBump, {0.0, 0.0}, {0.15, 0.15}, 4, 4, 0.0, GridPlace::TinyFar},
-    {"BumpFan6", carriedBump, {0.0, 0.0}, {0.3, 0.0}, 0, 6, 0.2},
-    {"QuarticFlatFan6", tolvane_test::quarticFlat, {0.0, 0.0}, {0.35, 0.0}, 0, 6, 0.2},
+    {"BumpTop2x2", carriedBump, {{0.0, 0.0}, {0.2, 0.2}, 2, 2}},
+    {"BumpTop4x4TinyFar", carriedBump, {{0.0, 0.0}, {0.15, 0.15}, 4, 4, 0.0}, GridPlace::TinyFar},
+    {"BumpFan6", carriedBump, {{0.0, 0.0}, {0.3, 0.0}, 0, 6, 0.2}},
+    {"QuarticFlatFan6", tolvane_test::quarticFlat, {{0.0, 0.0}, {0.35, 0.0}, 0, 6, 0.2}},
     // Rulings of a cylinder, a cone, a hyperboloid and a helicoid at uneven spacing.
-    {"CylinderUneven3x2", tolvane::test_support::unitCylinder, {0.0, 0.0}, {0.4, 0.4}, 3, 2, 0.0, GridPlace::Unit, false,
-     {0.7, 0.5}},
-    {"CylinderUneven3x2TinyFarOtherWay", tolvane::test_support::unitCylinder, {0.0, 0.0}, {0.4, 0.4}, 3, 2, 0.0,
+    {"CylinderUneven3x2", tolvane::test_support::unitCylinder, {{0.0, 0.0}, {0.4, 0.4}, 3, 2, 0.0},
+     GridPlace::Unit, false, {0.7, 0.5}},
+    {"CylinderUneven3x2TinyFarOtherWay", tolvane::test_support::unitCylinder, {{0.0, 0.0}, {0.4, 0.4}, 3, 2, 0.0},
      GridPlace::TinyFar, true, {0.7, 0.5}},
-    {"ConeUneven3x2", cone, {0.4, 1.0}, {0.3, 0.3}, 3, 2, 0.0, GridPlace::Unit, false, {0.5, 0.8}},
-    {"ConeUneven3x2Huge", cone, {0.4, 1.0}, {0.3, 0.3}, 3, 2, 0.0, GridPlace::Huge, false, {0.5, 0.8}},
-    {"HyperboloidUneven3x2", tolvane::test_support::hyperboloid, {0.3, 0.2}, {0.35, 0.4}, 3, 2, 0.0, GridPlace::Unit,
-     false, {0.6, 0.6}},
-    {"HyperboloidUneven2x3OtherWay", tolvane::test_support::hyperboloid, {0.3, 0.0}, {0.4, 0.3}, 2, 3, 0.0,
+    {"ConeUneven3x2", cone, {{0.4, 1.0}, {0.3, 0.3}, 3, 2, 0.0}, GridPlace::Unit, false, {0.5, 0.8}},
+    {"ConeUneven3x2Huge", cone, {{0.4, 1.0}, {0.3, 0.3}, 3, 2, 0.0}, GridPlace::Huge, false, {0.5, 0.8}},
+    {"HyperboloidUneven3x2", tolvane::test_support::hyperboloid, {{0.3, 0.2}, {0.35, 0.4}, 3, 2, 0.0},
+     GridPlace::Unit, false, {0.6, 0.6}},
+    {"HyperboloidUneven2x3OtherWay", tolvane::test_support::hyperboloid, {{0.3, 0.0}, {0.4, 0.3}, 2, 3, 0.0},
      GridPlace::Unit, true, {0.8, 0.3}},
     // A line whose nodes y = 0 and 0.4 share a normal that y = −0.4's turns from, y = 0 a flat
     // point: 0.0388 rad off at 1 and at 1e5 (main 0.0708), but at 1e-4 far out 0.0708 as on main.
-    {"SharedNormalsLine2x2", sharedNormalsLine, {0.0, 0.0}, {0.2, 0.4}, 2, 2},
-    {"SharedNormalsLine2x2HugeOtherWay", sharedNormalsLine, {0.0, 0.0}, {0.2, 0.4}, 2, 2, 0.0, GridPlace::Huge, true},
-    {"SharedNormalsLine2x2TinyFar", sharedNormalsLine, {0.0, 0.0}, {0.2, 0.4}, 2, 2, 0.0, GridPlace::TinyFar},
-    {"SharedNormalsLineUneven2x3", sharedNormalsLine, {0.0, 0.1}, {0.2, 0.2}, 2, 3, 0.0, GridPlace::Unit, false, {0.3, 0.5}},
-    {"HelicoidUneven2x2", helicoid, {0.3, 0.2}, {0.35, 0.4}, 2, 2, 0.0, GridPlace::Unit, false, {0.6, 0.6}},
+    {"SharedNormalsLine2x2", sharedNormalsLine, {{0.0, 0.0}, {0.2, 0.4}, 2, 2}},
+    {"SharedNormalsLine2x2HugeOtherWay", sharedNormalsLine, {{0.0, 0.0}, {0.2, 0.4}, 2, 2, 0.0}, GridPlace::Huge, true},
+    {"SharedNormalsLine2x2TinyFar", sharedNormalsLine, {{0.0, 0.0}, {0.2, 0.4}, 2, 2, 0.0}, GridPlace::TinyFar},
+    {"SharedNormalsLineUneven2x3", sharedNormalsLine, {{0.0, 0.1}, {0.2, 0.2}, 2, 3, 0.0},
+     GridPlace::Unit, false, {0.3, 0.5}},
+    {"HelicoidUneven2x2", helicoid, {{0.3, 0.2}, {0.35, 0.4}, 2, 2, 0.0}, GridPlace::Unit, false, {0.6, 0.6}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt87, testing::ValuesIn(kNetCases), tolvane_test::caseName<NetCase>);
 

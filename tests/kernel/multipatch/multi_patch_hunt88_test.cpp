@@ -10,6 +10,7 @@
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/nearly_ellipsoid_sheets.h"
+#include "multipatch/sphere_nets.h"
 #include "support/hard_hunt_networks.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,6 @@ using tolvane::test_support::HuntPlacement;
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
-
-Eigen::Vector3d onSphere(double around, double up)
-{
-    return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-}
 
 // The arc about `centre` of the unit sphere's section through a and b stretched along the axes and
 // pushed out from the origin by `bump` of the size times a wave of three crests round the axis and
@@ -95,7 +91,7 @@ Drawn fanPiece(int sectors, int count, double up, const Eigen::Vector3d& axes, d
     name << count << " of " << sectors << " triangles fanned from the pole to latitude " << up << " on the ellipsoid "
          << axes.transpose() << " bumped by " << bump;
     const Eigen::Vector3d pole = Eigen::Vector3d::UnitZ();
-    const auto corner = [&](int k) { return onSphere(2 * kPi * k / sectors, up); };
+    const auto corner = [&](int k) { return tolvane_test::onSphere(2 * kPi * k / sectors, up); };
     const auto node = [&](int k) { return k % sectors + 2; };
     const Eigen::Vector3d centre = Eigen::Vector3d::Zero();
     double area = 0.0;
@@ -125,14 +121,14 @@ Drawn zoneUnderFan(int sectors, int count, double up, const Eigen::Vector3d& axe
     const int closed = count == sectors ? 1 : 0;
     const auto node = [&](int row, int k) { return 2 + row * sectors + k % sectors; };
     for (int k = 0; k <= count - closed; ++k) {
-        network.curves.push_back(sectionArc(centre, onSphere(around(k), 0.0), onSphere(around(k), up), axes, 0.0,
+        network.curves.push_back(sectionArc(centre, tolvane_test::onSphere(around(k), 0.0), tolvane_test::onSphere(around(k), up), axes, 0.0,
                                             node(0, k), node(1, k)));
-        network.curves.push_back(sectionArc(centre, onSphere(around(k), up), pole, axes, 0.0, node(1, k), 1));
+        network.curves.push_back(sectionArc(centre, tolvane_test::onSphere(around(k), up), pole, axes, 0.0, node(1, k), 1));
     }
     for (int k = 0; k < count; ++k) {
-        network.curves.push_back(sectionArc(centre, onSphere(around(k), 0.0), onSphere(around(k + 1), 0.0), axes,
+        network.curves.push_back(sectionArc(centre, tolvane_test::onSphere(around(k), 0.0), tolvane_test::onSphere(around(k + 1), 0.0), axes,
                                             0.0, node(0, k), node(0, k + 1)));
-        network.curves.push_back(sectionArc(circle_centre, onSphere(around(k), up), onSphere(around(k + 1), up),
+        network.curves.push_back(sectionArc(circle_centre, tolvane_test::onSphere(around(k), up), tolvane_test::onSphere(around(k + 1), up),
                                             axes, 0.0, node(1, k), node(1, k + 1)));
     }
     return onEllipsoid(std::move(network), 2 * count, 2 * kPi * count / sectors, axes, 0.0, placed, name);

@@ -37,22 +37,6 @@ using tolvane_test::SphereNet;
 
 constexpr double kSeamTurn = 1e-4;
 
-// The prism's net of `sides` with its rims drawn as great arcs at latitudes ±`up`, and its caps.
-SphereNet prism(int sides, double up)
-{
-    SphereNet net{"prism of " + std::to_string(sides), {}, sides + 2};
-    const auto corner = [&](int rim, int k) {
-        return tolvane_test::onSphere(2 * std::numbers::pi * k / sides, rim == 0 ? up : -up);
-    };
-    const auto node = [&](int rim, int k) { return rim * sides + k % sides + 1; };
-    for (int k = 0; k < sides; ++k) {
-        for (int rim = 0; rim < 2; ++rim)
-            net.edges.push_back({corner(rim, k), corner(rim, k + 1), Eigen::Vector3d::Zero(), node(rim, k), node(rim, k + 1)});
-        net.edges.push_back({corner(0, k), corner(1, k), Eigen::Vector3d::Zero(), node(0, k), node(1, k)});
-    }
-    return net;
-}
-
 struct NearCap {
     const char* name;
     SphereNet net;
@@ -70,19 +54,16 @@ void PrintTo(const NearCap& c, std::ostream* out) { *out << c.name; }
 HuntNetwork bumpedNet(const NearCap& c)
 {
     const double size = c.axes.maxCoeff();
-    HuntNetwork network;
-    for (const tolvane_test::SphereEdge& e : c.net.edges) {
-        HuntCurve arc = tolvane_test::stretchedArc(e.a, e.b, c.axes, e.start, e.end, e.centre);
+    HuntNetwork network = tolvane_test::stretchedNet(c.net, c.axes, [size, bump = c.bump](std::size_t, HuntCurve& arc) {
         const auto drawn = arc.homogeneous;
-        arc.homogeneous = [drawn, size, bump = c.bump](double t) {
+        arc.homogeneous = [drawn, size, bump](double t) {
             Eigen::Vector4d h = drawn(t);
             const Eigen::Vector3d p = h.head<3>() / h.w();
             const double wave = std::cos(3 * std::atan2(p.y(), p.x()) - 0.4) * (1.0 - (p.z() * p.z()) / p.squaredNorm());
             h.head<3>() += h.w() * bump * size * wave * p.normalized();
             return h;
         };
-        network.curves.push_back(arc);
-    }
+    });
     std::ostringstream name;
     name << "net of the " << c.net.name << " on the ellipsoid " << c.axes.transpose() << " bumped by " << c.bump;
     return tolvane_test::placedOnEllipsoid(std::move(network), c.net.faces, c.axes,
@@ -106,10 +87,10 @@ class MultiPatchNearCapsCorners : public tolvane_test::RegistryTest, public test
 // 3.3e-5 rad: made round the ellipsoid with its own faces, within 3e-3 of its size and 0.08 rad of
 // its normal, its seams meeting at the corners and along them within 1e-4 rad.
 const NearCap kMade[] = {
-    {"Prism6Bump1e5", prism(6, 0.6), {1.0, 1.0, 3.0}, 1e-5},
-    {"Prism6Bump3e6Tiny", prism(6, 0.6), {1.0, 1.0, 3.0}, 3e-6, GridPlace::Tiny},
-    {"Prism5Bump1e5Huge", prism(5, 0.5), {1.0, 1.5, 2.5}, 1e-5, GridPlace::Huge},
-    {"Prism5Bump1e5TinyFarOtherWay", prism(5, 0.5), {1.0, 1.5, 2.5}, 1e-5, GridPlace::TinyFar, {.other_way = true}},
+    {"Prism6Bump1e5", tolvane_test::prism(6, 0.6), {1.0, 1.0, 3.0}, 1e-5},
+    {"Prism6Bump3e6Tiny", tolvane_test::prism(6, 0.6), {1.0, 1.0, 3.0}, 3e-6, GridPlace::Tiny},
+    {"Prism5Bump1e5Huge", tolvane_test::prism(5, 0.5), {1.0, 1.5, 2.5}, 1e-5, GridPlace::Huge},
+    {"Prism5Bump1e5TinyFarOtherWay", tolvane_test::prism(5, 0.5), {1.0, 1.5, 2.5}, 1e-5, GridPlace::TinyFar, {.other_way = true}},
     {"Bipyramid4Bump3e6", tolvane_test::bipyramid(4), {1.0, 1.3, 0.7}, 3e-6},
     {"Bipyramid6Bump3e6TinyFar", tolvane_test::bipyramid(6), {1.0, 1.0, 2.0}, 3e-6, GridPlace::TinyFar},
 };
@@ -138,11 +119,11 @@ class MultiPatchNearCapsCornersApart : public MultiPatchNearCapsCorners {};
 // than the conics' own do, the tangents leaving any one plane, or the ellipsoid the curves fit
 // too loosely to hold the caps across it.
 const NearCap kApart[] = {
-    {"Prism6Bump1e4Tiny", prism(6, 0.6), {1.0, 1.0, 3.0}, 1e-4, GridPlace::Tiny},
-    {"Prism6Bump1e3", prism(6, 0.6), {1.0, 1.0, 3.0}, 1e-3},
-    {"Prism6Bump3e3HugeOtherWay", prism(6, 0.6), {1.0, 1.0, 3.0}, 3e-3, GridPlace::Huge, {.other_way = true}},
-    {"Prism5Bump3e4Huge", prism(5, 0.5), {1.0, 1.5, 2.5}, 3e-4, GridPlace::Huge},
-    {"Prism5Bump3e3TinyFar", prism(5, 0.5), {1.0, 1.5, 2.5}, 3e-3, GridPlace::TinyFar},
+    {"Prism6Bump1e4Tiny", tolvane_test::prism(6, 0.6), {1.0, 1.0, 3.0}, 1e-4, GridPlace::Tiny},
+    {"Prism6Bump1e3", tolvane_test::prism(6, 0.6), {1.0, 1.0, 3.0}, 1e-3},
+    {"Prism6Bump3e3HugeOtherWay", tolvane_test::prism(6, 0.6), {1.0, 1.0, 3.0}, 3e-3, GridPlace::Huge, {.other_way = true}},
+    {"Prism5Bump3e4Huge", tolvane_test::prism(5, 0.5), {1.0, 1.5, 2.5}, 3e-4, GridPlace::Huge},
+    {"Prism5Bump3e3TinyFar", tolvane_test::prism(5, 0.5), {1.0, 1.5, 2.5}, 3e-3, GridPlace::TinyFar},
     {"Bipyramid4Bump1e4", tolvane_test::bipyramid(4), {1.0, 1.3, 0.7}, 1e-4},
     {"Bipyramid6Bump3e5TinyFar", tolvane_test::bipyramid(6), {1.0, 1.0, 2.0}, 3e-5, GridPlace::TinyFar},
     {"Bipyramid6Bump2e3Tiny", tolvane_test::bipyramid(6), {1.0, 1.0, 2.0}, 2e-3, GridPlace::Tiny},
@@ -159,13 +140,8 @@ TEST_P(MultiPatchNearCapsCornersApart, WhoseCornersPartAreRefusedNamingTheFigure
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, c.drawing));
     ASSERT_NE(m.code, 0) << "made though its corners' planes part by " << planes << " rad";
     std::printf("%s (corners' planes part by %.3g): %s\n", network.name.c_str(), planes, m.reason.c_str());
-    const std::string named = "corners' tangent planes (rad) ";
-    if (const std::size_t at = m.reason.find(named); at != std::string::npos) {
-        const double figure = std::stod(m.reason.substr(at + named.size()));
-        EXPECT_GT(figure, kSeamTurn);
-        EXPECT_LE(figure, planes * 1.01) << "the corners part by more than the conics' own planes do";
+    if (tolvane_test::namesCornerPlanesWithin(m.reason, planes))
         return;
-    }
     const bool no_plane = m.reason.find("no tangent plane holds the curves") != std::string::npos;
     const bool loose_caps = m.reason.find("closes the network as a cap") != std::string::npos &&
                             m.reason.find("fit only to") != std::string::npos;

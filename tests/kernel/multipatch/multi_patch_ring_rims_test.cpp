@@ -10,6 +10,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/sphere_nets.h"
 #include "support/hard_hunt_networks.h"
 #include "support/refusal_figure.h"
 
@@ -32,15 +33,10 @@ using tolvane::test_support::huntLine;
 constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
 
-Eigen::Vector3d onSphere(double around, double up)
-{
-    return {std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up)};
-}
-
 // The arc of the parallel at latitude `up` from longitude `from` to `to`, between nodes `start` and `end`.
 tolvane::test_support::HuntCurve parallel(double up, double from, double to, int start, int end)
 {
-    return huntArc({0, 0, std::sin(up)}, onSphere(from, up), onSphere(to, up), start, end);
+    return huntArc({0, 0, std::sin(up)}, tolvane_test::onSphere(from, up), tolvane_test::onSphere(to, up), start, end);
 }
 
 struct Drawn {
@@ -76,7 +72,7 @@ Drawn ring(double low, double high, int arcs, int bridges, bool capped, bool hug
                 parallel(rim == 0 ? low : high, around(k), around(k + 1), node(rim, k), node(rim, k + 1)));
     for (int b = 0; b < bridges; ++b) {
         const int k = b * arcs / bridges;
-        network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), onSphere(around(k), low), onSphere(around(k), high),
+        network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), tolvane_test::onSphere(around(k), low), tolvane_test::onSphere(around(k), high),
                                          node(0, k), node(1, k)));
     }
     tolvane_test::setEllipsoidTruth(network, Eigen::Vector3d::Ones());

@@ -28,10 +28,7 @@ using tolvane_test::GridPlace;
 struct SoundCorners {
     const char* name;
     std::function<CarriedSurface()> surface;
-    Eigen::Vector2d centre;
-    Eigen::Vector2d step;  // the grid's cells; for a fan, its radius first
-    int columns = 0;       // a grid of columns × rows quads, or where 0 a fan of `rows` spokes
-    int rows = 0;
+    tolvane_test::GridOrFan drawn;
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
 };
@@ -45,11 +42,8 @@ TEST_P(MultiPatchSoundSeamEnds, AreMadeWithTheirCornersMeeting)
     const SoundCorners& c = GetParam();
     const auto placed = tolvane_test::gridPlacement(c.place, 970000, {0.5, -0.3, 0.8});
     const CarriedSurface surface = c.surface();
-    const tolvane::test_support::GridFaces grid =
-        tolvane::test_support::gridFaces({tolvane_test::centredGrid(c.centre, c.step, c.columns, c.rows)});
-    const tolvane_test::Fan fan = tolvane_test::fanAbout(c.centre, c.step.x(), c.rows, 0.2);
-    const auto network = c.columns > 0 ? tolvane::test_support::carriedFaces(surface, grid.nodes, grid.faces, placed)
-                                       : tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed);
+    const auto network =
+        tolvane_test::carriedGridOrFan(surface, c.drawn, placed).network;
     SCOPED_TRACE(network.name.substr(0, 300));
     HardInputRandom random(970001);
     const tolvane_test::Made m =
@@ -63,16 +57,16 @@ CarriedSurface plane() { return tolvane::test_support::quarticSheet({}); }
 CarriedSurface saddle() { return tolvane::test_support::quarticSheet({.a = 0.4, .c = -0.3}); }
 
 const SoundCorners kSound[] = {
-    {"PlaneGrid3x2", plane, {0.1, 0.2}, {0.4, 0.3}, 3, 2},
-    {"PlaneFan5TinyFar", plane, {0.1, 0.2}, {0.5, 0.0}, 0, 5, GridPlace::TinyFar},
-    {"SphereGrid2x2", tolvane::test_support::stereographicSphere, {0.1, -0.1}, {0.3, 0.3}, 2, 2},
-    {"SphereFan6HugeOtherWay", tolvane::test_support::stereographicSphere, {0.2, 0.1}, {0.4, 0.0}, 0, 6,
+    {"PlaneGrid3x2", plane, {{0.1, 0.2}, {0.4, 0.3}, 3, 2}},
+    {"PlaneFan5TinyFar", plane, {{0.1, 0.2}, {0.5, 0.0}, 0, 5, 0.2}, GridPlace::TinyFar},
+    {"SphereGrid2x2", tolvane::test_support::stereographicSphere, {{0.1, -0.1}, {0.3, 0.3}, 2, 2}},
+    {"SphereFan6HugeOtherWay", tolvane::test_support::stereographicSphere, {{0.2, 0.1}, {0.4, 0.0}, 0, 6, 0.2},
      GridPlace::Huge, true},
-    {"SaddleGrid2x2Tiny", saddle, {0.0, 0.1}, {0.4, 0.4}, 2, 2, GridPlace::Tiny},
-    {"SaddleFan4", saddle, {0.1, 0.1}, {0.5, 0.0}, 0, 4},
-    {"CylinderGrid2x2TinyFarOtherWay", tolvane::test_support::unitCylinder, {0.0, 0.0}, {0.5, 0.4}, 2, 2,
+    {"SaddleGrid2x2Tiny", saddle, {{0.0, 0.1}, {0.4, 0.4}, 2, 2}, GridPlace::Tiny},
+    {"SaddleFan4", saddle, {{0.1, 0.1}, {0.5, 0.0}, 0, 4, 0.2}},
+    {"CylinderGrid2x2TinyFarOtherWay", tolvane::test_support::unitCylinder, {{0.0, 0.0}, {0.5, 0.4}, 2, 2},
      GridPlace::TinyFar, true},
-    {"CylinderFan3Huge", tolvane::test_support::unitCylinder, {0.0, 0.0}, {0.4, 0.0}, 0, 3, GridPlace::Huge},
+    {"CylinderFan3Huge", tolvane::test_support::unitCylinder, {{0.0, 0.0}, {0.4, 0.0}, 0, 3, 0.2}, GridPlace::Huge},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sound, MultiPatchSoundSeamEnds, testing::ValuesIn(kSound), tolvane_test::caseName<SoundCorners>);

@@ -50,6 +50,19 @@ tolvane::test_support::HuntNetwork placedOnEllipsoid(tolvane::test_support::Hunt
     return network;
 }
 
+SphereNet prism(int sides, double up)
+{
+    SphereNet net{"prism of " + std::to_string(sides) + " rims at " + std::to_string(up), {}, sides + 2};
+    const auto corner = [&](int rim, int k) { return onSphere(2 * kPi * k / sides, rim == 0 ? up : -up); };
+    const auto node = [&](int rim, int k) { return rim * sides + k % sides + 1; };
+    for (int k = 0; k < sides; ++k) {
+        for (int rim = 0; rim < 2; ++rim)
+            net.edges.push_back({corner(rim, k), corner(rim, k + 1), Eigen::Vector3d::Zero(), node(rim, k), node(rim, k + 1)});
+        net.edges.push_back({corner(0, k), corner(1, k), Eigen::Vector3d::Zero(), node(0, k), node(1, k)});
+    }
+    return net;
+}
+
 SphereNet bipyramid(int sides)
 {
     SphereNet net{"bipyramid of " + std::to_string(sides) + " sides", {}, 2 * sides};
@@ -91,15 +104,25 @@ SphereNet prismBand(double up)
     return net;
 }
 
+tolvane::test_support::HuntNetwork stretchedNet(const SphereNet& net, const Eigen::Vector3d& axes,
+                                                const ArcReshaping& reshape)
+{
+    tolvane::test_support::HuntNetwork network;
+    for (const SphereEdge& e : net.edges) {
+        tolvane::test_support::HuntCurve arc = stretchedArc(e.a, e.b, axes, e.start, e.end, e.centre);
+        if (reshape)
+            reshape(network.curves.size(), arc);
+        network.curves.push_back(arc);
+    }
+    return network;
+}
+
 tolvane::test_support::HuntNetwork onEllipsoid(const SphereNet& net, const Eigen::Vector3d& axes,
                                                const tolvane::test_support::HuntPlacement& placed)
 {
-    tolvane::test_support::HuntNetwork network;
     std::ostringstream name;
     name << net.name << " on the ellipsoid of axes " << axes.transpose();
-    for (const SphereEdge& e : net.edges)
-        network.curves.push_back(stretchedArc(e.a, e.b, axes, e.start, e.end, e.centre));
-    return placedOnEllipsoid(std::move(network), net.faces, axes, placed, name);
+    return placedOnEllipsoid(stretchedNet(net, axes), net.faces, axes, placed, name);
 }
 
 double ellipsoidArea(const Eigen::Vector3d& axes, double up_to)

@@ -9,7 +9,9 @@
 
 #include <Eigen/Core>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -57,9 +59,19 @@ SphereNet bipyramid(int sides);
 // corner angles 120°.
 SphereNet tetrahedron();
 
+// The prism's net of `sides`: its rims great arcs between nodes on the latitudes ±`up`, so that
+// the rims turn at a node by about 2π sin(up) / sides, and its caps.
+SphereNet prism(int sides, double up);
+
 // The band of a triangular prism: two rims of 3 nodes on the circles of latitude ±`up`, each
 // drawn as arcs of its own circle, joined by meridian arcs; 3 quads, the caps left holes.
 SphereNet prismBand(double up);
+
+// The net's arcs stretched onto the ellipsoid of `axes`, each then reshaped, where `reshape` is
+// given, knowing its place among the net's edges.
+using ArcReshaping = std::function<void(std::size_t edge, tolvane::test_support::HuntCurve& arc)>;
+tolvane::test_support::HuntNetwork stretchedNet(const SphereNet& net, const Eigen::Vector3d& axes,
+                                                const ArcReshaping& reshape = {});
 
 // The net's arcs on the ellipsoid of `axes`, placed as `placed` says and judged by the ellipsoid
 // in closed form (see setEllipsoidTruth).

@@ -1,6 +1,9 @@
 #include "support/placed_curves.h"
 
+#include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,57 @@ Placement turnedPlacement(std::uint64_t seed, const Eigen::Vector3d& origin, dou
 {
     HardInputRandom random(seed);
     return Placement{origin, anyTurn(random), scale, false};
+}
+
+Placement scenePlacement(const PlacedScene& scene, std::uint64_t seed, const Eigen::Vector3d& toward)
+{
+    const double far = scene.out * scene.scale;
+    return turnedPlacement(seed, far * toward, scene.scale);
+}
+
+double farRounding(const Placement& place)
+{
+    return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2);
+}
+
+Eigen::Vector3d world3(const Placement& place, const Eigen::Vector3d& q)
+{
+    return place.origin + place.scale * (place.turn * q);
+}
+
+Eigen::Vector3d local3(const Placement& place, const Eigen::Vector3d& w)
+{
+    return place.turn.transpose() * (w - place.origin) / place.scale;
+}
+
+int placedLine3(const Placement& place, const Eigen::Vector3d& from, const Eigen::Vector3d& to)
+{
+    const Eigen::Vector3d p = world3(place, from), q = world3(place, to);
+    return create_curve_line(p.x(), p.y(), p.z(), q.x(), q.y(), q.z());
+}
+
+int placedArc3(const Placement& place, const Eigen::Vector3d& centre, double radius, const Eigen::Vector3d& normal,
+               const Eigen::Vector3d& axis, double from, double to)
+{
+    const Eigen::Vector3d c = world3(place, centre), n = place.turn * normal, x = place.turn * axis;
+    const int arc = create_arc_enhanced(c.x(), c.y(), c.z(), radius * place.scale, n.x(), n.y(), n.z(), x.x(), x.y(),
+                                        x.z(), from, to);
+    EXPECT_GT(arc, 0) << tolvane_test::lastError();
+    return arc;
+}
+
+int placedNurbs3(const Placement& place, const std::vector<Eigen::Vector3d>& control,
+                 const std::vector<double>& weights, const std::vector<double>& knots, int degree)
+{
+    std::vector<double> points;
+    for (const Eigen::Vector3d& q : control) {
+        const Eigen::Vector3d w = world3(place, q);
+        points.insert(points.end(), {w.x(), w.y(), w.z()});
+    }
+    const int curve = create_curve_nurbs(points.data(), static_cast<int>(control.size()), weights.data(), knots.data(),
+                                         static_cast<int>(knots.size()), degree);
+    EXPECT_GT(curve, 0) << tolvane_test::lastError();
+    return curve;
 }
 
 std::vector<double> worldPoints(const Placement& place, const std::vector<Eigen::Vector2d>& points)

@@ -17,6 +17,31 @@ namespace tolvane::test_support {
 // A placement `origin` out, turned any way the random numbers of `seed` pick, at `scale`.
 Placement turnedPlacement(std::uint64_t seed, const Eigen::Vector3d& origin, double scale);
 
+// A loop's size and how far out it stands; each hunt picks the way out its own.
+struct PlacedScene {
+    const char* name;
+    double scale;
+    double out; // in sizes
+};
+
+// The scene's placement, turned by `seed`, its origin `out` sizes along `toward`.
+Placement scenePlacement(const PlacedScene& scene, std::uint64_t seed, const Eigen::Vector3d& toward);
+
+// What a far-out place leaves of a point's coordinates, in the loop's own units.
+double farRounding(const Placement& place);
+
+// A point in the loop's own space (z off its plane) in the world, and a world point back there.
+Eigen::Vector3d world3(const Placement& place, const Eigen::Vector3d& q);
+Eigen::Vector3d local3(const Placement& place, const Eigen::Vector3d& w);
+
+int placedLine3(const Placement& place, const Eigen::Vector3d& from, const Eigen::Vector3d& to);
+// The arc about `centre` (the loop's own space) of `radius`, counter-clockwise about `normal` from
+// angle `from` to `to`, counted from `axis`.
+int placedArc3(const Placement& place, const Eigen::Vector3d& centre, double radius, const Eigen::Vector3d& normal,
+               const Eigen::Vector3d& axis, double from, double to);
+int placedNurbs3(const Placement& place, const std::vector<Eigen::Vector3d>& control,
+                 const std::vector<double>& weights, const std::vector<double>& knots, int degree);
+
 // The points in the world, as the flat interface takes control points: x, y, z after another.
 std::vector<double> worldPoints(const Placement& place, const std::vector<Eigen::Vector2d>& points);
 
