@@ -49,47 +49,30 @@ using Vec3 = Eigen::Vector3d;
 
 constexpr double kPi = std::numbers::pi;
 
-struct Scene {
-    const char* name;
-    double scale;
-    double out; // in sizes
-};
+using tolvane::test_support::PlacedScene;
+using tolvane::test_support::farRounding;
+using tolvane::test_support::local3;
+using tolvane::test_support::placedNurbs3;
+using tolvane::test_support::world3;
 
-const Scene kScenes[] = {{"unit", 1.0, 0.0}, {"1e-4 far", 1e-4, 1e3}, {"1e5 far", 1e5, 1e3}};
+const PlacedScene kScenes[] = {{"unit", 1.0, 0.0}, {"1e-4 far", 1e-4, 1e3}, {"1e5 far", 1e5, 1e3}};
 
-Placement scenePlace(const Scene& scene, std::uint64_t seed)
+Placement scenePlace(const PlacedScene& scene, std::uint64_t seed)
 {
-    const double far = scene.out * scene.scale;
-    return tolvane::test_support::turnedPlacement(seed, Vec3(0.8 * far, -far, 0.5 * far), scene.scale);
-}
-
-Vec3 world3(const Placement& place, const Vec3& q) { return place.origin + place.scale * (place.turn * q); }
-Vec3 local3(const Placement& place, const Vec3& w) { return place.turn.transpose() * (w - place.origin) / place.scale; }
-
-// What a far-out place leaves of a point's coordinates, in the frame's own units.
-double rounding(const Placement& place)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2);
+    return tolvane::test_support::scenePlacement(scene, seed, Vec3(0.8, -1.0, 0.5));
 }
 
 // A clamped NURBS of one span through control points in the frame's own units.
 int placedBezier3(const Placement& place, const std::vector<Vec3>& control, const std::vector<double>& weights)
 {
-    std::vector<double> points;
-    for (const Vec3& q : control) {
-        const Vec3 w = world3(place, q);
-        points.insert(points.end(), {w.x(), w.y(), w.z()});
-    }
     const int degree = static_cast<int>(control.size()) - 1;
     std::vector<double> knots(static_cast<std::size_t>(degree + 1), 0.0);
     knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), 1.0);
-    const int curve = create_curve_nurbs(points.data(), static_cast<int>(control.size()), weights.data(), knots.data(),
-                                         static_cast<int>(knots.size()), degree);
-    EXPECT_GT(curve, 0) << tolvane_test::lastError();
-    return curve;
+    return placedNurbs3(place, control, weights, knots, degree);
 }
 
-int placedLine3(const Placement& place, const Vec3& from, const Vec3& to)
+// Drawn as a NURBS of degree 1, not a line, as the frames' other sides are.
+int placedSpan(const Placement& place, const Vec3& from, const Vec3& to)
 {
     return placedBezier3(place, {from, to}, {1.0, 1.0});
 }
@@ -137,8 +120,8 @@ Vec3 saddleAt(double x, double y) { return Vec3(x, y, kSaddle * x * y); }
 std::vector<int> openSaddleFrame(const Placement& place, double gap)
 {
     const Vec3 lifted = saddleAt(0, 1) + Vec3(0, 0, gap);
-    return {placedLine3(place, saddleAt(0, 0), saddleAt(1, 0)), placedLine3(place, saddleAt(1, 1), lifted),
-            placedLine3(place, saddleAt(1, 1), saddleAt(1, 0)), placedLine3(place, saddleAt(0, 1), saddleAt(0, 0))};
+    return {placedSpan(place, saddleAt(0, 0), saddleAt(1, 0)), placedSpan(place, saddleAt(1, 1), lifted),
+            placedSpan(place, saddleAt(1, 1), saddleAt(1, 0)), placedSpan(place, saddleAt(0, 1), saddleAt(0, 0))};
 }
 
 std::string plateError()
@@ -202,7 +185,7 @@ const std::pair<int, bool> kPlateKinds[] = {{0, false}, {0, true}, {1, true}, {2
 // or refused.
 TEST_F(FillHunt25, PlatesOverASaddleFrameOpenAtACornerHoldWithinTheTolerance)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (const double share : kGapShares)
             for (const std::uint64_t seed : {3u, 11u}) {
                 const Placement place = scenePlace(scene, seed);
@@ -221,8 +204,8 @@ TEST_F(FillHunt25, PlatesOverASaddleFrameOpenAtACornerHoldWithinTheTolerance)
                     ASSERT_EQ(surfaces.size(), 1u);
                     const auto m = measureOnSaddle(*surfaces.front(), place);
                     EXPECT_GT(m.facing, 0.5) << "the plate turns against the sheet";
-                    EXPECT_LE(m.off, gap + 1e-9 + rounding(place)) << "the plate leaves the sheet";
-                    EXPECT_LE(edgesOffFrame(*surfaces.front(), place, sides), 1e-6 * (1 + 1e-6) + rounding(place))
+                    EXPECT_LE(m.off, gap + 1e-9 + farRounding(place)) << "the plate leaves the sheet";
+                    EXPECT_LE(edgesOffFrame(*surfaces.front(), place, sides), 1e-6 * (1 + 1e-6) + farRounding(place))
                         << "the plate's edges leave the frame";
                 }
             }
@@ -237,7 +220,7 @@ TEST_F(FillHunt25, PlatesOverASaddleFrameOpenAtACornerHoldWithinTheTolerance)
 // arrangement is never measured, so no figure can be named.
 TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (const double share : kGapShares) {
             if (share <= 1.0)
                 continue;
@@ -261,7 +244,7 @@ TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
 // to the three digits it gives.
 TEST_F(FillHunt25, RbfPatchOverASaddleFrameOpenAtACornerHoldsOrNamesTheGap)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (const double share : {0.5, 0.9, 1.1, 2.0, 5.0}) {
             const Placement place = scenePlace(scene, 5);
             SCOPED_TRACE(std::string(scene.name) + " gap " + std::to_string(share) + " tolerances");
@@ -294,7 +277,7 @@ TEST_F(FillHunt25, RbfPatchOverASaddleFrameOpenAtACornerHoldsOrNamesTheGap)
                     miss = std::max(miss, tolvane::test_support::nearestOn(
                                               *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
                                               .distance);
-            EXPECT_LE(miss, tolerance * (1 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its frame";
+            EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale) << "the patch leaves its frame";
             EXPECT_GT(measureOnSaddle(*surfaces.front(), place).facing, 0.0) << "the patch folds";
         }
 }
@@ -323,13 +306,13 @@ int saddlePiece(const Placement& place, double x0, double x1, double y0, double 
 // met as they stand: the patch must be the sheet, within 1e-6 of the size, over every cell.
 TEST_F(FillHunt25, CoonsPatchesHeldToTurnedNeighboursStayTheSheet)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (const int turned : {0, 1, 2}) {
             const Placement place = scenePlace(scene, 23);
-            std::vector<int> sides = {placedLine3(place, saddleAt(0, 0), saddleAt(1, 0)),
-                                      placedLine3(place, saddleAt(0, 1), saddleAt(1, 1)),
-                                      placedLine3(place, saddleAt(0, 0), saddleAt(0, 1)),
-                                      placedLine3(place, saddleAt(1, 0), saddleAt(1, 1))};
+            std::vector<int> sides = {placedSpan(place, saddleAt(0, 0), saddleAt(1, 0)),
+                                      placedSpan(place, saddleAt(0, 1), saddleAt(1, 1)),
+                                      placedSpan(place, saddleAt(0, 0), saddleAt(0, 1)),
+                                      placedSpan(place, saddleAt(1, 0), saddleAt(1, 1))};
             const auto flipped = [turned](int k) { return turned == 1 || (turned == 2 && k % 2 == 1); };
             int neighbours[4] = {saddlePiece(place, 0, 1, -0.5, 0, flipped(0)), saddlePiece(place, 0, 1, 1, 1.5, flipped(1)),
                                  saddlePiece(place, -0.5, 0, 0, 1, flipped(2)), saddlePiece(place, 1, 1.5, 0, 1, flipped(3))};
@@ -345,7 +328,7 @@ TEST_F(FillHunt25, CoonsPatchesHeldToTurnedNeighboursStayTheSheet)
                 ASSERT_EQ(surfaces.size(), 1u);
                 const auto m = measureOnSaddle(*surfaces.front(), place);
                 EXPECT_GT(m.facing, 1.0 - 1e-9) << "the patch turns off the sheet";
-                EXPECT_LE(m.off, 1e-6 + rounding(place)) << "the patch leaves the sheet";
+                EXPECT_LE(m.off, 1e-6 + farRounding(place)) << "the patch leaves the sheet";
             }
         }
 }
@@ -438,7 +421,7 @@ void expectOnTheSphere(const SphereMeasure& m)
 // naming a curve).
 TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (const bool kite : {false, true})
             for (const double degrees : {0.5, 1.0, 2.0, 10.0}) {
                 const Placement place = scenePlace(scene, 7);
@@ -470,7 +453,7 @@ TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
                                 miss = std::max(miss, tolvane::test_support::nearestOn(
                                                           *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
                                                           .distance);
-                        EXPECT_LE(miss, tolerance * (1 + 1e-6) + rounding(place) * place.scale)
+                        EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale)
                             << "the patch leaves its boundary";
                         expectOnTheSphere(measureOverSphere(surfaces, place, corners, true));
                     }
@@ -496,7 +479,7 @@ TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
                     const auto surfaces = tolvane::test_support::patchSurfaces({plate});
                     ASSERT_EQ(surfaces.size(), 1u);
                     expectOnTheSphere(measureOverSphere(surfaces, place, corners, false));
-                    EXPECT_LE(edgesOffFrame(*surfaces.front(), place, sides), 1e-6 * (1 + 1e-6) + kArcPolylineSag + rounding(place))
+                    EXPECT_LE(edgesOffFrame(*surfaces.front(), place, sides), 1e-6 * (1 + 1e-6) + kArcPolylineSag + farRounding(place))
                         << "the plate's edges leave the frame";
                 }
             }
@@ -565,7 +548,7 @@ bool reflexAt(const std::vector<Vec2>& plan, int k)
 // loop by the curve it starts.
 TEST_F(FillHunt25, FillsOfRectilinearLoopsOnASaddleFaceOneWay)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (std::size_t l = 0; l < kRulingLoops.size(); ++l) {
             const Placement place = scenePlace(scene, 17 + l);
             SCOPED_TRACE(std::string(scene.name) + " loop " + std::to_string(l));
@@ -574,7 +557,7 @@ TEST_F(FillHunt25, FillsOfRectilinearLoopsOnASaddleFaceOneWay)
             double low = std::numeric_limits<double>::infinity(), high = -low;
             for (std::size_t k = 0; k < plan.size(); ++k) {
                 const Vec2 a = plan[k], b = plan[(k + 1) % plan.size()];
-                sides.push_back(placedLine3(place, saddleAt(a.x(), a.y()), saddleAt(b.x(), b.y())));
+                sides.push_back(placedSpan(place, saddleAt(a.x(), a.y()), saddleAt(b.x(), b.y())));
                 low = std::min(low, kSaddle * a.x() * a.y());
                 high = std::max(high, kSaddle * a.x() * a.y());
             }
@@ -615,7 +598,7 @@ TEST_F(FillHunt25, FillsOfRectilinearLoopsOnASaddleFaceOneWay)
                     miss = std::max(miss, tolvane::test_support::nearestOn(
                                               *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
                                               .distance);
-            EXPECT_LE(miss, tolerance * (1 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its boundary";
+            EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale) << "the patch leaves its boundary";
             const auto m = measureOnRulings(surfaces, place, plan, true);
             EXPECT_GT(m.facing, 0.0) << "the patch folds over the loop";
             EXPECT_LE(m.off, spread) << "the patch leaves the sheet";
@@ -638,14 +621,14 @@ std::vector<Vec2> squareWithTinySide(double degrees)
 // outline over 40 x 40 cells of every patch, the RBF patch by its boundary and plane.
 TEST_F(FillHunt25, FillsOfASquareWithATinySideAtATangentCornerHold)
 {
-    for (const Scene& scene : kScenes)
+    for (const PlacedScene& scene : kScenes)
         for (const double degrees : {0.0, 0.5, 2.0}) {
             const Placement place = scenePlace(scene, 13);
             SCOPED_TRACE(std::string(scene.name) + " tiny side turned " + std::to_string(degrees) + " degrees");
             const auto polygon = squareWithTinySide(degrees);
             const auto sides = tolvane::test_support::polygonLines(polygon, place);
             const double area = std::abs(tolvane::test_support::shoelace(polygon));
-            const double bound = 1e-6 + rounding(place);
+            const double bound = 1e-6 + farRounding(place);
             for (const bool quads : {false, true}) {
                 SCOPED_TRACE(quads ? "corner quads" : "fans");
                 const auto made = tolvane::test_support::filled(sides, place, tolvane::test_support::outsideOf(polygon),
@@ -677,9 +660,9 @@ TEST_F(FillHunt25, FillsOfASquareWithATinySideAtATangentCornerHold)
                     miss = std::max(miss, tolvane::test_support::nearestOn(
                                               *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
                                               .distance);
-            EXPECT_LE(miss, tolerance * (1 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its boundary";
+            EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale) << "the patch leaves its boundary";
             const auto m = tolvane::test_support::measureFill(place, tolvane::test_support::outsideOf(polygon), {surface}, 40);
-            EXPECT_LE(m.off, 1e-4 + rounding(place)) << "the patch leaves the square's plane";
+            EXPECT_LE(m.off, 1e-4 + farRounding(place)) << "the patch leaves the square's plane";
         }
 }
 
@@ -769,7 +752,7 @@ tolvane::test_support::HrbfSheet tiltedSheet(const TiltedCloud& c, double size, 
 // normal within 1e-3 of the size and three noises (and, where a normal is given twice and once
 // turned 0.1 rad, that turn over a tenth of the size besides); refused, it must name its figure, or
 // for normals given both ways round say so. A cloud that must be made is not to be refused at all.
-void expectHrbfHolds(const TiltedCloud& cloud, const Scene& scene, std::uint64_t seed, bool mustBeMade)
+void expectHrbfHolds(const TiltedCloud& cloud, const PlacedScene& scene, std::uint64_t seed, bool mustBeMade)
 {
     const auto sheet = tiltedSheet(cloud, scene.scale, scene.out * scene.scale, seed);
     const int surface = tolvane::test_support::createHrbf(sheet);
@@ -806,7 +789,7 @@ TEST_F(FillHunt25, HrbfSheetsOverATiltedPlaneKeepToItOrNameTheFigure)
     };
     // Each cloud at the unit size and at one of the far sizes, in turn.
     for (std::size_t c = 0; c < std::size(clouds); ++c)
-        for (const Scene& scene : {kScenes[0], kScenes[1 + c % 2]}) {
+        for (const PlacedScene& scene : {kScenes[0], kScenes[1 + c % 2]}) {
             SCOPED_TRACE(std::string(scene.name) + " cloud " + std::to_string(c));
             expectHrbfHolds(clouds[c], scene, 100 + c, false);
         }
