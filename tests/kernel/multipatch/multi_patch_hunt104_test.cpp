@@ -115,7 +115,8 @@ const Case kCases[] = {
     {"ConeSlope08QuartersOneBridgeTiny", {cone(0.8), 1.5, 0.6, 4, 1}, 1e-4},
     {"ConeSlope3QuartersOneBridgeOtherWay", {cone(3.0), 1.5, 0.5, 4, 1}, 1.0, false, kOtherWay, true},
     {"ParaboloidEighthsFourBridgesUnevenSpans", {paraboloid(), 1.0, 0.5, 8, 4}, 1.0, false, kUnevenSpans},
-    // Five arcs a rim cut once leave a face of twelve sides, more than a patch takes.
+    // Five arcs a rim cut once leave a face of twelve sides, more than one patch takes: split, or
+    // refused naming the sides.
     {"ParaboloidFifthsOneBridge", {paraboloid(), 1.0, 0.5, 5, 1}, 1.0, false, {}, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt104, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
