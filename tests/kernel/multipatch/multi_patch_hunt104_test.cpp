@@ -131,6 +131,13 @@ struct BowedRing {
     double area;
 };
 
+void setPlaneTruth(HuntNetwork& network)
+{
+    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    network.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+}
+
 BowedRing bowedSquareRing(double bow, double hole, double scale, bool far)
 {
     using tolvane::test_support::huntArc;
@@ -152,12 +159,12 @@ BowedRing bowedSquareRing(double bow, double hole, double scale, bool far)
     }
     if (hole > 0.0)
         network.curves.push_back(huntLine(Eigen::Vector3d(1, 1, 0), Eigen::Vector3d(hole / 2, hole / 2, 0), 1, 5));
-    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
-    network.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
-    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    setPlaneTruth(network);
     network.faces = hole > 0.0 ? 2 : 1; // the ring and its hole's cap
     std::ostringstream name;
-    name << "square of sides bowed out by " << bow << " rad round a square hole of side " << hole << ", cut once";
+    name << "square of sides bowed out by " << bow << " rad";
+    if (hole > 0.0)
+        name << " round a square hole of side " << hole << ", cut once";
     tolvane::test_support::placeHuntNetwork(
         network, tolvane_test::turnedHuntPlacement(1310, Eigen::Vector3d(-0.3, 0.8, 0.5), scale, far), name);
     return {std::move(network), 4.0 + 4 * radius * radius / 2 * (bow - std::sin(bow))};
@@ -178,29 +185,61 @@ BowedRing diskRoundAStar(double bow, double scale, bool far)
         return Eigen::Vector3d(radius * std::cos(angle), radius * std::sin(angle), 0);
     };
     const double chord = kTip * std::sqrt(2.0), radius = chord / (2 * std::sin(bow / 2));
-    double star = 0.0; // the star's area
     for (int k = 0; k < 4; ++k) {
         const double a = kPi / 4 + k * kPi / 2, b = a + kPi / 2, middle = a + kPi / 4;
         network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), on(kRim, a), on(kRim, b), 1 + k, 1 + (k + 1) % 4));
         const double beyond = kTip / std::sqrt(2.0) + radius * std::cos(bow / 2); // the bow's centre out
         network.curves.push_back(huntArc(on(beyond, middle), on(kTip, a), on(kTip, b), 5 + k, 5 + (k + 1) % 4));
-        star += kTip * kTip / 2 - radius * radius / 2 * (bow - std::sin(bow));
     }
     network.curves.push_back(huntLine(on(kRim, kPi / 4), on(kTip, kPi / 4), 1, 5));
-    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
-    network.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
-    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    setPlaneTruth(network);
     network.faces = 2; // the ring and the star's cap
     std::ostringstream name;
-    name << "disc round a star bowed in by " << bow << " rad (area " << star << "), cut once";
+    name << "disc round a star bowed in by " << bow << " rad, cut once";
     tolvane::test_support::placeHuntNetwork(
         network, tolvane_test::turnedHuntPlacement(1320, Eigen::Vector3d(0.5, 0.4, -0.7), scale, far), name);
     return {std::move(network), kPi * kRim * kRim};
 }
 
+// The same on the unit sphere: the cap within 0.7 rad of its pole, drawn as four arcs of its rim
+// round a star whose tips lie 0.3 rad from the pole on the diagonals, its sides small circles bowed
+// towards the pole by `bow` rad each about their centres, cut once along a meridian from the rim
+// to a tip.
+BowedRing capRoundAStar(double bow, double scale, bool far)
+{
+    using tolvane::test_support::huntArc;
+    HuntNetwork network;
+    constexpr double kRim = 0.7, kTip = 0.3;
+    const auto on = [](double colatitude, double angle) {
+        return Eigen::Vector3d(std::sin(colatitude) * std::cos(angle), std::sin(colatitude) * std::sin(angle),
+                               std::cos(colatitude));
+    };
+    const Eigen::Vector3d rim_centre(0, 0, std::cos(kRim));
+    for (int k = 0; k < 4; ++k) {
+        const double a = kPi / 4 + k * kPi / 2, b = a + kPi / 2;
+        network.curves.push_back(huntArc(rim_centre, on(kRim, a), on(kRim, b), 1 + k, 1 + (k + 1) % 4));
+        // The side's pole lies past the great circle through the tips, away from the sphere's pole:
+        // sin h = sin ρ sin(bow / 2) and cos ρ = cos d cos h, half the tips' parting h, radius ρ.
+        const Eigen::Vector3d p = on(kTip, a), q = on(kTip, b), m = (p + q).normalized();
+        const Eigen::Vector3d away = (m.z() * m - Eigen::Vector3d::UnitZ()).normalized();
+        const double h = std::acos(p.dot(m)), rho = std::asin(std::sin(h) / std::sin(bow / 2));
+        const double d = std::acos(std::cos(rho) / std::cos(h));
+        const Eigen::Vector3d pole = std::cos(d) * m + std::sin(d) * away;
+        network.curves.push_back(huntArc(std::cos(rho) * pole, p, q, 5 + k, 5 + (k + 1) % 4));
+    }
+    network.curves.push_back(huntArc(Eigen::Vector3d::Zero(), on(kRim, kPi / 4), on(kTip, kPi / 4), 1, 5));
+    tolvane_test::setEllipsoidTruth(network, Eigen::Vector3d::Ones());
+    network.faces = 2; // the ring and the star's cap
+    std::ostringstream name;
+    name << "cap of the sphere round a star bowed in by " << bow << " rad, cut once";
+    tolvane::test_support::placeHuntNetwork(
+        network, tolvane_test::turnedHuntPlacement(1330, Eigen::Vector3d(-0.6, 0.2, 0.7), scale, far), name);
+    return {std::move(network), 2 * kPi * (1 - std::cos(kRim))};
+}
+
 struct BowedCase {
     const char* name;
-    double bow, hole, scale = 1.0; // a hole of side 0 for a star
+    double bow, hole, scale = 1.0; // a star's on the plane for a hole of side −1, on the sphere −2
     bool far = false;
     HuntDrawing drawing = {};
 };
@@ -209,12 +248,14 @@ void PrintTo(const BowedCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt104Bowed : public tolvane_test::RegistryTest, public testing::WithParamInterface<BowedCase> {};
 
-// Flat, so that nothing wraps: made on the plane with the ring and the hole's cap, or refused naming
-// a figure, never for want of a face traced.
-TEST_P(MultiPatchHunt104Bowed, IsTracedAndMadeOnThePlaneOrRefused)
+// Flat or little curved, so that nothing wraps: made on the sheet with the ring and the hole's cap,
+// or refused naming a figure, never for want of a face traced.
+TEST_P(MultiPatchHunt104Bowed, IsTracedAndMadeOnTheSheetOrRefused)
 {
     const BowedCase& c = GetParam();
-    const BowedRing d = c.hole < 0.0 ? diskRoundAStar(c.bow, c.scale, c.far) : bowedSquareRing(c.bow, c.hole, c.scale, c.far);
+    const BowedRing d = c.hole == -2.0  ? capRoundAStar(c.bow, c.scale, c.far)
+                        : c.hole < 0.0 ? diskRoundAStar(c.bow, c.scale, c.far)
+                                       : bowedSquareRing(c.bow, c.hole, c.scale, c.far);
     SCOPED_TRACE(d.network.name);
     tolvane_test::expectOnItsSurfaceOrRefused(d.network, kSeed, kGrid, c.drawing, true, d.area);
     tolvane::test_support::HardInputRandom random(kSeed);
@@ -238,6 +279,12 @@ const BowedCase kBowed[] = {
     {"DISABLED_StarBowed1p3Radians", 1.3, -1.0},
     {"DISABLED_StarBowed1p5RadiansTinyOtherWay", 1.5, -1.0, 1e-4, false, kOtherWay},
     {"DISABLED_StarBowed1p5RadiansHugeFar", 1.5, -1.0, 1e5, true},
+    {"SphereStarBowed1Radian", 1.0, -2.0},
+    // On the sphere bowed in by 1.5 rad the ring turns by 5.37 in all and −5.62 at its corners:
+    // refused alike. Main makes both faces within 4.2e-4 of the size and 9.8e-3 rad (3.6e-4 and
+    // 9.0e-3 far out the other way).
+    {"DISABLED_SphereStarBowed1p5Radians", 1.5, -2.0},
+    {"DISABLED_SphereStarBowed1p5RadiansFarOtherWay", 1.5, -2.0, 1.0, true, kOtherWay},
     // The bowed square's ring, its corners turning it back once its sides bow past π/2 (by −1.72
     // rad in all at 2 rad, −4.72 at 2.75, −5.32 at 2.9), zigzags at every corner, turning back at
     // the rims' own nodes and round at the bridge's, and is dropped as a rim before its turning
