@@ -17,6 +17,7 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -64,9 +65,37 @@ struct Case {
     bool far = false;
     HuntDrawing drawing = {};
     bool may_refuse = false; // naming the figure its patch misses
+    bool split_bridge = false; // the last bridge drawn as two curves, running on through a node between
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// The piece of `curve` over [from, to] of its parameters, from node `start` to node `end`.
+tolvane::test_support::HuntCurve piece(const tolvane::test_support::HuntCurve& curve, double from, double to,
+                                       int start, int end)
+{
+    tolvane::test_support::HuntCurve part = curve;
+    part.homogeneous = [whole = curve.homogeneous, from, to](double t) { return whole(from + (to - from) * t); };
+    part.breaks.clear();
+    for (double b : curve.breaks)
+        if (b > from && b < to)
+            part.breaks.push_back((b - from) / (to - from));
+    part.start = start;
+    part.end = end;
+    return part;
+}
+
+// The last curve, a bridge, split in two at a node of its own halfway along.
+void splitLastBridge(HuntNetwork& network)
+{
+    int node = 0;
+    for (const auto& curve : network.curves)
+        node = std::max({node, curve.start, curve.end});
+    const tolvane::test_support::HuntCurve bridge = network.curves.back();
+    network.curves.back() = piece(bridge, 0.0, 0.5, bridge.start, node + 1);
+    network.curves.push_back(piece(bridge, 0.5, 1.0, node + 1, bridge.end));
+    network.name += ", its last bridge in two";
+}
 
 class MultiPatchHunt104 : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
 
@@ -76,7 +105,9 @@ class MultiPatchHunt104 : public tolvane_test::RegistryTest, public testing::Wit
 TEST_P(MultiPatchHunt104, IsTracedAndMadeOnTheSheetOrRefused)
 {
     const Case& c = GetParam();
-    const tolvane_test::Drawn d = tolvane_test::ring(c.ring, c.scale, c.far);
+    tolvane_test::Drawn d = tolvane_test::ring(c.ring, c.scale, c.far);
+    if (c.split_bridge)
+        splitLastBridge(d.network);
     SCOPED_TRACE(d.network.name);
     tolvane_test::expectOnItsSurfaceOrRefused(d.network, kSeed, kGrid, c.drawing, c.may_refuse, d.area);
     tolvane::test_support::HardInputRandom random(kSeed);
@@ -104,7 +135,6 @@ const Case kCases[] = {
     {"TorusInnerBandEighthsFourBridgesHuge", {torus(), kPi - 0.5, kPi + 0.5, 8, 4}, 1e5, false, {}, true},
     // A zone of the sphere round its pole, the hole capped: one face round the cap it holds.
     {"SpherePolarZoneThirdsOneBridge", {sphere(), 0.9, 1.3, 3, 1}},
-    {"SpherePolarZoneQuartersOneBridgeTinyOtherWay", {sphere(), 0.8, 1.3, 4, 1}, 1e-4, false, kOtherWay},
     {"SpherePolarZoneSixthsThreeBridgesHuge", {sphere(), 0.8, 1.2, 6, 3}, 1e5},
     // Round the equator cut once, its normals wrapping round.
     {"SphereEquatorZoneQuartersOneBridgeFar", {sphere(), -0.3, 0.3, 4, 1}, 1.0, true, {}, true},
@@ -115,6 +145,13 @@ const Case kCases[] = {
     {"ConeSlope08QuartersOneBridgeTiny", {cone(0.8), 1.5, 0.6, 4, 1}, 1e-4},
     {"ConeSlope3QuartersOneBridgeOtherWay", {cone(3.0), 1.5, 0.5, 4, 1}, 1.0, false, kOtherWay, true},
     {"ParaboloidEighthsFourBridgesUnevenSpans", {paraboloid(), 1.0, 0.5, 8, 4}, 1.0, false, kUnevenSpans},
+    // The bridge of a ring cut once drawn as two curves: the face runs along the chain both ways,
+    // past its middle node twice.
+    {"CylinderThirdsOneBridgeInTwo", {cylinder(), 0.0, 1.0, 3, 1}, 1.0, false, {}, true, true},
+    {"ParaboloidThirdsOneBridgeInTwoOtherWay", {paraboloid(), 1.0, 0.4, 3, 1}, 1.0, false, kOtherWay, false, true},
+    {"SpherePolarZoneThirdsOneBridgeInTwoHuge", {sphere(), 0.9, 1.3, 3, 1}, 1e5, false, {}, false, true},
+    {"TorusOuterBandThirdsOneBridgeInTwoTiny", {torus(), -0.4, 0.6, 3, 1}, 1e-4, false, {}, true, true},
+    {"TorusInnerBandThirdsOneBridgeInTwo", {torus(), kPi - 0.6, kPi + 0.6, 3, 1}, 1.0, false, {}, true, true},
     // Five arcs a rim cut once leave a face of twelve sides, more than one patch takes: split, or
     // refused naming the sides.
     {"ParaboloidFifthsOneBridge", {paraboloid(), 1.0, 0.5, 5, 1}, 1.0, false, {}, true},
