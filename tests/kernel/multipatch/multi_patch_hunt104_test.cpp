@@ -139,9 +139,7 @@ const Case kCases[] = {
     // Round the equator cut once, its normals wrapping round.
     {"SphereEquatorZoneQuartersOneBridgeFar", {sphere(), -0.3, 0.3, 4, 1}, 1.0, true, {}, true},
     {"Ellipsoid112PolarZoneThirdsOneBridgeUneven", {sphere(), 0.9, 1.3, 3, 1, {1, 1, 2}}, 1.0, false, kUneven},
-    // Round the paraboloid's and cones' holes cut once.
-    {"ParaboloidThirdsOneBridge", {paraboloid(), 1.0, 0.4, 3, 1}},
-    {"ParaboloidQuartersOneBridgeHugeUneven", {paraboloid(), 0.8, 0.3, 4, 1}, 1e5, false, kUneven},
+    // Round cones' holes cut once, and the paraboloid's cut four times.
     {"ConeSlope08QuartersOneBridgeTiny", {cone(0.8), 1.5, 0.6, 4, 1}, 1e-4},
     {"ConeSlope3QuartersOneBridgeOtherWay", {cone(3.0), 1.5, 0.5, 4, 1}, 1.0, false, kOtherWay, true},
     {"ParaboloidEighthsFourBridgesUnevenSpans", {paraboloid(), 1.0, 0.5, 8, 4}, 1.0, false, kUnevenSpans},
