@@ -36,23 +36,6 @@ using tolvane::test_support::HuntNetwork;
 using tolvane_test::GridPlace;
 using tolvane_test::SphereNet;
 
-// The prism's net of `sides`: its rims great arcs between nodes on the latitudes ±`up`, so that
-// the rims turn at a node by about 2π sin(up) / sides, and its caps.
-SphereNet prism(int sides, double up)
-{
-    SphereNet net{"prism of " + std::to_string(sides) + " rims at " + std::to_string(up), {}, sides + 2};
-    const auto corner = [&](int rim, int k) {
-        return tolvane_test::onSphere(2 * std::numbers::pi * k / sides, rim == 0 ? up : -up);
-    };
-    const auto node = [&](int rim, int k) { return rim * sides + k % sides + 1; };
-    for (int k = 0; k < sides; ++k) {
-        for (int rim = 0; rim < 2; ++rim)
-            net.edges.push_back({corner(rim, k), corner(rim, k + 1), Eigen::Vector3d::Zero(), node(rim, k), node(rim, k + 1)});
-        net.edges.push_back({corner(0, k), corner(1, k), Eigen::Vector3d::Zero(), node(0, k), node(1, k)});
-    }
-    return net;
-}
-
 // A band of `pairs` quads between rims at the latitudes ±`up`, each rim split at every other node so
 // that a quad has corners of nearly 180° there, where its rims turn by about π sin(up) / pairs,
 // with each cap fanned in triangles onto its pole.
@@ -88,7 +71,7 @@ void PrintTo(const ExactNet& c, std::ostream* out) { *out << c.name; }
 class MultiPatchHunt98 : public tolvane_test::RegistryTest, public testing::WithParamInterface<ExactNet> {};
 
 const ExactNet kExact[] = {
-    {"Prism6Turn3e2", prism(6, 0.03), {1.0, 1.0, 1.0}},
+    {"Prism6Turn3e2", tolvane_test::prism(6, 0.03), {1.0, 1.0, 1.0}},
     {"SplitRim6Turn1e2TinyFarOtherWay", splitRimBand(6, 0.02), {1.0, 1.0, 1.3}, GridPlace::TinyFar, {.other_way = true}},
     {"SplitRim6Turn4e2UnevenSpeedTiny", splitRimBand(6, 0.08), {1.0, 1.3, 0.8}, GridPlace::Tiny, {.uneven_speed = true}},
     {"Bipyramid8TinyFar", tolvane_test::bipyramid(8), {1.0, 1.0, 1.0}, GridPlace::TinyFar},
@@ -106,8 +89,8 @@ const ExactNet kExact[] = {
 // refuses them naming it: no sheet the patch is blended across can be stepped onto along the
 // caps' mean normals, square to their rims'.
 const ExactNet kExactWideCaps[] = {
-    {"Prism6Turn1e2Tiny", prism(6, 0.0096), {1.0, 1.2, 0.9}, GridPlace::Tiny},
-    {"Prism8Turn4e2Huge", prism(8, 0.05), {1.0, 1.0, 1.5}, GridPlace::Huge},
+    {"Prism6Turn1e2Tiny", tolvane_test::prism(6, 0.0096), {1.0, 1.2, 0.9}, GridPlace::Tiny},
+    {"Prism8Turn4e2Huge", tolvane_test::prism(8, 0.05), {1.0, 1.0, 1.5}, GridPlace::Huge},
 };
 
 TEST_P(MultiPatchHunt98, ExactArcsAtNodesAreMadeRoundTheEllipsoid)
@@ -220,7 +203,7 @@ class MultiPatchHunt98Tilted : public tolvane_test::RegistryTest, public testing
 const TiltedNet kTilted[] = {
     {"SplitRimTilt1e6", splitRimBand(6, 0.08), {1.0, 1.0, 1.0}, 5, true, 1e-6},
     {"SplitRimTilt1e5", splitRimBand(6, 0.08), {1.0, 1.0, 1.0}, 5, true, 1e-5},
-    {"PrismCapTilt1e6Huge", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-6, GridPlace::Huge},
+    {"PrismCapTilt1e6Huge", tolvane_test::prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-6, GridPlace::Huge},
     {"PoleTilt1e5Tiny", splitRimBand(6, 0.08), {1.0, 1.2, 1.0}, 1, false, 1e-5, GridPlace::Tiny},
     {"SplitRimTilt1e4HugeOtherWay", splitRimBand(6, 0.08), {1.0, 1.2, 0.9}, 5, true, 1e-4, GridPlace::Huge,
      {.other_way = true}},
@@ -272,8 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Tilted, MultiPatchHunt98Tilted, testing::ValuesIn(kTilt
 // while the band's holds curve 0 and an upright. Main made both, and the seams' normals read
 // beside the node met within 5.2e-5 (2.6e-5), where the creased point's own parting is not seen.
 const TiltedNet kTiltedAtStraightCorners[] = {
-    {"PrismCapTilt1e5", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-5},
-    {"PrismCapTilt5e6", prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 5e-6},
+    {"PrismCapTilt1e5", tolvane_test::prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 1e-5},
+    {"PrismCapTilt5e6", tolvane_test::prism(6, 0.03), {1.0, 1.0, 1.0}, 0, true, 5e-6},
 };
 
 class MultiPatchHunt98StraightCorner : public MultiPatchHunt98Tilted {};

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
-#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -33,25 +32,10 @@ namespace {
 using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntNetwork;
 using tolvane_test::GridPlace;
+using tolvane_test::prism;
 using tolvane_test::SphereNet;
 
 constexpr double kSeamTurn = 1e-4;
-
-// The prism's net of `sides` with its rims drawn as great arcs at latitudes ±`up`, and its caps.
-SphereNet prism(int sides, double up)
-{
-    SphereNet net{"prism of " + std::to_string(sides), {}, sides + 2};
-    const auto corner = [&](int rim, int k) {
-        return tolvane_test::onSphere(2 * std::numbers::pi * k / sides, rim == 0 ? up : -up);
-    };
-    const auto node = [&](int rim, int k) { return rim * sides + k % sides + 1; };
-    for (int k = 0; k < sides; ++k) {
-        for (int rim = 0; rim < 2; ++rim)
-            net.edges.push_back({corner(rim, k), corner(rim, k + 1), Eigen::Vector3d::Zero(), node(rim, k), node(rim, k + 1)});
-        net.edges.push_back({corner(0, k), corner(1, k), Eigen::Vector3d::Zero(), node(0, k), node(1, k)});
-    }
-    return net;
-}
 
 struct NearCap {
     const char* name;

@@ -15,31 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
-#include <string>
 
 namespace {
 
 using tolvane_test::GridPlace;
-using tolvane_test::SphereNet;
-
-// The prism's net of `sides`: its rims great arcs between nodes on the latitudes ±`up`, joined by
-// meridian arcs, and its two caps.
-SphereNet prism(int sides, double up)
-{
-    SphereNet net{"prism of " + std::to_string(sides) + " rims at " + std::to_string(up), {}, sides + 2};
-    const auto corner = [&](int rim, int k) {
-        return tolvane_test::onSphere(2 * std::numbers::pi * k / sides, rim == 0 ? up : -up);
-    };
-    const auto node = [&](int rim, int k) { return rim * sides + k % sides + 1; };
-    for (int k = 0; k < sides; ++k) {
-        for (int rim = 0; rim < 2; ++rim)
-            net.edges.push_back({corner(rim, k), corner(rim, k + 1), Eigen::Vector3d::Zero(), node(rim, k), node(rim, k + 1)});
-        net.edges.push_back({corner(0, k), corner(1, k), Eigen::Vector3d::Zero(), node(0, k), node(1, k)});
-    }
-    return net;
-}
 
 struct CapNet {
     const char* name;
@@ -56,14 +36,12 @@ void PrintTo(const CapNet& c, std::ostream* out) { *out << c.name; }
 class MultiPatchWideCapNets : public tolvane_test::RegistryTest, public testing::WithParamInterface<CapNet> {};
 
 // Made round the ellipsoid (covering its area to 1 %, within 3e-3 of the size and 0.08 rad of its
-// normal) or refused naming the figure missed. A cap nearly a hemisphere is measured over a finer
-// grid: its patch's square crowds the cap's middle into few cells, whose chords of 8 × 8 fall 20 %
-// short of its area (the prism of eight round 1 : 1 : 1.5 read 13.49 of 16.92 at 8, 16.53 at 40 and
-// 16.85 at 100, on the ellipsoid throughout to 8.7e-8 of the size).
+// normal) or refused naming the figure missed. A wide cap is measured over a finer grid where its
+// chords over 8 × 8 cells fall more than 1 % short of its area (see the figures below).
 TEST_P(MultiPatchWideCapNets, AreMadeRoundTheSheetOrRefused)
 {
     const CapNet& c = GetParam();
-    tolvane_test::expectRoundTheEllipsoidOrRefused(prism(c.sides, c.up), c.axes, c.place, c.drawing, 1200001, c.grid,
+    tolvane_test::expectRoundTheEllipsoidOrRefused(tolvane_test::prism(c.sides, c.up), c.axes, c.place, c.drawing, 1200001, c.grid,
                                                    false);
 }
 

@@ -76,6 +76,19 @@ SphereNet tetrahedron()
     return net;
 }
 
+SphereNet prism(int sides, double up)
+{
+    SphereNet net{"prism of " + std::to_string(sides) + " rims at " + std::to_string(up), {}, sides + 2};
+    const auto corner = [&](int rim, int k) { return onSphere(2 * kPi * k / sides, rim == 0 ? up : -up); };
+    const auto node = [&](int rim, int k) { return rim * sides + k % sides + 1; };
+    for (int k = 0; k < sides; ++k) {
+        for (int rim = 0; rim < 2; ++rim)
+            net.edges.push_back({corner(rim, k), corner(rim, k + 1), Eigen::Vector3d::Zero(), node(rim, k), node(rim, k + 1)});
+        net.edges.push_back({corner(0, k), corner(1, k), Eigen::Vector3d::Zero(), node(0, k), node(1, k)});
+    }
+    return net;
+}
+
 SphereNet prismBand(double up)
 {
     SphereNet net{"triangular prism's band to latitude " + std::to_string(up), {}, 3, up};
