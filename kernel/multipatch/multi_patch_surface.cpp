@@ -1126,7 +1126,16 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 // their rim open, so blended plainly, spilled and were cut, and were made 0.146 of
                 // the size and 1.54 rad off it as sound; unheld, nothing set their patches against
                 // the ellipsoid, and the seams only set each against its neighbour.
-                const auto quadric = gregory_patch::drawn_quadric(sides);
+                // Sides that leave a family of quadrics open (a cap whose rim runs beside the
+                // ellipsoid's widest section, nearly in one plane) take the network's, which every
+                // curve pins: left on none, the caps of prisms' nets of six and eight sides with
+                // rims 0.0096 and 0.05 off an ellipsoid's equator, each wrapping nearly half of
+                // it, were blended plainly and sagged 0.068 and 0.935 of the size and 0.145 and
+                // 0.80 rad off it, and with nothing to hold them to the patch check let them by;
+                // held, they are refused naming that patch's turn off it, 0.186 and 0.824 rad.
+                auto quadric = gregory_patch::drawn_quadric(sides);
+                if (!quadric)
+                    quadric = gregory_patch::open_quadric_member(sides, network_quadric->surface);
                 if (quadric && (!given || gregory_patch::keep_to(sides, *quadric))) {
                     across[f] = quadric;
                     cut_across[f] = true;

@@ -1117,6 +1117,19 @@ double farthestOff(const std::vector<Eigen::Vector3d>& points, const HeldSurface
 
 } // namespace
 
+std::optional<HeldSurface> open_quadric_member(const std::vector<Ribbon>& sides, const HeldSurface& quadric)
+{
+    const std::optional<SidesFit> fit = sidesFit(sides);
+    if (!fit || !fit->fits_family() || !keep_to(sides, quadric))
+        return std::nullopt;
+    std::vector<Eigen::Vector3d> points;
+    for (const RibbonFrame& frame : fit->frames)
+        points.push_back(frame.position);
+    if (!(farthestOff(points, quadric) * quadric.scale <= kQuadricFit * fit->frame_of.scale))
+        return std::nullopt;
+    return quadric;
+}
+
 std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points)
 {
     if (points.size() < 10)

@@ -106,6 +106,12 @@ bool keep_to(const std::vector<Ribbon>& sides, const HeldSurface& surface);
 // for one: what one face's ribbons may read, not what a whole network's are replaced by.
 std::optional<HeldSurface> close_quadric(const std::vector<Ribbon>& sides);
 
+// `quadric` (one that more curves than the sides pin, as a whole network's do), where the sides'
+// points leave a family of quadrics open (sides nearly in one plane: a cap's rim beside an
+// ellipsoid's widest section) and lie on it within 1e-5 of their box's size, their ribbons' normals
+// within 1e-2 rad of its own; none where they pin a quadric of their own or leave this one.
+std::optional<HeldSurface> open_quadric_member(const std::vector<Ribbon>& sides, const HeldSurface& quadric);
+
 // The quadric the points fit within 1e-5 of their box's size, facing along its gradient; none
 // where they fit no quadric, or a family of them.
 std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points);

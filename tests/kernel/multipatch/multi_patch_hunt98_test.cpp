@@ -80,11 +80,15 @@ const ExactNet kExact[] = {
      {.uneven_spans = true, .other_way = true}},
 };
 
-// Made far off the ellipsoid, its caps wrapping nearly a hemisphere each, as main's build makes
-// them too (the same figures): rims at 0.0096 tiny, 0.068 off against 0.0106 allowed, 0.145 rad
-// from its normal, covering 12.62 of 13.37; 8 sides at 0.05 huge, 0.935 off against 0.0100,
-// 0.80 rad, covering 10.70 of 16.92.
-const ExactNet kExactWrong[] = {
+// Caps wrapping nearly a hemisphere each, their sides so nearly in one plane that their points
+// leave a family of quadrics open: rims at 0.0096 tiny round 1 : 1.2 : 0.9, 8 sides at 0.05 huge
+// round 1 : 1 : 1.5. Held to no quadric, their plain blend sagged and was made 0.068 and 0.935 of
+// the size and 0.145 and 0.80 rad off the ellipsoid, covering 12.62 of 13.37 and 10.70 of 16.92, as
+// main's build made them. Held to the network's quadric, the exact ellipsoid every curve pins, the
+// patch check reads that patch's turn off it over its own finer samples, 0.186 and 0.824 rad, and
+// refuses them naming it: no sheet the patch is blended across can be stepped onto along the
+// caps' mean normals, square to their rims'.
+const ExactNet kExactWideCaps[] = {
     {"Prism6Turn1e2Tiny", tolvane_test::prism(6, 0.0096), {1.0, 1.2, 0.9}, GridPlace::Tiny},
     {"Prism8Turn4e2Huge", tolvane_test::prism(8, 0.05), {1.0, 1.0, 1.5}, GridPlace::Huge},
 };
@@ -96,7 +100,26 @@ TEST_P(MultiPatchHunt98, ExactArcsAtNodesAreMadeRoundTheEllipsoid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Exact, MultiPatchHunt98, testing::ValuesIn(kExact), tolvane_test::caseName<ExactNet>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_ExactWrong, MultiPatchHunt98, testing::ValuesIn(kExactWrong),
+
+class MultiPatchHunt98WideCaps : public MultiPatchHunt98 {};
+
+TEST_P(MultiPatchHunt98WideCaps, AreRefusedNamingTheTurnOffTheEllipsoid)
+{
+    const ExactNet& c = GetParam();
+    const tolvane::test_support::HuntNetwork n =
+        tolvane_test::onEllipsoid(c.net, c.axes, tolvane_test::gridPlacement(c.place, 980001, {-0.5, 0.4, 0.8}));
+    tolvane::test_support::HardInputRandom random(980002);
+    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(n, random, c.drawing));
+    std::printf("%s: %s\n", n.name.c_str(), m.reason.c_str());
+    ASSERT_NE(m.code, 0) << "made, its caps held to the ellipsoid";
+    const std::string named = "turns its normal ";
+    const std::size_t at = m.reason.find(named);
+    ASSERT_NE(at, std::string::npos) << m.reason;
+    EXPECT_NE(m.reason.find("rad from the quadric its sides lie on", at), std::string::npos) << m.reason;
+    EXPECT_GT(std::stod(m.reason.substr(at + named.size())), 0.1) << m.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exact, MultiPatchHunt98WideCaps, testing::ValuesIn(kExactWideCaps),
                          tolvane_test::caseName<ExactNet>);
 
 constexpr double kSeamTurn = 1e-4;

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
-#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -33,6 +32,7 @@ namespace {
 using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntNetwork;
 using tolvane_test::GridPlace;
+using tolvane_test::prism;
 using tolvane_test::SphereNet;
 
 constexpr double kSeamTurn = 1e-4;

@@ -60,7 +60,7 @@ SphereNet bipyramid(int sides);
 SphereNet tetrahedron();
 
 // The prism's net of `sides`: its rims great arcs between nodes on the latitudes ±`up`, so that
-// the rims turn at a node by about 2π sin(up) / sides, and its caps.
+// the rims turn at a node by about 2π sin(up) / sides, joined by meridian arcs; its caps faces.
 SphereNet prism(int sides, double up);
 
 // The band of a triangular prism: two rims of 3 nodes on the circles of latitude ±`up`, each
