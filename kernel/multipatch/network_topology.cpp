@@ -68,21 +68,16 @@ bool zigzags(const std::vector<int>& corners)
 }
 
 // The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
-// corner inside the curve. The patches take every curve as a side that bends smoothly, so the
-// normals of the two beside a knot the tangent turns across can part by nearly the turn: the
-// equator arcs of an ellipsoid's octahedral net kinking by 1.38e-4 and 6.9e-4 rad left its patches'
-// normals 1.13e-4 and 5.65e-4 rad apart there, past the seams' bound, and two great-circle arcs
-// meeting at 0.16 to 0.6 rad left an octant network 0.011 to 0.033 of the sphere's radius off it.
-// A turn the seams might not hold to their bound is refused (two triangles on a sphere sharing a
-// side kinked by 5e-4 rad held it, but nothing short of building them tells them apart); the
-// joints a fit rounds (1e-12 to 1e-8) are not. Read beside the knot on each side alone, the seams
-// of kinks up to 1e-3 rad meet (those normals of the octahedral net stand 2.6e-8 rad apart; the
-// 1.13e-4 and 5.65e-4 were read by differences across the knot), but nearer the knot than a
-// ten-thousandth of the curve the patches' forms part growing with the turn and towards the knot
-// (see measure_boundary), and what the tests measure across a knot cannot tell a kink held from
-// one that parts: a cylinder's grid kinking off it by 2e-4 rad read its seams' normals apart by
-// the turn itself. Until they can, the bound stays the seams' own.
-constexpr double kCornerInside = kSeamTurn;
+// corner inside the curve. The patches follow the pieces either side of a knot each on its own,
+// and read beside it on each side alone their seams meet: kinks up to 9.9e-4 rad on planes,
+// spheres, ellipsoids, cylinders, tori, saddles and sine sheets were made on their sheet, the
+// patches' normals there within 6e-8 rad and their forms within 6.4e-4 over the size (two
+// triangles on a sphere kinked by 5e-4 and 9e-4 rad within 2.6e-8 rad and 2.2e-5). Nearer the
+// knot than a ten-thousandth of the curve the forms part, growing towards it (see
+// measure_boundary), as they must: no surface through a kinked curve is G2 at the kink. Beyond,
+// two great-circle arcs meeting at 0.16 to 0.6 rad left an octant network 0.011 to 0.033 of the
+// sphere's radius off it; the joints a fit rounds (1e-12 to 1e-8) are far within.
+constexpr double kCornerInside = 1e-3;
 
 // The largest turn of the curve's tangent across an interior knot of full multiplicity (where
 // the curve need only be continuous), and the knot; none on a curve without knots.

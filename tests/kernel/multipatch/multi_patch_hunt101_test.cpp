@@ -1,8 +1,10 @@
-// Kinks just either side of the seams' normal bound (1e-4 rad) inside a curve of a lone face or a 2 × 2 or 3 × 3 grid on
+// Kinks either side of the seams' normal bound (1e-4 rad) and of the thousandth of a radian from which a kink is refused, inside a curve of a lone face or a 2 × 2 or 3 × 3 grid on
 // sheets no kinked grid is drawn on yet: an ellipsoid 1 : 2 : 3, a torus's outer and inner sides
 // (curvature of either sign), a sine sheet, a catenoid's neck and a cubic height, the kink at the
-// curve's middle or a third of the way along, along the sheet or off it. Just under the bound it
-// is made on the sheet, its seams meeting; just over it is refused naming its turn. At 1, 1e-4,
+// curve's middle or a third of the way along, along the sheet or off it. Up to a thousandth of a
+// radian it is made on the sheet, its seams meeting beside the kink on each side of it, or off the
+// sheet's tangent plane by nearly that much refused naming the corners' planes its nodes miss;
+// past it, refused naming its turn. At 1, 1e-4,
 // 1e5 and far out, turned, drawn the other way round and unevenly. And fans of 3 to 8 triangles
 // round a node on the same sheets, their corners there from 20° to 170°, made on the sheet.
 
@@ -155,18 +157,8 @@ const KinkCase kHeld[] = {
     {"UnevenEllipsoid123Off99e6", ellipsoid123, {0.3, 0.4}, 9.9e-5, 0.5, Kink::OutOfPlane, GridPlace::Unit, false, 2, true},
     {"UnevenTorusInnerAlong9e5NearEndHuge", torus, {0.2, kPi}, 9e-5, 0.1, Kink::InPlane, GridPlace::Huge, true, 2, true},
     {"UnevenThreesNeckOff9e5Far", neck, {0.4, 0.0}, 9e-5, 0.4, Kink::OutOfPlane, GridPlace::TinyFar, false, 3, true},
-};
-INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101Kinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
-
-class MultiPatchHunt101KinksPast : public MultiPatchHunt101Kinks {};
-
-TEST_P(MultiPatchHunt101KinksPast, RefusedNamingTheTurn)
-{
-    const KinkCase& c = GetParam();
-    tolvane_test::expectRefusedNamingTheTurn(kinkedGrid(c), 1010001, drawingOf(c));
-}
-
-const KinkCase kPast[] = {
+    // Past the seams' own bound on the normals, which the patches' normals beside the kink keep to
+    // within 3e-8 rad, their forms within 8e-5 over the size.
     {"Ellipsoid123Off11e4", ellipsoid123, {0.3, 0.4}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, true},
     {"Ellipsoid123Along12e4ThirdFar", ellipsoid123, {0.3, 0.4}, 1.2e-4, 0.33, Kink::InPlane, GridPlace::TinyFar, false},
     {"TorusOuterAlong11e4Huge", torus, {0.2, 0.1}, 1.1e-4, 0.5, Kink::InPlane, GridPlace::Huge, false},
@@ -179,8 +171,64 @@ const KinkCase kPast[] = {
     {"LoneNeckOff11e4Far", neck, {0.4, 0.0}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 1},
     {"ThreesEllipsoid123Along11e4Huge", ellipsoid123, {0.3, 0.4}, 1.1e-4, 0.33, Kink::InPlane, GridPlace::Huge, true, 3},
     {"UnevenSineOff11e4", sine, {0.3, 0.2}, 1.1e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, true, 2, true},
+    // Within a hundredth of the kinks refused.
+    {"Ellipsoid123Along99e5ThirdHuge", ellipsoid123, {0.3, 0.4}, 9.9e-4, 0.33, Kink::InPlane, GridPlace::Huge, true},
+    {"TorusInnerAlong99e5Far", torus, {0.2, kPi}, 9.9e-4, 0.5, Kink::InPlane, GridPlace::TinyFar, true},
+    {"SineAlong5e4Huge", sine, {0.3, 0.2}, 5e-4, 0.5, Kink::InPlane, GridPlace::Huge, false},
+    {"CubicAlong99e5ThirdTiny", cubicHeight, {0.2, -0.3}, 9.9e-4, 0.33, Kink::InPlane, GridPlace::Tiny, true},
+    {"TorusInnerAlong99e5NearEndHuge", torus, {0.2, kPi}, 9.9e-4, 0.08, Kink::InPlane, GridPlace::Huge, false},
+    {"NeckAlong99e5NearEnd", neck, {0.4, 0.0}, 9.9e-4, 0.05, Kink::InPlane, GridPlace::Unit, false},
+    {"LoneEllipsoid123Off99e5", ellipsoid123, {0.3, 0.4}, 9.9e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, false, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101Kinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
+
+class MultiPatchHunt101KinksPast : public MultiPatchHunt101Kinks {};
+
+TEST_P(MultiPatchHunt101KinksPast, RefusedNamingTheTurn)
+{
+    const KinkCase& c = GetParam();
+    tolvane_test::expectRefusedNamingTheTurn(kinkedGrid(c), 1010001, drawingOf(c));
+}
+
+const KinkCase kPast[] = {
+    {"Ellipsoid123Off11e3", ellipsoid123, {0.3, 0.4}, 1.1e-3, 0.5, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"Ellipsoid123Along12e3ThirdFar", ellipsoid123, {0.3, 0.4}, 1.2e-3, 0.33, Kink::InPlane, GridPlace::TinyFar, false},
+    {"TorusOuterAlong11e3Huge", torus, {0.2, 0.1}, 1.1e-3, 0.5, Kink::InPlane, GridPlace::Huge, false},
+    {"TorusInnerOff11e3Third", torus, {0.2, kPi}, 1.1e-3, 0.33, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"SineOff11e3Tiny", sine, {0.3, 0.2}, 1.1e-3, 0.5, Kink::OutOfPlane, GridPlace::Tiny, false},
+    {"NeckAlong15e3Third", neck, {0.4, 0.0}, 1.5e-3, 0.33, Kink::InPlane, GridPlace::Unit, false},
+    {"CubicOff11e3Huge", cubicHeight, {0.2, -0.3}, 1.1e-3, 0.5, Kink::OutOfPlane, GridPlace::Huge, true},
+    {"Ellipsoid123Off102e3NearEnd", ellipsoid123, {0.3, 0.4}, 1.02e-3, 0.08, Kink::OutOfPlane, GridPlace::Unit, false},
+    {"TorusOuterAlong102e3NearEndTiny", torus, {0.2, 0.1}, 1.02e-3, 0.95, Kink::InPlane, GridPlace::Tiny, true},
+    {"LoneNeckOff11e3Far", neck, {0.4, 0.0}, 1.1e-3, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 1},
+    {"ThreesEllipsoid123Along11e3Huge", ellipsoid123, {0.3, 0.4}, 1.1e-3, 0.33, Kink::InPlane, GridPlace::Huge, true, 3},
+    {"UnevenSineOff11e3", sine, {0.3, 0.2}, 1.1e-3, 0.5, Kink::OutOfPlane, GridPlace::Unit, true, 2, true},
 };
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksPast, testing::ValuesIn(kPast), tolvane_test::caseName<KinkCase>);
+
+class MultiPatchHunt101KinksOffTheSheet : public MultiPatchHunt101Kinks {};
+
+// A grid's curve kinking off the sheet's tangent plane by nearly a thousandth of a radian lifts
+// the node beside it off the plane its other curves keep to: made on the sheet, or refused naming
+// the figure missed (the corners' tangent planes there 2.9e-4 to 5.8e-4 rad apart).
+TEST_P(MultiPatchHunt101KinksOffTheSheet, OnTheSheetOrRefusedNamingTheFigure)
+{
+    const KinkCase& c = GetParam();
+    const HuntNetwork network = kinkedGrid(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectOnItsSurfaceOrRefused(network, 1010001, 10, drawingOf(c), true);
+}
+
+const KinkCase kOffTheSheet[] = {
+    {"Ellipsoid123Off99e5", ellipsoid123, {0.3, 0.4}, 9.9e-4, 0.5, Kink::OutOfPlane, GridPlace::Unit, false},
+    {"TorusOuterOff99e5Tiny", torus, {0.2, 0.1}, 9.9e-4, 0.5, Kink::OutOfPlane, GridPlace::Tiny, false},
+    {"SineOff99e5Third", sine, {0.3, 0.2}, 9.9e-4, 0.33, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"NeckOff99e5Far", neck, {0.4, 0.0}, 9.9e-4, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false},
+    {"ThreesSineOff99e5Far", sine, {0.3, 0.2}, 9.9e-4, 0.5, Kink::OutOfPlane, GridPlace::TinyFar, false, 3},
+    {"UnevenThreesNeckOff99e5Far", neck, {0.4, 0.0}, 9.9e-4, 0.4, Kink::OutOfPlane, GridPlace::TinyFar, false, 3, true},
+};
+INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt101KinksOffTheSheet, testing::ValuesIn(kOffTheSheet),
+                         tolvane_test::caseName<KinkCase>);
 
 struct FanCase {
     const char* name;

@@ -348,9 +348,9 @@ std::pair<double, int> offTheSphere(const std::vector<std::vector<Eigen::Vector3
 }
 
 // Sides of one or two inner knots whose tangent turns by `turns` at one of them: refused naming the
-// corner beyond the seams' bound on their normals (1e-4 rad); below, or running on at another speed, made on the sphere (within the
+// corner past a thousandth of a radian; below, or running on at another speed, made on the sphere (within the
 // point's rise off the equator) and unfolded.
-void expectCornersFromTheSeamsBound(int inner, const std::vector<double>& turns, const std::vector<std::uint64_t>& seeds)
+void expectCornersPastTheKinkBound(int inner, const std::vector<double>& turns, const std::vector<std::uint64_t>& seeds)
 {
     constexpr int kGrid = 12;
     for (const double turn : turns)
@@ -361,7 +361,7 @@ void expectCornersFromTheSeamsBound(int inner, const std::vector<double>& turns,
             for (const HuntDrawing& drawing : {kAsGiven, kUneven}) {
                 SCOPED_TRACE("seed " + std::to_string(seed) + (drawing.uneven_spans ? ", unevenly: " : ": ") + network.name);
                 const Outcome o = make(network, seed, drawing, kGrid);
-                if (turned > 1e-4) {
+                if (turned > 1e-3) {
                     EXPECT_NE(o.made.code, 0) << "a corner inside a curve is taken for a smooth knot";
                     EXPECT_NE(o.made.reason.find("has a corner inside it"), std::string::npos) << o.made.reason;
                     continue;
@@ -377,12 +377,12 @@ void expectCornersFromTheSeamsBound(int inner, const std::vector<double>& turns,
         }
 }
 
-TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromTheSeamsBound)
+TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedPastTheKinkBound)
 {
-    expectCornersFromTheSeamsBound(1, {0.0, 5e-5, 9.5e-5, 1.05e-4, 5e-4, 2e-3}, {42000u, 42001u, 42002u});
+    expectCornersPastTheKinkBound(1, {0.0, 5e-5, 1.05e-4, 5e-4, 1.1e-3, 2e-3}, {42000u, 42001u, 42002u});
     // Two knots share the turn asked unevenly (asked for 1.05 times a threshold of 1e-3, one turned
     // by 9.99e-4 in one build and past it in another), so these are asked well clear of it.
-    expectCornersFromTheSeamsBound(2, {1.5e-4, 2e-3}, {42000u, 42001u, 42002u});
+    expectCornersPastTheKinkBound(2, {1.5e-4, 2e-3}, {42000u, 42001u, 42002u});
 }
 
 // Sides of three great-circle arcs joined at speeds up to 40 to 1, whose tangent turns by up to
@@ -392,7 +392,7 @@ TEST_F(MultiPatchHunt4, CornersInsideACurveAreRefusedFromTheSeamsBound)
 // side's tangent over, folding the patch 0.02 off the sphere.
 TEST_F(MultiPatchHunt4, SidesOfThreeArcsBarelyTurningAreOnTheSphere)
 {
-    expectCornersFromTheSeamsBound(2, {0.0, 5e-5, 9e-5}, {42000u, 42001u, 42002u});
+    expectCornersPastTheKinkBound(2, {0.0, 5e-5, 9e-5}, {42000u, 42001u, 42002u});
 }
 
 // --- nearly straight curves -------------------------------------------------------------------

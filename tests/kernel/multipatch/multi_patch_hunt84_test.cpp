@@ -434,10 +434,10 @@ auto ringOf(int bridges, double inner, bool sphere, bool split = false)
 // patches' normals within 5.7e-4 rad, reweighted by 30 alike. Fans about a bowl's apex and
 // a saddle's middle of 3 to 12 triangles are made 6.6e-9 to 3.0e-4 of the size off their sheet,
 // normals within 0.013 rad (the steep saddle's 12, drawn unevenly). Sides joined tangentially
-// into a small circle are made 4.6e-8 of the size off; kinks of 5e-4 to 3e-2 rad are refused
-// naming the knot and its turn, past the seams' bound on the normals (those of 5e-4 and 9e-4 were
-// made 8.8e-8 off, their seams within 2.1e-6 rad and 6.3e-4 over the size, but the ellipsoid's
-// octahedral net was not: the turn alone does not tell them apart); the
+// into a small circle are made 4.6e-8 of the size off; kinks of 5e-4 and 9e-4 rad are made 5.1e-8
+// and 8.8e-8 off, their seams read beside the kink within 2.6e-8 rad and 2.2e-5 over the size,
+// reweighted by 30 alike, and kinks of 3e-3 and 3e-2 rad are refused naming the knot and its
+// turn; the
 // plane's joints 6.6e-10 off, covering their area. Quads round the cylinder whose sides jump in
 // speed are made 1.7e-9 of the size off at a jump of 999 drawn over many spans, 3.6e-5 and 4.7e-3
 // rad off at 99 drawn at uneven speed as well (at 999 so drawn, 4.5e-5 and 6.1e-3 rad, but the
@@ -458,7 +458,7 @@ const Case kCases[] = {
     {"Pole12TriaxialUneven", poleCapOf(12, kTriaxial), false, Place::Unit, kUneven},
     {"Pole9SphereReweighted30", reweightedPoleCapOf(9, kSphere, 30.0), false},
     {"SmallCircleJoint03Reweighted30", reweightedJointOf(Joint::SmallCircle, 0.6, 0.3, 30.0), false},
-    {"Kink5e4Reweighted30TinyFar", reweightedJointOf(Joint::Kink, 0.6, 5e-4, 30.0), true, Place::TinyFar},
+    {"Kink5e4Reweighted30TinyFar", reweightedJointOf(Joint::Kink, 0.6, 5e-4, 30.0), false, Place::TinyFar},
     {"Apex3Bowl", heightFanOf(3, {0.5, 0.0, 0.5}), false},
     {"Apex12Bowl", heightFanOf(12, {0.5, 0.0, 0.5}), false},
     {"Apex12OvalTinyFar", heightFanOf(12, {1.0, 0.2, 0.3}, 0.1), false, Place::TinyFar},
@@ -472,8 +472,8 @@ const Case kCases[] = {
     {"SmallCircleJoint05TinyFar", jointOf(Joint::SmallCircle, 0.5, 0.5), false, Place::TinyFar},
     {"SmallCircleJoint03HugeUneven", jointOf(Joint::SmallCircle, 0.6, 0.3), false, Place::Huge, kUneven},
     {"SmallCircleJoint04OtherWay", jointOf(Joint::SmallCircle, 0.4, 0.4), false, Place::Unit, kOtherWay},
-    {"Kink5e4", jointOf(Joint::Kink, 0.6, 5e-4), true},
-    {"Kink9e4HugeFar", jointOf(Joint::Kink, 0.6, 9e-4), true, Place::HugeFar},
+    {"Kink5e4", jointOf(Joint::Kink, 0.6, 5e-4), false},
+    {"Kink9e4HugeFar", jointOf(Joint::Kink, 0.6, 9e-4), false, Place::HugeFar},
     {"Kink3e3", jointOf(Joint::Kink, 0.6, 3e-3), true},
     {"Kink3e2TinyFar", jointOf(Joint::Kink, 0.6, 3e-2), true, Place::TinyFar},
     {"PlaneJoint03", planeJointOf(0.3), false},

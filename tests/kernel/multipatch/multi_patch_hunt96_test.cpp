@@ -438,14 +438,12 @@ TEST_P(MultiPatchHunt96Octahedra, RoundTheEllipsoid)
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Octahedra, testing::ValuesIn(kAtSpeed),
                          tolvane_test::caseName<OctahedronCase>);
 
-// A kink inside a curve past what the seams beside it can hold (their normals part by nearly the
-// turn; 1e-4 rad) is refused, naming its turn: the figure named within 1 % of the turn measured
-// across the break. Kink1e4 (1.38e-4 rad) and Kink5e4Tiny (6.9e-4) were made with the patches'
-// normals 1.13e-4 and 5.65e-4 rad apart at the kink and the form jumping 0.235 and 1.18 over the size.
+// A kink inside a curve of more than a thousandth of a radian is refused, naming its turn: the
+// figure named within 1 % of the turn measured across the break (Kink7e4Speed1e3Far turns by
+// 1.14e-3 where its arcs run a thousand times as fast at one end).
 const OctahedronCase kKinked[] = {
-    {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
-    {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
     {"Kink1e3", {1.0, 1.3, 0.8}, 1e-3, 1.0, GridPlace::Unit},
+    {"Kink7e4Speed1e3Far", {1.2, 1.0, 0.9}, 7e-4, 1e3, GridPlace::TinyFar},
     {"Kink1e2Huge", {1.0, 1.3, 0.8}, 1e-2, 1.0, GridPlace::Huge},
     {"Kink2e1", {1.0, 1.3, 0.8}, 0.2, 1.0, GridPlace::Unit},
     {"Kink2e1Speed1e3Far", {1.2, 1.0, 0.9}, 0.2, 1e3, GridPlace::TinyFar},
@@ -461,40 +459,24 @@ TEST_P(MultiPatchHunt96Kinked, RefusedNamingTheTurn)
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96Kinked, testing::ValuesIn(kKinked),
                          tolvane_test::caseName<OctahedronCase>);
 
-// Kinks the seams' normals hold, 1.4e-6 and 1.4e-5 rad: made round the ellipsoid, the form across
-// the seam at the kink jumping 2.3e-2 over the size at the larger.
+// Kinks of 1.4e-6 to 9.7e-4 rad, made round the ellipsoid: read beside the kink on each side of
+// it, the patches' normals meet within 2.4e-7 rad (their own 2.6e-8) and their forms within 6.4e-4
+// over the size, growing with the turn (9.1e-5 at Kink1e4, 1.38e-4 rad; 4.5e-4 at Kink5e4Tiny).
+// Read by differences reaching across the kink they had seemed to part by nearly the turn and
+// the form to jump by 1.7e3 times it (0.164 at Kink7e5). Nearer the kink than 1e-4 of the curve
+// the forms part, growing towards it (at Kink7e5 6.9e-3 over the size at 1e-4 of the length,
+// 0.33 at 1e-5), as they must: no surface through a kinked curve is G2 at the kink.
 const OctahedronCase kSlightKinks[] = {
     {"Kink1e6", {1.0, 1.3, 0.8}, 1e-6, 1.0, GridPlace::Unit},
     {"Kink1e5", {1.0, 1.3, 0.8}, 1e-5, 1.0, GridPlace::Unit},
+    {"Kink3e5", {1.0, 1.3, 0.8}, 3e-5, 1.0, GridPlace::Unit},
+    {"Kink7e5", {1.0, 1.3, 0.8}, 7e-5, 1.0, GridPlace::Unit},
+    {"Kink1e4", {1.0, 1.3, 0.8}, 1e-4, 1.0, GridPlace::Unit},
+    {"Kink5e4Tiny", {1.0, 1.3, 0.8}, 5e-4, 1.0, GridPlace::Tiny},
+    {"Kink7e4", {1.0, 1.3, 0.8}, 7e-4, 1.0, GridPlace::Unit},
 };
 
 INSTANTIATE_TEST_SUITE_P(SlightKinks, MultiPatchHunt96Octahedra, testing::ValuesIn(kSlightKinks),
-                         tolvane_test::caseName<OctahedronCase>);
-
-// Not yet: kinks below the seams' normal bound whose form is read jumping across the seam:
-// Kink3e5 (4.1e-5 rad) is made with it read jumping 7.05e-2 over the size and Kink7e5 (9.7e-5 rad)
-// 0.164, past 5e-2, the normals read 3.4e-5 and 7.9e-5 rad apart (0.82 of the turn) where the
-// patches' own stand 2.1e-8 apart. The build's seam check reads each seam beside its curve's
-// knot, a thousandth of its length either side, and finds the patches' normals there within 5e-11
-// rad and their forms within 6e-5 over the size; the jumps read grow as the turn over the step of
-// the measure's differences, 1e-3 of the side long, as those do that reach across a knot (see
-// hunt84). Nearer the knot than 1e-4 of the length the patches' own forms part, growing towards
-// it: at Kink7e5 up to 6.9e-3 over the size at 1e-4 of the length, 3e-2 at 3e-5, 0.33 at 1e-5.
-// Either the measure reads each side of a knot on its own and the blends' parting there is
-// judged, or the blends follow the kink.
-const OctahedronCase kKinksPartingTheForm[] = {
-    {"Kink3e5", {1.0, 1.3, 0.8}, 3e-5, 1.0, GridPlace::Unit},
-    {"Kink7e5", {1.0, 1.3, 0.8}, 7e-5, 1.0, GridPlace::Unit},
-};
-
-class MultiPatchHunt96KinksPartingTheForm : public MultiPatchHunt96Octahedra {};
-
-TEST_P(MultiPatchHunt96KinksPartingTheForm, DISABLED_RoundTheEllipsoid)
-{
-    expectRoundTheEllipsoid(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt96KinksPartingTheForm, testing::ValuesIn(kKinksPartingTheForm),
                          tolvane_test::caseName<OctahedronCase>);
 
 } // namespace

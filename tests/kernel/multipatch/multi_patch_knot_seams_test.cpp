@@ -4,8 +4,8 @@
 // a kink of 1e-6 to 1e-3 rad, or a C1 joint across which the curve's bend jumps (over a hundredth
 // of the curve either side it turns by 1e-6 to 1e-3 rad, one way before and the other after),
 // within the sheet's tangent plane or out of it. The seam check reads each seam beside such
-// knots: what is made lies on the sheet, its seams meeting; a kink past the seams' bound (1e-4
-// rad) is refused naming its turn. At 1, 1e-4, 1e5 and far out, turned, and drawn the other way
+// knots: what is made lies on the sheet, its seams meeting; a kink past a thousandth of a radian
+// is refused naming its turn. At 1, 1e-4, 1e5 and far out, turned, and drawn the other way
 // round.
 
 #include "interface/registry_fixture.h"
@@ -149,6 +149,14 @@ const KnotCase kHeld[] = {
     {"EllipsoidC1Off1e4Huge", ellipsoid123, {0.3, 0.4}, Joint::C1, 1e-4, 0.5, Way::OutOfPlane, GridPlace::Huge, false},
     {"CylinderC1e6Tiny", cylinder, {0.0, 0.0}, Joint::C1, 1e-6, 0.5, Way::InPlane, GridPlace::Tiny, false},
     {"CylinderC1Off1e3Far", cylinder, {0.0, 0.0}, Joint::C1, 1e-3, 0.33, Way::OutOfPlane, GridPlace::TinyFar, true},
+    // Past the seams' own bound on the normals, up to the kinks refused.
+    {"EllipsoidKink2e4", ellipsoid123, {0.3, 0.4}, Joint::Kink, 2e-4, 0.5, Way::InPlane, GridPlace::Unit, false},
+    {"CylinderKink5e4Huge", cylinder, {0.0, 0.0}, Joint::Kink, 5e-4, 0.5, Way::InPlane, GridPlace::Huge, false},
+    {"CylinderKinkOff2e4Far", cylinder, {0.0, 0.0}, Joint::Kink, 2e-4, 0.5, Way::OutOfPlane, GridPlace::TinyFar, true},
+    {"PlaneKink99e5", plane, {0.0, 0.0}, Joint::Kink, 9.9e-4, 0.5, Way::InPlane, GridPlace::Unit, false},
+    {"SphereKink99e5Huge", sphere, {0.0, 0.0}, Joint::Kink, 9.9e-4, 0.5, Way::InPlane, GridPlace::Huge, false},
+    {"EllipsoidKink99e5", ellipsoid123, {0.3, 0.4}, Joint::Kink, 9.9e-4, 0.5, Way::InPlane, GridPlace::Unit, false},
+    {"CylinderKink99e5ThirdFar", cylinder, {0.0, 0.0}, Joint::Kink, 9.9e-4, 0.33, Way::InPlane, GridPlace::TinyFar, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchKnotSeams, testing::ValuesIn(kHeld), tolvane_test::caseName<KnotCase>);
@@ -162,9 +170,9 @@ TEST_P(MultiPatchKnotSeamsPastTheBound, RefusedNamingTheTurn)
 }
 
 const KnotCase kPast[] = {
-    {"EllipsoidKink2e4", ellipsoid123, {0.3, 0.4}, Joint::Kink, 2e-4, 0.5, Way::InPlane, GridPlace::Unit, false},
+    {"EllipsoidKink11e4", ellipsoid123, {0.3, 0.4}, Joint::Kink, 1.1e-3, 0.5, Way::InPlane, GridPlace::Unit, false},
     {"EllipsoidKinkOff1e3ThirdFar", ellipsoid123, {0.3, 0.4}, Joint::Kink, 1e-3, 0.33, Way::OutOfPlane, GridPlace::TinyFar, true},
-    {"CylinderKink5e4Huge", cylinder, {0.0, 0.0}, Joint::Kink, 5e-4, 0.5, Way::InPlane, GridPlace::Huge, false},
+    {"CylinderKink5e3Huge", cylinder, {0.0, 0.0}, Joint::Kink, 5e-3, 0.5, Way::InPlane, GridPlace::Huge, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchKnotSeamsPastTheBound, testing::ValuesIn(kPast),

@@ -1,8 +1,8 @@
 // Grids of 2 × 2 quads on a plane, a sphere, a saddle and a cylinder, one curve through the grid's
 // middle node kinking at its own middle by 1e-8 to 1e-3 rad, within the sheet's tangent plane or
-// out of it. A kink the seams beside it can hold (up to their normals' bound, 1e-4 rad) is made on
-// the sheet with its seams meeting; one past it is refused, naming its turn. At 1, 1e-4, 1e5 and
-// far out, turned, and drawn the other way round.
+// out of it. A kink up to a thousandth of a radian is made on the sheet with its seams meeting,
+// read beside the kink on each side of it; one past it is refused, naming its turn. At 1, 1e-4,
+// 1e5 and far out, turned, and drawn the other way round.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/corner_seams.h"
@@ -125,6 +125,13 @@ const KinkCase kHeld[] = {
     {"Saddle9e5", saddle, 9e-5, Kink::InPlane, GridPlace::Unit, true},
     {"Cylinder3e5Tiny", cylinder, 3e-5, Kink::InPlane, GridPlace::Tiny, false},
     {"CylinderOff9e5", cylinder, 9e-5, Kink::OutOfPlane, GridPlace::Unit, true},
+    // Past the seams' own bound on the normals, which the patches' normals beside the kink keep
+    // to within 3e-8 rad.
+    {"Plane2e4", plane, 2e-4, Kink::InPlane, GridPlace::Unit, false},
+    {"Sphere2e4Huge", sphere, 2e-4, Kink::InPlane, GridPlace::Huge, false},
+    {"Saddle5e4Tiny", saddle, 5e-4, Kink::InPlane, GridPlace::Tiny, true},
+    {"CylinderOff2e4Far", cylinder, 2e-4, Kink::OutOfPlane, GridPlace::TinyFar, false},
+    {"Saddle99e5", saddle, 9.9e-4, Kink::InPlane, GridPlace::Unit, false},
 };
 
 TEST_P(MultiPatchSlightKinks, MadeOnTheSheet)
@@ -148,12 +155,12 @@ class MultiPatchKinksPastTheSeams : public MultiPatchSlightKinks {};
 
 // Refused, naming the turn.
 const KinkCase kPastTheSeams[] = {
-    {"Plane2e4", plane, 2e-4, Kink::InPlane, GridPlace::Unit, false},
-    {"PlaneOff5e4Far", plane, 5e-4, Kink::OutOfPlane, GridPlace::TinyFar, true},
-    {"Sphere2e4Huge", sphere, 2e-4, Kink::InPlane, GridPlace::Huge, false},
-    {"SphereOff1e3", sphere, 1e-3, Kink::OutOfPlane, GridPlace::Unit, true},
-    {"Saddle5e4Tiny", saddle, 5e-4, Kink::InPlane, GridPlace::Tiny, true},
-    {"CylinderOff2e4Far", cylinder, 2e-4, Kink::OutOfPlane, GridPlace::TinyFar, false},
+    {"Plane2e3", plane, 2e-3, Kink::InPlane, GridPlace::Unit, false},
+    {"PlaneOff5e3Far", plane, 5e-3, Kink::OutOfPlane, GridPlace::TinyFar, true},
+    {"Sphere11e4Huge", sphere, 1.1e-3, Kink::InPlane, GridPlace::Huge, false},
+    {"SphereOff2e3", sphere, 2e-3, Kink::OutOfPlane, GridPlace::Unit, true},
+    {"Saddle5e3Tiny", saddle, 5e-3, Kink::InPlane, GridPlace::Tiny, true},
+    {"CylinderOff2e3Far", cylinder, 2e-3, Kink::OutOfPlane, GridPlace::TinyFar, false},
 };
 
 TEST_P(MultiPatchKinksPastTheSeams, RefusedNamingTheTurn)
@@ -163,6 +170,26 @@ TEST_P(MultiPatchKinksPastTheSeams, RefusedNamingTheTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchKinksPastTheSeams, testing::ValuesIn(kPastTheSeams),
+                         tolvane_test::caseName<KinkCase>);
+
+class MultiPatchKinksOffThePlane : public MultiPatchSlightKinks {};
+
+// Kinking off the sheet's tangent plane, the curve lifts the node beside it off the plane the
+// others keep to there: made on the sheet, or refused naming the figure missed (PlaneOff5e4Far's
+// corners' tangent planes 2.5e-4 rad apart).
+TEST_P(MultiPatchKinksOffThePlane, OnTheSheetOrRefusedNamingTheFigure)
+{
+    const KinkCase& c = GetParam();
+    const HuntNetwork network = kinkedGrid(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectOnItsSurfaceOrRefused(network, 970001, 10, {.other_way = c.other_way}, true);
+}
+
+const KinkCase kOffThePlane[] = {
+    {"PlaneOff5e4Far", plane, 5e-4, Kink::OutOfPlane, GridPlace::TinyFar, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchKinksOffThePlane, testing::ValuesIn(kOffThePlane),
                          tolvane_test::caseName<KinkCase>);
 
 } // namespace

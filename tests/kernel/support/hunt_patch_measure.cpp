@@ -50,12 +50,13 @@ struct Side {
 };
 
 // Where a side's point lies in the square or in the domain, with the direction along the side
-// and inward there, how far the side runs on before and after it, and how long a step of the
-// square is there.
+// and inward there, how far the side runs on before and after it, how long a step of the square
+// is there, and the longest step its differences may take.
 struct Foot {
     Eigen::Vector2d point, along, inward;
     double before = 0.0, after = 0.0;
     double step = 1.0;
+    double most_step = std::numeric_limits<double>::infinity();
 };
 
 Foot squareFoot(const Side& side, double t)
@@ -104,6 +105,83 @@ struct Jet {
     Eigen::Vector3d p, ps, pi, pss, psi, pii, n;
     bool degenerate = false;
 };
+
+// Where a side's curve breaks (at its knots, where it may kink), the fractions of the square's side
+// there, ascending: across one the patches' forms take no one value, so no difference reaches over
+// it (see jetAt).
+std::vector<double> knotsAlong(const HuntNetwork& network, const Side& side, const std::vector<Eigen::Vector3d>& row,
+                               double spacing, double size)
+{
+    std::vector<double> knots;
+    const int fine = static_cast<int>(row.size()) - 1;
+    for (const auto& curve : network.curves)
+        for (const double b : curve.breaks) {
+            const Eigen::Vector3d q = curve.at(b);
+            std::size_t closest = 0;
+            for (std::size_t j = 1; j < row.size(); ++j)
+                if ((row[j] - q).norm() < (row[closest] - q).norm())
+                    closest = j;
+            if ((row[closest] - q).norm() > 2 * spacing)
+                continue;
+            const auto distance = [&](double x) {
+                const Eigen::Vector2d w = side.uv(x);
+                return (network.local(side.patch->evaluate(w.x(), w.y())) - q).norm();
+            };
+            const double at = leastDistanceAt(distance, std::max(0.0, (closest - 1.0) / fine),
+                                              std::min(1.0, (closest + 1.0) / fine), 60);
+            if (distance(at) < 1e-6 * size && at > 0.0 && at < 1.0)
+                knots.push_back(at);
+        }
+    std::sort(knots.begin(), knots.end());
+    return knots;
+}
+
+// The foot with its side taken to end halfway to the nearest knot either way, and its steps
+// short enough that three reach no further, so that its differences read the patch on its own
+// side of each, along the side and inward alike: the patches' kink runs into them from the knot,
+// not always square to the side. An ellipsoid's net kinking by 9.7e-5 rad, read a thousandth of
+// a side from the knot beside a triangle's corner, where the square's map onto it bends, had its
+// normals read 7.8e-5 rad apart at steps of 1e-3 of the side inward and 4.2e-8 at 3e-4, the
+// patches' own 2.1e-8.
+Foot besideKnots(Foot foot, double t, const std::vector<double>& knots)
+{
+    for (const double knot : knots) {
+        const double halfway = 0.5 * std::abs(t - knot) * foot.step;
+        double& before_or_after = knot < t ? foot.before : foot.after;
+        before_or_after = std::min(before_or_after, halfway);
+        foot.most_step = std::min(foot.most_step, halfway / 3);
+    }
+    return foot;
+}
+
+// A side's samples k / samples, 0 < k < samples, but for those nearer a knot than kBesideKnot of
+// the side: the side is read that far either side of every knot instead, as the build's own seam
+// check reads it. Nearer, the forms of the patches beside a kink part growing towards it, as at a
+// corner, with no one limit to read (an ellipsoid's net kinking by 9.7e-5 rad: 6e-5 over the size
+// apart at a thousandth of the side, 6.9e-3 at 1e-4, 0.33 at 1e-5): no surface through a kinked
+// curve is G2 at the kink.
+constexpr double kBesideKnot = 1e-3;
+
+std::vector<double> seamSamples(const std::vector<double>& knots, int samples)
+{
+    std::vector<double> at;
+    for (int k = 1; k < samples; ++k) {
+        const double t = double(k) / samples;
+        if (std::none_of(knots.begin(), knots.end(), [&](double knot) { return std::abs(t - knot) < kBesideKnot; }))
+            at.push_back(t);
+    }
+    for (const double knot : knots)
+        for (const double t : {knot - kBesideKnot, knot + kBesideKnot})
+            if (t > 0.0 && t < 1.0)
+                at.push_back(t);
+    return at;
+}
+
+// The step of the differences read as `differences` says (see jetAt), within the foot's longest.
+double stepAt(const Foot& foot, SeamDifferences differences)
+{
+    return std::min((differences == SeamDifferences::Single ? 2e-3 : 1e-3) * foot.step, foot.most_step);
+}
 
 // Where the differences of step h take the points: inward at 0, 1, 2, 3 steps, each at steps
 // from `first` to `last` along, `onwards` (central where the side runs on a step both ways).
@@ -175,19 +253,22 @@ Jet differencesAt(const Foot& foot, double h, const Point& point)
 // 0.003 at 5e-4 and 2.5e-4. Near the origin the smaller steps read more of the points' rounding
 // where a patch is thin (a holed plane's seams, flat, jump by up to 0.05 extrapolated).
 // Read over the patch's domain where `over_domain` and the differences keep within its polygon
-// (beyond its sides the blend is not the face's), else over its square.
-Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifferences differences, bool over_domain)
+// (beyond its sides the blend is not the face's), else over its square; one-sided beside the
+// side's `knots`, as though it ended halfway to each (differences reaching over a kink of 9.7e-5
+// rad on an ellipsoid's net read the form there jumping 0.164 over the size, where read on its
+// own side of it each patch keeps to the other's within 6e-5).
+Jet jetAt(const HuntNetwork& network, const Side& side, double t, const std::vector<double>& knots,
+          SeamDifferences differences, bool over_domain)
 {
     const Patch& patch = *side.patch;
-    const Foot in_domain = over_domain ? domainFoot(side, t) : Foot{};
-    over_domain =
-        over_domain && withinDomain(patch, in_domain, (differences == SeamDifferences::Single ? 2e-3 : 1e-3) * in_domain.step);
-    const Foot foot = over_domain ? in_domain : squareFoot(side, t);
+    const Foot in_domain = over_domain ? besideKnots(domainFoot(side, t), t, knots) : Foot{};
+    over_domain = over_domain && withinDomain(patch, in_domain, stepAt(in_domain, differences));
+    const Foot foot = over_domain ? in_domain : besideKnots(squareFoot(side, t), t, knots);
     const auto point = [&](const Eigen::Vector2d& w) {
         return network.local(over_domain ? patch.evaluate_domain(w) : patch.evaluate(w.x(), w.y()));
     };
     if (differences == SeamDifferences::Single) {
-        Jet jet = differencesAt(foot, 2e-3 * foot.step, point);
+        Jet jet = differencesAt(foot, stepAt(foot, differences), point);
         const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
         jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
         jet.n = cross.normalized();
@@ -198,7 +279,7 @@ Jet jetAt(const HuntNetwork& network, const Side& side, double t, SeamDifference
             (over_domain ? patch.evaluate_domain_from_origin(w) : patch.evaluate_from_origin(w.x(), w.y())) / network.scale;
         return Eigen::Vector3d(q.dot(network.e1), q.dot(network.e2), q.dot(network.axis));
     };
-    const double h = 1e-3 * foot.step;
+    const double h = stepAt(foot, differences);
     const Jet coarse = differencesAt(foot, h, fromOrigin), fine = differencesAt(foot, h / 2, fromOrigin);
     // Every difference misses by a multiple of the step squared.
     const auto extrapolate = [](const Eigen::Vector3d& c, const Eigen::Vector3d& f) { return Eigen::Vector3d((4 * f - c) / 3); };
@@ -382,12 +463,15 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
         sampled.push_back(row);
         spacing.push_back(most);
     }
+    std::vector<std::vector<double>> knots;
+    for (std::size_t a = 0; a < sides.size(); ++a)
+        knots.push_back(knotsAlong(network, sides[a], sampled[a], spacing[a], m.size));
     for (std::size_t a = 0; a < sides.size(); ++a) {
         if (spacing[a] < 1e-9 * m.size)
             continue;  // a collapsed side
-        for (int k = 1; k < kSamples; ++k) {
-            const double t = double(k) / kSamples;
-            const Eigen::Vector3d p = sampled[a][static_cast<std::size_t>(4 * k)];
+        for (const double t : seamSamples(knots[a], kSamples)) {
+            const Eigen::Vector2d on_side = sides[a].uv(t);
+            const Eigen::Vector3d p = network.local(sides[a].patch->evaluate(on_side.x(), on_side.y()));
             double nearest = 1e-6 * m.size;
             std::size_t best = sides.size();
             double best_foot = 0.0;
@@ -416,8 +500,8 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                 continue;
             const FaceCorner corner_a = faceCornerNear(sides[a], t), corner_b = faceCornerNear(sides[best], best_foot);
             const auto inLine = [](FaceCorner corner) { return corner == FaceCorner::BesideInLine || corner == FaceCorner::AtInLine; };
-            const Jet ja = jetAt(network, sides[a], t, differences, inLine(corner_a));
-            const Jet jb = jetAt(network, sides[best], best_foot, differences, inLine(corner_b));
+            const Jet ja = jetAt(network, sides[a], t, knots[a], differences, inLine(corner_a));
+            const Jet jb = jetAt(network, sides[best], best_foot, knots[best], differences, inLine(corner_b));
             // Beside a collapsed side the differences read the rounding.
             const auto thin = [&](const Jet& j) {
                 return j.degenerate || std::min(j.ps.norm(), j.pi.norm()) < 2e-2 * m.size;
