@@ -1,18 +1,22 @@
 // Fills whose patches have collapsed or resting corners by design: polygons of 3 to 8 sides one of
 // whose lines stops at its middle (a cubic of control points a, b, a, b, at rest halfway) or starts
 // at rest (a doubled first control point), flat or skew (corners lifted off the plane as a saddle
-// lifts them); triangles whose corners are 1 to 5 degrees or 175 to 179 degrees; squares whose
-// bottom is pulled by weights of 1e-4 to 1e4 or carries a triple knot, once where it stops. How a
-// side's parameter runs is no part of the hole, so each flat fill is judged by the loop's own
-// outline and area over the polyhedron of its patches' nodes, each skew one by its area and facing
-// seen along the loop's axis, at sizes 1, 1e-4 and 1e5 (the small and large a thousand sizes out),
-// turned, and mirrored.
+// lifts them); triangles whose corners are 1 to 5 degrees or 175 to 179 degrees; a lens of three
+// arcs with tips of 2 to 20 degrees; squares whose sides start at rest, or whose bottom is pulled
+// by weights of 1e-4 to 1e4 or carries a triple knot, once where it stops; the RBF patch of the
+// polygons whose lines start at rest. How a side's parameter runs is no part of the hole, so each
+// flat fill is judged by the loop's own outline and area over the polyhedron of its patches' nodes,
+// each skew one by its area and facing seen along the loop's axis, the RBF patch by its boundary
+// and plane, at sizes 1, 1e-4 and 1e5 (the small and large a thousand sizes out), turned, and
+// mirrored.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "interface/construction/tolvane_nsided.h"
 #include "support/fill_measures.h"
 #include "support/node_fill_measure.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +329,99 @@ TEST_F(FillHunt26, ASkewPolygonWhoseFirstLineRestsHalfwayIsFilledOnce)
             const double area = tolvane::test_support::shoelace(corners);
             EXPECT_GT(leastFacing, 0.0) << "a cell turns over";
             EXPECT_NEAR(shadow, area, 1e-3 * area) << "the patches overlap or leave gaps";
+        }
+}
+
+// A lens of two arcs meeting at (±1, 0) at tips of 2 to 20 degrees, its upper arc split at its top
+// (three sides): tips so sharp that the corner quads there are slivers. Its area is 2 (R^2 a - c),
+// for arcs of radius R about (0, ±c) spanning 2a each.
+TEST_F(FillHunt26, ASharpLensOfThreeArcsIsFilledOnce)
+{
+    std::uint64_t seed = 26600;
+    for (const Scene& scene : kScenes)
+        for (const double degrees : {2.0, 5.0, 20.0}) {
+            SCOPED_TRACE(std::string(scene.name) + " tips " + std::to_string(degrees));
+            const Placement place = scenePlace(scene, ++seed);
+            const double c = 1.0 / std::tan(0.5 * degrees * kPi / 180.0);
+            const double r = std::hypot(1.0, c);
+            const double a = std::asin(1.0 / r);
+            using tolvane::test_support::placedArc;
+            const std::vector<int> sides{placedArc(place, Vec2(0, c), r, -0.5 * kPi - a, -0.5 * kPi + a),
+                                         placedArc(place, Vec2(0, -c), r, 0.5 * kPi - a, 0.5 * kPi),
+                                         placedArc(place, Vec2(0, -c), r, 0.5 * kPi, 0.5 * kPi + a)};
+            const auto made = tolvane::test_support::fillPatches(sides, true);
+            ASSERT_EQ(made.code, 0) << made.reason;
+            const auto outline = tolvane::test_support::drawnOutline(sides, place, 400);
+            const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline),
+                                                               made.patches);
+            const double area = 2 * (r * r * a - c);
+            EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
+            EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
+            EXPECT_LE(m.off, 1e-6 + rounding(place)) << "the fill leaves the loop's plane";
+            EXPECT_LE(m.outside, 1e-5 + rounding(place)) << "the fill leaves the outline";
+        }
+}
+
+// The unit square whose sides (one, or all four) start at rest at their corners: filled once, by
+// whichever patches.
+TEST_F(FillHunt26, ASquareWhoseSidesStartAtRestIsFilledOnce)
+{
+    const std::vector<Vec2> corners{Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1)};
+    std::uint64_t seed = 26700;
+    for (const Scene& scene : kScenes)
+        for (const bool every : {false, true}) {
+            SCOPED_TRACE(std::string(scene.name) + (every ? " every side" : " bottom"));
+            const Placement place = scenePlace(scene, ++seed);
+            const auto sides = drawnPolygon(place, corners, [&](std::size_t k, const Vec2& a, const Vec2& b) {
+                return k == 0 || every ? lineStartingAtRest(place, a, b) : 0;
+            });
+            expectFilledOnce(sides, place, corners);
+        }
+}
+
+// The RBF patch of the polygons whose every line starts at rest (the loops the quad fill refuses
+// above), at a position tolerance of 1e-4 of their size: its boundary within that of every line
+// (400 points each) and the patch in the loop's plane, or a refusal that names the figure it missed.
+TEST_F(FillHunt26, TheRbfPatchOfAPolygonWhoseLinesStartAtRestHoldsItsBoundary)
+{
+    std::uint64_t seed = 26800;
+    for (const Scene& scene : kScenes)
+        for (int n = 3; n <= 8; ++n) {
+            SCOPED_TRACE(std::string(scene.name) + " sides " + std::to_string(n));
+            const Placement place = scenePlace(scene, ++seed);
+            const std::vector<Vec2> corners = regularPolygon(n);
+            const auto sides = drawnPolygon(place, corners, [&](std::size_t, const Vec2& a, const Vec2& b) {
+                return lineStartingAtRest(place, a, b);
+            });
+            std::vector<double> handles(sides.begin(), sides.end());
+            const double tolerance = 1e-4 * place.scale;
+            int surface = 0;
+            char error[512] = {};
+            const int code = create_nsided_patch_rbf(handles.data(), n, nullptr, nullptr, nullptr, 8, 8, 0.5, 0, 0.0, 0,
+                                                     tolerance, 0.0, 0.0, 1e-6 * place.scale, &surface, nullptr, error,
+                                                     sizeof error);
+            if (code != 0) {
+                EXPECT_TRUE(tolvane::test_support::namesAFigure(error)) << "refused naming no figure: " << error;
+                continue;
+            }
+            const auto surfaces = tolvane::test_support::patchSurfaces({surface});
+            ASSERT_EQ(surfaces.size(), 1u);
+            double miss = 0.0;
+            for (const int side : sides)
+                for (int k = 0; k <= 400; ++k)
+                    miss = std::max(miss, tolvane::test_support::nearestOn(
+                                              *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
+                                              .distance);
+            EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its boundary";
+            const auto d = surfaces.front()->getParameterDomain();
+            double off = 0.0;
+            for (int i = 0; i <= 40; ++i)
+                for (int j = 0; j <= 40; ++j)
+                    off = std::max(off, std::abs(place.height(surfaces.front()
+                                                                  ->evaluate(d.uMin + d.uLength() * i / 40,
+                                                                             d.vMin + d.vLength() * j / 40)
+                                                                  .asVector())));
+            EXPECT_LE(off, 1e-4 + rounding(place)) << "the patch leaves the loop's plane";
         }
 }
 
