@@ -84,28 +84,38 @@ std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& 
 // steps never turns against its mean (a coarser grid steps over the fold a crescent's Coons patch
 // makes along its inner side, and even steps over one a side makes within a short span of its
 // parameter). A normal whose du and dv run along one line, as at a collapsed corner (a quad's
-// corner where the loop runs straight on, between two tangent sides), counts as neither side:
-// what is left of it there is rounding, pointing either way. It is judged against |du| |dv| and
-// not against the largest normal: sides pulled to their ends by weights of 1e4 run at 1e4 and
-// 1e-4 of their mean speed, so a patch's normals span 1e8 in length, and one folded wholly but for
-// the strips its sides rush through would pass as vanishing everywhere it folds.
+// corner where the loop runs straight on, between two tangent sides), counts as neither side, and
+// so does one where du or dv is what rounding leaves of a side at rest (a line drawn starting at
+// rest at its corner: its du there is 1e-16 of its speed elsewhere, or what coordinates 1e3 sizes
+// out leave, 3e-13, and points any way). Each is judged against its own kind, not against the
+// largest normal: sides pulled to their ends by weights of 1e4 run at 1e4 and 1e-4 of their mean
+// speed, so a patch's normals span 1e8 in length and its derivatives 1e8 each way, and one folded
+// wholly but for the strips its sides rush through would pass as vanishing everywhere it folds.
 bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
 {
     const std::array<std::vector<double>, 2> steps = foldSteps(loop);
     const ParameterDomain d = patch.getParameterDomain();
     constexpr double kAlongOneLine = 1e-8;
-    std::vector<Eigen::Vector3d> normals;
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    constexpr double kAtRest = 1e-10;
+    std::vector<SurfaceEvaluation> derivatives;
+    double fastest_u = 0.0, fastest_v = 0.0;
     for (const double u : steps[0]) {
         for (const double v : steps[1]) {
-            const SurfaceEvaluation e =
-                patch.evaluateDerivatives(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v, 1);
-            const Eigen::Vector3d n = e.du.asVector().cross(e.dv.asVector());
-            if (n.norm() <= kAlongOneLine * e.du.asVector().norm() * e.dv.asVector().norm())
-                continue;
-            normals.push_back(n);
-            mean += n;
+            derivatives.push_back(patch.evaluateDerivatives(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v, 1));
+            fastest_u = std::max(fastest_u, derivatives.back().du.asVector().norm());
+            fastest_v = std::max(fastest_v, derivatives.back().dv.asVector().norm());
         }
+    }
+    std::vector<Eigen::Vector3d> normals;
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (const SurfaceEvaluation& e : derivatives) {
+        const Eigen::Vector3d du = e.du.asVector(), dv = e.dv.asVector();
+        const Eigen::Vector3d n = du.cross(dv);
+        if (du.norm() <= kAtRest * fastest_u || dv.norm() <= kAtRest * fastest_v ||
+            n.norm() <= kAlongOneLine * du.norm() * dv.norm())
+            continue;
+        normals.push_back(n);
+        mean += n;
     }
     return std::all_of(normals.begin(), normals.end(),
                        [&](const Eigen::Vector3d& n) { return n.dot(mean) >= -1e-12 * n.norm() * mean.norm(); });

@@ -147,23 +147,15 @@ TEST_F(FillHunt26, APolygonWhoseFirstLineRestsHalfwayIsFilledOnce)
         }
 }
 
-// Every other line of the polygon resting halfway. Refused where the fold check reads a normal at a
-// quad's corner on a resting point: the first half of the resting line ends there at rest, so the
-// corner quad's du is rounding alone (|du| 1.2e-16 at size 1, 1.6e-17 at 1e-4 far, against a true
-// 0), pointing any way, and du x dv is read as turned against the quad's mean normal. Figures of
-// the refusals ("The corner quad at the start of curve k folds over itself: the hole turns back
-// about this centre"):
-//   unit mirrored, 6 sides: quad 4 at (u, v) = (1, 0), |du| 1.24e-16, |dv| 0.866, du x dv at
-//     sin 0.132 of |du| |dv| (so not taken for du along dv, below 1e-8), 2.2e-17 of the largest
-//     normal, facing -0.094 of the mean;
-//   1e-4 far, 7 sides: quad 6 at (1, 0), |du| 1.55e-17, |dv| 9.0e-5, sin 0.988, 2.2e-13 of the
-//     largest, facing -0.47.
-// The main line filled both: it took a normal of 1e-8 of the largest or less for no side. A
-// triangle whose sides 0 and 2 rest halfway is refused on the main line too, at every size and
-// mirrored, and there the quad truly folds: quad 0 turns over in a strip along its corner (0, 1)
-// (u to 0.08, v from 0.91), normals at sin up to 0.236 of |du| |dv| facing -1, as the resting ends
-// of the two halves it joins leave its rulings to run back. The hole is a triangle, so its reason
-// (the hole turns back about the centre) is untrue all the same.
+// Every other line of the polygon resting halfway: the first half of a resting line ends there at
+// rest, so a corner quad's du at that corner is rounding alone (|du| 1.2e-16 at size 1, 1.6e-17 at
+// 1e-4 far, against a true 0) and points any way; the fold check takes such a normal for no side,
+// and the hexagon and heptagon are filled. Not yet: a triangle whose sides 0 and 2 rest halfway is
+// refused at every size and mirrored, and there the quad truly folds: quad 0 turns over in a strip
+// along its corner (0, 1) (u to 0.08, v from 0.91), normals at sin up to 0.236 of |du| |dv| facing
+// -1, as the resting ends of the two halves it joins leave its rulings to run back. The hole is a
+// triangle, so its reason ("The corner quad at the start of curve k folds over itself: the hole
+// turns back about this centre") is untrue, though some fill of it exists.
 TEST_F(FillHunt26, DISABLED_APolygonWhoseEveryOtherLineRestsHalfwayIsFilledOnce)
 {
     std::uint64_t seed = 26100;
@@ -181,20 +173,12 @@ TEST_F(FillHunt26, DISABLED_APolygonWhoseEveryOtherLineRestsHalfwayIsFilledOnce)
         }
 }
 
-// A polygon of 3 to 8 lines whose first line, or every line, starts at rest at its corner. Refused in
-// 32 of 60 cases (the main line fills them all), each for one normal, at the corner quad's corner
-// (0, 0) on the resting start, where du is rounding alone and points any way:
-//   unit, 6 sides, first line: quad 0, |du| 1.11e-16 (true 0), |dv| 0.5, sin 0.969 of |du| |dv|,
-//     6.2e-17 of the largest normal, facing -0.75 of the mean;
-//   1e5 far, 3 sides, first line: quad 0, |du| 3.4e-8 (coordinates of 1e8 leave that), |dv| 8.7e4,
-//     sin 0.998, 3.4e-13 of the largest, facing -0.67;
-//   1e-4 far, 3 sides, first line: quad 0, |du| 1.55e-17, |dv| 8.7e-5, sin 0.852, 1.3e-13 of the
-//     largest, facing -1;
-//   unit, 3 sides, every line: quad 2, |du| 1.11e-16, |dv| 1.01, sin 0.845, facing -0.63.
-// The fold check skips a normal only where |du x dv| <= 1e-8 |du| |dv|, which a du of rounding
-// passes whenever its direction happens to lie off dv; judged against the largest normal, as the
-// main line judges it, each is 1e-13 or less and skipped.
-TEST_F(FillHunt26, DISABLED_APolygonWithALineStartingAtRestIsFilledOnce)
+// A polygon of 3 to 8 lines whose first line, or every line, starts at rest at its corner. At the
+// corner quad's corner on the resting start du is rounding alone and points any way: |du| 1.1e-16
+// (true 0) beside |dv| 0.5 at size 1, 3.4e-8 beside 8.7e4 at 1e5 far (coordinates of 1e8 leave
+// that), 1.55e-17 beside 8.7e-5 at 1e-4 far; du x dv there faced -0.63 to -1 of the mean, and 32 of
+// the 60 were refused as folding while the check read it.
+TEST_F(FillHunt26, APolygonWithALineStartingAtRestIsFilledOnce)
 {
     std::uint64_t seed = 26200;
     for (const Scene& scene : kScenes)
