@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, SoundGrids, testing::ValuesIn(kSoundGrids), tol
 // 0.00183 and 0.0291 rad).
 class MovedFlatPoint : public tolvane_test::RegistryTest {};
 
-TEST_F(MovedFlatPoint, DISABLED_MonkeySaddleOnTheSheetWhereverItStands)
+TEST_F(MovedFlatPoint, MonkeySaddleOnTheSheetWhereverItStands)
 {
     const CarriedSurface sheet = tolvane_test::monkeySaddle();
     const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces({kFlatAtTheMiddleNode});
