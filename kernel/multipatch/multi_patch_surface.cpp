@@ -83,17 +83,39 @@ double networkExtent(const CurveNetwork& network)
     return box.isEmpty() ? 0.0 : box.diagonal().norm();
 }
 
+// Points along each of a node's curves at which it is seen to keep to the node's tangent plane.
+constexpr int kPlaneSamples = 8;
+
+// Whether the node's curves keep to its tangent plane within the sag that the curvature `flat` (see
+// bendRounding) makes over each one's chord: round a flat point, a plane's and no other sheet's.
+bool curvesKeepToTheTangentPlane(const CurveMap& curves, const CurveNetworkNode& node, double flat)
+{
+    for (const int id : node.incident_curves) {
+        const orn::geometry::Curve& curve = *curves.at(id);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
+        const double chord = (curve.evaluate(interval.end).asVector() - start).norm();
+        for (int k = 1; k <= kPlaneSamples; ++k) {
+            const double t = interval.start + (interval.end - interval.start) * k / kPlaneSamples;
+            if (!(std::abs(node.normal.dot(curve.evaluate(t).asVector() - node.position)) <= flat * chord * chord))
+                return false;
+        }
+    }
+    return true;
+}
+
 // How nearly the surface at the node is swept along the unit tangent direction (a cylinder or a
 // cone along its lines), from 1 where it does not bend along it to 0 where it bends by more than
-// `share` of its largest principal curvature, smoothly; 0 where it does not bend by more than the
-// rounding `flat` (see bendRounding). At a flat point the principal curvatures are that rounding,
-// which changes with where the network stands, and their ratio flipped the crossing weights
-// between 1.6e-7 and 1.
-double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share, double flat)
+// `share` of its largest principal curvature, smoothly. Where it bends by no more than the
+// rounding `flat` (see bendRounding) its principal curvatures are that rounding, which changes
+// with where the network stands, and their ratio flipped a monkey saddle's crossing weights
+// between 1.6e-7 and 1: there the surface is swept along every way where it is `planar`, and
+// along none where it bends beyond second order.
+double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share, double flat, bool planar)
 {
     const double largest = std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2));
     if (!(largest > flat))
-        return 0.0;
+        return planar ? 1.0 : 0.0;
     const double most = std::pow(largest, 4);
     const double along = std::pow(node.normal_curvature_towards(direction) / share, 4);
     return most / (most + along);
@@ -121,7 +143,8 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     const Eigen::Vector3d normal = square.normalized();
     const Eigen::Vector3d across = normal.cross(tangent);
     const double flat = bendRounding(curves, node, extent);
-    const double swept_along = swept(node, tangent, kSweptSectionShare, flat);
+    const bool planar = curvesKeepToTheTangentPlane(curves, node, flat);
+    const double swept_along = swept(node, tangent, kSweptSectionShare, flat, planar);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
     // The crossing direction from the nearest to square of all the crossing curves: a surface
     // swept along one that leaves aslant carries its normal as tangent × it all the same, where
@@ -144,7 +167,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         const std::size_t side = share > 0.0 ? 0 : 1;
         if (std::abs(share) > squarest && best[0] == kLeastCrossingShare && best[1] == kLeastCrossingShare) {
             squarest = std::abs(share);
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat, planar) * direction;
             circled = {other, from_start};
         }
         if (std::abs(share) <= best[side])
@@ -157,7 +180,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         for (double& slope : bends[side].slope)
             slope *= swept_along;
         if (side == 0 || best[0] == kLeastCrossingShare) {
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat, planar) * direction;
             circled = {other, from_start};
         }
     }
