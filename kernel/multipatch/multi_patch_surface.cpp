@@ -52,6 +52,12 @@ constexpr double kLeastAslantTurn = 1e-6;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
 
+double chordLength(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    return (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+}
+
 // Curves bend readably at a node by more than this many ulps of the coordinates round it over the
 // square of its shortest curve, as curve_end_geometry reads a curve's bend.
 constexpr double kBendReadable = 1024.0;
@@ -62,13 +68,9 @@ constexpr double kBendReadable = 1024.0;
 double bendRounding(const CurveMap& curves, const CurveNetworkNode& node, double extent)
 {
     double shortest = std::numeric_limits<double>::infinity();
-    for (const int id : node.incident_curves) {
-        const orn::geometry::Curve& curve = *curves.at(id);
-        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-        const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
-        if (chord > 0.0)
+    for (const int id : node.incident_curves)
+        if (const double chord = chordLength(*curves.at(id)); chord > 0.0)
             shortest = std::min(shortest, chord);
-    }
     if (!std::isfinite(shortest))
         return 0.0;
     return kBendReadable * std::numeric_limits<double>::epsilon() * (node.position.norm() + extent) / (shortest * shortest);
@@ -83,6 +85,12 @@ double networkExtent(const CurveNetwork& network)
     return box.isEmpty() ? 0.0 : box.diagonal().norm();
 }
 
+// Whether the node bends by no more than the curvature `flat` any way.
+bool bendsWithin(const CurveNetworkNode& node, double flat)
+{
+    return !(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)) > flat);
+}
+
 // Points along each of a node's curves at which it is seen to keep to the node's tangent plane.
 constexpr int kPlaneSamples = 8;
 
@@ -93,8 +101,7 @@ bool curvesKeepToTheTangentPlane(const CurveMap& curves, const CurveNetworkNode&
     for (const int id : node.incident_curves) {
         const orn::geometry::Curve& curve = *curves.at(id);
         const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-        const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
-        const double chord = (curve.evaluate(interval.end).asVector() - start).norm();
+        const double chord = chordLength(curve);
         for (int k = 1; k <= kPlaneSamples; ++k) {
             const double t = interval.start + (interval.end - interval.start) * k / kPlaneSamples;
             if (!(std::abs(node.normal.dot(curve.evaluate(t).asVector() - node.position)) <= flat * chord * chord))
@@ -113,10 +120,9 @@ bool curvesKeepToTheTangentPlane(const CurveMap& curves, const CurveNetworkNode&
 // along none where it bends beyond second order.
 double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share, double flat, bool planar)
 {
-    const double largest = std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2));
-    if (!(largest > flat))
+    if (bendsWithin(node, flat))
         return planar ? 1.0 : 0.0;
-    const double most = std::pow(largest, 4);
+    const double most = std::pow(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)), 4);
     const double along = std::pow(node.normal_curvature_towards(direction) / share, 4);
     return most / (most + along);
 }
@@ -143,7 +149,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     const Eigen::Vector3d normal = square.normalized();
     const Eigen::Vector3d across = normal.cross(tangent);
     const double flat = bendRounding(curves, node, extent);
-    const bool planar = curvesKeepToTheTangentPlane(curves, node, flat);
+    const bool planar = bendsWithin(node, flat) && curvesKeepToTheTangentPlane(curves, node, flat);
     const double swept_along = swept(node, tangent, kSweptSectionShare, flat, planar);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
     // The crossing direction from the nearest to square of all the crossing curves: a surface
@@ -151,9 +157,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     // it bends readably over the curve (on a plane the node curvatures are rounding, and the
     // turn that carries a crossing direction nearly along the curve is read from that).
     const double bend = std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2));
-    const orn::geometry::Curve& curve = *curves.at(id);
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+    const double chord = chordLength(*curves.at(id));
     double squarest = bend * chord > kLeastAslantTurn ? 0.0 : 1.0;
     // The crossing curve whose direction is taken, and whether it leaves the node at its start.
     std::optional<std::pair<int, bool>> circled;

@@ -136,6 +136,21 @@ const FlatNode kFlatNodes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sheets, FlatNodes, testing::ValuesIn(kFlatNodes), tolvane_test::caseName<FlatNode>);
 
+// The monkey saddle on coarser grids, its flat point's own frame right (normal and curvatures
+// nought) but the nodes on the straight line x = 0 through it twisted (their whole form a twist
+// there) as their curves' mean turns give: on 2 × 2 cells of 0.35, 0.00485 of the size and 0.064
+// rad off the sheet, the line's ends read ±1.50 where the sheet's are ±1.85, their normals 3e-3
+// rad off, and the corners 1.38 and −1.97 for 1.65 and −2.25; on 4 × 4 cells of 0.3, 0.00213 and
+// 0.0937 rad off (on 4 × 4 of 0.15 the line's inner nodes read ±0.672 for ±0.896).
+const FlatNode kCoarseFlatNodes[] = {
+    {"MonkeySaddleCellsOfThirtyFive", tolvane_test::monkeySaddle, centredGrid({0.0, 0.0}, {0.35, 0.35}, 2, 2),
+     {1.0, 0.0, false}},
+    {"MonkeySaddleFourByFour", tolvane_test::monkeySaddle, centredGrid({0.0, 0.0}, {0.3, 0.3}, 4, 4),
+     {1.0, 0.0, false}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_CoarseSheets, FlatNodes, testing::ValuesIn(kCoarseFlatNodes),
+                         tolvane_test::caseName<FlatNode>);
+
 // One sheet's grid made at the origin and moved out by up to a hundred sizes: the flat node's
 // rounding changes with the place, the surface may not.
 struct MovedFlatNode {
