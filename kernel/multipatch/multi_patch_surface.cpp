@@ -113,18 +113,18 @@ bool curvesKeepToTheTangentPlane(const CurveMap& curves, const CurveNetworkNode&
 
 // How nearly the surface at the node is swept along the unit tangent direction (a cylinder or a
 // cone along its lines), from 1 where it does not bend along it to 0 where it bends by more than
-// `share` of its largest principal curvature, smoothly. Where it bends by no more than the
-// rounding `flat` (see bendRounding) its principal curvatures are that rounding, which changes
-// with where the network stands, and their ratio flipped a monkey saddle's crossing weights
-// between 1.6e-7 and 1: there the surface is swept along every way where it is `planar`, and
-// along none where it bends beyond second order.
-double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share, double flat, bool planar)
+// `share` of its largest principal curvature, smoothly; 0 where it does not bend at all, and at a
+// `flat_point` of a sheet that bends beyond second order round it. There the principal curvatures
+// are rounding that changes with where the network stands, and their ratio flipped a monkey
+// saddle's crossing weights between 1.6e-7 and 1. On a plane they are rounding too, but every
+// weight keeps the patch on it; they are left as they read: taken as 1 at every node, quadrilaterals
+// with a side of 3e-3 a million sizes out stood 2.6e-8 of the size off their plane, and taken as 0,
+// the cut patches of a thin lens there met 0.09 apart in normal curvature.
+double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share, bool flat_point)
 {
-    if (bendsWithin(node, flat))
-        return planar ? 1.0 : 0.0;
     const double most = std::pow(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)), 4);
     const double along = std::pow(node.normal_curvature_towards(direction) / share, 4);
-    return most / (most + along);
+    return most > 0.0 && !flat_point ? most / (most + along) : 0.0;
 }
 
 // What the curves crossing curve `id` at one end say of the surface there: the direction the
@@ -149,8 +149,8 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     const Eigen::Vector3d normal = square.normalized();
     const Eigen::Vector3d across = normal.cross(tangent);
     const double flat = bendRounding(curves, node, extent);
-    const bool planar = bendsWithin(node, flat) && curvesKeepToTheTangentPlane(curves, node, flat);
-    const double swept_along = swept(node, tangent, kSweptSectionShare, flat, planar);
+    const bool flat_point = bendsWithin(node, flat) && !curvesKeepToTheTangentPlane(curves, node, flat);
+    const double swept_along = swept(node, tangent, kSweptSectionShare, flat_point);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
     // The crossing direction from the nearest to square of all the crossing curves: a surface
     // swept along one that leaves aslant carries its normal as tangent × it all the same, where
@@ -171,7 +171,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         const std::size_t side = share > 0.0 ? 0 : 1;
         if (std::abs(share) > squarest && best[0] == kLeastCrossingShare && best[1] == kLeastCrossingShare) {
             squarest = std::abs(share);
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat, planar) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
         }
         if (std::abs(share) <= best[side])
@@ -184,7 +184,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         for (double& slope : bends[side].slope)
             slope *= swept_along;
         if (side == 0 || best[0] == kLeastCrossingShare) {
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat, planar) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
         }
     }
