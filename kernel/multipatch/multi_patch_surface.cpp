@@ -52,14 +52,79 @@ constexpr double kLeastAslantTurn = 1e-6;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
 
+double chordLength(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    return (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+}
+
+// Curves bend readably at a node by more than this many ulps of the coordinates round it over the
+// square of its shortest curve, as curve_end_geometry reads a curve's bend.
+constexpr double kBendReadable = 1024.0;
+
+// The curvature the rounding of the coordinates round the node can read: they stand up to the
+// network's extent `extent` beyond the node's place, so at the origin too they hold it only to a
+// rounding of their size.
+double bendRounding(const CurveMap& curves, const CurveNetworkNode& node, double extent)
+{
+    double shortest = std::numeric_limits<double>::infinity();
+    for (const int id : node.incident_curves)
+        if (const double chord = chordLength(*curves.at(id)); chord > 0.0)
+            shortest = std::min(shortest, chord);
+    if (!std::isfinite(shortest))
+        return 0.0;
+    return kBendReadable * std::numeric_limits<double>::epsilon() * (node.position.norm() + extent) / (shortest * shortest);
+}
+
+// The diagonal of the box of the network's nodes.
+double networkExtent(const CurveNetwork& network)
+{
+    Eigen::AlignedBox3d box;
+    for (const int id : network.get_node_ids())
+        box.extend(network.get_node(id).position);
+    return box.isEmpty() ? 0.0 : box.diagonal().norm();
+}
+
+// Whether the node bends by no more than the curvature `flat` any way.
+bool bendsWithin(const CurveNetworkNode& node, double flat)
+{
+    return !(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)) > flat);
+}
+
+// Points along each of a node's curves at which it is seen to keep to the node's tangent plane.
+constexpr int kPlaneSamples = 8;
+
+// Whether the node's curves keep to its tangent plane within the sag that the curvature `flat` (see
+// bendRounding) makes over each one's chord: round a flat point, a plane's and no other sheet's.
+bool curvesKeepToTheTangentPlane(const CurveMap& curves, const CurveNetworkNode& node, double flat)
+{
+    for (const int id : node.incident_curves) {
+        const orn::geometry::Curve& curve = *curves.at(id);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const double chord = chordLength(curve);
+        for (int k = 1; k <= kPlaneSamples; ++k) {
+            const double t = interval.start + (interval.end - interval.start) * k / kPlaneSamples;
+            if (!(std::abs(node.normal.dot(curve.evaluate(t).asVector() - node.position)) <= flat * chord * chord))
+                return false;
+        }
+    }
+    return true;
+}
+
 // How nearly the surface at the node is swept along the unit tangent direction (a cylinder or a
 // cone along its lines), from 1 where it does not bend along it to 0 where it bends by more than
-// `share` of its largest principal curvature, smoothly; 0 where it does not bend at all.
-double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share)
+// `share` of its largest principal curvature, smoothly; 0 where it does not bend at all, and at a
+// `flat_point` of a sheet that bends beyond second order round it. There the principal curvatures
+// are rounding that changes with where the network stands, and their ratio flipped a monkey
+// saddle's crossing weights between 1.6e-7 and 1. On a plane they are rounding too, but every
+// weight keeps the patch on it; they are left as they read: taken as 1 at every node, quadrilaterals
+// with a side of 3e-3 a million sizes out stood 2.6e-8 of the size off their plane, and taken as 0,
+// the cut patches of a thin lens there met 0.09 apart in normal curvature.
+double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, double share, bool flat_point)
 {
     const double most = std::pow(std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2)), 4);
     const double along = std::pow(node.normal_curvature_towards(direction) / share, 4);
-    return most > 0.0 ? most / (most + along) : 0.0;
+    return most > 0.0 && !flat_point ? most / (most + along) : 0.0;
 }
 
 // What the curves crossing curve `id` at one end say of the surface there: the direction the
@@ -70,7 +135,7 @@ double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, dou
 // crossing curve leaving aslant is no section, and the bends fade out as the surface bends along
 // the curve (swept). Along a line on a cone, seen from the apex `apex` the crossing curves are its
 // sections. Also the circle that the crossing curve whose direction is taken osculates there.
-void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
+void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start, double extent,
                   const std::optional<Eigen::Vector3d>& apex, Eigen::Vector3d& crossing,
                   std::array<SectionBend, 2>& bends, std::optional<CrossingCircle>& circle)
 {
@@ -83,16 +148,16 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         return;
     const Eigen::Vector3d normal = square.normalized();
     const Eigen::Vector3d across = normal.cross(tangent);
-    const double swept_along = swept(node, tangent, kSweptSectionShare);
+    const double flat = bendRounding(curves, node, extent);
+    const bool flat_point = bendsWithin(node, flat) && !curvesKeepToTheTangentPlane(curves, node, flat);
+    const double swept_along = swept(node, tangent, kSweptSectionShare, flat_point);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
     // The crossing direction from the nearest to square of all the crossing curves: a surface
     // swept along one that leaves aslant carries its normal as tangent × it all the same, where
     // it bends readably over the curve (on a plane the node curvatures are rounding, and the
     // turn that carries a crossing direction nearly along the curve is read from that).
     const double bend = std::max(std::abs(node.curvature.kappa1), std::abs(node.curvature.kappa2));
-    const orn::geometry::Curve& curve = *curves.at(id);
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const double chord = (curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector()).norm();
+    const double chord = chordLength(*curves.at(id));
     double squarest = bend * chord > kLeastAslantTurn ? 0.0 : 1.0;
     // The crossing curve whose direction is taken, and whether it leaves the node at its start.
     std::optional<std::pair<int, bool>> circled;
@@ -106,7 +171,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         const std::size_t side = share > 0.0 ? 0 : 1;
         if (std::abs(share) > squarest && best[0] == kLeastCrossingShare && best[1] == kLeastCrossingShare) {
             squarest = std::abs(share);
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
         }
         if (std::abs(share) <= best[side])
@@ -119,7 +184,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         for (double& slope : bends[side].slope)
             slope *= swept_along;
         if (side == 0 || best[0] == kLeastCrossingShare) {
-            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare) * direction;
+            crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
         }
     }
@@ -149,7 +214,7 @@ std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, doubl
 // The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
 // curvatures across it (the cross direction's sign does not change the curvature), and what the
 // curves crossing it at its ends say of the surface.
-CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int id)
+CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int id, double extent)
 {
     const std::shared_ptr<const orn::geometry::Curve>& curve = curves.at(id);
     const auto [start_node, end_node] = network.get_curve_endpoints(id);
@@ -172,16 +237,17 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
                                        node.normal_curvature_towards(node.normal.cross(leaving_start))};
     }
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
-    setCrossings(network, curves, id, true, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
-    setCrossings(network, curves, id, false, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
+    setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
+    setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
     return ribbon;
 }
 
 CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 {
     CurveRibbons ribbons;
+    const double extent = networkExtent(network);
     for (const auto& entry : curves)
-        ribbons[entry.first] = nodeRibbon(network, curves, entry.first);
+        ribbons[entry.first] = nodeRibbon(network, curves, entry.first, extent);
     return ribbons;
 }
 
@@ -217,9 +283,10 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
         surfaces.assign(curve_ids.size(), std::make_shared<const gregory_patch::HeldSurface>(*height));
     }
     network = std::move(fitted);
+    const double extent = networkExtent(network);
     for (std::size_t k = 0; k < curve_ids.size(); ++k) {
         const int id = curve_ids[k];
-        CurveRibbon ribbon = nodeRibbon(network, curves, id);
+        CurveRibbon ribbon = nodeRibbon(network, curves, id, extent);
         ribbon.arc_table = ribbons.at(id).arc_table;
         ribbon.surface = surfaces[k];
         ribbons.at(id) = std::move(ribbon);

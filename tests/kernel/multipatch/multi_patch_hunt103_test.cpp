@@ -323,18 +323,14 @@ const SheetGrid kSoundGrids[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sheets, SoundGrids, testing::ValuesIn(kSoundGrids), tolvane_test::caseName<SheetGrid>);
 
-// The monkey saddle's 2 × 2 grid, its flat point at the middle node, moved off the origin by 0.8
-// of its size and more (up to 1e4 sizes, at 1 and 1e-4): made 0.004 of the size and 0.052 rad off
-// the sheet (0.0645 along the sides), where at the origin and moved by up to 0.75 of the size it
-// keeps 0.0018 to 0.002 and 0.029 to 0.0305 rad (0.0269 along the sides); alike on main. The
-// node's principal curvatures are rounding there, and swept() in multi_patch_surface.cpp reads
-// how nearly the surface is swept along a crossing curve as the ratio of such roundings: the
-// crossing weight of the ribbons down the line x = 0 from the flat point jumps between 1.6e-7 and
-// 1 with where the network stands (read as not bending at all below 1e-9, every placement keeps
-// 0.00183 and 0.0291 rad).
+// The monkey saddle's 2 × 2 grid, its flat point at the middle node, at the origin and moved off
+// it by 0.8 and 1e3 of its size: the node's principal curvatures are rounding that changes with
+// the place, and read as the surface's bends they weighed its crossings between 1.6e-7 and 1, so
+// that moved out it stood 0.004 of the size and 0.052 rad off the sheet (0.0645 along the sides)
+// where at the origin it kept 0.0018. Now 0.00183 and 0.0291 rad wherever it stands.
 class MovedFlatPoint : public tolvane_test::RegistryTest {};
 
-TEST_F(MovedFlatPoint, DISABLED_MonkeySaddleOnTheSheetWhereverItStands)
+TEST_F(MovedFlatPoint, MonkeySaddleOnTheSheetWhereverItStands)
 {
     const CarriedSurface sheet = tolvane_test::monkeySaddle();
     const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces({kFlatAtTheMiddleNode});
