@@ -237,6 +237,49 @@ INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt106OnOrRefused, testing::ValuesIn(
 // between the middles of the sides (convex_split best_side_cut, middleOnGrid at 0.5), on the knot
 // at 0.5, where the sides either side turn by the kink and the corner is held to the seams' 1e-4.
 // A sound sheet passes the curves; main refuses at once naming the turn 3.41e-4 at the knot 0.3.
+// Lone faces of 4 to 6 sides, an L among them that is cut across between its sides' middles,
+// every side kinking by 9e-4 rad at its middle along the sheet.
+struct LoneCase {
+    const char* name;
+    std::function<CarriedSurface()> sheet;
+    std::vector<Eigen::Vector2d> corners; // in the sheet's parameters
+};
+
+void PrintTo(const LoneCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt106Lone : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoneCase> {};
+
+TEST_P(MultiPatchHunt106Lone, MadeOnTheSheet)
+{
+    const LoneCase& lone = GetParam();
+    const KnotCase c{lone.name, lone.sheet, {0, 0}, Joint::Kink, 9e-4, {0.5}, 0, Speed::Drawn, Way::InPlane,
+                     GridPlace::Unit, false};
+    const CarriedSurface sheet = lone.sheet();
+    std::vector<int> face(lone.corners.size());
+    for (std::size_t k = 0; k < face.size(); ++k)
+        face[k] = static_cast<int>(k);
+    HuntNetwork network = tolvane::test_support::carriedFaces(
+        sheet, lone.corners, {face}, tolvane_test::gridPlacement(GridPlace::Unit, 1060000, {-0.3, 0.7, 0.6}));
+    for (HuntCurve& curve : network.curves)
+        curve = joined(curve, sheet, c);
+    network.name += ", every side kinking by 9e-4 rad along the sheet at its middle";
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectOnItsSurfaceOrRefused(network, 1060001, 10, {}, false);
+}
+
+const std::vector<Eigen::Vector2d> kL{{0.1, 0.7}, {0.7, 0.7}, {0.7, 1.0}, {0.4, 1.0}, {0.4, 1.3}, {0.1, 1.3}};
+const std::vector<Eigen::Vector2d> kHexagon{{0.4, 0.7},   {0.66, 0.85}, {0.66, 1.15},
+                                            {0.4, 1.3}, {0.14, 1.15}, {0.14, 0.85}};
+const std::vector<Eigen::Vector2d> kStrip{{0.1, 0.7}, {0.9, 0.7}, {0.9, 0.9}, {0.1, 0.9}};
+const std::vector<Eigen::Vector2d> kPentagon{{0.1, 0.7}, {0.7, 0.7}, {0.85, 1.0}, {0.4, 1.3}, {0.0, 1.0}};
+
+const LoneCase kLone[] = {
+    {"SphereL", sphere, kL},           {"SaddleL", saddle, kL},         {"TorusL", torus, kL},
+    {"SphereHexagon", sphere, kHexagon}, {"TorusStrip", torus, kStrip}, {"SaddlePentagon", saddle, kPentagon},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faces, MultiPatchHunt106Lone, testing::ValuesIn(kLone), tolvane_test::caseName<LoneCase>);
+
 class MultiPatchHunt106Wrong : public tolvane_test::RegistryTest {};
 
 TEST_F(MultiPatchHunt106Wrong, DISABLED_SphereThreeStrongC1JointsCutAtAKnot)
