@@ -1,7 +1,8 @@
 // Faces in rings of quads on quadrics other than the ellipsoid, small and nearly flat, so that
 // their sides leave a family of quadrics open while every curve of the network lies on one:
 // cylinders round and elliptic, a cone, a hyperboloid of one sheet, paraboloids round and saddled,
-// and a cone whose nodes are moved 1e-6 off it.
+// and a cone whose nodes are moved 1e-6 off it; and thin bands of quads round a cone and round
+// an ellipsoid beside its equator, whose rims run nearly in one plane.
 // Placed turned at 1e-4, 1 and 1e5, far out, drawn the other way. Judged by the closed form over
 // every cell and inside the face's own patches, or refused naming the figure missed.
 
@@ -9,6 +10,8 @@
 #include "multipatch/hunt_made.h"
 #include "multipatch/many_sided_made.h"
 #include "multipatch/ringed_faces.h"
+#include "support/hard_hunt12.h"
+#include "support/hard_hunt15.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt34.h"
@@ -91,5 +94,49 @@ const QuadricFace kFaceFaults[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchFlatFacesOnQuadrics, testing::ValuesIn(kFaceFaults),
                          tolvane_test::caseName<QuadricFace>);
+
+// `faces` quads of `step` rad round the cone ρ = `low` z between z = 1 and 1 + `high`, or round the
+// ellipsoid 1 : 1.3 : 0.7 between the latitudes `low` and `high`.
+struct ThinBand {
+    const char* name;
+    bool cone;
+    double low;
+    double high;
+    int faces;
+    double step;
+    double scale;
+    bool far;
+    bool other_way;
+};
+
+void PrintTo(const ThinBand& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchThinQuadricBands : public tolvane_test::RegistryTest, public testing::WithParamInterface<ThinBand> {};
+
+// Made on the cone or the ellipsoid within 3e-3 of the size and 0.08 rad of its normal over every
+// cell, the seams closed: every figure here is the same on main.
+TEST_P(MultiPatchThinQuadricBands, AreOnTheSheet)
+{
+    const ThinBand& c = GetParam();
+    const Eigen::Vector3d axes(1.0, 1.3, 0.7);
+    const tolvane::test_support::HuntPlacement placed =
+        tolvane_test::turnedHuntPlacement(1050003, Eigen::Vector3d(0.6, 0.2, -0.7), c.scale, c.far);
+    tolvane::test_support::HuntNetwork network =
+        c.cone ? tolvane::test_support::coneBand(c.low, c.high, c.faces, c.step, placed)
+               : tolvane::test_support::ellipsoidBand(axes, c.low, c.high, c.faces, c.step, placed);
+    if (!c.cone)
+        tolvane_test::setEllipsoidTruth(network, axes);
+    const tolvane_test::HuntMade made = tolvane_test::makeHuntSurface(network, 1050004, 10, {.other_way = c.other_way});
+    tolvane_test::printHuntSurface(network, made, true);
+    tolvane_test::expectOnTheSurface(network, made, 3e-3, 0.08);
+}
+
+const ThinBand kThinBands[] = {
+    {"ConeHugeFarOtherWay", true, 0.8, 0.02, 4, 0.4, 1e5, true, true},
+    {"EllipsoidAcrossTheEquatorHugeFarOtherWay", false, -0.01, 0.02, 5, 0.8, 1e5, true, true},
+    {"EllipsoidBelowTheEquatorOtherWay", false, -0.3, 0.05, 8, 0.5, 1.0, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Bands, MultiPatchThinQuadricBands, testing::ValuesIn(kThinBands),
+                         tolvane_test::caseName<ThinBand>);
 
 } // namespace
