@@ -144,10 +144,10 @@ TEST_P(MultiPatchSplitSides, MadeAsWholeOnTheSheet)
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSides, testing::ValuesIn(kSplitGrids),
                          tolvane_test::caseName<SplitGrid>);
 
-// Not yet: split sides on the sphere and split unevenly on the wavy sheet. SphereMiddles, 3 × 2
-// cells whole within rounding of the sphere's normal, split at every middle stood 4.65e-5 rad
-// off it (6.1e-5 along the sides, the seams' normals 4.8e-5 apart a step in): the sphere holds its
-// quads, and the nodes splitting their sides carry their normals from the corners. SphereTenthFar,
+// Not yet, as before the split faces blended as whole: split sides on the sphere and split
+// unevenly on the wavy sheet. SphereMiddles, 3 × 2 cells whole within rounding of the sphere's
+// normal, split at every middle stood 4.65e-5 rad off it (6.1e-5 along the sides, the seams'
+// normals 4.8e-5 apart a step in), more than the 1e-5 split faces may stand beyond whole. SphereTenthFar,
 // split at a tenth far out, was made within 6e-6 rad of it but with the form jumping 0.0687 over
 // the size across a seam; WavySheetTenthTiny, whole 0.0121 rad off z = 0.1 sin 2x cos 1.5y, split at
 // a tenth at 1e-4 was refused for its patches' normal curvatures parting along a seam.
@@ -214,8 +214,8 @@ TEST_P(MultiPatchSplitSidesAtT, OnTheSheet)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSidesAtT, testing::ValuesIn(kTSplits), tolvane_test::caseName<TSplit>);
 
-// Not yet: a T on the sphere, refused for the patches of the big face and the small square meeting
-// with normal curvatures apart along the side the T splits.
+// Not yet, as before: a T on the sphere, refused for the patches of the big face and the small
+// square meeting with normal curvatures apart along the side the T splits.
 const TSplit kTSplitsOff[] = {
     {"SphereTenth", [] { return tolvane::test_support::spheroid(1.0); }, {-0.5, -0.5}, 0.1, GridPlace::Unit},
 };
