@@ -893,8 +893,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     // of fewer, its count coming with sides split in line, blends as it would whole, as a
     // wavy cylinder's grid split at every middle, eight pieces a face, blended across the quartic
     // height its ribbons fit, stood 9.9e-3 rad off it, where whole its quads, lifted, keep to
-    // 3.5e-6 (split, 3e-8). The quadric its sides lie on holds it whatever its count: lifted, a
-    // steep saddle's grid with its rulings split stood 0.0268 rad off it.
+    // 3.5e-6 (split, 3e-8). The sphere or quadric its sides lie on holds it whatever its count.
     if (quadric) {
         sheet_ = RibbonSheet::on_surface(ribbons_, ribbon_origins_, *quadric, origin_);
         return;
