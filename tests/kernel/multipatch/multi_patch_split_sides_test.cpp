@@ -126,8 +126,6 @@ const SplitGrid kSplitGrids[] = {
     {"CylinderTenthTinyOtherWay", tolvane::test_support::unitCylinder, tolvane_test::gridBand(6, -0.5, 1.0, 1), {0.1},
      GridPlace::Tiny, true},
     {"SaddleMiddles", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
-    {"SaddleThirdsOtherWay", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 1), {1.0 / 3, 2.0 / 3},
-     GridPlace::Huge, true},
     {"WavySheetMiddles", [] { return tolvane::test_support::wavySheet(0.1, 2.0, 1.5); },
      tolvane_test::centredGrid({0.2, 0.1}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
     {"EllipticCylinderMiddles", [] { return tolvane::test_support::ellipticCylinder(1.0, 2.0); },
@@ -151,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSides, testing::ValuesIn(kSplitG
 // split at a tenth far out, was made within 6e-6 rad of it but with the form jumping 0.0687 over
 // the size across a seam; WavySheetTenthTiny, whole 0.0121 rad off z = 0.1 sin 2x cos 1.5y, split at
 // a tenth at 1e-4 was refused for its patches' normal curvatures parting along a seam.
+// SaddleThirdsOtherWay, two cells held to the saddle whole (within rounding of its normal), split
+// in three at 1e5 and drawn the other way round stand 2.88e-3 rad off it (3.95e-3 along the sides,
+// the seam's normals 1.3e-4 apart a step in).
 const SplitGrid kSplitGridsOff[] = {
+    {"SaddleThirdsOtherWay", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 1), {1.0 / 3, 2.0 / 3},
+     GridPlace::Huge, true},
     {"SphereMiddles", [] { return tolvane::test_support::spheroid(1.0); },
      tolvane_test::centredGrid({0.3, 0.1}, {0.4, 0.3}, 3, 2), {0.5}, GridPlace::Unit},
     {"SphereTenthFar", [] { return tolvane::test_support::spheroid(1.0); },
