@@ -889,11 +889,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     // to 77° 0.0727 and 0.422 rad. A face whose ribbons keep the sphere by their cross curvatures
     // too is blended across it from kLeastSidesAcrossKeptSphere sides on. Fewer sides keep the
     // plain or lifted blend their neighbours take, but for a face given the quadric it is blended
-    // across. A height is fitted only to a face of five true corners or more (see straight_): one
-    // of fewer, its count coming with sides split in line, blends as it would whole, as a
-    // wavy cylinder's grid split at every middle, eight pieces a face, blended across the quartic
-    // height its ribbons fit, stood 9.9e-3 rad off it, where whole its quads, lifted, keep to
-    // 3.5e-6 (split, 3e-8). The sphere or quadric its sides lie on holds it whatever its count.
+    // across.
     if (quadric) {
         sheet_ = RibbonSheet::on_surface(ribbons_, ribbon_origins_, *quadric, origin_);
         return;
@@ -908,10 +904,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         const auto surface = !sphere ? drawn_quadric(ribbons_)
                              : narrowEnough(*sphere, ribbons_) ? std::optional<HeldSurface>(held_sphere(*sphere))
                                                                : std::nullopt;
-        if (surface)
-            sheet_ = RibbonSheet::on_surface(ribbons_, ribbon_origins_, *surface, origin_);
-        else if (runs_.size() >= 5)
-            sheet_ = RibbonSheet::fit(ribbons_, ribbon_origins_);
+        sheet_ = surface ? RibbonSheet::on_surface(ribbons_, ribbon_origins_, *surface, origin_)
+                         : RibbonSheet::fit(ribbons_, ribbon_origins_);
         if (!sphere && sheet_ && sheet_->is_surface())
             drawn_across_ = surface;
     }

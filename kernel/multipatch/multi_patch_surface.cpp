@@ -146,11 +146,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         if (std::abs(share) <= best[side])
             continue;
         best[side] = std::abs(share);
-        std::vector<SectionBend::Leaving> shown;
-        for (const auto& [piece, piece_from_start] : runningOn(network, curves, other, from_start))
-            shown.push_back({curves.at(piece).get(), piece_from_start});
-        bends[side] = SectionBend::of_crossing(shown,
-                                               side == 0 ? across : Eigen::Vector3d(-across),
+        bends[side] = SectionBend::of_crossing(*curves.at(other), from_start, side == 0 ? across : Eigen::Vector3d(-across),
                                                normal, apex);
         for (double& turn : bends[side].turn)
             turn *= swept_along;
@@ -184,9 +180,6 @@ std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, doubl
     return start - *distance * along;
 }
 
-// The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
-// curvatures across it (the cross direction's sign does not change the curvature), and what the
-// curves crossing it at its ends say of the surface.
 // Whether the curve's end directions keep within kStraightSine of its chord: a line's.
 bool isLine(const orn::geometry::Curve& curve)
 {
@@ -203,11 +196,10 @@ bool isLine(const orn::geometry::Curve& curve)
 // `id` where `at_start`), which no curve crosses: as the curves crossing the side's true ends say
 // there, blended at the node's share of the side's length from the end behind it, as the whole
 // side's ribbon blends them along it. Left as they were at the side's own ends. Unread there, the
-// pieces' sections faded into their circles towards the node, where a whole side's keep the
-// crossing curves' bends, and a wavy cylinder's grid split at every middle stood 9.9e-3 rad off it
-// (blended across the height its ribbons fit), where whole it keeps to 3.5e-6; read so, and
-// lifted as whole, 3e-8. Only along lines, whose sections the crossing curves show (see Ribbon);
-// the crossing direction at the node is left as it was.
+// pieces' sections fade into their circles towards the node, where a whole side's keep the
+// crossing curves' bends, and an elliptic cylinder's grid split at every middle, each face of
+// eight sides, was not made as it is whole. Only along lines, whose sections the crossing curves
+// show (see Ribbon); the crossing direction at the node is left as it was.
 void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
                        const std::optional<Eigen::Vector3d>& apex, std::array<SectionBend, 2>& bends)
 {
@@ -241,6 +233,9 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
         bends[side] = SectionBend::blend(from_bends[side], to_bends[side], share);
 }
 
+// The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
+// curvatures across it (the cross direction's sign does not change the curvature), and what the
+// curves crossing it at its ends say of the surface.
 CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int id)
 {
     const std::shared_ptr<const orn::geometry::Curve>& curve = curves.at(id);

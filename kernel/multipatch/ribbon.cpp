@@ -2877,23 +2877,22 @@ CurveRibbon CurveRibbon::reversed() const
             turns_onto_nodes};
 }
 
-SectionBend SectionBend::of_crossing(const std::vector<Leaving>& crossing, const Eigen::Vector3d& side,
-                                     const Eigen::Vector3d& normal, const std::optional<Eigen::Vector3d>& apex)
+SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,
+                                     const Eigen::Vector3d& side, const Eigen::Vector3d& normal,
+                                     const std::optional<Eigen::Vector3d>& apex)
 {
     // The crossing curve's velocity and acceleration seen along the tangent, or through the apex,
     // in the plane of the side and the normal, running away from the node, and the speed its view
     // would keep running square to the lines of sight.
+    const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
+    const double way = from_start ? 1.0 : -1.0;
     const Eigen::Vector3d tangent = side.cross(normal);
-    const Leaving& first_curve = crossing.front();
-    const orn::geometry::ParameterInterval first_interval = first_curve.curve->getParameterInterval();
-    const Eigen::Vector3d node =
-        first_curve.curve->evaluate(first_curve.from_start ? first_interval.start : first_interval.end).asVector();
+    const Eigen::Vector3d node = crossing.evaluate(from_start ? interval.start : interval.end).asVector();
     const double node_depth = apex ? (node - *apex).dot(tangent) : 0.0;
-    const auto view = [&](const Leaving& piece, double fraction) {
-        const orn::geometry::ParameterInterval interval = piece.curve->getParameterInterval();
-        const double t = piece.from_start ? interval.start + fraction * (interval.end - interval.start)
-                                          : interval.end - fraction * (interval.end - interval.start);
-        const orn::geometry::CurveEvaluation e = piece.curve->evaluateDerivatives(t, 2);
+    const auto view = [&](double fraction) {
+        const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
+                                    : interval.end - fraction * (interval.end - interval.start);
+        const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(t, 2);
         if (!e.valid)
             throw std::runtime_error("a crossing curve cannot be evaluated");
         Eigen::Vector3d first = e.derivatives[0].asVector();
@@ -2913,7 +2912,7 @@ SectionBend SectionBend::of_crossing(const std::vector<Leaving>& crossing, const
             first = q * (first - rate * offset);
             speed *= q;
         }
-        first *= piece.from_start ? 1.0 : -1.0;
+        first *= way;
         return std::tuple{Eigen::Vector2d(first.dot(side), first.dot(normal)),
                           Eigen::Vector2d(second.dot(side), second.dot(normal)), speed};
     };
@@ -2922,7 +2921,7 @@ SectionBend SectionBend::of_crossing(const std::vector<Leaving>& crossing, const
         return (first.x() * second.y() - first.y() * second.x()) / std::pow(first.norm(), 3);
     };
     SectionBend bend;
-    const auto start = view(first_curve, 0.0);
+    const auto start = view(0.0);
     if (!(std::get<0>(start).x() > kLeastCrossingSine * std::get<0>(start).norm()))
         return bend;
     const double kappa = curvature(start);
@@ -2932,39 +2931,30 @@ SectionBend SectionBend::of_crossing(const std::vector<Leaving>& crossing, const
     bend.across.push_back(0.0);
     bend.turn.push_back(0.0);
     bend.slope.push_back(0.0);
-    // Each curve in turn, until its view no longer shows how the surface crosses; whether it
-    // showed it to its far end.
-    const auto follow = [&](const Leaving& piece) {
-        const orn::geometry::ParameterInterval interval = piece.curve->getParameterInterval();
-        for (int k = 1; k <= kSectionSamples; ++k) {
-            const double low = static_cast<double>(k - 1) / kSectionSamples;
-            const double high = static_cast<double>(k) / kSectionSamples;
-            // The step's arc length in the view, by three-point Gauss–Legendre quadrature.
-            constexpr std::array<double, 3> nodes{0.1127016653792583, 0.5, 0.8872983346207417};
-            constexpr std::array<double, 3> weights{5.0 / 18, 8.0 / 18, 5.0 / 18};
-            // The view's speed is per unit of t, and the step runs over a share of the domain.
-            double step = 0.0;
-            for (std::size_t q = 0; q < nodes.size(); ++q)
-                step += weights[q] * std::get<0>(view(piece, low + nodes[q] * (high - low))).norm();
-            step *= interval.end - interval.start;
-            const auto here = view(piece, high);
-            const Eigen::Vector2d& velocity = std::get<0>(here);
-            // Where the crossing curve runs more along the tangent than across it, the view no
-            // longer shows how the surface crosses.
-            if (!(velocity.norm() > kLeastViewedSpeed * std::get<2>(here)))
-                return false;
-            across += step * (high - low);
-            angle += std::atan2(previous.x() * velocity.y() - previous.y() * velocity.x(), previous.dot(velocity));
-            previous = velocity;
-            bend.across.push_back(across);
-            bend.turn.push_back(angle - kappa * across);
-            bend.slope.push_back(curvature(here) - kappa);
-        }
-        return true;
-    };
-    for (const Leaving& piece : crossing)
-        if (!follow(piece))
+    for (int k = 1; k <= kSectionSamples; ++k) {
+        const double low = static_cast<double>(k - 1) / kSectionSamples;
+        const double high = static_cast<double>(k) / kSectionSamples;
+        // The step's arc length in the view, by three-point Gauss–Legendre quadrature.
+        constexpr std::array<double, 3> nodes{0.1127016653792583, 0.5, 0.8872983346207417};
+        constexpr std::array<double, 3> weights{5.0 / 18, 8.0 / 18, 5.0 / 18};
+        // The view's speed is per unit of t, and the step runs over a share of the domain.
+        double step = 0.0;
+        for (std::size_t q = 0; q < nodes.size(); ++q)
+            step += weights[q] * std::get<0>(view(low + nodes[q] * (high - low))).norm();
+        step *= interval.end - interval.start;
+        const auto here = view(high);
+        const Eigen::Vector2d& velocity = std::get<0>(here);
+        // Where the crossing curve runs more along the tangent than across it, the view no
+        // longer shows how the surface crosses.
+        if (!(velocity.norm() > kLeastViewedSpeed * std::get<2>(here)))
             break;
+        across += step * (high - low);
+        angle += std::atan2(previous.x() * velocity.y() - previous.y() * velocity.x(), previous.dot(velocity));
+        previous = velocity;
+        bend.across.push_back(across);
+        bend.turn.push_back(angle - kappa * across);
+        bend.slope.push_back(curvature(here) - kappa);
+    }
     if (bend.across.size() < 2)
         return {};
     return bend;

@@ -81,23 +81,16 @@ struct SectionBend {
     std::vector<double> turn;
     std::vector<double> slope;
 
-    // A curve, and whether it leaves the node it is read from at its start.
-    struct Leaving {
-        const orn::geometry::Curve* curve;
-        bool from_start;
-    };
-    // The bend of a crossing curve that leaves a node into the side `side` (unit, normal ×
-    // tangent or its opposite) of a ribbon whose surface normal there is `normal`: the crossing
-    // curve seen along the ribbon's tangent, on the plane of the side and the normal, less the
-    // circle of that view's curvature at the node. A surface swept along the tangent (a cylinder
-    // of any section along its axis, crossed by any curve) has that section; empty where the
-    // crossing curve does not leave into the side. Seen instead from `apex` on the ribbon's line,
-    // the crossing curve is projected through it onto the plane square to the tangent at the
-    // node: a cone through the crossing curve with that apex has that section. `crossing` is the
-    // crossing curve leaving the node and those it runs on into in line beyond, through nodes of
-    // no other curve, in turn: the curve split at those nodes shows the section as far as it
-    // shows it whole.
-    static SectionBend of_crossing(const std::vector<Leaving>& crossing, const Eigen::Vector3d& side,
+    // The bend of a crossing curve that leaves a node (the curve's start when `from_start`) into
+    // the side `side` (unit, normal × tangent or its opposite) of a ribbon whose surface normal
+    // there is `normal`: the crossing curve seen along the ribbon's tangent, on the plane of the
+    // side and the normal, less the circle of that view's curvature at the node. A surface swept
+    // along the tangent (a cylinder of any section along its axis, crossed by any curve) has that
+    // section; empty where the crossing curve does not leave into the side. Seen instead from
+    // `apex` on the ribbon's line, the crossing curve is projected through it onto the plane
+    // square to the tangent at the node: a cone through the crossing curve with that apex has
+    // that section.
+    static SectionBend of_crossing(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& side,
                                    const Eigen::Vector3d& normal,
                                    const std::optional<Eigen::Vector3d>& apex = std::nullopt);
     // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
