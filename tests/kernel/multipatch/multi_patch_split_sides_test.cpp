@@ -102,9 +102,9 @@ HuntNetwork drawnOn(const SplitGrid& c, const GridFaces& faces)
                                                faces.period);
 }
 
-// How much further off the sheet's normal (rad) a split face may stand than its whole face: the
-// two take one blend over their true corners, and part by the ribbons' own estimates at the nodes
-// splitting the sides, which the whole face's sides blend between.
+// How much further off the sheet's normal (rad) a split face may stand than its whole face: its
+// ribbons bend at the nodes splitting its sides as the whole sides' do there, and part from them
+// by their own estimates of the normal at those nodes, which the whole face's sides blend between.
 constexpr double kSplitBeyondWhole = 1e-5;
 
 void expectSplitLikeWhole(const SplitGrid& c)
@@ -142,16 +142,15 @@ TEST_P(MultiPatchSplitSides, MadeAsWholeOnTheSheet)
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSides, testing::ValuesIn(kSplitGrids),
                          tolvane_test::caseName<SplitGrid>);
 
-// Not yet, as before the split faces blended as whole: split sides on the sphere and split
-// unevenly on the wavy sheet. SphereMiddles, 3 × 2 cells whole within rounding of the sphere's
-// normal, split at every middle stood 4.65e-5 rad off it (6.1e-5 along the sides, the seams'
-// normals 4.8e-5 apart a step in), more than the 1e-5 split faces may stand beyond whole. SphereTenthFar,
-// split at a tenth far out, was made within 6e-6 rad of it but with the form jumping 0.0687 over
-// the size across a seam; WavySheetTenthTiny, whole 0.0121 rad off z = 0.1 sin 2x cos 1.5y, split at
-// a tenth at 1e-4 was refused for its patches' normal curvatures parting along a seam.
-// SaddleThirdsOtherWay, two cells held to the saddle whole (within rounding of its normal), split
-// in three at 1e5 and drawn the other way round stand 2.88e-3 rad off it (3.95e-3 along the sides,
-// the seam's normals 1.3e-4 apart a step in).
+// Not yet: split sides on the sphere and split unevenly on the wavy sheet. SphereMiddles, 3 × 2
+// cells whole within rounding of the sphere's normal, split at every middle stood 4.65e-5 rad off
+// it (6.1e-5 along the sides, the seams' normals 4.8e-5 apart a step in), more than the 1e-5 split
+// faces may stand beyond whole. SphereTenthFar, split at a tenth far out, was made within 6e-6 rad
+// of it but with the form jumping 0.0687 over the size across a seam; WavySheetTenthTiny, whole
+// 0.0121 rad off z = 0.1 sin 2x cos 1.5y, split at a tenth at 1e-4 was refused for its patches'
+// normal curvatures parting along a seam. SaddleThirdsOtherWay, two cells held to the saddle whole
+// (within rounding of its normal), split in three at 1e5 and drawn the other way round stand
+// 2.88e-3 rad off it (3.95e-3 along the sides, the seam's normals 1.3e-4 apart a step in).
 const SplitGrid kSplitGridsOff[] = {
     {"SaddleThirdsOtherWay", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 1), {1.0 / 3, 2.0 / 3},
      GridPlace::Huge, true},
