@@ -127,6 +127,40 @@ double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, dou
     return most > 0.0 && !flat_point ? most / (most + along) : 0.0;
 }
 
+// Whether a side runs on in line into the next at a corner: a curve split at a node.
+constexpr double kSplitInLine = 1e-6;
+
+// The curve `id` leaving its start (or its end) and the curves it runs on into in line beyond,
+// through nodes of no other curve, each with whether it is run from its start: a curve split at
+// such nodes, read on as it runs whole.
+std::vector<std::pair<int, bool>> runningOn(const CurveNetwork& network, const CurveMap& curves, int id,
+                                            bool from_start)
+{
+    std::vector<std::pair<int, bool>> run{{id, from_start}};
+    int current = id;
+    bool at_start = from_start;
+    while (true) {
+        const auto [first, last] = network.get_curve_endpoints(current);
+        const int beyond = at_start ? last : first;
+        const std::vector<int>& there = network.get_node(beyond).incident_curves;
+        if (there.size() != 2)
+            break;
+        const int next = there[0] == current ? there[1] : there[0];
+        const auto [next_first, next_last] = network.get_curve_endpoints(next);
+        if (next == id || next == current || next_first == next_last)
+            break;
+        const bool next_from_start = next_first == beyond;
+        const Eigen::Vector3d arriving = curve_end_geometry(*curves.at(current), !at_start).direction;
+        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(next), next_from_start).direction;
+        if (!(arriving.cross(leaving).norm() < kSplitInLine && arriving.dot(leaving) < 0.0))
+            break;
+        run.emplace_back(next, next_from_start);
+        current = next;
+        at_start = next_from_start;
+    }
+    return run;
+}
+
 // What the curves crossing curve `id` at one end say of the surface there: the direction the
 // nearest to square of them leaves by, on the side of normal × tangent, its length how nearly the
 // surface is swept along it (zero where none crosses), and the bends of their sections on that
@@ -211,6 +245,59 @@ std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, doubl
     return start - *distance * along;
 }
 
+// Whether the curve's end directions keep within kStraightSine of its chord: a line's.
+bool isLine(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector();
+    if (!(chord.norm() > 0.0))
+        return false;
+    const Eigen::Vector3d along = chord.normalized();
+    return curve_end_geometry(curve, true).direction.cross(along).norm() < kStraightSine &&
+           curve_end_geometry(curve, false).direction.cross(along).norm() < kStraightSine;
+}
+
+// How the sections across a side split in line bend at a node splitting it (the start of curve
+// `id` where `at_start`), which no curve crosses: as the curves crossing the side's true ends say
+// there, blended at the node's share of the side's length from the end behind it, as the whole
+// side's ribbon blends them along it. Left as they were at the side's own ends. Unread there, the
+// pieces' sections fade into their circles towards the node, where a whole side's keep the
+// crossing curves' bends, and an elliptic cylinder's grid split at every middle, each face of
+// eight sides, was not made as it is whole. Only along lines, whose sections the crossing curves
+// show (see Ribbon); the crossing direction at the node is left as it was.
+void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
+                       const std::optional<Eigen::Vector3d>& apex, std::array<SectionBend, 2>& bends)
+{
+    const auto behind = runningOn(network, curves, id, !at_start);
+    if (behind.size() < 2 || !isLine(*curves.at(id)))
+        return;
+    const auto ahead = runningOn(network, curves, id, at_start);
+    const auto length = [&](const std::vector<std::pair<int, bool>>& run, std::size_t from) {
+        double total = 0.0;
+        for (std::size_t k = from; k < run.size(); ++k)
+            total += curves.at(run[k].first)->getTotalLength();
+        return total;
+    };
+    const double before = length(behind, 1);
+    const double share = before / (before + length(ahead, 0));
+    // How the crossing curves bend at the far end of a run, on the sides of curve `id`'s own
+    // running direction.
+    const auto atTheEnd = [&](const std::vector<std::pair<int, bool>>& run) {
+        const auto [piece, piece_from_start] = run.back();
+        Eigen::Vector3d crossing = Eigen::Vector3d::Zero();
+        std::array<SectionBend, 2> end_bends{};
+        std::optional<CrossingCircle> circle;
+        setCrossings(network, curves, piece, !piece_from_start, apex, crossing, end_bends, circle);
+        if (piece_from_start != run.front().second)
+            std::swap(end_bends[0], end_bends[1]);
+        return end_bends;
+    };
+    const std::array<SectionBend, 2> from_bends = atTheEnd(behind);
+    const std::array<SectionBend, 2> to_bends = atTheEnd(ahead);
+    for (std::size_t side = 0; side < 2; ++side)
+        bends[side] = SectionBend::blend(from_bends[side], to_bends[side], share);
+}
+
 // The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
 // curvatures across it (the cross direction's sign does not change the curvature), and what the
 // curves crossing it at its ends say of the surface.
@@ -239,6 +326,8 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
+    bendsThroughSplit(network, curves, id, true, apex, ribbon.bend_start);
+    bendsThroughSplit(network, curves, id, false, apex, ribbon.bend_end);
     return ribbon;
 }
 
@@ -482,9 +571,6 @@ bool inOnePlane(const std::vector<Ribbon>& sides)
         }
     return true;
 }
-
-// Whether a side runs on in line into the next at a corner: a curve split at a node.
-constexpr double kSplitInLine = 1e-6;
 
 // Whether the node's curves leave along lines far enough apart that its normal is its own, fixed
 // by them at least as closely as a ribbon may turn onto it, rather than carried from a neighbour

@@ -190,7 +190,7 @@ void expectOnItsSurfaceOrRefused(const HuntNetwork& network, std::uint64_t seed,
 }
 
 void expectSplitAsWhole(const HuntNetwork& whole, const HuntNetwork& split, std::uint64_t seed, int grid,
-                        bool other_way, bool flat, bool bent)
+                        bool other_way, bool flat, bool bent, double beyond)
 {
     SCOPED_TRACE(split.name);
     HuntDrawing drawing;
@@ -205,7 +205,7 @@ void expectSplitAsWhole(const HuntNetwork& whole, const HuntNetwork& split, std:
     expectOnTheSurface(whole, w, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
     expectOnTheSurface(split, m, flat ? 1e-10 : 1e-3, flat ? 1e-7 : 2e-2);
     if (w.made.code == 0 && m.made.code == 0 && !bent) {
-        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + 5e-3) << "splitting the sides turns the patches";
+        EXPECT_LE(m.measure.normal_angle, w.measure.normal_angle + beyond) << "splitting the sides turns the patches";
     }
 }
 

@@ -103,10 +103,10 @@ void expectOnItsSurfaceOrRefused(const tolvane::test_support::HuntNetwork& netwo
 // the generator of `seed` (the other way round where `other_way`) and measured over grid × grid cells, their seams' jets
 // extrapolated: each on the surface as expectOnTheSurface says, within 1e-3 of the size and 2e-2
 // rad of its normal (on the plane, where `flat`, 1e-10 and 1e-7); and where the split sides run on
-// in line (not `bent`), the split network's normals no more than 5e-3 rad further off than the
-// whole's.
+// in line (not `bent`), the split network's normals no more than `beyond` rad further off than
+// the whole's.
 void expectSplitAsWhole(const tolvane::test_support::HuntNetwork& whole, const tolvane::test_support::HuntNetwork& split,
-                        std::uint64_t seed, int grid, bool other_way, bool flat, bool bent);
+                        std::uint64_t seed, int grid, bool other_way, bool flat, bool bent, double beyond = 5e-3);
 
 // What a fan's node is judged by: the least miss of one second form over every end, the largest
 // bend of an end off the form the others agree on, whether that end bends alone and whether any

@@ -236,16 +236,18 @@ TEST_P(MultiPatchHunt96Split, SplitAtTheMiddlesAsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96Split, testing::ValuesIn(kSplit), tolvane_test::caseName<SheetGrid>);
 
-// Not yet, as on main (lifting the strips scaled about an apex leaves them as they were): split
-// at their middles, grids on wavy cylinders stand
-// further off the sheet's normal than whole. Whole, each quad takes the lifted blend, 3.52e-6 rad
-// off it (WavyInflecting6) and 5.37e-8 (WavyDeep8Huge); split, each face has 8 sides, 4 of them
-// corners running straight on, and is blended across the quartic height RibbonSheet::fit reads
-// off its ribbons (GregoryPatch's constructor, where no sphere nor quadric holds the sides), which
-// misses the wavy sheet inside: 9.92e-3 and 8.79e-3 rad off it (3.19e-4 and 1.28e-4 of the size),
-// more than 5e-3 beyond the whole's. Kept to the lifted blend instead, the split faces stood
-// 1.78e-2 and 3.2e-3 rad off: the straight runs of the blend do not give back what the quad's lift
-// does either.
+// Not yet: split at their middles, grids on wavy cylinders stand further off the sheet's normal
+// than whole. Whole, each quad takes the lifted blend, 3.52e-6 rad off it (WavyInflecting6) and
+// 5.37e-8 (WavyDeep8Huge); split, each face has 8 sides, 4 of them corners running straight on,
+// and is blended across the quartic height RibbonSheet::fit reads off its ribbons (GregoryPatch's
+// constructor, where no sphere nor quadric holds the sides), which misses the wavy sheet inside:
+// 9.92e-3 and 8.79e-3 rad off it, more than 5e-3 beyond the
+// whole's, though the split rulings' sections now bend at their nodes as the whole rulings' do.
+// With the crossing curves also read on through the nodes splitting them, and faces of fewer than
+// five true corners kept to the lifted blend, they kept to 3e-8 and 2.6e-8; but lifted, a hypar's
+// grid with its rulings split stood 0.0268 rad off (fitted, 4.5e-3), and read on, a cone's rims
+// split in fourths 6.9e-3 (read to the node, 6.8e-4) and a face round a steep cone with split rims
+// was refused, 0.0145 rad off its quadric.
 const SheetGrid kSplitOff[] = {
     {"WavyInflecting6", [] { return wavyCylinder(0.15, 3); }, tolvane_test::gridBand(6, -0.5, 1.0, 2), GridPlace::Unit},
     {"WavyDeep8Huge", [] { return wavyCylinder(0.3, 2); }, tolvane_test::gridBand(8, -0.5, 1.0, 2), GridPlace::Huge},
