@@ -265,7 +265,7 @@ bool isLine(const orn::geometry::Curve& curve)
 // crossing curves' bends, and an elliptic cylinder's grid split at every middle, each face of
 // eight sides, was not made as it is whole. Only along lines, whose sections the crossing curves
 // show (see Ribbon); the crossing direction at the node is left as it was.
-void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start,
+void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start, double extent,
                        const std::optional<Eigen::Vector3d>& apex, std::array<SectionBend, 2>& bends)
 {
     const auto behind = runningOn(network, curves, id, !at_start);
@@ -287,7 +287,7 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
         Eigen::Vector3d crossing = Eigen::Vector3d::Zero();
         std::array<SectionBend, 2> end_bends{};
         std::optional<CrossingCircle> circle;
-        setCrossings(network, curves, piece, !piece_from_start, apex, crossing, end_bends, circle);
+        setCrossings(network, curves, piece, !piece_from_start, extent, apex, crossing, end_bends, circle);
         if (piece_from_start != run.front().second)
             std::swap(end_bends[0], end_bends[1]);
         return end_bends;
@@ -326,8 +326,8 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
-    bendsThroughSplit(network, curves, id, true, apex, ribbon.bend_start);
-    bendsThroughSplit(network, curves, id, false, apex, ribbon.bend_end);
+    bendsThroughSplit(network, curves, id, true, extent, apex, ribbon.bend_start);
+    bendsThroughSplit(network, curves, id, false, extent, apex, ribbon.bend_end);
     return ribbon;
 }
 
