@@ -51,7 +51,11 @@ bool turnsAsFace(double turning, double corners, bool alone, bool bridged)
     const bool by_turning = turning > kLeastFaceTurning;
     if (!alone || std::abs(corners) < kCornersTell || (bridged && by_turning))
         return by_turning;
-    return corners > 0.0 && turning > -kCornersTell;
+    // Where the sides turn the loop back by three quarters of a turn past what its corners turn it
+    // round, the face lies the other way round, and so where its corners turn it back its sides
+    // may turn it round past them: a lone square whose sides bow out by 2.75 rad each turns back
+    // at its corners by 4.72 and by 2π in all, its outline −2π, and was no face either way.
+    return corners > 0.0 ? turning > -kCornersTell : turning >= kCornersTell;
 }
 
 // A corner within this of a straight angle (radians) runs straight on.

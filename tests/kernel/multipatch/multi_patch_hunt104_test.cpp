@@ -329,11 +329,12 @@ const BowedCase kBowed[] = {
     {"Bowed2p9RadiansHugeFar", 2.9, 0.6, 1e5, true},
     {"Bowed2p5RadiansTinyUneven", 2.5, 0.6, 1e-4, false, kUneven},
     // The lone bowed square at 2.75 rad turns by 2π in all and −4.717 at its corners, its outline
-    // by −2π and 4.717: read by its corners past 3π/2, neither way is a face, so "the faces cannot
-    // all be traced" (its four sides). Its sides turn it by 11 rad, past what the corners rule
-    // takes a flat face's sides to turn; but a face wrapped round a torus, its outline's sides
-    // turning past 5π/2, reads alike by its turning and corners alone.
-    {"DISABLED_Bowed2p75RadiansNoHole", 2.75, 0.0},
+    // by −2π and 4.717: read by its corners past 3π/2, the outline failing as its sides turn it
+    // back far past them, neither way was a face, "the faces cannot all be traced" (its four
+    // sides). Its sides turning it round past its corners, it is made within 9e-17 of the size.
+    {"Bowed2p75RadiansNoHole", 2.75, 0.0},
+    {"Bowed2p9RadiansNoHoleHugeFarOtherWay", 2.9, 0.0, 1e5, true, kOtherWay},
+    {"Bowed2p5RadiansNoHoleTinyUnevenSpans", 2.5, 0.0, 1e-4, false, kUnevenSpans},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt104Bowed, testing::ValuesIn(kBowed), tolvane_test::caseName<BowedCase>);
 
