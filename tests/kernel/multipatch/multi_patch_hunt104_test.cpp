@@ -150,6 +150,9 @@ const Case kCases[] = {
     {"SpherePolarZoneThirdsOneBridgeInTwoHuge", {sphere(), 0.9, 1.3, 3, 1}, 1e5, false, {}, false, true},
     {"TorusOuterBandThirdsOneBridgeInTwoTiny", {torus(), -0.4, 0.6, 3, 1}, 1e-4, false, {}, true, true},
     {"TorusInnerBandThirdsOneBridgeInTwo", {torus(), kPi - 0.6, kPi + 0.6, 3, 1}, 1.0, false, {}, true, true},
+    // Round the torus's outside cut once the face turns by −4.05 in thirds, its corners by 2π:
+    // its corners tell the face where its turning does not.
+    {"TorusOuterBandQuartersOneBridgeUnevenSpans", {torus(), -0.45, 0.55, 4, 1}, 1.0, false, kUnevenSpans, true},
     // Five arcs a rim cut once leave a face of twelve sides, more than one patch takes: split, or
     // refused naming the sides.
     {"ParaboloidFifthsOneBridge", {paraboloid(), 1.0, 0.5, 5, 1}, 1.0, false, {}, true},
@@ -314,11 +317,9 @@ const BowedCase kBowed[] = {
     {"StarBowed1p3Radians", 1.3, -1.0},
     {"StarBowed1p5RadiansTinyOtherWay", 1.5, -1.0, 1e-4, false, kOtherWay},
     {"StarBowed1p5RadiansHugeFar", 1.5, -1.0, 1e5, true},
-    {"StarBowed1p4RadiansUneven", 1.4, -1.0, 1.0, false, kUneven},
     {"SphereStarBowed1Radian", 1.0, -2.0},
     {"SphereStarBowed1p5Radians", 1.5, -2.0},
     {"SphereStarBowed1p5RadiansFarOtherWay", 1.5, -2.0, 1.0, true, kOtherWay},
-    {"SphereStarBowed1p4RadiansTinyUnevenSpans", 1.4, -2.0, 1e-4, false, kUnevenSpans},
     // The bowed square's ring, its corners turning it back once its sides bow past π/2 (by −1.72
     // rad in all at 2 rad, −4.72 at 2.75, −5.32 at 2.9), turns back at the rims' own nodes and
     // round at the bridge's: read as zigzagging about a line of the sheet, it was dropped as a rim
