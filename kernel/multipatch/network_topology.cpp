@@ -41,11 +41,21 @@ constexpr double kCornersTell = 3 * std::numbers::pi / 2;
 // (its sides turning it back by less than that again, as a flat face's outline turns by a full
 // turn). Where other curves leave a loop its corners there tell little: the outline of a sheet of
 // wavy faces, its curves meeting at their nodes aslant, turns round by 9.6 rad at its corners.
-bool turnsAsFace(double turning, double corners, bool alone)
+// A loop `bridged`, running along a curve both ways, is no face's outline read the other way
+// round: the other sides of its curves are other loops. Its corners tell only where its turning
+// does not: a ring round a star-shaped hole cut once turns by 2π, but the star's tips turn it back
+// by 2π and the bows of its sides (−5.20 rad bowed in by 1.3), more than its bridge turns it round,
+// while a band round a torus's outside cut once turns by −4.05, its corners telling the face.
+bool turnsAsFace(double turning, double corners, bool alone, bool bridged)
 {
-    if (alone && std::abs(corners) >= kCornersTell)
-        return corners > 0.0 && turning > -kCornersTell;
-    return turning > kLeastFaceTurning;
+    const bool by_turning = turning > kLeastFaceTurning;
+    if (!alone || std::abs(corners) < kCornersTell || (bridged && by_turning))
+        return by_turning;
+    // Where the sides turn the loop back by three quarters of a turn past what its corners turn it
+    // round, the face lies the other way round, and so where its corners turn it back its sides
+    // may turn it round past them: a lone square whose sides bow out by 2.75 rad each turns back
+    // at its corners by 4.72 and by 2π in all, its outline −2π, and was no face either way.
+    return corners > 0.0 ? turning > -kCornersTell : turning >= kCornersTell;
 }
 
 // A corner within this of a straight angle (radians) runs straight on.
@@ -681,6 +691,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // A curve the loop runs along both ways (the one cut across a band round a torus's
         // outside) leaves none of it: the band cut once is one face, read by its corners.
         const std::set<int> own(face.curve_ids.begin(), face.curve_ids.end());
+        const bool bridged = own.size() < face.curve_ids.size();
         const auto othersLeave = [&](int node) {
             const std::vector<std::size_t>& ends = rotation.around.at(node);
             return std::any_of(ends.begin(), ends.end(),
@@ -693,11 +704,15 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
             leaned_turning += std::numbers::pi - inside + half_edges[k].leaned_turning;
             const bool straight = std::abs(inside - std::numbers::pi) <= kStraightOn;
             const bool crossed = network.get_node(half_edges[k].from).valence > 2;
-            alone = alone && !othersLeave(half_edges[k].from);
-            runs_on = runs_on || (straight && crossed);
+            // A rim runs on past, or turns round at, curves of the faces beside it: a bridge the
+            // loop runs along both ways is its own, and the bowed square's ring cut once, turning
+            // back at its other corners, was dropped as a rim zigzagging past its bridge.
+            const bool left = othersLeave(half_edges[k].from);
+            alone = alone && !left;
+            runs_on = runs_on || (straight && left);
             zigzag.push_back(!crossed && inside > std::numbers::pi + kStraightOn ? 1
-                             : crossed && inside < std::numbers::pi - kStraightOn ? -1
-                                                                                 : 0);
+                             : left && inside < std::numbers::pi - kStraightOn ? -1
+                                                                              : 0);
             tangent_join = tangent_join || (straight && !crossed);
             turns_back = turns_back || inside > std::numbers::pi + kStraightOn;
             if (next(k) == first)
@@ -717,7 +732,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // round it leave open (a band with a row of faces left out), not a face to refuse.
         if (rim || (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
-        const bool is_face = turnsAsFace(turning, corner_turning, alone);
+        const bool is_face = turnsAsFace(turning, corner_turning, alone, bridged);
         if (is_face || !turns_back)
             loops.push_back({std::move(face), std::move(walk), is_face, turning});
     }
@@ -835,7 +850,7 @@ FaceTurning::Balance FaceTurning::operator()(const std::set<int>& turned) const
             alone = alone && around_.at(from_[k]).size() == 2;
             back += inside > std::numbers::pi + kStraightOn ? 1 : 0;
         }
-        if (!turnsAsFace(turning, corner_turning, alone))
+        if (!turnsAsFace(turning, corner_turning, alone, false))
             continue;
         // The curvature the loop encloses: the signed area its node normals span on the unit
         // sphere, each side's normals running along the great arc between its ends' as their blend

@@ -150,6 +150,9 @@ const Case kCases[] = {
     {"SpherePolarZoneThirdsOneBridgeInTwoHuge", {sphere(), 0.9, 1.3, 3, 1}, 1e5, false, {}, false, true},
     {"TorusOuterBandThirdsOneBridgeInTwoTiny", {torus(), -0.4, 0.6, 3, 1}, 1e-4, false, {}, true, true},
     {"TorusInnerBandThirdsOneBridgeInTwo", {torus(), kPi - 0.6, kPi + 0.6, 3, 1}, 1.0, false, {}, true, true},
+    // Round the torus's outside cut once the face turns by −4.05 in thirds, its corners by 2π:
+    // its corners tell the face where its turning does not.
+    {"TorusOuterBandQuartersOneBridgeUnevenSpans", {torus(), -0.45, 0.55, 4, 1}, 1.0, false, kUnevenSpans, true},
     // Five arcs a rim cut once leave a face of twelve sides, more than one patch takes: split, or
     // refused naming the sides.
     {"ParaboloidFifthsOneBridge", {paraboloid(), 1.0, 0.5, 5, 1}, 1.0, false, {}, true},
@@ -306,32 +309,33 @@ const BowedCase kBowed[] = {
     {"Bowed2RadiansNoHole", 2.0, 0.0},
     {"StarBowed1Radian", 1.0, -1.0},
     // The ring round a star bowed in by 1.3 rad turns by 2π in all and by −5.20 at its corners
-    // (−6.00 bowed in by 1.5): no curve but its own meets it at its nodes, so it is read as alone,
-    // and by its corners alone, turning it back by more than 3π/2, as no face either way; refused,
-    // "the faces cannot all be traced" (the rim's and the bridge's curves). Main, reading the loop
-    // as not alone where its bridge meets it, traces it by its turning and makes both faces on the
-    // plane within 2e-16 (7e-15 tiny, 1e-13 huge far) of the size.
-    {"DISABLED_StarBowed1p3Radians", 1.3, -1.0},
-    {"DISABLED_StarBowed1p5RadiansTinyOtherWay", 1.5, -1.0, 1e-4, false, kOtherWay},
-    {"DISABLED_StarBowed1p5RadiansHugeFar", 1.5, -1.0, 1e5, true},
+    // (−6.00 bowed in by 1.5), the star's tips turning it back by more than its bridge turns it
+    // round: read by its corners alone, as a loop no other curve leaves, it was no face either way
+    // and refused, "the faces cannot all be traced". Read by its turning, it is made within 2e-16
+    // of the size on the plane (7e-15 tiny, 1e-13 huge far), and within 4.2e-4 of the size and
+    // 9.8e-3 rad on the sphere bowed in by 1.5, where it turns by 5.37 and −5.62 at its corners.
+    {"StarBowed1p3Radians", 1.3, -1.0},
+    {"StarBowed1p5RadiansTinyOtherWay", 1.5, -1.0, 1e-4, false, kOtherWay},
+    {"StarBowed1p5RadiansHugeFar", 1.5, -1.0, 1e5, true},
     {"SphereStarBowed1Radian", 1.0, -2.0},
-    // On the sphere bowed in by 1.5 rad the ring turns by 5.37 in all and −5.62 at its corners:
-    // refused alike. Main makes both faces within 4.2e-4 of the size and 9.8e-3 rad (3.6e-4 and
-    // 9.0e-3 far out the other way).
-    {"DISABLED_SphereStarBowed1p5Radians", 1.5, -2.0},
-    {"DISABLED_SphereStarBowed1p5RadiansFarOtherWay", 1.5, -2.0, 1.0, true, kOtherWay},
+    {"SphereStarBowed1p5Radians", 1.5, -2.0},
+    {"SphereStarBowed1p5RadiansFarOtherWay", 1.5, -2.0, 1.0, true, kOtherWay},
     // The bowed square's ring, its corners turning it back once its sides bow past π/2 (by −1.72
-    // rad in all at 2 rad, −4.72 at 2.75, −5.32 at 2.9), zigzags at every corner, turning back at
-    // the rims' own nodes and round at the bridge's, and is dropped as a rim before its turning
-    // of 2π is read: refused, "the faces cannot all be traced" (the outline's curves and the
-    // bridge). Main refuses the same.
-    {"DISABLED_BowedTwoRadiansOtherWay", 2.0, 0.6, 1.0, false, kOtherWay},
-    {"DISABLED_Bowed2p75Radians", 2.75, 0.6},
-    {"DISABLED_Bowed2p9RadiansHugeFar", 2.9, 0.6, 1e5, true},
+    // rad in all at 2 rad, −4.72 at 2.75, −5.32 at 2.9), turns back at the rims' own nodes and
+    // round at the bridge's: read as zigzagging about a line of the sheet, it was dropped as a rim
+    // before its turning of 2π was read, and refused. The bridge is its own curve, no band's, and
+    // the ring is made within 3e-16 of the size (2e-14 huge far).
+    {"BowedTwoRadiansOtherWay", 2.0, 0.6, 1.0, false, kOtherWay},
+    {"Bowed2p75Radians", 2.75, 0.6},
+    {"Bowed2p9RadiansHugeFar", 2.9, 0.6, 1e5, true},
+    {"Bowed2p5RadiansTinyUneven", 2.5, 0.6, 1e-4, false, kUneven},
     // The lone bowed square at 2.75 rad turns by 2π in all and −4.717 at its corners, its outline
-    // by −2π and 4.717: read by its corners past 3π/2, neither way is a face, so "the faces cannot
-    // all be traced" (its four sides). Main refuses the same.
-    {"DISABLED_Bowed2p75RadiansNoHole", 2.75, 0.0},
+    // by −2π and 4.717: read by its corners past 3π/2, the outline failing as its sides turn it
+    // back far past them, neither way was a face, "the faces cannot all be traced" (its four
+    // sides). Its sides turning it round past its corners, it is made within 9e-17 of the size.
+    {"Bowed2p75RadiansNoHole", 2.75, 0.0},
+    {"Bowed2p9RadiansNoHoleHugeFarOtherWay", 2.9, 0.0, 1e5, true, kOtherWay},
+    {"Bowed2p5RadiansNoHoleTinyUnevenSpans", 2.5, 0.0, 1e-4, false, kUnevenSpans},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt104Bowed, testing::ValuesIn(kBowed), tolvane_test::caseName<BowedCase>);
 
