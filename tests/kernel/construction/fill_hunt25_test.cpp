@@ -228,14 +228,9 @@ TEST_F(FillHunt25, PlatesOverASaddleFrameOpenAtACornerHoldWithinTheTolerance)
             }
 }
 
-// Wrong, alike on main: a frame open at one corner by 1.1 to 5 tolerances is refused at every
-// order, size and place with "The four boundary curves do not meet at four corners within the
-// position tolerance", which names neither the gap (1.1e-6 to 5e-6 of the frame's size) nor the
-// corner. arrange() in construction/plate_patch.cpp only answers whether some order of the four
-// curves closes within the tolerance (std::nullopt otherwise, keeping no distance), and
-// PlateCoonsPatch::construct writes that fixed text; the nearest corner gap of the best
-// arrangement is never measured, so no figure can be named.
-TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
+// A frame open at one corner by 1.1 to 5 tolerances, refused, names the gap it leaves open: the
+// corner's own gap, to the three digits it gives, against the tolerance.
+TEST_F(FillHunt25, PlatesRefusingAFrameOpenAtACornerNameTheGap)
 {
     for (const Scene& scene : kScenes)
         for (const double share : kGapShares) {
@@ -246,10 +241,14 @@ TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
             for (const auto& [order, fair] : kPlateKinds) {
                 SCOPED_TRACE(std::string(scene.name) + " gap " + std::to_string(share) + " tolerances, order " +
                              std::to_string(order) + (fair ? " faired" : " plain"));
-                if (plateOf(sides, 1e-6 * place.scale, order, fair) <= 0) {
-                    EXPECT_TRUE(tolvane::test_support::namesAFigure(plateError()))
-                        << "refused naming no figure: " << plateError();
-                }
+                if (plateOf(sides, 1e-6 * place.scale, order, fair) > 0)
+                    continue;
+                const std::string reason = plateError();
+                const auto named = reason.find("open by ");
+                ASSERT_NE(named, std::string::npos) << "refused naming no gap: " << reason;
+                const double gap = share * 1e-6 * place.scale;
+                EXPECT_NEAR(std::stod(reason.substr(named + 8)), gap, 0.01 * gap) << reason;
+                EXPECT_NE(reason.find("(at most "), std::string::npos) << "refused naming no tolerance: " << reason;
             }
         }
 }
