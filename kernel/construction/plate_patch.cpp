@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -35,41 +36,42 @@ using Curves = std::array<std::shared_ptr<Curve>, 4>;
 Vec startOf(const Curve& c) { return c.evaluate(c.getParameterInterval().start).asVector(); }
 Vec endOf(const Curve& c) { return c.evaluate(c.getParameterInterval().end).asVector(); }
 
-// The curve running from `from`, reversed when needed; null when neither end is there.
-std::shared_ptr<Curve> runningFrom(const std::shared_ptr<Curve>& c, const Vec& from, double tolerance)
-{
-    if ((startOf(*c) - from).norm() <= tolerance) {
-        return c;
-    }
-    if ((endOf(*c) - from).norm() <= tolerance) {
-        return c->reverse();
-    }
-    return nullptr;
-}
+// The curve as given, or reversed.
+std::shared_ptr<Curve> turned(const std::shared_ptr<Curve>& c, bool reversed) { return reversed ? c->reverse() : c; }
 
-// Curves in the Coons order (v = 0, v = 1, u = 0, u = 1): the first curve is the edge v = 0; the
-// sides are the curves leaving its two ends, and the last curve joins their far ends.
-std::optional<std::vector<std::shared_ptr<Curve>>> arrange(const Curves& curves, double tolerance)
+// Curves in the Coons order (v = 0, v = 1, u = 0, u = 1) and the widest of their four corner gaps.
+struct Arrangement {
+    std::vector<std::shared_ptr<Curve>> curves;
+    double gap;
+};
+
+// The order and directions of the four curves whose widest corner gap is least: the first curve is
+// the edge v = 0, the sides leave its two ends and the last joins their far ends. Every order and
+// direction is tried, so that a refusal can name the gap the best of them leaves open.
+Arrangement arrange(const Curves& curves)
 {
     const std::shared_ptr<Curve>& bottom = curves[0];
+    Arrangement best{{}, std::numeric_limits<double>::infinity()};
     for (int a = 1; a < 4; ++a) {
         for (int b = 1; b < 4; ++b) {
             if (a == b) {
                 continue;
             }
-            const int top = 6 - a - b;
-            auto left = runningFrom(curves[a], startOf(*bottom), tolerance);
-            auto right = runningFrom(curves[b], endOf(*bottom), tolerance);
-            if (!left || !right) {
-                continue;
-            }
-            auto upper = runningFrom(curves[top], endOf(*left), tolerance);
-            if (upper && (endOf(*upper) - endOf(*right)).norm() <= tolerance) {
-                return std::vector<std::shared_ptr<Curve>>{bottom, upper, left, right};
+            for (int directions = 0; directions < 8; ++directions) {
+                auto left = turned(curves[a], (directions & 1) != 0);
+                auto right = turned(curves[b], (directions & 2) != 0);
+                auto upper = turned(curves[6 - a - b], (directions & 4) != 0);
+                const double gap = std::max({(startOf(*left) - startOf(*bottom)).norm(),
+                                             (startOf(*right) - endOf(*bottom)).norm(),
+                                             (startOf(*upper) - endOf(*left)).norm(),
+                                             (endOf(*upper) - endOf(*right)).norm()});
+                if (gap < best.gap) {
+                    best = {{bottom, upper, left, right}, gap};
+                }
             }
         }
     }
-    return std::nullopt;
+    return best;
 }
 
 // Gauss–Legendre with four points on [-1, 1], exact for polynomials of degree 7.
@@ -512,17 +514,23 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         error = "The plate's iteration count must not be negative";
         return nullptr;
     }
-    const auto arranged = arrange(curves, positionTolerance);
-    if (!arranged) {
-        error = "The four boundary curves do not meet at four corners within the position tolerance";
+    const Arrangement arrangement = arrange(curves);
+    if (!(arrangement.gap <= positionTolerance)) {
+        std::ostringstream reason;
+        reason << std::setprecision(3)
+               << "The four boundary curves do not meet at four corners within the position tolerance: arranged "
+                  "as near as they go, a corner is left open by "
+               << arrangement.gap << " (at most " << positionTolerance << ")";
+        error = reason.str();
         return nullptr;
     }
-    auto coons = std::make_shared<CoonsPatch>(*arranged, positionTolerance);
+    const auto& arranged = arrangement.curves;
+    auto coons = std::make_shared<CoonsPatch>(arranged, positionTolerance);
     if (!coons->isValid()) {
         error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
         return nullptr;
     }
-    if (spansNoArea(sideGrid(*coons, *arranged))) {
+    if (spansNoArea(sideGrid(*coons, arranged))) {
         error = "The plate's frame spans no area: its sides run along one another";
         return nullptr;
     }
@@ -530,11 +538,11 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     patch->coons = coons;
     patch->order = order_;
     const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
-    const Vec area = areaVectorOf(*arranged);
+    const Vec area = areaVectorOf(arranged);
     // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
     // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
     // merged knots, where they are polynomial): a side of many spans is met exactly then.
-    const Curve &bottom = *(*arranged)[0], &top = *(*arranged)[1], &left = *(*arranged)[2], &right = *(*arranged)[3];
+    const Curve &bottom = *arranged[0], &top = *arranged[1], &left = *arranged[2], &right = *arranged[3];
     const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
         std::vector<std::pair<SplineSpace, SplineSpace>> nets;
         for (int count = 8; count <= 64; count *= 2)
@@ -552,19 +560,19 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     for (std::size_t k = 0;; ++k) {
         const auto& [uSpace, vSpace] = spaces[k];
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
-        Quality q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
+        Quality q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto fold = foldOf(sideGrid(*surface, *arranged), area);
+            auto fold = foldOf(sideGrid(*surface, arranged), area);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
             for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldOf(sideGrid(*held, *arranged), area); !heldFold) {
+                if (const auto heldFold = foldOf(sideGrid(*held, arranged), area); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
-                    q = measured(*surface, *coons, *arranged, order_, uSpace, vSpace);
+                    q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
                 }
             }
             q.bendingEnergy = bendingEnergy(*surface);

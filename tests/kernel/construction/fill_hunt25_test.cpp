@@ -211,14 +211,9 @@ TEST_F(FillHunt25, PlatesOverASaddleFrameOpenAtACornerHoldWithinTheTolerance)
             }
 }
 
-// Wrong, alike on main: a frame open at one corner by 1.1 to 5 tolerances is refused at every
-// order, size and place with "The four boundary curves do not meet at four corners within the
-// position tolerance", which names neither the gap (1.1e-6 to 5e-6 of the frame's size) nor the
-// corner. arrange() in construction/plate_patch.cpp only answers whether some order of the four
-// curves closes within the tolerance (std::nullopt otherwise, keeping no distance), and
-// PlateCoonsPatch::construct writes that fixed text; the nearest corner gap of the best
-// arrangement is never measured, so no figure can be named.
-TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
+// A frame open at one corner by 1.1 to 5 tolerances, refused, names the gap it leaves open: the
+// corner's own gap, to the three digits it gives, against the tolerance.
+TEST_F(FillHunt25, PlatesRefusingAFrameOpenAtACornerNameTheGap)
 {
     for (const PlacedScene& scene : kScenes)
         for (const double share : kGapShares) {
@@ -229,10 +224,14 @@ TEST_F(FillHunt25, DISABLED_PlatesRefusingAFrameOpenAtACornerNameTheGap)
             for (const auto& [order, fair] : kPlateKinds) {
                 SCOPED_TRACE(std::string(scene.name) + " gap " + std::to_string(share) + " tolerances, order " +
                              std::to_string(order) + (fair ? " faired" : " plain"));
-                if (plateOf(sides, 1e-6 * place.scale, order, fair) <= 0) {
-                    EXPECT_TRUE(tolvane::test_support::namesAFigure(plateError()))
-                        << "refused naming no figure: " << plateError();
-                }
+                if (plateOf(sides, 1e-6 * place.scale, order, fair) > 0)
+                    continue;
+                const std::string reason = plateError();
+                const auto named = reason.find("open by ");
+                ASSERT_NE(named, std::string::npos) << "refused naming no gap: " << reason;
+                const double gap = share * 1e-6 * place.scale;
+                EXPECT_NEAR(std::stod(reason.substr(named + 8)), gap, 0.01 * gap) << reason;
+                EXPECT_NE(reason.find("(at most "), std::string::npos) << "refused naming no tolerance: " << reason;
             }
         }
 }
@@ -749,10 +748,12 @@ tolvane::test_support::HrbfSheet tiltedSheet(const TiltedCloud& c, double size, 
 }
 
 // The sheet of the cloud at the scene's size and place: made, it must keep to the plane along its
-// normal within 1e-3 of the size and three noises (and, where a normal is given twice and once
-// turned 0.1 rad, that turn over a tenth of the size besides); refused, it must name its figure, or
-// for normals given both ways round say so. A cloud that must be made is not to be refused at all.
-void expectHrbfHolds(const TiltedCloud& cloud, const PlacedScene& scene, std::uint64_t seed, bool mustBeMade)
+// normal within `sizeShare` of the size and `noises` noises (and, where a normal is given twice and
+// once turned 0.1 rad, that turn over a tenth of the size besides); refused, it must name its
+// figure, or for normals given both ways round say so. A cloud that must be made is not to be
+// refused at all.
+void expectHrbfHolds(const TiltedCloud& cloud, const PlacedScene& scene, std::uint64_t seed, bool mustBeMade,
+                     double sizeShare, double noises)
 {
     const auto sheet = tiltedSheet(cloud, scene.scale, scene.out * scene.scale, seed);
     const int surface = tolvane::test_support::createHrbf(sheet);
@@ -769,7 +770,7 @@ void expectHrbfHolds(const TiltedCloud& cloud, const PlacedScene& scene, std::ui
     const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
     ASSERT_NE(spline, nullptr);
     const double along = tolvane::test_support::heightErrorOverEveryCell(*spline, sheet) * std::cos(cloud.lean);
-    const double bound = 1e-3 * scene.scale + 3 * sheet.noise + (cloud.twice ? 0.1 * 0.1 * scene.scale : 0.0) +
+    const double bound = sizeShare * scene.scale + noises * sheet.noise + (cloud.twice ? 0.1 * 0.1 * scene.scale : 0.0) +
                          1e-12 * tolvane::test_support::farthestCoordinate(sheet);
     EXPECT_LE(along, bound) << "the sheet leaves the plane";
 }
@@ -791,26 +792,15 @@ TEST_F(FillHunt25, HrbfSheetsOverATiltedPlaneKeepToItOrNameTheFigure)
     for (std::size_t c = 0; c < std::size(clouds); ++c)
         for (const PlacedScene& scene : {kScenes[0], kScenes[1 + c % 2]}) {
             SCOPED_TRACE(std::string(scene.name) + " cloud " + std::to_string(c));
-            expectHrbfHolds(clouds[c], scene, 100 + c, false);
+            expectHrbfHolds(clouds[c], scene, 100 + c, false, 1e-3, 3.0);
         }
 }
 
-// Wrong, alike on main: 600 points crowded into a sixteenth of the box beside 60 over the rest, on
-// a plane that holds every point within the noise, are refused; at 1e-4 and 1e5 a thousand sizes
-// out the same figures come scaled (the seed is 105 + the cloud's index, unit figures):
-//   45 deg, noise 1e-5: "misses its constraints: points by 1.21e-05 (at most 4.48e-07)"
-//   30 deg, noise 1e-4: "swings 0.00439 from the implicit surface beside close points it cannot
-//                        bend between, more than 0.00093"
-//   45 deg, noise 1e-4: swings 0.00148, more than 0.00116
-//   60 deg, noise 1e-3: swings 0.0155, more than 0.00586
-// The first: fitSamples in interface/construction/hrbf_api.cpp holds every fit point to
-// kPointTolerance of the box's extent (4.5e-7 here) whatever the cloud's noise, and a net of
-// 2 sqrt(n) + 6 controls each way cannot pass through 600 noisy points in one corner cell group.
-// The others: pairSwing in construction/hrbf_surface_fit.cpp measures the net against the HRBF
-// zero set, which interpolates the crowded points' noise and swings between them far more than
-// ten times the noise of the eight pairs nearest (noiseNear), so a net near the plane is refused
-// for not following the interpolant's wiggles.
-TEST_F(FillHunt25, DISABLED_HrbfSheetsOverACrowdedCornerOfATiltedPlaneKeepToIt)
+// 600 points crowded into a sixteenth of the box beside 60 over the rest, on a plane that holds
+// every point within the noise: more than the net's controls there can pass through, they are
+// followed in the least-squares sense and the sheet keeps within four noises of the plane (2.3,
+// 3.3, 1.8 and 2.2 of them, where the net made to meet every point stood 12850, 49, 15 and 16 off).
+TEST_F(FillHunt25, HrbfSheetsOverACrowdedCornerOfATiltedPlaneKeepToIt)
 {
     const TiltedCloud clouds[] = {
         {45 * kPi / 180, 0.9, 1e-5, TiltedCloud::cornered, 0, false},
@@ -820,7 +810,7 @@ TEST_F(FillHunt25, DISABLED_HrbfSheetsOverACrowdedCornerOfATiltedPlaneKeepToIt)
     };
     for (std::size_t c = 0; c < std::size(clouds); ++c) {
         SCOPED_TRACE("cloud " + std::to_string(c));
-        expectHrbfHolds(clouds[c], kScenes[0], 105 + c, true);
+        expectHrbfHolds(clouds[c], kScenes[0], 105 + c, true, 0.0, 4.0);
     }
 }
 
