@@ -8,10 +8,12 @@
 #include "curves/curve_utilities.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/bounding_box.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <stdexcept>
@@ -86,8 +88,9 @@ std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& 
 // parameter). A normal whose du and dv run along one line, as at a collapsed corner (a quad's
 // corner where the loop runs straight on, between two tangent sides), counts as neither side, and
 // so does one where du or dv is what rounding leaves of a side at rest (a line drawn starting at
-// rest at its corner: its du there is 1e-16 of its speed elsewhere, or what coordinates 1e3 sizes
-// out leave, 3e-13, and points any way). Each is judged against its own kind, not against the
+// rest at its corner: its du there is 1e-16 of its speed elsewhere, and points any way; 1e6 sizes
+// out a side stopping at a triple knot left 2.6e-10 of it, what the coordinates' rounding over the
+// size leaves of a speed). Each is judged against its own kind, not against the
 // largest normal: sides pulled to their ends by weights of 1e4 run at 1e4 and 1e-4 of their mean
 // speed, so a patch's normals span 1e8 in length and its derivatives 1e8 each way, and one folded
 // wholly but for the strips its sides rush through would pass as vanishing everywhere it folds.
@@ -97,21 +100,27 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
     const ParameterDomain d = patch.getParameterDomain();
     constexpr double kAlongOneLine = 1e-8;
     constexpr double kAtRest = 1e-10;
+    constexpr double kRoundingUlps = 64;
     std::vector<SurfaceEvaluation> derivatives;
     double fastest_u = 0.0, fastest_v = 0.0;
+    orn::foundation::BoundingBox box;
     for (const double u : steps[0]) {
         for (const double v : steps[1]) {
             derivatives.push_back(patch.evaluateDerivatives(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v, 1));
             fastest_u = std::max(fastest_u, derivatives.back().du.asVector().norm());
             fastest_v = std::max(fastest_v, derivatives.back().dv.asVector().norm());
+            box.addPoint(derivatives.back().point);
         }
     }
+    const double size = box.diagonal().magnitude();
     std::vector<Eigen::Vector3d> normals;
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();
     for (const SurfaceEvaluation& e : derivatives) {
         const Eigen::Vector3d du = e.du.asVector(), dv = e.dv.asVector();
         const Eigen::Vector3d n = du.cross(dv);
-        if (du.norm() <= kAtRest * fastest_u || dv.norm() <= kAtRest * fastest_v ||
+        const double at_rest =
+            kAtRest + kRoundingUlps * std::numeric_limits<double>::epsilon() * e.point.asVector().norm() / size;
+        if (du.norm() <= at_rest * fastest_u || dv.norm() <= at_rest * fastest_v ||
             n.norm() <= kAlongOneLine * du.norm() * dv.norm())
             continue;
         normals.push_back(n);

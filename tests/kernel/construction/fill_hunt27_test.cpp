@@ -196,7 +196,11 @@ void expectSquareOnceOrHonestlyRefused(const Scene& scene, const Bottom& bottom,
     expectOnceOrHonestlyRefused(sides, place, c);
 }
 
-// Every scene but unit 1e6 out with the bottom stopping at a triple knot and pull 1e4, kept below.
+// A square whose bottom starts at rest, rests halfway or stops at a triple knot, its other sides
+// pulled by 1 to 1e7. Unit size 1e6 out, stopping at a triple knot and pulled by 1e4, was refused:
+// the patch on the sides run by length has du of 1.6e-10 (0.26e-9 of its fastest) where the bottom
+// stops, what coordinates of 1.4e6 leave of a speed over a size of 1, and read as a normal it faced
+// against the rest; the fill then named the corner quads' "Invalid NURBS curve parameters".
 TEST_F(FillHunt27, ASquareWithAResistingBottomAndPulledSidesIsFilledOnceOrHonestlyRefused)
 {
     std::uint64_t seed = 27400;
@@ -204,18 +208,8 @@ TEST_F(FillHunt27, ASquareWithAResistingBottomAndPulledSidesIsFilledOnceOrHonest
         for (const Bottom* bottom : {&kStartAtRest, &kRestHalfway, &kStopAtATripleKnot})
             for (const double pull : {1.0, 1e4, 1e7}) {
                 ++seed;
-                if (&scene != &kScenes[6] || bottom != &kStopAtATripleKnot || pull != 1e4)
-                    expectSquareOnceOrHonestlyRefused(scene, *bottom, pull, seed);
+                expectSquareOnceOrHonestlyRefused(scene, *bottom, pull, seed);
             }
-}
-
-// Unit size 1e6 out, the bottom stopping at a triple knot, the other sides pulled by 1e4: main fills
-// it, facing the loop's way over every cell and covering the square once; with the fold check
-// taking resting sides for no side the fill is refused, its reason "Invalid NURBS curve parameters"
-// naming no figure. Its cause in the check is not yet traced.
-TEST_F(FillHunt27, DISABLED_ASquareStoppingAtATripleKnotFarOutIsFilledOnce)
-{
-    expectSquareOnceOrHonestlyRefused(kScenes[6], kStopAtATripleKnot, 1e4, 27462);
 }
 
 // A crescent: the right half of the unit circle in two arcs, closed by an arc bowing 0.1 to 0.6 of
