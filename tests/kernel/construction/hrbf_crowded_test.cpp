@@ -209,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CrowdedCloud{"CornerPlane100", 40, 0.3, 0.0, 1e-3, Crowd::corner, 100, 1.0, 0.0, true},
                     CrowdedCloud{"MiddlePlane400", 50, 1.9, 0.0, 1e-4, Crowd::middle, 400, 1e-4, 1e3, true},
                     CrowdedCloud{"DiagonalPlane600", 35, -1.2, 0.0, 1e-2, Crowd::diagonal, 600, 1e5, 1e3, true},
-                    CrowdedCloud{"TwoCornersPlane700", 60, 2.8, 0.0, 1e-5, Crowd::twoCorners, 700, 1.0, 0.0, true},
+                    CrowdedCloud{"TwoCornersPlane800", 60, 2.8, 0.0, 1e-5, Crowd::twoCorners, 800, 1.0, 0.0, true},
                     CrowdedCloud{"CornerWave300", 30, 0.9, 0.05, 1e-4, Crowd::corner, 300, 1e5, 1e3, false},
-                    CrowdedCloud{"MiddleWave400", 45, -2.4, 0.05, 1e-3, Crowd::middle, 400, 1.0, 0.0, false},
-                    CrowdedCloud{"DiagonalWave400", 55, 0.4, 0.05, 1e-5, Crowd::diagonal, 400, 1e-4, 1e3, false}),
+                    CrowdedCloud{"MiddleWave600", 45, -2.4, 0.05, 1e-3, Crowd::middle, 600, 1.0, 0.0, false},
+                    CrowdedCloud{"DiagonalWave800", 55, 0.4, 0.05, 1e-5, Crowd::diagonal, 800, 1e-4, 1e3, false}),
     [](const testing::TestParamInfo<CrowdedCloud>& info) { return std::string(info.param.name); });
 
 } // namespace
