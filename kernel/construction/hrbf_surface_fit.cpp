@@ -59,11 +59,10 @@ constexpr int kSwingSteps = 4;
 // (six let a row of 19 pairs on even cells swing 12 of its nearest pairs' noise, 8 of the sheet's).
 constexpr std::size_t kNearPairs = 8;
 
-// A cell of the even net holding this many places holds more than its few controls can pass
-// through: its fit points are data to follow in the least-squares sense, not heights to meet, and
-// their rows weigh as much as a sample's.
+// A cell of the even net holding this many constraints holds more than its few controls can pass
+// through: its fit points are data to follow in the least-squares sense with the samples, not
+// heights to meet.
 constexpr int kCrowd = 3;
-constexpr double kCrowdWeight = 1.0;
 
 struct Basis {
     int span;
@@ -348,8 +347,7 @@ double givenNormalsGap(const HRBFInterpolator::ConstraintPoint& a, const HRBFInt
     return std::abs(climb(a.normal) - climb(b.normal));
 }
 
-// Which constraints are fit points in or beside a crowded cell of the even net of `cells` spans
-// over the box.
+// Which constraints are fit points in a crowded cell of the even net of `cells` spans over the box.
 std::vector<bool> crowdedPoints(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                 const std::vector<bool>& normalGiven, const SampleBox& box, int cells)
 {
@@ -359,8 +357,7 @@ std::vector<bool> crowdedPoints(const std::vector<HRBFInterpolator::ConstraintPo
         const auto along = [cells](double t) { return std::clamp(static_cast<int>(t * cells), 0, cells - 1); };
         return along((c.position.x() - x0) / lx) * cells + along((c.position.y() - y0) / ly);
     };
-    // Places, not points: a place given twice (a scan taken again) is one place, whose heights the
-    // net is still to meet, or be refused for missing.
+    // Places, not points: a place given twice (a scan taken again) is no crowd the net need not meet.
     std::vector<std::vector<Eigen::Vector2d>> places(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells));
     std::vector<int> held(places.size(), 0);
     for (const auto& c : constraints) {
@@ -548,8 +545,8 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
     const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const std::vector<bool> crowded = followCrowds ? crowdedPoints(constraints, normalGiven, box, cells)
-                                                   : std::vector<bool>(constraints.size(), false);
+    const std::vector<bool> crowded =
+        followCrowds ? crowdedPoints(constraints, normalGiven, box, cells) : std::vector<bool>(constraints.size(), false);
     const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, crowded, box, cells);
     std::vector<std::pair<double, double>> alongX, alongY;
     for (const ClosePair& pair : pairs) {
@@ -591,8 +588,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
         const Basis bu = basisAt(u, uKnots);
         const Basis bv = basisAt(v, vKnots);
-        equations.addRow(tensorRow(bu, 0, bv, 0, nv), c.position.z() - reference,
-                         crowded[k] ? kCrowdWeight : kConditionWeight);
+        equations.addRow(tensorRow(bu, 0, bv, 0, nv), c.position.z() - reference, crowded[k] ? 1.0 : kConditionWeight);
         const Vector3D nrm = c.normal;
         if (normalGiven[k] && std::abs(nrm.z()) > 1e-12) {
             const double uSpan = uKnots[bu.span + 1] - uKnots[bu.span], vSpan = vKnots[bv.span + 1] - vKnots[bv.span];
