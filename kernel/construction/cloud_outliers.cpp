@@ -130,13 +130,4 @@ std::vector<CloudOutlier> cloudOutliers(const std::vector<Point3D>& points)
     return found;
 }
 
-double noiseAbout(const std::vector<Point3D>& points, const std::vector<std::size_t>& at)
-{
-    std::vector<double> spreads;
-    for (const std::size_t i : at)
-        if (const auto point = judged(i, points))
-            spreads.push_back(point->point.spread);
-    return spreads.empty() ? 0.0 : median(spreads);
-}
-
 } // namespace orn::geometry

@@ -26,8 +26,4 @@ struct CloudOutlier {
 // neighbourhood fixes a quadratic with, nor where a point's neighbours fix none (along a line).
 std::vector<CloudOutlier> cloudOutliers(const std::vector<foundation::Point3D>& points);
 
-// The cloud's noise about the points `at`: the median over them of their neighbours' median
-// distance off their quadratic; 0 where none of them has neighbours that fix one.
-double noiseAbout(const std::vector<foundation::Point3D>& points, const std::vector<std::size_t>& at);
-
 } // namespace orn::geometry

@@ -1,6 +1,5 @@
 #include "construction/hrbf_surface_fit.h"
 
-#include "construction/cloud_outliers.h"
 #include "foundation/spline_core.h"
 
 #include <Eigen/Geometry>
@@ -58,11 +57,6 @@ constexpr int kSwingSteps = 4;
 // that one pair whose heights part from the zero set by little, by chance, does not set it alone
 // (six let a row of 19 pairs on even cells swing 12 of its nearest pairs' noise, 8 of the sheet's).
 constexpr std::size_t kNearPairs = 8;
-
-// A cell of the even net holding this many constraints holds more than its few controls can pass
-// through: its fit points are data to follow in the least-squares sense with the samples, not
-// heights to meet.
-constexpr int kCrowd = 3;
 
 struct Basis {
     int span;
@@ -347,43 +341,6 @@ double givenNormalsGap(const HRBFInterpolator::ConstraintPoint& a, const HRBFInt
     return std::abs(climb(a.normal) - climb(b.normal));
 }
 
-// Which constraints are fit points in a crowded cell of the even net of `cells` spans over the box.
-std::vector<bool> crowdedPoints(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                const std::vector<bool>& normalGiven, const SampleBox& box, int cells)
-{
-    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
-    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
-    const auto cellOf = [&](const HRBFInterpolator::ConstraintPoint& c) {
-        const auto along = [cells](double t) { return std::clamp(static_cast<int>(t * cells), 0, cells - 1); };
-        return along((c.position.x() - x0) / lx) * cells + along((c.position.y() - y0) / ly);
-    };
-    // Places, not points: a place given twice (a scan taken again) is no crowd the net need not meet.
-    std::vector<std::vector<Eigen::Vector2d>> places(static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells));
-    std::vector<int> held(places.size(), 0);
-    for (const auto& c : constraints) {
-        const Eigen::Vector2d at((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
-        auto& cell = places[static_cast<std::size_t>(cellOf(c))];
-        if (std::none_of(cell.begin(), cell.end(),
-                         [&](const Eigen::Vector2d& q) { return (q - at).lpNorm<Eigen::Infinity>() < kSamePlace; })) {
-            cell.push_back(at);
-            ++held[static_cast<std::size_t>(cellOf(c))];
-        }
-    }
-    // Next to a crowd as well: a point met exactly beside points followed loosely kinks the net.
-    const auto nearACrowd = [&](int cell) {
-        const int i = cell / cells, j = cell % cells;
-        for (int a = std::max(0, i - 1); a <= std::min(cells - 1, i + 1); ++a)
-            for (int b = std::max(0, j - 1); b <= std::min(cells - 1, j + 1); ++b)
-                if (held[static_cast<std::size_t>(a * cells + b)] >= kCrowd)
-                    return true;
-        return false;
-    };
-    std::vector<bool> crowded(constraints.size());
-    for (std::size_t k = 0; k < constraints.size(); ++k)
-        crowded[k] = !normalGiven[k] && nearACrowd(cellOf(constraints[k]));
-    return crowded;
-}
-
 // The pairs of constraints, each with its nearest in the x-y plane, that stand closer than a cell
 // of `cells` even spans over the box yet not within kSamePlace of each other, and whose net of
 // even cells would swing by more than kBendSwing of the box's size about them, or at which both
@@ -396,8 +353,7 @@ std::vector<bool> crowdedPoints(const std::vector<HRBFInterpolator::ConstraintPo
 // place, so that the order the points come in does not matter).
 std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                  const std::vector<bool>& normalGiven, const std::vector<bool>& crowded,
-                                  const SampleBox& box, int cells)
+                                  const std::vector<bool>& normalGiven, const SampleBox& box, int cells)
 {
     const SampleBox rays = hrbfRayBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
@@ -426,7 +382,7 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
             if (apart < 1.0 / cells)
                 std::tie(nearest, with) = std::pair{apart, given};
         }
-        if (!(nearest < 1.0 / cells && nearest >= kSamePlace) || crowded[a] || crowded[with])
+        if (!(nearest < 1.0 / cells && nearest >= kSamePlace))
             continue;
         auto gap = slopeGap(hrbf, rays, constraints[a], constraints[with], cell);
         const bool bothGiven = normalGiven[a] && normalGiven[with];
@@ -536,8 +492,7 @@ std::optional<BSplineSurface> overTheConstraints(const BSplineSurface& net, cons
 
 std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
                                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                                   const std::vector<bool>& normalGiven, int controlCount,
-                                                   bool followCrowds)
+                                                   const std::vector<bool>& normalGiven, int controlCount)
 {
     const SampleBox box = hrbfSampleBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
@@ -545,9 +500,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
         return std::nullopt;
     const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const std::vector<bool> crowded =
-        followCrowds ? crowdedPoints(constraints, normalGiven, box, cells) : std::vector<bool>(constraints.size(), false);
-    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, crowded, box, cells);
+    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
     std::vector<std::pair<double, double>> alongX, alongY;
     for (const ClosePair& pair : pairs) {
         alongX.emplace_back(pair.middle.x(), pair.distance);
@@ -588,7 +541,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
         const Basis bu = basisAt(u, uKnots);
         const Basis bv = basisAt(v, vKnots);
-        equations.addRow(tensorRow(bu, 0, bv, 0, nv), c.position.z() - reference, crowded[k] ? 1.0 : kConditionWeight);
+        equations.addRow(tensorRow(bu, 0, bv, 0, nv), c.position.z() - reference, kConditionWeight);
         const Vector3D nrm = c.normal;
         if (normalGiven[k] && std::abs(nrm.z()) > 1e-12) {
             const double uSpan = uKnots[bu.span + 1] - uKnots[bu.span], vSpan = vKnots[bv.span + 1] - vKnots[bv.span];
@@ -619,19 +572,10 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     const std::optional<BSplineSurface> stored = overTheConstraints(solved, planarBox(constraints), box);
     if (!stored)
         return std::nullopt;
-    HrbfSurfaceFit fit{*stored, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    HrbfSurfaceFit fit{*stored, 0.0, 0.0, 0.0, 0.0, 0.0};
     fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, box, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
         pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
-    std::vector<Point3D> positions;
-    std::vector<std::size_t> inCrowds;
-    for (std::size_t k = 0; k < constraints.size(); ++k) {
-        positions.push_back(constraints[k].position);
-        if (crowded[k])
-            inCrowds.push_back(k);
-    }
-    if (!inCrowds.empty())
-        fit.crowdNoise = noiseAbout(positions, inCrowds);
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
@@ -644,13 +588,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         for (const auto& [index, coefficient] : tensorRow(bu, 0, bv, 1, nv))
             hv += coefficient * (*heights)(index);
         const Eigen::Vector3d onSurface(x0 + lx * u, y0 + ly * v, h);
-        if (crowded[k]) {
-            // Along the surface's normal, as the noise about the point is measured.
-            fit.maxCrowdDistance = std::max(fit.maxCrowdDistance,
-                                            std::abs(h - c.position.z()) / std::hypot(1.0, hu / lx, hv / ly));
-        } else {
-            fit.maxPointDistance = std::max(fit.maxPointDistance, (onSurface - c.position.asVector()).norm());
-        }
+        fit.maxPointDistance = std::max(fit.maxPointDistance, (onSurface - c.position.asVector()).norm());
         if (normalGiven[k]) {
             const Eigen::Vector3d normal = Eigen::Vector3d(-hu / lx, -hv / ly, 1.0).normalized();
             const Eigen::Vector3d given = c.normal.asVector().normalized();

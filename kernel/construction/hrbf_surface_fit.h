@@ -29,12 +29,7 @@ namespace orn::geometry {
 
 struct HrbfSurfaceFit {
     BSplineSurface surface; // over the constraints' x-y box, its knots from 0 to 1
-    double maxPointDistance; // largest distance |S(x, y) - p| over the constraint points out of crowds
-    // The same, along the surface's normal, over the fit points in and beside crowded cells, which
-    // the surface follows in the least-squares sense, and their noise: the median over them of their
-    // neighbours' distances off their quadratic (0 without crowds).
-    double maxCrowdDistance;
-    double crowdNoise;
+    double maxPointDistance; // largest distance |S(x, y) - p| over the constraint points
     double maxNormalAngle;   // largest angle (radians) between a given normal and the surface normal
     // Largest distance of the surface from the zero set over the cells within the constraints' box
     // that hold samples of it, to first order |f| / |∇f|.
@@ -46,14 +41,11 @@ struct HrbfSurfaceFit {
 };
 
 // normalGiven[i] tells whether constraints[i].normal is a user's normal (tangency imposed) or an
-// estimate (point met only); controlCount is the even net's control points along each axis. With
-// followCrowds, the fit points in and beside cells of the even net that hold three places or more
-// are followed with the samples in the least-squares sense rather than met.
+// estimate (point met only); controlCount is the even net's control points along each axis.
 // Empty without a usable box or with a singular system.
 std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
                                                    std::vector<SphericalSample> samples,
                                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                                   const std::vector<bool>& normalGiven, int controlCount,
-                                                   bool followCrowds);
+                                                   const std::vector<bool>& normalGiven, int controlCount);
 
 } // namespace orn::geometry

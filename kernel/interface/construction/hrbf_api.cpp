@@ -52,11 +52,6 @@ constexpr double kPointTolerance = 1e-7;
 constexpr double kNormalTolerance = 1e-5;
 // Units of the last place of the farthest coordinate that the points may miss by besides.
 constexpr double kRoundingUnits = 64.0;
-// How many times their noise the surface may miss the points of crowded cells, which it follows in
-// the least-squares sense rather than through each: a sheet within the noise of 600 points crowded
-// into a corner misses them by up to 4.1 times it (the noise being the median distance of the
-// points off the quadratics through their neighbours).
-constexpr double kCrowdNoises = 10.0;
 // How far, relative to the extent, the surface may stray from the implicit surface between them:
 // well within what the implicit surface's own bends beside a point with a stray normal ask of a
 // bicubic net.
@@ -214,55 +209,18 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
     return std::nullopt;
 }
 
-// Why the fit cannot be taken: it misses its points or normals, strays from the zero set or swings
-// beside close pairs; none when it holds.
-std::optional<std::string> fitMissed(const orn::geometry::HrbfSurfaceFit& fit, double pointTolerance, double extent)
-{
-    // Figures to three digits whatever their size: fixed decimals say 0 below a millionth.
-    std::ostringstream reason;
-    reason << std::setprecision(3);
-    if (!(fit.maxPointDistance <= pointTolerance) || !(fit.maxNormalAngle <= kNormalTolerance)) {
-        reason << "The HRBF surface misses its constraints: points by " << fit.maxPointDistance << " (at most "
-               << pointTolerance << "), normals by " << fit.maxNormalAngle << " rad (at most " << kNormalTolerance
-               << ")";
-        return reason.str();
-    }
-    if (!(fit.maxCrowdDistance <= kCrowdNoises * fit.crowdNoise + pointTolerance)) {
-        reason << "The HRBF surface misses the points of crowded cells by " << fit.maxCrowdDistance << ", more than "
-               << kCrowdNoises * fit.crowdNoise + pointTolerance << " (" << kCrowdNoises << " times their noise, "
-               << fit.crowdNoise << ", and the point tolerance)";
-        return reason.str();
-    }
-    if (!(fit.maxZeroSetDistance <= kZeroSetTolerance * extent)) {
-        reason << "The HRBF surface strays " << fit.maxZeroSetDistance
-               << " from the implicit surface between its points, more than " << kZeroSetTolerance * extent;
-        return reason.str();
-    }
-    if (!(fit.pairSwing <= fit.pairSwingBound)) {
-        reason << "The HRBF surface swings " << fit.pairSwing
-               << " from the implicit surface beside close points it cannot bend between, more than "
-               << fit.pairSwingBound
-               << " (ten times the noise of the close points' heights near them, or 1e-4 of the size)";
-        return reason.str();
-    }
-    return std::nullopt;
-}
-
 // The bicubic height surface through the constraint points, tangent to the given normals' planes
 // and following the zero set between them; 0 with the reason reported when it cannot meet them or
-// strays from the zero set. A net that cannot pass through a crowd of noisy points swings through
-// their noise (600 points in a corner of a tilted plane, noise 1e-4, made it stand 49 noises off
-// the plane), so where the net made to meet every point does not hold, the crowds are followed
-// in the least-squares sense instead (then within 3.4 noises of it) and held to their own noise.
-int fitSamples(const HRBFInterpolator& hrbf, const std::vector<SphericalSample>& samples,
-               const Constraints& constraints, int normalCount)
+// strays from the zero set.
+int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples, const Constraints& constraints,
+               int normalCount)
 {
     std::vector<bool> normalGiven(constraints.size(), false);
     std::fill_n(normalGiven.begin(), normalCount, true);
     const int netSize = std::clamp(
         static_cast<int>(std::ceil(2.0 * std::sqrt(static_cast<double>(constraints.size())))) + 6, kMinNetSize,
         kMaxNetSize);
-    auto fit = orn::geometry::fitHrbfHeightSurface(hrbf, samples, constraints, normalGiven, netSize, false);
+    const auto fit = orn::geometry::fitHrbfHeightSurface(hrbf, std::move(samples), constraints, normalGiven, netSize);
     if (!fit)
         return fail(0, "B-spline conversion of the HRBF samples failed (the points span no area in x and y)");
     const auto box = orn::geometry::hrbfSampleBox(constraints);
@@ -273,21 +231,30 @@ int fitSamples(const HRBFInterpolator& hrbf, const std::vector<SphericalSample>&
         std::max(box.minCorner.asVector().cwiseAbs().maxCoeff(), box.maxCorner.asVector().cwiseAbs().maxCoeff());
     const double pointTolerance =
         std::max(kPointTolerance * extent, kRoundingUnits * std::numeric_limits<double>::epsilon() * farthest);
-    auto missed = fitMissed(*fit, pointTolerance, extent);
-    if (missed) {
-        const auto crowdsFollowed =
-            orn::geometry::fitHrbfHeightSurface(hrbf, samples, constraints, normalGiven, netSize, true);
-        if (crowdsFollowed && crowdsFollowed->crowdNoise > 0.0 && !fitMissed(*crowdsFollowed, pointTolerance, extent)) {
-            fit = crowdsFollowed;
-            missed.reset();
-        }
-    }
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
-                                << fit->maxPointDistance << " (crowded ones to " << fit->maxCrowdDistance
-                                << "), normals to " << fit->maxNormalAngle << " rad, the zero set to "
-                                << fit->maxZeroSetDistance << " (beside close pairs " << fit->pairSwing << ")\n";
-    if (missed)
-        return fail(0, *missed);
+                                << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
+                                << " rad, the zero set to " << fit->maxZeroSetDistance << " (beside close pairs "
+                                << fit->pairSwing << ")\n";
+    // Figures to three digits whatever their size: fixed decimals say 0 below a millionth.
+    std::ostringstream reason;
+    reason << std::setprecision(3);
+    if (!(fit->maxPointDistance <= pointTolerance) || !(fit->maxNormalAngle <= kNormalTolerance)) {
+        reason << "The HRBF surface misses its constraints: points by " << fit->maxPointDistance << " (at most "
+               << pointTolerance << "), normals by " << fit->maxNormalAngle << " rad (at most "
+               << kNormalTolerance << ")";
+        return fail(0, reason.str());
+    }
+    if (!(fit->maxZeroSetDistance <= kZeroSetTolerance * extent)) {
+        reason << "The HRBF surface strays " << fit->maxZeroSetDistance
+               << " from the implicit surface between its points, more than " << kZeroSetTolerance * extent;
+        return fail(0, reason.str());
+    }
+    if (!(fit->pairSwing <= fit->pairSwingBound)) {
+        reason << "The HRBF surface swings " << fit->pairSwing
+               << " from the implicit surface beside close points it cannot bend between, more than "
+               << fit->pairSwingBound << " (ten times the noise of the close points' heights near them, or 1e-4 of the size)";
+        return fail(0, reason.str());
+    }
     if (const auto unsupported = unsupportedPoint(constraints, normalCount))
         return fail(0, "The HRBF surface would bend out to meet a point that is not of the sheet: " + *unsupported);
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
