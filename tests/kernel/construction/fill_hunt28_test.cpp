@@ -226,12 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
 // - TwoScans10, TwoScans30: 9.96 and 24.8 (main the same): the net follows the scans' mean or the
 //   second scan.
 // - Fold: 95.0, its layer 100 noises over half the crowd (main the same).
-// - TwoScans100: 171, beyond the second scan by 71 noises. Main refuses it: "strays 4.65e-05 from
-//   the implicit surface between its points, more than 3.2e-06". The first fit here is the same and
-//   missed so; the net made again following the crowd passes, as the crowd's noise it is held to
-//   is measured off the quadratics through each point's neighbours, which the two interleaved
-//   scans put half their offset apart: ten times that lets the net stand hundreds of the sheet's
-//   noises off, and the points it follows are left out of the swing check besides.
+// - TwoScans100: 171, beyond the second scan by 71 noises, at (-0.24, -1) in the box's unit
+//   coordinates: on its edge just past the crowd's corner of [-1, -0.4]², short of the grid's
+//   first point. Main refuses it: "strays 4.65e-05 from the implicit surface between its points,
+//   more than 3.2e-06". Here the net made again following the crowd passes, missing the crowd by
+//   4.5e-8 (45 of the sheet's noises of 1e-9), its zero set by 1.5e-8: the crowd's noise it is
+//   held to is measured off the quadratics through each point's neighbours, which the two
+//   interleaved scans put some half their offset apart, so ten times it allows hundreds of the
+//   sheet's noises, and the points it follows are left out of the swing check besides.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Wrong, HrbfDetailedCrowd,
     testing::Values(DetailedCloud{"Outliers300", 40, Detail::outliers, 50.0, 1e-4, false, 300, 1.0, 0.0},
