@@ -217,7 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DetailedCloud{"Step350", 30, Detail::step, 0.005, 1e-4, false, 350, 1e5, 1e3},
                     DetailedCloud{"Steep80", 80, Detail::plane, 0.0, 1e-4, true, 200, 1.0, 1e5},
                     DetailedCloud{"Outliers20", 40, Detail::outliers, 20.0, 1e-3, true, 300, 1e-4, 1e3},
-                    DetailedCloud{"SteepBump", 70, Detail::bump, 0.05, 1e-3, false, 400, 1.0, 1e5}),
+                    DetailedCloud{"SteepBump", 70, Detail::bump, 0.05, 1e-3, false, 400, 1.0, 1e5},
+                    // Refused: "strays 4.65e-05 from the implicit surface between its points, more than
+                    // 3.2e-06". A net made again following the crowd in the least-squares sense, held
+                    // to ten times the noise about the quadratics through each point's neighbours
+                    // (which the two interleaved scans put some half their offset apart), was made
+                    // 171 of the sheet's noises off it, 71 beyond the second scan.
+                    DetailedCloud{"TwoScans100", 60, Detail::twoScans, 100.0, 1e-5, false, 900, 1e-4, 1e3}),
     kCloudName);
 
 // Made off the sheet by more than five noises beyond the clean fit (which keeps within 0.2 of a
@@ -226,20 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
 // - TwoScans10, TwoScans30: 9.96 and 24.8 (main the same): the net follows the scans' mean or the
 //   second scan.
 // - Fold: 95.0, its layer 100 noises over half the crowd (main the same).
-// - TwoScans100: 171, beyond the second scan by 71 noises, at (-0.24, -1) in the box's unit
-//   coordinates: on its edge just past the crowd's corner of [-1, -0.4]², short of the grid's
-//   first point. Main refuses it: "strays 4.65e-05 from the implicit surface between its points,
-//   more than 3.2e-06". Here the net made again following the crowd passes, missing the crowd by
-//   4.5e-8 (45 of the sheet's noises of 1e-9), its zero set by 1.5e-8: the crowd's noise it is
-//   held to is measured off the quadratics through each point's neighbours, which the two
-//   interleaved scans put some half their offset apart, so ten times it allows hundreds of the
-//   sheet's noises, and the points it follows are left out of the swing check besides.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Wrong, HrbfDetailedCrowd,
     testing::Values(DetailedCloud{"Outliers300", 40, Detail::outliers, 50.0, 1e-4, false, 300, 1.0, 0.0},
                     DetailedCloud{"TwoScans10", 50, Detail::twoScans, 10.0, 1e-3, false, 300, 1.0, 0.0},
                     DetailedCloud{"TwoScans30", 50, Detail::twoScans, 30.0, 1e-4, true, 250, 1e5, 1e3},
-                    DetailedCloud{"TwoScans100", 60, Detail::twoScans, 100.0, 1e-5, false, 900, 1e-4, 1e3},
                     DetailedCloud{"Fold", 30, Detail::fold, 0.01, 1e-4, false, 200, 1.0, 0.0}),
     kCloudName);
 
