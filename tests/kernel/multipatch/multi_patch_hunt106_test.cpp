@@ -232,11 +232,16 @@ INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchHunt106OnOrRefused, testing::ValuesIn(
                          tolvane_test::caseName<KnotCase>);
 
 // Three C1 joints from bends of 3e-2 rad along a sphere's curve, drawn turning by up to 3.47e-4 rad
-// at its knots (3.41e-4 named at 0.3), are let through as kinks, but after 31 s refused naming the
-// corners' tangent planes 1.59e-4 rad apart at the start of a cut across face 1: the cut is laid
-// between the middles of the sides (convex_split best_side_cut, middleOnGrid at 0.5), on the knot
-// at 0.5, where the sides either side turn by the kink and the corner is held to the seams' 1e-4.
-// A sound sheet passes the curves; main refuses at once naming the turn 3.41e-4 at the knot 0.3.
+// at its knots (3.41e-4 named at 0.3), are let through as kinks, but after 19 to 31 s refused naming
+// the corners' tangent planes 1.59e-4 rad apart at the start of a half of curve 20001 (named "a cut
+// across face 1"). That corner is the middle node, where the joined curve starts, not a cut's foot
+// at a knot: the drawn curve keeps within 1.67e-7 of the sphere, yet interpolated piece by piece it
+// leaves the node 1.59e-4 rad off the sphere's tangent plane (the node's three other curves within
+// 7e-10), so its corner's plane and the one across curve 20001 truly part by that, past the seams'
+// 1e-4, while the nodes' own check holds tangents only to 1e-3. The time goes on faces 0 and 1 on
+// either side of the joined curve, whose first patches fold (face 0 turning its normal over at 63
+// of 625 samples) and are cut 30 times before the seams are read. Main refuses at once naming the
+// turn 3.41e-4 at the knot 0.3.
 // Lone faces of 4 to 6 sides, an L among them that is cut across between its sides' middles,
 // every side kinking by 9e-4 rad at its middle along the sheet.
 struct LoneCase {
