@@ -2,7 +2,9 @@
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "curves/curve.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
+#include "support/hard_input_random.h"
 #include "support/hunt_patch_measure.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +178,18 @@ void expectMeetingOrRefusedNamingTheFigure(const Made& m)
     EXPECT_GT(std::strtod(m.reason.c_str() + at + normals.size(), nullptr), kSeamTurn) << m.reason;
     EXPECT_NE(m.reason.find(" apart along "), std::string::npos) << m.reason;
     EXPECT_NE(m.reason.find(" of its length)"), std::string::npos) << m.reason;
+}
+
+void expectOnTheSheetWithSeamsMeeting(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                      const tolvane::test_support::HuntDrawing& drawing)
+{
+    expectOnItsSurfaceOrRefused(network, seed, 10, drawing, false);
+    tolvane::test_support::HardInputRandom random(seed);
+    const Made m = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
+    if (m.code != 0)
+        return;
+    expectSeamsMeetAtCorners(m.surface);
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
 }
 
 } // namespace tolvane_test

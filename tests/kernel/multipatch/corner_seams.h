@@ -7,6 +7,9 @@
 // corner itself, where the blends meet singularly, a parting shows only here.
 
 #include "multipatch/network_fixtures.h"
+#include "support/hard_hunt_networks.h"
+
+#include <cstdint>
 
 #include <string>
 
@@ -35,5 +38,11 @@ void expectSeamLimitsMeetAtCorners(int surface);
 // deleted; or refused naming a figure beyond its bound, and where for a seam's normals, the seam,
 // the place along it and an angle beyond the seams' tolerance.
 void expectMeetingOrRefusedNamingTheFigure(const Made& m);
+
+// On its sheet or refused as expectOnItsSurfaceOrRefused says (grid 10, not allowed to refuse),
+// then drawn again with the generator of `seed` and, where made, its seams meeting at the corners
+// as expectSeamsMeetAtCorners says, then deleted.
+void expectOnTheSheetWithSeamsMeeting(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                      const tolvane::test_support::HuntDrawing& drawing);
 
 } // namespace tolvane_test

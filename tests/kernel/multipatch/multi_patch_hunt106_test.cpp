@@ -173,13 +173,7 @@ TEST_P(MultiPatchHunt106, MadeOnTheSheet)
     const HuntNetwork network = joinedGrid(c);
     SCOPED_TRACE(network.name.substr(0, 300));
     const HuntDrawing drawing{.other_way = c.other_way};
-    tolvane_test::expectOnItsSurfaceOrRefused(network, 1060001, 10, drawing, false);
-    tolvane::test_support::HardInputRandom random(1060001);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    if (m.code != 0)
-        return;
-    tolvane_test::expectSeamsMeetAtCorners(m.surface);
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    tolvane_test::expectOnTheSheetWithSeamsMeeting(network, 1060001, drawing);
 }
 
 const Eigen::Vector2d kTorusCentre{0.3, 0.9};

@@ -140,13 +140,7 @@ TEST_P(MultiPatchSlightKinks, MadeOnTheSheet)
     const HuntNetwork network = kinkedGrid(c);
     SCOPED_TRACE(network.name.substr(0, 300));
     const HuntDrawing drawing{.other_way = c.other_way};
-    tolvane_test::expectOnItsSurfaceOrRefused(network, 970001, 10, drawing, false);
-    tolvane::test_support::HardInputRandom random(970001);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
-    if (m.code != 0)
-        return;
-    tolvane_test::expectSeamsMeetAtCorners(m.surface);
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
+    tolvane_test::expectOnTheSheetWithSeamsMeeting(network, 970001, drawing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, MultiPatchSlightKinks, testing::ValuesIn(kHeld), tolvane_test::caseName<KinkCase>);
