@@ -30,16 +30,7 @@ using tolvane_test::torus;
 constexpr int kGrid = 10;
 constexpr std::uint64_t kSeed = 10801;
 
-struct Case {
-    const char* name;
-    Ring ring;
-    double scale = 1.0;
-    bool far = false;
-    HuntDrawing drawing = {};
-    bool may_refuse = false; // naming the figure its patch misses
-};
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using Case = tolvane_test::RingCase;
 
 class MultiPatchHunt108 : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
 
@@ -51,10 +42,7 @@ TEST_P(MultiPatchHunt108, IsTracedAndMadeOnTheSheetOrRefused)
     const Case& c = GetParam();
     const tolvane_test::Drawn d = tolvane_test::ring(c.ring, c.scale, c.far);
     SCOPED_TRACE(d.network.name);
-    tolvane_test::expectOnItsSurfaceOrRefused(d.network, kSeed, kGrid, c.drawing, c.may_refuse, d.area);
-    tolvane::test_support::HardInputRandom random(kSeed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(d.network, random, c.drawing));
-    EXPECT_EQ(m.reason.find("cannot all be traced"), std::string::npos) << m.reason;
+    const tolvane_test::Made m = tolvane_test::tracedRing(c, d, kSeed, kGrid);
     if (m.code == 0)
         EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
 }

@@ -72,16 +72,7 @@ int cellsFacingAgainstThePatch(const tolvane::g2_system::MultiPatchSurface& surf
     return against;
 }
 
-struct Case {
-    const char* name;
-    Ring ring;
-    double scale = 1.0;
-    bool far = false;
-    HuntDrawing drawing = {};
-    bool may_refuse = false; // naming the figure its patch misses
-};
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+using Case = tolvane_test::RingCase;
 
 class MultiPatchRingFolds : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
 
@@ -93,11 +84,7 @@ TEST_P(MultiPatchRingFolds, IsMadeUnfoldedOnTheSheet)
     const Case& c = GetParam();
     const tolvane_test::Drawn d = tolvane_test::ring(c.ring, c.scale, c.far);
     SCOPED_TRACE(d.network.name);
-    tolvane_test::expectOnItsSurfaceOrRefused(d.network, kSeed, kGrid, c.drawing, c.may_refuse, d.area);
-    tolvane::test_support::HardInputRandom random(kSeed);
-    const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(d.network, random, c.drawing));
-    // Every ring is traced as its faces, whatever their patches make of them.
-    EXPECT_EQ(m.reason.find("cannot all be traced"), std::string::npos) << m.reason;
+    const tolvane_test::Made m = tolvane_test::tracedRing(c, d, kSeed, kGrid);
     if (m.code != 0)
         return; // judged above
     const auto surface = orn_internal::findMultiPatchSurface(m.surface);

@@ -1,12 +1,16 @@
 #include "multipatch/revolved_rings.h"
 
 #include "multipatch/hunt_made.h"
+#include "support/hard_input_random.h"
 #include "support/mapped_hunt_curve.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace tolvane_test {
@@ -172,5 +176,16 @@ Drawn ring(const Ring& g, double scale, bool far)
     return {std::move(network), area};
 }
 
+
+void PrintTo(const RingCase& c, std::ostream* out) { *out << c.name; }
+
+Made tracedRing(const RingCase& c, const Drawn& d, std::uint64_t seed, int grid)
+{
+    expectOnItsSurfaceOrRefused(d.network, seed, grid, c.drawing, c.may_refuse, d.area);
+    tolvane::test_support::HardInputRandom random(seed);
+    Made m = made(tolvane::test_support::drawHuntNetwork(d.network, random, c.drawing));
+    EXPECT_EQ(m.reason.find("cannot all be traced"), std::string::npos) << m.reason;
+    return m;
+}
 
 } // namespace tolvane_test

@@ -4,11 +4,14 @@
 // and cut open by meridians from rim to rim, each on its closed-form sheet: the unit sphere
 // (stretched into an ellipsoid), the paraboloid z = x² + y², cones and a torus.
 
+#include "multipatch/network_fixtures.h"
 #include "support/hard_hunt_networks.h"
 
 #include <Eigen/Core>
 
+#include <cstdint>
 #include <functional>
+#include <ostream>
 
 namespace tolvane_test {
 
@@ -50,5 +53,21 @@ struct Ring {
 // The ring drawn, its hole capped in the truth where it encloses less than a rounded face may
 // (its area then known only off the ellipsoids), placed at `scale` turned, far out where `far`.
 Drawn ring(const Ring& g, double scale, bool far);
+
+struct RingCase {
+    const char* name;
+    Ring ring;
+    double scale = 1.0;
+    bool far = false;
+    tolvane::test_support::HuntDrawing drawing = {};
+    bool may_refuse = false; // naming the figure its patch misses
+};
+
+void PrintTo(const RingCase& c, std::ostream* out);
+
+// The case's ring `d` on its sheet or refused as expectOnItsSurfaceOrRefused says, over grid × grid
+// cells, then made with the generator of `seed`: every ring is traced as its faces, whatever their
+// patches make of them.
+Made tracedRing(const RingCase& c, const Drawn& d, std::uint64_t seed, int grid);
 
 } // namespace tolvane_test
