@@ -113,6 +113,32 @@ std::vector<Vec2> regularPolygon(int sides)
     return corners;
 }
 
+// Polygons (or, where `circle`, circles) of 3 and 6 sides, the first side or every side pulled by
+// 1e5 or 1e7 (every other one toward its start), each filled once or honestly refused.
+void expectPulledLoopsFilledOnceOrRefused(bool circle)
+{
+    std::uint64_t seed = 27000;
+    for (const Scene& scene : kScenes)
+        for (const int n : {3, 6})
+            for (const double pull : {1e5, 1e7})
+                for (const bool every : {false, true}) {
+                    SCOPED_TRACE(std::string(scene.placed.name) + (circle ? " circle " : " polygon ") +
+                                 std::to_string(n) + " pull " + std::to_string(pull) + (every ? " every" : ""));
+                    const Placement place = scenePlace(scene, ++seed);
+                    const std::vector<Vec2> corners = regularPolygon(n);
+                    const double h = circle ? kPi / (2 * n) : 0.0;
+                    std::vector<int> sides;
+                    for (int k = 0; k < n; ++k) {
+                        const double w = k == 0 || every ? (k % 2 == 0 ? pull : 1 / pull) : 1.0;
+                        sides.push_back(pulledArc(place, corners[k], corners[(k + 1) % n], h, w));
+                    }
+                    std::vector<Vec2> outline;
+                    if (circle)
+                        appendArc(outline, Vec2::Zero(), 1.0, 0.0, 2 * kPi);
+                    expectOnceOrHonestlyRefused(sides, place, circle ? outline : corners);
+                }
+}
+
 class FillHunt27 : public tolvane_test::RegistryTest {};
 
 // Polygons of 3 and 6 lines (h = 0; circles below), the first line
@@ -120,27 +146,7 @@ class FillHunt27 : public tolvane_test::RegistryTest {};
 // sides pulled hardest run 1e-14 of the fast ones, below the fold check's rest.
 TEST_F(FillHunt27, APolygonWithPulledSidesIsFilledOnceOrHonestlyRefused)
 {
-    std::uint64_t seed = 27000;
-    for (const Scene& scene : kScenes)
-        for (const bool circle : {false})
-            for (const int n : {3, 6})
-                for (const double pull : {1e5, 1e7})
-                    for (const bool every : {false, true}) {
-                        SCOPED_TRACE(std::string(scene.placed.name) + (circle ? " circle " : " polygon ") +
-                                     std::to_string(n) + " pull " + std::to_string(pull) + (every ? " every" : ""));
-                        const Placement place = scenePlace(scene, ++seed);
-                        const std::vector<Vec2> corners = regularPolygon(n);
-                        const double h = circle ? kPi / (2 * n) : 0.0;
-                        std::vector<int> sides;
-                        for (int k = 0; k < n; ++k) {
-                            const double w = k == 0 || every ? (k % 2 == 0 ? pull : 1 / pull) : 1.0;
-                            sides.push_back(pulledArc(place, corners[k], corners[(k + 1) % n], h, w));
-                        }
-                        std::vector<Vec2> outline;
-                        if (circle)
-                            appendArc(outline, Vec2::Zero(), 1.0, 0.0, 2 * kPi);
-                        expectOnceOrHonestlyRefused(sides, place, circle ? outline : corners);
-                    }
+    expectPulledLoopsFilledOnceOrRefused(false);
 }
 
 // The circles alone: filled, facing the loop's way over every cell, but away from size 1 at the
@@ -149,27 +155,7 @@ TEST_F(FillHunt27, APolygonWithPulledSidesIsFilledOnceOrHonestlyRefused)
 // and plane hold. Main gives the same 56 cases, so the fold check's change is not the cause.
 TEST_F(FillHunt27, DISABLED_ACircleWithPulledSidesIsFilledOnce)
 {
-    std::uint64_t seed = 27000;
-    for (const Scene& scene : kScenes)
-        for (const bool circle : {true})
-            for (const int n : {3, 6})
-                for (const double pull : {1e5, 1e7})
-                    for (const bool every : {false, true}) {
-                        SCOPED_TRACE(std::string(scene.placed.name) + (circle ? " circle " : " polygon ") +
-                                     std::to_string(n) + " pull " + std::to_string(pull) + (every ? " every" : ""));
-                        const Placement place = scenePlace(scene, ++seed);
-                        const std::vector<Vec2> corners = regularPolygon(n);
-                        const double h = circle ? kPi / (2 * n) : 0.0;
-                        std::vector<int> sides;
-                        for (int k = 0; k < n; ++k) {
-                            const double w = k == 0 || every ? (k % 2 == 0 ? pull : 1 / pull) : 1.0;
-                            sides.push_back(pulledArc(place, corners[k], corners[(k + 1) % n], h, w));
-                        }
-                        std::vector<Vec2> outline;
-                        if (circle)
-                            appendArc(outline, Vec2::Zero(), 1.0, 0.0, 2 * kPi);
-                        expectOnceOrHonestlyRefused(sides, place, circle ? outline : corners);
-                    }
+    expectPulledLoopsFilledOnceOrRefused(true);
 }
 
 // The unit square whose bottom starts at rest, stops halfway at a doubled middle control point, or
