@@ -335,29 +335,8 @@ TEST_F(FillHunt24, ALensOfTwoArcsIsRefusedAsTwoSidesAndFilledAsThree)
     }
 }
 
-std::string plateError()
-{
-    char buffer[512] = {};
-    get_plate_last_error(buffer, sizeof buffer);
-    return buffer;
-}
-
-// A plate of four sides in loop order at a position tolerance of 1e-6 of the frame's unit (the
-// parameters' tolerance is in the world's units), with or without fairing.
-int plateOf(const std::vector<int>& sides, double unit, int order, bool fair)
-{
-    PlateSurfaceParams params{};
-    for (int k = 0; k < 4; ++k)
-        params.boundary_curves[k] = sides[static_cast<std::size_t>(k)];
-    params.continuity_order = order;
-    params.position_tolerance = 1e-6 * unit;
-    params.curvature_tolerance = 1e-3;
-    params.max_iterations = 200;
-    params.use_thin_plate_spline = fair ? 1 : 0;
-    params.subdivision_level = 0;
-    params.energy_weight = 1.0;
-    return create_enhanced_surface(&params);
-}
+using tolvane::test_support::plateError;
+using tolvane::test_support::plateOf;
 
 // The plates drawn: the plain Coons interpolant, and faired at G0, G1 and G2.
 const std::pair<int, bool> kPlateKinds[] = {{0, false}, {0, true}, {1, true}, {2, true}};
@@ -441,7 +420,7 @@ TEST_F(FillHunt24, APlanarFrameOfDegreesOneToNineGivesThePlane)
         const double area = std::abs(tolvane::test_support::shoelace(outline));
         for (const auto& [order, fair] : kPlateKinds) {
                 SCOPED_TRACE("G" + std::to_string(order) + (fair ? " faired" : " plain"));
-                const int plate = plateOf(sides, place.scale, order, fair);
+                const int plate = plateOf(sides, 1e-6 * place.scale, order, fair);
                 ASSERT_GT(plate, 0) << plateError();
                 const auto m = measurePlate(
                     plate, place, [](const Vec3&) { return Vec3(0, 0, 1); }, [](const Vec3& q) { return std::abs(q.z()); },
@@ -472,7 +451,7 @@ TEST_F(FillHunt24, APlateOverASideHidingACornerGivesThePlane)
             const double bound = 1e-5 + farRounding(loop.place);
             for (const auto& [order, fair] : {std::pair{0, false}, std::pair{2, true}}) {
                 SCOPED_TRACE("G" + std::to_string(order) + (fair ? " faired" : " plain"));
-                const int plate = plateOf(loop.sides, loop.place.scale, order, fair);
+                const int plate = plateOf(loop.sides, 1e-6 * loop.place.scale, order, fair);
                 if (plate <= 0) {
                     ADD_FAILURE() << "refused: " << plateError();
                     continue;
@@ -532,7 +511,7 @@ TEST_F(FillHunt24, PlatesOnCylinderAndConeFramesFollowTheSheet)
             };
             for (const auto& [order, fair] : kPlateKinds) {
                     SCOPED_TRACE("G" + std::to_string(order) + (fair ? " faired" : " plain"));
-                    const int plate = plateOf(sides, place.scale, order, fair);
+                    const int plate = plateOf(sides, 1e-6 * place.scale, order, fair);
                     ASSERT_GT(plate, 0) << plateError();
                     const auto m = measurePlate(plate, place, normal, off, sides);
                     EXPECT_GT(m.facing(), 0.5) << "the plate turns away from the sheet";

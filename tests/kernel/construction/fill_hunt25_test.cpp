@@ -124,27 +124,8 @@ std::vector<int> openSaddleFrame(const Placement& place, double gap)
             placedSpan(place, saddleAt(1, 1), saddleAt(1, 0)), placedSpan(place, saddleAt(0, 1), saddleAt(0, 0))};
 }
 
-std::string plateError()
-{
-    char buffer[512] = {};
-    get_plate_last_error(buffer, sizeof buffer);
-    return buffer;
-}
-
-int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fair)
-{
-    PlateSurfaceParams params{};
-    for (int k = 0; k < 4; ++k)
-        params.boundary_curves[k] = sides[static_cast<std::size_t>(k)];
-    params.continuity_order = order;
-    params.position_tolerance = tolerance;
-    params.curvature_tolerance = 1e-3;
-    params.max_iterations = 200;
-    params.use_thin_plate_spline = fair ? 1 : 0;
-    params.subdivision_level = 0;
-    params.energy_weight = 1.0;
-    return create_enhanced_surface(&params);
-}
+using tolvane::test_support::plateError;
+using tolvane::test_support::plateOf;
 
 // Over a 40 x 40 grid of cells: the least facing of du x dv against the sheet's normal (taken the
 // way the plate turns) and the farthest the plate stands off the sheet along z, in the frame's units.

@@ -207,4 +207,26 @@ Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& 
     return distance < best.distance ? Nearest{u, v, distance} : best;
 }
 
+std::string plateError()
+{
+    char buffer[512] = {};
+    get_plate_last_error(buffer, sizeof buffer);
+    return buffer;
+}
+
+int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fair)
+{
+    PlateSurfaceParams params{};
+    for (int k = 0; k < 4; ++k)
+        params.boundary_curves[k] = sides[static_cast<std::size_t>(k)];
+    params.continuity_order = order;
+    params.position_tolerance = tolerance;
+    params.curvature_tolerance = 1e-3;
+    params.max_iterations = 200;
+    params.use_thin_plate_spline = fair ? 1 : 0;
+    params.subdivision_level = 0;
+    params.energy_weight = 1.0;
+    return create_enhanced_surface(&params);
+}
+
 }  // namespace tolvane::test_support

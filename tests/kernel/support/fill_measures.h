@@ -96,4 +96,11 @@ struct Nearest {
 };
 Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid);
 
+// The plate functions' last refusal, as they word it.
+std::string plateError();
+
+// A plate of four sides in loop order at a position tolerance of `tolerance` in the world's units:
+// the plain Coons interpolant, or faired by the thin plate where `fair`, at continuity `order`.
+int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fair);
+
 }  // namespace tolvane::test_support
