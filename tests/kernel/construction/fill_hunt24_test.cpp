@@ -143,12 +143,7 @@ void expectRbfHolds(const PlanarLoop& loop)
     }
     const auto surfaces = tolvane::test_support::patchSurfaces({surface});
     ASSERT_EQ(surfaces.size(), 1u);
-    double miss = 0.0;
-    for (const int side : loop.sides)
-        for (int k = 0; k <= 400; ++k) {
-            const Vec3 p = tolvane::test_support::curveAt(side, k / 400.0);
-            miss = std::max(miss, tolvane::test_support::nearestOn(*surfaces.front(), p, 24).distance);
-        }
+    const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), loop.sides);
     EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + farRounding(loop.place) * loop.place.scale)
         << "the patch leaves its boundary";
     const auto d = surfaces.front()->getParameterDomain();

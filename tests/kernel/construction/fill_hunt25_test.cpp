@@ -251,12 +251,7 @@ TEST_F(FillHunt25, RbfPatchOverASaddleFrameOpenAtACornerHoldsOrNamesTheGap)
             }
             const auto surfaces = tolvane::test_support::patchSurfaces({surface});
             ASSERT_EQ(surfaces.size(), 1u);
-            double miss = 0.0;
-            for (const int side : frame)
-                for (int k = 0; k <= 400; ++k)
-                    miss = std::max(miss, tolvane::test_support::nearestOn(
-                                              *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
-                                              .distance);
+            const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), frame);
             EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale) << "the patch leaves its frame";
             EXPECT_GT(measureOnSaddle(*surfaces.front(), place).facing, 0.0) << "the patch folds";
         }
@@ -427,12 +422,7 @@ TEST_F(FillHunt25, FillsOverSphericalSliversKeepToTheSphere)
                     } else {
                         const auto surfaces = tolvane::test_support::patchSurfaces({surface});
                         ASSERT_EQ(surfaces.size(), 1u);
-                        double miss = 0.0;
-                        for (const int side : sides)
-                            for (int k = 0; k <= 400; ++k)
-                                miss = std::max(miss, tolvane::test_support::nearestOn(
-                                                          *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
-                                                          .distance);
+                        const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), sides);
                         EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale)
                             << "the patch leaves its boundary";
                         expectOnTheSphere(measureOverSphere(surfaces, place, corners, true));
@@ -572,12 +562,7 @@ TEST_F(FillHunt25, FillsOfRectilinearLoopsOnASaddleFaceOneWay)
             }
             const auto surfaces = tolvane::test_support::patchSurfaces({surface});
             ASSERT_EQ(surfaces.size(), 1u);
-            double miss = 0.0;
-            for (const int side : sides)
-                for (int k = 0; k <= 400; ++k)
-                    miss = std::max(miss, tolvane::test_support::nearestOn(
-                                              *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
-                                              .distance);
+            const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), sides);
             EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale) << "the patch leaves its boundary";
             const auto m = measureOnRulings(surfaces, place, plan, true);
             EXPECT_GT(m.facing, 0.0) << "the patch folds over the loop";
@@ -634,12 +619,7 @@ TEST_F(FillHunt25, FillsOfASquareWithATinySideAtATangentCornerHold)
             }
             const auto surfaces = tolvane::test_support::patchSurfaces({surface});
             ASSERT_EQ(surfaces.size(), 1u);
-            double miss = 0.0;
-            for (const int side : sides)
-                for (int k = 0; k <= 400; ++k)
-                    miss = std::max(miss, tolvane::test_support::nearestOn(
-                                              *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
-                                              .distance);
+            const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), sides);
             EXPECT_LE(miss, tolerance * (1 + 1e-6) + farRounding(place) * place.scale) << "the patch leaves its boundary";
             const auto m = tolvane::test_support::measureFill(place, tolvane::test_support::outsideOf(polygon), {surface}, 40);
             EXPECT_LE(m.off, 1e-4 + farRounding(place)) << "the patch leaves the square's plane";

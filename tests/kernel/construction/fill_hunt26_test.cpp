@@ -390,12 +390,7 @@ TEST_F(FillHunt26, TheRbfPatchOfAPolygonWhoseLinesStartAtRestHoldsItsBoundary)
             }
             const auto surfaces = tolvane::test_support::patchSurfaces({surface});
             ASSERT_EQ(surfaces.size(), 1u);
-            double miss = 0.0;
-            for (const int side : sides)
-                for (int k = 0; k <= 400; ++k)
-                    miss = std::max(miss, tolvane::test_support::nearestOn(
-                                              *surfaces.front(), tolvane::test_support::curveAt(side, k / 400.0), 24)
-                                              .distance);
+            const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), sides);
             EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its boundary";
             const auto d = surfaces.front()->getParameterDomain();
             double off = 0.0;

@@ -229,4 +229,13 @@ int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fai
     return create_enhanced_surface(&params);
 }
 
+double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vector<int>& sides)
+{
+    double miss = 0.0;
+    for (const int side : sides)
+        for (int k = 0; k <= 400; ++k)
+            miss = std::max(miss, nearestOn(surface, curveAt(side, k / 400.0), 24).distance);
+    return miss;
+}
+
 }  // namespace tolvane::test_support

@@ -103,4 +103,7 @@ std::string plateError();
 // the plain Coons interpolant, or faired by the thin plate where `fair`, at continuity `order`.
 int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fair);
 
+// The farthest any of 401 even points along each side lies from the surface.
+double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vector<int>& sides);
+
 }  // namespace tolvane::test_support
