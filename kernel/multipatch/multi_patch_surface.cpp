@@ -226,25 +226,6 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         circle = CrossingCircle::of_crossing(*curves.at(circled->first), circled->second);
 }
 
-// The apex of the cone that a straight curve whose ends' curvatures across are given lies on (see
-// Ribbon::apex_distance); none for a curve that turns, or where none is placed.
-std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, double kappa_start, double kappa_end)
-{
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
-    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
-    if (!(chord.norm() > 0.0))
-        return std::nullopt;
-    const Eigen::Vector3d along = chord.normalized();
-    for (const bool at_start : {true, false})
-        if (!(curve_end_geometry(curve, at_start).direction.cross(along).norm() < kStraightSine))
-            return std::nullopt;
-    const std::optional<double> distance = Ribbon::apex_distance(kappa_start, kappa_end, chord.norm());
-    if (!distance)
-        return std::nullopt;
-    return start - *distance * along;
-}
-
 // Whether the curve's end directions keep within kStraightSine of its chord: a line's.
 bool isLine(const orn::geometry::Curve& curve)
 {
@@ -255,6 +236,22 @@ bool isLine(const orn::geometry::Curve& curve)
     const Eigen::Vector3d along = chord.normalized();
     return curve_end_geometry(curve, true).direction.cross(along).norm() < kStraightSine &&
            curve_end_geometry(curve, false).direction.cross(along).norm() < kStraightSine;
+}
+
+// The apex of the cone that a straight curve whose ends' curvatures across are given lies on (see
+// Ribbon::apex_distance); none for a curve that turns, or where none is placed.
+std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, double kappa_start, double kappa_end)
+{
+    if (!isLine(curve))
+        return std::nullopt;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
+    const Eigen::Vector3d along = chord.normalized();
+    const std::optional<double> distance = Ribbon::apex_distance(kappa_start, kappa_end, chord.norm());
+    if (!distance)
+        return std::nullopt;
+    return start - *distance * along;
 }
 
 // How the sections across a side split in line bend at a node splitting it (the start of curve
