@@ -6,7 +6,8 @@
 // Clouds whose every point carries a normal, noisy by 1 to 10 degrees or turned inward at a few
 // points; and counts about the limit of a thousand records. At sizes 1e-4, 1 and 1e5, the small and
 // large a thousand sizes out. Each sheet made is judged along the closed-form sheet's normal over a
-// dense grid across the points' box; each refusal by the figure it names.
+// dense grid across the points' box, and so are the samples of the implicit function's zero set;
+// each refusal by the figure it names and by how far the points lie off their sheet.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -317,9 +319,12 @@ INSTANTIATE_TEST_SUITE_P(
 // - Quantised to 1e-5 of the size, "misses its constraints: points by" 2.53e-06 (at most 3.43e-07),
 //   0.253 (at most 0.0343) and 0.053 (at most 0.034) at 1e5 a thousand sizes out, 2.78e-06 and
 //   3.22e-06 (at most 3.4e-07) given duplicates: it holds the points to 3.4e-7 of the size, which
-//   they themselves miss the sheet by up to 30 times; clouds quantised to 1e-3 are made.
+//   they themselves miss the sheet by up to 30 times; clouds quantised to 1e-3 are made, and the
+//   zero set's samples of Quantised1e5Cylinder keep within 0.0137 of the size of the sheet (0.0363
+//   allowed, HrbfScanZeroSet).
 // - The strips across the half cylinder and the roof, exact: "misses its constraints: points by"
-//   3.01e-07 (at most 2.47e-07) and 5.78e-11 (at most 2.47e-11); across the quadric it is made.
+//   3.01e-07 (at most 2.47e-07) and 5.78e-11 (at most 2.47e-11); across the quadric it is made,
+//   and the zero set's samples across the half cylinder keep within 3.4e-4 of the size of it.
 // - Rows 0.1 apart with points 0.025 along the even rows and 0.2 along the odd, exact on their
 //   sheet: the quadric's "Normal constraint 0 stands 0.0285 off the quadratic through its nearest
 //   neighbours ... the cloud round it does not support it", the roof's "Fit point 5 stands 1.41
@@ -473,5 +478,58 @@ INSTANTIATE_TEST_SUITE_P(Counts, HrbfCountLimit,
                          testing::Values(CountCase{"JustUnder", 999, true}, CountCase{"OnePast", 1000, false},
                                          CountCase{"DenseRows", 0, false}),
                          [](const testing::TestParamInfo<CountCase>& count) { return std::string(count.param.name); });
+
+// The zero set of the implicit function the cloud is fitted with, as the mesh of its samples along
+// z hands it out: every vertex keeps to the sheet along its normal within the cloud's allowance
+// (the samples reach a little beyond the points' box, where the closed-form sheet still holds),
+// and the triangles index only vertices handed out.
+class HrbfScanZeroSet : public tolvane_test::RegistryTest, public testing::WithParamInterface<ScanCloud> {};
+
+TEST_P(HrbfScanZeroSet, SamplesKeepToTheSheet)
+{
+    const ScanCloud& c = GetParam();
+    const std::vector<Vec2> plan = planOf(c.layout);
+    const HrbfSheet sheet = scanSheet(c, plan);
+    const UnitHeight unit = unitSheet(c.sheet);
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int vertexCount = 0, triangleCount = 0;
+    const int made = create_hrbf_mesh_from_samples(sheet.points.data(), sheet.count(), sheet.constraint.data(),
+                                                   sheet.constraints(), 1, &vertices, &vertexCount, &triangles,
+                                                   &triangleCount);
+    ASSERT_EQ(made, 1) << tolvane_test::lastError();
+    const double o = sheet.shift[0], s = sheet.size;
+    double worst = 0.0;
+    for (int k = 0; k < vertexCount; ++k) {
+        const double* p = vertices + 3 * k;
+        const double u = (p[0] - o) / s, v = (p[1] - o) / s;
+        worst = std::max(worst, std::abs(p[2] - sheet.height(p[0], p[1])) / s * normalZ(unit, u, v));
+    }
+    const bool indexed = std::all_of(triangles, triangles + 3 * triangleCount,
+                                     [&](int index) { return index >= 0 && index < vertexCount; });
+    std::free(vertices);
+    std::free(triangles);
+    EXPECT_GT(triangleCount, 0);
+    EXPECT_TRUE(indexed);
+    EXPECT_LE(worst, allowance(sheet, unit, plan, c.quantum))
+        << "of " << vertexCount << " samples, one stands " << worst << " of the size off the sheet along its normal";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, HrbfScanZeroSet,
+    testing::Values(ScanCloud{"HoleCylinder", Sheet::halfCylinder, Layout::holedGrid, 0.0, 1.0, 0.0},
+                    ScanCloud{"GapRoofLargeFar", Sheet::roof, Layout::gappedGrid, 0.0, 1e5, 1e3},
+                    ScanCloud{"SlantedRowsQuadricSmallFar", Sheet::quadric, Layout::slantedRows, 0.0, 1e-4, 1e3},
+                    ScanCloud{"Quantised1e5Cylinder", Sheet::halfCylinder, Layout::quantised, 1e-5, 1.0, 0.0},
+                    ScanCloud{"StripAcrossCylinder", Sheet::halfCylinder, Layout::strip, 0.0, 1.0, 0.0}),
+    kScanName);
+
+// Refused as the surface is (main the same): "The HRBF mesh would bend out to meet a point that is
+// not of the surface: Normal constraint 0 stands 0.0285 off the quadratic through its nearest
+// neighbours", of a point on the sheet whose neighbours all lie along its own row.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, HrbfScanZeroSet,
+                         testing::Values(ScanCloud{"UnevenRowsQuadric", Sheet::quadric, Layout::unevenRows, 0.0, 1.0,
+                                                   0.0}),
+                         kScanName);
 
 } // namespace
