@@ -41,6 +41,18 @@ Eigen::Vector2d saddleSlope(const Carrier& c, const Eigen::Vector2d& p)
     return c.k * (c.m2.dot(p) * c.m1 + c.m1.dot(p) * c.m2);
 }
 
+constexpr double kTorusAxis = 2.0;
+constexpr double kTorusTube = 0.5;
+
+// The torus's point at the tangents of the half angles p = (tan(around / 2), tan(tube / 2)), times
+// the weight (1 + p.x²) (1 + p.y²) that makes it a polynomial of degree 4 along a line.
+Eigen::Vector4d onTorus(const Eigen::Vector2d& p)
+{
+    const double round = 1 + p.x() * p.x(), tube = 1 + p.y() * p.y();
+    const double ring = kTorusAxis * tube + kTorusTube * (1 - p.y() * p.y());
+    return {ring * (1 - p.x() * p.x()), ring * 2 * p.x(), kTorusTube * 2 * p.y() * round, round * tube};
+}
+
 Eigen::Vector3d onCylinder(const Eigen::Vector2d& p)
 {
     return Eigen::Vector3d(1.0, p.x(), p.y()) / std::hypot(1.0, p.x());
@@ -79,6 +91,8 @@ HuntCurve carriedEdge(const Carrier& c, const Eigen::Vector2d& a, const Eigen::V
         };
         return arc;
     }
+    case CarrierKind::Torus:
+        return {[a, b](double t) { return onTorus(a + t * (b - a)); }, 4, start, end, {}};
     }
     throw std::logic_error("no such carrier");
 }
@@ -108,6 +122,15 @@ void setTruth(HuntNetwork& network, const Carrier& c)
         network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(std::hypot(p.x(), p.y()) - 1.0); };
         network.outward = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(p.x(), p.y(), 0.0).normalized().eval(); };
         return;
+    case CarrierKind::Torus: {
+        const auto fromTube = [](const Eigen::Vector3d& p) {
+            const Eigen::Vector2d round = p.head<2>().normalized();
+            return Eigen::Vector3d(p - Eigen::Vector3d(kTorusAxis * round.x(), kTorusAxis * round.y(), 0.0));
+        };
+        network.off_surface = [fromTube](const Eigen::Vector3d& p) { return std::abs(fromTube(p).norm() - kTorusTube); };
+        network.outward = [fromTube](const Eigen::Vector3d& p) { return fromTube(p).normalized().eval(); };
+        return;
+    }
     }
 }
 
@@ -122,6 +145,10 @@ double areaElement(const Carrier& c, const Eigen::Vector2d& p)
         return std::pow(1.0 + p.squaredNorm(), -1.5);
     case CarrierKind::Cylinder:
         return std::pow(1.0 + p.x() * p.x(), -1.5);
+    case CarrierKind::Torus: {
+        const double round = 1 + p.x() * p.x(), tube = 1 + p.y() * p.y();
+        return kTorusTube * (kTorusAxis + kTorusTube * (1 - p.y() * p.y()) / tube) * 4 / (round * tube);
+    }
     }
     throw std::logic_error("no such carrier");
 }
@@ -241,7 +268,7 @@ Carrier ruledSaddle(double k, double crossing, double turn)
 HuntNetwork carriedNet(const PlanarNet& net, const Carrier& carrier,
                        const tolvane::test_support::HuntPlacement& placed)
 {
-    static const char* const kSheets[] = {"the plane", "the saddle", "the sphere", "the cylinder"};
+    static const char* const kSheets[] = {"the plane", "the saddle", "the sphere", "the cylinder", "the torus"};
     HuntNetwork network;
     network.faces = net.faces;
     for (const auto& [a, b] : net.edges)

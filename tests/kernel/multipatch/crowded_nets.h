@@ -5,7 +5,9 @@
 // z = k (m1 · p) (m2 · p) over the plane (each segment a parabola, or one of its rulings where it
 // runs along m1⊥ or m2⊥), the unit sphere by central projection from its centre of the plane z = 1
 // (each segment a great arc) and the unit cylinder about z by central projection of the plane
-// x = 1 (each segment an arc of the ellipse cut by the plane through the origin and the segment).
+// x = 1 (each segment an arc of the ellipse cut by the plane through the origin and the segment)
+// and the torus of radii 2 and 0.5 about z over the plane of the tangents of its half angles round
+// the axis and round the tube (each segment a rational quartic).
 // The nets: fans of many thin triangles onto one node at uneven angles, skew lattices of thin
 // rhombi, and rings of five- to seven-sided faces round a face or a node of valence 5 or 7, their
 // rims bending at nodes of valence 2.
@@ -45,7 +47,7 @@ PlanarNet skewLattice(int rows, int columns, double crossing, double turn, doubl
 PlanarNet defectRing(const std::vector<int>& bends, bool centre_node, const Eigen::Vector2d& centre, double inner,
                      double outer);
 
-enum class CarrierKind { Plane, Saddle, Sphere, Cylinder };
+enum class CarrierKind { Plane, Saddle, Sphere, Cylinder, Torus };
 
 struct Carrier {
     CarrierKind kind = CarrierKind::Plane;

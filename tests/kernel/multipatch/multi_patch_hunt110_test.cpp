@@ -1,8 +1,8 @@
 // Crowded nodes and narrow crossings on closed-form sheets: fans of 9 to 16 thin triangles onto one
 // node at uneven angles (2° beside 60°), skew lattices of rhombi whose two families cross at 3° to
 // 15° (rulings of a saddle turned to cross narrowly, great arcs on the sphere, sections of the
-// cylinder, a plane's lines), and rings of five- to seven-sided faces round a face or a node of
-// valence 5 or 7 whose rims bend at nodes of valence 2. Every curve lies exactly on its sheet, so
+// cylinder, rational quartics on a torus inside and out, a plane's lines), and rings of five- to
+// seven-sided faces round a face or a node of valence 5 or 7 whose rims bend at nodes of valence 2. Every curve lies exactly on its sheet, so
 // the sheet is a G1 surface through them all. Placed turned at 1e-4, 1 and 1e5, far out, drawn the
 // other way; judged over every cell by the sheet's closed form and the area it covers over the
 // drawn rim.
@@ -55,6 +55,7 @@ const Carrier kPlane = {CarrierKind::Plane};
 const Carrier kSaddle = {CarrierKind::Saddle, 1.0};
 const Carrier kSphere = {CarrierKind::Sphere};
 const Carrier kCylinder = {CarrierKind::Cylinder};
+const Carrier kTorus = {CarrierKind::Torus};
 
 const auto kFan9 = [] { return tolvane_test::unevenFan({2, 60, 30, 2, 45, 60, 60, 41, 60}, {0.1, 0.2}, 0.6); };
 const auto kFan12 = [] {
@@ -66,14 +67,34 @@ const auto kFan16 = [] {
 const auto kFan13 = [] {
     return tolvane_test::unevenFan({60, 2, 2, 2, 35, 60, 20, 2, 45, 60, 30, 40, 2}, {0.0, -0.2}, 0.55);
 };
+// On the torus about where its two half angles' tangents stretch alike: outside at (2, 0), across
+// its top at (2.65, 1), inside at (±3.3, ±1.5).
+const auto kFan9Outside = [] { return tolvane_test::unevenFan({2, 60, 30, 2, 45, 60, 60, 41, 60}, {2.0, 0.05}, 0.4); };
+const auto kFan12Top = [] {
+    return tolvane_test::unevenFan({2, 2, 40, 60, 20, 2, 55, 60, 30, 15, 14, 60}, {2.65, 1.0}, 0.35);
+};
+const auto kFan16Inside = [] {
+    return tolvane_test::unevenFan({2, 20, 30, 2, 25, 30, 20, 2, 30, 30, 25, 2, 40, 30, 60, 12}, {3.3, 1.5}, 0.35);
+};
+const auto kFan13Inside = [] {
+    return tolvane_test::unevenFan({60, 2, 2, 2, 35, 60, 20, 2, 45, 60, 30, 40, 2}, {-3.3, -1.5}, 0.35);
+};
 const auto kLattice3 = [] { return tolvane_test::skewLattice(3, 3, 3.0, 20.0, 0.3, {0.1, 0.1}); };
 const auto kLattice8 = [] { return tolvane_test::skewLattice(3, 4, 8.0, -35.0, 0.25, {0.0, 0.2}); };
 const auto kLattice15 = [] { return tolvane_test::skewLattice(4, 4, 15.0, 70.0, 0.2, {0.15, -0.1}); };
+const auto kLattice8Outside = [] { return tolvane_test::skewLattice(3, 4, 8.0, -35.0, 0.2, {2.0, 0.0}); };
+const auto kLattice15Inside = [] { return tolvane_test::skewLattice(4, 4, 15.0, 70.0, 0.15, {3.3, 1.5}); };
 const auto kFaceOfFive = [] { return tolvane_test::defectRing({1, 2, 3, 2, 1}, false, {0.1, 0.1}, 0.25, 0.6); };
 const auto kNodeOfSeven = [] {
     return tolvane_test::defectRing({1, 2, 3, 1, 2, 3, 2}, true, {0.0, 0.1}, 0.3, 0.65);
 };
 const auto kNodeOfFive = [] { return tolvane_test::defectRing({2, 3, 1, 2, 2}, true, {0.1, -0.1}, 0.25, 0.6); };
+const auto kNodeOfSevenOutside = [] {
+    return tolvane_test::defectRing({1, 2, 3, 1, 2, 3, 2}, true, {2.0, 0.0}, 0.15, 0.4);
+};
+const auto kFaceOfFiveInside = [] {
+    return tolvane_test::defectRing({1, 2, 3, 2, 1}, false, {3.3, 1.5}, 0.15, 0.35);
+};
 const auto kFaceOfSeven = [] { return tolvane_test::defectRing({2, 1, 2, 3, 2, 1, 2}, false, {0.0, 0.0}, 0.3, 0.6); };
 
 const CrowdedCase kFans[] = {
@@ -85,6 +106,10 @@ const CrowdedCase kFans[] = {
     {"Fan16PlaneOtherWay", kFan16, kPlane, 1.0, false, true},
     {"Fan16CylinderFarOtherWay", kFan16, kCylinder, 1.0, true, true},
     {"Fan13SaddleHuge", kFan13, kSaddle, 1e5},
+    {"Fan9TorusOutside", kFan9Outside, kTorus},
+    {"Fan12TorusAcrossItsTopHugeFar", kFan12Top, kTorus, 1e5, true},
+    {"Fan16TorusInside", kFan16Inside, kTorus},
+    {"Fan13TorusInsideTiny", kFan13Inside, kTorus, 1e-4},
 };
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt110, testing::ValuesIn(kFans), tolvane_test::caseName<CrowdedCase>);
 
@@ -100,6 +125,8 @@ const CrowdedCase kLattices[] = {
     {"Lattice3PlaneHuge", kLattice3, kPlane, 1e5},
     {"Lattice8SaddleOtherWay", kLattice8, kSaddle, 1.0, false, true},
     {"Lattice3CylinderFar", kLattice3, kCylinder, 1.0, true},
+    {"Lattice8TorusOutsideOtherWay", kLattice8Outside, kTorus, 1.0, false, true},
+    {"Lattice15TorusInside", kLattice15Inside, kTorus},
 };
 INSTANTIATE_TEST_SUITE_P(Lattices, MultiPatchHunt110, testing::ValuesIn(kLattices),
                          tolvane_test::caseName<CrowdedCase>);
@@ -113,6 +140,8 @@ const CrowdedCase kDefects[] = {
     {"NodeOfFivePlaneFarOtherWay", kNodeOfFive, kPlane, 1.0, true, true},
     {"FaceOfSevenCylinderOtherWay", kFaceOfSeven, kCylinder, 1.0, false, true},
     {"FaceOfSevenSaddle", kFaceOfSeven, kSaddle},
+    {"NodeOfSevenTorusOutsideFar", kNodeOfSevenOutside, kTorus, 1.0, true},
+    {"FaceOfFiveTorusInside", kFaceOfFiveInside, kTorus},
 };
 INSTANTIATE_TEST_SUITE_P(Defects, MultiPatchHunt110, testing::ValuesIn(kDefects), tolvane_test::caseName<CrowdedCase>);
 
@@ -127,6 +156,18 @@ INSTANTIATE_TEST_SUITE_P(Defects, MultiPatchHunt110, testing::ValuesIn(kDefects)
 // the sine of the angle between them pinches from the rhombus's own 0.139 to 0.028 at the middle,
 // bending the grid's thin cells until their chords turn. The patch stands within 1.6e-5 of the
 // size and 0.0122 rad of the sheet; drawn the other way it is the saddle itself (1.1e-13).
+// Refused, though the torus passes through every curve and the same fan drawn as given is made
+// on it (5.1e-5 of the size and 0.00395 rad off, at 1 and at 1e5 alike): drawn the other way, at 1
+// and far out alike, the patches of one thin triangle are said to meet along a cut across it (at
+// 0.938 of its length) with normal curvatures 0.119 over the size apart, the seams' tolerance
+// 0.02. Wrong refusal, the same on main.
+const CrowdedCase kWrongRefusals[] = {
+    {"Fan16TorusInsideOtherWay", kFan16Inside, kTorus, 1.0, false, true},
+    {"Fan16TorusInsideOtherWayFar", kFan16Inside, kTorus, 1.0, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt110, testing::ValuesIn(kWrongRefusals),
+                         tolvane_test::caseName<CrowdedCase>);
+
 const CrowdedCase kMeasuredPast[] = {
     {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
     {"Lattice8Saddle", kLattice8, kSaddle},
