@@ -83,6 +83,7 @@ const auto kLattice3 = [] { return tolvane_test::skewLattice(3, 3, 3.0, 20.0, 0.
 const auto kLattice8 = [] { return tolvane_test::skewLattice(3, 4, 8.0, -35.0, 0.25, {0.0, 0.2}); };
 const auto kLattice15 = [] { return tolvane_test::skewLattice(4, 4, 15.0, 70.0, 0.2, {0.15, -0.1}); };
 const auto kLattice8Outside = [] { return tolvane_test::skewLattice(3, 4, 8.0, -35.0, 0.2, {2.0, 0.0}); };
+const auto kLattice3Inside = [] { return tolvane_test::skewLattice(2, 3, 3.0, 20.0, 0.2, {-3.3, 1.5}); };
 const auto kLattice15Inside = [] { return tolvane_test::skewLattice(4, 4, 15.0, 70.0, 0.15, {3.3, 1.5}); };
 const auto kFaceOfFive = [] { return tolvane_test::defectRing({1, 2, 3, 2, 1}, false, {0.1, 0.1}, 0.25, 0.6); };
 const auto kNodeOfSeven = [] {
@@ -110,6 +111,8 @@ const CrowdedCase kFans[] = {
     {"Fan12TorusAcrossItsTopHugeFar", kFan12Top, kTorus, 1e5, true},
     {"Fan16TorusInside", kFan16Inside, kTorus},
     {"Fan13TorusInsideTiny", kFan13Inside, kTorus, 1e-4},
+    {"Fan16SphereTinyFarOtherWay", kFan16, kSphere, 1e-4, true, true},
+    {"Fan9CylinderHugeOtherWay", kFan9, kCylinder, 1e5, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt110, testing::ValuesIn(kFans), tolvane_test::caseName<CrowdedCase>);
 
@@ -127,6 +130,8 @@ const CrowdedCase kLattices[] = {
     {"Lattice3CylinderFar", kLattice3, kCylinder, 1.0, true},
     {"Lattice8TorusOutsideOtherWay", kLattice8Outside, kTorus, 1.0, false, true},
     {"Lattice15TorusInside", kLattice15Inside, kTorus},
+    {"Lattice3TorusInsideHugeOtherWay", kLattice3Inside, kTorus, 1e5, false, true},
+    {"Lattice3SphereTinyOtherWay", kLattice3, kSphere, 1e-4, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Lattices, MultiPatchHunt110, testing::ValuesIn(kLattices),
                          tolvane_test::caseName<CrowdedCase>);
@@ -148,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Defects, MultiPatchHunt110, testing::ValuesIn(kDefects)
 // Not faults of the surface, as far as a second measure reads them, but past what the shared
 // measures allow. The fan of 16 on the cylinder far out: its seams' form jumps by 0.0545 over the
 // size (0.05 allowed) where the same fan near the origin jumps by 0.00559, though the two surfaces'
-// patches, read in the network's units, part by 4.4e-11 of the size at most: the jump far out is
-// the rounding of the seams' second differences. The parabolas of the saddle z = x y crossing at
+// patches, read in the network's units, part by 4.4e-11 at most; the lattice crossing at 3° inside
+// the torus at 1e5 drawn the other way, 0.0509 far out and 0.0214 near, its patches parting by
+// 2.8e-12: the jump far out is the rounding of the seams' second differences. The parabolas of the saddle z = x y crossing at
 // 8°: 2 of the 10 × 10 grid's triangles in one patch (cells 4 5 and 5 4 of 24 patches) face 128°
 // and 137° from the sheet's normal (1 at 20 × 20), yet the patch's tangents, read by central
 // differences at 401² points over its middle and 81² over all of it, face the sheet everywhere:
@@ -171,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt110, testing::Val
 const CrowdedCase kMeasuredPast[] = {
     {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
     {"Lattice8Saddle", kLattice8, kSaddle},
+    {"Lattice3TorusInsideHugeFarOtherWay", kLattice3Inside, kTorus, 1e5, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_MeasuredPast, MultiPatchHunt110, testing::ValuesIn(kMeasuredPast),
                          tolvane_test::caseName<CrowdedCase>);
