@@ -5,7 +5,10 @@
 #include "foundation/spline_core.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace orn::geometry {
@@ -19,6 +22,11 @@ constexpr int kSpeedSamples = 8;
 // Halvings of a knot span at most: near a point where the curve stops (a repeated control point)
 // the speed never evens out, and pieces a millionth of the span long are as even as it gets.
 constexpr int kDeepestCut = 20;
+// A piece that moves at most this share of the curve's length (by its fastest speed over its
+// width) is not cut further: near a point at rest a piece's length falls as a power of its width
+// (the cube of it where a cubic stops), and the speed over a sliver there is rounding alone, over
+// which no length settles; its knots would lie over [0, 1] within rounding of one another.
+constexpr double kShortestPiece = 1e-6;
 
 struct SpeedRange {
     double least = std::numeric_limits<double>::infinity();
@@ -42,16 +50,17 @@ SpeedRange speedsOver(const Curve& curve, double a, double b)
     return range;
 }
 
-// Cuts [a, b] in halves of its parameter until each half runs evenly, appending the inner cuts
-// in order.
-void cutUntilEven(const Curve& curve, double a, double b, int depth, std::vector<double>& cuts)
+// Cuts [a, b] in halves of its parameter until each half runs evenly or is no longer than
+// `shortest`, appending the inner cuts in order.
+void cutUntilEven(const Curve& curve, double a, double b, int depth, double shortest, std::vector<double>& cuts)
 {
-    if (depth == kDeepestCut || speedsOver(curve, a, b).even())
+    const SpeedRange speeds = speedsOver(curve, a, b);
+    if (depth == kDeepestCut || speeds.even() || speeds.most * (b - a) <= shortest)
         return;
     const double middle = 0.5 * (a + b);
-    cutUntilEven(curve, a, middle, depth + 1, cuts);
+    cutUntilEven(curve, a, middle, depth + 1, shortest, cuts);
     cuts.push_back(middle);
-    cutUntilEven(curve, middle, b, depth + 1, cuts);
+    cutUntilEven(curve, middle, b, depth + 1, shortest, cuts);
 }
 
 } // namespace
@@ -69,10 +78,11 @@ std::unique_ptr<Curve> runByLength(const Curve& curve)
         return knots;
     }();
     SpeedRange whole;
+    const double shortest = kShortestPiece * form->getArcLength(distinct.front(), distinct.back());
     std::vector<double> breaks{distinct.front()};
     for (std::size_t i = 0; i + 1 < distinct.size(); ++i) {
         whole.add(speedsOver(*form, distinct[i], distinct[i + 1]));
-        cutUntilEven(*form, distinct[i], distinct[i + 1], 0, breaks);
+        cutUntilEven(*form, distinct[i], distinct[i + 1], 0, shortest, breaks);
         breaks.push_back(distinct[i + 1]);
     }
     if (whole.even())
@@ -86,8 +96,14 @@ std::unique_ptr<Curve> runByLength(const Curve& curve)
     }
     const spline::HCurve pieces = inserted.empty() ? own : spline::refineKnots(own, inserted);
     std::vector<double> share(breaks.size(), 0.0);
-    for (std::size_t i = 1; i < breaks.size(); ++i)
-        share[i] = share[i - 1] + form->getArcLength(breaks[i - 1], breaks[i]);
+    for (std::size_t i = 1; i < breaks.size(); ++i) {
+        const double piece = form->getArcLength(breaks[i - 1], breaks[i]);
+        if (!std::isfinite(piece))
+            throw std::invalid_argument("The length of a " + curve.getTypeIdentifier() + " between parameters " +
+                                        std::to_string(breaks[i - 1]) + " and " + std::to_string(breaks[i]) +
+                                        " does not settle, so it cannot be run by length");
+        share[i] = share[i - 1] + piece;
+    }
     const double length = share.back();
     std::vector<double> knots;
     for (const double t : pieces.knots) {

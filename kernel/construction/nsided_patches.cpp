@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <stdexcept>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -187,6 +188,13 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
                                                 secondHalves[before].get()};
         Quad quad = quadOn(sides, tolerance);
+        if (!quad.unfolded) {
+            // Halves that come to rest at a side's middle (a line drawn stopping halfway) drag the
+            // rulings from their resting ends back over the quad; run by length they do not.
+            Quad even = lengthRunQuad(sides, tolerance);
+            if (even.unfolded)
+                quad = std::move(even);
+        }
         quads.push_back(quad.patch);
         if (!quad.unfolded) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads

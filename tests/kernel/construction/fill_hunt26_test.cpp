@@ -149,14 +149,14 @@ TEST_F(FillHunt26, APolygonWhoseFirstLineRestsHalfwayIsFilledOnce)
 
 // Every other line of the polygon resting halfway: the first half of a resting line ends there at
 // rest, so a corner quad's du at that corner is rounding alone (|du| 1.2e-16 at size 1, 1.6e-17 at
-// 1e-4 far, against a true 0) and points any way; the fold check takes such a normal for no side,
-// and the hexagon and heptagon are filled. Not yet: a triangle whose sides 0 and 2 rest halfway is
-// refused at every size and mirrored, and there the quad truly folds: quad 0 turns over in a strip
-// along its corner (0, 1) (u to 0.08, v from 0.91), normals at sin up to 0.236 of |du| |dv| facing
-// -1, as the resting ends of the two halves it joins leave its rulings to run back. The hole is a
-// triangle, so its reason ("The corner quad at the start of curve k folds over itself: the hole
-// turns back about this centre") is untrue, though some fill of it exists.
-TEST_F(FillHunt26, DISABLED_APolygonWhoseEveryOtherLineRestsHalfwayIsFilledOnce)
+// 1e-4 far, against a true 0) and points any way; the fold check takes such a normal for no side.
+// In the triangle, whose sides 0 and 2 rest halfway, quad 0 truly folds in a strip along its
+// corner (0, 1) (u to 0.08, v from 0.91; normals at sin up to 0.236 of |du| |dv| facing -1), as
+// the resting ends of the two halves it joins leave its rulings to run back; the quad on those
+// halves run by length spans the triangle's corner once. Running them by length once cut the
+// pieces at the rest 20 halvings deep, where no length settles, and named the corner quad's
+// "Invalid NURBS curve parameters".
+TEST_F(FillHunt26, APolygonWhoseEveryOtherLineRestsHalfwayIsFilledOnce)
 {
     std::uint64_t seed = 26100;
     for (const Scene& scene : kScenes)

@@ -126,7 +126,7 @@ void expectPulledLoopsFilledOnceOrRefused(bool circle)
                                  std::to_string(n) + " pull " + std::to_string(pull) + (every ? " every" : ""));
                     const Placement place = scenePlace(scene, ++seed);
                     const std::vector<Vec2> corners = regularPolygon(n);
-                    const double h = circle ? kPi / (2 * n) : 0.0;
+                    const double h = circle ? kPi / n : 0.0;
                     std::vector<int> sides;
                     for (int k = 0; k < n; ++k) {
                         const double w = k == 0 || every ? (k % 2 == 0 ? pull : 1 / pull) : 1.0;
@@ -149,11 +149,10 @@ TEST_F(FillHunt27, APolygonWithPulledSidesIsFilledOnceOrHonestlyRefused)
     expectPulledLoopsFilledOnceOrRefused(false);
 }
 
-// The circles alone: filled, facing the loop's way over every cell, but away from size 1 at the
-// origin (1e-4 and 1e5 1e3 sizes out, 1e7, and 1 at 1e4 and 1e6 out) every circle of 3 or 6 arcs
-// pulled by 1e5 or 1e7 covers 2.8623 (once 2.1142) of its area pi, at size 1 the whole; outside
-// and plane hold. Main gives the same 56 cases, so the fold check's change is not the cause.
-TEST_F(FillHunt27, DISABLED_ACircleWithPulledSidesIsFilledOnce)
+// The circles alone, each side an arc of a third or a sixth of the turn. Arcs once drawn of half
+// that turn bounded a loop of area 2.1142 (3 arcs) or 2.8623 (6), not the unit circle's pi, which
+// the fills covered once as a tessellation refined by how far the patches move confirmed.
+TEST_F(FillHunt27, ACircleWithPulledSidesIsFilledOnce)
 {
     expectPulledLoopsFilledOnceOrRefused(true);
 }
@@ -197,6 +196,36 @@ TEST_F(FillHunt27, ASquareWithAResistingBottomAndPulledSidesIsFilledOnceOrHonest
                 expectSquareOnceOrHonestlyRefused(scene, *bottom, pull, seed);
             }
 }
+
+// A square whose bottom is a cubic spline with an inner knot of multiplicity 3 or 4 (a full one, its
+// pieces meeting in their points alone), where it runs on or stops, its other sides pulled by 1 or
+// 1e4, at sizes 1e-4 to 1e5 and 0, 1e3 or 1e6 sizes out (within the model's 1e9): filled once, or refused by a figure of the
+// input, never by the corner quads' own invalid spline.
+class FillHunt27InnerKnots : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Scene> {};
+
+TEST_P(FillHunt27InnerKnots, ASquareWhoseBottomHasAFullInnerKnotIsFilledOnceOrHonestlyRefused)
+{
+    const Bottom bottoms[] = {
+        kStopAtATripleKnot,
+        {"triple knot early", {0, 0.02, 0.05, 0.1, 0.4, 0.7, 1}, {0, 0, 0, 0, 0.1, 0.1, 0.1, 1, 1, 1, 1}},
+        {"stop at a late triple knot", {0, 0.3, 0.6, 0.9, 0.9, 0.95, 1}, {0, 0, 0, 0, 0.9, 0.9, 0.9, 1, 1, 1, 1}},
+        {"full knot", {0, 0.2, 0.3, 0.5, 0.6, 0.8, 0.9, 1}, {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+        {"stop at a full knot", {0, 0.2, 0.5, 0.5, 0.5, 0.5, 0.8, 1}, {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1}},
+    };
+    std::uint64_t seed = 27800;
+    for (const Bottom& bottom : bottoms)
+        for (const double pull : {1.0, 1e4})
+            expectSquareOnceOrHonestlyRefused(GetParam(), bottom, pull, ++seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndPlaces, FillHunt27InnerKnots,
+                         ::testing::Values(Scene{{"1e-4", 1e-4, 0.0}, false}, Scene{{"1e-4 1e3 out", 1e-4, 1e3}, true},
+                                           Scene{{"1e-2 1e6 out", 1e-2, 1e6}, false},
+                                           Scene{{"unit 1e3 out", 1.0, 1e3}, true},
+                                           Scene{{"unit 1e6 out", 1.0, 1e6}, false},
+                                           Scene{{"1e3 1e3 out", 1e3, 1e3}, false},
+                                           Scene{{"1e5", 1e5, 0.0}, true}, Scene{{"1e5 1e3 out", 1e5, 1e3}, false},
+                                           Scene{{"1e2 1e6 out", 1e2, 1e6}, true}));
 
 // A crescent: the right half of the unit circle in two arcs, closed by an arc bowing 0.1 to 0.6 of
 // the way into it, its sides pulled by 1 to 1e7. A sound fill of it faces one way; the fold check
