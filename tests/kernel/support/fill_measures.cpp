@@ -130,11 +130,18 @@ FilledPatches fillPatches(std::vector<int> curves, bool quads)
         filled.reason = "centre: " + tolvane_test::lastError();
         return filled;
     }
+    return fillPatchesAbout(std::move(curves), Eigen::Vector3d(centre[0], centre[1], centre[2]), quads);
+}
+
+FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads)
+{
+    const int n = static_cast<int>(curves.size());
+    FilledPatches filled;
     filled.patches.assign(static_cast<std::size_t>(n), 0);
     int count = -7;
     const int before = get_surfaces_count();
-    filled.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, filled.patches.data(), &count)
-                        : create_nsided_triangular_patches(curves.data(), n, centre, 0, filled.patches.data(), &count);
+    filled.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre.data(), 0, filled.patches.data(), &count)
+                        : create_nsided_triangular_patches(curves.data(), n, centre.data(), 0, filled.patches.data(), &count);
     if (filled.code != 0) {
         filled.reason = tolvane_test::lastError();
         filled.patches.clear();

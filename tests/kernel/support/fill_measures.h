@@ -64,6 +64,8 @@ struct FilledPatches {
   std::vector<int> patches;
 };
 FilledPatches fillPatches(std::vector<int> curves, bool quads);
+// The same fill about a centre of the caller's own (three coordinates in the world).
+FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads);
 
 // The same fill measured.
 struct FillOutcome : FilledPatches {
