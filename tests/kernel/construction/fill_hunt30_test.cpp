@@ -8,10 +8,11 @@
 // through every side. Each loop is drawn from its first side and from its third, forwards and
 // backwards, at sizes 1, 1e-4 and 1e5 (the small and large a thousand sizes out) and 1 a million
 // sizes out, turned, and filled by the fans and the corner quads (the loops on sheets about a
-// centre on the sheet). A planar fill is judged by the loop's own outline and area over the
-// polyhedron of its patches' nodes, one on a sheet by the sheet's closed form over every cell (how
-// far off, which way it faces, the solid angle or the developed area it covers) and each fill by
-// how far every side lies from its patches; a refusal by the figure it names.
+// centre on the sheet), the planar loops also by the RBF patch. A planar fill is judged by the
+// loop's own outline and area over the polyhedron of its patches' nodes, one on a sheet by the
+// sheet's closed form over every cell (how far off, which way it faces, the solid angle or the
+// developed area it covers), each fill by how far every side lies from its patches, and the RBF
+// patch by its sides, plane and facing; a refusal by the figure it names.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -477,6 +478,64 @@ TEST_P(FillHunt30ShortKnotsFarOut, DISABLED_CoversTheOutlineOnceAndKeepsEverySid
 INSTANTIATE_TEST_SUITE_P(UnusualSides, FillHunt30ShortKnotsFarOut,
                          testing::Combine(testing::ValuesIn(kShortKnotsFarOutShapes), testing::ValuesIn(kScenes),
                                           testing::ValuesIn(kDrawings)));
+
+// The RBF patch over a planar loop at a position tolerance of 1e-3 of the loop's size and a gap
+// tolerance of 1e-6: made, it keeps every side within the tolerance (at 401 points of each, not
+// only at the samples it fits), lies in the loop's plane and faces one way over a 40 x 40 grid of
+// cells across its whole box; refused, it names a figure.
+void expectRbfPatchKeepsTheSidesOrNamesTheFigure(const PlanarShape& shape, const PlacedScene& scene,
+                                                 const Drawing& drawing)
+{
+    SCOPED_TRACE(std::string(shape.name) + ", " + scene.name + ", " + drawingName(drawing));
+    const Loop loop = shape.make();
+    const Placement place = tolvane::test_support::scenePlacement(scene, 30301, Vec3(0.3, 1.0, -0.8));
+    const std::vector<int> sides = placedSides(loop, drawing, place);
+    const std::vector<double> handles(sides.begin(), sides.end());
+    const double tolerance = 1e-3 * place.scale;
+    int surface = 0;
+    NSidedQualityMetrics metrics{};
+    char error[512] = {};
+    const int code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, nullptr,
+                                             nullptr, 8, 8, 0.5, 0, 0.0, 0, tolerance, 0.0, 0.0, 1e-6 * place.scale,
+                                             &surface, &metrics, error, sizeof error);
+    if (code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(error)) << "refused naming no figure: " << error;
+        return;
+    }
+    const auto surfaces = tolvane::test_support::patchSurfaces({surface});
+    ASSERT_EQ(surfaces.size(), 1u);
+    const auto& patch = *surfaces.front();
+    const double rounding = tolvane::test_support::farRounding(place) * place.scale;
+    EXPECT_LE(tolvane::test_support::farthestOffTheSides(patch, sides), tolerance * (1 + 1e-6) + rounding)
+        << "the patch leaves a side";
+    const auto d = patch.getParameterDomain();
+    double off = 0.0, least = 1.0, most = -1.0;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+            const double u = d.uMin + d.uLength() * (i + 0.5) / 40, v = d.vMin + d.vLength() * (j + 0.5) / 40;
+            off = std::max(off, std::abs(place.height(patch.evaluate(u, v).asVector())));
+            const Vec3 n = patch.derivative_u(u, v).asVector().cross(patch.derivative_v(u, v).asVector());
+            const double facing = n.dot(place.normal()) / n.norm();
+            least = std::min(least, facing);
+            most = std::max(most, facing);
+        }
+    EXPECT_LE(off, 1e-6 + tolvane::test_support::farRounding(place)) << "the patch leaves the loop's plane";
+    EXPECT_GT(least * most, 0.0) << "the patch folds: facing " << least << " to " << most;
+}
+
+const Drawing kRbfDrawings[] = {{0, false, false}, {2, true, false}};
+
+class FillHunt30Rbf : public tolvane_test::RegistryTest, public testing::WithParamInterface<PlanarCase> {};
+
+TEST_P(FillHunt30Rbf, KeepsEverySideInItsPlaneOrNamesTheFigure)
+{
+    const auto& [shape, scene, drawing] = GetParam();
+    expectRbfPatchKeepsTheSidesOrNamesTheFigure(shape, scene, drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnusualSides, FillHunt30Rbf,
+                         testing::Combine(testing::ValuesIn(kPlanarShapes), testing::ValuesIn(kScenes),
+                                          testing::ValuesIn(kRbfDrawings)));
 
 // Over a 30 x 30 grid of cells of each patch (midpoint rule, in the loop's own space): how far
 // the cells stand off the sheet, the least and most facing of du x dv along the sheet's outward
