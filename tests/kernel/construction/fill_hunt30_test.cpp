@@ -490,19 +490,13 @@ void expectRbfPatchKeepsTheSidesOrNamesTheFigure(const PlanarShape& shape, const
     const Loop loop = shape.make();
     const Placement place = tolvane::test_support::scenePlacement(scene, 30301, Vec3(0.3, 1.0, -0.8));
     const std::vector<int> sides = placedSides(loop, drawing, place);
-    const std::vector<double> handles(sides.begin(), sides.end());
     const double tolerance = 1e-3 * place.scale;
-    int surface = 0;
-    NSidedQualityMetrics metrics{};
-    char error[512] = {};
-    const int code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, nullptr,
-                                             nullptr, 8, 8, 0.5, 0, 0.0, 0, tolerance, 0.0, 0.0, 1e-6 * place.scale,
-                                             &surface, &metrics, error, sizeof error);
-    if (code != 0) {
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(error)) << "refused naming no figure: " << error;
+    const auto made = tolvane::test_support::rbfPatchOf(sides, tolerance, 1e-6 * place.scale);
+    if (made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(made.error)) << "refused naming no figure: " << made.error;
         return;
     }
-    const auto surfaces = tolvane::test_support::patchSurfaces({surface});
+    const auto surfaces = tolvane::test_support::patchSurfaces({made.surface});
     ASSERT_EQ(surfaces.size(), 1u);
     const auto& patch = *surfaces.front();
     const double rounding = tolvane::test_support::farRounding(place) * place.scale;

@@ -172,6 +172,19 @@ RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance)
     return check;
 }
 
+RbfPatch rbfPatchOf(const std::vector<int>& curves, double position_tolerance, double gap_tolerance)
+{
+    const std::vector<double> handles(curves.begin(), curves.end());
+    RbfPatch patch;
+    NSidedQualityMetrics metrics{};
+    char error[512] = {};
+    patch.code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, nullptr, nullptr, 8,
+                                         8, 0.5, 0, 0.0, 0, position_tolerance, 0.0, 0.0, gap_tolerance,
+                                         &patch.surface, &metrics, error, sizeof error);
+    patch.error = error;
+    return patch;
+}
+
 int loopValid(std::vector<int> curves, double tolerance)
 {
     int valid = -1;
