@@ -94,16 +94,6 @@ void expectOnceOrHonestlyRefused(const std::vector<int>& sides, const Placement&
     EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
 }
 
-// Points every 0.001 radian along the arc of radius r about c from angle a to b.
-void appendArc(std::vector<Vec2>& outline, const Vec2& c, double r, double a, double b)
-{
-    const int steps = static_cast<int>(std::ceil(std::abs(b - a) / 1e-3));
-    for (int k = 0; k < steps; ++k) {
-        const double t = a + (b - a) * k / steps;
-        outline.push_back(c + r * Vec2(std::cos(t), std::sin(t)));
-    }
-}
-
 // The corners of a regular polygon on the unit circle, counter-clockwise from (1, 0).
 std::vector<Vec2> regularPolygon(int sides)
 {
@@ -134,7 +124,7 @@ void expectPulledLoopsFilledOnceOrRefused(bool circle)
                     }
                     std::vector<Vec2> outline;
                     if (circle)
-                        appendArc(outline, Vec2::Zero(), 1.0, 0.0, 2 * kPi);
+                        tolvane::test_support::appendArc(outline, Vec2::Zero(), 1.0, 0.0, 2 * kPi);
                     expectOnceOrHonestlyRefused(sides, place, circle ? outline : corners);
                 }
 }
@@ -246,8 +236,8 @@ TEST_F(FillHunt27, APulledCrescentIsFilledOnceOrHonestlyRefused)
                 // The inner arc, of half turn 2 atan(bow), has radius 1 / sin of it about (-1 / tan of it, 0).
                 const double half = 2 * std::atan(bow);
                 std::vector<Vec2> outline;
-                appendArc(outline, Vec2::Zero(), 1.0, -kPi / 2, kPi / 2);
-                appendArc(outline, Vec2(-1 / std::tan(half), 0), 1 / std::sin(half), half, -half);
+                tolvane::test_support::appendArc(outline, Vec2::Zero(), 1.0, -kPi / 2, kPi / 2);
+                tolvane::test_support::appendArc(outline, Vec2(-1 / std::tan(half), 0), 1 / std::sin(half), half, -half);
                 expectOnceOrHonestlyRefused(sides, place, outline);
             }
 }

@@ -130,11 +130,18 @@ FilledPatches fillPatches(std::vector<int> curves, bool quads)
         filled.reason = "centre: " + tolvane_test::lastError();
         return filled;
     }
+    return fillPatchesAbout(std::move(curves), Eigen::Vector3d(centre[0], centre[1], centre[2]), quads);
+}
+
+FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads)
+{
+    const int n = static_cast<int>(curves.size());
+    FilledPatches filled;
     filled.patches.assign(static_cast<std::size_t>(n), 0);
     int count = -7;
     const int before = get_surfaces_count();
-    filled.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre, 0, filled.patches.data(), &count)
-                        : create_nsided_triangular_patches(curves.data(), n, centre, 0, filled.patches.data(), &count);
+    filled.code = quads ? create_nsided_quad_dominant_patches(curves.data(), n, centre.data(), 0, filled.patches.data(), &count)
+                        : create_nsided_triangular_patches(curves.data(), n, centre.data(), 0, filled.patches.data(), &count);
     if (filled.code != 0) {
         filled.reason = tolvane_test::lastError();
         filled.patches.clear();
@@ -163,6 +170,19 @@ RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance)
     const RbfCheck check{checked.is_valid, checked.is_closed, checked.has_intersections, checked.max_gap, issues};
     free_nsided_validation_results(&checked);
     return check;
+}
+
+RbfPatch rbfPatchOf(const std::vector<int>& curves, double position_tolerance, double gap_tolerance)
+{
+    const std::vector<double> handles(curves.begin(), curves.end());
+    RbfPatch patch;
+    NSidedQualityMetrics metrics{};
+    char error[512] = {};
+    patch.code = create_nsided_patch_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, nullptr, nullptr, 8,
+                                         8, 0.5, 0, 0.0, 0, position_tolerance, 0.0, 0.0, gap_tolerance,
+                                         &patch.surface, &metrics, error, sizeof error);
+    patch.error = error;
+    return patch;
 }
 
 int loopValid(std::vector<int> curves, double tolerance)

@@ -64,6 +64,8 @@ struct FilledPatches {
   std::vector<int> patches;
 };
 FilledPatches fillPatches(std::vector<int> curves, bool quads);
+// The same fill about a centre of the caller's own (three coordinates in the world).
+FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads);
 
 // The same fill measured.
 struct FillOutcome : FilledPatches {
@@ -80,6 +82,15 @@ struct RbfCheck {
   std::string issues;
 };
 RbfCheck rbfChecked(const std::vector<int>& curves, double tolerance);
+
+// The RBF patch of a loop (every curve along it, spans 8 x 8, blend 0.5) at a position and a gap
+// tolerance in the world's units: its handle, or 0 and the refusal's code and words.
+struct RbfPatch {
+  int code = 0;
+  int surface = 0;
+  std::string error;
+};
+RbfPatch rbfPatchOf(const std::vector<int>& curves, double position_tolerance, double gap_tolerance);
 
 // The loop check's verdict at a tolerance in the world's units: 1 valid, 0 meeting itself.
 int loopValid(std::vector<int> curves, double tolerance);

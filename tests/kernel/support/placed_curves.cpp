@@ -3,6 +3,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 
+#include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,15 @@ std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const 
         for (int k = 0; k < perCurve; ++k)
             points.push_back(curvePoint(curve, place, static_cast<double>(k) / perCurve));
     return points;
+}
+
+void appendArc(std::vector<Eigen::Vector2d>& outline, const Eigen::Vector2d& c, double r, double a, double b)
+{
+    const int steps = static_cast<int>(std::ceil(std::abs(b - a) / 1e-3));
+    for (int k = 0; k < steps; ++k) {
+        const double t = a + (b - a) * k / steps;
+        outline.push_back(c + r * Eigen::Vector2d(std::cos(t), std::sin(t)));
+    }
 }
 
 }  // namespace tolvane::test_support

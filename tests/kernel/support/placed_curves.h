@@ -57,4 +57,8 @@ Eigen::Vector2d curvePoint(int curve, const Placement& place, double share);
 // The loop as drawn, `perCurve` points along each curve from its start, in the loop's own coordinates.
 std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const Placement& place, int perCurve);
 
+// Points every 1e-3 radian along the arc of radius r about c (the loop's own coordinates) from
+// angle a to b, leaving out the point at b, for an outline drawn from closed forms.
+void appendArc(std::vector<Eigen::Vector2d>& outline, const Eigen::Vector2d& c, double r, double a, double b);
+
 }  // namespace tolvane::test_support
