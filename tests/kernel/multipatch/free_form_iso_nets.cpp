@@ -247,7 +247,7 @@ Eigen::Vector3d FreeFormSheet::normal(double u, double v) const
 
 Eigen::Vector2d FreeFormSheet::closest(const Eigen::Vector3d& p, const Eigen::Vector4d& window) const
 {
-    constexpr int kCoarse = 12;
+    constexpr int kCoarse = 6;
     Eigen::Vector2d best(window(0), window(2));
     double nearest = 1e300;
     for (int i = 0; i <= kCoarse; ++i)
