@@ -778,8 +778,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         // 16 times the ear's width, and carried its strip that far across.
         if (developed_sliver) {
             const double side = (domain_corner((i + 1) % n) - domain_corner(i)).norm();
-            const double across = ribbons_[static_cast<std::size_t>(i)].length() / side;
-            reach_.push_back({across, Eigen::Vector3d(across, 0.0, 0.0), {}});
+            reach_.push_back({ribbons_[static_cast<std::size_t>(i)].length() / side, {}});
             continue;
         }
         double face_width = 0.0;
@@ -797,7 +796,7 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         double domain_width = 0.0;
         for (int corner = 0; corner < n; ++corner)
             domain_width = std::max(domain_width, distance_to_side(domain_corner(corner), i));
-        reach_.push_back({face_width / domain_width, widthProfile(i, domain_width, face_width / domain_width), {}});
+        reach_.push_back({face_width / domain_width, {}});
     }
     // At a corner both ribbons must carry the domain onto the node's tangent plane by one linear
     // map, or the blend, which passes from one to the other within a short distance of the
@@ -812,7 +811,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     for (int k = 0; k < n; ++k) {
         const int previous = (k + n - 1) % n;
         if (straight_[static_cast<std::size_t>(k)]) {
-            const double across = (across_at(k, 0.0) + across_at(previous, 1.0)) / 2;
+            const double across =
+                (reach_[static_cast<std::size_t>(k)].across + reach_[static_cast<std::size_t>(previous)].across) / 2;
             reach_[static_cast<std::size_t>(k)].ends[0] = {0.0, across};
             reach_[static_cast<std::size_t>(previous)].ends[1] = {0.0, across};
             continue;
@@ -929,68 +929,7 @@ GregoryPatch::CornerReach GregoryPatch::reach_at(int side, double s, double dist
     // blend of those points cut across a cone.
     const double fanned = 1 + distance * reach.fanning;
     return {(start * reach.ends[0].along + end * reach.ends[1].along) / fanned,
-            (1 - start - end) * across_at(side, on_side) + start * reach.ends[0].across + end * reach.ends[1].across};
-}
-
-double GregoryPatch::across_at(int side, double s) const
-{
-    const Eigen::Vector3d& profile = reach_[static_cast<std::size_t>(side)].across_profile;
-    return profile[0] + s * (profile[1] + s * profile[2]);
-}
-
-// Where the face's width across a side, over the domain's there, changes along it by more than
-// this factor, the side's reach across follows it: one ratio, the widest, carried the strips of
-// the long sides of ring quads round wide triangles on a saddle and a bowl past the far side by up
-// to twice the face's width there (the width over the domain's running 2.3 to 5.9 along them),
-// each strip crossing the other's, and the patch folded at 39 to 80 of 625 samples across its
-// middle, blended across the quadric or plainly.
-constexpr double kWidthVaries = 1.2;
-
-Eigen::Vector3d GregoryPatch::widthProfile(int side, double domain_width, double widest) const
-{
-    const int n = num_sides();
-    const Ribbon& own = ribbons_[static_cast<std::size_t>(side)];
-    const Eigen::Vector2d start = domain_corner(side);
-    const Eigen::Vector2d along = domain_corner((side + 1) % n) - start;
-    // The face's width over the domain's at the feet on the side of the other sides' points
-    // standing at least half the domain's width across it.
-    std::vector<std::pair<double, double>> ratios;
-    for (int j = 0; j < n; ++j) {
-        if (j == side)
-            continue;
-        for (int k = 0; k <= kWidthSamplesPerSide; ++k) {
-            const double s = static_cast<double>(k) / kWidthSamplesPerSide;
-            const Eigen::Vector2d point = side_point(j, s);
-            const double distance = distance_to_side(point, side);
-            const double foot = (point - start).dot(along) / along.squaredNorm();
-            if (distance < domain_width / 2 || foot < 0.0 || foot > 1.0)
-                continue;
-            const double width = own.reach(foot, ribbons_[static_cast<std::size_t>(j)].frame(s).position);
-            ratios.emplace_back(foot, width / distance);
-        }
-    }
-    const Eigen::Vector3d constant(widest, 0.0, 0.0);
-    if (ratios.size() < 3)
-        return constant;
-    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end(),
-                                                   [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (!(least->second > 0.0 && most->second > kWidthVaries * least->second))
-        return constant;
-    Eigen::MatrixXd powers(static_cast<Eigen::Index>(ratios.size()), 3);
-    Eigen::VectorXd values(static_cast<Eigen::Index>(ratios.size()));
-    for (std::size_t k = 0; k < ratios.size(); ++k) {
-        const double s = ratios[k].first;
-        powers.row(static_cast<Eigen::Index>(k)) << 1.0, s, s * s;
-        values[static_cast<Eigen::Index>(k)] = ratios[k].second;
-    }
-    const Eigen::Vector3d profile = powers.colPivHouseholderQr().solve(values);
-    // A fit that falls below the least ratio read anywhere along the side leaves it to the one ratio.
-    for (int k = 0; k <= kWidthSamplesPerSide; ++k) {
-        const double s = static_cast<double>(k) / kWidthSamplesPerSide;
-        if (!(profile[0] + s * (profile[1] + s * profile[2]) >= least->second / kWidthVaries))
-            return constant;
-    }
-    return profile;
+            (1 - start - end) * reach.across + start * reach.ends[0].across + end * reach.ends[1].across};
 }
 
 std::pair<Eigen::Vector2d, Eigen::Vector2d> GregoryPatch::inward_pair(const Eigen::Vector2d& point) const

@@ -200,9 +200,6 @@ private:
     };
     struct SideReach {
         double across = 0.0; // W_i / w_i, away from the corners
-        // The reach across away from the corners, c0 + c1 s + c2 s² at the side's parameter s:
-        // W_i / w_i throughout but where the face's width over the domain's changes along the side.
-        Eigen::Vector3d across_profile = Eigen::Vector3d::Zero();
         std::array<CornerReach, 2> ends;
         // How far the start's reach along exceeds the end's, where it does, over the curve's
         // length: the ribbon's lines of one parameter fan out from the side (see reach_at).
@@ -211,11 +208,6 @@ private:
     // The reach of side i at its parameter s and the distance from it: the corners' reach fading
     // towards the face's width, and along it falling where it fans out.
     CornerReach reach_at(int side, double s, double distance) const;
-    // The reach across of side `side` away from the corners at its parameter s.
-    double across_at(int side, double s) const;
-    // The reach across along side `side` (see SideReach::across_profile), its domain `domain_width`
-    // wide and `widest` the face's widest across it over that.
-    Eigen::Vector3d widthProfile(int side, double domain_width, double widest) const;
 
     std::vector<SideReach> reach_;
     // The rounding of the patch's points relative to its size.

@@ -81,18 +81,23 @@ const QuadricFace kFaces[] = {
 INSTANTIATE_TEST_SUITE_P(Faces, MultiPatchFlatFacesOnQuadrics, testing::ValuesIn(kFaces),
                          tolvane_test::caseName<QuadricFace>);
 
-// Not yet: triangles as wide as the sheet's parameters' unit in a ring of
+// Not yet, and the same on main: triangles as wide as the sheet's parameters' unit in a ring of
 // quads, made within 3e-3 of the size and 0.08 rad but bending otherwise than the sheet. On the
-// bowl at 1e5 far out a patch's normal curvature stands 4.1 over the size off the sheet's (1.5
-// allowed), 8.8e-5 of the size and 8.5e-3 rad off: two quads of the ring, whose outer sides are
-// their own, still fold (at 26 and 33 of 625 samples) blended across the paraboloid and plainly
-// alike, though their long sides' strips are carried across as far as the face is wide there, and
-// are cut; their pieces are held to nothing. On the elliptic cylinder 2 : 0.5 drawn the other way
-// the form jumps 0.0983 over the size across a seam (0.05 allowed): every face is held to it, a
-// quad of the ring keeps the normal to 5.9e-4 rad and meets the quad beside it across curve 20008
-// within 4.8e-4 of normal curvature at the seam's samples, but bends 0.045 off the cylinder's
-// form a twentieth of its square in from that side, which the seam check does not read.
+// saddle drawn the other way a patch's normal curvature stands 17.9 over the size off the sheet's
+// (1.5 allowed), 2.1e-4 of the size and 0.021 rad off; on the bowl at 1e5 far out 3.46, 9.8e-5 and
+// 0.0100 rad; on the elliptic cylinder 2 : 0.5 drawn the other way the form jumps 0.0983 over the
+// size across a seam (0.05 allowed).
+// On the saddle and the bowl the quads of the ring, whose outer sides are their own, fold blended
+// across the network's quadric (at 36 to 80 of 625 samples) and plainly, and are cut; their
+// pieces are held to nothing, and the saddle's quad piece bends 4.47 off its form (12.4 over its
+// own size) 0.031 rad off. Held to the quadric's normal within 1e-2 rad, the pieces are refused
+// naming the turn, but so are quads of bands round a cylinder cut at a hole or a steep rim, whose
+// plain pieces stand up to 0.079 rad off and are made. On the elliptic cylinder every face is held
+// to it: a quad of the ring keeps the normal to 5.9e-4 rad and meets the quad beside it across
+// curve 20008 within 4.8e-4 of normal curvature at the seam's samples, but bends 0.045 off the
+// cylinder's form a twentieth of its square in from that side, which the seam check does not read.
 const QuadricFace kFaceFaults[] = {
+    {"SaddleTriangleOtherWay", kSaddle, {0.1, 0.3}, 1.0, 3, 1.0, false, true},
     {"BowlTriangleHugeFar", kBowl, {0.6, -0.2}, 1.0, 3, 1e5, true},
     {"EllipticCylinderTriangleOtherWay", kEllipticCylinder, {0.9, 0.1}, 1.0, 3, 1.0, false, true},
 };
