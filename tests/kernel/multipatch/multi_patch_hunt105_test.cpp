@@ -87,6 +87,24 @@ INSTANTIATE_TEST_SUITE_P(Faces, MultiPatchFlatFacesOnQuadrics, testing::ValuesIn
 // (1.5 allowed), 2.1e-4 of the size and 0.021 rad off; on the bowl at 1e5 far out 3.46, 9.8e-5 and
 // 0.0100 rad; on the elliptic cylinder 2 : 0.5 drawn the other way the form jumps 0.0983 over the
 // size across a seam (0.05 allowed).
+// On the saddle and the bowl the quads of the ring, whose outer sides are their own, fold blended
+// across the network's quadric (at 36 to 80 of 625 samples) and plainly alike (the saddle's at 39
+// and 39, 46 and 46), across their middles, and are cut; their pieces are held to nothing, and the
+// saddle's quad piece bends 4.47 off its form (12.4 over its own size) 0.031 rad off. The quads
+// run twelve times as long as they are wide, and the face's width over the domain's runs 2.5 to
+// 5.7 along the saddle's first quad's outer side and 5.9 to 2.3 along its inner one: carried
+// across by the widest ratio, each long side's strip reaches past the other by up to twice the
+// face's width there, and the strips cross. Carried as far as the face is wide along the side
+// (a quadratic fit of the ratio), the saddle's ring is made whole, 1.7e-5 of the size and 2.0e-3
+// rad off, but the bowl's ring still folds (at 26 and 33 of 625 samples), and the fit, read at the
+// other sides' sampled points, makes surfaces drawn the other way, listed in another order or
+// moved far out another surface (by 1e-6 to 4.6e-4 of the size). Held to
+// the quadric's normal within 1e-2 rad, the pieces are refused naming the turn, but so are quads
+// of bands round a cylinder cut at a hole or a steep rim, whose plain pieces stand up to 0.079 rad
+// off and are made. On the elliptic cylinder every face is held
+// to it: a quad of the ring keeps the normal to 5.9e-4 rad and meets the quad beside it across
+// curve 20008 within 4.8e-4 of normal curvature at the seam's samples, but bends 0.045 off the
+// cylinder's form a twentieth of its square in from that side, which the seam check does not read.
 const QuadricFace kFaceFaults[] = {
     {"SaddleTriangleOtherWay", kSaddle, {0.1, 0.3}, 1.0, 3, 1.0, false, true},
     {"BowlTriangleHugeFar", kBowl, {0.6, -0.2}, 1.0, 3, 1e5, true},

@@ -105,19 +105,22 @@ TEST_P(MultiPatchWideBowlCaps, AreOnTheParaboloidOrRefused)
 }
 
 const BowlCap kBowlCaps[] = {
+    {"Three5e1", 3, 0.5},
     {"Seven3e1Far", 7, 0.3, 1.0, true},
     {"Nine5e1OtherWay", 9, 0.5, 1.0, false, true},
 };
-// Made on the paraboloid. Not run here, to keep the file short, refused naming the figures their
-// patches miss: six sides at 0.01 at 1e5 drawn the other way, and ten at 1e-3.
+// Made on the paraboloid: three sides at 0.5 6.6e-5 of the size and 5.0e-3 rad off, no cell turned
+// over. Not run here, to keep the file short, refused naming the figures their patches miss: six
+// sides at 0.01 at 1e5 drawn the other way, and ten at 1e-3.
 INSTANTIATE_TEST_SUITE_P(Caps, MultiPatchWideBowlCaps, testing::ValuesIn(kBowlCaps), tolvane_test::caseName<BowlCap>);
 
-// Not yet: made as sound though off the paraboloid. Three sides at 0.5 with a cell turned over,
-// 6.6e-5 of the size and 5e-3 rad off; four at 0.5 0.0906 rad off; five at 0.1 at 1e-4 with 5 of
+// Not yet: made as sound though off the paraboloid. Four sides at 0.5 0.0906 rad off: each quad of
+// the ring, its outer side its own, folds blended across the paraboloid (in 6 of 144 cells) and
+// plainly (in 4), and is cut; a quad piece then bends 31 off the paraboloid's form (62 over its
+// own size), and nothing sets the pieces against the paraboloid. Five at 0.1 at 1e-4 with 5 of
 // its 6 faces; eight at 0.05 at 1e-4 far out with 8 of 9, the form across a seam jumping 0.067
 // over the size; twelve at 0.2 drawn the other way with 12 of 13.
 const BowlCap kBowlCapFaults[] = {
-    {"Three5e1", 3, 0.5},
     {"Four5e1", 4, 0.5},
     {"Five1e1Tiny", 5, 0.1, 1e-4},
     {"Eight5e2TinyFar", 8, 0.05, 1e-4, true},
