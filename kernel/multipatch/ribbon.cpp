@@ -563,12 +563,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // How nearly straight the curve runs: its middle's distance off the chord, relative to its
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
-    const double bent = length_ > 0.0 ? sag.norm() / length_ / kStraightSag : 1.0;
-    straightness_ = 1.0 / (1.0 + bent * bent * bent * bent);
-    const double flatter = std::min(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
-    const double rounder = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
-    const double share = rounder > 0.0 ? std::min(1.0, flatter / rounder / kLeastRadiusBlendRatio) : 0.0;
-    radius_weight_ = straightness_ * share * share * (3.0 - 2.0 * share);
+    straightness_ = straightness_of(length_ > 0.0 ? sag.norm() / length_ : kStraightSag);
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
@@ -2220,20 +2215,34 @@ double Ribbon::curve_normal_curvature(double s, const Eigen::Vector3d& normal) c
     return normalCurvature(evaluation, normal);
 }
 
-double Ribbon::cross_curvature(double run_on) const
+double Ribbon::straightness_of(double sag)
+{
+    const double bent = sag / kStraightSag;
+    return 1.0 / (1.0 + bent * bent * bent * bent);
+}
+
+double Ribbon::cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness)
 {
     // Across a line on a cone the curvature runs as the inverse of the distance from the apex, and
     // the radius of curvature linearly along the line: along a straight curve whose ends bend the
     // same way the radius is blended linearly, and, as the smaller end's curvature falls towards
     // none or the other way, or the curve bends, the curvature itself.
-    const double linear = (1.0 - run_on) * ends_.kappa_start + run_on * ends_.kappa_end;
-    if (!(ends_.kappa_start * ends_.kappa_end > 0.0) || straightness_ == 0.0)
+    const double linear = (1.0 - run_on) * kappa_start + run_on * kappa_end;
+    if (!(kappa_start * kappa_end > 0.0) || straightness == 0.0)
         return linear;
-    const double radius = (1.0 - run_on) / ends_.kappa_start + run_on / ends_.kappa_end;
+    const double radius = (1.0 - run_on) / kappa_start + run_on / kappa_end;
     // Past the ends (run_on outside [0, 1]) the blended radius may pass through zero.
-    if (!(radius * ends_.kappa_start > 0.0))
+    if (!(radius * kappa_start > 0.0))
         return linear;
-    return radius_weight_ / radius + (1.0 - radius_weight_) * linear;
+    const double share = std::min(1.0, std::min(std::abs(kappa_start), std::abs(kappa_end)) /
+                                           std::max(std::abs(kappa_start), std::abs(kappa_end)) / kLeastRadiusBlendRatio);
+    const double radius_weight = straightness * share * share * (3.0 - 2.0 * share);
+    return radius_weight / radius + (1.0 - radius_weight) * linear;
+}
+
+double Ribbon::cross_curvature(double run_on) const
+{
+    return cross_curvature_between(ends_.kappa_start, ends_.kappa_end, run_on, straightness_);
 }
 
 std::optional<double> Ribbon::apex_distance(double kappa_start, double kappa_end, double length)

@@ -278,6 +278,13 @@ public:
     // same way, differently, and each by at least kLeastRadiusBlendRatio of the other, and not flat;
     // none elsewhere.
     static std::optional<double> apex_distance(double kappa_start, double kappa_end, double length);
+    // How nearly straight a curve runs whose middle stands `sag` of its length off its chord: 1
+    // straight, falling smoothly to 0 bent.
+    static double straightness_of(double sag);
+    // The curvature across a curve `straightness` straight (see straightness_of) at the share
+    // `run_on` of its way between ends whose curvatures across are kappa_start and kappa_end, as
+    // the ribbon blends them (see cross_curvature in ribbon.cpp).
+    static double cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness);
 
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
@@ -580,9 +587,6 @@ private:
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;
-    // How far the curvature across is blended by its radius rather than itself (see
-    // cross_curvature in ribbon.cpp).
-    double radius_weight_ = 0.0;
     // The apex's distance from the start back along the curve (see apex_distance), the sections'
     // scaling faded in by the straightness; 0 where there is none.
     double apex_distance_ = 0.0;

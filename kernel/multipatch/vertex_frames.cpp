@@ -1336,9 +1336,23 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
         twist += share * (carried ? along.dot(read.carried * across) : read.twist);
         weight += share;
     }
+    curvature_across /= weight;
+    // Between ends bending unlike each other, the curvature across runs as the whole side's ribbon
+    // would carry it (by its radius along a cone's line): blended by itself, the middle of a cone's
+    // ruling split near its apex took a curvature across 1.5 times the cone's.
+    if (reads.size() == 2 && !carried && total > 0.0) {
+        const Eigen::Vector3d from = network.get_node(reads[0].far).position;
+        const Eigen::Vector3d to = network.get_node(reads[1].far).position;
+        const Eigen::Vector3d chord = to - from;
+        const Eigen::Vector3d offset = node.position - from;
+        const double sag = chord.norm() > 0.0 ? (offset - offset.dot(chord) / chord.squaredNorm() * chord).norm() / total
+                                              : 1.0;
+        curvature_across = Ribbon::cross_curvature_between(reads[0].across, reads[1].across,
+                                                           reads[0].travelled / total, Ribbon::straightness_of(sag));
+    }
     // The reference direction runs along the line, where the fit's form is the curves' own.
     Eigen::Matrix2d form;
-    form << node.normal_curvature_towards(along), twist / weight, twist / weight, curvature_across / weight;
+    form << node.normal_curvature_towards(along), twist / weight, twist / weight, curvature_across;
     setPrincipalForm(node, form);
 }
 

@@ -35,6 +35,8 @@ enum class Sheet {
     HyperboloidBoth,   // one family of its lines along s, the other along t
     Cylinder,          // rulings along t
     Cone,              // rulings along t
+    ConeNearApex,      // rulings along t, from 0.15 to 0.55 of the apex
+    ConeFarOut,        // rulings along t, from 3.8 to 4.2 of the apex
     Helicoid,          // lines along t, helices along s
 };
 
@@ -84,6 +86,8 @@ CarriedSurface surfaceOf(const RulingCase& c)
     case Sheet::Cylinder:
         return tolvane::test_support::unitCylinder();
     case Sheet::Cone:
+    case Sheet::ConeNearApex:
+    case Sheet::ConeFarOut:
         return tolvane::test_support::cone(1.0);
     case Sheet::Helicoid:
         return tolvane::test_support::helicoid(0.5);
@@ -104,6 +108,10 @@ Eigen::Vector2d onSheet(Sheet sheet, double bow, const Eigen::Vector2d& straight
         return {0.4 * q.x(), std::tan(0.2 * (q.y() - q.x()))};
     case Sheet::Cone:
         return {0.25 * q.x(), 1.0 + 0.2 * q.y()};
+    case Sheet::ConeNearApex:
+        return {0.25 * q.x(), 0.35 + 0.2 * q.y()};
+    case Sheet::ConeFarOut:
+        return {0.25 * q.x(), 4.0 + 0.2 * q.y()};
     case Sheet::Helicoid:
         return {0.4 * q.x(), 0.6 + 0.3 * q.y()};
     default:
@@ -217,6 +225,44 @@ const RulingCase kCases[] = {
     {"ConeGrid2x3RulingsUneven", Sheet::Cone, 2, 3, {}, {kUneven}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt39SplitRulings, testing::ValuesIn(kCases), tolvane_test::caseName<RulingCase>);
+
+// How much further off the cone's normal (rad) its grid may stand with its rulings split than
+// whole: the nodes splitting a ruling take the curvature across it that the whole ruling's ribbon
+// carries there, which runs as the inverse of the distance from the apex.
+constexpr double kConeSplitBeyondWhole = 1e-5;
+
+class MultiPatchHunt39ConeRulings : public MultiPatchHunt39SplitRulings {};
+
+// Whole within 1.5e-8 rad of the cone. Split, they stood 3.2e-4 and 4.6e-4 rad off near the apex,
+// 7.7e-7 and 6.9e-7 far out, while the split nodes took the ends' curvatures across blended
+// linearly; now within 6.8e-7.
+TEST_P(MultiPatchHunt39ConeRulings, AreMadeAsWhole)
+{
+    const RulingCase& c = GetParam();
+    tolvane_test::expectSplitAsWhole(network(c, false), network(c, true), c.seed + 999, kGrid, c.other_way, false,
+                                     false, kConeSplitBeyondWhole);
+}
+
+const RulingCase kConeCases[] = {
+    {"NearApexGrid2x3Half", Sheet::ConeNearApex, 2, 3, {}, {kHalf}},
+    {"NearApexGrid2x3Uneven", Sheet::ConeNearApex, 2, 3, {}, {kUneven}},
+    {"NearApexGrid2x3ThirdsOtherWayHuge", Sheet::ConeNearApex, 2, 3, {}, {kThirds}, 0.0, 0.0, 1.0, 139009, 1e5, false,
+     true},
+    {"FarOutGrid3x3ThirdsTiny", Sheet::ConeFarOut, 3, 3, {}, {kThirds}, 0.0, 0.0, 1.0, 139008, 1e-4, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt39ConeRulings, testing::ValuesIn(kConeCases),
+                         tolvane_test::caseName<RulingCase>);
+
+// Not yet: the rulings cut at 0.1, 0.25 and 0.6 from 0.8 to 1.2 of the apex and from 3.8 to 4.2,
+// 4.0e-3 and 3.0e-3 rad off (whole 0), where cut in two they keep to it within 1e-10; the split
+// nodes' curvatures across are the cone's (to 1e-9), and the sections the split rulings' ribbons
+// bend by at them do not move the figure.
+const RulingCase kConeFaults[] = {
+    {"MidGrid2x3Uneven", Sheet::Cone, 2, 3, {}, {kUneven}},
+    {"FarOutGrid2x3Uneven", Sheet::ConeFarOut, 2, 3, {}, {kUneven}},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39ConeRulings, testing::ValuesIn(kConeFaults),
+                         tolvane_test::caseName<RulingCase>);
 
 // Made as whole, left out of the run to keep it short: z = x y, 3 × 3 quads whose rows are cut 1:10,
 // 3.8e-5 rad (whole 4.9e-7; 3.7 s); its lines bent by 1e-3 at the split nodes, 4.3e-3 (whole 1.4e-6;

@@ -1,6 +1,6 @@
 // Grids whose every side is split at nodes where its two curves run on in line, against the same
-// grids whole: on the plane, a cylinder, a sphere, a saddle, a wavy sheet and an elliptic
-// cylinder, each side split at its middle, in three, or unevenly at a tenth of it, at 1, 1e-4,
+// grids whole: on the plane, a cylinder, a sphere, a saddle, a wavy sheet, an elliptic cylinder
+// and a cone near its apex, each side split at its middle, in three, or unevenly at a tenth of it, at 1, 1e-4,
 // 1e5 and far out, turned, and drawn the other way round. A face whose corners run straight on
 // at such nodes is the face of its true corners, so split it is made as whole: both on the sheet's
 // closed form, and split no further off its normal than whole but by a little. And faces with a
@@ -130,6 +130,8 @@ const SplitGrid kSplitGrids[] = {
      tolvane_test::centredGrid({0.2, 0.1}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
     {"EllipticCylinderMiddles", [] { return tolvane::test_support::ellipticCylinder(1.0, 2.0); },
      tolvane_test::centredGrid({0.5, 0.0}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
+    {"ConeNearApexMiddles", [] { return tolvane::test_support::cone(1.0); }, tolvane_test::gridBand(6, 0.2, 1.0, 1),
+     {0.5}, GridPlace::Unit},
 };
 
 class MultiPatchSplitSides : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitGrid> {};
@@ -150,8 +152,16 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSides, testing::ValuesIn(kSplitG
 // 0.0121 rad off z = 0.1 sin 2x cos 1.5y, split at a tenth at 1e-4 was refused for its patches'
 // normal curvatures parting along a seam. SaddleThirdsOtherWay, two cells held to the saddle whole
 // (within rounding of its normal), split in three at 1e5 and drawn the other way round stand
-// 2.88e-3 rad off it (3.95e-3 along the sides, the seam's normals 1.3e-4 apart a step in).
+// 2.88e-3 rad off it (3.95e-3 along the sides, the seam's normals 1.3e-4 apart a step in). Round
+// the cone z = ρ from 2 to 3 of its axis, held whole within 1e-13 of its normal, split at every
+// middle 8.2e-4 rad off it, and round z = 0.5 ρ from 0.3 to 1.3, split at a tenth at 1e5, 2.2e-3
+// (whole 5.6e-7): 1.07e-3 and 2.75e-3 along the sides, where the split rulings alone keep to it
+// within 1e-6 (see hunt 39), so off along the split rims.
 const SplitGrid kSplitGridsOff[] = {
+    {"ConeFarFromApexMiddles", [] { return tolvane::test_support::cone(1.0); }, tolvane_test::gridBand(6, 2.0, 1.0, 1),
+     {0.5}, GridPlace::Unit},
+    {"ConeNearApexTenthHuge", [] { return tolvane::test_support::cone(0.5); }, tolvane_test::gridBand(6, 0.3, 1.0, 1),
+     {0.1}, GridPlace::Huge},
     {"SaddleThirdsOtherWay", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 1), {1.0 / 3, 2.0 / 3},
      GridPlace::Huge, true},
     {"SphereMiddles", [] { return tolvane::test_support::spheroid(1.0); },
