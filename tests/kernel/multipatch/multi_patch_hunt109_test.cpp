@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Placed, MultiPatchHunt109, testing::ValuesIn(kPlaced), 
 // beside it, 0.028 (2.2 % of the size) off and 0.629 rad turned against bounds of 0.010 and 0.109;
 // over an inner cell of the even 4 × 4 grid 0.0063 off and 0.120 rad against 0.0047 and 0.091;
 // over the uneven 5 × 5 grid 0.191 rad turned against 0.092, though within 0.0019 of the size.
+// The node normals are the sheet's (within 1e-4 rad); the ribbons between them are not. The wide
+// cell's sides along u (v = 0.34 and 0.55, 0.626 and 0.498 long) bend by 0.12 and 0.34 rad, too
+// far to be read as rulings, and their nodes' forms are not measured, so the end normals' turn
+// about them is spread evenly: at their ends it turns at 1.52 and 2.0 rad per unit length where
+// the nodes' twists read 2.78 and 0.93, and 3.41 and 0.81, and it stands 0.285 and 0.365 rad off
+// the sheet's normal three eighths along. Turned by the Hermite cubic of those twists instead,
+// the sides keep within 0.13 and 0.20 rad, but the cases still turn 0.513, 0.100 and 0.159 rad.
 const IsoNetCase kBulgingOnTheSaddle[] = {
     {"Twisted3x3Uneven", SheetKind::Twisted, 3, 3, IsoPlacing::Uneven},
     {"Twisted3x3LShape", SheetKind::Twisted, 3, 3, IsoPlacing::Uneven, LeftOut::LShape},
