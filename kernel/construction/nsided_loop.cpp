@@ -119,6 +119,16 @@ bool chordsPass(const Stretch& a, const Stretch& b, const Eigen::Vector3d& norma
     return ((a.p0 + s * (a.p1 - a.p0)) - (b.p0 + u * (b.p1 - b.p0))).norm() <= contact;
 }
 
+// Whether a parameter lies strictly between the stretch's ends. Far from zero a short span of
+// knots holds few parameters: samples of a side a billionth of its span apart read the same
+// parameter there, and their stretch is a point of the curve, which no halving parts (its halves
+// are itself) and which crosses nothing.
+bool holdsParametersWithin(const Stretch& stretch)
+{
+    const double middle = 0.5 * (stretch.t0 + stretch.t1);
+    return std::min(stretch.t0, stretch.t1) < middle && middle < std::max(stretch.t0, stretch.t1);
+}
+
 Stretch halfOf(const Stretch& whole, bool second)
 {
     const double middle = 0.5 * (whole.t0 + whole.t1);
@@ -215,7 +225,8 @@ double contactReach(const Meeting& meeting, double contact)
 // stretches are halved between them.
 std::optional<Meeting> selfCrossing(const Stretch& whole, double contact, const Eigen::Vector3d& normal, int depth)
 {
-    if (runsOneWay(*whole.curve, whole.t0, whole.t1) || 2 * depth >= kDeepestStretchHalving)
+    if (!holdsParametersWithin(whole) || runsOneWay(*whole.curve, whole.t0, whole.t1) ||
+        2 * depth >= kDeepestStretchHalving)
         return std::nullopt;
     const std::array<Stretch, 2> halves{halfOf(whole, false), halfOf(whole, true)};
     const MeetingSearch search{contact, normal, true, [&](const Meeting& across) {

@@ -132,10 +132,12 @@ struct Turning {
         return sum / weight_sum;
     }
 
-    std::shared_ptr<Curve> curve(const Placement& place) const
+    // Over knots from `lo` to `hi`, the middle one standing three times halfway.
+    std::shared_ptr<Curve> curve(const Placement& place, double lo = 0.0, double hi = 1.0) const
     {
         const SplitCubic split = splitAtTheMiddle(control(), weights());
-        return spline(place, split.control, split.weights, {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1}, 3);
+        const double middle = 0.5 * (lo + hi);
+        return spline(place, split.control, split.weights, {lo, lo, lo, lo, middle, middle, middle, hi, hi, hi, hi}, 3);
     }
 };
 
@@ -188,9 +190,9 @@ std::optional<Crossing> crossingOf(const Turning& side)
 }
 
 // The turning side closed into a loop by three lines below it.
-Sides turningLoop(const Placement& place, const Turning& side)
+Sides turningLoop(const Placement& place, const Turning& side, double lo = 0.0, double hi = 1.0)
 {
-    return {side.curve(place), line(place, Vec(1, 0, side.lift), Vec(1, -1, 0)), line(place, Vec(1, -1, 0), Vec(-1, -1, 0)),
+    return {side.curve(place, lo, hi), line(place, Vec(1, 0, side.lift), Vec(1, -1, 0)), line(place, Vec(1, -1, 0), Vec(-1, -1, 0)),
             line(place, Vec(-1, -1, 0), Vec(-1, 0, 0))};
 }
 
@@ -251,8 +253,8 @@ const TurningCase kTurnings[] = {
 
 // The truth from the brute-force search: a loop meets itself where its arms cross within the
 // tolerance round a little loop straying beyond it; arms passing 1.2 tolerances apart or more, a
-// cusp or a hairpin, do not.
-TEST(FillHunt15, TurningSidesAtAKnotMeetThemselvesAsTheirCurvesDo)
+// cusp or a hairpin, do not. The side's knots run from `lo` to `hi`.
+void expectTurningSidesMeetThemselvesAsTheirCurvesDo(double lo, double hi)
 {
     for (const TurningCase& drawn : kTurnings) {
         const Turning side = lifted(drawn.side, drawn.passing_gap);
@@ -267,10 +269,21 @@ TEST(FillHunt15, TurningSidesAtAKnotMeetThemselvesAsTheirCurvesDo)
                                             << (crossing ? crossing->gap / kTolerance : -1.0) << " tol, loop "
                                             << (crossing ? crossing->loop / kTolerance : -1.0) << " tol");
             const Placement place = placementOf(scene);
-            const auto contact = contactOf(turningLoop(place, side), place);
+            const auto contact = contactOf(turningLoop(place, side, lo, hi), place);
             EXPECT_EQ(contact.has_value(), meets) << (contact ? contact->describe() : "no contact");
         }
     }
+}
+
+TEST(FillHunt15, TurningSidesAtAKnotMeetThemselvesAsTheirCurvesDo) { expectTurningSidesMeetThemselvesAsTheirCurvesDo(0.0, 1.0); }
+
+// Knots a thousandth long 1e4 out: the polyline's samples crowding the middle knot read the same
+// parameter there, and a stretch between two of them, a point that no halving parts, took the
+// search for a side crossing itself down every level of halving (some 2^24 stretches each).
+// CTest stops this suite at a fixed time.
+TEST(FillHunt15ShortKnotsFarOutInBoundedTime, TurningSidesAtAKnotMeetThemselvesAsTheirCurvesDo)
+{
+    expectTurningSidesMeetThemselvesAsTheirCurvesDo(1e4, 1e4 + 1e-3);
 }
 
 // The unit square whose top side dips to `gap` above the bottom at its middle as a rational

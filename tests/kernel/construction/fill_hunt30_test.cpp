@@ -464,12 +464,9 @@ INSTANTIATE_TEST_SUITE_P(UnusualSides, FillHunt30Planar,
 
 class FillHunt30ShortKnotsFarOut : public tolvane_test::RegistryTest, public testing::WithParamInterface<PlanarCase> {};
 
-// The kinked pentagon over knots [1e4, 1e4 + 1e-3]: the fans at size 1 take 124 to 127 s to make a
-// sound fill (the same pentagon over [0, 1e-3], [1e4, 1e4 + 1] or [-7, 3] takes 1 ms). The time
-// goes in the loop check's search for a side crossing itself (nsided_loop.cpp, selfCrossing),
-// which halves each side down to its deepest level, as runsOneWay never finds a half running one
-// way there.
-TEST_P(FillHunt30ShortKnotsFarOut, DISABLED_CoversTheOutlineOnceAndKeepsEverySideOrNamesTheFigure)
+// The kinked pentagon over knots [1e4, 1e4 + 1e-3], where samples of a side crowding its kink read
+// one parameter: a fill is as sound as over any other knots.
+TEST_P(FillHunt30ShortKnotsFarOut, CoversTheOutlineOnceAndKeepsEverySideOrNamesTheFigure)
 {
     const auto& [shape, scene, drawing] = GetParam();
     expectPlanarFillOnceOrRefused(shape, scene, drawing);
