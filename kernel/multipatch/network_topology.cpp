@@ -749,6 +749,8 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         std::vector<int> zigzag;
         bool alone = true;
         bool turns_back = false;
+        // Whether every corner turns it round, however little.
+        bool turns_round = true;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
             used[k] = true;
@@ -784,6 +786,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
                                                                               : 0);
             tangent_join = tangent_join || (straight && !crossed);
             turns_back = turns_back || inside > std::numbers::pi + kStraightOn;
+            turns_round = turns_round && inside < std::numbers::pi;
             if (next(k) == first)
                 break;
         }
@@ -801,9 +804,12 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // round it leave open (a band with a row of faces left out), not a face to refuse. But a
         // cap round a closed sheet's widest section runs as straight on past the band's curves as
         // a rim (nine great arcs 1e-3 rad off a sphere's equator, 7.3e-4 rad at each corner), and
-        // was left out as one; its sides, unlike a rim's drawn along the sheet, run in planes
-        // through one point, and it stays for takeCaps to tell.
-        if ((rim && !sidesMeetInOnePoint(curves, half_edges, walk, tolerance)) ||
+        // was left out as one; turning round at every corner, its sides, unlike a rim's drawn along
+        // the sheet, run in planes through one point, and it stays for takeCaps to tell. A dome's
+        // rim of great arcs zigzagging by 4e-5 about the equator turns back at some corners, and
+        // stays the hole it is.
+        const bool cap_like = turns_round && sidesMeetInOnePoint(curves, half_edges, walk, tolerance);
+        if ((rim && !cap_like) ||
             (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
         const bool is_face = turnsAsFace(turning, corner_turning, alone, bridged);
