@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <set>
@@ -397,6 +398,57 @@ constexpr double kFitsEllipsoid = 1e-5;
 // ten times the network's tolerance, was refused, where now it stays a hole.
 constexpr double kNearCap = 10.0;
 
+// The share of their monomials' spread within which a second quadric fitting the network's points
+// leaves a family of quadrics open (as points_quadric reads one).
+constexpr double kQuadricFamily = 1e-6;
+// The fewest sides whose planes, meeting in one point, tell a cap's: any three planes meet in one.
+constexpr std::size_t kSidesPinningPoint = 4;
+
+// Whether the walk's sides each run in a plane of their own, within `tolerance`, and those planes,
+// turned apart by more than the tolerance shows over the shortest side, pass within it through one
+// point, as the sides of a cap of a closed sheet run through its centre.
+bool sidesMeetInOnePoint(const CurveMap& curves, const std::vector<HalfEdge>& half_edges,
+                         const std::vector<std::size_t>& walk, double tolerance)
+{
+    if (walk.size() < kSidesPinningPoint)
+        return false;
+    Eigen::MatrixXd normals(static_cast<Eigen::Index>(walk.size()), 3);
+    Eigen::VectorXd offsets(static_cast<Eigen::Index>(walk.size()));
+    double shortest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const std::vector<Eigen::Vector3d> points = curveSamples(*curves.at(half_edges[walk[i]].curve_id));
+        if (!(offPlane(points, std::nullopt) <= tolerance))
+            return false;
+        Eigen::MatrixXd centred(static_cast<Eigen::Index>(points.size()), 3);
+        Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+        for (const Eigen::Vector3d& p : points)
+            mean += p / static_cast<double>(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k)
+            centred.row(static_cast<Eigen::Index>(k)) = (points[k] - mean).transpose();
+        const Eigen::JacobiSVD<Eigen::MatrixXd> svd(centred, Eigen::ComputeFullV);
+        const Eigen::Vector3d normal = svd.matrixV().col(2);
+        normals.row(static_cast<Eigen::Index>(i)) = normal.transpose();
+        offsets(static_cast<Eigen::Index>(i)) = normal.dot(mean);
+        shortest = std::min(shortest, (points.back() - points.front()).norm());
+    }
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(normals, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    if (!(svd.singularValues()(2) * shortest > tolerance))
+        return false;
+    const Eigen::Vector3d point = svd.solve(offsets);
+    return (normals * point - offsets).cwiseAbs().maxCoeff() <= tolerance;
+}
+
+// The points along every curve of the network.
+std::vector<Eigen::Vector3d> networkPoints(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int curve_id : network.get_curve_ids()) {
+        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
+        points.insert(points.end(), samples.begin(), samples.end());
+    }
+    return points;
+}
+
 // The corners the walk leaves.
 std::vector<Eigen::Vector3d> walkCorners(const CurveNetwork& network, const std::vector<HalfEdge>& half_edges,
                                          const std::vector<std::size_t>& walk)
@@ -475,14 +527,9 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
     }
     if (caps.empty() || !std::all_of(bounded.begin(), bounded.end(), [](bool b) { return b; }))
         return;
-    const std::optional<Ellipsoid> ellipsoid = ellipsoidOf(network, curves);
-    if (!ellipsoid)
-        return;
-    const double size = networkSize(network, curves);
     std::vector<const orn::geometry::Curve*> geometry;
     for (int curve_id : network.get_curve_ids())
         geometry.push_back(curves.at(curve_id).get());
-    const double in_plane = std::max(joint_tolerance(geometry), ellipsoid->off * size);
     // Why the caps, though drawn as caps, cannot be taken: empty where they are held.
     std::string unheld;
     const auto refuseFor = [&](const Loop& cap, const std::string& why) {
@@ -497,6 +544,29 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
              << why << ": no surface holds a face across it, and left out it would leave the network open";
         unheld = text.str();
     };
+    const std::optional<Ellipsoid> ellipsoid = ellipsoidOf(network, curves);
+    if (!ellipsoid) {
+        // Curves lying so near one plane that they leave a family of quadrics open (a prism's net
+        // round an ellipsoid, its rims 1e-3 rad off the equator) pin no ellipsoid, yet a cap's sides
+        // still run in planes through its centre: left out as holes, those caps were made as their
+        // bands alone, 7 faces of 9 covering 0.020 of the sheet's 16.9. A thin band's rim drawn
+        // along the sheet runs in one plane, or in planes meeting nowhere.
+        const double share = gregory_patch::second_quadric_share(networkPoints(network, curves));
+        const double tolerance = joint_tolerance(geometry);
+        for (std::size_t k : caps)
+            if (share <= kQuadricFamily && sidesMeetInOnePoint(curves, half_edges, loops[k].walk, tolerance)) {
+                std::ostringstream why;
+                why.precision(3);
+                why << "its sides running in planes through one point, but the network's curves pin no ellipsoid "
+                       "across it, a second quadric fitting them to "
+                    << share << " of their spread, within " << kQuadricFamily;
+                refuseFor(loops[k], why.str());
+                throw std::runtime_error(unheld);
+            }
+        return;
+    }
+    const double size = networkSize(network, curves);
+    const double in_plane = std::max(joint_tolerance(geometry), ellipsoid->off * size);
     for (std::size_t k : caps) {
         const Loop& cap = loops[k];
         const double corners_off = offPlane(walkCorners(network, half_edges, cap.walk), std::nullopt);
@@ -549,12 +619,7 @@ void takeCaps(const CurveNetwork& network, const CurveMap& curves, const std::ve
 
 std::optional<gregory_patch::PointsFit> network_ellipsoid(const CurveNetwork& network, const CurveMap& curves)
 {
-    std::vector<Eigen::Vector3d> points;
-    for (int curve_id : network.get_curve_ids()) {
-        const std::vector<Eigen::Vector3d> samples = curveSamples(*curves.at(curve_id));
-        points.insert(points.end(), samples.begin(), samples.end());
-    }
-    std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(points);
+    std::optional<gregory_patch::PointsFit> fit = gregory_patch::pinned_points_quadric(networkPoints(network, curves));
     if (!fit || !fit->surface.ellipsoid())
         return std::nullopt;
     const gregory_patch::HeldSurface& quadric = fit->surface;
@@ -648,6 +713,10 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         return neighbour(rotation.around.at(half_edges[k].to), rotation.place[twin(k)], false);
     };
 
+    std::vector<const orn::geometry::Curve*> geometry;
+    for (int curve_id : network.get_curve_ids())
+        geometry.push_back(curves.at(curve_id).get());
+    const double tolerance = joint_tolerance(geometry);
     std::vector<Loop> loops;
     std::vector<bool> used(half_edges.size(), false);
     for (std::size_t first = 0; first < half_edges.size(); ++first) {
@@ -680,6 +749,8 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         std::vector<int> zigzag;
         bool alone = true;
         bool turns_back = false;
+        // Whether every corner turns it round, however little.
+        bool turns_round = true;
         std::size_t arrived = first;
         for (std::size_t k = first; !used[k]; arrived = k, k = next(k)) {
             used[k] = true;
@@ -715,6 +786,7 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
                                                                               : 0);
             tangent_join = tangent_join || (straight && !crossed);
             turns_back = turns_back || inside > std::numbers::pi + kStraightOn;
+            turns_round = turns_round && inside < std::numbers::pi;
             if (next(k) == first)
                 break;
         }
@@ -729,8 +801,16 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         const bool rounded = tangent_join && leaned_turning >= 2 * std::numbers::pi - kRoundedEncloses;
         const bool rim = (runs_on || zigzags(zigzag)) && corner_turning <= kLeastFaceTurning && !rounded;
         // A loop of more sides than a patch takes that runs on past other curves is a hole the faces
-        // round it leave open (a band with a row of faces left out), not a face to refuse.
-        if (rim || (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
+        // round it leave open (a band with a row of faces left out), not a face to refuse. But a
+        // cap round a closed sheet's widest section runs as straight on past the band's curves as
+        // a rim (nine great arcs 1e-3 rad off a sphere's equator, 7.3e-4 rad at each corner), and
+        // was left out as one; turning round at every corner, its sides, unlike a rim's drawn along
+        // the sheet, run in planes through one point, and it stays for takeCaps to tell. A dome's
+        // rim of great arcs zigzagging by 4e-5 about the equator turns back at some corners, and
+        // stays the hole it is.
+        const bool cap_like = turns_round && sidesMeetInOnePoint(curves, half_edges, walk, tolerance);
+        if ((rim && !cap_like) ||
+            (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
             continue;
         const bool is_face = turnsAsFace(turning, corner_turning, alone, bridged);
         if (is_face || !turns_back)

@@ -640,14 +640,13 @@ std::optional<Eigen::VectorXd> takeLeastQuadric(const Eigen::MatrixXd& rows, Hel
     return sigma;
 }
 
-// The quadric the points' monomials fit least off, in the frame of the points' box, and the
-// monomials' singular values; none where they span no box or fit a family of quadrics.
-std::optional<std::pair<HeldSurface, Eigen::VectorXd>> leastQuadricFit(const std::vector<Eigen::Vector3d>& points)
+// The points' monomials in the frame of their box, that frame taken into `held`; none where they
+// span no box.
+std::optional<Eigen::MatrixXd> boxedMonomials(const std::vector<Eigen::Vector3d>& points, HeldSurface& held)
 {
     Eigen::AlignedBox3d box;
     for (const Eigen::Vector3d& point : points)
         box.extend(point);
-    HeldSurface held;
     held.middle = box.center();
     held.scale = box.diagonal().norm();
     if (!(held.scale > 0.0))
@@ -655,7 +654,18 @@ std::optional<std::pair<HeldSurface, Eigen::VectorXd>> leastQuadricFit(const std
     Eigen::MatrixXd monomials(static_cast<Eigen::Index>(points.size()), 10);
     for (std::size_t k = 0; k < points.size(); ++k)
         monomials.row(static_cast<Eigen::Index>(k)) = quadricMonomials((points[k] - held.middle) / held.scale);
-    std::optional<Eigen::VectorXd> sigma = takeLeastQuadric(monomials, held);
+    return monomials;
+}
+
+// The quadric the points' monomials fit least off, in the frame of the points' box, and the
+// monomials' singular values; none where they span no box or fit a family of quadrics.
+std::optional<std::pair<HeldSurface, Eigen::VectorXd>> leastQuadricFit(const std::vector<Eigen::Vector3d>& points)
+{
+    HeldSurface held;
+    const std::optional<Eigen::MatrixXd> monomials = boxedMonomials(points, held);
+    if (!monomials)
+        return std::nullopt;
+    std::optional<Eigen::VectorXd> sigma = takeLeastQuadric(*monomials, held);
     if (!sigma)
         return std::nullopt;
     return std::make_pair(held, std::move(*sigma));
@@ -1139,6 +1149,16 @@ std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& po
         return std::nullopt;
     quadric->kind = "quadric";
     return quadric;
+}
+
+double second_quadric_share(const std::vector<Eigen::Vector3d>& points)
+{
+    HeldSurface held;
+    const std::optional<Eigen::MatrixXd> monomials = boxedMonomials(points, held);
+    if (!monomials || monomials->rows() < 10)
+        return 0.0;
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(*monomials);
+    return svd.singularValues()(8) / svd.singularValues()(0);
 }
 
 std::optional<PointsFit> pinned_points_quadric(const std::vector<Eigen::Vector3d>& points)

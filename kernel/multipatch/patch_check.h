@@ -116,6 +116,12 @@ std::optional<HeldSurface> open_quadric_member(const std::vector<Ribbon>& sides,
 // where they fit no quadric, or a family of them.
 std::optional<HeldSurface> points_quadric(const std::vector<Eigen::Vector3d>& points);
 
+// How near a second quadric comes to fitting the points as well as the one they fit least off: the
+// one but least singular value of their monomials over the largest, at most 1e-6 where they leave
+// a family of quadrics open (points near one plane, as a thin band's beside an ellipsoid's widest
+// section); 0 where they are too few or span no box.
+double second_quadric_share(const std::vector<Eigen::Vector3d>& points);
+
 // The quadric the points fit least squares, within 1e-5 of their box's size or within 1e-3 where
 // they pin it (as fitted_quadric reads it), and how far the farthest of them lies off it, over
 // that size; none where they fit no such quadric, or a family of them.

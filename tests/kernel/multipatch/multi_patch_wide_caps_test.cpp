@@ -64,15 +64,19 @@ const CapNet kCapNets[] = {
 // 1 : 1.3 : 0.8 at 1e5 drawn the other way, refused naming a turn of 0.322 rad.
 INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchWideCapNets, testing::ValuesIn(kCapNets), tolvane_test::caseName<CapNet>);
 
-// Not yet: rims 1e-3 off the equator, seven sides round 1 : 1 : 1.5 and nine round the sphere at
-// 1e-4, are made as their bands alone (7 of 9 and 9 of 11 faces, covering 0.020 of 16.92 and 0.013
-// of 12.57), their caps, whose corners lie in one plane and whose sides in planes through the
-// centre, left as holes and nothing refused: the faces are traced before any patch is built.
-const CapNet kCapNetFaults[] = {
+// Rims 1e-3 rad and less off the equator leave the curves so near one plane that they pin no
+// ellipsoid, while the caps' sides still run in planes through its centre: refused naming how near
+// a second quadric fits them, where once they were made as their bands alone (seven round
+// 1 : 1 : 1.5 as 7 faces of 9 covering 0.020 of 16.92, nine round the sphere at 1e-4 as 9 of 11
+// covering 0.013 of 12.57), the caps left as holes.
+const CapNet kThinCapNets[] = {
     {"Seven1e3Prolate", 7, 1e-3, {1.0, 1.0, 1.5}, GridPlace::Unit, {}, 24},
     {"Nine1e3SphereTiny", 9, 1e-3, {1.0, 1.0, 1.0}, GridPlace::Tiny, {}, 24},
+    {"Five5e4TriaxialHuge", 5, 5e-4, {1.0, 1.2, 0.9}, GridPlace::Huge, {}, 24},
+    {"Ten1e3OblateFarOtherWay", 10, 1e-3, {1.0, 1.0, 0.7}, GridPlace::TinyFar, {.other_way = true}, 24},
+    {"Eleven2e4Sphere", 11, 2e-4, {1.0, 1.0, 1.0}, GridPlace::Unit, {}, 24},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchWideCapNets, testing::ValuesIn(kCapNetFaults),
+INSTANTIATE_TEST_SUITE_P(ThinNets, MultiPatchWideCapNets, testing::ValuesIn(kThinCapNets),
                          tolvane_test::caseName<CapNet>);
 
 // A cap on the paraboloid z = x² + y² in a ring of quads out to 1.4 times it, its corners on the
