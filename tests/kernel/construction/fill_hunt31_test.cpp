@@ -259,7 +259,8 @@ void appendEdgePoints(const std::function<Vec3(double)>& edge, double from, doub
 }
 
 // The patches' edges along the loop (within 1e-3 of it throughout), each as a polyline of points
-// 2e-4 of the loop's size apart at most, and the farthest any of those points strays from the side
+// 2e-4 of the loop's size apart at most along arcs (2e-3 where every side is straight, its
+// chords on it), and the farthest any of those points strays from the side
 // nearest it, in the loop's units.
 struct LoopEdges {
     std::vector<std::vector<Vec3>> edges;
@@ -269,6 +270,8 @@ struct LoopEdges {
 LoopEdges loopEdgesOf(const Placement& place, const Loop& loop,
                       const std::vector<const orn::geometry::Surface*>& surfaces)
 {
+    const bool curved = std::any_of(loop.shapes.begin(), loop.shapes.end(), [](const Shape& s) { return s.h != 0.0; });
+    const double spacing = curved ? 2e-4 : 2e-3;
     LoopEdges found;
     for (const auto* surface : surfaces) {
         const auto d = surface->getParameterDomain();
@@ -281,7 +284,7 @@ LoopEdges loopEdgesOf(const Placement& place, const Loop& loop,
             std::vector<Vec3> points;
             for (int k = 0; k < 64; ++k)
                 appendEdgePoints(edge, k / 64.0, (k + 1) / 64.0, edge(k / 64.0), edge((k + 1) / 64.0),
-                                 2e-4 * place.scale, 0, points);
+                                 spacing * place.scale, 0, points);
             points.push_back(edge(1.0));
             double stray = 0.0;
             for (const Vec3& point : points) {
@@ -445,6 +448,7 @@ struct LoopCase {
 struct RunCase {
     SideRun run;
     Scene scene;
+    bool circles;
 };
 
 class FillHunt31Runs : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<RunCase> {};
@@ -455,8 +459,9 @@ class FillHunt31Runs : public tolvane_test::RegistryTest, public ::testing::With
 void expectRunLoopsFilled(const RunCase& c)
 {
     const SideRun& run = c.run;
-    const LoopCase loops[] = {{"triangle", 3, false}, {"pentagon", 5, false}, {"octagon", 8, false},
-                              {"three arcs", 3, true}, {"six arcs", 6, true}};
+    const std::vector<LoopCase> loops =
+        c.circles ? std::vector<LoopCase>{{"three arcs", 3, true}, {"six arcs", 6, true}}
+                  : std::vector<LoopCase>{{"triangle", 3, false}, {"pentagon", 5, false}, {"octagon", 8, false}};
     std::uint64_t seed = 31000;
     for (const LoopCase& shape : loops)
         for (const bool every : {false, true}) {
@@ -477,11 +482,11 @@ void expectRunLoopsFilled(const RunCase& c)
         }
 }
 
-// Whether the case is a side resting at 0.9 of its way on a loop a million sizes out, which the
+// Whether the case is a circle whose sides rest at 0.9 of their way a million sizes out, which the
 // test below holds apart.
 bool restsLateFarOut(const RunCase& c)
 {
-    return c.run.rests == std::vector<double>{0.9} && c.scene.placed.out == 1e6;
+    return c.circles && c.run.rests == std::vector<double>{0.9} && c.scene.placed.out == 1e6;
 }
 
 TEST_P(FillHunt31Runs, AConvexLoopWithRestingSidesIsFilledSoundly) { expectRunLoopsFilled(GetParam()); }
@@ -491,8 +496,9 @@ std::vector<RunCase> runCases(bool lateFarOut)
     std::vector<RunCase> cases;
     for (const SideRun& run : kRuns)
         for (const Scene& scene : kScenes)
-            if (restsLateFarOut({run, scene}) == lateFarOut)
-                cases.push_back({run, scene});
+            for (const bool circles : {false, true})
+                if (restsLateFarOut({run, scene, circles}) == lateFarOut)
+                    cases.push_back({run, scene, circles});
     return cases;
 }
 
@@ -504,7 +510,8 @@ std::string testName(std::string name)
 
 std::string runCaseName(const ::testing::TestParamInfo<RunCase>& c)
 {
-    return testName(std::string(c.param.run.name) + " " + c.param.scene.placed.name);
+    return testName(std::string(c.param.run.name) + " " + c.param.scene.placed.name +
+                    (c.param.circles ? " circles" : " polygons"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rests, FillHunt31Runs, ::testing::ValuesIn(runCases(false)), runCaseName);
