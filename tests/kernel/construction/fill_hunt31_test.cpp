@@ -517,12 +517,12 @@ std::string runCaseName(const ::testing::TestParamInfo<RunCase>& c)
 INSTANTIATE_TEST_SUITE_P(Rests, FillHunt31Runs, ::testing::ValuesIn(runCases(false)), runCaseName);
 
 // The circles whose sides rest at 0.9 of their way (cubic or quintic), at unit size a million sizes
-// out: the same loops are filled soundly at unit size, 1e-4 and 1e5 far, yet here the three arcs,
-// and the three and six arcs drawn back from corner 2, are refused "The corner quad at the start of
-// curve 1 (2) folds over itself: the hole turns back about this centre", and the six arcs drawn back
-// as "the fan of curve 2 turns over: seen from the centre the loop turns back at its reflex corner
-// at the start of curve 3", of a circle, which has no reflex corner. Alike before the quads were
-// rebuilt on sides run by length.
+// out: filled soundly at unit size, 1e-4 and 1e5 far, yet here 4 of the 8 loops are refused. The six
+// arcs, and the three arcs drawn back from corner 2, as "The corner quad at the start of curve 1
+// folds over itself: the hole turns back about this centre"; the six arcs drawn back (cubic rest) as
+// "The corner quad at the start of curve 3 folds over itself: the loop turns back at its reflex
+// corner at the start of curve 3", of a circle, whose arcs meet tangent and which has no reflex
+// corner. Alike before the quads were rebuilt on sides run by length (4 of 8 refused there too).
 class FillHunt31RunsFarOut : public FillHunt31Runs {};
 
 TEST_P(FillHunt31RunsFarOut, DISABLED_AConvexLoopWithRestingSidesIsFilledSoundly)
@@ -571,12 +571,12 @@ TEST_P(FillHunt31, APolygonWithSplinesStoppingAtTheirKnotIsFilledSoundly)
 
 // The heptagon whose sides 0, 2 and 4 are quadratic splines stopping halfway, at their knot (the
 // middle by length, where each is split, so both halves end at rest): convex, so a sound fill
-// exists. At every size and place drawn, with the doubled point plain or weighing 20 (and 0.05
-// but for unit size 1e6 out), it is refused naming no figure, "Invalid NURBS curve parameters":
-// the quad that folds is now rebuilt on the halves run by length, and running a half that ends at
-// rest at a knot fails. Before that rebuild the same loops were refused as "The corner quad at the
-// start of curve 1 (or 0, 3, 4, 5) folds over itself: the hole turns back about this centre",
-// which is untrue of a convex heptagon too.
+// exists, and at unit size with the doubled point plain or weighing 0.05 it is made and sound. The
+// other 10 of the 12 (unit size weighing 20; 1e-4 and 1e5 far, unit size 1e6 out, every weight) are
+// refused naming no figure, "Invalid NURBS curve parameters": the quad that folds is now rebuilt on
+// its halves run by length, and running a half that ends at rest at a knot fails. Before that
+// rebuild 10 were refused as "The corner quad at the start of curve 0 (1, 3, 4 or 5) folds over
+// itself: the hole turns back about this centre", untrue of a convex heptagon too.
 TEST_P(FillHunt31, DISABLED_AHeptagonWithSplinesStoppingHalfwayIsFilledSoundly)
 {
     expectSplinePolygonFilled(GetParam(), 7, 0.5, 31600);
