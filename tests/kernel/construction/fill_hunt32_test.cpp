@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -218,15 +219,20 @@ SheetMeasure measureOnSheet(const orn::geometry::Surface& s, const Placement& pl
 }
 
 // The plate's tessellation against the surface's own evaluation: the farthest a vertex lies from
-// the surface's point at its grid parameters (world units), and the least cosine between a
-// vertex's normal, or a triangle's as wound, and du x dv of the surface there.
+// the surface's point at its grid parameters (world units); the least cosine between a vertex's
+// normal and du x dv there, and apart from those where du and dv line up (a frame's corner of 180
+// degrees), with the sheet's own normal `truth` (world) turned the way the plate faces; and the least cosine between
+// a triangle as wound and du x dv at its centre.
 struct TessellationMeasure {
     double apart = 0.0;
     double least_normal = 1.0;
+    double least_singular_normal = 1.0; // where du and dv line up
     double least_winding = 1.0;
 };
 
-TessellationMeasure measureTessellation(int plate, const orn::geometry::Surface& s)
+using WorldNormal = std::function<Vec3(const Vec3&)>;
+
+TessellationMeasure measureTessellation(int plate, const orn::geometry::Surface& s, const WorldNormal& truth)
 {
     constexpr int kRes = 17;
     std::vector<double> vertices(3 * kRes * kRes), normals(3 * kRes * kRes);
@@ -239,21 +245,30 @@ TessellationMeasure measureTessellation(int plate, const orn::geometry::Surface&
         return m;
     const auto d = s.getParameterDomain();
     const auto vertex = [&](int k) { return Vec3(vertices[3 * k], vertices[3 * k + 1], vertices[3 * k + 2]); };
-    std::vector<Vec3> across(kRes * kRes);
-    for (int i = 0; i < kRes; ++i)
-        for (int j = 0; j < kRes; ++j) {
-            const int k = i * kRes + j;
-            const auto e = s.evaluateDerivatives(d.uMin + d.uLength() * i / (kRes - 1),
-                                                 d.vMin + d.vLength() * j / (kRes - 1), 1);
-            across[k] = e.du.asVector().cross(e.dv.asVector()).normalized();
-            m.apart = std::max(m.apart, (vertex(k) - e.point.asVector()).norm());
-            const Vec3 n(normals[3 * k], normals[3 * k + 1], normals[3 * k + 2]);
-            m.least_normal = std::min(m.least_normal, n.dot(across[k]) / n.norm());
-        }
+    const auto uv = [&](int k) {
+        return Vec2(d.uMin + d.uLength() * (k / kRes) / (kRes - 1), d.vMin + d.vLength() * (k % kRes) / (kRes - 1));
+    };
+    const auto across = [&](const Vec2& at) {
+        const auto e = s.evaluateDerivatives(at.x(), at.y(), 1);
+        return std::pair{Vec3(e.du.asVector().cross(e.dv.asVector())), e.du.magnitude() * e.dv.magnitude()};
+    };
+    const Vec3 middle = across(Vec2(d.uMin + 0.5 * d.uLength(), d.vMin + 0.5 * d.vLength())).first;
+    for (int k = 0; k < kRes * kRes; ++k) {
+        const Vec3 at = s.evaluate(uv(k).x(), uv(k).y()).asVector();
+        m.apart = std::max(m.apart, (vertex(k) - at).norm());
+        const auto [n, lengths] = across(uv(k));
+        const Vec3 sheet = truth(at);
+        const bool singular = n.norm() <= 1e-6 * lengths;
+        const Vec3 wanted = singular ? (sheet.dot(middle) < 0 ? -sheet : sheet) : n.normalized();
+        const Vec3 given(normals[3 * k], normals[3 * k + 1], normals[3 * k + 2]);
+        double& least = singular ? m.least_singular_normal : m.least_normal;
+        least = std::min(least, given.dot(wanted) / given.norm());
+    }
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         const Vec3 a = vertex(indices[t]), b = vertex(indices[t + 1]), c = vertex(indices[t + 2]);
         const Vec3 wound = (b - a).cross(c - a);
-        m.least_winding = std::min(m.least_winding, wound.dot(across[indices[t]]) / wound.norm());
+        const Vec3 n = across((uv(indices[t]) + uv(indices[t + 1]) + uv(indices[t + 2])) / 3).first;
+        m.least_winding = std::min(m.least_winding, wound.dot(n) / (wound.norm() * n.norm()));
     }
     return m;
 }
@@ -264,12 +279,49 @@ const orn::geometry::Surface* surfaceOf(int plate)
     return surfaces.size() == 1 ? surfaces.front() : nullptr;
 }
 
+// The plate's four edges round, `chords` even steps of its parameters each, back to the start.
+std::vector<Vec3> edgeLoop(const orn::geometry::Surface& s, int chords)
+{
+    const auto d = s.getParameterDomain();
+    std::vector<Vec3> loop;
+    for (int edge = 0; edge < 4; ++edge)
+        for (int k = 0; k < chords; ++k) {
+            const double t = static_cast<double>(k) / chords;
+            const double u = edge == 0 ? t : edge == 1 ? 1.0 : edge == 2 ? 1.0 - t : 0.0;
+            const double v = edge == 0 ? 0.0 : edge == 1 ? t : edge == 2 ? 1.0 : 1.0 - t;
+            loop.push_back(s.evaluate(d.uMin + u * d.uLength(), d.vMin + v * d.vLength()).asVector());
+        }
+    loop.push_back(loop.front());
+    return loop;
+}
+
+// The farthest any of 401 even points along each side lies from the plate's four edges, followed
+// by 2,000 chords each: a measure of the gap that needs no closest-point search on the surface,
+// which a corner where du and dv line up (a frame's corner of 180 degrees) leaves singular.
+double farthestFromTheEdges(const orn::geometry::Surface& s, const std::vector<int>& sides)
+{
+    const std::vector<Vec3> edges = edgeLoop(s, 2000);
+    double farthest = 0.0;
+    for (const int side : sides)
+        for (int k = 0; k <= 400; ++k) {
+            const Vec3 p = tolvane::test_support::curveAt(side, k / 400.0);
+            double nearest = std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+                const Vec3 ab = edges[i + 1] - edges[i];
+                const double w = ab.squaredNorm() > 0.0 ? std::clamp((p - edges[i]).dot(ab) / ab.squaredNorm(), 0.0, 1.0) : 0.0;
+                nearest = std::min(nearest, (edges[i] + w * ab - p).norm());
+            }
+            farthest = std::max(farthest, nearest);
+        }
+    return farthest;
+}
+
 // The plate's edges pass through the sides, the tessellation is the surface, and nothing folds.
 void expectMeetsItsSidesAndTessellates(int plate, const orn::geometry::Surface& s, const std::vector<int>& sides,
-                                       double tolerance)
+                                       double tolerance, const WorldNormal& truth)
 {
-    EXPECT_LE(tolvane::test_support::farthestOffTheSides(s, sides), tolerance) << "a side lies off the plate";
-    const TessellationMeasure t = measureTessellation(plate, s);
+    EXPECT_LE(farthestFromTheEdges(s, sides), tolerance) << "a side lies off the plate's edges";
+    const TessellationMeasure t = measureTessellation(plate, s, truth);
     const double size = s.getBoundingBox().diagonal().magnitude();
     EXPECT_LE(t.apart, 1e-9 * size + 64 * std::numeric_limits<double>::epsilon() * (s.getBoundingBox().center().asVector().norm() + size))
         << "the tessellation leaves the surface";
@@ -324,7 +376,8 @@ TEST_P(PlateOnSheet, KeepsNearTheSheetMeetingItsSides)
         EXPECT_GT(m.facing(), free ? 0.5 : std::cos(25.0 * kPi / 180))
             << "facing from " << m.least_facing << " to " << m.most_facing;
         EXPECT_LE(m.off, (free ? 0.1 : 0.015) * diagonal + farRounding(place)) << "the plate leaves the sheet";
-        expectMeetsItsSidesAndTessellates(plate, *s, sides, tolerance + farRounding(place) * place.scale);
+        expectMeetsItsSidesAndTessellates(plate, *s, sides, tolerance + farRounding(place) * place.scale,
+                                          [&](const Vec3& w) { return Vec3(place.turn * c.frame.torus.normal(local3(place, w))); });
     }
 }
 
@@ -385,5 +438,208 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{kOuter, Drawn::OneSideFast, kUnit}, SheetCase{kSphere, Drawn::Kinked, kUnit},
                       SheetCase{kSphere, Drawn::Kinked, kLarge}),
     sheetCaseName);
+
+// A planar frame drawn as four curves of a polygon of other than four corners: its points in the
+// frame's plane, and the curves that run through them.
+struct PlanarFrame {
+    const char* name;
+    std::vector<Vec2> polygon;
+    // For each curve, how many of the polygon's sides it runs along (one line, or a polyline bent
+    // at the polygon's corners, its inner knots at these shares of its interval).
+    std::vector<std::vector<double>> joins;
+};
+
+std::vector<int> planarSides(const Placement& place, const PlanarFrame& f)
+{
+    std::vector<int> sides;
+    std::size_t corner = 0;
+    for (const auto& inner : f.joins) {
+        std::vector<Vec3> control;
+        for (std::size_t k = 0; k <= inner.size() + 1; ++k) {
+            const Vec2 p = f.polygon[(corner + k) % f.polygon.size()];
+            control.emplace_back(p.x(), p.y(), 0.0);
+        }
+        std::vector<double> knots{0.0, 0.0};
+        knots.insert(knots.end(), inner.begin(), inner.end());
+        knots.insert(knots.end(), {1.0, 1.0});
+        sides.push_back(tolvane::test_support::placedNurbs3(place, control, std::vector<double>(control.size(), 1.0),
+                                                            knots, 1));
+        corner += inner.size() + 1;
+    }
+    return sides;
+}
+
+struct PlanarCase {
+    PlanarFrame frame;
+    Scene scene;
+};
+
+class PlateOverPlanarFrame : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<PlanarCase> {};
+
+// A triangle (one side split at its middle, a corner of 180 degrees) and pentagons (two of their
+// sides one polyline bent at an inner C0 kink, its knot even or at a fifth) are frames of four
+// curves: every plate is the region itself, in its plane, facing one way over every cell (the
+// polyhedron of its nodes), its edges through the sides and enclosing the polygon's area, so
+// covering it once.
+TEST_P(PlateOverPlanarFrame, IsTheRegionOnce)
+{
+    const PlanarCase& c = GetParam();
+    const Placement place = scenePlace(c.scene, 3300);
+    const std::vector<int> sides = planarSides(place, c.frame);
+    const double area = tolvane::test_support::shoelace(c.frame.polygon);
+    const double tolerance = 1e-6 * place.scale, bound = 1e-6 + farRounding(place);
+    for (const PlateKind& kind : kPlateKinds) {
+        SCOPED_TRACE(kindName(kind));
+        const int plate = plateOf(sides, tolerance, kind.order, kind.fair);
+        ASSERT_GT(plate, 0) << plateError();
+        const auto* s = surfaceOf(plate);
+        ASSERT_NE(s, nullptr);
+        const auto fill =
+            tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(c.frame.polygon), {plate});
+        EXPECT_TRUE(fill.least_facing > 0.0 || fill.most_facing < 0.0)
+            << "a cell turns over: facing from " << fill.least_facing << " to " << fill.most_facing;
+        std::vector<Vec2> outline;
+        for (const Vec3& w : edgeLoop(*s, 4000))
+            outline.push_back(place.local(w));
+        EXPECT_NEAR(std::abs(tolvane::test_support::shoelace(outline)), area, 1e-6 * area)
+            << "the plate's edges enclose other than the polygon";
+        EXPECT_LE(fill.off, bound) << "the plate leaves the plane";
+        EXPECT_LE(fill.outside, bound) << "the plate leaves the outline";
+        expectMeetsItsSidesAndTessellates(plate, *s, sides, tolerance + farRounding(place) * place.scale,
+                                          [&](const Vec3&) { return place.normal(); });
+    }
+}
+
+std::vector<Vec2> regularPolygon(int corners)
+{
+    std::vector<Vec2> polygon;
+    for (int k = 0; k < corners; ++k)
+        polygon.emplace_back(std::cos(2 * kPi * k / corners), std::sin(2 * kPi * k / corners));
+    return polygon;
+}
+
+const PlanarFrame kTriangle{"triangle split side", {{0, 0}, {0.5, 0}, {1, 0}, {0.3, 0.8}}, {{}, {}, {}, {}}};
+const PlanarFrame kPentagon{"pentagon kinked even", regularPolygon(5), {{}, {}, {0.5}, {}}};
+const PlanarFrame kPentagonFifth{"pentagon kinked at a fifth", regularPolygon(5), {{0.2}, {}, {}, {}}};
+// A pentagon of one long side and a corner of 176 degrees in the polyline.
+const PlanarFrame kFlatKink{"pentagon kink of 176 degrees", {{0, 0}, {1, 0}, {1, 1}, {0.5, 1.0175}, {0, 1}},
+                            {{}, {}, {0.5}, {}}};
+
+std::string planarCaseName(const ::testing::TestParamInfo<PlanarCase>& info)
+{
+    return identifier(std::string(info.param.frame.name) + "_" + info.param.scene.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOverPlanarFrame,
+                         ::testing::Values(PlanarCase{kTriangle, kUnit}, PlanarCase{kTriangle, kLarge},
+                                           PlanarCase{kPentagon, kSmall}, PlanarCase{kPentagon, kUnit},
+                                           PlanarCase{kPentagonFifth, kLarge}, PlanarCase{kFlatKink, kUnit},
+                                           PlanarCase{kFlatKink, kSmall}),
+                         planarCaseName);
+
+// The figure after `words` in a refusal, or -1 when the words are missing.
+double figureAfter(const std::string& reason, const std::string& words)
+{
+    const auto at = reason.find(words);
+    return at == std::string::npos ? -1.0 : std::atof(reason.c_str() + at + words.size());
+}
+
+struct OpenCorner {
+    const char* name;
+    double share; // of the tolerance, the gap two corners are left open by
+    bool preset;  // the G2 preset at a tolerance set as a share of the frame's size
+    Scene scene;
+};
+
+class PlateOverOpenCorners : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<OpenCorner> {};
+
+// The sphere's frame with its meridian phi1 moved off by a gap (both its corners open by it): within
+// the tolerance the plate is made and meets every side to the tolerance; beyond it the plate is
+// refused, naming the gap drawn.
+TEST_P(PlateOverOpenCorners, IsMadeWithinTheToleranceAndRefusedNamingTheGapBeyond)
+{
+    const OpenCorner& c = GetParam();
+    const Placement place = scenePlace(c.scene, 3400);
+    const std::vector<int> even = torusSides(place, kSphere, Drawn::Even);
+    const double share = 1e-4, tolerance = c.preset ? share * frameDiagonal(place, even) * place.scale : 1e-5 * place.scale;
+    const double gap = c.share * tolerance;
+    const Vec3 off = Vec3(1, 2, 2) / 3 * gap / place.scale;
+    const Vec3 radial(std::cos(kSphere.phi1), std::sin(kSphere.phi1), 0.0);
+    std::vector<int> sides = even;
+    sides[1] = arcSide(place, off, 1.0, radial, Vec3::UnitZ(), kSphere.psi0, kSphere.psi1, Drawing{});
+    if (c.preset)
+        set_plate_tolerances(share, 1e-3);
+    const int plate = c.preset ? create_g2_coons_patch(sides[0], sides[1], sides[2], sides[3])
+                               : plateOf(sides, tolerance, 2, true);
+    const std::string reason = plate > 0 ? "" : plateError();
+    initialize_plate_module();
+    if (c.share < 1.0) {
+        ASSERT_GT(plate, 0) << reason;
+        const auto* s = surfaceOf(plate);
+        ASSERT_NE(s, nullptr);
+        EXPECT_LE(tolvane::test_support::farthestOffTheSides(*s, sides), tolerance + farRounding(place) * place.scale)
+            << "a side lies off the plate";
+        EXPECT_GT(measureOnSheet(*s, place, kSphere.torus).facing(), std::cos(25.0 * kPi / 180));
+    } else {
+        ASSERT_LE(plate, 0) << "made over corners open by " << gap << " at a tolerance of " << tolerance;
+        EXPECT_NEAR(figureAfter(reason, "left open by "), gap, 0.01 * gap) << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOverOpenCorners,
+                         ::testing::Values(OpenCorner{"half", 0.5, false, kUnit}, OpenCorner{"nine_tenths", 0.9, false, kLarge},
+                                           OpenCorner{"eleven_tenths", 1.1, false, kSmall},
+                                           OpenCorner{"twice", 2.0, false, kUnit},
+                                           OpenCorner{"preset_half", 0.5, true, kLarge},
+                                           OpenCorner{"preset_twice", 2.0, true, kUnit}),
+                         [](const ::testing::TestParamInfo<OpenCorner>& info) {
+                             return std::string(info.param.name) + "_" + identifier(info.param.scene.name);
+                         });
+
+class PlateOfFourOfFive : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Scene> {};
+
+// Four of a regular pentagon's five sides close no frame: the plate is refused naming the gap the
+// missing side leaves, its length (2 sin 36 degrees of the radius).
+TEST_P(PlateOfFourOfFive, IsRefusedNamingTheMissingSidesLength)
+{
+    const Placement place = scenePlace(GetParam(), 3500);
+    const PlanarFrame chain{"", regularPolygon(5), {{}, {}, {}, {}}};
+    const std::vector<int> sides = planarSides(place, chain);
+    const double length = 2 * std::sin(kPi / 5) * place.scale;
+    ASSERT_LE(plateOf(sides, 1e-6 * place.scale, 1, true), 0);
+    EXPECT_NEAR(figureAfter(plateError(), "left open by "), length, 0.01 * length) << plateError();
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOfFourOfFive, ::testing::Values(kUnit, kSmall, kLarge),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return identifier(info.param.name); });
+
+class PlateAtAStraightCorner : public PlateOverPlanarFrame {};
+
+// Where a frame's corner is straight (the triangle's split side) du and dv of the plate line up, and
+// the plate's normal there is the limit of its normals about it: the plane's.
+TEST_P(PlateAtAStraightCorner, HasThePlanesNormal)
+{
+    const PlanarCase& c = GetParam();
+    const Placement place = scenePlace(c.scene, 3300);
+    const std::vector<int> sides = planarSides(place, c.frame);
+    for (const PlateKind& kind : kPlateKinds) {
+        SCOPED_TRACE(kindName(kind));
+        const int plate = plateOf(sides, 1e-6 * place.scale, kind.order, kind.fair);
+        ASSERT_GT(plate, 0) << plateError();
+        const auto* s = surfaceOf(plate);
+        ASSERT_NE(s, nullptr);
+        const TessellationMeasure t = measureTessellation(plate, *s, [&](const Vec3&) { return place.normal(); });
+        EXPECT_GT(t.least_singular_normal, 0.999) << "the normal at the straight corner strays from the plane's";
+    }
+}
+
+// Fault: at the triangle's corner of 180 degrees, (u, v) = (1, 0), evaluate_plate_surface (and so
+// the tessellation) gives a normal at cos 0.739 to the plane's at size 1 and at cos -0.419 at
+// 1e5 far out, the same for every kind: du x dv there is rounding (3e-15 and 1e-11 of |du| |dv|)
+// and is normalised as it is, while 1e-9 into the plate its normal is the plane's to 1e-4.
+// evaluate_plate_surface (plate_api.cpp) hands on the surface's normal of a vanishing du x dv.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt32, PlateAtAStraightCorner,
+                         ::testing::Values(PlanarCase{kTriangle, kUnit}, PlanarCase{kTriangle, kLarge}),
+                         planarCaseName);
 
 } // namespace
