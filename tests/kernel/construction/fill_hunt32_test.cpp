@@ -1,16 +1,18 @@
 // Plates over frames no other hunt draws: four sides along the parallels and meridians of a sphere
-// (small circles, not great ones) and of a torus, on its outer side, its inner saddle-shaped side
-// and across its top where the curvature changes sign, each side an exact rational arc; those
-// frames drawn with sides run at speeds 1e-3 to 1e3 (the arc's weights moved without moving it),
-// over knot ranges far from [0, 1], listed from another corner with one side reversed, and one
-// side of the sphere's frame bent at an inner C0 kink of two great-circle arcs. Planar frames that
-// are not four-sided: a triangle (one side split in two at its middle) and a pentagon (two sides
-// joined at a kink into one curve). Corners left open by just less and just more than the
-// plate's tolerance, and four of a pentagon's five sides. At sizes 1, 1e-4 and 1e5 (the small and
-// large a thousand sizes out), turned. A plate is judged by the sheet's closed form over every
-// cell (distance and normal), by the sides sampled densely against it, by its tessellation
-// against the surface's own evaluation, and a planar one by the drawn outline's area; a refusal
-// by the figure it names against the one drawn.
+// (small circles, not great ones; one frame reaching to 1e-3 of the pole, its top side a
+// thousandth of the others) and of a torus, on its outer side, its inner saddle-shaped side and
+// across its top where the curvature changes sign, each side an exact rational arc; those frames
+// drawn with sides run at speeds 1:10 to 1:1000 (the arc's weights moved without moving it), over
+// knot ranges far from [0, 1], listed from another corner with one side reversed, and one side of
+// the sphere's frame bent at an inner C0 kink of two great-circle arcs. Planar frames that are
+// not four-sided: a triangle (one side split in two at its middle, a corner of 180 degrees) and
+// pentagons (two sides joined at a kink of 108 or 176 degrees into one curve). Corners left open
+// by just less and just more than the plate's tolerance, and four of a pentagon's five sides. At
+// sizes 1, 1e-4 and 1e5 (the small and large a thousand sizes out), turned. A plate is judged by
+// the sheet's closed form over every cell (distance and normal), by the sides sampled densely
+// against its edges, by its tessellation against the surface's own evaluation, and a planar one by
+// its plane, outline and the area its edges enclose; a refusal by the figure it names against the
+// one drawn.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -385,6 +387,8 @@ const TorusFrame kSphere{"sphere parallels 0.3 to 0.9", {0.0, 1.0}, -0.5, 0.5, 0
 const TorusFrame kOuter{"torus outer", {2.0, 0.7}, -0.4, 0.4, -0.6, 0.6};
 const TorusFrame kInner{"torus inner", {2.0, 0.7}, -0.4, 0.4, kPi - 0.6, kPi + 0.6};
 const TorusFrame kTop{"torus over its top", {2.0, 0.7}, -0.3, 0.3, 0.9, 2.2};
+// Up to 1e-3 short of the pole: a top side a thousandth of the others.
+const TorusFrame kNearPole{"sphere to 1e-3 of the pole", {0.0, 1.0}, -0.5, 0.5, 0.3, 0.5 * kPi - 1e-3};
 
 std::string identifier(std::string name)
 {
@@ -409,7 +413,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{kInner, Drawn::Even, kLarge}, SheetCase{kInner, Drawn::Gentle, kSmall},
                       SheetCase{kInner, Drawn::FarKnots, kUnit}, SheetCase{kInner, Drawn::RotatedReversed, kLarge},
                       SheetCase{kTop, Drawn::Even, kUnit}, SheetCase{kTop, Drawn::Gentle, kLarge},
-                      SheetCase{kTop, Drawn::RotatedReversed, kSmall}),
+                      SheetCase{kTop, Drawn::RotatedReversed, kSmall}, SheetCase{kNearPole, Drawn::Even, kUnit},
+                      SheetCase{kNearPole, Drawn::RotatedReversed, kLarge}),
     sheetCaseName);
 
 // Faults: frames whose sides are the same arcs as above, which the plate refuses though the Coons
