@@ -20,6 +20,7 @@
 #include "support/fill_measures.h"
 #include "support/node_fill_measure.h"
 #include "support/placed_curves.h"
+#include "support/sheet_cells.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -191,33 +192,13 @@ const PlateKind kPlateKinds[] = {{0, false}, {0, true}, {1, true}, {2, true}};
 
 std::string kindName(const PlateKind& k) { return "G" + std::to_string(k.order) + (k.fair ? " faired" : " plain"); }
 
-// Over 60 x 60 cells of the plate: how far it stands off the sheet, in the frame's own units, and
-// the least and most cosine between du x dv and the sheet's normal.
-struct SheetMeasure {
-    double off = 0.0;
-    double least_facing = 1.0;
-    double most_facing = -1.0;
-    // The facing of the side the plate turns to, which either way round the frame may be.
-    double facing() const { return least_facing > 0.0 ? least_facing : -most_facing; }
-};
-
-SheetMeasure measureOnSheet(const orn::geometry::Surface& s, const Placement& place, const Torus& torus)
+// Over 60 x 60 cells of the plate: how far it stands off the torus, in the frame's own units, and
+// which way it faces against the torus's normal.
+tolvane::test_support::SheetCells measureOnSheet(const orn::geometry::Surface& s, const Placement& place,
+                                                 const Torus& torus)
 {
-    SheetMeasure m;
-    const auto d = s.getParameterDomain();
-    constexpr int kCells = 60;
-    for (int i = 0; i < kCells; ++i)
-        for (int j = 0; j < kCells; ++j) {
-            const auto e = s.evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / kCells,
-                                                 d.vMin + d.vLength() * (j + 0.5) / kCells, 1);
-            const Vec3 q = local3(place, e.point.asVector());
-            const Vec3 n = place.turn.transpose() * e.du.asVector().cross(e.dv.asVector());
-            const double facing = n.dot(torus.normal(q)) / n.norm();
-            m.least_facing = std::min(m.least_facing, facing);
-            m.most_facing = std::max(m.most_facing, facing);
-            m.off = std::max(m.off, torus.off(q));
-        }
-    return m;
+    return tolvane::test_support::measureSheetCells(
+        s, place, [&](const Vec3& q) { return torus.normal(q); }, [&](const Vec3& q) { return torus.off(q); }, 60);
 }
 
 // The plate's tessellation against the surface's own evaluation: the farthest a vertex lies from
@@ -318,6 +299,22 @@ double farthestFromTheEdges(const orn::geometry::Surface& s, const std::vector<i
     return farthest;
 }
 
+// Each kind of plate over the sides made at the tolerance and judged; a kind refused fails.
+void forEachPlate(const std::vector<int>& sides, double tolerance,
+                  const std::function<void(const PlateKind&, int, const orn::geometry::Surface&)>& judge)
+{
+    for (const PlateKind& kind : kPlateKinds) {
+        SCOPED_TRACE(kindName(kind));
+        const int plate = plateOf(sides, tolerance, kind.order, kind.fair);
+        const auto* s = plate > 0 ? surfaceOf(plate) : nullptr;
+        if (s == nullptr) {
+            ADD_FAILURE() << "refused: " << plateError();
+            continue;
+        }
+        judge(kind, plate, *s);
+    }
+}
+
 // The plate's edges pass through the sides, the tessellation is the surface, and nothing folds.
 void expectMeetsItsSidesAndTessellates(int plate, const orn::geometry::Surface& s, const std::vector<int>& sides,
                                        double tolerance, const WorldNormal& truth)
@@ -367,20 +364,15 @@ TEST_P(PlateOnSheet, KeepsNearTheSheetMeetingItsSides)
     const Placement place = scenePlace(c.scene, 3200 + static_cast<std::uint64_t>(c.drawn));
     const std::vector<int> sides = torusSides(place, c.frame, c.drawn);
     const double tolerance = 1e-6 * place.scale, diagonal = frameDiagonal(place, sides);
-    for (const PlateKind& kind : kPlateKinds) {
-        SCOPED_TRACE(kindName(kind));
-        const int plate = plateOf(sides, tolerance, kind.order, kind.fair);
-        ASSERT_GT(plate, 0) << plateError();
-        const auto* s = surfaceOf(plate);
-        ASSERT_NE(s, nullptr);
-        const SheetMeasure m = measureOnSheet(*s, place, c.frame.torus);
+    forEachPlate(sides, tolerance, [&](const PlateKind& kind, int plate, const orn::geometry::Surface& s) {
+        const auto m = measureOnSheet(s, place, c.frame.torus);
         const bool free = (kind.fair && kind.order == 0) || !runsEvenly(c.drawn);
         EXPECT_GT(m.facing(), free ? 0.5 : std::cos(25.0 * kPi / 180))
             << "facing from " << m.least_facing << " to " << m.most_facing;
         EXPECT_LE(m.off, (free ? 0.1 : 0.015) * diagonal + farRounding(place)) << "the plate leaves the sheet";
-        expectMeetsItsSidesAndTessellates(plate, *s, sides, tolerance + farRounding(place) * place.scale,
+        expectMeetsItsSidesAndTessellates(plate, s, sides, tolerance + farRounding(place) * place.scale,
                                           [&](const Vec3& w) { return Vec3(place.turn * c.frame.torus.normal(local3(place, w))); });
-    }
+    });
 }
 
 const TorusFrame kSphere{"sphere parallels 0.3 to 0.9", {0.0, 1.0}, -0.5, 0.5, 0.3, 0.9};
@@ -493,26 +485,21 @@ TEST_P(PlateOverPlanarFrame, IsTheRegionOnce)
     const std::vector<int> sides = planarSides(place, c.frame);
     const double area = tolvane::test_support::shoelace(c.frame.polygon);
     const double tolerance = 1e-6 * place.scale, bound = 1e-6 + farRounding(place);
-    for (const PlateKind& kind : kPlateKinds) {
-        SCOPED_TRACE(kindName(kind));
-        const int plate = plateOf(sides, tolerance, kind.order, kind.fair);
-        ASSERT_GT(plate, 0) << plateError();
-        const auto* s = surfaceOf(plate);
-        ASSERT_NE(s, nullptr);
+    forEachPlate(sides, tolerance, [&](const PlateKind&, int plate, const orn::geometry::Surface& s) {
         const auto fill =
             tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(c.frame.polygon), {plate});
         EXPECT_TRUE(fill.least_facing > 0.0 || fill.most_facing < 0.0)
             << "a cell turns over: facing from " << fill.least_facing << " to " << fill.most_facing;
         std::vector<Vec2> outline;
-        for (const Vec3& w : edgeLoop(*s, 4000))
+        for (const Vec3& w : edgeLoop(s, 4000))
             outline.push_back(place.local(w));
         EXPECT_NEAR(std::abs(tolvane::test_support::shoelace(outline)), area, 1e-6 * area)
             << "the plate's edges enclose other than the polygon";
         EXPECT_LE(fill.off, bound) << "the plate leaves the plane";
         EXPECT_LE(fill.outside, bound) << "the plate leaves the outline";
-        expectMeetsItsSidesAndTessellates(plate, *s, sides, tolerance + farRounding(place) * place.scale,
+        expectMeetsItsSidesAndTessellates(plate, s, sides, tolerance + farRounding(place) * place.scale,
                                           [&](const Vec3&) { return place.normal(); });
-    }
+    });
 }
 
 std::vector<Vec2> regularPolygon(int corners)
@@ -582,8 +569,8 @@ TEST_P(PlateOverOpenCorners, IsMadeWithinTheToleranceAndRefusedNamingTheGapBeyon
         ASSERT_GT(plate, 0) << reason;
         const auto* s = surfaceOf(plate);
         ASSERT_NE(s, nullptr);
-        EXPECT_LE(tolvane::test_support::farthestOffTheSides(*s, sides), tolerance + farRounding(place) * place.scale)
-            << "a side lies off the plate";
+        EXPECT_LE(farthestFromTheEdges(*s, sides), tolerance + farRounding(place) * place.scale)
+            << "a side lies off the plate's edges";
         EXPECT_GT(measureOnSheet(*s, place, kSphere.torus).facing(), std::cos(25.0 * kPi / 180));
     } else {
         ASSERT_LE(plate, 0) << "made over corners open by " << gap << " at a tolerance of " << tolerance;
@@ -597,8 +584,8 @@ INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOverOpenCorners,
                                            OpenCorner{"twice", 2.0, false, kUnit},
                                            OpenCorner{"preset_half", 0.5, true, kLarge},
                                            OpenCorner{"preset_twice", 2.0, true, kUnit}),
-                         [](const ::testing::TestParamInfo<OpenCorner>& info) {
-                             return std::string(info.param.name) + "_" + identifier(info.param.scene.name);
+                         [](const ::testing::TestParamInfo<OpenCorner>& drawn) {
+                             return std::string(drawn.param.name) + "_" + identifier(drawn.param.scene.name);
                          });
 
 class PlateOfFourOfFive : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Scene> {};
@@ -616,7 +603,7 @@ TEST_P(PlateOfFourOfFive, IsRefusedNamingTheMissingSidesLength)
 }
 
 INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOfFourOfFive, ::testing::Values(kUnit, kSmall, kLarge),
-                         [](const ::testing::TestParamInfo<Scene>& info) { return identifier(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scene>& drawn) { return identifier(drawn.param.name); });
 
 class PlateAtAStraightCorner : public PlateOverPlanarFrame {};
 
@@ -627,15 +614,10 @@ TEST_P(PlateAtAStraightCorner, HasThePlanesNormal)
     const PlanarCase& c = GetParam();
     const Placement place = scenePlace(c.scene, 3300);
     const std::vector<int> sides = planarSides(place, c.frame);
-    for (const PlateKind& kind : kPlateKinds) {
-        SCOPED_TRACE(kindName(kind));
-        const int plate = plateOf(sides, 1e-6 * place.scale, kind.order, kind.fair);
-        ASSERT_GT(plate, 0) << plateError();
-        const auto* s = surfaceOf(plate);
-        ASSERT_NE(s, nullptr);
-        const TessellationMeasure t = measureTessellation(plate, *s, [&](const Vec3&) { return place.normal(); });
+    forEachPlate(sides, 1e-6 * place.scale, [&](const PlateKind&, int plate, const orn::geometry::Surface& s) {
+        const TessellationMeasure t = measureTessellation(plate, s, [&](const Vec3&) { return place.normal(); });
         EXPECT_GT(t.least_singular_normal, 0.999) << "the normal at the straight corner strays from the plane's";
-    }
+    });
 }
 
 // Fault: at the triangle's corner of 180 degrees, (u, v) = (1, 0), evaluate_plate_surface (and so
