@@ -353,11 +353,12 @@ class PlateOnSheet : public tolvane_test::RegistryTest, public ::testing::WithPa
 // cell. The plain Coons interpolant and the G1 and G2 plates, which keep its tangents across the
 // sides (the sheet's, to the blend's error), stay within 1.5% of the frame's diagonal of the sheet
 // and within 25 degrees of its normal; the G0 plate, held by its sides alone, sags towards the
-// flattest surface through them, by less than the frame's own sagitta (a tenth to a quarter of its
-// diagonal here): it is held within a tenth of the diagonal and 60 degrees of the sheet's normal.
+// flattest surface through them: it is held within a tenth of the diagonal, about the least depth
+// of these frames below the sheet's tangent plane at their middles (0.085 to 0.18 of the
+// diagonal), and within 60 degrees of the sheet's normal.
 // So is every plate of sides run unevenly or bent at a kink: the Coons blend pairs points of
 // opposite sides that do not face one another across the sheet (the plain one then stands up to
-// 2.7% of the diagonal off it), and a kink is no tangent plane of the sheet.
+// 2.8% of the diagonal off it), and a kink is no tangent plane of the sheet.
 TEST_P(PlateOnSheet, KeepsNearTheSheetMeetingItsSides)
 {
     const SheetCase& c = GetParam();
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
 // patch of its sides, as the same point sets drawn evenly, is sound.
 // - Sides run at speeds 1e-3 to 1e3 (weights to 1e3, "uneven"): every kind, at every size, is
 //   refused as "folds over itself at (u, v) = (0.003 to 0.008, 0.9 to 0.96) [also (0.075 to 0.125,
-//   0.525) faired at G0]: its frame turns back at a corner or bends in too far for one patch
+//   0.525 to 0.55) faired at G0]: its frame turns back at a corner or bends in too far for one patch
 //   across it". The frame does neither (four corners of 90 degrees on a convex sheet); the fold is
 //   the Coons blend's of sides run at speeds a thousand times apart (create_coons_patch_surface of
 //   the same sides folds too, least facing -1), so the reason is untrue of the frame, and the
