@@ -20,6 +20,7 @@
 #include "support/node_fill_measure.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
+#include "support/sheet_cells.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/surface.h"
 
@@ -357,18 +358,10 @@ PlateMeasure measurePlate(int plate, const Placement& place, const std::function
         return m;
     const auto& s = *surfaces.front();
     const auto d = s.getParameterDomain();
-    constexpr int kCells = 40;
-    for (int i = 0; i < kCells; ++i)
-        for (int j = 0; j < kCells; ++j) {
-            const auto e = s.evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / kCells,
-                                                 d.vMin + d.vLength() * (j + 0.5) / kCells, 1);
-            const Vec3 q = local3(place, e.point.asVector());
-            const Vec3 n = place.turn.transpose() * e.du.asVector().cross(e.dv.asVector());
-            const double facing = n.dot(normal(q)) / n.norm();
-            m.least_facing = std::min(m.least_facing, facing);
-            m.most_facing = std::max(m.most_facing, facing);
-            m.off = std::max(m.off, off(q));
-        }
+    const auto cells = tolvane::test_support::measureSheetCells(s, place, normal, off, 40);
+    m.least_facing = cells.least_facing;
+    m.most_facing = cells.most_facing;
+    m.off = cells.off;
     // The frame densely, in 3D, and the plate's edges against it.
     std::vector<Vec3> frame;
     for (const int side : sides)

@@ -23,6 +23,7 @@
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
+#include "support/sheet_cells.h"
 #include "surfaces/bspline_surface.h"
 #include "surfaces/surface.h"
 
@@ -136,22 +137,10 @@ struct SheetMeasure {
 
 SheetMeasure measureOnSaddle(const orn::geometry::Surface& s, const Placement& place)
 {
-    double least = 1.0, most = -1.0, off = 0.0;
-    const auto d = s.getParameterDomain();
-    constexpr int kCells = 40;
-    for (int i = 0; i < kCells; ++i)
-        for (int j = 0; j < kCells; ++j) {
-            const auto e = s.evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / kCells,
-                                                 d.vMin + d.vLength() * (j + 0.5) / kCells, 1);
-            const Vec3 q = local3(place, e.point.asVector());
-            const Vec3 n = place.turn.transpose() * e.du.asVector().cross(e.dv.asVector());
-            const Vec3 sheetNormal = Vec3(-kSaddle * q.y(), -kSaddle * q.x(), 1.0).normalized();
-            const double facing = n.dot(sheetNormal) / n.norm();
-            least = std::min(least, facing);
-            most = std::max(most, facing);
-            off = std::max(off, std::abs(q.z() - kSaddle * q.x() * q.y()));
-        }
-    return {least > 0.0 ? least : -most, off};
+    const auto m = tolvane::test_support::measureSheetCells(
+        s, place, [](const Vec3& q) { return Vec3(Vec3(-kSaddle * q.y(), -kSaddle * q.x(), 1.0).normalized()); },
+        [](const Vec3& q) { return std::abs(q.z() - kSaddle * q.x() * q.y()); }, 40);
+    return {m.facing(), m.off};
 }
 
 class FillHunt25 : public tolvane_test::RegistryTest {};
