@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <numbers>
 
 namespace tolvane_test {
@@ -109,6 +112,55 @@ CarriedGridOrFan carriedGridOrFan(const tolvane::test_support::CarriedSurface& s
     const Fan fan = fanAbout(drawn.centre, drawn.step.x(), drawn.rows, drawn.start);
     return {tolvane::test_support::carriedFaces(surface, fan.nodes, fan.faces, placed),
             [surface, fan] { return fanArea(surface, fan); }};
+}
+
+tolvane::test_support::GridFaces splitSides(const tolvane::test_support::GridFaces& whole, const std::vector<double>& at)
+{
+    tolvane::test_support::GridFaces split = whole;
+    split.faces.clear();
+    std::map<std::pair<int, int>, std::vector<int>> nodes_along;
+    for (const std::vector<int>& face : whole.faces) {
+        std::vector<int> round;
+        for (std::size_t i = 0; i < face.size(); ++i) {
+            const int a = face[i], b = face[(i + 1) % face.size()];
+            round.push_back(a);
+            const auto [low, high] = std::minmax(a, b);
+            auto found = nodes_along.find({low, high});
+            if (found == nodes_along.end()) {
+                const Eigen::Vector2d from = whole.nodes[static_cast<std::size_t>(low)];
+                Eigen::Vector2d to = whole.nodes[static_cast<std::size_t>(high)];
+                if (whole.period > 0 && std::abs(to.x() - from.x()) > whole.period / 2)
+                    to.x() += to.x() < from.x() ? whole.period : -whole.period;
+                std::vector<int> added;
+                for (const double share : at) {
+                    Eigen::Vector2d node = from + share * (to - from);
+                    if (whole.period > 0)
+                        node.x() = std::fmod(node.x() + whole.period, whole.period);
+                    split.nodes.push_back(node);
+                    added.push_back(static_cast<int>(split.nodes.size()) - 1);
+                }
+                found = nodes_along.emplace(std::pair{low, high}, added).first;
+            }
+            if (a == found->first.first)
+                round.insert(round.end(), found->second.begin(), found->second.end());
+            else
+                round.insert(round.end(), found->second.rbegin(), found->second.rend());
+        }
+        split.faces.push_back(round);
+    }
+    return split;
+}
+
+void expectSplitSidesAsWhole(const tolvane::test_support::CarriedSurface& surface,
+                             const tolvane::test_support::QuadGrid& grid, const std::vector<double>& at,
+                             GridPlace place, std::uint64_t seed, bool other_way, bool flat, double beyond)
+{
+    const tolvane::test_support::HuntPlacement placed = gridPlacement(place, seed, {0.5, -0.6, 0.7});
+    const auto drawn = [&](const tolvane::test_support::GridFaces& faces) {
+        return tolvane::test_support::carriedFaces(surface, faces.nodes, faces.faces, placed, {}, faces.period);
+    };
+    const tolvane::test_support::GridFaces whole = tolvane::test_support::gridFaces({grid});
+    expectSplitAsWhole(drawn(whole), drawn(splitSides(whole, at)), seed + 1, 8, other_way, flat, false, beyond);
 }
 
 } // namespace tolvane_test

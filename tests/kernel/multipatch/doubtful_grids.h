@@ -81,4 +81,15 @@ CarriedGridOrFan carriedGridOrFan(const tolvane::test_support::CarriedSurface& s
                                   const tolvane::test_support::HuntPlacement& placed,
                                   const std::function<void(tolvane::test_support::GridFaces&)>& reshape = {});
 
+// Every side of every face split at the fractions `at` of the way from its lower-numbered node, so
+// that the two faces beside a side split it alike; the pieces are the one carried curve's.
+tolvane::test_support::GridFaces splitSides(const tolvane::test_support::GridFaces& whole, const std::vector<double>& at);
+
+// `grid` drawn on `surface` as `place` says with the generator of `seed`, whole and with every side
+// split at `at` (see splitSides), made with the generator of seed + 1 and judged as
+// expectSplitAsWhole does: split no further off the sheet's normal than whole by more than `beyond`.
+void expectSplitSidesAsWhole(const tolvane::test_support::CarriedSurface& surface,
+                             const tolvane::test_support::QuadGrid& grid, const std::vector<double>& at,
+                             GridPlace place, std::uint64_t seed, bool other_way, bool flat, double beyond);
+
 } // namespace tolvane_test

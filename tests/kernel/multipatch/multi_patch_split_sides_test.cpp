@@ -18,18 +18,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace {
 
 using tolvane::test_support::CarriedSurface;
-using tolvane::test_support::GridFaces;
 using tolvane::test_support::HuntNetwork;
 using tolvane_test::GridPlace;
 
@@ -46,45 +42,6 @@ CarriedSurface saddle()
         [](double x, double y) { return Eigen::Vector2d(0.8 * x, -0.8 * y); });
 }
 
-// Every side of every face split at the fractions `at` of the way from its lower-numbered node, so
-// that the two faces beside a side split it alike; the pieces are the one carried curve's.
-GridFaces splitSides(const GridFaces& whole, const std::vector<double>& at)
-{
-    GridFaces split = whole;
-    split.faces.clear();
-    std::map<std::pair<int, int>, std::vector<int>> nodes_along;
-    for (const std::vector<int>& face : whole.faces) {
-        std::vector<int> round;
-        for (std::size_t i = 0; i < face.size(); ++i) {
-            const int a = face[i], b = face[(i + 1) % face.size()];
-            round.push_back(a);
-            const auto [low, high] = std::minmax(a, b);
-            auto found = nodes_along.find({low, high});
-            if (found == nodes_along.end()) {
-                const Eigen::Vector2d from = whole.nodes[static_cast<std::size_t>(low)];
-                Eigen::Vector2d to = whole.nodes[static_cast<std::size_t>(high)];
-                if (whole.period > 0 && std::abs(to.x() - from.x()) > whole.period / 2)
-                    to.x() += to.x() < from.x() ? whole.period : -whole.period;
-                std::vector<int> added;
-                for (const double share : at) {
-                    Eigen::Vector2d node = from + share * (to - from);
-                    if (whole.period > 0)
-                        node.x() = std::fmod(node.x() + whole.period, whole.period);
-                    split.nodes.push_back(node);
-                    added.push_back(static_cast<int>(split.nodes.size()) - 1);
-                }
-                found = nodes_along.emplace(std::pair{low, high}, added).first;
-            }
-            if (a == found->first.first)
-                round.insert(round.end(), found->second.begin(), found->second.end());
-            else
-                round.insert(round.end(), found->second.rbegin(), found->second.rend());
-        }
-        split.faces.push_back(round);
-    }
-    return split;
-}
-
 struct SplitGrid {
     const char* name;
     std::function<CarriedSurface()> sheet;
@@ -95,13 +52,6 @@ struct SplitGrid {
     bool flat = false;
 };
 
-HuntNetwork drawnOn(const SplitGrid& c, const GridFaces& faces)
-{
-    return tolvane::test_support::carriedFaces(c.sheet(), faces.nodes, faces.faces,
-                                               tolvane_test::gridPlacement(c.place, 4410, {0.5, -0.6, 0.7}), {},
-                                               faces.period);
-}
-
 // How much further off the sheet's normal (rad) a split face may stand than its whole face: its
 // ribbons bend at the nodes splitting its sides as the whole sides' do there, and part from them
 // by their own estimates of the normal at those nodes, which the whole face's sides blend between.
@@ -109,9 +59,7 @@ constexpr double kSplitBeyondWhole = 1e-5;
 
 void expectSplitLikeWhole(const SplitGrid& c)
 {
-    const GridFaces whole = tolvane::test_support::gridFaces({c.grid});
-    tolvane_test::expectSplitAsWhole(drawnOn(c, whole), drawnOn(c, splitSides(whole, c.at)), 4411, 8, c.other_way,
-                                     c.flat, false, kSplitBeyondWhole);
+    tolvane_test::expectSplitSidesAsWhole(c.sheet(), c.grid, c.at, c.place, 4410, c.other_way, c.flat, kSplitBeyondWhole);
 }
 
 const SplitGrid kSplitGrids[] = {
