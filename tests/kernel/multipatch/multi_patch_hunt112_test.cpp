@@ -11,6 +11,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/network_fixtures.h"
+#include "support/hard_hunt22.h"
 #include "support/hard_hunt_networks.h"
 #include "support/hunt_patch_measure.h"
 #include "support/refusal_figure.h"
@@ -316,17 +317,20 @@ struct FittedNet {
     HuntNetwork network;
     tolvane_test::NetworkArrays arrays;
     double fit_error = 0.0; // the most any curve lies from the one it was fitted to, in units of the sheet
+    // At every node, its curves' ends: their tangents' angles round the sheet's normal and how much
+    // more than the exact curves' the fitted ones bend along it, times the network's size.
+    std::vector<std::vector<double>> end_angles, end_bends;
     double end_curvature_miss = 0.0; // the most a fitted curve's curvature at an end misses its curve's, of
                                      // it where more than the sheet's unit
 };
 
-// The curvature at t = 0 of a curve, by one-sided differences of its points.
-double startCurvature(const std::function<Eigen::Vector3d(double)>& at, double step)
+// The curvature vector at t = 0 of a curve, by one-sided differences of its points.
+Eigen::Vector3d startCurvature(const std::function<Eigen::Vector3d(double)>& at, double step)
 {
     const Eigen::Vector3d p0 = at(0.0), p1 = at(step), p2 = at(2 * step);
     const Eigen::Vector3d first = (4 * p1 - 3 * p0 - p2) / (2 * step);
     const Eigen::Vector3d second = (p0 - 2 * p1 + p2) / (step * step);
-    return first.cross(second).norm() / std::pow(first.norm(), 3);
+    return first.cross(second).cross(first) / std::pow(first.norm(), 4);
 }
 
 int exactCurve(const HuntNetwork& network, const SheetCurve& c, bool reversed)
@@ -399,10 +403,20 @@ FittedNet fittedNet(const Case& c)
                 const auto along = [at_end](const std::function<Eigen::Vector3d(double)>& f) {
                     return [f, at_end](double t) { return f(at_end ? 1.0 - t : t); };
                 };
-                const double exact = startCurvature(along(curve.at), 1e-4);
-                const double fitted =
+                const Eigen::Vector3d exact = startCurvature(along(curve.at), 1e-4);
+                const Eigen::Vector3d fitted =
                     startCurvature(along([&fit](double t) { return fit.at(t * fit.knots.back()); }), 1e-4);
-                net.end_curvature_miss = std::max(net.end_curvature_miss, std::abs(fitted - exact) / std::max(exact, 1.0));
+                net.end_curvature_miss =
+                    std::max(net.end_curvature_miss, (fitted - exact).norm() / std::max(exact.norm(), 1.0));
+                const Eigen::Vector3d node = curve.at(at_end ? 1.0 : 0.0);
+                const Eigen::Vector3d normal = network.outward(node);
+                const Eigen::Vector3d e1 = normal.unitOrthogonal(), e2 = normal.cross(e1);
+                const Eigen::Vector3d tangent = along(curve.at)(1e-6) - node;
+                const std::size_t at = static_cast<std::size_t>(at_end ? curve.end : curve.start);
+                net.end_angles.resize(std::max(net.end_angles.size(), at + 1));
+                net.end_bends.resize(net.end_angles.size());
+                net.end_angles[at].push_back(std::atan2(tangent.dot(e2), tangent.dot(e1)));
+                net.end_bends[at].push_back((fitted - exact).dot(normal));
             }
             judged.homogeneous = [fit](double t) { return Eigen::Vector4d(fit.at(t * fit.knots.back()).homogeneous()); };
             id = fittedCurve(network, fit, c.other_way);
@@ -418,7 +432,34 @@ FittedNet fittedNet(const Case& c)
             net.arrays.add(id, a, b, label(curve.start), label(curve.end));
         }
     }
+    const double size = tolvane::test_support::curvesDiagonal(network);
+    for (std::vector<double>& bends : net.end_bends)
+        for (double& bend : bends)
+            bend *= size;
     return net;
+}
+
+// The most, over the nodes, that the least-squares second form misses the fitted curves' ends
+// there (as the exact ones lie on one form, by their bends beyond the exact curves'), times the
+// size: no less than the least miss of any form, and on a grid, its ends in opposite pairs, that.
+double formMiss(const FittedNet& net)
+{
+    double most = 0.0;
+    for (std::size_t node = 0; node < net.end_angles.size(); ++node) {
+        const std::vector<double>& angles = net.end_angles[node];
+        if (angles.size() < 4)
+            continue;
+        Eigen::MatrixXd rows(static_cast<Eigen::Index>(angles.size()), 3);
+        Eigen::VectorXd bends(static_cast<Eigen::Index>(angles.size()));
+        for (std::size_t k = 0; k < angles.size(); ++k) {
+            const double c = std::cos(angles[k]), s = std::sin(angles[k]);
+            rows.row(static_cast<Eigen::Index>(k)) << c * c, 2 * c * s, s * s;
+            bends(static_cast<Eigen::Index>(k)) = net.end_bends[node][k];
+        }
+        const Eigen::Vector3d form = rows.colPivHouseholderQr().solve(bends);
+        most = std::max(most, (rows * form - bends).cwiseAbs().maxCoeff());
+    }
+    return most;
 }
 
 // What the curves' own tangents at the nodes do, read by one-sided differences of the curves as
@@ -495,9 +536,11 @@ class MultiPatchHunt112 : public tolvane_test::RegistryTest, public testing::Wit
 
 // Made on the sheet over every cell within 3e-3 of the size and 0.08 rad of its normal (past the
 // rounding far out) beyond the fit's own error, no cell turned over, its seams closed and their
-// normals together; or refused only where the fitted curves' tangents at some node truly leave one
-// plane past the seams' tolerance of 1e-4 rad, naming that: the corners' planes apart or a tangent
-// off the best plane by more than 1e-4 and no more than the curves' own (read here from them).
+// normals together; or refused only where the fitted curves at some node truly leave one tangent
+// plane past the seams' tolerance of 1e-4 rad or one second form past 0.02 times the size, naming
+// that as read here from the curves: the corners' planes apart or a tangent off the best plane by
+// more than 1e-4 and no more than the curves' own, or the form missed within a factor of 2 of the
+// least-squares form's miss.
 TEST_P(MultiPatchHunt112, IsMadeOnTheSheetBeyondTheFitOrRefusedTruly)
 {
     const Case& c = GetParam();
@@ -507,16 +550,27 @@ TEST_P(MultiPatchHunt112, IsMadeOnTheSheetBeyondTheFitOrRefusedTruly)
     std::printf("%s: fitted within %.3g; at the nodes a tangent off the best plane by %.3g rad, corners' planes "
                 "%.3g rad apart\n",
                 net.network.name.c_str(), net.fit_error, figures.off_plane, figures.corners_parting);
+    const double form_miss = formMiss(net);
+    std::printf("  the least-squares second form misses the fitted ends at a node by up to %.3g times the size\n",
+                form_miss);
     const HuntMade m = madeAndMeasured(net);
     tolvane_test::printHuntSurface(net.network, m, true);
     if (m.made.code != 0) {
         EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        EXPECT_GT(std::max(figures.corners_parting, figures.off_plane), 1e-4)
-            << "refused, though the curves' tangents keep to one plane at every node within the seams' tolerance";
+        EXPECT_TRUE(std::max(figures.corners_parting, figures.off_plane) > 1e-4 || form_miss > 0.02)
+            << "refused, though the curves' tangents keep to one plane at every node within the seams' tolerance "
+               "of 1e-4 rad and their normal curvatures to one second form within 0.02 times the size";
         // The kernel names the first corner it finds apart, which may part less than the most.
         const double off_plane = namedFigure(m.made.reason, "leaves the best plane by up to ");
         const bool names_planes = tolvane_test::namesCornerPlanesWithin(m.made.reason, figures.corners_parting);
-        EXPECT_TRUE(names_planes || !std::isnan(off_plane))
+        // Read over the network's size near the node, which the whole diagonal here is not.
+        const double form = namedFigure(m.made.reason, "missing the nearest by ");
+        if (!std::isnan(form)) {
+            EXPECT_GT(form_miss, 0.02) << m.made.reason;
+            EXPECT_GT(form, 0.5 * form_miss) << m.made.reason;
+            EXPECT_LT(form, 2 * form_miss) << m.made.reason;
+        }
+        EXPECT_TRUE(names_planes || !std::isnan(off_plane) || !std::isnan(form))
             << "refused naming no figure of the curves' tangents, whose corners' planes part by up to "
             << figures.corners_parting << " rad: " << m.made.reason;
         if (!std::isnan(off_plane)) {
@@ -564,9 +618,11 @@ const Case kCases[] = {
     gridCase("SaddleGridQuintic1em4", kSaddleGrid, 5, kUniform, 1e-4, 1e-4),
     gridCase("SaddleGridHalfExact1em6Far", kSaddleGrid, 3, kUniform, 1e-6, 0.0, 1.0, true),
     gridCase("SaddleGridMixed1em5And1em7OtherWay", kSaddleGrid, 3, kChord, 1e-5, 1e-7, 1.0, false, true),
+    gridCase("SaddleGridMixed1em7And1em4", kSaddleGrid, 3, kChord, 1e-7, 1e-4),
     gridCase("TorusGridCubic1em6", kTorusGrid, 3, kUniform, 1e-6, 1e-6),
     gridCase("TorusGridCubic1em4ChordTiny", kTorusGrid, 3, kChord, 1e-4, 1e-4, 1e-4),
     gridCase("TorusGridHalfExact1em5Huge", kTorusGrid, 3, kUniform, 1e-5, 0.0, 1e5),
+    gridCase("TorusGridMixed1em7And1em4", kTorusGrid, 3, kChord, 1e-7, 1e-4),
     gridCase("TorusClosedCubic1em6", kTorusClosed, 3, kUniform, 1e-6, 1e-6),
     gridCase("TorusClosedQuintic1em5OtherWayFar", kTorusClosed, 5, kChord, 1e-5, 1e-5, 1.0, true, true),
     gridCase("CylinderBandCubic1em6", kCylinderBand, 3, kUniform, 1e-6, 1e-6),
@@ -574,6 +630,7 @@ const Case kCases[] = {
     gridCase("CylinderBandMixed1em7And1em5Huge", kCylinderBand, 5, kUniform, 1e-7, 1e-5, 1e5, false, true),
     gridCase("EllipsoidGridCubic1em6Chord", kEllipsoidGrid, 3, kChord, 1e-6, 1e-6),
     gridCase("EllipsoidGridQuintic1em4Far", kEllipsoidGrid, 5, kUniform, 1e-4, 1e-4, 1.0, true),
+    gridCase("EllipsoidGridMixed1em7And1em4", kEllipsoidGrid, 3, kChord, 1e-7, 1e-4),
     cubeCase("SphereCubeCubic1em6", Eigen::Vector3d::Ones(), 3, kUniform, 1e-6, 1e-6),
     cubeCase("SphereCubeHalfExact1em4OtherWay", Eigen::Vector3d::Ones(), 3, kChord, 1e-4, 0.0, 1.0, false, true),
     cubeCase("EllipsoidCubeCubic1em6", kEllipsoidAxes, 3, kUniform, 1e-6, 1e-6),
@@ -581,13 +638,20 @@ const Case kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt112, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
-// Curves along u fitted to 1e-7 and along v to 1e-4 (4.4e-5 off their circles; at the nodes a
-// tangent leaves the best plane by 7.2e-4 rad and the corners' planes part by 1.4e-3 rad, past the
-// seams' tolerance of 1e-4): refused, but naming no figure of the curves, "the patch of face 1
-// leaves its boundary by 0.11", a figure of the kernel's own failed patch. The same net fitted to
-// 1e-4 throughout is refused naming the tangents off the best plane (1.44e-3 rad) truly.
+// Every other curve of a sphere's grid fitted to 1e-7 and the rest to 1e-4 (4.4e-5 off their
+// circles; at the nodes a tangent leaves the best plane by 7.2e-4 rad and the corners' planes part
+// by 1.4e-3 rad, past the seams' tolerance of 1e-4): refused, rightly, but naming no figure of the
+// curves, "the patch of face 1 leaves its boundary by 0.11", a figure of the kernel's own failed
+// patch; drawn the other way, face 2 by 0.0119; the accuracies swapped, 0.135; fitted to 1e-6 and
+// 3e-5 (corners' planes 5.8e-4 rad apart), 0.0497. The same grid fitted to 1e-4 throughout is
+// refused naming its tangents off the best plane (1.44e-3 rad) truly, and mixing 1e-7 with 1e-5
+// (2.8e-4 rad) names the corners' planes; on the torus, saddle and ellipsoid the mix of 1e-7 and
+// 1e-4 is refused naming the curves' figures.
 const Case kRefusedNamingItsOwnPatch[] = {
     gridCase("SphereGridMixed1em7And1em4", kSphereGrid, 3, kChord, 1e-7, 1e-4),
+    gridCase("SphereGridMixed1em7And1em4OtherWay", kSphereGrid, 3, kChord, 1e-7, 1e-4, 1.0, false, true),
+    gridCase("SphereGridMixed1em4And1em7", kSphereGrid, 3, kChord, 1e-4, 1e-7),
+    gridCase("SphereGridMixed1em6And3em5", kSphereGrid, 3, kChord, 1e-6, 3e-5),
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_RefusedNamingItsOwnPatch, MultiPatchHunt112, testing::ValuesIn(kRefusedNamingItsOwnPatch),
                          tolvane_test::caseName<Case>);
