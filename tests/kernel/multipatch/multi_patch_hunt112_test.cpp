@@ -745,10 +745,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt112Alike, testing::ValuesIn(kAlike
 //   Closed 4 × 4, fitted within 9.8e-7: 8.6e-4 of the size off (6.7e-3), 3.6e-2 rad; exact 5.2e-4
 //     (4.0e-3), 2.7e-2 rad.
 // Quintic fits within 6e-10 (end curvature 3e-6 off) and cubic ones within 6e-11 (2.6e-5) match the
-// exact net's 6.0e-5 and 1.3e-3 rad; the step with the end curvature, not the fit's distance, points
-// at the nodes' second form read from the curves' end curvatures: past some tolerance near 1e-4
-// the interior seems made without it, still reported sound. The off-sheet error is inside the patch
-// (along the sides 4.7e-5 rad).
+// exact net's 6.0e-5 and 1.3e-3 rad. The step with the end curvature, not the fit's distance, and
+// the error inside the patches (along the sides 4.7e-5 rad), point at the ribbons' curvature across
+// a meridian, read off the axis the crossing curves' osculating circles share only where they share
+// it very closely: fitted circles' do not, and the curvature across is blended instead.
 const Case kFartherThanTheFit[] = {
     gridCase("TorusGrid", kTorusGrid, 3, kUniform, 1e-6, 1e-6),
     gridCase("TorusGridCubic1em9", kTorusGrid, 3, kUniform, 1e-9, 1e-9),
