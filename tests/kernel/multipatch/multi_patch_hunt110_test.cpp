@@ -126,6 +126,7 @@ const CrowdedCase kLattices[] = {
     {"Lattice3Cylinder", kLattice3, kCylinder},
     {"Lattice8CylinderTinyFarOtherWay", kLattice8, kCylinder, 1e-4, true, true},
     {"Lattice3PlaneHuge", kLattice3, kPlane, 1e5},
+    {"Lattice8Saddle", kLattice8, kSaddle},
     {"Lattice8SaddleOtherWay", kLattice8, kSaddle, 1.0, false, true},
     {"Lattice3CylinderFar", kLattice3, kCylinder, 1.0, true},
     {"Lattice8TorusOutsideOtherWay", kLattice8Outside, kTorus, 1.0, false, true},
@@ -150,18 +151,6 @@ const CrowdedCase kDefects[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Defects, MultiPatchHunt110, testing::ValuesIn(kDefects), tolvane_test::caseName<CrowdedCase>);
 
-// Not faults of the surface, as far as a second measure reads them, but past what the shared
-// measures allow. The fan of 16 on the cylinder far out: its seams' form jumps by 0.0545 over the
-// size (0.05 allowed) where the same fan near the origin jumps by 0.00559, though the two surfaces'
-// patches, read in the network's units, part by 4.4e-11 at most; the lattice crossing at 3° inside
-// the torus at 1e5 drawn the other way, 0.0509 far out and 0.0214 near, its patches parting by
-// 2.8e-12: the jump far out is the rounding of the seams' second differences. The parabolas of the saddle z = x y crossing at
-// 8°: 2 of the 10 × 10 grid's triangles in one patch (cells 4 5 and 5 4 of 24 patches) face 128°
-// and 137° from the sheet's normal (1 at 20 × 20), yet the patch's tangents, read by central
-// differences at 401² points over its middle and 81² over all of it, face the sheet everywhere:
-// the sine of the angle between them pinches from the rhombus's own 0.139 to 0.028 at the middle,
-// bending the grid's thin cells until their chords turn. The patch stands within 1.6e-5 of the
-// size and 0.0122 rad of the sheet; drawn the other way it is the saddle itself (1.1e-13).
 // Refused, though the torus passes through every curve and the same fan drawn as given is made
 // on it (5.1e-5 of the size and 0.00395 rad off, at 1 and at 1e5 alike): drawn the other way, at 1
 // and far out alike, the patches of one thin triangle are said to meet along a cut across it (at
@@ -174,9 +163,14 @@ const CrowdedCase kWrongRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt110, testing::ValuesIn(kWrongRefusals),
                          tolvane_test::caseName<CrowdedCase>);
 
+// Not faults of the surface, as far as a second measure reads them, but past what the shared
+// measures allow. The fan of 16 on the cylinder far out: its seams' form jumps by 0.0545 over the
+// size (0.05 allowed) where the same fan near the origin jumps by 0.00559, though the two surfaces'
+// patches, read in the network's units, part by 4.4e-11 at most; the lattice crossing at 3° inside
+// the torus at 1e5 drawn the other way, 0.0509 far out and 0.0214 near, its patches parting by
+// 2.8e-12: the jump far out is the rounding of the seams' second differences.
 const CrowdedCase kMeasuredPast[] = {
     {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
-    {"Lattice8Saddle", kLattice8, kSaddle},
     {"Lattice3TorusInsideHugeFarOtherWay", kLattice3Inside, kTorus, 1e5, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_MeasuredPast, MultiPatchHunt110, testing::ValuesIn(kMeasuredPast),

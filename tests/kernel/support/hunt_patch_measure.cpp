@@ -553,15 +553,20 @@ GridFacing gridFacing(const std::vector<Eigen::Vector3d>& points, int grid,
                 if (twice.norm() < 1e-6 * longest * longest)
                     continue;  // slivers along a collapsed side carry no direction
                 Eigen::Vector3d middle = (px + py + pz) / 3;
-                // Three points on the square's rim about its corner, where the rim runs nearly
-                // straight on, span a chord across the rim rather than the surface: the patch's
-                // own facing inside that triangle says which way it turns. Thin against its cell,
-                // or thin in itself (its corner wider than 127°) where the square's corner sits on
-                // a side running straight through a node: there the square's map collapses the
-                // cell too, and the chord of a rim arc 36° round the paraboloid's hole spans 0.68
-                // of it, facing the hole.
-                if (rim(x.first, x.second) && rim(y.first, y.second) && rim(z.first, z.second) &&
-                    (twice.norm() < 0.25 * cell || twice.norm() < 0.25 * longest * longest)) {
+                // A triangle thin in itself (its widest corner past 127°) spans a chord of a
+                // patch squeezed or bending across it rather than the surface: the patch's own
+                // facing inside it says which way it turns. A patch whose tangents pinch to a
+                // sine of 0.028 (the saddle's parabolas crossing at 8°) bends such thin cells
+                // till their chords face 128° from it, though it faces the sheet everywhere; a
+                // true fold turns its own derivatives too. Three points on the square's rim
+                // about its corner, where the rim runs nearly straight on, span a chord across
+                // the rim even when thin only against their cell; where the square's corner sits
+                // on a side running straight through a node, the square's map collapses the cell
+                // too, and the chord of a rim arc 36° round the paraboloid's hole spans 0.68 of
+                // it, facing the hole.
+                if (twice.norm() < 0.25 * longest * longest ||
+                    (rim(x.first, x.second) && rim(y.first, y.second) && rim(z.first, z.second) &&
+                     twice.norm() < 0.25 * cell)) {
                     const double u = (x.first + y.first + z.first) / (3.0 * grid);
                     const double v = (x.second + y.second + z.second) / (3.0 * grid);
                     const double h = 1e-3 / grid;
