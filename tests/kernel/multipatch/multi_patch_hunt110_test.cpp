@@ -105,6 +105,7 @@ const CrowdedCase kFans[] = {
     {"Fan12SphereHugeFarOtherWay", kFan12, kSphere, 1e5, true, true},
     {"Fan16Saddle", kFan16, kSaddle},
     {"Fan16PlaneOtherWay", kFan16, kPlane, 1.0, false, true},
+    {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
     {"Fan16CylinderFarOtherWay", kFan16, kCylinder, 1.0, true, true},
     {"Fan13SaddleHuge", kFan13, kSaddle, 1e5},
     {"Fan9TorusOutside", kFan9Outside, kTorus},
@@ -132,6 +133,7 @@ const CrowdedCase kLattices[] = {
     {"Lattice8TorusOutsideOtherWay", kLattice8Outside, kTorus, 1.0, false, true},
     {"Lattice15TorusInside", kLattice15Inside, kTorus},
     {"Lattice3TorusInsideHugeOtherWay", kLattice3Inside, kTorus, 1e5, false, true},
+    {"Lattice3TorusInsideHugeFarOtherWay", kLattice3Inside, kTorus, 1e5, true, true},
     {"Lattice3SphereTinyOtherWay", kLattice3, kSphere, 1e-4, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Lattices, MultiPatchHunt110, testing::ValuesIn(kLattices),
@@ -161,19 +163,6 @@ const CrowdedCase kWrongRefusals[] = {
     {"Fan16TorusInsideOtherWayFar", kFan16Inside, kTorus, 1.0, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt110, testing::ValuesIn(kWrongRefusals),
-                         tolvane_test::caseName<CrowdedCase>);
-
-// Not faults of the surface, as far as a second measure reads them, but past what the shared
-// measures allow. The fan of 16 on the cylinder far out: its seams' form jumps by 0.0545 over the
-// size (0.05 allowed) where the same fan near the origin jumps by 0.00559, though the two surfaces'
-// patches, read in the network's units, part by 4.4e-11 at most; the lattice crossing at 3° inside
-// the torus at 1e5 drawn the other way, 0.0509 far out and 0.0214 near, its patches parting by
-// 2.8e-12: the jump far out is the rounding of the seams' second differences.
-const CrowdedCase kMeasuredPast[] = {
-    {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
-    {"Lattice3TorusInsideHugeFarOtherWay", kLattice3Inside, kTorus, 1e5, true, true},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_MeasuredPast, MultiPatchHunt110, testing::ValuesIn(kMeasuredPast),
                          tolvane_test::caseName<CrowdedCase>);
 
 } // namespace
