@@ -249,7 +249,11 @@ Jet differencesAt(const Foot& foot, double h, const Point& point)
 // the side. Far out the points' coordinates keep few digits of a thin patch's shape: the fan of 16
 // on the cylinder at 1000 sizes out reads its seams' form jumping 0.0545 over the size at the
 // square's steps of 1e-3 and 5e-4 (0.055 at the one side's rise of 0.19, its second differences
-// 1.2e-5 off in 2.4e-2), 0.0003 at steps eight times as long, and 0.00559 near the origin.
+// 1.2e-5 off in 2.4e-2), 0.0003 at steps eight times as long, and 0.00559 near the origin. The
+// step is widened to four times the square's at most: wider, beside three close spokes on a bowl,
+// a trough and a torus (multi_patch_hunt16_test.cpp) the differences reached across thin faces to
+// where the form moves fast and read it jumping 0.78 to 5.6, and a band round a sphere 1e7 out
+// 0.62, though each keeps within 0.03 at the square's steps.
 constexpr double kRoundingRead = 1e-3;
 double roundingStep(const Jet& jet, double rounding, double size)
 {
@@ -314,8 +318,8 @@ Jet jetAt(const HuntNetwork& network, const Side& side, double t, const std::vec
     if (jet.degenerate)
         return jet;
     const double world = (over_domain ? patch.evaluate_domain(foot.point) : patch.evaluate(foot.point.x(), foot.point.y())).norm();
-    const double wider = std::min(roundingStep(jet, std::numeric_limits<double>::epsilon() * world / network.scale, size),
-                                  foot.most_step);
+    const double wider = std::min({4 * h, roundingStep(jet, std::numeric_limits<double>::epsilon() * world / network.scale, size),
+                                  foot.most_step});
     if (!(wider > h) || (over_domain && !withinDomain(patch, foot, wider)))
         return jet;
     // The first differences, which read the rounding only as rounding / h, keep the shorter step.
