@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <ostream>
 #include <vector>
@@ -26,6 +27,44 @@ void PrintTo(const CornerCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr int kGrid = 12;
 
+// The truth, by brute force over each triangle's parameters (corners included): how many of the
+// grid's triangles a map turns over (where `turnedAt`) on most of, and anywhere.
+struct Turned {
+    int mostly = 0;
+    int touched = 0;
+};
+Turned turnedTriangles(const std::function<bool(double, double)>& turnedAt)
+{
+    constexpr int kSteps = 24;
+    Turned turned;
+    for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j)
+            for (const bool lower : {true, false}) {
+                int samples = 0, over = 0;
+                for (int a = 0; a <= kSteps; ++a)
+                    for (int b = 0; a + b <= kSteps; ++b) {
+                        // From the cell's corner (i, j) towards (i + 1, j) and (i + 1, j + 1), or
+                        // towards (i + 1, j + 1) and (i, j + 1).
+                        const double s1 = double(a) / kSteps, s2 = double(b) / kSteps;
+                        const double du = lower ? s1 + s2 : s1, dv = lower ? s2 : s1 + s2;
+                        ++samples;
+                        over += turnedAt((i + du) / kGrid, (j + dv) / kGrid);
+                    }
+                turned.mostly += 2 * over > samples;
+                turned.touched += over > 0;
+            }
+    return turned;
+}
+
+std::vector<Eigen::Vector3d> gridPoints(const std::function<Eigen::Vector3d(double, double)>& at)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (int i = 0; i <= kGrid; ++i)
+        for (int j = 0; j <= kGrid; ++j)
+            points.push_back(at(double(i) / kGrid, double(j) / kGrid));
+    return points;
+}
+
 class MultiPatchGridFacing : public testing::TestWithParam<CornerCase> {};
 
 // p(u, v) = (u + v, v ((1 − u) + bend u)), whose normal's z is (1 − u) + bend u + v (1 − bend):
@@ -40,39 +79,17 @@ TEST_P(MultiPatchGridFacing, CountsTheCornerTriangleByThePatchInsideIt)
 {
     const CornerCase& c = GetParam();
     const auto at = [&](double u, double v) { return Eigen::Vector3d(u + v, v * ((1 - u) + c.bend * u), 0.0); };
-    std::vector<Eigen::Vector3d> points;
-    for (int i = 0; i <= kGrid; ++i)
-        for (int j = 0; j <= kGrid; ++j)
-            points.push_back(at(double(i) / kGrid, double(j) / kGrid));
+    const std::vector<Eigen::Vector3d> points = gridPoints(at);
     const auto up = [](const Eigen::Vector3d&) { return Eigen::Vector3d(0, 0, 1); };
     const tolvane::test_support::GridFacing facing = tolvane::test_support::gridFacing(points, kGrid, at, up, 1.0);
-    // The truth, by brute force over each triangle's parameters (corners included): the triangles
-    // the map turns over on most of, and those it turns over anywhere.
-    constexpr int kSteps = 24;
-    const auto turnedAt = [&](double u, double v) { return (1 - u) + c.bend * u + v * (1 - c.bend) < 0; };
-    int mostly = 0, touched = 0;
-    for (int i = 0; i < kGrid; ++i)
-        for (int j = 0; j < kGrid; ++j)
-            for (const bool lower : {true, false}) {
-                int samples = 0, over = 0;
-                for (int a = 0; a <= kSteps; ++a)
-                    for (int b = 0; a + b <= kSteps; ++b) {
-                        // From the cell's corner (i, j) towards (i + 1, j) and (i + 1, j + 1), or
-                        // towards (i + 1, j + 1) and (i, j + 1).
-                        const double s1 = double(a) / kSteps, s2 = double(b) / kSteps;
-                        const double du = lower ? s1 + s2 : s1, dv = lower ? s2 : s1 + s2;
-                        ++samples;
-                        over += turnedAt((i + du) / kGrid, (j + dv) / kGrid);
-                    }
-                mostly += 2 * over > samples;
-                touched += over > 0;
-            }
+    const Turned turned =
+        turnedTriangles([&](double u, double v) { return (1 - u) + c.bend * u + v * (1 - c.bend) < 0; });
     EXPECT_EQ(facing.folded_small, 0);
     if (c.bend > -0.05) {
         EXPECT_EQ(facing.folded, 0) << "the corner triangle read by its chord across the rim";
     } else {
-        EXPECT_GE(facing.folded, std::max(mostly, 1)) << "a true fold at the corner is counted";
-        EXPECT_LE(facing.folded, touched);
+        EXPECT_GE(facing.folded, std::max(turned.mostly, 1)) << "a true fold at the corner is counted";
+        EXPECT_LE(facing.folded, turned.touched);
     }
 }
 
@@ -88,10 +105,7 @@ TEST(MultiPatchGridFacing, CountsNoneWhereTheCornerCollapsesOnACircle)
         const double angle = kTurn * (v - (1 - u)), radius = 1 + v * (1 - u) / 2;
         return Eigen::Vector3d(radius * std::cos(angle), radius * std::sin(angle), 0.0);
     };
-    std::vector<Eigen::Vector3d> points;
-    for (int i = 0; i <= kGrid; ++i)
-        for (int j = 0; j <= kGrid; ++j)
-            points.push_back(at(double(i) / kGrid, double(j) / kGrid));
+    const std::vector<Eigen::Vector3d> points = gridPoints(at);
     const auto down = [](const Eigen::Vector3d&) { return Eigen::Vector3d(0, 0, -1); };
     const tolvane::test_support::GridFacing facing = tolvane::test_support::gridFacing(points, kGrid, at, down, 1.0);
     EXPECT_EQ(facing.folded, 0) << "the corner triangle read by its chord across the rim";
@@ -105,5 +119,52 @@ const CornerCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchGridFacing, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<CornerCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+// p(u, v) = (x, ε (v − u) f(x) + b x²), x = u + v, whose normal's z is ∂y/∂v − ∂y/∂u, its sign
+// as `turnedAt` gives it: a patch squeezed to a sine of ε between its tangents along the grid's
+// diagonal, and bending across it by b. With f = 1 it faces up everywhere (z = 2 ε), yet once b
+// passes ε × grid every cell's upper triangle has its middle corner fall below the chord of the
+// other two, facing down: none is turned. With f = x − 1/2 and no bend it folds where x < 1/2 into
+// thin triangles facing down by their derivatives as by their chords: counted, between those the
+// map turns over on most of and on any of.
+struct SqueezeCase {
+    const char* name;
+    std::function<Eigen::Vector3d(double, double)> at;
+    std::function<bool(double, double)> turnedAt;
+};
+
+void PrintTo(const SqueezeCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchGridSqueeze : public testing::TestWithParam<SqueezeCase> {};
+
+TEST_P(MultiPatchGridSqueeze, JudgesThinTrianglesByThePatchInsideThem)
+{
+    const SqueezeCase& c = GetParam();
+    const auto up = [](const Eigen::Vector3d&) { return Eigen::Vector3d(0, 0, 1); };
+    const tolvane::test_support::GridFacing facing =
+        tolvane::test_support::gridFacing(gridPoints(c.at), kGrid, c.at, up, 1.0);
+    const Turned turned = turnedTriangles(c.turnedAt);
+    EXPECT_GE(facing.folded, turned.mostly);
+    EXPECT_TRUE(turned.mostly == 0 || facing.folded > 0) << "a true fold is counted";
+    EXPECT_LE(facing.folded, turned.touched);
+    EXPECT_EQ(facing.folded_small, 0);
+}
+
+constexpr double kSqueeze = 0.01;
+const SqueezeCase kSqueezeCases[] = {
+    {"SqueezedAndBent",
+     [](double u, double v) { return Eigen::Vector3d(u + v, kSqueeze * (v - u) + 0.5 * (u + v) * (u + v), 0.0); },
+     [](double, double) { return false; }},
+    // y = ε (v − u)(x − 1/2): ∂y/∂v − ∂y/∂u = 2 ε (x − 1/2).
+    {"FoldedWhereSqueezed",
+     [](double u, double v) { return Eigen::Vector3d(u + v, kSqueeze * (v - u) * (u + v - 0.5), 0.0); },
+     [](double u, double v) { return u + v < 0.5; }},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchGridSqueeze, testing::ValuesIn(kSqueezeCases),
+                         [](const testing::TestParamInfo<SqueezeCase>& info) { return info.param.name; });
 
 } // namespace

@@ -105,6 +105,7 @@ const CrowdedCase kFans[] = {
     {"Fan12SphereHugeFarOtherWay", kFan12, kSphere, 1e5, true, true},
     {"Fan16Saddle", kFan16, kSaddle},
     {"Fan16PlaneOtherWay", kFan16, kPlane, 1.0, false, true},
+    {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
     {"Fan16CylinderFarOtherWay", kFan16, kCylinder, 1.0, true, true},
     {"Fan13SaddleHuge", kFan13, kSaddle, 1e5},
     {"Fan9TorusOutside", kFan9Outside, kTorus},
@@ -126,11 +127,13 @@ const CrowdedCase kLattices[] = {
     {"Lattice3Cylinder", kLattice3, kCylinder},
     {"Lattice8CylinderTinyFarOtherWay", kLattice8, kCylinder, 1e-4, true, true},
     {"Lattice3PlaneHuge", kLattice3, kPlane, 1e5},
+    {"Lattice8Saddle", kLattice8, kSaddle},
     {"Lattice8SaddleOtherWay", kLattice8, kSaddle, 1.0, false, true},
     {"Lattice3CylinderFar", kLattice3, kCylinder, 1.0, true},
     {"Lattice8TorusOutsideOtherWay", kLattice8Outside, kTorus, 1.0, false, true},
     {"Lattice15TorusInside", kLattice15Inside, kTorus},
     {"Lattice3TorusInsideHugeOtherWay", kLattice3Inside, kTorus, 1e5, false, true},
+    {"Lattice3TorusInsideHugeFarOtherWay", kLattice3Inside, kTorus, 1e5, true, true},
     {"Lattice3SphereTinyOtherWay", kLattice3, kSphere, 1e-4, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(Lattices, MultiPatchHunt110, testing::ValuesIn(kLattices),
@@ -150,36 +153,22 @@ const CrowdedCase kDefects[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Defects, MultiPatchHunt110, testing::ValuesIn(kDefects), tolvane_test::caseName<CrowdedCase>);
 
-// Not faults of the surface, as far as a second measure reads them, but past what the shared
-// measures allow. The fan of 16 on the cylinder far out: its seams' form jumps by 0.0545 over the
-// size (0.05 allowed) where the same fan near the origin jumps by 0.00559, though the two surfaces'
-// patches, read in the network's units, part by 4.4e-11 at most; the lattice crossing at 3° inside
-// the torus at 1e5 drawn the other way, 0.0509 far out and 0.0214 near, its patches parting by
-// 2.8e-12: the jump far out is the rounding of the seams' second differences. The parabolas of the saddle z = x y crossing at
-// 8°: 2 of the 10 × 10 grid's triangles in one patch (cells 4 5 and 5 4 of 24 patches) face 128°
-// and 137° from the sheet's normal (1 at 20 × 20), yet the patch's tangents, read by central
-// differences at 401² points over its middle and 81² over all of it, face the sheet everywhere:
-// the sine of the angle between them pinches from the rhombus's own 0.139 to 0.028 at the middle,
-// bending the grid's thin cells until their chords turn. The patch stands within 1.6e-5 of the
-// size and 0.0122 rad of the sheet; drawn the other way it is the saddle itself (1.1e-13).
 // Refused, though the torus passes through every curve and the same fan drawn as given is made
 // on it (5.1e-5 of the size and 0.00395 rad off, at 1 and at 1e5 alike): drawn the other way, at 1
 // and far out alike, the patches of one thin triangle are said to meet along a cut across it (at
 // 0.938 of its length) with normal curvatures 0.119 over the size apart, the seams' tolerance
-// 0.02. Wrong refusal, the same on main.
+// 0.02. Wrong refusal, the same on main. Either way round the same two 2° triangles fold uncut
+// (at 43 and 39 of 625 samples, whichever corner their patches start from) and are cut at the
+// same points with the same scores; the cut across the second runs from its corner to the point
+// halving its long side, shared with the next triangle, and its pieces meet within the rounding
+// drawn as given but 0.119 apart by that end (their normals 5.0e-5 rad apart) drawn the other
+// way, where its sides' ribbons, carried along the curves from their other ends, lean some
+// 5e-4 rad otherwise between their nodes.
 const CrowdedCase kWrongRefusals[] = {
     {"Fan16TorusInsideOtherWay", kFan16Inside, kTorus, 1.0, false, true},
     {"Fan16TorusInsideOtherWayFar", kFan16Inside, kTorus, 1.0, true, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt110, testing::ValuesIn(kWrongRefusals),
-                         tolvane_test::caseName<CrowdedCase>);
-
-const CrowdedCase kMeasuredPast[] = {
-    {"Fan16CylinderFar", kFan16, kCylinder, 1.0, true},
-    {"Lattice8Saddle", kLattice8, kSaddle},
-    {"Lattice3TorusInsideHugeFarOtherWay", kLattice3Inside, kTorus, 1e5, true, true},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_MeasuredPast, MultiPatchHunt110, testing::ValuesIn(kMeasuredPast),
                          tolvane_test::caseName<CrowdedCase>);
 
 } // namespace

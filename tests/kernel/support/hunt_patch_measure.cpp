@@ -242,6 +242,25 @@ Jet differencesAt(const Foot& foot, double h, const Point& point)
     return jet;
 }
 
+// The least step at which the points' rounding reads as no more than kRoundingRead of the form
+// across the side, times the size `size`: the points round by `rounding` (their coordinates' own
+// epsilon), which second differences at step h read as up to 16 rounding / h² (the stencil's
+// weights, extrapolated), and the form divides by the square of how fast a step inward rises off
+// the side. Far out the points' coordinates keep few digits of a thin patch's shape: the fan of 16
+// on the cylinder at 1000 sizes out reads its seams' form jumping 0.0545 over the size at the
+// square's steps of 1e-3 and 5e-4 (0.055 at the one side's rise of 0.19, its second differences
+// 1.2e-5 off in 2.4e-2), 0.0003 at steps eight times as long, and 0.00559 near the origin. The
+// step is widened to four times the square's at most: wider, beside three close spokes on a bowl,
+// a trough and a torus (multi_patch_hunt16_test.cpp) the differences reached across thin faces to
+// where the form moves fast and read it jumping 0.78 to 5.6, and a band round a sphere 1e7 out
+// 0.62, though each keeps within 0.03 at the square's steps.
+constexpr double kRoundingRead = 1e-3;
+double roundingStep(const Jet& jet, double rounding, double size)
+{
+    const double rise = jet.ps.cross(jet.pi).norm() / jet.ps.norm();
+    return std::sqrt(16 * rounding * size / kRoundingRead) / rise;
+}
+
 // SeamDifferences::Single: at a step of 2e-3 of the points themselves. Extrapolated: at steps of
 // 1e-3 and 5e-4 of the points less the patch's origin, extrapolated to step zero. The points' own
 // coordinates, up to 1e5 sizes out, round by some 1e-11 of the size, which second differences at
@@ -258,7 +277,7 @@ Jet differencesAt(const Foot& foot, double h, const Point& point)
 // rad on an ellipsoid's net read the form there jumping 0.164 over the size, where read on its
 // own side of it each patch keeps to the other's within 6e-5).
 Jet jetAt(const HuntNetwork& network, const Side& side, double t, const std::vector<double>& knots,
-          SeamDifferences differences, bool over_domain)
+          SeamDifferences differences, bool over_domain, double size)
 {
     const Patch& patch = *side.patch;
     const Foot in_domain = over_domain ? besideKnots(domainFoot(side, t), t, knots) : Foot{};
@@ -267,33 +286,50 @@ Jet jetAt(const HuntNetwork& network, const Side& side, double t, const std::vec
     const auto point = [&](const Eigen::Vector2d& w) {
         return network.local(over_domain ? patch.evaluate_domain(w) : patch.evaluate(w.x(), w.y()));
     };
-    if (differences == SeamDifferences::Single) {
-        Jet jet = differencesAt(foot, stepAt(foot, differences), point);
-        const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
-        jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
-        jet.n = cross.normalized();
-        return jet;
-    }
     const auto fromOrigin = [&](const Eigen::Vector2d& w) {
         const Eigen::Vector3d q =
             (over_domain ? patch.evaluate_domain_from_origin(w) : patch.evaluate_from_origin(w.x(), w.y())) / network.scale;
         return Eigen::Vector3d(q.dot(network.e1), q.dot(network.e2), q.dot(network.axis));
     };
+    const auto read = [&](double h) {
+        Jet jet;
+        if (differences == SeamDifferences::Single) {
+            jet = differencesAt(foot, h, point);
+        } else {
+            const Jet coarse = differencesAt(foot, h, fromOrigin), fine = differencesAt(foot, h / 2, fromOrigin);
+            // Every difference misses by a multiple of the step squared.
+            const auto extrapolate = [](const Eigen::Vector3d& c, const Eigen::Vector3d& f) {
+                return Eigen::Vector3d((4 * f - c) / 3);
+            };
+            jet.p = point(foot.point);
+            jet.ps = extrapolate(coarse.ps, fine.ps);
+            jet.pi = extrapolate(coarse.pi, fine.pi);
+            jet.pss = extrapolate(coarse.pss, fine.pss);
+            jet.psi = extrapolate(coarse.psi, fine.psi);
+            jet.pii = extrapolate(coarse.pii, fine.pii);
+        }
+        const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
+        jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
+        jet.n = cross.normalized();
+        return jet;
+    };
     const double h = stepAt(foot, differences);
-    const Jet coarse = differencesAt(foot, h, fromOrigin), fine = differencesAt(foot, h / 2, fromOrigin);
-    // Every difference misses by a multiple of the step squared.
-    const auto extrapolate = [](const Eigen::Vector3d& c, const Eigen::Vector3d& f) { return Eigen::Vector3d((4 * f - c) / 3); };
-    Jet jet;
-    jet.p = point(foot.point);
-    jet.ps = extrapolate(coarse.ps, fine.ps);
-    jet.pi = extrapolate(coarse.pi, fine.pi);
-    jet.pss = extrapolate(coarse.pss, fine.pss);
-    jet.psi = extrapolate(coarse.psi, fine.psi);
-    jet.pii = extrapolate(coarse.pii, fine.pii);
-    const Eigen::Vector3d cross = jet.ps.cross(jet.pi);
-    jet.degenerate = !(cross.norm() > 1e-3 * jet.ps.norm() * jet.pi.norm());
-    jet.n = cross.normalized();
-    return jet;
+    const Jet jet = read(h);
+    if (jet.degenerate)
+        return jet;
+    const double world = (over_domain ? patch.evaluate_domain(foot.point) : patch.evaluate(foot.point.x(), foot.point.y())).norm();
+    const double wider = std::min({4 * h, roundingStep(jet, std::numeric_limits<double>::epsilon() * world / network.scale, size),
+                                  foot.most_step});
+    if (!(wider > h) || (over_domain && !withinDomain(patch, foot, wider)))
+        return jet;
+    // The first differences, which read the rounding only as rounding / h, keep the shorter step.
+    Jet second = read(wider);
+    second.p = jet.p;
+    second.ps = jet.ps;
+    second.pi = jet.pi;
+    second.n = jet.n;
+    second.degenerate = jet.degenerate;
+    return second;
 }
 
 // What lies within a tenth of the side of a side's point among the corners of the patch's face
@@ -500,8 +536,8 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                 continue;
             const FaceCorner corner_a = faceCornerNear(sides[a], t), corner_b = faceCornerNear(sides[best], best_foot);
             const auto inLine = [](FaceCorner corner) { return corner == FaceCorner::BesideInLine || corner == FaceCorner::AtInLine; };
-            const Jet ja = jetAt(network, sides[a], t, knots[a], differences, inLine(corner_a));
-            const Jet jb = jetAt(network, sides[best], best_foot, knots[best], differences, inLine(corner_b));
+            const Jet ja = jetAt(network, sides[a], t, knots[a], differences, inLine(corner_a), m.size);
+            const Jet jb = jetAt(network, sides[best], best_foot, knots[best], differences, inLine(corner_b), m.size);
             // Beside a collapsed side the differences read the rounding.
             const auto thin = [&](const Jet& j) {
                 return j.degenerate || std::min(j.ps.norm(), j.pi.norm()) < 2e-2 * m.size;
@@ -553,15 +589,20 @@ GridFacing gridFacing(const std::vector<Eigen::Vector3d>& points, int grid,
                 if (twice.norm() < 1e-6 * longest * longest)
                     continue;  // slivers along a collapsed side carry no direction
                 Eigen::Vector3d middle = (px + py + pz) / 3;
-                // Three points on the square's rim about its corner, where the rim runs nearly
-                // straight on, span a chord across the rim rather than the surface: the patch's
-                // own facing inside that triangle says which way it turns. Thin against its cell,
-                // or thin in itself (its corner wider than 127°) where the square's corner sits on
-                // a side running straight through a node: there the square's map collapses the
-                // cell too, and the chord of a rim arc 36° round the paraboloid's hole spans 0.68
-                // of it, facing the hole.
-                if (rim(x.first, x.second) && rim(y.first, y.second) && rim(z.first, z.second) &&
-                    (twice.norm() < 0.25 * cell || twice.norm() < 0.25 * longest * longest)) {
+                // A triangle thin in itself (its widest corner past 127°) spans a chord of a
+                // patch squeezed or bending across it rather than the surface: the patch's own
+                // facing inside it says which way it turns. A patch whose tangents pinch to a
+                // sine of 0.028 (the saddle's parabolas crossing at 8°) bends such thin cells
+                // till their chords face 128° from it, though it faces the sheet everywhere; a
+                // true fold turns its own derivatives too. Three points on the square's rim
+                // about its corner, where the rim runs nearly straight on, span a chord across
+                // the rim even when thin only against their cell; where the square's corner sits
+                // on a side running straight through a node, the square's map collapses the cell
+                // too, and the chord of a rim arc 36° round the paraboloid's hole spans 0.68 of
+                // it, facing the hole.
+                if (twice.norm() < 0.25 * longest * longest ||
+                    (rim(x.first, x.second) && rim(y.first, y.second) && rim(z.first, z.second) &&
+                     twice.norm() < 0.25 * cell)) {
                     const double u = (x.first + y.first + z.first) / (3.0 * grid);
                     const double v = (x.second + y.second + z.second) / (3.0 * grid);
                     const double h = 1e-3 / grid;
