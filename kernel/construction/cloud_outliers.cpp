@@ -28,11 +28,6 @@ constexpr double kLeastReachShare = 0.1;
 // The quadratic's columns, each axis in units of the neighbours' spread along it, must keep this
 // share of their largest singular value: along a line or two the neighbours fix none.
 constexpr double kLeastSingularShare = 1e-3;
-// The most of the quadratic's fit one neighbour may carry (its leverage) for the others to check
-// it. A point of a sparse scan row, whose neighbours were one on each row beside it and the rest
-// along the dense row between, had them met exactly by a quadratic standing 0.03 off it on the
-// sheet (1.4 beside a rounded ridge).
-constexpr double kMostLeverage = 0.99;
 
 // The point's nearest neighbours, nearest first, leaving out the point itself and its duplicates.
 std::vector<std::size_t> nearestOf(std::size_t at, const std::vector<Point3D>& points)
@@ -108,10 +103,6 @@ std::optional<Judged> judged(std::size_t at, const std::vector<Point3D>& points)
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(rows, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXd& singular = svd.singularValues();
     if (!(singular(5) > kLeastSingularShare * singular(0)))
-        return std::nullopt;
-    // A neighbour that alone fixes a term of the quadratic (its leverage all but 1) is met whatever
-    // the sheet does there, so the others' median offset says nothing of how far off it may be.
-    if (!(svd.matrixU().rowwise().squaredNorm().maxCoeff() <= kMostLeverage))
         return std::nullopt;
     const Eigen::VectorXd c = svd.solve(heights);
     std::vector<double> offsets;

@@ -1,8 +1,7 @@
 #pragma once
 
 // Points of a cloud that the cloud around them does not support. A point is judged against the
-// quadratic height over the plane of its nearest neighbours, fitted through them without it, where
-// each of them is checked by the others (none alone fixes a term of the quadratic): it is
+// quadratic height over the plane of its nearest neighbours, fitted through them without it: it is
 // an outlier where it stands off that quadratic many times further than the neighbours themselves
 // do (their median distance off it, the robust measure of the noise there, with the point's
 // offset scaled for how far the quadratic reaches out to it) and further besides than a small
@@ -24,8 +23,7 @@ struct CloudOutlier {
 };
 
 // Every outlier of the cloud, in the order of the points; none for fewer points than a
-// neighbourhood fixes a quadratic with, nor where a point's neighbours fix none (along a line) or
-// one of them alone fixes a term of it.
+// neighbourhood fixes a quadratic with, nor where a point's neighbours fix none (along a line).
 std::vector<CloudOutlier> cloudOutliers(const std::vector<foundation::Point3D>& points);
 
 } // namespace orn::geometry
