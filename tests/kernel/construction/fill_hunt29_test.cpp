@@ -329,7 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
 //   sheet: the quadric's "Normal constraint 0 stands 0.0285 off the quadratic through its nearest
 //   neighbours ... the cloud round it does not support it", the roof's "Fit point 5 stands 1.41
 //   off": untrue, the point is on the sheet; its nearest neighbours lie along its own row, so a
-//   quadratic through them reads nothing across it.
+//   quadratic through them reads nothing across it. Two of them (one on each dense row beside)
+//   carry nearly all of its fit across the rows; leaving such a point unjudged made these, but let
+//   points of sparse rows lifted 0.03 to 0.1 into the sheet (fill_hunt34's UnevenLiftEdge).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Refused, HrbfScanLayout,
     testing::Values(ScanCloud{"Quantised1e5Cylinder", Sheet::halfCylinder, Layout::quantised, 1e-5, 1.0, 0.0},

@@ -285,21 +285,20 @@ INSTANTIATE_TEST_SUITE_P(
         StrayCase{"GapEdgeLift", false, Layout::gappedGrid, 0, Stray::lift, kGapEdge, 0.03, 1.0, 0.0},
         StrayCase{"HoleRimLift", false, Layout::holedGrid, 0, Stray::lift, kRim, 0.03, 1.0, 0.0},
         StrayCase{"HoleRimSpikeSmallFar", true, Layout::holedGrid, 0, Stray::lift, kRim, 1.0, 1e-4, 1e3},
-        StrayCase{"HoleRimFold", false, Layout::holedGrid, 0, Stray::fold, Vec2(-0.35, 0.0), 0.03, 1.0, 0.0}),
+        StrayCase{"HoleRimFold", false, Layout::holedGrid, 0, Stray::fold, Vec2(-0.35, 0.0), 0.03, 1.0, 0.0},
+        // Refused naming the stray point ("Fit point 270 stands 0.0943 off the quadratic", 275 by
+        // 0.0277, 299 by 9.93e+03 at 1e5). Leaving a point unjudged where one neighbour alone fixes
+        // a term of its quadratic made them 0.1, 0.0301 and 0.102 off, the stray point in the sheet.
+        StrayCase{"UnevenLiftMiddleWave", true, Layout::unevenRows, 0, Stray::lift, kMiddle, 0.1, 1.0, 0.0},
+        StrayCase{"UnevenLiftEdge", false, Layout::unevenRows, 0, Stray::lift, kEdge, 0.03, 1.0, 0.0},
+        StrayCase{"GapEdgeLiftCornerLargeFar", true, Layout::gappedGrid, 0, Stray::lift, Vec2(1.0, -0.1), 0.1,
+                  1e5, 1e3}),
     kStrayName);
 
 // Made with the stray points in the sheet, measured up z over every cell against the clean sheet
 // (allowed 5e-3 of the box's extent, the sag over the widest gap and the noise: 0.0125 to 0.018),
 // and confirmed by the implicit function's zero set, whose samples stand off the clean sheet
 // beside the stray point by the figure in brackets.
-// Made since a neighbour alone fixing a term of the quadratic leaves the point unjudged; main
-// refuses each naming the stray point ("Fit point 270 stands 0.0943 off the quadratic", 275 by
-// 0.0277, 299 by 9.93e+03 at 1e5):
-// - UnevenLiftMiddleWave: a point of a sparse row lifted 0.1, made 0.1 off (0.093).
-// - UnevenLiftEdge: the sparse row's end on the box's edge lifted 0.03, made 0.0301 off (0.026).
-// - GapEdgeLiftCornerLargeFar: the end of the row on the gap's edge at the box's side lifted 0.1,
-//   at 1e5 a thousand sizes out, made 0.102 off (0.034, its samples 0.07 from the point).
-// Made alike on main:
 // - SparseOuterLiftCorner, SparseOuterLiftEdgeMiddle, SparseOuterLiftEdgeSmall: a point of a
 //   sparse row along the box's edge (its corner, its middle) lifted 0.03, 0.1 and 0.03 (at 1e-4),
 //   made 0.03, 0.1 and 0.03 off (0.016, 0.079, 0.023): the edge's points have no neighbour
@@ -312,10 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_MadeWithTheStray, HrbfStrayOnSparseRows,
     testing::Values(
-        StrayCase{"UnevenLiftMiddleWave", true, Layout::unevenRows, 0, Stray::lift, kMiddle, 0.1, 1.0, 0.0},
-        StrayCase{"UnevenLiftEdge", false, Layout::unevenRows, 0, Stray::lift, kEdge, 0.03, 1.0, 0.0},
-        StrayCase{"GapEdgeLiftCornerLargeFar", true, Layout::gappedGrid, 0, Stray::lift, Vec2(1.0, -0.1), 0.1,
-                  1e5, 1e3},
         StrayCase{"SparseOuterLiftCorner", false, Layout::sparseOuter, 0, Stray::lift, kCorner, 0.03, 1.0, 0.0},
         StrayCase{"SparseOuterLiftEdgeMiddle", false, Layout::sparseOuter, 0, Stray::lift, kSparseEdge, 0.1, 1.0,
                   0.0},
