@@ -571,12 +571,19 @@ TEST_P(FillHunt31, APolygonWithSplinesStoppingAtTheirKnotIsFilledSoundly)
 
 // The heptagon whose sides 0, 2 and 4 are quadratic splines stopping halfway, at their knot (the
 // middle by length, where each is split, so both halves end at rest): convex, so a sound fill
-// exists, and at unit size with the doubled point plain or weighing 0.05 it is made and sound. The
-// other 10 of the 12 (unit size weighing 20; 1e-4 and 1e5 far, unit size 1e6 out, every weight) are
-// refused naming no figure, "Invalid NURBS curve parameters": the quad that folds is now rebuilt on
-// its halves run by length, and running a half that ends at rest at a knot fails. Before that
-// rebuild 10 were refused as "The corner quad at the start of curve 0 (1, 3, 4 or 5) folds over
-// itself: the hole turns back about this centre", untrue of a convex heptagon too.
+// exists. Found a rounding before the knot, the middle leaves each second half a span of no length
+// at its start, which running the folded quad's halves by length must keep apart from its ends.
+class FillHunt31AtUnitSize : public tolvane_test::RegistryTest {};
+
+TEST_F(FillHunt31AtUnitSize, AHeptagonWithSplinesStoppingHalfwayIsFilledSoundly)
+{
+    expectSplinePolygonFilled(kScenes[0], 7, 0.5, 31600);
+}
+
+// The same heptagon in the other scenes: 7 of the 9 loops there are refused as "The corner quad at
+// the start of curve 0 (1, 2, 3, 4 or 5) folds over itself: the hole turns back about this centre",
+// untrue of a convex heptagon (1e-4 and 1e5 far every weight, unit size 1e6 out weighing 20); the
+// unit scene, filled soundly, is the test above.
 TEST_P(FillHunt31, DISABLED_AHeptagonWithSplinesStoppingHalfwayIsFilledSoundly)
 {
     expectSplinePolygonFilled(GetParam(), 7, 0.5, 31600);
