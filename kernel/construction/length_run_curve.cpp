@@ -27,6 +27,10 @@ constexpr int kDeepestCut = 20;
 // (the cube of it where a cubic stops), and the speed over a sliver there is rounding alone, over
 // which no length settles; its knots would lie over [0, 1] within rounding of one another.
 constexpr double kShortestPiece = 1e-6;
+// The least share of the new parameter a piece is given: well apart from the knots beside it (the
+// knots of a spline within kKnotEpsilon are one), far below any share a piece of the curve's
+// length takes.
+constexpr double kThinnestShare = 1e3 * spline::kKnotEpsilon;
 
 struct SpeedRange {
     double least = std::numeric_limits<double>::infinity();
@@ -95,15 +99,24 @@ std::unique_ptr<Curve> runByLength(const Curve& curve)
         inserted.insert(inserted.end(), static_cast<std::size_t>(std::max(0, p - has)), breaks[i]);
     }
     const spline::HCurve pieces = inserted.empty() ? own : spline::refineKnots(own, inserted);
-    std::vector<double> share(breaks.size(), 0.0);
+    std::vector<double> pieceLengths;
     for (std::size_t i = 1; i < breaks.size(); ++i) {
         const double piece = form->getArcLength(breaks[i - 1], breaks[i]);
         if (!std::isfinite(piece))
             throw std::invalid_argument("The length of a " + curve.getTypeIdentifier() + " between parameters " +
                                         std::to_string(breaks[i - 1]) + " and " + std::to_string(breaks[i]) +
                                         " does not settle, so it cannot be run by length");
-        share[i] = share[i - 1] + piece;
+        pieceLengths.push_back(piece);
     }
+    // A curve trimmed a rounding away from a knot where it rests keeps a sliver of a span whose
+    // length is nothing; given no share of the new parameter its knots would pile up past the
+    // degree. Each piece keeps at least a sliver of the parameter, which moves no point.
+    double wholeLength = 0.0;
+    for (const double piece : pieceLengths)
+        wholeLength += piece;
+    std::vector<double> share(breaks.size(), 0.0);
+    for (std::size_t i = 1; i < breaks.size(); ++i)
+        share[i] = share[i - 1] + std::max(pieceLengths[i - 1], kThinnestShare * wholeLength);
     const double length = share.back();
     std::vector<double> knots;
     for (const double t : pieces.knots) {

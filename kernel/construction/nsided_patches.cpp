@@ -83,7 +83,8 @@ std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& 
     return {merged(*loop[0], *loop[2]), merged(*loop[1], *loop[3])};
 }
 
-// Whether the patch's normal keeps one side throughout: du × dv at every pair of the loop's
+// How many of the patch's normals turn against their mean, of how many judged (the patch is
+// unfolded where none does): du × dv at every pair of the loop's
 // steps never turns against its mean (a coarser grid steps over the fold a crescent's Coons patch
 // makes along its inner side, and even steps over one a side makes within a short span of its
 // parameter). A normal whose du and dv run along one line, as at a collapsed corner (a quad's
@@ -95,7 +96,12 @@ std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& 
 // largest normal: sides pulled to their ends by weights of 1e4 run at 1e4 and 1e-4 of their mean
 // speed, so a patch's normals span 1e8 in length and its derivatives 1e8 each way, and one folded
 // wholly but for the strips its sides rush through would pass as vanishing everywhere it folds.
-bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
+struct FoldCount {
+    std::size_t against = 0;
+    std::size_t judged = 0;
+};
+
+FoldCount foldsOf(const Surface& patch, const std::array<const Curve*, 4>& loop)
 {
     const std::array<std::vector<double>, 2> steps = foldSteps(loop);
     const ParameterDomain d = patch.getParameterDomain();
@@ -127,19 +133,22 @@ bool withoutFold(const Surface& patch, const std::array<const Curve*, 4>& loop)
         normals.push_back(n);
         mean += n;
     }
-    return std::all_of(normals.begin(), normals.end(),
-                       [&](const Eigen::Vector3d& n) { return n.dot(mean) >= -1e-12 * n.norm() * mean.norm(); });
+    const auto against = std::count_if(normals.begin(), normals.end(), [&](const Eigen::Vector3d& n) {
+        return n.dot(mean) < -1e-12 * n.norm() * mean.norm();
+    });
+    return {static_cast<std::size_t>(against), normals.size()};
 }
 
 struct Quad {
     std::shared_ptr<Surface> patch;
-    bool unfolded = false;
+    FoldCount folds;
+    bool unfolded() const { return folds.against == 0; }
 };
 
 Quad quadOn(const std::array<const Curve*, 4>& sides, double tolerance)
 {
     Quad quad{loopCoonsPatch(sides, tolerance)};
-    quad.unfolded = withoutFold(*quad.patch, sides);
+    quad.folds = foldsOf(*quad.patch, sides);
     return quad;
 }
 
@@ -188,21 +197,24 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
         const std::array<const Curve*, 4> sides{firstHalves[k].get(), &toCentre, &fromCentre,
                                                 secondHalves[before].get()};
         Quad quad = quadOn(sides, tolerance);
-        if (!quad.unfolded) {
+        if (!quad.unfolded()) {
             // Halves that come to rest at a side's middle (a line drawn stopping halfway) drag the
             // rulings from their resting ends back over the quad; run by length they do not.
             Quad even = lengthRunQuad(sides, tolerance);
-            if (even.unfolded)
+            if (even.unfolded())
                 quad = std::move(even);
         }
         quads.push_back(quad.patch);
-        if (!quad.unfolded) {
+        if (!quad.unfolded()) {
             // A centre inside a hole that turns back at a reflex corner still folds the quads
-            // there: the shape is the reason then, not the centre.
+            // there: the shape is the reason then, not the centre. Inside a hole without one the
+            // fold is told by its figure alone: a convex hole folds a quad too, where rounding
+            // turns the derivatives of a side at rest.
             std::string reason = "the centre lies outside the hole";
             if (hole.contains(centre.asVector()))
                 reason = hole.reflexCorners().empty()
-                             ? "the hole turns back about this centre"
+                             ? std::to_string(quad.folds.against) + " of its " + std::to_string(quad.folds.judged) +
+                                   " sampled normals face against the rest"
                              : "the loop turns back at its reflex corner at the start of curve " +
                                    std::to_string(hole.nearestReflexCorner(static_cast<int>(k)));
             throw std::invalid_argument("The corner quad at the start of curve " + std::to_string(k) +
@@ -227,7 +239,7 @@ std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<cons
     const HoleLoop hole(loop, tolerance);
     const std::array<const Curve*, 4> sides{loop[0], loop[1], loop[2], loop[3]};
     const Quad own = quadOn(sides, tolerance);
-    if (own.unfolded)
+    if (own.unfolded())
         return {own.patch};
     try {
         return cornerQuadPatches(loop, centre, tolerance);
@@ -236,7 +248,7 @@ std::vector<std::shared_ptr<Surface>> quadDominantPatches(const std::vector<cons
         // stretch drags the rulings into a fold over a hole (a U no centre sees whole) that the
         // patch spans once on the sides run by length.
         const Quad even = lengthRunQuad(sides, tolerance);
-        if (even.unfolded)
+        if (even.unfolded())
             return {even.patch};
         throw;
     }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -400,7 +401,7 @@ Outcome expectSoundOrHonestlyRefused(const std::vector<int>& sides, const std::v
 
 // The loop's sides in order from corner `start`, side `resting(k)` drawn by `draw` (0 for a plain side).
 template <typename Draw>
-void expectLoopSoundOrRefused(const Placement& place, const Loop& loop, std::size_t start, const Draw& draw,
+Outcome expectLoopSoundOrRefused(const Placement& place, const Loop& loop, std::size_t start, const Draw& draw,
                               bool mustBeMade)
 {
     std::vector<int> sides;
@@ -417,6 +418,7 @@ void expectLoopSoundOrRefused(const Placement& place, const Loop& loop, std::siz
     if (mustBeMade) {
         EXPECT_TRUE(outcome.made) << "a loop every centre point sees whole is refused: " << outcome.reason;
     }
+    return outcome;
 }
 
 // The loop mirrored across the x axis and drawn the other way round, so counter-clockwise still: a
@@ -519,10 +521,11 @@ INSTANTIATE_TEST_SUITE_P(Rests, FillHunt31Runs, ::testing::ValuesIn(runCases(fal
 // The circles whose sides rest at 0.9 of their way (cubic or quintic), at unit size a million sizes
 // out: filled soundly at unit size, 1e-4 and 1e5 far, yet here 4 of the 8 loops are refused. The six
 // arcs, and the three arcs drawn back from corner 2, as "The corner quad at the start of curve 1
-// folds over itself: the hole turns back about this centre"; the six arcs drawn back (cubic rest) as
-// "The corner quad at the start of curve 3 folds over itself: the loop turns back at its reflex
-// corner at the start of curve 3", of a circle, whose arcs meet tangent and which has no reflex
-// corner. Alike before the quads were rebuilt on sides run by length (4 of 8 refused there too).
+// folds over itself: 1 of its 12322 (13734, 13835) sampled normals face against the rest"; the six
+// arcs drawn back (cubic rest) as "The corner quad at the start of curve 3 folds over itself: the
+// loop turns back at its reflex corner at the start of curve 3", of a circle, whose arcs meet
+// tangent and which has no reflex corner. Alike before the quads were rebuilt on sides run by
+// length (4 of 8 refused there too).
 class FillHunt31RunsFarOut : public FillHunt31Runs {};
 
 TEST_P(FillHunt31RunsFarOut, DISABLED_AConvexLoopWithRestingSidesIsFilledSoundly)
@@ -536,15 +539,16 @@ class FillHunt31 : public tolvane_test::RegistryTest, public ::testing::WithPara
 
 // A polygon of n lines whose every other line (the last of an odd one left plain) is a quadratic
 // spline stopping at its inner knot at `share` of the way, plain or with the doubled point weighing
-// 0.05 or 20: filled soundly.
-void expectSplinePolygonFilled(const Scene& scene, int n, double share, std::uint64_t seed)
+// 0.05 or 20: filled soundly (or, unless `mustBeMade`, refused naming how many of its samples fold:
+// a convex loop gives no other reason).
+void expectSplinePolygonFilled(const Scene& scene, int n, double share, std::uint64_t seed, bool mustBeMade = true)
 {
     for (const double weight : {1.0, 0.05, 20.0}) {
         SCOPED_TRACE(std::string(scene.placed.name) + " sides " + std::to_string(n) + " share " +
                      std::to_string(share) + " weight " + std::to_string(weight));
         const Placement place = scenePlace(scene, ++seed);
         const Loop loop = loopThrough(regularPolygon(n), 0.0);
-        expectLoopSoundOrRefused(
+        const Outcome outcome = expectLoopSoundOrRefused(
             place, loop, 0,
             [&](std::size_t k, const Shape& s, std::vector<double>& at) {
                 if (k % 2 != 0 || (n % 2 == 1 && k + 1 == static_cast<std::size_t>(n)))
@@ -552,7 +556,10 @@ void expectSplinePolygonFilled(const Scene& scene, int n, double share, std::uin
                 at = {0.5};
                 return splineStoppingAtItsKnot(place, s, share, weight);
             },
-            true);
+            mustBeMade);
+        if (!outcome.made)
+            EXPECT_TRUE(std::regex_search(outcome.reason, std::regex("[0-9]+ of its [0-9]+")))
+                << "a convex loop refused naming no count of folded samples: " << outcome.reason;
     }
 }
 
@@ -571,15 +578,30 @@ TEST_P(FillHunt31, APolygonWithSplinesStoppingAtTheirKnotIsFilledSoundly)
 
 // The heptagon whose sides 0, 2 and 4 are quadratic splines stopping halfway, at their knot (the
 // middle by length, where each is split, so both halves end at rest): convex, so a sound fill
-// exists, and at unit size with the doubled point plain or weighing 0.05 it is made and sound. The
-// other 10 of the 12 (unit size weighing 20; 1e-4 and 1e5 far, unit size 1e6 out, every weight) are
-// refused naming no figure, "Invalid NURBS curve parameters": the quad that folds is now rebuilt on
-// its halves run by length, and running a half that ends at rest at a knot fails. Before that
-// rebuild 10 were refused as "The corner quad at the start of curve 0 (1, 3, 4 or 5) folds over
-// itself: the hole turns back about this centre", untrue of a convex heptagon too.
+// exists. Found a rounding before the knot, the middle leaves each second half a span of no length
+// at its start, which running the folded quad's halves by length must keep apart from its ends.
+class FillHunt31AtUnitSize : public tolvane_test::RegistryTest {};
+
+TEST_F(FillHunt31AtUnitSize, AHeptagonWithSplinesStoppingHalfwayIsFilledSoundly)
+{
+    expectSplinePolygonFilled(kScenes[0], 7, 0.5, 31600);
+}
+
+// The same heptagon in the other scenes: 7 of the 9 loops there (1e-4 and 1e5 far every weight,
+// unit size 1e6 out weighing 20) are refused as "The corner quad at the start of curve 0 (1, 2, 3,
+// 4 or 5) folds over itself: 1 (or 2) of its 10502 (12523, 15553) sampled normals face against the
+// rest", run by length or not: the normals that turn are at the quad's corner where the half rests
+// (du there 1e-8 to 1e-12 of 9e-5, turned by rounding). The unit scene, filled soundly, is the test
+// above.
 TEST_P(FillHunt31, DISABLED_AHeptagonWithSplinesStoppingHalfwayIsFilledSoundly)
 {
     expectSplinePolygonFilled(GetParam(), 7, 0.5, 31600);
+}
+
+// Until then, in every scene, those loops are filled soundly or refused naming the fold's figure.
+TEST_P(FillHunt31, AHeptagonWithSplinesStoppingHalfwayIsFilledSoundlyOrRefusedNamingTheFold)
+{
+    expectSplinePolygonFilled(GetParam(), 7, 0.5, 31600, false);
 }
 
 // A dart: the unit square's top pushed down to a reflex corner at (0.5, depth), the side into or
