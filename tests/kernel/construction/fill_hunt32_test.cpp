@@ -626,7 +626,7 @@ TEST_P(PlateAtAStraightCorner, HasThePlanesNormal)
 // 1e5 far out, the same for every kind: du x dv there is rounding (3e-15 and 1e-11 of |du| |dv|)
 // and is normalised as it is, while 1e-9 into the plate its normal is the plane's to 1e-4.
 // evaluate_plate_surface (plate_api.cpp) hands on the surface's normal of a vanishing du x dv.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt32, PlateAtAStraightCorner,
+INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateAtAStraightCorner,
                          ::testing::Values(PlanarCase{kTriangle, kUnit}, PlanarCase{kTriangle, kLarge}),
                          planarCaseName);
 
