@@ -254,6 +254,23 @@ double speedChangeRate(const Curve& side, double s)
     return speed > 0.0 ? std::abs(c[1].dot(c[2])) / speed : 0.0;
 }
 
+// How many times faster a side runs at its fastest than at its slowest, over 65 even steps of its
+// unit parameter; infinite where it stands still.
+double speedSpread(const Curve& side)
+{
+    double fastest = 0.0, slowest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= 64; ++k) {
+        const double speed = curveAtUnitParameter(side, k / 64.0, 1)[1].norm();
+        fastest = std::max(fastest, speed);
+        slowest = std::min(slowest, speed);
+    }
+    return slowest > 0.0 ? fastest / slowest : std::numeric_limits<double>::infinity();
+}
+
+// Sides whose speeds spread this far: the Coons blend of such sides folds over frames whose
+// patch of the same sides run evenly is sound (sides at speeds 10 apart blend soundly).
+constexpr double kUnevenSpeedSpread = 100.0;
+
 // The clamped uniform cubic knots of `count` controls, each span halved again and again while the
 // speed of one of the two sides running along that direction changes over it by more than the
 // net follows: the net is graded towards where a side speeds up, as geometrically as the speed.
@@ -579,8 +596,15 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             if (fold) {
                 std::ostringstream text;
                 text.precision(3);
-                text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second
-                     << "): its frame turns back at a corner or bends in too far for one patch across it";
+                text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second << "): ";
+                double spread = 1.0;
+                for (const auto& side : arranged)
+                    spread = std::max(spread, speedSpread(*side));
+                if (spread > kUnevenSpeedSpread)
+                    text << "its sides run at speeds up to " << spread
+                         << " apart, and a patch blended from sides run so unevenly folds";
+                else
+                    text << "its frame turns back at a corner or bends in too far for one patch across it";
                 error = text.str();
                 return nullptr;
             }

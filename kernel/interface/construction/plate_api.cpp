@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,33 @@
 using orn::geometry::PlateCoonsPatch;
 
 namespace {
+
+// The plate's unit normal at an evaluation of order 2. Where du × dv is rounding alone, a tangent
+// vanishing (a collapsed side) or the two lined up (a straight corner of the frame), its direction
+// is noise: the normal is then the limit of the normals met stepping into the plate along the
+// diagonal, whose du × dv grows as the step times the derivative of du × dv along it. Far from the
+// origin the rounding of the points leaves du and dv that far off (each eps·|p| over its length),
+// measured at 8 times that at a straight corner; 64 times it counts as rounding.
+orn::geometry::Vector3D plateNormal(const orn::geometry::SurfaceEvaluation& e, bool atUEnd, bool atVEnd)
+{
+    const Eigen::Vector3d su = e.du.asVector(), sv = e.dv.asVector();
+    const double lengths = su.norm() * sv.norm();
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * e.point.asVector().norm() *
+                            (su.norm() + sv.norm());
+    const double sine = std::max(orn::geometry::kCollapsedNormalRatio * lengths, rounding);
+    const Eigen::Vector3d across = su.cross(sv);
+    if (lengths > 0.0 && across.norm() > sine)
+        return orn::geometry::Vector3D(across.normalized());
+    const orn::geometry::Vector3D pole = orn::geometry::poleLimitNormal(e, atUEnd, atVEnd);
+    if (pole.magnitude() > 0.0)
+        return pole;
+    const Eigen::Vector3d alongU = e.duu.asVector().cross(sv) + su.cross(e.duv.asVector());
+    const Eigen::Vector3d alongV = e.duv.asVector().cross(sv) + su.cross(e.dvv.asVector());
+    const Eigen::Vector3d limit = (atUEnd ? -1.0 : 1.0) * alongU + (atVEnd ? -1.0 : 1.0) * alongV;
+    const double scale = alongU.norm() + alongV.norm();
+    return limit.norm() > orn::geometry::kCollapsedNormalRatio * scale ? orn::geometry::Vector3D(limit.normalized())
+                                                                       : orn::geometry::Vector3D::zero();
+}
 
 struct Settings {
     double positionTolerance = 1e-6; // a share of the frame's size
@@ -255,9 +283,9 @@ TOLVANE_API int evaluate_plate_surface(int surface_handle, double u, double v, d
             std::snprintf(text, sizeof text, "Surface evaluation failed at (%f, %f)", u, v);
             return plateFail(0, text);
         }
-        const auto e = patch->getSurface()->evaluateDerivatives(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), 1);
+        const auto e = patch->getSurface()->evaluateDerivatives(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), 2);
         orn_internal::pointToArray(e.point, point);
-        orn_internal::vectorToArray(e.normal, normal);
+        orn_internal::vectorToArray(plateNormal(e, u >= 1.0, v >= 1.0), normal);
         orn_internal::vectorToArray(e.du, du);
         orn_internal::vectorToArray(e.dv, dv);
         return 1;

@@ -413,13 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Faults: frames whose sides are the same arcs as above, which the plate refuses though the Coons
 // patch of its sides, as the same point sets drawn evenly, is sound.
 // - Sides run at speeds 1e-3 to 1e3 (weights to 1e3, "uneven"): every kind, at every size, is
-//   refused as "folds over itself at (u, v) = (0.003 to 0.008, 0.9 to 0.96) [also (0.075 to 0.125,
-//   0.525 to 0.55) faired at G0]: its frame turns back at a corner or bends in too far for one patch
-//   across it". The frame does neither (four corners of 90 degrees on a convex sheet); the fold is
-//   the Coons blend's of sides run at speeds a thousand times apart (create_coons_patch_surface of
-//   the same sides folds too, least facing -1), so the reason is untrue of the frame, and the
-//   plate, drawn from the sides' parameters, never reads them by length as it could.
-//   PlateCoonsPatch::construct (plate_patch.cpp) names the frame for any fold foldOf finds.
+//   refused as folding over itself at (u, v) = (0.003 to 0.008, 0.9 to 0.96) [also (0.075 to
+//   0.125, 0.525 to 0.55) faired at G0], its sides running at speeds up to 1e3 apart (see
+//   PlateOnUnevenSides). The fold is the Coons blend's of sides run so unevenly
+//   (create_coons_patch_surface of the same sides folds too, least facing -1); the plate, drawn
+//   from the sides' parameters, never reads them by length as it could.
 // - One side alone run at 1:100 ("one side 1:100"): refused as missing its boundary by 6.4e-6 to
 //   2.8e-5 (1e-6 asked; 2.8e-4 to 1.2e-3 at 1:1000); at 1:10 it is made. speedGradedKnots grades
 //   the net by the side's speed, yet a bicubic net of at most 64 controls follows a rational arc
@@ -626,8 +624,33 @@ TEST_P(PlateAtAStraightCorner, HasThePlanesNormal)
 // 1e5 far out, the same for every kind: du x dv there is rounding (3e-15 and 1e-11 of |du| |dv|)
 // and is normalised as it is, while 1e-9 into the plate its normal is the plane's to 1e-4.
 // evaluate_plate_surface (plate_api.cpp) hands on the surface's normal of a vanishing du x dv.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt32, PlateAtAStraightCorner,
+INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateAtAStraightCorner,
                          ::testing::Values(PlanarCase{kTriangle, kUnit}, PlanarCase{kTriangle, kLarge}),
                          planarCaseName);
+
+class PlateOnUnevenSides : public PlateOnSheet {};
+
+// Sides run at speeds a thousand times apart (their arcs' weights moved, the speeds at their ends
+// then speed^2 apart) over a frame of four right corners on a convex sheet: a plate that folds is
+// refused for the sides' speeds, and not for the frame, which neither turns back nor bends in.
+TEST_P(PlateOnUnevenSides, IsRefusedNamingTheSidesSpeedsNotTheFrame)
+{
+    const SheetCase& c = GetParam();
+    const Placement place = scenePlace(c.scene, 3200 + static_cast<std::uint64_t>(c.drawn));
+    const std::vector<int> sides = torusSides(place, c.frame, c.drawn);
+    for (const PlateKind& kind : kPlateKinds) {
+        SCOPED_TRACE(kindName(kind));
+        if (plateOf(sides, 1e-6 * place.scale, kind.order, kind.fair) > 0)
+            continue; // a plate made is judged against the sheet by PlateOnSheet
+        const std::string reason = plateError();
+        EXPECT_EQ(reason.find("frame turns back"), std::string::npos) << reason;
+        EXPECT_NEAR(figureAfter(reason, "speeds up to "), 1e3, 10.0) << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOnUnevenSides,
+                         ::testing::Values(SheetCase{kSphere, Drawn::Uneven, kLarge}, SheetCase{kOuter, Drawn::Uneven, kUnit},
+                                           SheetCase{kInner, Drawn::Uneven, kSmall}, SheetCase{kTop, Drawn::Uneven, kLarge}),
+                         sheetCaseName);
 
 } // namespace
