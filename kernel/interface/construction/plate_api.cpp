@@ -34,9 +34,9 @@ orn::geometry::Vector3D plateNormal(const orn::geometry::SurfaceEvaluation& e, b
     const double lengths = su.norm() * sv.norm();
     const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * e.point.asVector().norm() *
                             (su.norm() + sv.norm());
-    const double sine = std::max(orn::geometry::kCollapsedNormalRatio * lengths, rounding);
+    const double noise = std::max(orn::geometry::kCollapsedNormalRatio * lengths, rounding);
     const Eigen::Vector3d across = su.cross(sv);
-    if (lengths > 0.0 && across.norm() > sine)
+    if (lengths > 0.0 && across.norm() > noise)
         return orn::geometry::Vector3D(across.normalized());
     const orn::geometry::Vector3D pole = orn::geometry::poleLimitNormal(e, atUEnd, atVEnd);
     if (pole.magnitude() > 0.0)
