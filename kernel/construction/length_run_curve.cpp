@@ -62,6 +62,10 @@ void cutUntilEven(const Curve& curve, double a, double b, int depth, double shor
     if (depth == kDeepestCut || speeds.even() || speeds.most * (b - a) <= shortest)
         return;
     const double middle = 0.5 * (a + b);
+    // Knots spanning little against their value run out of numbers between them before the
+    // speed evens out: a cut at an end would repeat a break.
+    if (!(a < middle && middle < b))
+        return;
     cutUntilEven(curve, a, middle, depth + 1, shortest, cuts);
     cuts.push_back(middle);
     cutUntilEven(curve, middle, b, depth + 1, shortest, cuts);

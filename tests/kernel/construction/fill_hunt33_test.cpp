@@ -314,19 +314,12 @@ std::string caseName(const testing::TestParamInfo<Case>& drawn)
 
 INSTANTIATE_TEST_SUITE_P(ShortKnotsFarOut, FillHunt33, testing::Combine(testing::ValuesIn(kShapes), testing::ValuesIn(kKnotSpans)),
                          caseName);
+// The spike's loop over knots of a millionth or a billionth at 1e4 and of a thousandth at 1e8: the
+// Coons patch of the four sides folds about the spike and the fan turns over, so the sides run by
+// length are read last, and the spike side, whose legs run at speeds apart by 2.2, is cut until
+// even. Halving a span with no parameter strictly between its ends repeated its break, leaving a
+// knot vector the curve refused ("Invalid NURBS curve parameters", naming no figure).
 INSTANTIATE_TEST_SUITE_P(ShortKnotsFarOutSpike, FillHunt33,
-                         testing::Combine(testing::ValuesIn(kSpikeShort), testing::Values(kKnotSpans[0])), caseName);
-
-// The spike's corner quads are refused naming no figure: "Invalid NURBS curve parameters", at
-// every size and place, over knots of a millionth or a billionth at 1e4 and of a thousandth at 1e8
-// (over a thousandth at 1e4 the same loop is filled, covering its outline once facing one way, so
-// a sound fill exists). The Coons patch of the four sides folds about the spike, the corner quads
-// are refused as the fan turns over, and the sides run by length are read last: the spike side,
-// whose legs run at speeds apart by 2.2, is cut until even, and halving a span with no parameter
-// strictly between its ends repeats its break, which leaves a knot vector the curve refuses.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ShortKnotsFarOutSpike, FillHunt33,
-                         testing::Combine(testing::ValuesIn(kSpikeShort), testing::Values(kKnotSpans[1], kKnotSpans[2],
-                                                                                           kKnotSpans[3])),
-                         caseName);
+                         testing::Combine(testing::ValuesIn(kSpikeShort), testing::ValuesIn(kKnotSpans)), caseName);
 
 } // namespace
