@@ -45,13 +45,15 @@ kernel_tests=$!
 trap 'kill "$kernel_tests" 2>/dev/null || true' EXIT
 
 echo "== fuzzing (libFuzzer, bounded)"
+# An input is a hang after 30 s: under the sanitizers a document whose one multi-patch quad has a
+# side bowed five times its width out takes 18 s to build and check, a slow case but no hang.
 for fuzzer in build/sanitize/tests/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
   corpus=build/sanitize/corpus/$name
   mkdir -p "$corpus"
   seeds=tests/fuzz/seeds/${name%_fuzz}
   [ -d "$seeds" ] || seeds=
-  if ! (cd build/sanitize && "../../$fuzzer" -max_total_time=20 -timeout=5 -rss_limit_mb=2048 -seed=1 \
+  if ! (cd build/sanitize && "../../$fuzzer" -max_total_time=20 -timeout=30 -rss_limit_mb=2048 -seed=1 \
       "corpus/$name" ${seeds:+"../../$seeds"}) >"build/sanitize/$name.log" 2>&1; then
     tail -n 60 "build/sanitize/$name.log"
     echo "$name found a failure"
