@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
 // of 1e-10 and 1e-14 of their parameter, of 1e-12 each side of the middle, or weights 1e3 and
 // 1e-3 at a span of 1e-10: the corner quads fill every loop soundly, but the fans refuse 23 of
 // the 24 (all but the rational bottom alone a million sizes out) as "The fans would not tile the
-// hole once: the fan of curve 0 (or 2)
-// turns over: seen from the centre the loop turns back along curve 0 (2), which bends inward".
+// hole once: the fan of curve 0 (or 2) turns over: seen from the centre the loop turns back along
+// curve 0 (2), which bends inward".
 // The square is convex and its sides straight: nothing bends inward. The same controls over
 // ordinary spans are filled by the fans. The fan's check passes a step of the sampled side only
 // where it turns by more than 1e-12 of its ends' distances from the centre or stays exactly in
