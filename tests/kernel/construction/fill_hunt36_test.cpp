@@ -15,6 +15,7 @@
 #include "support/fill_measures.h"
 #include "support/node_fill_measure.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 
 namespace {
 
+using tolvane::test_support::figureAfter;
 using tolvane::test_support::Placement;
 using tolvane::test_support::plateError;
 using tolvane::test_support::plateOf;
@@ -328,13 +330,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOnSphere,
                              return "straight_corner_" + std::to_string(drawn.param.first) + "_" +
                                     identifier(drawn.param.scene.name);
                          });
-
-// The figure after `words` in a refusal, or -1 when the words are missing.
-double figureAfter(const std::string& reason, const std::string& words)
-{
-    const auto at = reason.find(words);
-    return at == std::string::npos ? -1.0 : std::atof(reason.c_str() + at + words.size());
-}
 
 // A frame of four sides as quadratics through its corners (its own plane coordinates): each a
 // circular arc bulging out by `bulge` radians at either end, or a straight line where 0, its
