@@ -20,6 +20,7 @@
 #include "support/fill_measures.h"
 #include "support/node_fill_measure.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 #include "support/sheet_cells.h"
 #include "surfaces/surface.h"
 
@@ -40,6 +41,7 @@
 namespace {
 
 using tolvane::test_support::farRounding;
+using tolvane::test_support::figureAfter;
 using tolvane::test_support::Placement;
 using tolvane::test_support::plateError;
 using tolvane::test_support::plateOf;
@@ -527,13 +529,6 @@ INSTANTIATE_TEST_SUITE_P(FillHunt32, PlateOverPlanarFrame,
                                            PlanarCase{kPentagonFifth, kLarge}, PlanarCase{kFlatKink, kUnit},
                                            PlanarCase{kFlatKink, kSmall}),
                          planarCaseName);
-
-// The figure after `words` in a refusal, or -1 when the words are missing.
-double figureAfter(const std::string& reason, const std::string& words)
-{
-    const auto at = reason.find(words);
-    return at == std::string::npos ? -1.0 : std::atof(reason.c_str() + at + words.size());
-}
 
 struct OpenCorner {
     const char* name;
