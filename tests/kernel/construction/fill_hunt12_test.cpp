@@ -334,15 +334,8 @@ TEST_P(ThinLenses, AreValidAndFilledOnce)
 
 INSTANTIATE_TEST_SUITE_P(Lenses, ThinLenses,
                          ::testing::Values(LensCase{"1_to_1000", 1e-3, 1.0, 0.0},
-                                           LensCase{"1_to_1e4_size_1e5_far", 1e-4, 1e5, 1e5}),
-                         [](const ::testing::TestParamInfo<LensCase>& drawn) { return std::string(drawn.param.name); });
-
-// A lens 1:3000, a ten-thousandth long and 100 out, is valid but its corner quads are refused as
-// "The corner quad at the start of curve 2 folds over itself: the hole turns back about this
-// centre", though the lens is convex and curve 2 starts where the upper arc runs straight on;
-// main refuses it alike.
-INSTANTIATE_TEST_SUITE_P(DISABLED_LensesFolding, ThinLenses,
-                         ::testing::Values(LensCase{"1_to_3000_size_1em4_far", 1.0 / 3000.0, 1e-4, 1e2}),
+                                           LensCase{"1_to_1e4_size_1e5_far", 1e-4, 1e5, 1e5},
+                                           LensCase{"1_to_3000_size_1em4_far", 1.0 / 3000.0, 1e-4, 1e2}),
                          [](const ::testing::TestParamInfo<LensCase>& drawn) { return std::string(drawn.param.name); });
 
 // ---------------------------------------------------------------------------------------------

@@ -291,11 +291,10 @@ TEST_F(PlateHunt16, DISABLED_RectanglesOfOneHeavyInnerWeightOfHighDegree)
                      {kScenes[0]}, 1650);
 }
 
-// At 1e-4 far out the Coons patch of a side whose second weight is light (1e-3, 1e-2) is refused:
-// "the frame spans no area: sides 0 and 2 run along one another over [0, 0.0469] of side 0" (degree
-// 4), "sides 0 and 3 ... over [0.969, 1]" (degree 6, reversed), as on the uniform nets; the faired
-// plates are made and are the rectangle, where the uniform nets refuse them as folding at (0, 0).
-TEST_F(PlateHunt16, DISABLED_TinyFarRectanglesOfALightInnerWeight)
+// At 1e-4 far out, sides whose second weight is light (1e-3, 1e-2; degree 4, and 6 reversed): the
+// Coons patch once read their slow ends as sides running along one another ("the frame spans no
+// area"), and the uniform nets refuse the faired plates as folding at (0, 0).
+TEST_F(PlateHunt16, TinyFarRectanglesOfALightInnerWeightAreTheRectangle)
 {
     expectRectangles({{Run::Dip, 4, 1e3, false}, {Run::Dip, 6, 100.0, true}}, {kScenes[1]}, 1680);
 }

@@ -216,6 +216,8 @@ const SplitCase kSplitCases[] = {
     {"HyperbolicTurned4", SplitSurface::HyperbolicTurned, kFourths},
     {"HyperbolicTurned3Tiny", SplitSurface::HyperbolicTurned, kThirds, -1, 1e-4, true},
     {"TwistTurning3", SplitSurface::TwistTurning, kThirds},
+    {"TorusCircles3", SplitSurface::TorusCircles, kThirds},
+    {"TorusAslant3Far1e5", SplitSurface::TorusAslant, kThirds, -1, 1e5, true},
 };
 
 // Made on the surface, as the same networks are with their rows whole: helices on a cylinder
@@ -239,14 +241,14 @@ const SplitCase kSplitCases[] = {
 // These hold now as well: the cone z = 3 ρ's spirals split in 2 (3.1e-3 rad), the torus aslant
 // split in 5 (4.6e-3), the saddle turned by 0.5 split in 3 and the hyperbolic paraboloid's rows
 // turned by 0.6 rad split in 2 and 4 and in 3 at 1e-4 (within 1e-5), and the sheet whose twist
-// changes sign split in 3 (9.2e-3).
+// changes sign split in 3 (9.2e-3), the torus's circles split in 3 and the torus aslant split in 3
+// at 1e5 far out.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitCases), caseName<SplitCase>);
 
 // Not yet, each made as if sound (or refused naming a jump the surface does not have), where the
 // same network with its rows whole is made within 3.4e-4 and 7.7e-3 rad of the torus aslant:
-// - the torus's circles split in 3: 4 cells turned over, a jump of 1.17; aslant split in 2: 0.065
-//   rad off (6.8e-3 along the sides), 3 cells turned over, a jump of 2.96 (at 1e5 in 3: 0.026
-//   rad, 3 cells turned);
+// - the torus aslant split in 2: 0.065 rad off (6.8e-3 along the sides), 3 cells turned over, a
+//   jump of 2.96;
 // - the sheet whose twist along its rows changes sign (made whole within 1.7e-3 of the size and
 //   0.067 rad), its middle row split in 5: refused naming normal curvatures 0.0205 apart (made
 //   0.157 rad off, the form jumping 10, with the split nodes' forms read as the ends' mean across
@@ -256,9 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SplitSides, testing::ValuesIn(kS
 // carried from grid corners that meet two curves and whose twists the curves leave open (read
 // 0.063 where the sheet's is 0.1): the network does not fix them there.
 const SplitCase kSplitFaults[] = {
-    {"TorusCircles3", SplitSurface::TorusCircles, kThirds},
     {"TorusAslant2", SplitSurface::TorusAslant, kHalves},
-    {"TorusAslant3Far1e5", SplitSurface::TorusAslant, kThirds, -1, 1e5, true},
     {"TwistTurning5", SplitSurface::TwistTurning, kFifths, 1},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt21SplitSides, testing::ValuesIn(kSplitFaults), caseName<SplitCase>);

@@ -180,7 +180,7 @@ TEST_P(MultiPatchHunt39SplitRulings, AreMadeAsWhole)
 //   (7.0e-8), form jumping 1.0e-3; 2 × 3 quads between lines of both families cut in three and
 //   1:10, 3.8e-4 (1.6e-3), form jumping 7.2e-3; a helicoid's 3 × 3 quads with lines cut at
 //   different places on neighbouring lines, 2.2e-4 (2.4e-5), form jumping 5.2e-4;
-// - z = x y, 2 × 3 quads whose columns are bowed off straight by 1e-3 of their length and cut at
+// - z = x y, 2 × 3 quads whose columns are bowed off straight by 1e-6 or 1e-3 of their length and cut at
 //   0.1, 0.25 and 0.6, 8.8e-4 (1.3e-4), form jumping 1.3e-3.
 // While a corner read the twist along a line from a third node that merely split the line, all but
 // the quads with only some rows cut (4.8e-3) and those of the cylinder and the cone stood 0.66 to
@@ -219,6 +219,7 @@ const RulingCase kCases[] = {
     {"HyperboloidGrid2x3BothFamilies", Sheet::HyperboloidBoth, 2, 3, {kThirds}, {kTenToOne}},
     {"HelicoidGrid3x3LinesStaggered", Sheet::Helicoid, 3, 3, {kHalf}, {kThirds, kOneToTen}},
     {"HyparGrid2x3BowedThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-3},
+    {"HyparGrid2x3BowedMillionth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-6},
     {"HyperboloidGrid2x3BowedLines", Sheet::HyperboloidOne, 2, 3, {}, {kThirds}, 0.0, 1e-5},
     {"HyparGrid2x3BentMillionth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-6},
     {"HyparGrid2x3BentTenThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-4},
@@ -266,19 +267,18 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39ConeRulings, testing::
 
 // Made as whole, left out of the run to keep it short: z = x y, 3 × 3 quads whose rows are cut 1:10,
 // 3.8e-5 rad (whole 4.9e-7; 3.7 s); its lines bent by 1e-3 at the split nodes, 4.3e-3 (whole 1.4e-6;
-// 3.5 s); 2 × 3 quads cut unevenly at 1e3 far out, 3.4e-4 as at 1 (2.2 s).
+// 3.5 s); 2 × 3 quads cut unevenly at 1e3 far out, 3.4e-4 as at 1 (2.2 s); its columns bowed off
+// straight by 1e-4 of their length and cut at 0.1, 0.25 and 0.6 (7.3 s).
 const RulingCase kSlowCases[] = {
     {"HyparGrid3x3RowsTenToOne", Sheet::Hypar, 3, 3, {kTenToOne}, {}},
     {"HyparGrid2x3BentThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-3},
     {"HyparGrid2x3Far1e3", Sheet::Hypar, 2, 3, {kUneven}, {kWhole, kHalf}, 0.0, 0.0, 1.0, 139003, 1.0, true},
+    {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::ValuesIn(kSlowCases),
                          tolvane_test::caseName<RulingCase>);
 
 // Not yet (split, with the whole in brackets; each whole within 1.5e-3 rad):
-// - lines bowed off straight by 1e-6 to 1e-3 of their length, then split: on z = x y, 2 × 3 quads
-//   whose columns are so bowed and cut at 0.1, 0.25 and 0.6, by 1e-6 7.2e-3 rad off (1.4e-6) where
-//   5e-3 more than the whole is allowed; by 1e-4 alike (and 9.3 s).
 // - z = x y, 2 × 3 quads whose rows are cut 1e-3 from a node: refused, the patches beside the short
 //   piece meeting with normal curvatures 0.0528 apart where 0.02 is allowed; rows cut 1e-3 from both
 //   ends, columns 1:10 the other way, refused at 0.646 (and 9.4 s); a cylinder's rulings so cut,
@@ -289,8 +289,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::V
 // from a node were refused alike ("normals 0.00523 apart", "leaves its boundary by 0.00738", 0.032),
 // before corners read the twist past split nodes.
 const RulingCase kFaults[] = {
-    {"HyparGrid2x3BowedMillionth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-6},
-    {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
     {"HyparGrid2x3RowsThousandth", Sheet::Hypar, 2, 3, {kThousandth}, {}},
     {"HyparGrid2x3BothThousandth", Sheet::Hypar, 2, 3, {kThousandthBoth}, {kOneToTen}},
     {"CylinderGrid2x3RulingsThousandth", Sheet::Cylinder, 2, 3, {kHalf}, {kThousandthBoth}},
