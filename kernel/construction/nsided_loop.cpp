@@ -47,6 +47,9 @@ constexpr double kDepartureAllowance = 1.5;
 // still be only their rounding: a curve's point sums a few rounded terms, and 300 out a straight
 // side's read up to 5.
 constexpr double kRoundingUnits = 16.0;
+// How many times its rounding a step's largest turn (square to the ray from the centre) must be
+// for a step showing no turn to count as seen edge-on rather than too short to tell.
+constexpr double kMeasurableTurn = 1e3;
 
 // A stretch of a curve between two of its parameters, with its ends' points and how far the curve
 // strays from the chord between them.
@@ -413,6 +416,11 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
             ++count;
         }
     origin_ = mean / static_cast<double>(count);
+    double magnitude = 0.0;
+    for (const auto& side : points)
+        for (const Eigen::Vector3d& p : side)
+            magnitude = std::max(magnitude, p.lpNorm<Eigen::Infinity>());
+    rounding_ = kRoundingUnits * std::numeric_limits<double>::epsilon() * magnitude;
     Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
     Eigen::Vector3d area = Eigen::Vector3d::Zero();
     for (const auto& side : points)
@@ -557,12 +565,24 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
     const int n = static_cast<int>(sides_.size());
     for (int k = 0; k < n; ++k) {
         const auto& side = sides_[static_cast<std::size_t>(k)];
-        for (std::size_t i = 0; i + 1 < side.size(); ++i) {
-            const Eigen::Vector2d a = side[i] - c;
-            const Eigen::Vector2d b = side[i + 1] - c;
-            // A step that stays in place (a curve at rest over a stretch of its parameter) carries
-            // no turn either way.
-            if (a == b || cross2(a, b) > 1e-12 * a.norm() * b.norm())
+        // The step is judged from the last point where the loop was seen to turn forward: steps
+        // too short to show a turn above the rounding of their ends (a curve at rest, the points
+        // of a span of 1e-14 of its parameter) are neither forward nor back, and add up until the
+        // step from there is long enough to show one.
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < side.size(); ++i) {
+            const Eigen::Vector2d a = side[from] - c;
+            const Eigen::Vector2d b = side[i] - c;
+            const double turn = cross2(a, b);
+            const double rounding = 2.0 * rounding_ * (a.norm() + b.norm());
+            if (turn > rounding) {
+                from = i;
+                continue;
+            }
+            // A step showing no turn either way is too short to tell while its largest turn (square
+            // to the ray) stays within a thousand times its rounding; a longer one lies within a
+            // thousandth of a radian of the ray, seen edge-on, and spans no fan.
+            if (turn >= -rounding && a.norm() * (b - a).norm() <= kMeasurableTurn * rounding)
                 continue;
             // Seen from the centre the loop turns back here: name the reflex corner nearest
             // along the loop, or the curve itself where it bends inward between convex corners.

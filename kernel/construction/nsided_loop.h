@@ -89,6 +89,8 @@ private:
     // Per curve, its polyline in plane coordinates from its start to its end.
     std::vector<std::vector<Eigen::Vector2d>> sides_;
     std::vector<int> reflex_;
+    // How far rounding may move a point of the loop in the plane: a few units of its coordinates'.
+    double rounding_ = 0.0;
 };
 
 } // namespace orn::geometry

@@ -7,6 +7,7 @@
 // flat, so its own plane is a sound fill: the fans and the corner quads must each cover the square
 // once (area by the shoelace), face its way over every cell, stay inside it and pass through every
 // side (the nearest point of the patches to points along it), or refuse naming a true figure.
+// A side that truly turns back over such a span, by far less than the square's size, is refused.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -19,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -212,18 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                 2}),
     caseName);
 
-// Straight sides (within 1e-6 of their line and never turning back over 20001 points) with spans
-// of 1e-10 and 1e-14 of their parameter, of 1e-12 each side of the middle, or weights 1e3 and
-// 1e-3 at a span of 1e-10: the corner quads fill every loop soundly, but the fans refuse 23 of
-// the 24 (all but the rational bottom alone a million sizes out) as "The fans would not tile the
-// hole once: the fan of curve 0 (or 2) turns over: seen from the centre the loop turns back along
-// curve 0 (2), which bends inward".
-// The square is convex and its sides straight: nothing bends inward. The same controls over
-// ordinary spans are filled by the fans. The fan's check passes a step of the sampled side only
-// where it turns by more than 1e-12 of its ends' distances from the centre or stays exactly in
-// place; a step within a span of 1e-14 of the side moves less than that and reads as turning back.
+// Straight sides with spans of 1e-10 and 1e-14 of their parameter, of 1e-12 each side of the
+// middle, or weights 1e3 and 1e-3 at a span of 1e-10: a step of a side within a span of 1e-14
+// moves too little to show a turn seen from the centre, and reads as neither turning forward nor
+// back.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_TinySpansReadAsBendingInward, FillHunt35,
+    ShorterSpans, FillHunt35,
     testing::Values(
         SideRun{"cubic_spans_1e_10_and_1e_14",
                 kUnevenCubicShares,
@@ -252,5 +249,92 @@ INSTANTIATE_TEST_SUITE_P(
                             {1e4, 1e4, 1e4, 1e4 + 0.3e-9, 1e4 + 1e-9, 1e4 + 1e-9, 1e4 + 1e-9},
                             2}),
     caseName);
+
+// A bottom side of degree 1 through the controls given (the square's own coordinates), one of its
+// spans 1e-10 of its parameter, over which it truly turns back seen from the square's middle: it
+// doubles back along itself by 1e-8 or 1e-6, or rises straight inward or leaning back, by 1e-6 to
+// 1e-3. However short the span, the fans must not read such a turn as one too short to tell.
+struct FoldedSide {
+    const char* name;
+    std::vector<Vec2> control;
+    double at; // where the short span starts
+    // Of the scenes, how many first it is drawn in: a fold of 1e-8 is lost in the rounding of
+    // coordinates a million sizes out.
+    std::size_t scenes;
+};
+
+void PrintTo(const FoldedSide& side, std::ostream* out) { *out << side.name; }
+
+class FoldsOverShortSpans : public tolvane_test::RegistryTest, public testing::WithParamInterface<FoldedSide> {};
+
+// The largest fall of the side's angle about the centre over 1001 points of its short span: the
+// loop seen from there turns back by that much.
+double largestTurnBack(int side, const Placement& place, const Vec2& centre, double at)
+{
+    double fall = 0.0;
+    double most = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= 1000; ++k) {
+        const Vec2 r = tolvane::test_support::curvePoint(side, place, at + 1e-10 * k / 1000.0) - centre;
+        const double angle = std::atan2(r.y(), r.x());
+        most = std::max(most, angle);
+        fall = std::max(fall, most - angle);
+    }
+    return fall;
+}
+
+TEST_P(FoldsOverShortSpans, AreRefusedAsBendingInward)
+{
+    const FoldedSide& folded = GetParam();
+    std::uint64_t seed = 35500;
+    for (std::size_t s = 0; s < folded.scenes; ++s) {
+        const PlacedScene& scene = kScenes[s];
+        SCOPED_TRACE(scene.name);
+        const Placement place = tolvane::test_support::scenePlacement(scene, ++seed, Vec3(0.7, -0.6, 0.5));
+        std::vector<Vec3> control;
+        for (const Vec2& p : folded.control)
+            control.emplace_back(p.x(), p.y(), 0.0);
+        std::vector<int> sides{tolvane::test_support::placedNurbs3(place, control, std::vector<double>(4, 1.0),
+                                                                   {0, 0, folded.at, folded.at + 1e-10, 1, 1}, 1)};
+        for (int k = 1; k < 4; ++k)
+            sides.push_back(tolvane::test_support::placedLine(place, kCorners[k], kCorners[(k + 1) % 4]));
+        double centre[3] = {};
+        ASSERT_EQ(calculate_nsided_centroid(sides.data(), 4, centre), 0) << tolvane_test::lastError();
+        const Vec2 seen = place.local(Vec3(centre[0], centre[1], centre[2]));
+        EXPECT_GT(largestTurnBack(sides[0], place, seen, folded.at), 10 * tolvane::test_support::farRounding(place))
+            << "the side does not turn back measurably";
+        const auto fans = tolvane::test_support::fillPatches(sides, false);
+        EXPECT_NE(fans.code, 0) << "fans made";
+        EXPECT_NE(fans.reason.find("seen from the centre the loop turns back along curve 0, which bends inward"),
+                  std::string::npos)
+            << fans.reason;
+        // The corner quads of a four-sided loop may be its Coons patch, which need not see the
+        // side from the centre: they refuse naming the fold, or fill the hole soundly.
+        const auto quads = tolvane::test_support::fillPatches(sides, true);
+        if (quads.code != 0) {
+            EXPECT_TRUE(quads.reason.find("along curve 0, which bends inward") != std::string::npos ||
+                        quads.reason.find("folds over itself") != std::string::npos)
+                << quads.reason;
+            continue;
+        }
+        std::vector<Vec2> outline = folded.control;
+        outline.pop_back();
+        outline.insert(outline.end(), std::next(std::begin(kCorners)), std::end(kCorners));
+        const double bound = 1e-6 + tolvane::test_support::farRounding(place);
+        const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), quads.patches);
+        EXPECT_GT(m.least_facing, 0.0) << "a cell of the corner quads turns over";
+        EXPECT_NEAR(m.area, tolvane::test_support::shoelace(outline), 1e-3) << "the corner quads overlap or leave gaps";
+        EXPECT_LE(m.outside, 1e-5 + bound) << "the corner quads leave the hole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrueFolds, FoldsOverShortSpans,
+    testing::Values(FoldedSide{"doubles_back_1e_6_at_the_middle", {{0, 0}, {0.5, 0}, {0.5 - 1e-6, 0}, {1, 0}}, 0.5, 4},
+                    FoldedSide{"doubles_back_1e_8_at_0_3", {{0, 0}, {0.3, 0}, {0.3 - 1e-8, 0}, {1, 0}}, 0.3, 3},
+                    FoldedSide{"doubles_back_1e_6_at_0_7", {{0, 0}, {0.7, 0}, {0.7 - 1e-6, 0}, {1, 0}}, 0.7, 4},
+                    FoldedSide{"rises_1e_6_at_0_3", {{0, 0}, {0.3, 0}, {0.3, 1e-6}, {1, 0}}, 0.3, 4},
+                    FoldedSide{"rises_1e_3_at_0_3", {{0, 0}, {0.3, 0}, {0.3, 1e-3}, {1, 0}}, 0.3, 4},
+                    FoldedSide{"leans_back_1e_4_at_0_7", {{0, 0}, {0.7, 0}, {0.7 - 1e-4, 1e-4}, {1, 0}}, 0.7, 4}),
+    [](const testing::TestParamInfo<FoldedSide>& drawn) { return std::string(drawn.param.name); });
 
 } // namespace
