@@ -512,8 +512,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114SplitNodes, testing::ValuesIn(
 // 3 faces for the 4 drawn, cut toward the pinch into patches halving at each step down to 2e-3 by
 // 2e-4 of the size (48 patches at 2 tolerances, 26 at 20), covering the grid's area; on the saddle
 // (5 tolerances) it is refused for that face, "the patches of face 0 (8 curves) meet with normal
-// curvatures 0.833 apart along a cut across face 0", a figure of the kernel's own cut, not of the
-// network. Bridged, the same nodes make the four faces (on the plane) or are refused naming the
+// curvatures 0.833 apart along a cut across face 0" (0.0511 at 20 tolerances, at 1e5), a figure
+// of the kernel's own cut, not of the network. Bridged, the same nodes make the four faces (on the plane) or are refused naming the
 // curves that pass within tolerance or the tip standing 4e-5 from the side across (on the saddle).
 // And slow, though made right: bridged by a curve of 2 to 20 tolerances on the plane, the four
 // faces are cut toward the short curve into 48 patches (26 at 20 tolerances), which takes the
