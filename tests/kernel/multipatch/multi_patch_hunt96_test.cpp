@@ -13,6 +13,7 @@
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/patch_tears.h"
+#include "multipatch/redrawn_curves.h"
 #include "multipatch/sphere_nets.h"
 #include "multipatch/split_in_line.h"
 #include "support/hard_hunt38.h"
@@ -350,22 +351,6 @@ TEST_P(MultiPatchHunt96UnevenOff, DISABLED_BigBesideSmall)
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt96UnevenOff, testing::ValuesIn(kUnevenOff),
                          tolvane_test::caseName<UnevenNeighbours>);
 
-// The curve's points at s drawn at t = s / q(s), q(s) = s + c (1 − s), times q^d: a polynomial of
-// the same degree running 1 / c as fast as s at its start and c times at its end, its weights
-// c^d to 1 apart, its breaks moved to where they are then reached.
-HuntCurve atSpeed(HuntCurve curve, double c)
-{
-    const auto drawn = curve.homogeneous;
-    const int degree = curve.degree;
-    curve.homogeneous = [drawn, degree, c](double s) {
-        const double q = s + c * (1 - s);
-        return Eigen::Vector4d(std::pow(q, degree) * drawn(s / q));
-    };
-    for (double& t : curve.breaks)
-        t = c * t / (1 - t + c * t);
-    return curve;
-}
-
 // The first arc's points over [0, 1/2], the second's over [1/2, 1], joined where they meet by
 // knots of the full multiplicity.
 HuntCurve joined(const HuntCurve& first, const HuntCurve& second)
@@ -412,7 +397,7 @@ HuntNetwork octahedron(const OctahedronCase& c)
         arcs.push_back(tolvane_test::stretchedArc(a, {0.0, 0.0, -1.0}, c.axes, from, 6));
     }
     for (std::size_t i = 0; i < arcs.size(); ++i)
-        network.curves.push_back(c.speed == 1.0 ? arcs[i] : atSpeed(arcs[i], i % 2 == 0 ? root : 1 / root));
+        network.curves.push_back(c.speed == 1.0 ? arcs[i] : tolvane_test::atSpeed(arcs[i], i % 2 == 0 ? root : 1 / root));
     return tolvane_test::placedOnEllipsoid(std::move(network), 8, c.axes,
                                            tolvane_test::gridPlacement(c.place, 960006, {0.2, 0.9, -0.3}), name);
 }
