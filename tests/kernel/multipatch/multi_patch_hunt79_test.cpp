@@ -82,17 +82,6 @@ void expectRefusedNamingAFigure(const HuntMade& m)
     EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
 }
 
-HuntCurve reversed(HuntCurve curve)
-{
-    const auto forward = curve.homogeneous;
-    curve.homogeneous = [forward](double t) { return forward(1 - t); };
-    std::swap(curve.start, curve.end);
-    for (double& t : curve.breaks)
-        t = 1 - t;
-    std::reverse(curve.breaks.begin(), curve.breaks.end());
-    return curve;
-}
-
 // --- two sheets touching along a ruling -----------------------------------------------------
 
 // A cross-section of a sheet through the ruling x = z = 0, which it leaves along +x (or −x) level:
@@ -333,13 +322,13 @@ HuntNetwork disturbed(const GridNetwork& g, Disturbance how)
     case Disturbance::EveryOther:
     case Disturbance::MirroredEveryOther:
         for (std::size_t k = 0; k < d.curves.size(); k += 2)
-            d.curves[k] = reversed(d.curves[k]);
+            d.curves[k] = tolvane::test_support::reversed(d.curves[k]);
         if (how == Disturbance::MirroredEveryOther)
             d = tolvane::test_support::mirrored(d);
         break;
     case Disturbance::OneLoop:
         for (const int k : g.loops[g.loops.size() / 2])
-            d.curves[static_cast<std::size_t>(k)] = reversed(d.curves[static_cast<std::size_t>(k)]);
+            d.curves[static_cast<std::size_t>(k)] = tolvane::test_support::reversed(d.curves[static_cast<std::size_t>(k)]);
         break;
     case Disturbance::FaceByFace: {
         d.curves.clear();
