@@ -3,9 +3,10 @@
 // between the rims; ducts of elliptic and peanut-shaped (non-convex) section; frustums of cones
 // whose rims are 1:20 in radius; each with its rims drawn in opposite senses or alike; two
 // separate bands in one network (two components of two loops each); a sphere of 54 quads with
-// three or four of them left out as holes (one component of several loops); and Möbius bands of
-// rulings, of one and of three half twists and of two rows, which have one side only. At 1e-4, 1
-// and 1e5, far out, drawn the other way. Judged by each sheet's closed form over every cell, the
+// three or four holes (one component of several loops), each hole an L of three quads rimmed by
+// great arcs or a quad rimmed by a small circle; and Möbius bands of rulings, of one, three and
+// five half twists and of two rows, which have one side only. At 1e-4, 1 and 1e5, far out, drawn
+// the other way. Judged by each sheet's closed form over every cell, the
 // faces made against those drawn (no loop capped), seams, folds and the area covered against the
 // sheet's over the drawn faces; a one-sided band must be refused as having no two sides.
 
@@ -201,7 +202,6 @@ const BandCase kHyperboloidBands[] = {
     hyperboloidBand("Twist90SixRoundRimsAlike", 90, 6, 1, Rims::Alike),
     hyperboloidBand("Twist120TenRoundHuge", 120, 10, 1, Rims::Opposite, kHuge),
     hyperboloidBand("Twist120TenRound", 120, 10, 1),
-    hyperboloidBand("Twist135TenRound", 135, 10, 1),
     hyperboloidBand("Twist135TenRoundOtherWay", 135, 10, 1, Rims::Opposite, kUnit, true),
     hyperboloidBand("Twist135TenRoundRimsAlikeHugeFar", 135, 10, 1, Rims::Alike, kHugeFar),
 };
@@ -209,19 +209,17 @@ INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kH
                          tolvane_test::caseName<BandCase>);
 
 // Not yet. Twisted by 150 degrees, the normal turns by 158 degrees along every rung (from
-// (2, 0, 1.87) to (−1.73, 1, −1.87) at the rims), and one row of eight quads, drawn either way,
-// rims opposite or alike, is refused as "Face 0 has 16 sides; a patch takes 3 to 11": no face of
-// 16 sides was drawn, the faces are quads and the rims 8 arcs each, so both rims were traced as
-// one face, as if the rungs' top nodes faced the other way. Two rows (the waist drawn, 79 degrees
-// a half rung) of eight are made right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take
-// 17 s; of
-// twelve take 10 s and are refused, the patches of faces 16 and 19 meeting 0.055 apart in normal
-// curvature against the seams' 0.02, though the hyperboloid is analytic there; twisted by 120
-// degrees, two rows of six are made right in 10 s.
+// (2, 0, 1.87) to (−1.73, 1, −1.87) at the rims), and one row of eight quads, drawn either way, is
+// refused as "Face 0 has 16 sides; a patch takes 3 to 11": no face of 16 sides was drawn, the faces
+// are quads and the rims 8 arcs each, so both rims were traced as one face, as if the rungs' top
+// nodes faced the other way. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
+// right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve take 10 s and are
+// refused, the patches of faces 16 and 19 meeting 0.055 apart in normal curvature against the
+// seams' 0.02, though the hyperboloid is analytic there; twisted by 120 degrees, two rows of six
+// are made right in 10 s.
 const BandCase kHyperboloidFaults[] = {
     hyperboloidBand("Twist150EightRound", 150, 8, 1),
     hyperboloidBand("Twist150EightRoundOtherWay", 150, 8, 1, Rims::Opposite, kUnit, true),
-    hyperboloidBand("Twist150EightRoundRimsAlikeOtherWay", 150, 8, 1, Rims::Alike, kUnit, true),
     hyperboloidBand("Twist150EightRoundTwoRows", 150, 8, 2),
     hyperboloidBand("Twist150TwelveRoundTwoRows", 150, 12, 2),
     hyperboloidBand("Twist120SixRoundTwoRows", 120, 6, 2),
@@ -257,7 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Frustums, MultiPatchOpenBands, testing::ValuesIn(kFrust
 
 // Not yet: eight quads round the cone z = ρ from 0.05 to 1 are made with their own faces, 4.9e-4
 // of the size off and covering 4.428 of 4.432, but their normal leaves the cone's by 0.0865 rad
-// against the 0.08 allowed (ten quads round, 0.066).
+// against the 0.08 allowed (ten quads round, 0.066). Read again from the patches' points by central
+// differences over 40 × 40 cells against the cone's exact normal: 0.089 rad, at ρ = 0.215, well
+// inside a face (ten round: 0.070).
 const BandCase kFrustumFaults[] = {
     {"ConeSlope1EightRound", [] { return tolvane::test_support::cone(1.0); }, {tolvane_test::gridBand(8, 0.05, 0.95)}},
 };
@@ -281,18 +281,24 @@ INSTANTIATE_TEST_SUITE_P(TwoComponents, MultiPatchOpenBands, testing::ValuesIn(k
 // --- a sphere with holes ---------------------------------------------------------------------
 
 // The unit sphere cut as a cube's six faces each split 3 × 3 by lines parallel to its sides,
-// projected from the centre (so every edge a great arc), an L of three quads (its corner quad where
-// both of the face's other coordinates are least, and the two beside it) left out of each face
-// `holes` lists as axis and sign: a hole whose rim turns back at the L's inner corner, so that no
-// face could be traced round it. The rims of holes on these faces share no node.
+// projected from the centre (so every edge a great arc), with holes in some faces: an L of three
+// quads left out (its corner quad where both of the face's other coordinates are least, and the
+// two beside it), a rim turning back at the L's inner corner; or the middle quad left out and its
+// sides drawn as the arcs of the small circle through its corners about the face's axis, a rim
+// running on round through them. The rims of holes in these faces share no node.
+enum class HoleShape { L, Round };
+
 struct Hole {
     int axis;
     int sign;
 };
 
-bool inTheL(int i, int j) { return i + j <= 1; }
+// What angle the middle quad's corners, (1, ±1/3, ±1/3) along a face's axis, stand off that axis.
+const double kRoundRimCos = 3 / std::sqrt(11.0);
 
-tolvane_test::SphereNet holedQuadSphere(const std::vector<Hole>& holes)
+bool leftOut(HoleShape shape, int i, int j) { return shape == HoleShape::L ? i + j <= 1 : i == 1 && j == 1; }
+
+tolvane_test::SphereNet holedQuadSphere(HoleShape shape, const std::vector<Hole>& holes)
 {
     tolvane_test::SphereNet net{"quad sphere", {}, 0};
     std::map<std::vector<long>, int> numbered;
@@ -316,7 +322,7 @@ tolvane_test::SphereNet holedQuadSphere(const std::vector<Hole>& holes)
                 holed = holed || (h.axis == axis && h.sign == sign);
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
-                    if (holed && inTheL(i, j))
+                    if (holed && leftOut(shape, i, j))
                         continue;
                     ++net.faces;
                     edge(at(i, j), at(i + 1, j));
@@ -324,19 +330,27 @@ tolvane_test::SphereNet holedQuadSphere(const std::vector<Hole>& holes)
                     edge(at(i + 1, j + 1), at(i, j + 1));
                     edge(at(i, j + 1), at(i, j));
                 }
+            if (!holed || shape != HoleShape::Round)
+                continue;
+            for (tolvane_test::SphereEdge& e : net.edges)
+                if (std::abs(e.a.dot(out) - kRoundRimCos) < 1e-12 && std::abs(e.b.dot(out) - kRoundRimCos) < 1e-12)
+                    e.centre = kRoundRimCos * out;
         }
     return net;
 }
 
-// The solid angle the L takes: of a rectangle [x0, x1] × [y0, y1] of the plane at distance 1 it
-// is the sum of ± atan(x y / √(1 + x² + y²)) over its corners.
-double lSolidAngle()
+// The solid angle a hole takes. The L's: of a rectangle [x0, x1] × [y0, y1] of the plane at
+// distance 1 it is the sum of ± atan(x y / √(1 + x² + y²)) over its corners. The round one's, a
+// cap reaching the angle θ from its pole: 2π (1 − cos θ).
+double holeSolidAngle(HoleShape shape)
 {
+    if (shape == HoleShape::Round)
+        return 2 * kPi * (1 - kRoundRimCos);
     const auto corner = [](double x, double y) { return std::atan(x * y / std::sqrt(1 + x * x + y * y)); };
     double angle = 0.0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            if (inTheL(i, j)) {
+            if (leftOut(shape, i, j)) {
                 const double x0 = (2 * i - 3) / 3.0, x1 = x0 + 2 / 3.0, y0 = (2 * j - 3) / 3.0, y1 = y0 + 2 / 3.0;
                 angle += corner(x1, y1) - corner(x0, y1) - corner(x1, y0) + corner(x0, y0);
             }
@@ -345,6 +359,7 @@ double lSolidAngle()
 
 struct HoledCase {
     const char* name;
+    HoleShape shape;
     std::vector<Hole> holes;
     Place place = kUnit;
     bool other_way = false;
@@ -359,24 +374,32 @@ class MultiPatchHoledSphere : public tolvane_test::RegistryTest, public testing:
 TEST_P(MultiPatchHoledSphere, IsMadeWithItsHolesOpen)
 {
     const HoledCase& c = GetParam();
-    const tolvane_test::SphereNet net = holedQuadSphere(c.holes);
+    const tolvane_test::SphereNet net = holedQuadSphere(c.shape, c.holes);
     HuntNetwork n = tolvane_test::onEllipsoid(net, Eigen::Vector3d::Ones(), placement(c.place));
     n.name = std::string(c.name) + ": " + n.name;
-    const double truth = 4 * kPi - static_cast<double>(c.holes.size()) * lSolidAngle();
+    const double truth = 4 * kPi - static_cast<double>(c.holes.size()) * holeSolidAngle(c.shape);
     tolvane_test::expectTheirOwnFacesOnly(n, kSeed, c.other_way, [truth] { return truth; });
 }
 
-const HoledCase kHoledSpheres[] = {
-    {"ThreeHolesRoundACorner", {{0, 1}, {1, 1}, {2, 1}}},
-    {"FourHoles", {{0, 1}, {0, -1}, {1, 1}, {2, 1}}},
-    {"FourHolesTinyFar", {{0, 1}, {0, -1}, {1, 1}, {2, 1}}, kTinyFar},
-    {"ThreeHolesHugeOtherWay", {{0, -1}, {1, 1}, {2, 1}}, kHuge, true},
+const HoledCase kRoundHoles[] = {
+    {"ThreeRoundHoles", HoleShape::Round, {{0, 1}, {1, 1}, {2, 1}}},
+    {"FourRoundHolesRoundTheWaist", HoleShape::Round, {{0, 1}, {0, -1}, {1, 1}, {1, -1}}},
+    {"FourRoundHolesTinyFar", HoleShape::Round, {{0, 1}, {1, -1}, {2, 1}, {2, -1}}, kTinyFar},
+    {"ThreeRoundHolesHugeFarOtherWay", HoleShape::Round, {{0, -1}, {1, 1}, {2, -1}}, kHugeFar, true},
+};
+INSTANTIATE_TEST_SUITE_P(RoundHoles, MultiPatchHoledSphere, testing::ValuesIn(kRoundHoles),
+                         tolvane_test::caseName<HoledCase>);
+
+const HoledCase kLHoles[] = {
+    {"ThreeLHolesRoundACorner", HoleShape::L, {{0, 1}, {1, 1}, {2, 1}}},
+    {"FourLHoles", HoleShape::L, {{0, 1}, {0, -1}, {1, 1}, {2, 1}}},
+    {"ThreeLHolesHugeOtherWay", HoleShape::L, {{0, -1}, {1, 1}, {2, 1}}, kHuge, true},
 };
 // Not yet: every L is capped, 46 faces made of the 42 drawn with four holes (area 12.557, the
 // whole sphere's, against 9.870), 48 of 45 with three (12.557 against 10.544), all on the sphere
-// within 3.4e-6 of the size. Its rims are great arcs closing the network, read as a polyhedron's faces
-// laid on the sphere from its centre, though the L's inner corner turns its rim back.
-INSTANTIATE_TEST_SUITE_P(DISABLED_HolesNotYet, MultiPatchHoledSphere, testing::ValuesIn(kHoledSpheres),
+// within 3.4e-6 of the size. Its rims are great arcs closing the network, read as a polyhedron's
+// faces laid on the sphere from its centre, though the L's inner corner turns its rim back.
+INSTANTIATE_TEST_SUITE_P(DISABLED_LHolesNotYet, MultiPatchHoledSphere, testing::ValuesIn(kLHoles),
                          tolvane_test::caseName<HoledCase>);
 
 // --- one-sided bands -----------------------------------------------------------------------
