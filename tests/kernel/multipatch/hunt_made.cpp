@@ -124,15 +124,15 @@ void expectTheirOwnFacesOnly(const HuntNetwork& network, std::uint64_t seed, boo
     expectOwnFacesOnTheSurface(network, m, drawn_area);
 }
 
-void expectTheirOwnFacesOrRefused(const HuntNetwork& network, std::uint64_t seed, bool other_way,
-                                  const std::function<double()>& drawn_area)
+HuntMade expectTheirOwnFacesOrRefused(const HuntNetwork& network, std::uint64_t seed, bool other_way,
+                                      const std::function<double()>& drawn_area)
 {
     const HuntMade m = makeOwnFaces(network, seed, other_way);
-    if (m.made.code != 0) {
+    if (m.made.code != 0)
         EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
-        return;
-    }
-    expectOwnFacesOnTheSurface(network, m, drawn_area);
+    else
+        expectOwnFacesOnTheSurface(network, m, drawn_area);
+    return m;
 }
 
 HuntMade makeLaidFace(const HuntNetwork& network, std::uint64_t seed, bool other_way)

@@ -68,8 +68,9 @@ void expectTheirOwnFacesOnly(const tolvane::test_support::HuntNetwork& network, 
                              const std::function<double()>& drawn_area);
 
 // As expectTheirOwnFacesOnly judges them, or refused naming the figure missed: never made off the
-// surface as sound.
-void expectTheirOwnFacesOrRefused(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+// surface as sound. What was made or refused is handed back, for the caller to judge a refusal's
+// figure further.
+HuntMade expectTheirOwnFacesOrRefused(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
                                   bool other_way, const std::function<double()>& drawn_area);
 
 // A lone face laid on a sheet, drawn with the generator of `seed` (the other way round where

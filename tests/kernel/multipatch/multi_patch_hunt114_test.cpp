@@ -157,7 +157,7 @@ HuntNetwork mixedAndShuffled(HuntNetwork network, std::uint64_t seed)
     ts::HardInputRandom random(seed);
     for (HuntCurve& curve : network.curves)
         if (random.chance(0.5))
-            curve = tolvane_test::reversed(curve);
+            curve = tolvane::test_support::reversed(curve);
     std::shuffle(network.curves.begin(), network.curves.end(), random.engine());
     network.name += ", mixed and shuffled";
     return network;

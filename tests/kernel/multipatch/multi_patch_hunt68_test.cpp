@@ -60,18 +60,6 @@ struct Drawn {
 };
 using Draw = std::function<Drawn(const CarriedSurface&, const HuntPlacement&)>;
 
-HuntCurve reversed(const HuntCurve& curve)
-{
-    HuntCurve back = curve;
-    const auto forward = curve.homogeneous;
-    back.homogeneous = [forward](double t) { return forward(1.0 - t); };
-    std::swap(back.start, back.end);
-    back.breaks.clear();
-    for (auto b = curve.breaks.rbegin(); b != curve.breaks.rend(); ++b)
-        back.breaks.push_back(1.0 - *b);
-    return back;
-}
-
 // Which curves of a network run the other way from the rest, by their place in it and their nodes
 // (numbered from 1 as the grid's nodes from 0).
 using Turned = std::function<bool(int index, const HuntCurve&)>;
@@ -92,7 +80,7 @@ Drawn carried(const CarriedSurface& surface, const GridFaces& faces, const HuntP
     Drawn d{tolvane::test_support::carriedFaces(surface, faces.nodes, faces.faces, placed, {}, faces.period), {}};
     for (std::size_t k = 0; k < d.network.curves.size(); ++k)
         if (turned(static_cast<int>(k), d.network.curves[k]))
-            d.network.curves[k] = reversed(d.network.curves[k]);
+            d.network.curves[k] = tolvane::test_support::reversed(d.network.curves[k]);
     d.area = [surface, faces] { return tolvane::test_support::cellsArea(surface, faces); };
     return d;
 }

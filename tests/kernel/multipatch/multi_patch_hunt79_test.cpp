@@ -16,7 +16,6 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
-#include "multipatch/redrawn_curves.h"
 #include "support/hard_hunt5.h"
 #include "support/hard_hunt_networks.h"
 #include "support/mapped_hunt_curve.h"
@@ -323,13 +322,13 @@ HuntNetwork disturbed(const GridNetwork& g, Disturbance how)
     case Disturbance::EveryOther:
     case Disturbance::MirroredEveryOther:
         for (std::size_t k = 0; k < d.curves.size(); k += 2)
-            d.curves[k] = tolvane_test::reversed(d.curves[k]);
+            d.curves[k] = tolvane::test_support::reversed(d.curves[k]);
         if (how == Disturbance::MirroredEveryOther)
             d = tolvane::test_support::mirrored(d);
         break;
     case Disturbance::OneLoop:
         for (const int k : g.loops[g.loops.size() / 2])
-            d.curves[static_cast<std::size_t>(k)] = tolvane_test::reversed(d.curves[static_cast<std::size_t>(k)]);
+            d.curves[static_cast<std::size_t>(k)] = tolvane::test_support::reversed(d.curves[static_cast<std::size_t>(k)]);
         break;
     case Disturbance::FaceByFace: {
         d.curves.clear();

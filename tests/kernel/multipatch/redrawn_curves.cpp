@@ -2,24 +2,11 @@
 
 #include <Eigen/Core>
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace tolvane_test {
 
 using tolvane::test_support::HuntCurve;
-
-HuntCurve reversed(HuntCurve curve)
-{
-    const auto forward = curve.homogeneous;
-    curve.homogeneous = [forward](double t) { return forward(1 - t); };
-    std::swap(curve.start, curve.end);
-    for (double& t : curve.breaks)
-        t = 1 - t;
-    std::reverse(curve.breaks.begin(), curve.breaks.end());
-    return curve;
-}
 
 HuntCurve atSpeed(HuntCurve curve, double c)
 {

@@ -19,15 +19,6 @@ Eigen::Vector3d round(double angle, double radius, double height) {
   return {radius * std::cos(angle), radius * std::sin(angle), height};
 }
 
-HuntCurve reversed(HuntCurve curve) {
-  const auto forward = curve.homogeneous;
-  curve.homogeneous = [forward](double t) { return forward(1 - t); };
-  std::swap(curve.start, curve.end);
-  for (double& t : curve.breaks) t = 1 - t;
-  std::reverse(curve.breaks.begin(), curve.breaks.end());
-  return curve;
-}
-
 // A curve's homogeneous points with y scaled by `b`: an arc of a circle round the z axis becomes
 // an arc of the ellipse x² + y²/b² = 1 exactly.
 HuntCurve stretched(HuntCurve curve, double b) {

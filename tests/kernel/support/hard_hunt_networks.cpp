@@ -372,6 +372,15 @@ HuntCurve huntLine(const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start
   return {[=](double t) { return Eigen::Vector4d((1 - t) * h0 + t * h1); }, 1, start, end, {}};
 }
 
+HuntCurve reversed(HuntCurve curve) {
+  const auto forward = curve.homogeneous;
+  curve.homogeneous = [forward](double t) { return forward(1 - t); };
+  std::swap(curve.start, curve.end);
+  for (double& t : curve.breaks) t = 1 - t;
+  std::reverse(curve.breaks.begin(), curve.breaks.end());
+  return curve;
+}
+
 Eigen::Vector3d HuntNetwork::local(const Eigen::Vector3d& point) const {
   const Eigen::Vector3d q = (point - origin) / scale;
   return {q.dot(e1), q.dot(e2), q.dot(axis)};

@@ -103,6 +103,9 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
 // so that a miscounted network fails loudly instead of reading past the table.
 int nodeLabel(const std::vector<int>& labels, int node);
 
+// The same curve run the other way: from its end node to its start node.
+HuntCurve reversed(HuntCurve curve);
+
 HuntCurve huntArc(const Eigen::Vector3d& centre, const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start, int end);
 HuntCurve huntLine(const Eigen::Vector3d& a, const Eigen::Vector3d& b, int start, int end);
 
