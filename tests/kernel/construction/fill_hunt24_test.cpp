@@ -107,7 +107,6 @@ void expectFillsHold(const PlanarLoop& loop)
 {
     const auto outline = outlineOf(loop);
     const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + farRounding(loop.place);
     for (const bool quads : {false, true}) {
         SCOPED_TRACE(loop.name + (quads ? " corner quads" : " fans"));
         const auto made = tolvane::test_support::fillPatches(loop.sides, quads);
@@ -117,10 +116,7 @@ void expectFillsHold(const PlanarLoop& loop)
             continue;
         }
         const auto m = tolvane::test_support::measureNodes(loop.place, tolvane::test_support::outsideOf(outline), made.patches);
-        EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-        EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-        EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
-        EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
+        tolvane::test_support::expectFlatRegionFilledOnce(m, area, loop.place);
     }
 }
 

@@ -582,16 +582,12 @@ TEST_F(FillHunt25, FillsOfASquareWithATinySideAtATangentCornerHold)
             const auto polygon = squareWithTinySide(degrees);
             const auto sides = tolvane::test_support::polygonLines(polygon, place);
             const double area = std::abs(tolvane::test_support::shoelace(polygon));
-            const double bound = 1e-6 + farRounding(place);
             for (const bool quads : {false, true}) {
                 SCOPED_TRACE(quads ? "corner quads" : "fans");
                 const auto made = tolvane::test_support::filled(sides, place, tolvane::test_support::outsideOf(polygon),
                                                                 quads, 40);
                 ASSERT_EQ(made.code, 0) << "a loop turning one way refused: " << made.reason;
-                EXPECT_GT(made.measure.least_facing, 0.0) << "a cell turns over";
-                EXPECT_NEAR(made.measure.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-                EXPECT_LE(made.measure.off, bound) << "the fill leaves the square's plane";
-                EXPECT_LE(made.measure.outside, 1e-5 + bound) << "the fill leaves the outline";
+                tolvane::test_support::expectFlatRegionFilledOnce(made.measure, area, place);
             }
             SCOPED_TRACE("rbf");
             const std::vector<double> handles(sides.begin(), sides.end());

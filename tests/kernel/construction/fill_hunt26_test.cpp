@@ -58,12 +58,6 @@ Placement scenePlace(const Scene& scene, std::uint64_t seed)
     return place;
 }
 
-// What a far-out place leaves of a point's coordinates, in the loop's own units.
-double rounding(const Placement& place)
-{
-    return 64 * std::numeric_limits<double>::epsilon() * (place.origin.norm() / place.scale + 2);
-}
-
 int placedSpline(const Placement& place, const std::vector<Vec2>& control, const std::vector<double>& weights,
                  const std::vector<double>& knots, int degree)
 {
@@ -105,12 +99,7 @@ void expectFilledOnce(const std::vector<int>& sides, const Placement& place, con
     const auto made = tolvane::test_support::fillPatches(sides, true);
     ASSERT_EQ(made.code, 0) << made.reason;
     const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + rounding(place);
-    EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-    EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
-    EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
+    tolvane::test_support::expectFlatRegionFilledOnce(m, std::abs(tolvane::test_support::shoelace(outline)), place);
 }
 
 class FillHunt26 : public tolvane_test::RegistryTest {};
@@ -338,11 +327,7 @@ TEST_F(FillHunt26, ASharpLensOfThreeArcsIsFilledOnce)
             const auto outline = tolvane::test_support::drawnOutline(sides, place, 400);
             const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline),
                                                                made.patches);
-            const double area = 2 * (r * r * a - c);
-            EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-            EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-            EXPECT_LE(m.off, 1e-6 + rounding(place)) << "the fill leaves the loop's plane";
-            EXPECT_LE(m.outside, 1e-5 + rounding(place)) << "the fill leaves the outline";
+            tolvane::test_support::expectFlatRegionFilledOnce(m, 2 * (r * r * a - c), place);
         }
 }
 
@@ -391,7 +376,7 @@ TEST_F(FillHunt26, TheRbfPatchOfAPolygonWhoseLinesStartAtRestHoldsItsBoundary)
             const auto surfaces = tolvane::test_support::patchSurfaces({surface});
             ASSERT_EQ(surfaces.size(), 1u);
             const double miss = tolvane::test_support::farthestOffTheSides(*surfaces.front(), sides);
-            EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + rounding(place) * place.scale) << "the patch leaves its boundary";
+            EXPECT_LE(miss, tolerance * (1.0 + 1e-6) + tolvane::test_support::farRounding(place) * place.scale) << "the patch leaves its boundary";
             const auto d = surfaces.front()->getParameterDomain();
             double off = 0.0;
             for (int i = 0; i <= 40; ++i)
@@ -400,7 +385,7 @@ TEST_F(FillHunt26, TheRbfPatchOfAPolygonWhoseLinesStartAtRestHoldsItsBoundary)
                                                                   ->evaluate(d.uMin + d.uLength() * i / 40,
                                                                              d.vMin + d.vLength() * j / 40)
                                                                   .asVector())));
-            EXPECT_LE(off, 1e-4 + rounding(place)) << "the patch leaves the loop's plane";
+            EXPECT_LE(off, 1e-4 + tolvane::test_support::farRounding(place)) << "the patch leaves the loop's plane";
         }
 }
 

@@ -86,12 +86,7 @@ void expectOnceOrHonestlyRefused(const std::vector<int>& sides, const Placement&
         return;
     }
     const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + tolvane::test_support::farRounding(place);
-    EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-    EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
-    EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
+    tolvane::test_support::expectFlatRegionFilledOnce(m, std::abs(tolvane::test_support::shoelace(outline)), place);
 }
 
 // The corners of a regular polygon on the unit circle, counter-clockwise from (1, 0).

@@ -379,8 +379,11 @@ std::vector<int> placedSides(const Loop& loop, const Drawing& d, const Placement
 // The farthest any of 101 even points along each side lies from the patches, in the loop's units:
 // from the nearest of 400 even points along each patch's edges or, where none is within 1e-7, the
 // nearest point the search finds on any patch (a search beside a collapsed corner can stop short).
+// The search tries the patch of the nearest edge point first and stops at the first that brings
+// the point within `kept`: only a point beyond it can fail, and each such point is searched on
+// every patch, so a figure beyond `kept` is the farthest point's own.
 double sidesOffThePatches(const std::vector<int>& sides, const std::vector<const orn::geometry::Surface*>& patches,
-                          const Placement& place)
+                          const Placement& place, double kept)
 {
     constexpr int kEdgePoints = 400;
     std::vector<Vec3> edges;
@@ -397,11 +400,22 @@ double sidesOffThePatches(const std::vector<int>& sides, const std::vector<const
         for (int k = 0; k <= 100; ++k) {
             const Vec3 p = tolvane::test_support::curveAt(side, k / 100.0);
             double nearest = std::numeric_limits<double>::infinity();
-            for (const Vec3& e : edges)
-                nearest = std::min(nearest, (e - p).norm());
-            if (nearest > 1e-7 * place.scale)
-                for (const auto* s : patches)
+            std::size_t nearestEdge = 0;
+            for (std::size_t e = 0; e < edges.size(); ++e)
+                if (const double to = (edges[e] - p).norm(); to < nearest) {
+                    nearest = to;
+                    nearestEdge = e;
+                }
+            if (nearest > 1e-7 * place.scale) {
+                std::vector<const orn::geometry::Surface*> byEdge = patches;
+                std::rotate(byEdge.begin(), byEdge.begin() + static_cast<std::ptrdiff_t>(nearestEdge / (4 * kEdgePoints)),
+                            byEdge.end());
+                for (const auto* s : byEdge) {
                     nearest = std::min(nearest, tolvane::test_support::nearestOn(*s, p, 16).distance);
+                    if (nearest <= kept * place.scale)
+                        break;
+                }
+            }
             worst = std::max(worst, nearest);
         }
     return worst / place.scale;
@@ -438,13 +452,9 @@ void expectPlanarFillOnceOrRefused(const PlanarShape& shape, const PlacedScene& 
         return;
     }
     const auto m = tolvane::test_support::measureNodes(measured, tolvane::test_support::outsideOf(outline), made.patches);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + tolvane::test_support::farRounding(place);
-    EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-    EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
-    EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
-    EXPECT_LE(sidesOffThePatches(sides, tolvane::test_support::patchSurfaces(made.patches), place), 1e-6 + bound)
+    tolvane::test_support::expectFlatRegionFilledOnce(m, std::abs(tolvane::test_support::shoelace(outline)), place);
+    const double kept = 1e-6 + (1e-6 + tolvane::test_support::farRounding(place));
+    EXPECT_LE(sidesOffThePatches(sides, tolvane::test_support::patchSurfaces(made.patches), place, kept), kept)
         << "a side is not kept";
 }
 
@@ -598,12 +608,12 @@ TEST_P(FillHunt30Sheet, KeepsNearTheSheetFacingOneWayOrNamesTheFigure)
     const auto patches = tolvane::test_support::patchSurfaces(made.patches);
     const SheetMeasure m = measureOnSheet(loop, patches, place);
     const double way = drawing.backwards ? -1.0 : 1.0;
-    const double bound = 1e-6 + tolvane::test_support::farRounding(place);
     EXPECT_GT(std::min(way * m.least_facing, way * m.most_facing), 0.0)
         << "a cell turns over: facing " << m.least_facing << " to " << m.most_facing;
     EXPECT_LE(m.off, loop.offBound) << "the fill strays from the sheet";
     EXPECT_NEAR(m.covered, loop.truthArea, 2e-3 * loop.truthArea) << "the patches overlap or leave gaps";
-    EXPECT_LE(sidesOffThePatches(sides, patches, place), 1e-6 + bound) << "a side is not kept";
+    const double kept = 1e-6 + (1e-6 + tolvane::test_support::farRounding(place));
+    EXPECT_LE(sidesOffThePatches(sides, patches, place, kept), kept) << "a side is not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(LoopsOnSheets, FillHunt30Sheet,

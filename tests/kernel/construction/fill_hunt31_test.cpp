@@ -282,19 +282,30 @@ LoopEdges loopEdgesOf(const Placement& place, const Loop& loop,
                 const double v = side < 2 ? d.vMin + along * d.vLength() : (side == 2 ? d.vMin : d.vMax);
                 return surface->evaluate(u, v).asVector();
             };
+            const auto strayOf = [&](const std::vector<Vec3>& points) {
+                double stray = 0.0;
+                for (const Vec3& point : points) {
+                    const Vec2 x = place.local(point);
+                    double nearest = std::numeric_limits<double>::infinity();
+                    for (const Shape& shape : loop.shapes)
+                        nearest = std::min(nearest, shape.distance(x));
+                    stray = std::max(stray, nearest);
+                }
+                return stray;
+            };
+            // The polyline's coarse points are its own: an edge one of them shows off the loop is
+            // off it, and is not followed finer.
+            std::vector<Vec3> coarse;
+            for (int k = 0; k <= 64; ++k)
+                coarse.push_back(edge(k / 64.0));
+            if (strayOf(coarse) >= 1e-3)
+                continue;
             std::vector<Vec3> points;
             for (int k = 0; k < 64; ++k)
-                appendEdgePoints(edge, k / 64.0, (k + 1) / 64.0, edge(k / 64.0), edge((k + 1) / 64.0),
-                                 spacing * place.scale, 0, points);
-            points.push_back(edge(1.0));
-            double stray = 0.0;
-            for (const Vec3& point : points) {
-                const Vec2 x = place.local(point);
-                double nearest = std::numeric_limits<double>::infinity();
-                for (const Shape& shape : loop.shapes)
-                    nearest = std::min(nearest, shape.distance(x));
-                stray = std::max(stray, nearest);
-            }
+                appendEdgePoints(edge, k / 64.0, (k + 1) / 64.0, coarse[k], coarse[k + 1], spacing * place.scale, 0,
+                                 points);
+            points.push_back(coarse.back());
+            const double stray = strayOf(points);
             if (stray < 1e-3) {
                 found.edges.push_back(std::move(points));
                 found.stray = std::max(found.stray, stray);
@@ -333,14 +344,25 @@ std::vector<ChordRun> chordRuns(const std::vector<std::vector<Vec3>>& polylines)
     return runs;
 }
 
-double distanceToRuns(const Vec3& point, const std::vector<ChordRun>& runs)
+// The nearest any chord of the runs lies to a point. The run `nearestRun` names (the nearest to the
+// point before, as points come along a side) is read first, so that the others mostly fall to
+// their reach; it then names the run nearest to this point.
+double distanceToRuns(const Vec3& point, const std::vector<ChordRun>& runs, std::size_t& nearestRun)
 {
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const ChordRun& run : runs) {
-        if ((*run.first - point).norm() - run.reach > nearest)
-            continue;
+    const auto toRun = [&](const ChordRun& run) {
+        double nearest = std::numeric_limits<double>::infinity();
         for (std::size_t i = 0; i < run.chords; ++i)
             nearest = std::min(nearest, distanceToSegment(point, run.first[i], run.first[i + 1]));
+        return nearest;
+    };
+    double nearest = runs.empty() ? std::numeric_limits<double>::infinity() : toRun(runs[nearestRun]);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (r == nearestRun || (*runs[r].first - point).norm() - runs[r].reach > nearest)
+            continue;
+        if (const double to = toRun(runs[r]); to < nearest) {
+            nearest = to;
+            nearestRun = r;
+        }
     }
     return nearest;
 }
@@ -360,9 +382,10 @@ double farthestOffTheSide(int side, const std::vector<double>& rests, const std:
         }
     const std::vector<ChordRun> runs = chordRuns(edges);
     double farthest = 0.0;
+    std::size_t nearestRun = 0;
     for (const double s : shares) {
         const Vec3 point = tolvane::test_support::curveAt(side, s);
-        farthest = std::max(farthest, distanceToRuns(point, runs));
+        farthest = std::max(farthest, distanceToRuns(point, runs, nearestRun));
     }
     return farthest;
 }
@@ -384,12 +407,8 @@ Outcome expectSoundOrHonestlyRefused(const std::vector<int>& sides, const std::v
     }
     const auto m =
         tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(loop.outline), made.patches);
-    const double area = std::abs(tolvane::test_support::shoelace(loop.outline));
-    const double bound = 1e-6 + tolvane::test_support::farRounding(place);
-    EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-    EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
-    EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
+    tolvane::test_support::expectFlatRegionFilledOnce(m, std::abs(tolvane::test_support::shoelace(loop.outline)),
+                                                      place);
     const LoopEdges along = loopEdgesOf(place, loop, tolvane::test_support::patchSurfaces(made.patches));
     const double kept = 1e-8 + tolvane::test_support::farRounding(place);
     EXPECT_LE(along.stray, kept) << "an edge strays from its side";

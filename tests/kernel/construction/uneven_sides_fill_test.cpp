@@ -65,12 +65,7 @@ std::vector<int> expectFilledOnce(const std::vector<int>& sides, const Placement
     if (made.code != 0)
         return {};
     const auto m = tolvane::test_support::measureNodes(place, tolvane::test_support::outsideOf(outline), made.patches);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    const double bound = 1e-6 + farRounding(place);
-    EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
-    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
-    EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
-    EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
+    tolvane::test_support::expectFlatRegionFilledOnce(m, std::abs(tolvane::test_support::shoelace(outline)), place);
     return made.patches;
 }
 

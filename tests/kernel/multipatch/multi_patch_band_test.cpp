@@ -35,6 +35,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,7 +106,12 @@ template <class Band> BandMeasure measureBand(const Band& band, int surface)
     constexpr int kGrid = 40;
     for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
         const auto& p = s->patch(patch_id);
-        const auto at = [&](int i, int j) { return p.evaluate(double(i) / kGrid, double(j) / kGrid); };
+        // Each grid point is a corner of up to four cells: evaluated once.
+        std::vector<Eigen::Vector3d> grid;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j)
+                grid.push_back(p.evaluate(double(i) / kGrid, double(j) / kGrid));
+        const auto at = [&](int i, int j) { return grid[static_cast<std::size_t>(i * (kGrid + 1) + j)]; };
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 const Eigen::Vector3d a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);

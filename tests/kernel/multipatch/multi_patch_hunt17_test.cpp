@@ -35,7 +35,6 @@ using tolvane::test_support::HuntDrawing;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
 using tolvane::test_support::HuntPlacement;
-using tolvane::test_support::madeArea;
 
 constexpr int kGrid = 16;
 // A face's area from a grid of 16 × 16 cells is up to 10 % over on a skewed patch round a cylinder
@@ -56,8 +55,7 @@ Made make(const HuntNetwork& network, const HuntDrawing& drawing)
     m.made = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
     if (m.made.code == 0) {
         m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true);
-        m.area = madeArea(tolvane::test_support::measureHuntSurface(network, m.made.surface, kAreaGrid, false),
-                          kAreaGrid);
+        m.area = tolvane::test_support::madeAreaOf(network, m.made.surface, kAreaGrid);
         EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
     }
     return m;

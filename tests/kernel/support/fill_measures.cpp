@@ -120,6 +120,15 @@ FillMeasure measureFill(const Placement& place, const Outside& outside, const st
     return m;
 }
 
+void expectFlatRegionFilledOnce(const FillMeasure& m, double area, const Placement& place)
+{
+    const double bound = 1e-6 + farRounding(place);
+    EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
+    EXPECT_NEAR(m.area, area, 1e-3 * area) << "the patches overlap or leave gaps";
+    EXPECT_LE(m.off, bound) << "the fill leaves the loop's plane";
+    EXPECT_LE(m.outside, 1e-5 + bound) << "the fill leaves the outline";
+}
+
 FilledPatches fillPatches(std::vector<int> curves, bool quads)
 {
     const int n = static_cast<int>(curves.size());

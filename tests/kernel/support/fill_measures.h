@@ -56,6 +56,12 @@ struct FillMeasure {
 };
 FillMeasure measureFill(const Placement& place, const Outside& outside, const std::vector<int>& patches, int cells);
 
+// The four checks of a fill over a flat region whose outline bounds `area` (in the loop's units),
+// each failing on its own: every cell faces the loop's way, the cells cover the area once (to 1e-3
+// of it), and they keep to the plane within 1e-6 and to the outline within 1e-5, both beyond what
+// the placement's coordinates round.
+void expectFlatRegionFilledOnce(const FillMeasure& m, double area, const Placement& place);
+
 // The fill (fans or corner quads) about the kernel's centre: its patches, or its refusal, which
 // stores nothing.
 struct FilledPatches {

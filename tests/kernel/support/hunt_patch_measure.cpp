@@ -644,4 +644,22 @@ double madeArea(const HuntMeasure& measure, std::size_t grid)
     return area;
 }
 
+double madeAreaOf(const HuntNetwork& network, int surface, std::size_t grid)
+{
+    const auto s = orn_internal::findMultiPatchSurface(surface);
+    EXPECT_NE(s, nullptr);
+    if (s == nullptr)
+        return 0.0;
+    double area = 0.0;
+    for (int patch_id = 0; patch_id < s->num_patches(); ++patch_id) {
+        const auto& p = s->patch(patch_id);
+        std::vector<Eigen::Vector3d> points;
+        for (std::size_t i = 0; i <= grid; ++i)
+            for (std::size_t j = 0; j <= grid; ++j)
+                points.push_back(network.local(p.evaluate(double(i) / double(grid), double(j) / double(grid))));
+        area += gridArea([&](std::size_t i, std::size_t j) { return points[i * (grid + 1) + j]; }, grid);
+    }
+    return area;
+}
+
 }  // namespace tolvane::test_support

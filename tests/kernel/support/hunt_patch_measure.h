@@ -68,6 +68,8 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
 // them: a patch wrapping once round a cone reads 0.935 of its area at 10 cells round (the ratio of
 // a decagon to its circle), which the measure's `area`, read finer, does not.
 double madeArea(const HuntMeasure& measure, std::size_t grid);
+// The same area read from the patches' points alone, for a caller that needs no more of a measure.
+double madeAreaOf(const HuntNetwork& network, int surface, std::size_t grid);
 
 // The parameter in [lo, hi] where a distance that falls and then rises there is least, narrowed
 // by thirds the given number of times.

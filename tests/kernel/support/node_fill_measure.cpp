@@ -5,6 +5,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -23,34 +24,49 @@ std::vector<double> movedEvenly(const orn::geometry::Surface& s, bool alongU, in
     constexpr int kSamples = 1024;
     constexpr int kHalvings = 40;
     const auto d = s.getParameterDomain();
-    const auto at = [&](double t, double across) {
-        const double u = alongU ? d.uMin + t * d.uLength() : d.uMin + across * d.uLength();
-        const double v = alongU ? d.vMin + across * d.vLength() : d.vMin + t * d.vLength();
-        return s.evaluate(u, v).asVector();
+    // The points of the three lines at one step along, each evaluated once however many steps
+    // it ends.
+    using Across = std::array<Eigen::Vector3d, 3>;
+    const auto at = [&](double t) {
+        Across points;
+        const double acrosses[] = {0.2, 0.5, 0.8};
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            const double across = acrosses[k];
+            const double u = alongU ? d.uMin + t * d.uLength() : d.uMin + across * d.uLength();
+            const double v = alongU ? d.vMin + across * d.vLength() : d.vMin + t * d.vLength();
+            points[k] = s.evaluate(u, v).asVector();
+        }
+        return points;
     };
-    const auto movedBetween = [&](double from, double to) {
+    const auto movedBetween = [](const Across& from, const Across& to) {
         double step = 0.0;
-        for (const double across : {0.2, 0.5, 0.8})
-            step += (at(to, across) - at(from, across)).norm();
+        for (std::size_t k = 0; k < from.size(); ++k)
+            step += (to[k] - from[k]).norm();
         return step;
     };
+    std::vector<Across> samples;
+    for (int k = 0; k <= kSamples; ++k)
+        samples.push_back(at(double(k) / kSamples));
     double evenShare = 0.0;
     for (int k = 1; k <= kSamples; ++k)
-        evenShare += movedBetween(double(k - 1) / kSamples, double(k) / kSamples) / kSamples;
+        evenShare += movedBetween(samples[k - 1], samples[k]) / kSamples;
     std::vector<double> ts{0.0};
     std::vector<double> moved{0.0};
-    const auto follow = [&](const auto& self, double from, double to, int halvings) -> void {
-        const double step = movedBetween(from, to);
+    const auto follow = [&](const auto& self, double from, double to, const Across& fromPoints,
+                            const Across& toPoints, int halvings) -> void {
+        const double step = movedBetween(fromPoints, toPoints);
         if (step > evenShare && halvings < kHalvings) {
-            self(self, from, 0.5 * (from + to), halvings + 1);
-            self(self, 0.5 * (from + to), to, halvings + 1);
+            const double middle = 0.5 * (from + to);
+            const Across middlePoints = at(middle);
+            self(self, from, middle, fromPoints, middlePoints, halvings + 1);
+            self(self, middle, to, middlePoints, toPoints, halvings + 1);
             return;
         }
         ts.push_back(to);
         moved.push_back(moved.back() + step);
     };
     for (int k = 1; k <= kSamples; ++k)
-        follow(follow, double(k - 1) / kSamples, double(k) / kSamples, 0);
+        follow(follow, double(k - 1) / kSamples, double(k) / kSamples, samples[k - 1], samples[k], 0);
     std::vector<double> params;
     for (int n = 0; n < nodes; ++n) {
         const double share = moved.back() * n / (nodes - 1);
