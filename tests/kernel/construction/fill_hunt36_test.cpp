@@ -240,27 +240,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanarCase{kStraight, 0, kUnit}, PlanarCase{kStraight, 1, kUnit},
                       PlanarCase{kStraight, 1, kLarge}, PlanarCase{kBent1, 1, kUnit},
                       PlanarCase{kBent1, 3, kLarge}, PlanarCase{kBentHundredth, 1, kUnit},
-                      PlanarCase{kBentHundredth, 2, kLarge}, PlanarCase{kBentHundredth, 0, kSmall}),
+                      PlanarCase{kBentHundredth, 2, kLarge}, PlanarCase{kBentHundredth, 0, kSmall},
+                      // Straight corners at (0, 1) and (1, 1), where a step in along the diagonal
+                      // decided by whether the parameter stands at its end, not short of it, leaves
+                      // the plate within 1e-15 to 1e-12 of the corner and reads the other side's
+                      // limit (the plane's normal turned over); and where du x dv, a step of 1e-10
+                      // in, is too near its rounding to give a direction to within 3 degrees.
+                      PlanarCase{kStraight, 2, kSmall}, PlanarCase{kStraight, 3, kLarge},
+                      PlanarCase{kTwoAdjacent, 0, kUnit}, PlanarCase{kTwoAdjacent, 2, kLarge},
+                      PlanarCase{kTwoOpposite, 0, kUnit}, PlanarCase{kTwoOpposite, 1, kSmall}),
     planarCaseName);
 
-// Faults, every kind of plate alike:
-// - Within 1e-15 to 1e-12 of a straight corner at (0, 1) or (1, 1), and one ulp short of u = 1
-//   along the edge v = 1 there, the normal evaluate_plate_surface gives is the plane's turned over
-//   (cosine -1, of unit length; -0.475 at (1e-12, 1 - 1e-12) of the two opposite corners 1e-4 far
-//   out), while at 1e-10 to 1e-3 inside, and at the corner itself, it is the plane's (cosine
-//   > 0.999). du x dv there is below the noise floor, and plateNormal (plate_api.cpp) steps in
-//   along the diagonal by the signs of u >= 1 and v >= 1, which hold only at the ends themselves:
-//   just short of them it steps out of the plate and reads the limit of the other side.
-// - A side collapsed to a point: refused as "the frame spans no area: sides 2 and 0 run along one
-//   another over [0, 0] of side 2", where the triangle spans 0.4 of the unit (its sides meet only
-//   at the collapsed side's point): the reason is untrue.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt36, PlateNormalOverPlanarFrame,
-    ::testing::Values(PlanarCase{kStraight, 2, kSmall}, PlanarCase{kStraight, 3, kLarge},
-                      PlanarCase{kTwoAdjacent, 0, kUnit}, PlanarCase{kTwoAdjacent, 2, kLarge},
-                      PlanarCase{kTwoOpposite, 0, kUnit}, PlanarCase{kTwoOpposite, 1, kSmall},
-                      PlanarCase{kCollapsed, 0, kUnit}, PlanarCase{kCollapsed, 1, kLarge}),
-    planarCaseName);
+// Fault: a side collapsed to a point is refused, every kind of plate alike, as "the frame spans
+// no area: sides 2 and 0 run along one another over [0, 0] of side 2", where the triangle spans
+// 0.4 of the unit (its sides meet only at the collapsed side's point): the reason is untrue.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOverPlanarFrame,
+                         ::testing::Values(PlanarCase{kCollapsed, 0, kUnit}, PlanarCase{kCollapsed, 1, kLarge}),
+                         planarCaseName);
 
 // The great-circle arc of the unit sphere from p to q (less than a half turn).
 int greatArc(const Placement& place, const Vec3& p, const Vec3& q)
