@@ -248,15 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // in, is too near its rounding to give a direction to within 3 degrees.
                       PlanarCase{kStraight, 2, kSmall}, PlanarCase{kStraight, 3, kLarge},
                       PlanarCase{kTwoAdjacent, 0, kUnit}, PlanarCase{kTwoAdjacent, 2, kLarge},
-                      PlanarCase{kTwoOpposite, 0, kUnit}, PlanarCase{kTwoOpposite, 1, kSmall}),
+                      PlanarCase{kTwoOpposite, 0, kUnit}, PlanarCase{kTwoOpposite, 1, kSmall},
+                      // A point side lies within the tolerance of both its neighbours all along,
+                      // but runs along neither: the triangle spans 0.4 of the unit.
+                      PlanarCase{kCollapsed, 0, kUnit}, PlanarCase{kCollapsed, 1, kLarge}),
     planarCaseName);
-
-// Fault: a side collapsed to a point is refused, every kind of plate alike, as "the frame spans
-// no area: sides 2 and 0 run along one another over [0, 0] of side 2", where the triangle spans
-// 0.4 of the unit (its sides meet only at the collapsed side's point): the reason is untrue.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOverPlanarFrame,
-                         ::testing::Values(PlanarCase{kCollapsed, 0, kUnit}, PlanarCase{kCollapsed, 1, kLarge}),
-                         planarCaseName);
 
 // The great-circle arc of the unit sphere from p to q (less than a half turn).
 int greatArc(const Placement& place, const Vec3& p, const Vec3& q)
