@@ -443,6 +443,32 @@ SideGrid sideGrid(const Surface& surface, const std::vector<std::shared_ptr<Curv
     return grid;
 }
 
+// The width of the first or last knot span of knots running 0 to 1.
+double endSpan(const std::vector<double>& k, bool atEnd)
+{
+    if (atEnd)
+        return k.back() - *std::find_if(k.rbegin(), k.rend(), [&](double t) { return t < k.back(); });
+    return *std::find_if(k.begin(), k.end(), [&](double t) { return t > k.front(); }) - k.front();
+}
+
+// Where du × dv at a corner stands within what the fit's error leaves (its tangents lined up, a
+// straight corner of the frame), its direction is that error alone: the corner faces as the plate
+// does stepping in from it, the limit along the diagonal.
+void readLinedUpCornersAsLimits(SideGrid& grid, const BSplineSurface& plate, double positionError)
+{
+    for (const std::size_t i : {std::size_t(0), grid.us.size() - 1})
+        for (const std::size_t j : {std::size_t(0), grid.vs.size() - 1}) {
+            const double u = grid.us[i], v = grid.vs[j];
+            const SurfaceEvaluation e = plate.evaluateDerivatives(u, v, 2);
+            Vec& n = grid.normals[i][j];
+            if (!(n.norm() <= edgeFitCrossNoise(plate, positionError, u, v, e)))
+                continue;
+            const Vec limit = diagonalLimitNormal(e, u > 0.5, v > 0.5).asVector();
+            if (limit.norm() > 0.0)
+                n = n.norm() * limit;
+        }
+}
+
 // Whether the surface spans no area: its normals stay at rounding's size, as where the frame's
 // sides run along one another (four copies of one curve).
 bool spansNoArea(const SideGrid& grid)
@@ -579,14 +605,20 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
         Quality q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto fold = foldOf(sideGrid(*surface, arranged), area);
+            // Held to the same boundary, a plate with more rows kept misses it by as much.
+            const auto foldIn = [&](const BSplineSurface& plate, double positionError) {
+                SideGrid grid = sideGrid(plate, arranged);
+                readLinedUpCornersAsLimits(grid, plate, positionError);
+                return foldOf(grid, area);
+            };
+            auto fold = foldIn(*surface, q.positionError);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
             for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldOf(sideGrid(*held, arranged), area); !heldFold) {
+                if (const auto heldFold = foldIn(*held, q.positionError); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
@@ -623,6 +655,16 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             return patch;
         }
     }
+}
+
+double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,
+                         const SurfaceEvaluation& e)
+{
+    const auto off = [&](int degree, const std::vector<double>& knots, bool atEnd) {
+        return 2.0 * degree * degree * positionError / endSpan(knots, atEnd);
+    };
+    return off(plate.getUDegree(), plate.getUKnotVector(), u > 0.5) * e.dv.magnitude() +
+           e.du.magnitude() * off(plate.getVDegree(), plate.getVKnotVector(), v > 0.5);
 }
 
 double PlateCoonsPatch::getMaxCurvatureDiscontinuity() const { return quality.curvatureError; }

@@ -272,7 +272,57 @@ struct SphereCase {
     Scene scene;
 };
 
-class PlateNormalOnSphere : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<SphereCase> {};
+class PlateNormalOnSphere : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<SphereCase> {
+protected:
+    // The spherical triangle's arcs, turned so that the straight corner comes at the plate's
+    // corner `straight`, with the way into the plate from it.
+    struct Frame {
+        Placement place;
+        std::vector<int> arcs;
+        Vec2 straight;
+        Vec2 inward;
+    };
+
+    static Frame frameOf(const SphereCase& c)
+    {
+        const Placement place = scenePlace(c.scene, 3650 + c.first);
+        const Vec3 a = onSphere(0.1, -0.4), b = onSphere(0.1, 0.4), apex = onSphere(0.75, 0.05);
+        const Vec3 m = (a + b).normalized();
+        std::vector<int> arcs{greatArc(place, a, m), greatArc(place, m, b), greatArc(place, b, apex),
+                              greatArc(place, apex, a)};
+        std::rotate(arcs.begin(), arcs.begin() + c.first, arcs.end());
+        const Vec2 straight = std::array{Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}[c.first];
+        return {place, arcs, straight, Vec2(straight.x() > 0 ? -1 : 1, straight.y() > 0 ? -1 : 1)};
+    }
+};
+
+// Every kind of plate is made; at the straight corner, where du x dv is the fit's error alone, and
+// stepping in from it by 1e-15 to 1e-6 (and one ulp short of it either way) its normal is the one
+// du x dv gives 1e-4 in.
+class PlateOfGreatArcs : public PlateNormalOnSphere {};
+
+TEST_P(PlateOfGreatArcs, IsMadeFacingAsInsideAtTheStraightCorner)
+{
+    const Frame f = frameOf(GetParam());
+    const double below = std::nextafter(1.0, 0.0);
+    const auto shortOf = [&](double end) { return end > 0 ? below : end; };
+    for (const PlateKind& kind : kPlateKinds) {
+        SCOPED_TRACE("G" + std::to_string(kind.order) + (kind.fair ? " faired" : " plain"));
+        const int plate = plateOf(f.arcs, 1e-6 * f.place.scale, kind.order, kind.fair);
+        if (plate <= 0) {
+            ADD_FAILURE() << "refused: " << plateError();
+            continue;
+        }
+        const Vec2 near = f.straight + 1e-4 * f.inward;
+        const Vec3 inside = plateAcross(plate, near.x(), near.y()).normalized();
+        std::vector<Vec2> at{Vec2(shortOf(f.straight.x()), f.straight.y()), Vec2(f.straight.x(), shortOf(f.straight.y()))};
+        for (const double step : {0.0, 1e-15, 1e-12, 1e-10, 1e-8, 1e-6})
+            at.push_back(f.straight + step * f.inward);
+        for (const Vec2& uv : at)
+            EXPECT_GT(plateNormalAt(plate, uv.x(), uv.y()).dot(inside), 0.99)
+                << "at (u, v) = (" << uv.x() << ", " << uv.y() << ") the normal turns from the one 1e-4 inside";
+    }
+}
 
 // A spherical triangle of great-circle arcs, one split at its middle (a straight corner, the
 // great circle running on through it): the plate stays near the sphere, so its normal, read at
@@ -280,15 +330,7 @@ class PlateNormalOnSphere : public tolvane_test::RegistryTest, public ::testing:
 // corner follows the normals just inside it, never flipping.
 TEST_P(PlateNormalOnSphere, FacesTheSpheresWayAtTheStraightCorner)
 {
-    const SphereCase& c = GetParam();
-    const Placement place = scenePlace(c.scene, 3650 + c.first);
-    const Vec3 a = onSphere(0.1, -0.4), b = onSphere(0.1, 0.4), apex = onSphere(0.75, 0.05);
-    const Vec3 m = (a + b).normalized();
-    std::vector<int> arcs{greatArc(place, a, m), greatArc(place, m, b), greatArc(place, b, apex),
-                          greatArc(place, apex, a)};
-    std::rotate(arcs.begin(), arcs.begin() + c.first, arcs.end());
-    const Vec2 straight = std::array{Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}[c.first];
-    const Vec2 inward(straight.x() > 0 ? -1 : 1, straight.y() > 0 ? -1 : 1);
+    const auto [place, arcs, straight, inward] = frameOf(GetParam());
     for (const PlateKind& kind : kPlateKinds) {
         SCOPED_TRACE("G" + std::to_string(kind.order) + (kind.fair ? " faired" : " plain"));
         const int plate = plateOf(arcs, 1e-6 * place.scale, kind.order, kind.fair);
@@ -308,20 +350,22 @@ TEST_P(PlateNormalOnSphere, FacesTheSpheresWayAtTheStraightCorner)
     }
 }
 
-// Fault: every kind, at every corner and size, is refused as folding over itself at the straight
-// corner itself ((1, 0), (0, 0), (0, 1), (1, 1) as listed; G0 faired 0.025 in from it), "its
-// frame turns back at a corner or bends in too far", where the spherical triangle is convex and
-// its corner there is straight; the same triangle in a plane (PlateNormalOverPlanarFrame) is made,
-// and the plane's plate mapped onto the sphere from its centre (which takes great circles to
-// lines and back) is a sound surface through every side. The fold check seems to read du x dv
-// at the straight corner, rounding alone there, not its limit.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOnSphere,
-                         ::testing::Values(SphereCase{0, kUnit}, SphereCase{1, kLarge}, SphereCase{2, kSmall},
-                                           SphereCase{3, kUnit}),
-                         [](const ::testing::TestParamInfo<SphereCase>& drawn) {
-                             return "straight_corner_" + std::to_string(drawn.param.first) + "_" +
-                                    identifier(drawn.param.scene.name);
-                         });
+const auto kSphereCases = ::testing::Values(SphereCase{0, kUnit}, SphereCase{1, kLarge}, SphereCase{2, kSmall},
+                                            SphereCase{3, kUnit});
+
+std::string sphereCaseName(const ::testing::TestParamInfo<SphereCase>& drawn)
+{
+    return "straight_corner_" + std::to_string(drawn.param.first) + "_" + identifier(drawn.param.scene.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt36, PlateOfGreatArcs, kSphereCases, sphereCaseName);
+
+// Fault: the G0 faired plate, at every corner and size, faces 37.5 degrees off the sphere's normal
+// at the straight corner (cosine 0.793; 0.799 at 1e-3 in, 0.845 at 1/32 along either side from
+// it), every other kind within 25 degrees. Its normal there is continuous with those inside
+// (PlateOfGreatArcs): the faired sheet itself tilts about the great circle, a straight corner
+// fixing one tangent only and a G0 plate holding no tangent across its sides.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOnSphere, kSphereCases, sphereCaseName);
 
 // A frame of four sides as quadratics through its corners (its own plane coordinates): each a
 // circular arc bulging out by `bulge` radians at either end, or a straight line where 0, its
