@@ -547,6 +547,23 @@ Vec areaVectorOf(const std::vector<std::shared_ptr<Curve>>& sides)
     return area;
 }
 
+// The first corner at which the frame turns back (a dart's reflex corner): the sides leaving it
+// span a normal, du × dv of the Coons patch there, facing against the loop's area vector. The
+// sides' speeds scale that normal only, so an uneven run turns back where the even one does; a
+// straight corner, its sides lined up within a millionth, turns neither way.
+std::optional<std::pair<double, double>> cornerTurningBack(const CoonsPatch& coons, const Vec& area)
+{
+    constexpr double kLinedUp = 1e-6;
+    for (const double v : {0.0, 1.0})
+        for (const double u : {0.0, 1.0}) {
+            const SurfaceEvaluation e = coons.evaluateDerivatives(u, v, 1);
+            const Vec n = e.du.asVector().cross(e.dv.asVector());
+            if (n.norm() > kLinedUp * e.du.magnitude() * e.dv.magnitude() && n.dot(area) < 0.0)
+                return std::pair{u, v};
+        }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
@@ -632,7 +649,10 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                 double spread = 1.0;
                 for (const auto& side : arranged)
                     spread = std::max(spread, speedSpread(*side));
-                if (spread > kUnevenSpeedSpread)
+                if (const auto corner = cornerTurningBack(*coons, area))
+                    text << "its frame turns back at its corner (u, v) = (" << corner->first << ", " << corner->second
+                         << ")";
+                else if (spread > kUnevenSpeedSpread)
                     text << "its sides run at speeds up to " << spread
                          << " apart, and a patch blended from sides run so unevenly folds";
                 else

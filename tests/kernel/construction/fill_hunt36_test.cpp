@@ -455,29 +455,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpreadCase{"bulging square loose", kSquare, 0.5, 50.0, false, 1e-3, kUnit},
                       SpreadCase{"bulging square loose", kSquare, 0.5, 200.0, false, 1e-3, kLarge},
                       SpreadCase{"bulging square loose", kSquare, 0.5, 1e3, false, 1e-3, kUnit},
-                      SpreadCase{"dart", kDart, 0.0, 1.0, true, 1e-6, kUnit}),
+                      SpreadCase{"dart", kDart, 0.0, 1.0, true, 1e-6, kUnit},
+                      // Run with speeds 200 or 1e3 apart, a dart folds just as it does run evenly:
+                      // its reflex corner, not the speeds' spread, is what the plate is refused for.
+                      SpreadCase{"dart", kDart, 0.0, 200.0, true, 1e-6, kUnit},
+                      SpreadCase{"dart", kDart, 0.0, 1e3, true, 1e-6, kLarge},
+                      SpreadCase{"bulging dart", kDart, 0.2, 200.0, true, 1e-6, kSmall}),
     spreadCaseName);
 
-// Faults:
-// - At a tolerance of 1e-6 of the size, every kind is refused as missing its boundary: by 5.09e-6
-//   at speeds 50 apart, 4.43e-5 of the size at 200 (1e-4 far out), 6.87e-4 at 1e3, and by 1.68
-//   (1.7e-5 of the size, 0.1 asked) at 101, 1e5 far out, where the even run of the same arcs is made: a bicubic net
-//   follows a rational arc run so unevenly only so far (as with one side run at 1:100 on a sphere).
-//   No fold is named, so the speeds' spread is never reached.
-// - A dart, its third corner reflex, run evenly is refused as "its frame turns back" (true); run
-//   with speeds 200 or 1e3 apart it is refused, every kind, as "its sides run at speeds up to 200
-//   apart, and a patch blended from sides run so unevenly folds" (folding at (0.0094 to 0.275,
-//   0.975)), the frame's turning back unnamed, though it folds just as well run evenly. The spread
-//   is named whenever it passes 100, whatever the frame (PlateCoonsPatch::construct).
+// Fault: at a tolerance of 1e-6 of the size, every kind is refused as missing its boundary: by
+// 5.09e-6 at speeds 50 apart, 4.43e-5 of the size at 200 (1e-4 far out), 6.87e-4 at 1e3, and by
+// 1.68 (1.7e-5 of the size, 0.1 asked) at 101, 1e5 far out, where the even run of the same arcs is
+// made: a bicubic net follows a rational arc run so unevenly only so far (as with one side run at
+// 1:100 on a sphere). No fold is named, so the speeds' spread is never reached.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt36, PlateOfUnevenSides,
     ::testing::Values(SpreadCase{"bulging square", kSquare, 0.5, 50.0, false, 1e-6, kUnit},
                       SpreadCase{"bulging square", kSquare, 0.5, 101.0, false, 1e-6, kLarge},
                       SpreadCase{"bulging square", kSquare, 0.5, 200.0, false, 1e-6, kSmall},
-                      SpreadCase{"bulging square", kSquare, 0.5, 1e3, false, 1e-6, kUnit},
-                      SpreadCase{"dart", kDart, 0.0, 200.0, true, 1e-6, kUnit},
-                      SpreadCase{"dart", kDart, 0.0, 1e3, true, 1e-6, kLarge},
-                      SpreadCase{"bulging dart", kDart, 0.2, 200.0, true, 1e-6, kSmall}),
+                      SpreadCase{"bulging square", kSquare, 0.5, 1e3, false, 1e-6, kUnit}),
     spreadCaseName);
 
 } // namespace
