@@ -683,8 +683,13 @@ double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, doub
     const auto off = [&](int degree, const std::vector<double>& knots, bool atEnd) {
         return 2.0 * degree * degree * positionError / endSpan(knots, atEnd);
     };
-    return off(plate.getUDegree(), plate.getUKnotVector(), u > 0.5) * e.dv.magnitude() +
-           e.du.magnitude() * off(plate.getVDegree(), plate.getVKnotVector(), v > 0.5);
+    // Tangents lined up but for the fit's miss part by far less than a thousandth (2e-6 of the
+    // arcs' great circle at a miss of 1e-7); du × dv beyond that is the surface's own, whatever
+    // a coarse net's bound allows.
+    constexpr double kLinedUp = 1e-3;
+    const double bound = off(plate.getUDegree(), plate.getUKnotVector(), u > 0.5) * e.dv.magnitude() +
+                         e.du.magnitude() * off(plate.getVDegree(), plate.getVKnotVector(), v > 0.5);
+    return std::min(bound, kLinedUp * e.du.magnitude() * e.dv.magnitude());
 }
 
 double PlateCoonsPatch::getMaxCurvatureDiscontinuity() const { return quality.curvatureError; }

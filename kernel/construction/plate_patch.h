@@ -81,6 +81,7 @@ private:
 // may owe to that miss alone: its tangents along its edges stand off the sides' by Markov's bound
 // on the miss, 2·p²/h times it over the end knot span h (degree p) nearer (u, v). Near a corner
 // where the sides' tangents line up (a straight corner of the frame) this is all du × dv holds.
+// Never more than a thousandth of |du|·|dv|: tangents parting by more are no straight corner's.
 double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,
                          const SurfaceEvaluation& e);
 
