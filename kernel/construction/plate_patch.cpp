@@ -443,6 +443,32 @@ SideGrid sideGrid(const Surface& surface, const std::vector<std::shared_ptr<Curv
     return grid;
 }
 
+// The width of the first or last knot span of knots running 0 to 1.
+double endSpan(const std::vector<double>& k, bool atEnd)
+{
+    if (atEnd)
+        return k.back() - *std::find_if(k.rbegin(), k.rend(), [&](double t) { return t < k.back(); });
+    return *std::find_if(k.begin(), k.end(), [&](double t) { return t > k.front(); }) - k.front();
+}
+
+// Where du × dv at a corner stands within what the fit's error leaves (its tangents lined up, a
+// straight corner of the frame), its direction is that error alone: the corner faces as the plate
+// does stepping in from it, the limit along the diagonal.
+void readLinedUpCornersAsLimits(SideGrid& grid, const BSplineSurface& plate, double positionError)
+{
+    for (const std::size_t i : {std::size_t(0), grid.us.size() - 1})
+        for (const std::size_t j : {std::size_t(0), grid.vs.size() - 1}) {
+            const double u = grid.us[i], v = grid.vs[j];
+            const SurfaceEvaluation e = plate.evaluateDerivatives(u, v, 2);
+            Vec& n = grid.normals[i][j];
+            if (!(n.norm() <= edgeFitCrossNoise(plate, positionError, u, v, e)))
+                continue;
+            const Vec limit = diagonalLimitNormal(e, u > 0.5, v > 0.5).asVector();
+            if (limit.norm() > 0.0)
+                n = n.norm() * limit;
+        }
+}
+
 // Whether the surface spans no area: its normals stay at rounding's size, as where the frame's
 // sides run along one another (four copies of one curve).
 bool spansNoArea(const SideGrid& grid)
@@ -521,6 +547,23 @@ Vec areaVectorOf(const std::vector<std::shared_ptr<Curve>>& sides)
     return area;
 }
 
+// The first corner at which the frame turns back (a dart's reflex corner): the sides leaving it
+// span a normal, du × dv of the Coons patch there, facing against the loop's area vector. The
+// sides' speeds scale that normal only, so an uneven run turns back where the even one does; a
+// straight corner, its sides lined up within a millionth, turns neither way.
+std::optional<std::pair<double, double>> cornerTurningBack(const CoonsPatch& coons, const Vec& area)
+{
+    constexpr double kLinedUp = 1e-6;
+    for (const double v : {0.0, 1.0})
+        for (const double u : {0.0, 1.0}) {
+            const SurfaceEvaluation e = coons.evaluateDerivatives(u, v, 1);
+            const Vec n = e.du.asVector().cross(e.dv.asVector());
+            if (n.norm() > kLinedUp * e.du.magnitude() * e.dv.magnitude() && n.dot(area) < 0.0)
+                return std::pair{u, v};
+        }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
@@ -579,14 +622,20 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
         Quality q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
         if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto fold = foldOf(sideGrid(*surface, arranged), area);
+            // Held to the same boundary, a plate with more rows kept misses it by as much.
+            const auto foldIn = [&](const BSplineSurface& plate, double positionError) {
+                SideGrid grid = sideGrid(plate, arranged);
+                readLinedUpCornersAsLimits(grid, plate, positionError);
+                return foldOf(grid, area);
+            };
+            auto fold = foldIn(*surface, q.positionError);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
             // its boundary is the same.
             for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldOf(sideGrid(*held, arranged), area); !heldFold) {
+                if (const auto heldFold = foldIn(*held, q.positionError); !heldFold) {
                     fold.reset();
                     surface = std::move(held);
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
@@ -600,7 +649,10 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                 double spread = 1.0;
                 for (const auto& side : arranged)
                     spread = std::max(spread, speedSpread(*side));
-                if (spread > kUnevenSpeedSpread)
+                if (const auto corner = cornerTurningBack(*coons, area))
+                    text << "its frame turns back at its corner (u, v) = (" << corner->first << ", " << corner->second
+                         << ")";
+                else if (spread > kUnevenSpeedSpread)
                     text << "its sides run at speeds up to " << spread
                          << " apart, and a patch blended from sides run so unevenly folds";
                 else
@@ -623,6 +675,21 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             return patch;
         }
     }
+}
+
+double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,
+                         const SurfaceEvaluation& e)
+{
+    const auto off = [&](int degree, const std::vector<double>& knots, bool atEnd) {
+        return 2.0 * degree * degree * positionError / endSpan(knots, atEnd);
+    };
+    // Tangents lined up but for the fit's miss part by far less than a thousandth (2e-6 of the
+    // arcs' great circle at a miss of 1e-7); du × dv beyond that is the surface's own, whatever
+    // a coarse net's bound allows.
+    constexpr double kLinedUp = 1e-3;
+    const double bound = off(plate.getUDegree(), plate.getUKnotVector(), u > 0.5) * e.dv.magnitude() +
+                         e.du.magnitude() * off(plate.getVDegree(), plate.getVKnotVector(), v > 0.5);
+    return std::min(bound, kLinedUp * e.du.magnitude() * e.dv.magnitude());
 }
 
 double PlateCoonsPatch::getMaxCurvatureDiscontinuity() const { return quality.curvatureError; }

@@ -77,6 +77,14 @@ private:
     Quality quality;
 };
 
+// How much of du × dv at (u, v), evaluated as e, a plate that misses its sides by `positionError`
+// may owe to that miss alone: its tangents along its edges stand off the sides' by Markov's bound
+// on the miss, 2·p²/h times it over the end knot span h (degree p) nearer (u, v). Near a corner
+// where the sides' tangents line up (a straight corner of the frame) this is all du × dv holds.
+// Never more than a thousandth of |du|·|dv|: tangents parting by more are no straight corner's.
+double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,
+                         const SurfaceEvaluation& e);
+
 namespace plate {
 
 using ContinuityOrder = PlateCoonsPatch::ContinuityOrder;

@@ -154,7 +154,10 @@ std::optional<SidesAlong> sidesRunningAlong(const std::vector<const Curve*>& sid
     }
     for (std::size_t a = 0; a < sides.size(); ++a)
         for (std::size_t b = 0; b < sides.size(); ++b) {
-            if (a == b)
+            // A side no longer than the tolerance is a point (a triangle's collapsed fourth side):
+            // every step of it lies within the tolerance of its neighbours' corners, yet it leaves
+            // no stretch along them, the region between the other sides spanning what it spans.
+            if (a == b || !(steps[a].length > tolerance))
                 continue;
             const std::vector<bool> own = cornersOwn(steps[a], ends[a], ends[b], tolerance);
             int run = 0;

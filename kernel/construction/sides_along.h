@@ -27,7 +27,7 @@ struct SidesAlong {
 // steps of its length, lies within `tolerance` of the other, with the whole of that stretch; none
 // when no two do. A corner two sides share is no stretch however sharp, short or slow to start
 // its sides are, so long as they part there by more than the tolerance; nor is a point where the
-// frame touches itself.
+// frame touches itself. A side no longer than the tolerance, a point, runs along none.
 std::optional<SidesAlong> sidesRunningAlong(const std::vector<const Curve*>& sides, double tolerance);
 
 } // namespace orn::geometry

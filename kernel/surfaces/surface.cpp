@@ -61,6 +61,17 @@ Vector3D poleLimitNormal(const SurfaceEvaluation& second, bool atUEnd, bool atVE
     return length > kCollapsedNormalRatio * second.duv.magnitude() * along ? limit / length : Vector3D::zero();
 }
 
+Vector3D diagonalLimitNormal(const SurfaceEvaluation& second, bool beforeU, bool beforeV)
+{
+    const Eigen::Vector3d su = second.du.asVector(), sv = second.dv.asVector();
+    const Eigen::Vector3d alongU = second.duu.asVector().cross(sv) + su.cross(second.duv.asVector());
+    const Eigen::Vector3d alongV = second.duv.asVector().cross(sv) + su.cross(second.dvv.asVector());
+    const Eigen::Vector3d limit = (beforeU ? -1.0 : 1.0) * alongU + (beforeV ? -1.0 : 1.0) * alongV;
+    const double scale = alongU.norm() + alongV.norm();
+    return limit.norm() > kCollapsedNormalRatio * scale ? Vector3D(limit.normalized())
+                                                         : Vector3D::zero();
+}
+
 Vector3D Surface::getNormal(double u, double v) const
 {
     const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);

@@ -84,6 +84,12 @@ struct SurfaceEvaluation {
 // parameter stands at the end of its domain, so the neighbours lie before it.
 Vector3D poleLimitNormal(const SurfaceEvaluation& second, bool atUEnd, bool atVEnd);
 
+// Where du × dv is rounding or noise with both tangents standing (lined up, as at a straight
+// corner of a frame), the direction of its derivative along the diagonal into the domain from an
+// evaluation of order 2 there: the limit of the normals met stepping in. beforeU / beforeV: the
+// step goes back along the parameter. Zero where that derivative vanishes too.
+Vector3D diagonalLimitNormal(const SurfaceEvaluation& second, bool beforeU, bool beforeV);
+
 // A display mesh: faces of 3 or 4 vertex indices, one normal and one (u, v) per vertex.
 struct SurfaceMesh {
     std::vector<Point3D> vertices;

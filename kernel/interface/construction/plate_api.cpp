@@ -27,26 +27,25 @@ namespace {
 // is noise: the normal is then the limit of the normals met stepping into the plate along the
 // diagonal, whose du × dv grows as the step times the derivative of du × dv along it. Far from the
 // origin the rounding of the points leaves du and dv that far off (each eps·|p| over its length),
-// measured at 8 times that at a straight corner; 64 times it counts as rounding.
-orn::geometry::Vector3D plateNormal(const orn::geometry::SurfaceEvaluation& e, bool atUEnd, bool atVEnd)
+// measured at up to 11 times that a step of 1e-10 from a straight corner. Its direction is then off
+// by that over its length, so only 1024 times it (half a degree off at most) counts as sound; the
+// limit holds far beyond the steps below that. beforeU / beforeV:
+// the parameter lies in the far half of [0, 1], so the step into the plate goes back along it;
+// asking only whether it stands at the end would step out of the plate a rounding short of it.
+// fitNoise: what of du × dv the plate's miss of its sides may leave there.
+orn::geometry::Vector3D plateNormal(const orn::geometry::SurfaceEvaluation& e, bool beforeU, bool beforeV,
+                                    double fitNoise)
 {
     const Eigen::Vector3d su = e.du.asVector(), sv = e.dv.asVector();
     const double lengths = su.norm() * sv.norm();
-    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * e.point.asVector().norm() *
+    const double rounding = 1024.0 * std::numeric_limits<double>::epsilon() * e.point.asVector().norm() *
                             (su.norm() + sv.norm());
-    const double noise = std::max(orn::geometry::kCollapsedNormalRatio * lengths, rounding);
+    const double noise = std::max({orn::geometry::kCollapsedNormalRatio * lengths, rounding, fitNoise});
     const Eigen::Vector3d across = su.cross(sv);
     if (lengths > 0.0 && across.norm() > noise)
         return orn::geometry::Vector3D(across.normalized());
-    const orn::geometry::Vector3D pole = orn::geometry::poleLimitNormal(e, atUEnd, atVEnd);
-    if (pole.magnitude() > 0.0)
-        return pole;
-    const Eigen::Vector3d alongU = e.duu.asVector().cross(sv) + su.cross(e.duv.asVector());
-    const Eigen::Vector3d alongV = e.duv.asVector().cross(sv) + su.cross(e.dvv.asVector());
-    const Eigen::Vector3d limit = (atUEnd ? -1.0 : 1.0) * alongU + (atVEnd ? -1.0 : 1.0) * alongV;
-    const double scale = alongU.norm() + alongV.norm();
-    return limit.norm() > orn::geometry::kCollapsedNormalRatio * scale ? orn::geometry::Vector3D(limit.normalized())
-                                                                       : orn::geometry::Vector3D::zero();
+    const orn::geometry::Vector3D pole = orn::geometry::poleLimitNormal(e, beforeU, beforeV);
+    return pole.magnitude() > 0.0 ? pole : orn::geometry::diagonalLimitNormal(e, beforeU, beforeV);
 }
 
 struct Settings {
@@ -283,9 +282,13 @@ TOLVANE_API int evaluate_plate_surface(int surface_handle, double u, double v, d
             std::snprintf(text, sizeof text, "Surface evaluation failed at (%f, %f)", u, v);
             return plateFail(0, text);
         }
-        const auto e = patch->getSurface()->evaluateDerivatives(std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), 2);
+        const double uIn = std::clamp(u, 0.0, 1.0), vIn = std::clamp(v, 0.0, 1.0);
+        const auto& plate = *patch->getSurface();
+        const auto e = plate.evaluateDerivatives(uIn, vIn, 2);
+        const double fitNoise =
+            orn::geometry::edgeFitCrossNoise(plate, patch->getQuality().positionError, uIn, vIn, e);
         orn_internal::pointToArray(e.point, point);
-        orn_internal::vectorToArray(plateNormal(e, u >= 1.0, v >= 1.0), normal);
+        orn_internal::vectorToArray(plateNormal(e, u > 0.5, v > 0.5, fitNoise), normal);
         orn_internal::vectorToArray(e.du, du);
         orn_internal::vectorToArray(e.dv, dv);
         return 1;

@@ -240,25 +240,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlanarCase{kStraight, 0, kUnit}, PlanarCase{kStraight, 1, kUnit},
                       PlanarCase{kStraight, 1, kLarge}, PlanarCase{kBent1, 1, kUnit},
                       PlanarCase{kBent1, 3, kLarge}, PlanarCase{kBentHundredth, 1, kUnit},
-                      PlanarCase{kBentHundredth, 2, kLarge}, PlanarCase{kBentHundredth, 0, kSmall}),
-    planarCaseName);
-
-// Faults, every kind of plate alike:
-// - Within 1e-15 to 1e-12 of a straight corner at (0, 1) or (1, 1), and one ulp short of u = 1
-//   along the edge v = 1 there, the normal evaluate_plate_surface gives is the plane's turned over
-//   (cosine -1, of unit length; -0.475 at (1e-12, 1 - 1e-12) of the two opposite corners 1e-4 far
-//   out), while at 1e-10 to 1e-3 inside, and at the corner itself, it is the plane's (cosine
-//   > 0.999). du x dv there is below the noise floor, and plateNormal (plate_api.cpp) steps in
-//   along the diagonal by the signs of u >= 1 and v >= 1, which hold only at the ends themselves:
-//   just short of them it steps out of the plate and reads the limit of the other side.
-// - A side collapsed to a point: refused as "the frame spans no area: sides 2 and 0 run along one
-//   another over [0, 0] of side 2", where the triangle spans 0.4 of the unit (its sides meet only
-//   at the collapsed side's point): the reason is untrue.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt36, PlateNormalOverPlanarFrame,
-    ::testing::Values(PlanarCase{kStraight, 2, kSmall}, PlanarCase{kStraight, 3, kLarge},
+                      PlanarCase{kBentHundredth, 2, kLarge}, PlanarCase{kBentHundredth, 0, kSmall},
+                      // Straight corners at (0, 1) and (1, 1), where a step in along the diagonal
+                      // decided by whether the parameter stands at its end, not short of it, leaves
+                      // the plate within 1e-15 to 1e-12 of the corner and reads the other side's
+                      // limit (the plane's normal turned over); and where du x dv, a step of 1e-10
+                      // in, is too near its rounding to give a direction to within 3 degrees.
+                      PlanarCase{kStraight, 2, kSmall}, PlanarCase{kStraight, 3, kLarge},
                       PlanarCase{kTwoAdjacent, 0, kUnit}, PlanarCase{kTwoAdjacent, 2, kLarge},
                       PlanarCase{kTwoOpposite, 0, kUnit}, PlanarCase{kTwoOpposite, 1, kSmall},
+                      // A point side lies within the tolerance of both its neighbours all along,
+                      // but runs along neither: the triangle spans 0.4 of the unit.
                       PlanarCase{kCollapsed, 0, kUnit}, PlanarCase{kCollapsed, 1, kLarge}),
     planarCaseName);
 
@@ -280,7 +272,57 @@ struct SphereCase {
     Scene scene;
 };
 
-class PlateNormalOnSphere : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<SphereCase> {};
+class PlateNormalOnSphere : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<SphereCase> {
+protected:
+    // The spherical triangle's arcs, turned so that the straight corner comes at the plate's
+    // corner `straight`, with the way into the plate from it.
+    struct Frame {
+        Placement place;
+        std::vector<int> arcs;
+        Vec2 straight;
+        Vec2 inward;
+    };
+
+    static Frame frameOf(const SphereCase& c)
+    {
+        const Placement place = scenePlace(c.scene, 3650 + c.first);
+        const Vec3 a = onSphere(0.1, -0.4), b = onSphere(0.1, 0.4), apex = onSphere(0.75, 0.05);
+        const Vec3 m = (a + b).normalized();
+        std::vector<int> arcs{greatArc(place, a, m), greatArc(place, m, b), greatArc(place, b, apex),
+                              greatArc(place, apex, a)};
+        std::rotate(arcs.begin(), arcs.begin() + c.first, arcs.end());
+        const Vec2 straight = std::array{Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}[c.first];
+        return {place, arcs, straight, Vec2(straight.x() > 0 ? -1 : 1, straight.y() > 0 ? -1 : 1)};
+    }
+};
+
+// Every kind of plate is made; at the straight corner, where du x dv is the fit's error alone, and
+// stepping in from it by 1e-15 to 1e-6 (and one ulp short of it either way) its normal is the one
+// du x dv gives 1e-4 in.
+class PlateOfGreatArcs : public PlateNormalOnSphere {};
+
+TEST_P(PlateOfGreatArcs, IsMadeFacingAsInsideAtTheStraightCorner)
+{
+    const Frame f = frameOf(GetParam());
+    const double below = std::nextafter(1.0, 0.0);
+    const auto shortOf = [&](double end) { return end > 0 ? below : end; };
+    for (const PlateKind& kind : kPlateKinds) {
+        SCOPED_TRACE("G" + std::to_string(kind.order) + (kind.fair ? " faired" : " plain"));
+        const int plate = plateOf(f.arcs, 1e-6 * f.place.scale, kind.order, kind.fair);
+        if (plate <= 0) {
+            ADD_FAILURE() << "refused: " << plateError();
+            continue;
+        }
+        const Vec2 near = f.straight + 1e-4 * f.inward;
+        const Vec3 inside = plateAcross(plate, near.x(), near.y()).normalized();
+        std::vector<Vec2> at{Vec2(shortOf(f.straight.x()), f.straight.y()), Vec2(f.straight.x(), shortOf(f.straight.y()))};
+        for (const double step : {0.0, 1e-15, 1e-12, 1e-10, 1e-8, 1e-6})
+            at.push_back(f.straight + step * f.inward);
+        for (const Vec2& uv : at)
+            EXPECT_GT(plateNormalAt(plate, uv.x(), uv.y()).dot(inside), 0.99)
+                << "at (u, v) = (" << uv.x() << ", " << uv.y() << ") the normal turns from the one 1e-4 inside";
+    }
+}
 
 // A spherical triangle of great-circle arcs, one split at its middle (a straight corner, the
 // great circle running on through it): the plate stays near the sphere, so its normal, read at
@@ -288,15 +330,7 @@ class PlateNormalOnSphere : public tolvane_test::RegistryTest, public ::testing:
 // corner follows the normals just inside it, never flipping.
 TEST_P(PlateNormalOnSphere, FacesTheSpheresWayAtTheStraightCorner)
 {
-    const SphereCase& c = GetParam();
-    const Placement place = scenePlace(c.scene, 3650 + c.first);
-    const Vec3 a = onSphere(0.1, -0.4), b = onSphere(0.1, 0.4), apex = onSphere(0.75, 0.05);
-    const Vec3 m = (a + b).normalized();
-    std::vector<int> arcs{greatArc(place, a, m), greatArc(place, m, b), greatArc(place, b, apex),
-                          greatArc(place, apex, a)};
-    std::rotate(arcs.begin(), arcs.begin() + c.first, arcs.end());
-    const Vec2 straight = std::array{Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)}[c.first];
-    const Vec2 inward(straight.x() > 0 ? -1 : 1, straight.y() > 0 ? -1 : 1);
+    const auto [place, arcs, straight, inward] = frameOf(GetParam());
     for (const PlateKind& kind : kPlateKinds) {
         SCOPED_TRACE("G" + std::to_string(kind.order) + (kind.fair ? " faired" : " plain"));
         const int plate = plateOf(arcs, 1e-6 * place.scale, kind.order, kind.fair);
@@ -316,20 +350,22 @@ TEST_P(PlateNormalOnSphere, FacesTheSpheresWayAtTheStraightCorner)
     }
 }
 
-// Fault: every kind, at every corner and size, is refused as folding over itself at the straight
-// corner itself ((1, 0), (0, 0), (0, 1), (1, 1) as listed; G0 faired 0.025 in from it), "its
-// frame turns back at a corner or bends in too far", where the spherical triangle is convex and
-// its corner there is straight; the same triangle in a plane (PlateNormalOverPlanarFrame) is made,
-// and the plane's plate mapped onto the sphere from its centre (which takes great circles to
-// lines and back) is a sound surface through every side. The fold check seems to read du x dv
-// at the straight corner, rounding alone there, not its limit.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOnSphere,
-                         ::testing::Values(SphereCase{0, kUnit}, SphereCase{1, kLarge}, SphereCase{2, kSmall},
-                                           SphereCase{3, kUnit}),
-                         [](const ::testing::TestParamInfo<SphereCase>& drawn) {
-                             return "straight_corner_" + std::to_string(drawn.param.first) + "_" +
-                                    identifier(drawn.param.scene.name);
-                         });
+const auto kSphereCases = ::testing::Values(SphereCase{0, kUnit}, SphereCase{1, kLarge}, SphereCase{2, kSmall},
+                                            SphereCase{3, kUnit});
+
+std::string sphereCaseName(const ::testing::TestParamInfo<SphereCase>& drawn)
+{
+    return "straight_corner_" + std::to_string(drawn.param.first) + "_" + identifier(drawn.param.scene.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt36, PlateOfGreatArcs, kSphereCases, sphereCaseName);
+
+// Fault: the G0 faired plate, at every corner and size, faces 37.5 degrees off the sphere's normal
+// at the straight corner (cosine 0.793; 0.799 at 1e-3 in, 0.845 at 1/32 along either side from
+// it), every other kind within 25 degrees. Its normal there is continuous with those inside
+// (PlateOfGreatArcs): the faired sheet itself tilts about the great circle, a straight corner
+// fixing one tangent only and a G0 plate holding no tangent across its sides.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOnSphere, kSphereCases, sphereCaseName);
 
 // A frame of four sides as quadratics through its corners (its own plane coordinates): each a
 // circular arc bulging out by `bulge` radians at either end, or a straight line where 0, its
@@ -419,29 +455,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpreadCase{"bulging square loose", kSquare, 0.5, 50.0, false, 1e-3, kUnit},
                       SpreadCase{"bulging square loose", kSquare, 0.5, 200.0, false, 1e-3, kLarge},
                       SpreadCase{"bulging square loose", kSquare, 0.5, 1e3, false, 1e-3, kUnit},
-                      SpreadCase{"dart", kDart, 0.0, 1.0, true, 1e-6, kUnit}),
+                      SpreadCase{"dart", kDart, 0.0, 1.0, true, 1e-6, kUnit},
+                      // Run with speeds 200 or 1e3 apart, a dart folds just as it does run evenly:
+                      // its reflex corner, not the speeds' spread, is what the plate is refused for.
+                      SpreadCase{"dart", kDart, 0.0, 200.0, true, 1e-6, kUnit},
+                      SpreadCase{"dart", kDart, 0.0, 1e3, true, 1e-6, kLarge},
+                      SpreadCase{"bulging dart", kDart, 0.2, 200.0, true, 1e-6, kSmall}),
     spreadCaseName);
 
-// Faults:
-// - At a tolerance of 1e-6 of the size, every kind is refused as missing its boundary: by 5.09e-6
-//   at speeds 50 apart, 4.43e-5 of the size at 200 (1e-4 far out), 6.87e-4 at 1e3, and by 1.68
-//   (1.7e-5 of the size, 0.1 asked) at 101, 1e5 far out, where the even run of the same arcs is made: a bicubic net
-//   follows a rational arc run so unevenly only so far (as with one side run at 1:100 on a sphere).
-//   No fold is named, so the speeds' spread is never reached.
-// - A dart, its third corner reflex, run evenly is refused as "its frame turns back" (true); run
-//   with speeds 200 or 1e3 apart it is refused, every kind, as "its sides run at speeds up to 200
-//   apart, and a patch blended from sides run so unevenly folds" (folding at (0.0094 to 0.275,
-//   0.975)), the frame's turning back unnamed, though it folds just as well run evenly. The spread
-//   is named whenever it passes 100, whatever the frame (PlateCoonsPatch::construct).
+// Fault: at a tolerance of 1e-6 of the size, every kind is refused as missing its boundary: by
+// 5.09e-6 at speeds 50 apart, 4.43e-5 of the size at 200 (1e-4 far out), 6.87e-4 at 1e3, and by
+// 1.68 (1.7e-5 of the size, 0.1 asked) at 101, 1e5 far out, where the even run of the same arcs is
+// made: a bicubic net follows a rational arc run so unevenly only so far (as with one side run at
+// 1:100 on a sphere). No fold is named, so the speeds' spread is never reached.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt36, PlateOfUnevenSides,
     ::testing::Values(SpreadCase{"bulging square", kSquare, 0.5, 50.0, false, 1e-6, kUnit},
                       SpreadCase{"bulging square", kSquare, 0.5, 101.0, false, 1e-6, kLarge},
                       SpreadCase{"bulging square", kSquare, 0.5, 200.0, false, 1e-6, kSmall},
-                      SpreadCase{"bulging square", kSquare, 0.5, 1e3, false, 1e-6, kUnit},
-                      SpreadCase{"dart", kDart, 0.0, 200.0, true, 1e-6, kUnit},
-                      SpreadCase{"dart", kDart, 0.0, 1e3, true, 1e-6, kLarge},
-                      SpreadCase{"bulging dart", kDart, 0.2, 200.0, true, 1e-6, kSmall}),
+                      SpreadCase{"bulging square", kSquare, 0.5, 1e3, false, 1e-6, kUnit}),
     spreadCaseName);
 
 } // namespace

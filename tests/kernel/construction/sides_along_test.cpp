@@ -13,6 +13,7 @@
 #include <Eigen/Core>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,6 +147,25 @@ TEST(SidesAlong, SharpCornersAreNoStretch)
             }
 }
 
+// A triangle drawn as four sides, one of them a point where two of its corners meet (exactly, or
+// half the tolerance long): all of that side lies within the tolerance of both its neighbours, yet
+// it runs along neither, whichever side it is.
+TEST(SidesAlong, APointSideRunsAlongNone)
+{
+    const std::vector<Point> corners{{0, 0}, {1, 0}, {0.35, 0.8}};
+    for (const double size : kSizes)
+        for (const double length : {0.0, 0.5e-6})
+            for (std::size_t point = 0; point < 4; ++point) {
+                SCOPED_TRACE(testing::Message() << "side " << point << " a point " << length << " long at " << size);
+                const Placed place{size};
+                Sides sides = polygon(place, corners, line);
+                const Point at = corners[point % 3];
+                sides.insert(sides.begin() + std::ptrdiff_t(point), polyline(place, {at, at + Point(length, 0)}));
+                const auto along = alongOf(sides, place.tolerance());
+                EXPECT_FALSE(along) << along->describe();
+            }
+}
+
 // Where sides do run along one another: which two, and the stretch of the first, in its unit
 // parameter (a line's share of its length), to a step of the sampling.
 struct Overlap {
@@ -188,7 +208,14 @@ Sides pinched(const Placed& place)
             polyline(place, {{1, 1}, {0.7, 1}, {0.6, in}, {0.4, in}, {0.3, 1}, {0, 1}}), line(place, {0, 1}, {0, 0})};
 }
 
+// A segment there and back, closed by a side that is a point.
+Sides thereBackAndAPoint(const Placed& place)
+{
+    return {line(place, {0, 0}, {1, 0.5}), line(place, {1, 0.5}, {0, 0}), polyline(place, {{0, 0}, {0, 0}})};
+}
+
 const Overlap kOverlaps[] = {{"there and back", thereAndBack, 0, 1, 0.0, 1.0},
+                             {"there, back and a point", thereBackAndAPoint, 0, 1, 0.0, 1.0},
                              {"back within the tolerance", backWithinTheTolerance, 0, 1, 0.0, 1.0},
                              {"folded back", foldedBack, 0, 1, 0.6, 1.0},
                              {"pinched", pinched, 0, 2, 0.4, 0.6}};
