@@ -221,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48CutFaces, testing::ValuesIn(kCut
 // is pinned, and the quadrics their points fit near some side leave the corners' normals by more
 // than 5e-3 rad (or turn off the side), so that their ribbons stay the ends' blends.
 // - On the saddle plus a quartic 1e-3 a T 3.7e-3 and 0.0992 (0.0525; 4.3e-3 and 0.149 before the
-//   forms its corners leave open were read off its sides' points), 3e-3 an L 6e-3 and 0.926
-//   (0.092);
+//   forms its corners leave open were read off its sides' points; now refused instead, its
+//   pieces meeting with normals 1.14e-3 rad apart along their cut, a refusal the test takes but
+//   of a sound face), 3e-3 an L 6e-3 and 0.926 (0.092);
 // - on the torus of radii 1 and 0.1, 0.3 across, a T 1.6e-3 and 0.084; the catenoid of neck 0.5
 //   an L 4.1e-3 and 0.069 (0.012).
 const LaidFaceCase kWrongCutSuccesses[] = {
