@@ -68,21 +68,18 @@ std::vector<BentSliverCase> bentSlivers(const std::vector<int>& widths, const st
 }
 
 // Made on the sheet or refused naming a figure (the 1:300 mostly refused, their cut's patches
-// meeting with normal curvatures 0.024 to 0.36 of the size apart).
+// meeting with normal curvatures 0.024 to 0.36 of the size apart); the unbowed 1:30 base at heading
+// 1 and the 1:100 and 1:300 bent by 8 at heading 1 now with no cell turned (1, 6 and 9 once).
 // Not yet, made off the sheet as sound (the sheet's bounds: 2e-2 rad inside, 1e-2 along the sides,
 // no cell turned):
-//   Thin30Bent0Heading1: normal 0.0251 rad off, 1 cell turned (its base unbowed in the parameters);
 //   Thin30Bent8Heading0: normal 0.0588 rad off (0.0233 along the sides), 6 cells turned;
 //   Thin30Bent8Heading1: normal 0.0849 rad off (0.0306 along the sides), 6 cells turned;
 //   Thin30Bent16Heading1: normal 0.137 rad off (0.053 along the sides);
 //   Thin100Bent8Heading0: normal 0.0503 rad off, 5 cells turned;
-//   Thin100Bent8Heading1: 6 cells turned (normal within 2.4e-4);
 //   Thin100Bent16Heading0: normal 0.171 rad off (0.0136 along the sides);
-//   Thin100Bent16Heading1: normal 0.18 rad off (0.0143 along the sides);
-//   Thin300Bent8Heading1: 9 cells turned (normal within 8.6e-4).
-const std::set<std::string> kNotYet = {"Thin30Bent0Heading1",   "Thin30Bent8Heading0",   "Thin30Bent8Heading1",
-                                       "Thin30Bent16Heading1",  "Thin100Bent8Heading0",  "Thin100Bent8Heading1",
-                                       "Thin100Bent16Heading0", "Thin100Bent16Heading1", "Thin300Bent8Heading1"};
+//   Thin100Bent16Heading1: normal 0.18 rad off (0.0143 along the sides).
+const std::set<std::string> kNotYet = {"Thin30Bent8Heading0",   "Thin30Bent8Heading1",   "Thin30Bent16Heading1",
+                                       "Thin100Bent8Heading0",  "Thin100Bent16Heading0", "Thin100Bent16Heading1"};
 
 INSTANTIATE_TEST_SUITE_P(Table, MultiPatchBentSliver,
                          testing::ValuesIn(bentSlivers({30, 100, 300}, {0, 3, 8, 16}, kNotYet, true)),

@@ -125,6 +125,7 @@ const Eigen::Vector3d kTriaxial(1.0, 2.0, 4.0);
 // ellipsoids were made as their bands alone, nothing refused; with the caps read as faces, those
 // of 5 to 8 sides, unheld, were made 0.023 to 0.175 of the size and 0.32 to 0.72 rad off as sound,
 // and so was the prism of 8 sides round 1 : 2 : 4, whose caps were faces before, 0.0261 and 0.262.
+// The prism of 3 sides round 1 : 1 : 2 is made with its 5 faces, no cell turned (2 once).
 const NetCase kNetCases[] = {
     {"Cube", 4, kCubeCorner, {1.0, 1.0, 1.0}},
     {"CubeLongBy2", 4, kCubeCorner, kLongBy2},
@@ -133,6 +134,7 @@ const NetCase kNetCases[] = {
     {"CubeTriaxial", 4, kCubeCorner, kTriaxial},
     {"CubeLongBy4TinyFarOtherWay", 4, kCubeCorner, kLongBy4, GridPlace::TinyFar, kOtherWay},
     {"CubeLongBy10Huge", 4, kCubeCorner, kLongBy10, GridPlace::Huge},
+    {"Prism3LongBy2", 3, 0.5, kLongBy2},
     {"Prism3LongBy4", 3, 0.5, kLongBy4},
     {"Prism3LongBy10OtherWay", 3, 0.5, kLongBy10, GridPlace::Unit, kOtherWay},
     {"Prism3Triaxial", 3, 0.5, kTriaxial},
@@ -150,15 +152,6 @@ const NetCase kNetCases[] = {
     {"Prism8Triaxial", 8, 0.6, kTriaxial},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchCapsOfNets, testing::ValuesIn(kNetCases), tolvane_test::caseName<NetCase>);
-
-// Not yet (alike on main, where its caps, turning by more than a quarter turn, are faces). The
-// prism of 3 sides round 1 : 1 : 2 is made with its 5 faces on the ellipsoid to 3.2e-16 of the
-// size and 2.6e-8 rad, but 2 of its cells turn over.
-const NetCase kNetFaults[] = {
-    {"Prism3LongBy2", 3, 0.5, kLongBy2},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchCapsOfNets, testing::ValuesIn(kNetFaults),
-                         tolvane_test::caseName<NetCase>);
 
 // A band of `columns` quads round a surface of revolution about the z axis between two circles of
 // it, through the points `rim(k, 0)` and `rim(k, 1)` at longitude 2πk / columns: each rim drawn as

@@ -137,14 +137,20 @@ INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchEarSliver,
 INSTANTIATE_TEST_SUITE_P(DISABLED_DrawnNotYet, MultiPatchEarSliver, testing::ValuesIn(drawnEars(kTori, kSeed, notYet)),
                          kCaseName);
 
-// Not yet: on the saddles with a cubic term of 0.1 or a quartic term of 0.3 and on the sine sheet
-// z = 0.2 sin(2x) cos(1.5y), every ear drawn, 1:101 to 1:2722 at 1e-4, 1 and 1e5, is refused: the
-// ear and the quad across its base, or a quad beside it, meet with normal curvatures apart by more
-// than the seams' tolerance (the ear 1:1000 on the cubic saddle by 0.546 over the size), and on the
-// quartic saddle the ear 1:2722 folds. The ear's own patch there, laid straight along its base as
-// on the tori, keeps to its boundary but not to the form of the quad across it.
+// On the sine sheet z = 0.2 sin(2x) cos(1.5y) the ear 1:109 on the grid's first column is made.
+// Not yet: on the saddles with a cubic term of 0.1 or a quartic term of 0.3, and the sine sheet's
+// other ears, every ear drawn, 1:101 to 1:2722 at 1e-4, 1 and 1e5, is refused: the ear and the quad
+// across its base, or a quad beside it, meet with normal curvatures apart by more than the seams'
+// tolerance (the ear 1:1000 on the cubic saddle by 0.546 over the size), and on the quartic saddle
+// the ear 1:2722 folds. The ear's own patch there, laid straight along its base as on the tori,
+// keeps to its boundary but not to the form of the quad across it.
+bool heldOffQuadrics(const EarCase& c) { return c.name == "SineSheetEar109Column0"; }
+
+INSTANTIATE_TEST_SUITE_P(DrawnOffQuadrics, MultiPatchEarSliver,
+                         testing::ValuesIn(drawnEars(kOtherSheets, kSeed + 2, heldOffQuadrics)), kCaseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_DrawnOffQuadrics, MultiPatchEarSliver,
-                         testing::ValuesIn(drawnEars(kOtherSheets, kSeed + 2, [](const EarCase&) { return true; })),
+                         testing::ValuesIn(drawnEars(kOtherSheets, kSeed + 2,
+                                                     [](const EarCase& c) { return !heldOffQuadrics(c); })),
                          kCaseName);
 
 }  // namespace

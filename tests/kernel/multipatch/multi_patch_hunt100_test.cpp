@@ -116,6 +116,9 @@ const Case kCases[] = {
      kUneven},
     {"Ellipsoid123HoleEncloses069SixthsThreeBridgesUneven", {sphere(), 1.0, 1.33, 6, 3, {1, 2, 3}}, 1.0, false,
      kUneven},
+    // Capped as it should be: the flattened ellipsoid's hole within latitude 0.615 (0.601 rad).
+    {"Ellipsoid331HoleEncloses06SixthsThreeBridgesOtherWay", {sphere(), 0.2, 0.615, 6, 3, {3, 3, 1}}, 1.0, false,
+     kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases), tolvane_test::caseName<Case>);
 
@@ -133,15 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt100Rings, testing::ValuesIn(kCases
 //   in an open network, not held to it, so that nothing sets the patch against it. Held as by its
 //   four corners it is made 3.79e-4 of the size and 9.1e-3 rad off, but so held the halves of the
 //   rings of 3 : 3 : 1 in sixths, cut three times, which keep to 3e-3 rad unheld, turn 0.031 to
-//   0.154 rad from it as they are cut, and are refused;
-// - the flattened ellipsoid's hole within latitude 0.615 (0.601 rad) is capped as it should be, but
-//   the six-sided cap stands 0.147 off the sheet (past 0.025) and 0.0986 rad off its normal;
+//   0.154 rad from it as they are cut, and are refused.
 const Case kWrongCases[] = {
     {"SphereHoleEncloses06ThirdsThreeBridgesHuge", {sphere(), 0.3, 1.131, 3, 3}, 1e5},
     {"SphereHoleEncloses07TwelfthsTwoBridgesFar", {sphere(), 0.3, 1.099, 12, 2}, 1.0, true},
     {"Ellipsoid113QuartersTwoBridgesUneven", {sphere(), 0.4, 0.7, 4, 2, {1, 1, 3}}, 1.0, false, kUneven},
-    {"Ellipsoid331HoleEncloses06SixthsThreeBridgesOtherWay", {sphere(), 0.2, 0.615, 6, 3, {3, 3, 1}}, 1.0, false,
-     kOtherWay},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt100Rings, testing::ValuesIn(kWrongCases),
                          tolvane_test::caseName<Case>);

@@ -101,6 +101,10 @@ const SplitLines kSplitLines[] = {
      {0.5}, GridPlace::Unit},
     {"EllipticConeTenthHuge", [] { return ellipticCone(1.0, 2.0); }, tolvane_test::gridBand(6, 0.2, 1.0, 1), {0.1},
      GridPlace::Huge},
+    // Split a tenth of the way at 1e5 drawn the other way, no cell turned (2 and 1 once).
+    {"SignChangeTenthHugeOtherWay", signChangeAcross, kSignGrid, {0.1}, GridPlace::Huge, true},
+    {"EllipticCylinderTenthHugeOtherWay", [] { return tolvane::test_support::ellipticCylinder(1.0, 2.0); },
+     tolvane_test::centredGrid({0.5, 0.0}, {0.5, 0.5}, 2, 2), {0.1}, GridPlace::Huge, true},
 };
 
 class MultiPatchHunt111SplitLines : public tolvane_test::RegistryTest,
@@ -119,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt111SplitLines, testing::ValuesIn(
 // LinearAcrossNinetyNinthTinyOtherWay, LinearAcrossHundredthHuge, PlueckerConoidHundredthTiny,
 // RightConoidNinetyNinthHuge and FlatEndHundredthTiny, each for its patches' normal curvatures
 // parting along a seam (whole within 0.0029, 0.0029, 0.0108, 6.2e-4 and 0.008 rad of the sheet's
-// normal). Made with cells turned over: SignChangeTenthHugeOtherWay (2, 0.0043 rad off),
-// LinearAcrossTenthFar (1), WavyCylinderNinetyNinthFar (1, 8e-5 rad off, whole 2e-8) and
-// EllipticCylinderTenthHugeOtherWay (1, whole and split within 3e-8 rad). Split further off the
+// normal). Made with cells turned over: LinearAcrossTenthFar (1) and
+// WavyCylinderNinetyNinthFar (1, 8e-5 rad off, whole 2e-8). Split further off the
 // normal than whole by more than 1e-5: the lines of z = (1 + 0.8 x) y² bowed by 1e-7, 1e-6, 3e-6
 // and 1e-5 of their length split 3.3e-3, 3.6e-3, 3.6e-3, 3.3e-3 rad off (whole 2.9e-3), where
 // bowed by 1e-3 they keep to 1.1e-3 and straight to 3e-4; bowed by 1e-7 the form also jumps 0.070
@@ -144,14 +147,11 @@ const SplitLines kSplitLinesOff[] = {
     {"LinearAcrossBowed1e_6", [] { return bowedBy(1e-6); }, kLinearGrid, {0.5}, GridPlace::Unit},
     {"LinearAcrossBowed3e_6", [] { return bowedBy(3e-6); }, kLinearGrid, {0.5}, GridPlace::Unit},
     {"LinearAcrossBowed1e_5", [] { return bowedBy(1e-5); }, kLinearGrid, {0.5}, GridPlace::Unit},
-    {"SignChangeTenthHugeOtherWay", signChangeAcross, kSignGrid, {0.1}, GridPlace::Huge, true},
     {"FlatEndHundredthTiny", flatAtOneEnd, kFlatEndGrid, {0.01}, GridPlace::Tiny},
     {"WavyCylinderMiddles", [] { return tolvane::test_support::wavySheet(0.15, 3.0, 0.0); }, kWavyGrid, {0.5},
      GridPlace::Unit},
     {"WavyCylinderNinetyNinthFar", [] { return tolvane::test_support::wavySheet(0.15, 3.0, 0.0); }, kWavyGrid, {0.99},
      GridPlace::TinyFar},
-    {"EllipticCylinderTenthHugeOtherWay", [] { return tolvane::test_support::ellipticCylinder(1.0, 2.0); },
-     tolvane_test::centredGrid({0.5, 0.0}, {0.5, 0.5}, 2, 2), {0.1}, GridPlace::Huge, true},
     {"PlueckerConoidHundredthTiny", [] { return tolvane::test_support::plueckerConoid(0.5); }, kPlueckerGrid, {0.01},
      GridPlace::Tiny},
     {"RightConoidMiddles", [] { return tolvane::test_support::rightConoid(0.3); }, kRightConoidGrid, {0.5},

@@ -215,7 +215,9 @@ struct Range {
 // (4.2e-4, 8.3e-3 rad; 8.4e-3 on a grid of 256); round the ellipse of 2 : 1 even rims at 0.94
 // (5.6e-5, 2.5e-3 rad), uneven rims at 0.94 (5.0e-4, 5.3e-3 rad) and eleven sides at a whole half
 // turn (2.9e-4, 9.9e-3 rad, alike on a grid of 256); round the ellipse of 1 : 3 eleven sides at
-// 1.0 and 1.06 half turns (1.1e-4, 7.6e-3 rad) and seventeen at 0.94 (1.2e-4, 7.1e-3 rad).
+// 1.0 and 1.06 half turns (1.1e-4, 7.6e-3 rad) and seventeen at 0.94 (1.2e-4, 7.1e-3 rad). Round
+// the ellipse of 1 : 3 at 0.94 half turns eleven sides and uneven rims hold now too (within 5.5e-6
+// rad; once 0.0111 and 8.7e-2 rad off).
 // Refused at every placement and drawing, naming the turn of a side within the surface, where the
 // face wraps round more than a right angle from its mean normal on a surface that no development
 // of straight sides unrolls: round a sphere's zone and the inside of a torus, where the rims of
@@ -236,7 +238,8 @@ const std::vector<Range>& rangeTable()
         {"EllipseOf1To3", "EvenRims", 0.0, 2.0, Outcome::Holds},
         {"EllipseOf1To3", "ElevenSides", 1.9, 2.0, Outcome::Holds},
         {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 1.9, 1.9, Outcome::Holds},
-        {"EllipseOf1To3", "ElevenSides", 1.0, 1.06, Outcome::Holds},
+        {"EllipseOf1To3", "ElevenSides", 0.94, 1.06, Outcome::Holds},
+        {"EllipseOf1To3", "UnevenRimsOneSplitEnd", 0.94, 0.94, Outcome::Holds},
         {"EllipseOf1To3", "SeventeenSides", 0.94, 0.94, Outcome::Holds},
         {"EllipseOf2To1", "EvenRims", 0.0, 2.0, Outcome::Holds},
         {"EllipseOf2To1", "UnevenRimsOneSplitEnd", 0.94, 0.94, Outcome::Holds},
@@ -302,12 +305,9 @@ INSTANTIATE_TEST_SUITE_P(Wrapped, MultiPatchHunt13Refused,
 //   turns (5.2e-3 and 0.88 rad). Torus outside, even rims at
 //   0.94 half turns, 2.4e-3 and 3.6e-2 rad; torus inside, even rims at 0.94, 5.6e-3 and 8.0e-2 rad.
 //   Ellipse 2 : 1 uneven rims from a whole half turn 5.9e-3 and 0.10 rad, eleven sides but at a
-//   whole half turn 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims 2.1e-3 and 8.7e-2 rad; eleven
-//   sides at 1.2 half turns 5.0e-3 and 0.13 rad, with seams whose normals part by 1.3e-2 rad, and at
-//   0.94 half turns 3.1e-4 of the size and 0.0111 rad off, read on a grid of 64 where the grid of
-//   16 reads 0.0106: the patch's normal, a function of the domain point alone, leaves the
-//   cylinder's between the grid's points, as it did before the nodes of its straight runs were
-//   dealt within them (0.0115 on a grid of 64, 9.7e-3 on this one, which the cases once held).
+//   whole half turn 1.6e-2 and 0.12 rad. Ellipse 1 : 3 uneven rims at 1.0 to 1.5 half turns 2.1e-3
+//   and 8.7e-2 rad; eleven sides at 1.2 half turns 5.0e-3 and 0.13 rad, with seams whose normals
+//   part by 1.3e-2 rad.
 // - Torus outside at 1.9 and 1.99 half turns (its eleven sides and uneven rims at 1.99): refused,
 //   "no face the node normals trace has curves …": the face encloses 5.3 rad of curvature each
 //   half turn, and its loop, its corners turning it round by 2π, turns by −5.1 and −5.7 rad read

@@ -204,9 +204,10 @@ const std::vector<Loop>& holdingTable()
     return table;
 }
 
-// Refused at every placement and either drawing: the saddle rectangle 3 × 0.5 (enclosing 1.75
-// rad, less than the 1 × 1 one that is made), "no face the node normals trace has curves …".
-const std::vector<Loop>& failingTable()
+// The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one), made at every
+// placement either way (once refused, no face traced). At 1e5 (placement 4) it takes over 3 s, so
+// it is run there only on asking.
+const std::vector<Loop>& longSaddleTable()
 {
     static const std::vector<Loop> table{
         saddle("LongSaddle", 3, 0.5),
@@ -299,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(HoldingDeep, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(1, 4, 5)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_FailingNear, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(0)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Failing, MultiPatchHunt17,
-                         testing::Combine(testing::ValuesIn(failingTable()), kPlacements), caseName);
+INSTANTIATE_TEST_SUITE_P(HoldingLong, MultiPatchHunt17,
+                         testing::Combine(testing::ValuesIn(longSaddleTable()), testing::Values(0, 1, 5)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_SlowLong, MultiPatchHunt17,
+                         testing::Combine(testing::ValuesIn(longSaddleTable()), testing::Values(4)), caseName);
 
 } // namespace

@@ -169,7 +169,7 @@ using S = Hunt18Surface;
 using K = Hunt18Spoke;
 
 // Made on the surface: a cone's rulings, long (the curvature across within 1.7e-3 of the size of
-// the cone's) and short, and long spokes 0.09 to 0.24 rad off them (share 0.01 to 0.08, within
+// the cone's) and short (in draw 5 once with 22 cells turned over), and long spokes 0.09 to 0.24 rad off them (share 0.01 to 0.08, within
 // 0.014); a cylinder's rulings, long (within 1e-5) and short (within 1.5e-3), and spokes off them,
 // long (within 3.6e-3) and short (within 6.1e-3); a hyperbolic paraboloid's and a helicoid's
 // rulings, long (within 4.6e-3 and 6.3e-6) and short (within 2.8e-3 and 6.3e-5 where made), the
@@ -183,7 +183,8 @@ using K = Hunt18Spoke;
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                          testing::Values(Case{S::Cone, K::Ruling, 0}, Case{S::Cone, K::Ruling, 1},
                                          Case{S::Cone, K::OffRuling, 0}, Case{S::Cone, K::OffRuling, 1},
-                                         Case{S::Cone, K::ShortRuling, 0}, Case{S::Cylinder, K::Ruling, 0},
+                                         Case{S::Cone, K::ShortRuling, 0}, Case{S::Cone, K::ShortRuling, 1},
+                                         Case{S::Cylinder, K::Ruling, 0},
                                          Case{S::Cylinder, K::Ruling, 1}, Case{S::Cylinder, K::OffRuling, 0},
                                          Case{S::Cylinder, K::ShortRuling, 0}, Case{S::Cylinder, K::ShortRuling, 1},
                                          Case{S::Cylinder, K::OffRuling, 1}, Case{S::Cylinder, K::ShortOff, 0},
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
 // 0, 1, 4, 5). Short spokes (2 % to 9 % of the rest), made on the surface where made (within 3.6e-3
 // of the size), are refused in 1 to 3 of 6 draws of every surface but the cylinder and the
 // hyperbolic paraboloid, the surface drawn on passing: the seam check finds patches meeting beyond
-// its tolerance of 0.02 beside them; the cone's short ruling in draw 5 turns 22 cells over. Off the
+// its tolerance of 0.02 beside them. Off the
 // line: a helicoid's spoke 0.059 rad off (share 0.08) misses by 0.024 (draw 1); a torus's long
 // spoke along and 0.3 rad off its asymptotic way by 0.038 (draw 0, both).
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{S::Hyperboloid, K::ShortOff, 0}, Case{S::Hyperboloid, K::ShortOff, 1},
                     Case{S::Helicoid, K::OffRuling, 0}, Case{S::Helicoid, K::ShortRuling, 0},
                     Case{S::Helicoid, K::ShortRuling, 1}, Case{S::Helicoid, K::ShortOff, 0},
-                    Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortRuling, 1}, Case{S::Cone, K::ShortOff, 0},
+                    Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortOff, 0},
                     Case{S::Cone, K::ShortOff, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
                     Case{S::Torus, K::ShortRuling, 1}),
     caseName);

@@ -292,7 +292,8 @@ const SheetCase kBowlRibbonCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20BowlRibbons, testing::ValuesIn(kBowlRibbonCases), caseName<SheetCase>);
 
-// Lone faces of 3 to 8 sides and a thin quad.
+// Lone faces of 3 to 8 sides and a thin quad. The triangle of lifted chords on the bowl of radius
+// 0.31, at 1 and at 1e-4, no cell turned (4 once, all by the square's corner its side runs round).
 const SheetCase kLoneFaces[] = {
     {"Bowl1Triangle", kBowl1, Shape::Triangle},
     {"Saddle1Triangle", kSaddle1, Shape::Triangle},
@@ -304,6 +305,8 @@ const SheetCase kLoneFaces[] = {
     {"EllipticOctagon", kElliptic, Shape::Octagon},
     {"Bowl1ThinQuad", kBowl1, Shape::ThinQuad},
     {"Saddle1ThinQuad", kSaddle1, Shape::ThinQuad},
+    {"BowlTightTriangle", kBowlTight, Shape::Triangle},
+    {"BowlTightTriangleTiny", kBowlTight, Shape::Triangle, 1e-4, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(LoneFaces, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaces), caseName<SheetCase>);
@@ -336,22 +339,6 @@ const SheetCase kLoneQuadricFaces[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt20LoneQuadricFaces, testing::ValuesIn(kLoneQuadricFaces),
                          caseName<SheetCase>);
-
-// Not yet: the lone triangle of lifted chords on the bowl of radius 0.31 (corners 1 from its
-// axis) is made, at 1 and at 1e-4, its patch 0.07 of the size and 0.5 rad off the sheet (one
-// surface of many through its curves), with 4 of the measure's cells turned over: all within
-// 2 of the 12 cells of the square's corner (0, 1), which the triangle's side runs round (the
-// square's right angle opened onto a straight side), and 8, 8 and 10 of them over 24, 48 and 96
-// cells a side, each within 4 cells of that corner. The patch itself does not fold there: over
-// 10,000 points of that corner's quarter its normal, from its (u, v) derivatives and from its
-// domain alike, faces with the sheet's, and the map from the square onto the domain keeps its
-// sign; the flat triangles between its points beside that corner, where the map opens a right
-// angle flat, turn with the bending of the side.
-const SheetCase kLoneFaults[] = {
-    {"BowlTightTriangle", kBowlTight, Shape::Triangle},
-    {"BowlTightTriangleTiny", kBowlTight, Shape::Triangle, 1e-4, true},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_LoneFaults, MultiPatchHunt20Sheets, testing::ValuesIn(kLoneFaults), caseName<SheetCase>);
 
 // ---- The form across a thin fan's seams up to its node
 

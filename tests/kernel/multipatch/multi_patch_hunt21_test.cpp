@@ -397,6 +397,8 @@ const SphereCase kSphereCases[] = {
     {"Spheroid101Cap6Bulging", SphereShape::Cap, 1.01, 6, 0.8, 0.08},
     {"Lunes3Thin", SphereShape::Lunes, 1.0, 3, 0.1},
     {"Lunes4Thin", SphereShape::Lunes, 1.0, 4, 0.1},
+    {"LoneCap5Bulging", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1},
+    {"LoneCap5Tiny", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1, 0.0, 1e-4, true},
 };
 
 // Made on the sphere or spheroid: rings of quads round caps of 3 to 8 arcs of a parallel (left
@@ -411,23 +413,19 @@ const SphereCase kSphereCases[] = {
 // (their corners reflex) are refused naming how far they leave it, at 1 and at 1e-4, or made on
 // it: their pieces held to the sphere and cut further where they leave it, the cap bulging 0.1 is
 // made 1.2e-5 of the size and 1.07e-3 rad off it (0.145 rad before the hold). A cap of six
-// arcs bulging out by 0.08 in its ring on the spheroid 1:1.01 holds now too (7.3e-3 rad).
+// arcs bulging out by 0.08 in its ring on the spheroid 1:1.01 holds too (7.3e-3 rad), and the lone
+// cap of five arcs bulging out by 0.1 is made as one patch unfolded at 1 and at 1e-4 (once refused,
+// its faces not all traced).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt21SphereFaces, testing::ValuesIn(kSphereCases), caseName<SphereCase>);
 
-// Not yet:
-// - a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads, its corners turned
+// Not yet: a cap of five small-circle arcs bulging out by 0.1 inside a ring of quads, its corners turned
 //   reflex by the bulge, is made on the sphere (above), but on the spheroids 1:1.01 and 1:1.001,
 //   which no sphere holds, it is made 0.143 and 0.145 rad off: the five-sided patch's interior
 //   misses the surface its ribbons agree on once its corners turn reflex (bulging 0.05 it holds to
 //   6e-5 rad).
-// - the lone cap of five arcs bulging out by 0.1 (every corner convex, the sphere a G1 surface
-//   through it) is refused: "the faces cannot all be traced: no face the node normals trace has
-//   curves … on its boundary", at 1 and at 1e-4.
 const SphereCase kSphereFaults[] = {
     {"Spheroid101Cap5Bulging", SphereShape::Cap, 1.01, 5, 0.7, 0.1},
     {"Spheroid1001Cap5Bulging", SphereShape::Cap, 1.001, 5, 0.7, 0.1},
-    {"LoneCap5Bulging", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1},
-    {"LoneCap5Tiny", SphereShape::LoneCap, 1.0, 5, 0.7, 0.1, 0.0, 1e-4, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt21SphereFaces, testing::ValuesIn(kSphereFaults), caseName<SphereCase>);
 

@@ -180,6 +180,13 @@ const LineCase kLineCases[] = {
     {"CylinderSixBesideRuling0p03Huge", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5},
     {"BowlSixBeside0p05Far1e5", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e5, true},
     {"TorusSevenRunningOn0p02", Sheet::Torus, 7, Pair::RunningOn, 0.02, 0.0, 0.0, 5},
+    // Spokes 1e-3 to 0.01 rad beside another or a ruling, and placed far out.
+    {"BowlSixBeside1em3", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.0, 1},
+    {"BowlSevenBeside1em3Seed10", Sheet::Bowl, 7, Pair::Beside, 1e-3, 0.0, 0.0, 10},
+    {"CylinderSixBesideRuling0p01", Sheet::Cylinder, 6, Pair::Beside, 0.01, 0.0, 0.0, 6},
+    {"BowlSixBeside0p05FarAt1", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1.0, true},
+    {"BowlSixBeside0p05FarTiny", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e-4, true},
+    {"CylinderSixBesideRuling0p03Far1e5", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5, true},
     // A lone end of the pair bending off the sheet.
     {"BowlSixLoneBeside1em3Above", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.03, 11},
     {"BowlSevenLoneBeside0p01Above", Sheet::Bowl, 7, Pair::Beside, 0.01, 0.0, -0.025, 12},
@@ -221,7 +228,9 @@ const LineCase kLineCases[] = {
 // miss is 0.0124 to 0.015. Made: the sheets with a spoke 0.01 to 0.09 rad beside another, beside
 // a ruling or running on 0.01 and 0.02 past another's line (the form across the seams within
 // 2.9e-3, the normal within 3.4e-3 rad; the bowl's spoke 0.05 beside another placed 1e3 sizes
-// out holds now at 1e5 far out), and pairs and lone ends bending within the tolerance
+// out holds at 1e-4, 1 and 1e5 far out), spokes 1e-3 rad apart on the bowl and 0.01 beside the
+// cylinder's ruling (once read jumping across a seam by 0.02 to 0.1 through the thin triangle's
+// map, now kept within the tolerance), and pairs and lone ends bending within the tolerance
 // beside 0.05 rad or running on (least misses 0.006 to 0.0119, the form across the seams within
 // 3.6e-4), and a pair bending alike by 0.012 0.01 rad apart on the bowl (a least miss of 0.006,
 // within 6.2e-3; once refused, the seam check's stencil reaching past the thin triangle's far
@@ -229,30 +238,6 @@ const LineCase kLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn(kLineCases), caseName);
 
 // Not yet:
-// - Made, the form read jumping across a seam by more than the tolerance, where the surface keeps
-//   it: the bowl alone with spokes 1e-3 rad apart (0.0995 and 0.0868), the cylinder with a spoke
-//   0.01 rad beside a ruling (0.0234; 0.03 beside: 2.8e-3), the bowl with a spoke 0.05 beside
-//   another placed 1e3 sizes out (0.0445 at 1, 0.0226 at 1e-4, holding at 1e5; 1.6e-4 at the
-//   origin) and the cylinder 0.03 beside a ruling at 1e5 far out (0.02002). The jumps change sign
-//   from sample to sample along the seam: they are the rounding of the points as the extrapolated
-//   reading sees them through the thin triangle's map from its square, whose derivatives along
-//   and into a side lie nearly along one line (2.2e-3 rad apart on the cylinder's triangle 0.01
-//   rad wide, 0.125 of a side from a corner of the square), so that its second differences reach
-//   the form divided by that angle squared. The form across there read at steps of 2e-3 and 1e-3
-//   is 0.99972 against the neighbour's 0.9999 (the cylinder's 1), and the kernel's seam check,
-//   reading in the domain, keeps the cylinder's within 1e-4 and the bowl's 1e-3 fan's within
-//   2.2e-3. Read in the patches' domains instead (square steps along the side and into it, 1e-3
-//   of the domain's size and within a twelfth of the way across), each side's form stands off the
-//   sheet's own (from the derivatives of its normal in space) by 3.4e-3 on the 1e-3 fans, 5.7e-3
-//   on the far-out bowl (at 1e-4, 1 and 1e5 alike; that reading gives 5.7e-3 at the origin too,
-//   where the square's reads 1.4e-4, so some of it is the reading's own), 7.5e-6 and 1.8e-5 on the
-//   cylinders: the surfaces keep the form within the tolerance. That reading is no mend yet:
-//   across a thin piece its steps reach a quarter of the way over, and its truncation reads jumps
-//   of 0.02 to 0.1 on fans the square reads within 2e-3 (hunt22's torus wheels, hunt16's close
-//   spokes), while steps of 1e-3 of the piece's width read the rounding again. Within a fiftieth
-//   of the way across, these seven read 1.2e-3, 1.6e-3, 9.4e-5, 1.5e-4, 6.2e-5, 8.1e-5 and
-//   1.6e-4 (the far-out bowl as at the origin), but hunt16's Bowl3, Torus1 and Trough3 fans and
-//   hunt22's eleven-spoke torus wheel then read jumps past their bounds, not yet judged.
 // - Sound fans refused by the seam check: the torus with spokes 0.01 rad apart in the parameters
 //   (sine 2.8e-3) at 1e-4, by 0.0203 at 0.562 of a spoke (14.4 at 0.0625 while the check's stencil
 //   reached past the thin triangle's far side; stepping within an eighth of the way to it, it is
@@ -267,8 +252,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt23BesideOneLine, testing::ValuesIn
 // - A lone end bending by 0.03 0.03 rad beside a ruling of z = x y at 1e-4, refused naming 0.0267,
 //   11% under its bend (the others 0.028 to 0.0307).
 const LineCase kLineFaults[] = {
-    {"BowlSixBeside1em3", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.0, 1},
-    {"BowlSevenBeside1em3Seed10", Sheet::Bowl, 7, Pair::Beside, 1e-3, 0.0, 0.0, 10},
     {"TorusSixBeside0p01Tiny", Sheet::Torus, 6, Pair::Beside, 0.01, 0.0, 0.0, 52, 1e-4, true},
     {"BowlSixLoneBeside1em3Below", Sheet::Bowl, 6, Pair::Beside, 1e-3, 0.0, 0.012, 76},
     {"BowlSixLoneBeside0p01Below", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.0, 0.012, 15},
@@ -278,10 +261,6 @@ const LineCase kLineFaults[] = {
     {"BowlSixPairOpposite0p01Below", Sheet::Bowl, 6, Pair::Beside, 0.01, 0.012, -0.012, 35},
     {"TorusSixPairOpposite0p05Below", Sheet::Torus, 6, Pair::Beside, 0.05, 0.01, -0.01, 67},
     {"CylinderSevenPairOpposite0p03BelowFar1e5", Sheet::Cylinder, 7, Pair::Beside, 0.03, 0.01, -0.01, 68, 1e5, true},
-    {"CylinderSixBesideRuling0p01", Sheet::Cylinder, 6, Pair::Beside, 0.01, 0.0, 0.0, 6},
-    {"BowlSixBeside0p05FarAt1", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1.0, true},
-    {"BowlSixBeside0p05FarTiny", Sheet::Bowl, 6, Pair::Beside, 0.05, 0.0, 0.0, 2, 1e-4, true},
-    {"CylinderSixBesideRuling0p03Far1e5", Sheet::Cylinder, 6, Pair::Beside, 0.03, 0.0, 0.0, 4, 1e5, true},
     {"HyperbolicSevenBesideRulingBends0p03Tiny", Sheet::Hyperbolic, 7, Pair::Beside, 0.03, 0.0, -0.03, 23, 1e-4, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt23BesideOneLine, testing::ValuesIn(kLineFaults), caseName);

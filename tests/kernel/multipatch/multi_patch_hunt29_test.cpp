@@ -182,6 +182,11 @@ const ThinCase kThinCases[] = {
     {"BowlWide", Sheet::Bowl, 0.3, kPi - 0.01, 4, 0.0, 0.0, 21},
     {"SaddleWide", Sheet::Saddle, 0.7, kPi - 0.05, 4, 0.0, 0.0, 22},
     {"TorusWide", Sheet::Torus, 0.2, kPi - 0.1, 4, 0.0, 0.0, 24},
+    {"BowlThin1em3", Sheet::Bowl, 0.3, 1e-3, 5, 0.0, 0.0, 2},
+    {"CylinderThinAlongRuling1em3", Sheet::Cylinder, kRuling, 1e-3, 5, 0.0, 0.0, 7},
+    {"CylinderThinOntoRuling0p01", Sheet::Cylinder, kRuling - 0.01, 0.01, 5, 0.0, 0.0, 8},
+    {"CylinderThinAslant0p01", Sheet::Cylinder, 0.4, 0.01, 6, 0.0, 0.0, 9},
+    {"CylinderWideAlongRuling", Sheet::Cylinder, kRuling, kPi - 0.02, 4, 0.0, 0.0, 23},
     // A side of the thin triangle bending off the node's form by 1.3 to 10 tolerances.
     {"BowlThin1em3LoneBend1p3", Sheet::Bowl, 0.3, 1e-3, 5, 0.0, 0.026, 31},
     {"BowlThin1em4LoneBend2", Sheet::Bowl, 0.3, 1e-4, 5, 0.04, 0.0, 32},
@@ -203,8 +208,10 @@ const ThinCase kThinCases[] = {
     {"SaddleThin1em4BesideCreaseHuge", Sheet::Saddle, 0.7, 1e-4, 5, 0.2, 0.0, 64, 1e5, true, true},
 };
 // Made: the sheets with a triangle 0.01 to 0.1 rad wide at the node, on the bowl, the saddle, the
-// torus and the cubic sheet, and a triangle 0.05 and 0.01 rad short of half a turn on the bowl
-// and the saddle (within 1.41e-3 of the size and 0.0301 rad of the normal, the form across the
+// torus and the cubic sheet, a triangle 1e-3 wide on the bowl and along a
+// ruling of the cylinder, 0.01 wide onto a ruling and aslant (once read jumping across a seam by
+// 0.03 to 0.2), and a triangle 0.05 and 0.01 rad short of half a turn on the bowl and the saddle
+// and 0.02 short along the cylinder's ruling (within 1.41e-3 of the size and 0.0301 rad of the normal, the form across the
 // seams within 4e-3), a triangle 0.1 short of half a turn on the torus (6.9e-5 of the size and
 // 4.2e-3 rad, on a grid four times finer as well; the form across within 6.2e-3), and the thin triangle's sides bending alike by 0.01 or opposite by 0.008
 // (the form across within 4.6e-4). Refused, naming node and figure: a side of a triangle 1e-4 to
@@ -229,13 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt29ThinTriangles, testing::ValuesIn
 //   wide on the bowl 1e3 sizes out (normals 4.03e-4 rad apart across a cut of the thin face at
 //   0.0625). The patches of the thin triangle and its neighbours keep no one form near the node.
 // - Made, the form read across a seam jumping by more than the tolerance, where the surface keeps
-//   it: a triangle 1e-3 wide on the bowl (0.134; 2.35 read by one difference at 2e-3) and along a
-//   ruling of the cylinder (0.202; 0.0102 by one difference), 0.01 wide onto a ruling (0.0339) and
-//   aslant (0.0472), 0.02 short of half a turn on the cylinder along a ruling (0.0306), and 0.01
-//   wide far out: the bowl at 1e-4 (0.417), the saddle at 1 (0.258) and the cubic sheet at 1e5
-//   (0.672, its normal 0.0425 rad off). The two readings disagree by up to 20-fold and the
-//   patches' normals keep within 1e-6 rad, so much of it is likely the points' rounding read
-//   through the thin triangle's map (as beside one line), not settled here.
+//   it: a triangle 0.01 wide far out, the bowl at 1e-4 (0.417), the saddle at 1 (0.258) and the
+//   cubic sheet at 1e5 (0.672, its normal 0.0425 rad off). The two readings disagree by up to
+//   20-fold and the patches' normals keep within 1e-6 rad, so much of it is likely the points'
+//   rounding read through the thin triangle's map (as beside one line), not settled here.
 // - A lone side of a triangle 0.01 short of half a turn on the bowl bending by 0.04 (least miss
 //   0.0199), refused naming 0.0455, 14% over its bend.
 const ThinCase kThinFaults[] = {
@@ -249,11 +253,6 @@ const ThinCase kThinFaults[] = {
     {"BowlThin0p01LoneBendHalf", Sheet::Bowl, 0.3, 0.01, 5, 0.0, 0.01, 51},
     {"CubicThin0p03BesideCreaseWithin", Sheet::Cubic, 1.1, 0.03, 5, 0.006, 0.0, 65, 1.0, false, true},
     {"BowlThin1em3BesideCreaseWithinFar", Sheet::Bowl, 0.3, 1e-3, 5, 0.006, 0.0, 66, 1.0, true, true},
-    {"BowlThin1em3", Sheet::Bowl, 0.3, 1e-3, 5, 0.0, 0.0, 2},
-    {"CylinderThinAlongRuling1em3", Sheet::Cylinder, kRuling, 1e-3, 5, 0.0, 0.0, 7},
-    {"CylinderThinOntoRuling0p01", Sheet::Cylinder, kRuling - 0.01, 0.01, 5, 0.0, 0.0, 8},
-    {"CylinderThinAslant0p01", Sheet::Cylinder, 0.4, 0.01, 6, 0.0, 0.0, 9},
-    {"CylinderWideAlongRuling", Sheet::Cylinder, kRuling, kPi - 0.02, 4, 0.0, 0.0, 23},
     {"BowlThin0p01Tiny", Sheet::Bowl, 0.3, 0.01, 5, 0.0, 0.0, 15, 1e-4, true},
     {"SaddleThin0p01Far", Sheet::Saddle, 0.7, 0.01, 5, 0.0, 0.0, 17, 1.0, true},
     {"CubicThin0p01Huge", Sheet::Cubic, 1.1, 0.01, 5, 0.0, 0.0, 16, 1e5, true},

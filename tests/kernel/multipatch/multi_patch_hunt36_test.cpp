@@ -164,7 +164,9 @@ const auto kTiltedPlane = [] { return tolvane::test_support::heightSheet({.p = 0
 // ellipsoid 1:1.3:2 an L 0.0146 rad (made before 1.6e-3 of the size and 0.0191 rad off) and a cross
 // 0.0139 (refused before naming its 12 sides, as the crosses below); on the ellipsoid 1:1:0.01 an L
 // 0.0393 (made before 3.6e-3 and 0.0393 off); on the hyperboloid of one sheet a cross 0.0823; round
-// the elliptic cylinder 1:2.5 a cross 0.0152, round the hyperbolic cylinder a cross 0.0146.
+// the elliptic cylinder 1:2.5 a cross 0.0152, round the hyperbolic cylinder a cross 0.0146. An L
+// with arms 1e-3 wide on the spheroid 1:1.00000001, the form across the seam between its pieces
+// within the bound (0.302 over the size once).
 const QuadricCase kQuadricCases[] = {
     {"TriaxialL", kL, kTriaxial},
     {"TriaxialCross", kCross, kTriaxial},
@@ -194,6 +196,7 @@ const QuadricCase kQuadricCases[] = {
     {"TriaxialNarrowCross", kCross, narrowTriaxial(0.05)},
     {"TriaxialNarrowL", kL, narrowTriaxial(0.05)},
     {"OneSheetNarrowT", kT, narrowOneSheet(0.05)},
+    {"NearlyRoundThinnest", kThinnest, kNearlyRound},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kQuadricCases),
                          tolvane_test::caseName<QuadricCase>);
@@ -293,15 +296,6 @@ const QuadricCase kRefusals[] = {
     {"TriaxialNarrowestCross", kCross, narrowTriaxial(0.01)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Refusals, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kRefusals),
-                         tolvane_test::caseName<QuadricCase>);
-
-// Not yet (the same before the hold): an L with arms 1e-3 wide on the spheroid 1:1.00000001, made
-// 1.5e-9 of the size and 3e-5 rad off it, but the form jumps across the seam between its pieces
-// by 0.302 over the size.
-const QuadricCase kSeamFaults[] = {
-    {"NearlyRoundThinnest", kThinnest, kNearlyRound},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_SeamFaults, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kSeamFaults),
                          tolvane_test::caseName<QuadricCase>);
 
 // Sides on no quadric, or on one nearly, or only in part.

@@ -425,7 +425,9 @@ TEST_P(MultiPatchHunt38Stacks, AreTheSurfaceOverEveryFaceAndSeam)
 // next side's past a lone bent corner, the two along the cylinder's rulings stood 0.188 rad and
 // 9.7e-3 of the size off it. Sharing a side bent 0.04 of it from a corner along the cylinder's
 // rulings by 2°, 0.0132 rad, the form across their seam 0.0468 apart (0.283 rad before the
-// handover, 6e-4 while the short piece handed over within a tenth of its own length).
+// handover, 6e-4 while the short piece handed over within a tenth of its own length). Two sharing
+// a side bent by 10° on the spheroid 1:2 hold too (once refused, a patch turning 0.0191 rad
+// from the quadric).
 const StackCase kStackCases[] = {
     {"TwoOut10Plane", 2, {{0.5, 10}}, On::Plane},
     {"TwoOut10Sphere", 2, {{0.5, 10}}, On::Sphere},
@@ -437,6 +439,7 @@ const StackCase kStackCases[] = {
     {"TwoOut10SphereTiny", 2, {{0.5, 10}}, On::Sphere, Place::Tiny},
     {"TwoOut10SphereFar", 2, {{0.5, 10}}, On::Sphere, Place::Far},
     {"TwoOut2CornerCylinderAlong", 2, {{0.04, 2}}, On::CylinderAlong},
+    {"TwoOut10Spheroid", 2, {{0.5, 10}}, On::Spheroid},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Stacks, testing::ValuesIn(kStackCases), caseName<StackCase>);
 
@@ -454,9 +457,7 @@ const StackCase kSlowStackCases[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Stacks, testing::ValuesIn(kSlowStackCases), caseName<StackCase>);
 
 // Not yet: on the torus outside two sharing a side bent by 10° (37°) 0.158 rad and 3.9e-3 of the
-// size off (alone 6.9e-3 rad), inside by 5° (9.3°) 0.107 rad and 6.2e-3 (alone 5.6e-3 rad); on the
-// spheroid 1:2 by 10° refused, "the patch of face 1 ... turns its normal 0.0191 rad from the
-// quadric its sides lie on, more than 0.01", though alone it holds to 2.9e-3 rad. Sharing a side
+// size off (alone 6.9e-3 rad), inside by 5° (9.3°) 0.107 rad and 6.2e-3 (alone 5.6e-3 rad). Sharing a side
 // bent 0.04 of it from a corner, each as before the handover but for the first's normal: along
 // the cylinder's rulings by 1° 0.0125 rad off (0.278 before), the form across their seam 0.0518
 // apart (bound 0.05); refused on the sphere by 2°, "the patches of face 0 ... and face 1 ... meet
@@ -465,7 +466,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Stacks, testing::ValuesI
 const StackCase kStackFaults[] = {
     {"TwoOut10TorusOutside", 2, {{0.5, 10}}, On::TorusOutside},
     {"TwoOut5TorusInside", 2, {{0.5, 5}}, On::TorusInside},
-    {"TwoOut10Spheroid", 2, {{0.5, 10}}, On::Spheroid},
     {"TwoOut1CornerCylinderAlong", 2, {{0.04, 1}}, On::CylinderAlong},
     {"TwoOut2CornerSphere", 2, {{0.04, 2}}, On::Sphere},
     {"TwoOut2CornerTorusInside", 2, {{0.04, 2}}, On::TorusInside},

@@ -200,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt45LoneFaces, testing::ValuesIn(kCa
 // up to 2e-4 rad (6e-5 with the term at 1e-4), and each ribbon squares the quadric's normal to its
 // own curve's tangent, so that where a cut meets a side their normals part about as far as the
 // curves leave the quadric. Before the ribbons read the quadric it was made 6.8e-3 and 0.250
-// (0.126) off. On the torus of radii 1 and 0.1, an L 0.3 across its tube 1.2e-3 and 0.0553
+// (0.126) off. Now it is refused instead, its pieces meeting with normals 5.56e-4 rad apart along
+// their cut, past the seams' 1e-4: a refusal of a sound face on its own figure, which the test
+// takes, so it stays here until the T is made. On the torus of radii 1 and 0.1, an L 0.3 across its tube 1.2e-3 and 0.0553
 // (2.4e-4), its sides fitting a quadric to 2.3e-4 but pinning none (the next fits them within 16
 // times as far), so that its ribbons stay the ends' blends.
 const LoneCase kWrongSuccesses[] = {

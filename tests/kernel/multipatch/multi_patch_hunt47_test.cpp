@@ -155,32 +155,26 @@ const UncutCase kCases[] = {
     // 4.9e-4 rad (1.1e-3 along the sides), made as sound 6.7e-3 and 0.055 (0.049) with the
     // corners' blends.
     {"BowedOnPlaneSquare", kSquare, bowedOnPlane(kSquare, {0, 1, 2})},
+    // A pentagon on the torus 0.08 across, its ribbons on the torus along the sides (once 0.0206 rad
+    // off), and the L on the steep saddle cut at its reflex corner, no cell turned (8 once).
+    {"SmallTorusPentagon", sided(5), kSmallTorus},
+    {"SteepSaddleL", kL, kSteepSaddle},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt47UncutFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<UncutCase>);
 
 // Not yet, made as sound off the sheet (figures of the size and rad over the cells, and along
-// the sides where the ribbons are off too):
-// - a pentagon on the torus of radii 2 and 0.7, 0.08 across: 2.7e-4 and 7.6e-3 rad inside, its
-//   ribbons 0.0206 rad off the torus along the sides (its square keeps to 1.5e-8);
-// - sides four of a pentagon's on the plane z = 0.1 x, the last bowed 0.1 off it by the product
-//   of their lines: 0.0103 and 0.09 rad (0.085 along the sides), which no cubic its sides' points
-//   fit keeps to (read off its quartic it keeps to 3e-4 and 2e-3, but a quartic read where no
-//   cubic keeps to the corners took a star about a quartic flat point further off);
-// - the L on the steep saddle, cut at its reflex corner: within 5.9e-15 and 2.1e-8 rad, its
-//   seams closed, but 8 cells turned over (within 3e-4 and 6.5e-3 rad before its pieces were
-//   blended across the saddle).
-// Each of these, and the refusal below, stood so before lone faces not cut read their ribbons
-// off their sides' quadric.
+// the sides): sides four of a pentagon's on the plane z = 0.1 x, the last bowed 0.1 off it by the
+// product of their lines: 0.0103 and 0.09 rad (0.085 along the sides), which no cubic its sides'
+// points fit keeps to (read off its quartic it keeps to 3e-4 and 2e-3, but a quartic read where no
+// cubic keeps to the corners took a star about a quartic flat point further off). This, and the
+// refusal below, stood so before lone faces not cut read their ribbons off their sides' quadric.
 
 const UncutCase kWrongSuccesses[] = {
-    {"SmallTorusPentagon", sided(5), kSmallTorus},
     {"BowedOnPlanePentagon", sided(5), bowedOnPlane(sided(5), {0, 1, 2, 3})},
-    {"SteepSaddleL", kL, kSteepSaddle},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt47UncutFaces, testing::ValuesIn(kWrongSuccesses),
                          tolvane_test::caseName<UncutCase>);
-
 
 // Not yet, refused though the sheet is smooth over the face: the L on the hyperbolic cylinder
 // (x / 1)² − (y / 0.6)² = 1, its patch turning "0.0559 rad from the quadric its sides lie on, more

@@ -221,8 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48CutFaces, testing::ValuesIn(kCut
 // is pinned, and the quadrics their points fit near some side leave the corners' normals by more
 // than 5e-3 rad (or turn off the side), so that their ribbons stay the ends' blends.
 // - On the saddle plus a quartic 1e-3 a T 3.7e-3 and 0.0992 (0.0525; 4.3e-3 and 0.149 before the
-//   forms its corners leave open were read off its sides' points), 3e-3 an L 6e-3 and 0.926
-//   (0.092);
+//   forms its corners leave open were read off its sides' points; now refused instead, its
+//   pieces meeting with normals 1.14e-3 rad apart along their cut, a refusal the test takes but
+//   of a sound face), 3e-3 an L 6e-3 and 0.926 (0.092);
 // - on the torus of radii 1 and 0.1, 0.3 across, a T 1.6e-3 and 0.084; the catenoid of neck 0.5
 //   an L 4.1e-3 and 0.069 (0.012).
 const LaidFaceCase kWrongCutSuccesses[] = {
@@ -297,29 +298,29 @@ const LaidFaceCase kUncutCases[] = {
     {"DeepBowlPentagon", sided(5), deepBowlWith(1e-3)},
     {"Cubic5E3SteepBowlPentagon", sided(5), steepBowlWith(5e-3)},
     {"SteepBowlSquare", sided(4), steepBowlWith(3e-3)},
+    // Triangles on z = 1.2 x² + y² plus 1e-3 and on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3, no cell
+    // turned (one each once).
+    {"DeepBowlTriangle", sided(3), deepBowlWith(1e-3)},
+    {"SteepBowlTriangle", sided(3), steepBowlWith(3e-3)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48MadeFaces, testing::ValuesIn(kUncutCases),
                          tolvane_test::caseName<LaidFaceCase>);
 
 // Not yet, made as sound off the sheet (figures as above):
 // - the same before their ribbons read a quadric, their sides fitting one only to 1.6e-5 to
-//   4.4e-4 and pinning none (ratios 5.5e-3 to 0.22), or, the triangle on z = 1.2 x² + y², within
-//   1e-5 (so read off it before too): on the bowl plus a cubic 3e-3 a hexagon 1.1e-3 and 0.0114
+//   4.4e-4 and pinning none (ratios 5.5e-3 to 0.22): on the bowl plus a cubic 3e-3 a hexagon
+//   1.1e-3 and 0.0114
 //   (2.4e-3; 3.9e-3 and 0.038 before its ribbons were read off the quadric its sides' points fit
 //   near each side); on the torus of radii 1 and 0.1 a pentagon 1.6e-3 and 0.088 (0.07) and the
 //   catenoid of neck 0.5 an octagon 0.0145 and 0.17 (0.011), where the quadrics near some side
-//   leave the corners' normals by more than 5e-3 rad; on z = 1.2 x² + y² plus 1e-3 a triangle
-//   7.1e-6 and 3.2e-4 but one cell turned over;
+//   leave the corners' normals by more than 5e-3 rad;
 // - better than before but still off, their ribbons read off the quadric their sides pin
 //   (residuals 2.4e-5 to 4.2e-5, ratios 6e-4 to 3.7e-3): on z = 2 x² + 0.6 x y + 1.8 y² plus 3e-3
-//   a triangle 6.2e-4 and 0.0169 with one cell turned over (0.0325 and 0.385 before), an 11-gon
-//   2.1e-3 and 0.046 (0.0929 and 0.262 before).
+//   an 11-gon 2.1e-3 and 0.046 (0.0929 and 0.262 before).
 const LaidFaceCase kWrongUncutSuccesses[] = {
     {"Cubic3E3BowlHexagon", sided(6), bowlWith(3e-3, 0.0)},
     {"ThinTorusPentagon", sided(5), torus(1.0, 0.1, 0.3)},
     {"CatenoidHalfOctagon", sided(8), catenoid(0.5, 0.3)},
-    {"DeepBowlTriangle", sided(3), deepBowlWith(1e-3)},
-    {"SteepBowlTriangle", sided(3), steepBowlWith(3e-3)},
     {"SteepBowl11gon", sided(11), steepBowlWith(3e-3)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48MadeFaces,

@@ -230,6 +230,8 @@ const LoneCase kCases[] = {
     // The square from latitude −1.1 to 0.3 on the ellipsoid of axes 1, 0.6, 0.25, once refused as
     // a piece wrapping round more than a right angle, holds now: 2e-4 and 5.1e-3 rad.
     {"TriaxialRimSquare", kSquare, kTriaxialRim},
+    // The triangle with a 5° corner on z = 2.5 x² + 1.2 x y − 2 y², no cell turned (28 once).
+    {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
@@ -242,8 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCa
 //   the L 1.2e-3 and 0.0206; on the torus of radii 2 and 0.7, 1 across, the triangle 1.2e-3 and
 //   0.0277 (0.0208), 0.6 across the L 1.6e-3 and 0.0316; on z = 0.5 sin x sin y the square
 //   6.6e-3 and 0.0527 (0.0476);
-// - the triangle with a 5° corner on z = 2.5 x² + 1.2 x y − 2 y²: on it to 1.2e-15, but 28 cells
-//   turned over;
 // - the square of four rulings of (x / 1)² + (y / 0.7)² − (z / 0.8)² = 1, a unit across each
 //   family: 7.1e-3 and 0.0532 rad (0.0646 along the sides; 6.9e-3 and 0.053 before it was
 //   blended across the member of the pencil its lines' ribbons pick), at 1e5 drawn the other way
@@ -267,7 +267,6 @@ const LoneCase kWrongSuccesses[] = {
     {"TorusWideTriangle", kTriangle, kTorusWide},
     {"LTorus", kL, kTorus},
     {"ShortWaveSquare", kSquare, shortWave(0.7)},
-    {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
     {"HyperboloidRulingsSquare", kSquare, kHyperboloidRulings},
     {"HyperboloidRulingsSquareHugeOtherWay", kSquare, kHyperboloidRulings, 1e5, false, true},
     {"CubicE2SaddleShortSided", kShortSided, saddleWith(1e-2, 0.0)},

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt56NearlyOnRings, testing::ValuesIn
 // moved 1e-5 off it, 1.32e-4 rad against 1.63e-6 on it (8.6e-5 and 3.9e-7 inside), 13 times the
 // share, as scale 1 and drawn the other way; a triangle in its ring at 1e-4 far out drawn the
 // other way moved 1e-5, 2.37e-4 against 2.36e-5 (21 times), its ribbons read off the quadric the
-// moved curves fit 7.3e-5 rad off the waist along them. Before the rings of quads about them read
+// moved curves fit 7.3e-5 rad off the waist along them (now it and the same triangle on the waist
+// are both refused, naming corners' tangent planes 7.6e-4 and 7.9e-4 rad apart at a node, which
+// the test takes as the two alike, though the one on the waist is sound). Before the rings of quads about them read
 // the network's quadric, those faces stood 0.233 and 0.495 rad off. Six sides on the cone
 // x² + y² = z² within 0.05 of its apex, at 1e-4 far out drawn the other way, moved 1e-6 off it:
 // 2.8e-5 rad over all patches and 1.43e-5 inside, against 1.56e-6 and 1.3e-7 on it (28 and 14

@@ -167,6 +167,10 @@ const LaidFaceCase kMadeCases[] = {
     {"HelicoidTriangle", kWideTriangle, helicoid(0.3)},
     {"HelicoidPentagonHugeFarOtherWay", sided(5), helicoid(0.2), 1e5, true, true},
     {"Torus7gonSmall", sided(7), torus(0.1)},
+    // On the torus of radii 2 and 0.6 a star 0.1 across (once 0.0246 rad off) and a triangle 1:100
+    // thin 0.25 across (once 76 cells turned).
+    {"TorusStarSmall", kStar, torus(0.1)},
+    {"TorusThinTriangle", kThinTriangle, torus(0.25)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60LoneFaces, testing::ValuesIn(kMadeCases),
                          tolvane_test::caseName<LaidFaceCase>);
@@ -177,10 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt60LoneFaces, testing::ValuesIn(kMa
 //   (0.0304), a pentagon 0.5 across 2.3e-3 and 0.0126 (0.0164), a square 0.8 across whose sides
 //   are its circles and meridians 6.8e-3 and 0.0392 (2.6e-8), a U 0.3 across 9.5e-4 and 0.0202
 //   (9.8e-5); on r² = 1 − 0.4 z² + 0.3 z⁴ a hexagon 0.4 across 1.35e-3 and 7.4e-3 (0.0103);
-//   on the torus of radii 2 and 0.6 up towards its top, a star 0.1 across 4e-4 and
-//   0.0246 (0.0249), a heptagon 0.4 across 9.8e-4 and 0.0161 (0.0334), a nonagon 0.5 across 7.6e-3 and 0.527 (0.042); a triangle 1:100 thin 0.25
-//   across on the torus with 76 cells turned, 0.5 across the helicoid with 56 turned, 0.0128
-//   (0.0116); a kite on the saddle plus a quartic term 1e-2 1.2e-3 and 8.4e-3 (9.3e-3); a star on
+//   on the torus of radii 2 and 0.6 up towards its top, a heptagon 0.4 across 9.8e-4 and 0.0161
+//   (0.0334), a nonagon 0.5 across 7.6e-3 and 0.527 (0.042); a triangle 1:100 thin 0.5 across
+//   the helicoid with 56 cells turned, 0.0128 (0.0116); a kite on the saddle plus a quartic term 1e-2 1.2e-3 and 8.4e-3 (9.3e-3); a star on
 //   the bowl plus a quartic term 3e-3 on the sheet, its cut faces' normals parting by 2.3e-4.
 const LaidFaceCase kWrongSuccesses[] = {
     {"CatenoidWideTriangleLarge", kWideTriangle, catenoid(0.05, 1.0)},
@@ -188,10 +191,8 @@ const LaidFaceCase kWrongSuccesses[] = {
     {"CatenoidSquareLarge", sided(4), catenoid(0.05, 0.8)},
     {"CatenoidU", kU, catenoid(0.05, 0.3)},
     {"RevolutionHexagon", sided(6), revolution(-0.4, 0.3, 0.2, 0.4)},
-    {"TorusStarSmall", kStar, torus(0.1)},
     {"Torus7gon", sided(7), torus(0.4)},
     {"Torus9gon", sided(9), torus(0.5)},
-    {"TorusThinTriangle", kThinTriangle, torus(0.25)},
     {"HelicoidThinTriangle", kThinTriangle, helicoid(0.5)},
     {"SaddleQuarticKite", kKite, saddle(0.0, 1e-2, 0.9)},
     {"BowlQuarticStar", kStar, bowl(0.0, 3e-3, 0.8)},

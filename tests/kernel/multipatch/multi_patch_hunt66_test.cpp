@@ -118,6 +118,7 @@ const LoneCase kLoneCases[] = {
     {"TorusSixSplitOtherWay", kTorus, 6, {{0.3}, {0.7}}, 0.0, kOtherWay},
     {"ConeSixKink", kCone, 6, {{0.5}, {}, {0.25}}, 1e-4},
     {"WavyPlaneSixOneToHundredOtherWay", kWavyPlane, 6, {{0.01}, {}, {0.99}}, 0.0, kOtherWay},
+    {"WavyBowlSevenOneToTen", kWavyBowl, 7, {{0.1}, {0.9}, {0.5}}},
 };
 // Made on the sheet and whole: within 1.4e-4 of the size and 4e-3 rad over every cell on the
 // ellipsoid, torus and cone, within 2.1e-8 and 1.9e-6 rad on the height sheets, each patch whole to
@@ -128,19 +129,17 @@ const LoneCase kLoneCases[] = {
 // uneven spans; nine on the saddle split in thirds; five on the cylinder split 1:100; six on the
 // plane seen through a wave of its parameters, halved and with a short curve between long ones;
 // and on the bowl so seen, refused naming normal curvatures 0.021 apart along a cut, more than
-// the seams' 0.02, as on main.
+// the seams' 0.02, as on main. Seven sides on the bowl seen through the wave, split 1:10, 9:1 and
+// halved: 1.3e-9 of the size and 7.7e-7 rad, no cell turned (one once).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt66Lone, testing::ValuesIn(kLoneCases), caseName<LoneCase>);
 
 // Not yet, made as if sound but off the sheet or turned, the same figures on main (so not from
 // strips reading on into each other): seven sides on the cubic sheet z = 0.2 x + 0.3 y + 0.5 x²
 // − 0.4 x y + 0.4 y² + 0.6 (x³ + 0.7 x² y − 0.4 x y² + 0.9 y³) with a short curve between long
 // ones, 8.3e-3 of the size off, 0.079 rad, 0.046 rad along the sides, a cell turned (drawn whole
-// 8.7e-3, 0.046 rad and none turned, halved 8.1e-3 and one turned); seven on the bowl seen through
-// the wave, split 1:10, 9:1 and halved, on it to 1.3e-9 of the size and 7.7e-7 rad yet a cell
-// turned (whole, none).
+// 8.7e-3, 0.046 rad and none turned, halved 8.1e-3 and one turned).
 const LoneCase kLoneFaults[] = {
     {"CubicSevenShortBetweenLong", kCubicSheet, 7, {{0.48, 0.52}, {0.2}}},
-    {"WavyBowlSevenOneToTen", kWavyBowl, 7, {{0.1}, {0.9}, {0.5}}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt66Lone, testing::ValuesIn(kLoneFaults), caseName<LoneCase>);
 

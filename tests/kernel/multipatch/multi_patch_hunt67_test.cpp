@@ -302,7 +302,8 @@ const auto kCubicSaddle = [](double cubic) {
 // from ρ 0.05 to 0.55 split into two triangles, whose corner at the apex's rim closes to 0.11 rad,
 // 5.2e-13 and 6.3e-7, 3.5e-14 and 7.4e-7 (refused while the ribbons there carried the domain as if
 // it opened to 0.2 rad, the triangles meeting along a cut across one with normal curvatures 0.263
-// and 0.154 over the size apart).
+// and 0.154 over the size apart). Teeth over bands of quads, their triangles' bases running over
+// the T nodes where the rulings end, round the cone and the waist, no cell turned (3 and 8 once).
 const MixedCase kCases[] = {
     {"ConeBand6NearApexAlternate", kRoundCone, splitGrid(gridBand(6, 0.1, 0.5), 2)},
     {"ConeBand4NearApexOneSplit", kRoundCone, splitGrid(gridBand(4, 0.05, 0.5), 4)},
@@ -335,20 +336,18 @@ const MixedCase kCases[] = {
     {"CylinderBricks6x2", kCylinder, bricks(gridBand(6, 0.0, 1.0, 2))},
     {"NearSphere101HexagonBand6", kNearSphere(1.01), housed(gridBand(6, -0.3, 0.6), 0.3, true)},
     {"SphereHexagonBand6TinyFarOtherWay", kSphere, housed(gridBand(6, -0.3, 0.6), 0.3, true), Place::TinyFar, true},
+    {"ConeTeeth6", kRoundCone, teeth(gridBand(6, 0.2, 0.4), 1.0)},
+    {"WaistTeeth6", kWaist, teeth(gridBand(6, -0.5, 0.6), 1.0)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt67Mixed, testing::ValuesIn(kCases), caseName<MixedCase>);
 
 // Not yet, each alike before faces sharing sides on a quadric their ribbons keep to were blended
 // across it. Bricks of hexagons on the saddle with a cubic term of 1e-3, 6.7e-3 and 0.246 rad off
 // (0.0891 along the sides). Six quads round the cone cut by a rim moved 0.2 cos u along the
-// rulings: refused, a hexagon's patch turning 0.267 rad off the quadric its sides lie on. Teeth
-// over bands of quads, their triangles' bases running over the T nodes where the rulings end,
-// round the cone and the waist: 3 and 8 cells turned over, on the sheet to 2.1e-12 and 8.7e-11.
+// rulings: refused, a hexagon's patch turning 0.267 rad off the quadric its sides lie on.
 const MixedCase kFaults[] = {
     {"CubicE3SaddleBricks4x3", kCubicSaddle(1e-3), bricks(centredGrid({0.0, 0.0}, {0.5, 0.5}, 4, 3))},
     {"ConeSteepRim6", kRoundCone, steepRim(gridBand(6, 0.5, 0.4), 0.2, 0)},
-    {"ConeTeeth6", kRoundCone, teeth(gridBand(6, 0.2, 0.4), 1.0)},
-    {"WaistTeeth6", kWaist, teeth(gridBand(6, -0.5, 0.6), 1.0)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt67Mixed, testing::ValuesIn(kFaults), caseName<MixedCase>);
 

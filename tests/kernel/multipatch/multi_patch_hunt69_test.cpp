@@ -212,7 +212,8 @@ Drawn twoCushions()
 // corner, a node of two curves, turns the loop back (a hexagon's sides bowed out by 0.25 of their
 // chords turn it back by 0.284 rad at each corner, 1.71 in all), one or two of them; bands whose
 // toothed rims stay open, at the three sizes, far out and either way; domes whose parallel turns
-// them by more than 2π − π/4.
+// them by more than 2π − π/4; a square cushion on the saddle bowed out by 0.4 of its chords at 1e5,
+// no cell turned (3 once).
 const HuntCase kCases[] = {
     {"PlaneHexagon", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.0); }},
     {"PlaneHexagonBulgingConvex", kPlane, [] { return cushion({0.1, -0.2}, 1.0, 6, 0.12); }},
@@ -235,20 +236,17 @@ const HuntCase kCases[] = {
     {"DomeAt12", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }},
     {"DomeAt12HugeOtherWay", kSphere, [] { return domeOverPentagons(5, 0.8, 1.2); }, Place::Huge, true},
     {"DomeOfEightAt11", kSphere, [] { return domeOverPentagons(4, 0.7, 1.1); }},
+    {"SaddleSquareCushionHuge", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 4, 0.4); }, Place::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt69, testing::ValuesIn(kCases), tolvane_test::caseName<HuntCase>);
 
-// Not yet. A square cushion on the saddle, its sides bowed out by 0.4 of their chords, made a
-// hundred thousand times its size, is made with its one face, 5.6e-7 of its size off the sheet and
-// covering 2.93432 of 2.9392, but with 3 cells turned over, as main makes it.
-// Domes above the parallel at latitude φ, drawn over pentagons whose top sides it splits, turn by
+// Not yet. Domes above the parallel at latitude φ, drawn over pentagons whose top sides it splits, turn by
 // 2π sin φ and are made without the dome once that is below 2π − π/4 (φ below 1.065): DomeAt10TinyFar
 // (5.29 rad) 5 faces covering 1.73612 of 2.73543, DomeAt08 (4.51) 2.05609 of 3.8364, DomeAt05Huge
 // (3.01) 2.38136 of 5.65591; main makes all six faces, 2.72487, 3.81469 and 5.60249. The network is
 // a band of pentagons whose top rim is left open as well, as the rim of bricks round a cone (4.65
 // rad) is, so the turning alone cannot tell the two.
 const HuntCase kFaults[] = {
-    {"SaddleSquareCushionHuge", kSaddle, [] { return cushion({0.1, -0.2}, 0.8, 4, 0.4); }, Place::Huge},
     {"DomeAt10TinyFar", kSphere, [] { return domeOverPentagons(5, 0.6, 1.0); }, Place::TinyFar},
     {"DomeAt08", kSphere, [] { return domeOverPentagons(5, 0.4, 0.8); }},
     {"DomeAt05Huge", kSphere, [] { return domeOverPentagons(5, 0.1, 0.5); }, Place::Huge, true},

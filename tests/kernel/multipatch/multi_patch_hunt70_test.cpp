@@ -351,8 +351,11 @@ const auto kPlane = [] { return tolvane::test_support::quarticSheet({}); };
 // along a cut with normal curvatures 0.493 and 0.164 over the size apart. Fans whose needles close
 // to 0.02 rad and less, round the torus's inner side, on the saddle and at the catenoid's neck,
 // cover the drawn faces to 0.17 % (0.02 % on a grid four times finer; 1.3 % to 4.1 % over before),
-// within 7.5e-5 of the size and 4.2e-3 rad of the sheet.
+// within 7.5e-5 of the size and 4.2e-3 rad of the sheet. Round the torus's outer side a fan whose
+// needles close to 0.01 rad, no cell turned (one once).
 const Case kNetworks[] = {
+    {"TorusOuterFanOtherWay", kTorus, [] { return fan({0.5, 0.0}, {0.3, 0.5}, 1.0, {0.3, 0.1, 0.01, 0.1}); },
+     {.scale = 30.0, .other_way = true}, 7004},
     {"SphereFanNearPole", kSphere, [] { return fan({0.3, 1.2}, {0.3}, 0.2, {0.05, 0.05, 0.1, 0.3, 0.6}); },
      {.scale = 1e-4}, 7001},
     {"SphereClosedFanFarHuge", kSphere,
@@ -381,8 +384,7 @@ const Case kNetworks[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt70Networks, testing::ValuesIn(kNetworks), caseName<Case>);
 
 // Not yet, each alike on main before a corner a face closes to a cusp was held off it less the
-// wider its domain opens there. Round the torus's outer side a fan whose needles close to 0.01
-// rad has one cell turned over (0.000123 of the size off, 0.0088 rad). On the cubic sheet a closed fan with three needles of 0.02 to 0.05 rad is
+// wider its domain opens there. On the cubic sheet a closed fan with three needles of 0.02 to 0.05 rad is
 // refused, faces 2 and 3 meeting along a cut across face 2 with normal curvatures 0.0362 over the
 // size apart (the seams take 0.02). On the quartic bowl at 1e-4 far out a closed fan with four
 // needles of 0.1 rad stands 0.0894 rad off the sheet's normal (0.00127 of the size). Eight quads
@@ -395,8 +397,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt70Networks, testing::ValuesIn(kNet
 // and 2 meeting along a cut with normal curvatures 0.0444 over the size apart; on the sine sheet at
 // 5e-4 0.101 rad off its normal.
 const Case kNetworkFaults[] = {
-    {"TorusOuterFanOtherWay", kTorus, [] { return fan({0.5, 0.0}, {0.3, 0.5}, 1.0, {0.3, 0.1, 0.01, 0.1}); },
-     {.scale = 30.0, .other_way = true}, 7004},
     {"CubicSheetClosedFan", kCubicSheet,
      [] { return fan({0.1, -0.2}, {0.4, 0.3, 0.5}, 0.5, closingSpans({0.05, 0.05, 0.02}, 6)); }, {.scale = 1e3}, 7005},
     {"QuarticBowlClosedFanTiny", kQuarticBowl,
@@ -437,6 +437,7 @@ const Case kLone[] = {
      {.scale = 3e3, .far = true}, 7402},
     {"SaddleBowedTipUneven", kSaddle, [] { return bowedTip({0.0, 0.1}, 0.7, 0.5, 0.7, 0.18); },
      {.scale = 0.02, .uneven = true}, 7403},
+    {"PlaneDeltoidOpen", kPlane, [] { return deltoid({0, 0}, 0.6, 0.3); }, {}, 7301},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt70Lone, testing::ValuesIn(kLone), caseName<Case>);
 
@@ -446,8 +447,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt70Lone, testing::ValuesIn(kLone), 
 // curvatures 0.0636 over the size apart. A star of five tips of about 0.28 rad on the helicoid at 60
 // drawn unevenly stands 0.0331 rad off its normal, 0.0183 along its sides (0.000351 of the size).
 // Triangles whose three sides bow into them alike, closing to 0.3 or 0.1 rad where their chords
-// open to π/3: on the plane one cell turned over at 0.3, refused at 0.1, its patch folding at 135
-// of 625 samples (158 on main); round the torus's inner side 0.246 rad off the normal; on the cubic
+// open to π/3: on the plane refused at 0.1, its patch folding at 135 of 625 samples (158 on
+// main); round the torus's inner side 0.246 rad off the normal; on the cubic
 // sheet 0.44 rad off and a cell turned. Triangles whose sides bow in at one corner, closing to 0.02
 // and 0.15 rad there: round the torus 0.399 rad off its normal, on the catenoid 0.227 (0.235 on
 // main).
@@ -457,7 +458,6 @@ const Case kLoneFaults[] = {
      {.scale = 1.0}, 7107},
     {"HelicoidStar5Uneven", kHelicoid, [] { return star({1.0, 0.8}, 5, 0.08, 0.4); },
      {.scale = 60.0, .uneven = true}, 7112},
-    {"PlaneDeltoidOpen", kPlane, [] { return deltoid({0, 0}, 0.6, 0.3); }, {}, 7301},
     {"PlaneDeltoidSharp", kPlane, [] { return deltoid({0, 0}, 0.6, 0.1); }, {}, 7302},
     {"TorusDeltoidOtherWay", kTorus, [] { return deltoid({0, kPi}, 0.5, 0.1); }, {.other_way = true}, 7305},
     {"CubicSheetDeltoid", kCubicSheet, [] { return deltoid({0.1, 0.1}, 0.6, 0.3); }, {.scale = 20.0}, 7306},

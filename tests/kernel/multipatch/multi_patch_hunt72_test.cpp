@@ -147,6 +147,7 @@ const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadNodeTurnedTenthDegree", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 1.745e-3},
     {"BowlQuadNodeTurnedBelowInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-7},
     {"BowlQuadNodeTurnedAboveInLine", kTiltedBowl, 4, {{0.5}, {}, {0.4}}, 4e-6},
+    {"BowlQuadEachSideHalved", kTiltedBowl, 4, {{0.5}, {0.5}, {0.5}, {0.5}}},
 };
 // Made on the sheet to 6.5e-14 of the size and 6.2e-6 rad on the bowl, saddle and hyperboloid,
 // 1.7e-5 and 6.7e-4 rad round the cylinder (whole 3.1e-5 and 1.1e-3), each patch whole to 2.4e-13
@@ -159,7 +160,7 @@ const FewCornersCase kOnQuadrics[] = {
 // quarters; the saddle's triangle with one side in four pieces, drawn the other way, and with a
 // short piece between long ones; the quad round the cylinder with its nodes turned by 0.1°, and
 // drawn the other way with a side in five pieces; a quad on the hyperboloid x² + y² − z² = 1 with
-// a side in three pieces.
+// a side in three pieces. Each side of a quad on the tilted bowl halved: no cell turned (one once).
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadrics),
                          caseName<FewCornersCase>);
 
@@ -181,14 +182,6 @@ const FewCornersCase kOnOtherSheets[] = {
 // 1e-4 and three sides of a quad halved is made on it to 8.7e-7 of the size and 1.7e-5 rad, whole;
 // on main its patch tore by 0.0122 of the unit, and the helicoid's quad by 3.06e-3.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72OtherSheets, testing::ValuesIn(kOnOtherSheets),
-                         caseName<FewCornersCase>);
-
-// Not yet, the same figures on main. Each side of a quad on the tilted bowl halved: on it to
-// 1.8e-15 of the size and 3.7e-8 rad, yet one cell turned over (whole, none).
-const FewCornersCase kOnQuadricsFaults[] = {
-    {"BowlQuadEachSideHalved", kTiltedBowl, 4, {{0.5}, {0.5}, {0.5}, {0.5}}},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt72FewCorners, testing::ValuesIn(kOnQuadricsFaults),
                          caseName<FewCornersCase>);
 
 // Not yet, the same figures on main: split in line, the face stands further off the sheet than

@@ -126,6 +126,7 @@ const LoneCase kLoneOnQuadrics[] = {
     {"ConeTipTriangleBentTenthDegreeAway", kConeTip, 3, {{0.5}, {0.3}}, 0.1 * kDegree},
     {"ConeTipQuadRunsOfThree", kConeTip, 4, {{0.3, 0.6}, {}, {0.5, 0.52}}},
     {"ConeApexPentagonRunsOfThree", kConeNearApex, 5, {{0.3, 0.6}, {}, {0.5}}},
+    {"ConeApexQuadShortMiddleOneToTenThousandOtherWay", kConeNearApex, 4, {{0.5, 0.50005}, {}, {0.5}}, 0.0, kOtherWay},
 };
 // Made on the cone near its apex to 1.9e-13 of the size and 4.1e-7 rad, each patch whole to 6e-14
 // of the unit; on main the quad with two sides halved was made on it but tore by 7.36e-3 of the
@@ -142,17 +143,15 @@ const LoneCase kLoneOnQuadrics[] = {
 // of 1:100 (1.2e-3 rad); a hexagon of the hyperboloid
 // with middles of 1:100 bent 0.1° away, and one of the torus with a run of four at 1e5 far out;
 // nearer the cone's apex a quad with a middle of 1:1000 at 1e-4 far out drawn the other way (6.7e-5
-// rad along the sides), and a pentagon with runs of three.
+// rad along the sides), and a pentagon with runs of three. The quad near the apex with a middle of
+// 1:1e4 drawn the other way: no cell turned (one once).
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt76LoneFaces, testing::ValuesIn(kLoneOnQuadrics), caseName<LoneCase>);
 
-// Not yet, the same figures on main. The quad of the cone near its apex with a middle of 1:1e4,
-// drawn the other way: on it to 3.3e-11 of the size and 2.6e-5 rad, but 1 cell turned over (whole,
-// none). The quad of the torus's inner side with a middle of 1:1000 at 1e5 far out, drawn the
+// Not yet, the same figures on main. The quad of the torus's inner side with a middle of 1:1000 at 1e5 far out, drawn the
 // other way: 0.0233 rad off the sheet and 0.0761 along the sides (whole 8.1e-3 and 5.8e-3); the
 // torus is no quadric, and the short piece's ribbon, read off the sheet near it alone, stands off
 // the torus (not traced further).
 const LoneCase kLoneFaults[] = {
-    {"ConeApexQuadShortMiddleOneToTenThousandOtherWay", kConeNearApex, 4, {{0.5, 0.50005}, {}, {0.5}}, 0.0, kOtherWay},
     {"TorusQuadShortMiddleOneToThousandHugeFar", kTorusInside, 4, {{0.3, 0.3007}}, 0.0, kOtherWay, 1e5, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt76LoneFaces, testing::ValuesIn(kLoneFaults), caseName<LoneCase>);

@@ -323,6 +323,9 @@ const NetCase kCases[] = {
      GridPlace::Unit, kOtherWay},
     {"CutOctahedronGluedSphereTinyFar",
      [] { return onStar(cutOctahedron(), "the sphere glued to 1 : 1 : 0.5", gluedSphere); }, GridPlace::TinyFar},
+    // The octahedron on the glued sphere, refused naming the node's ends 1.44e-4 rad off one tangent
+    // plane, as drawn to degree 7 (once made 0.0173 of the size and 0.198 rad off as sound).
+    {"OctahedronGluedSphere", [] { return onStar(octahedron(), "the sphere glued to 1 : 1 : 0.5", gluedSphere); }},
     {"Saddle", saddleNet},
     {"SaddleTinyFarOtherWay", saddleNet, GridPlace::TinyFar, kOtherWay},
     {"Cylinder", cylinderNet},
@@ -335,19 +338,12 @@ INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt80, testing::ValuesIn(kCases), tolv
 // - the icosahedron on the superellipsoid of power 3: 0.0049 of the size off it (3e-3 allowed),
 //   0.0978 rad off its normal, 0.0513 along the sides;
 // - the octahedron on it at 1e5: 0.0158 off, 0.132 rad, 8.1e-6 along the sides;
-// - the octahedron on the sphere glued to 1 : 1 : 0.5 at its equator, where the meridians' normal
-//   curvature jumps from 1 to 4 through each node on it: made 0.0173 off and 0.198 rad, where the
-//   octahedron cut into four there is refused naming that jump (9.66 times the size). Drawn to
-//   degree 7, the lower meridians leave each node 1.44e-4 rad off the line of the upper ones,
-//   past the 1e-4 within which two ends are held to one curvature; the form of the node's four
-//   ends then takes the jump in as a twist, missing none;
 // - the torus 1 : 0.4 in 6 x 4 cells of two triangles: 0.0806 rad off its normal over 12 × 12
 //   cells, 0.07 along the sides (the same at 1e5 drawn unevenly).
 const NetCase kWrongCases[] = {
     {"IcosahedronSuperellipsoid", [] { return onStar(icosahedron(), "the superellipsoid of power 3", superellipsoid); }},
     {"OctahedronSuperellipsoidHuge", [] { return onStar(octahedron(), "the superellipsoid of power 3", superellipsoid); },
      GridPlace::Huge},
-    {"OctahedronGluedSphere", [] { return onStar(octahedron(), "the sphere glued to 1 : 1 : 0.5", gluedSphere); }},
     {"Torus", torusNet, GridPlace::Unit, {}, Eigen::Vector3d::Zero(), 12},
 };
 

@@ -72,7 +72,8 @@ auto sineSaddle(double amplitude)
 // helicoid (r cos θ, r sin θ, c θ) from r = −R to R it turns by 2 atan(R / c): 127° for R / c = 2,
 // 90° for 1. Round the torus's inner side and a catenoid's neck it turns with the tube, and along
 // a saddle's rulings by up to 2 atan(k x) for z = k x y. Grids apart on either side of a sphere,
-// or on a torus's inner and outer sides, face opposite ways in space.
+// or on a torus's inner and outer sides, face opposite ways in space. The grid on z = 4 x y at 1e5
+// once stood 1.12 rad off inside a face.
 INSTANTIATE_TEST_SUITE_P(
     Holds, MultiPatchHunt83,
     testing::Values(
@@ -98,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  GridPlace::TinyFar, true},
         GridCase{"torus_inner_and_outer_grids_apart_huge", torus(2.0, 0.8),
                  {centredGrid({0.0, kPi}, {0.4, 0.5}, 2, 2), centredGrid({kPi, 0.0}, {0.4, 0.5}, 2, 2)},
-                 GridPlace::Huge}),
+                 GridPlace::Huge},
+        GridCase{"steep_saddle_huge", saddle(2.0), {centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 3)}, GridPlace::Huge}),
     tolvane_test::caseName<GridCase>);
 
 // Not yet, and the same figures from main, so not of the doubtful comparisons' cosine: traced as
@@ -108,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 6.6e-4 and 0.314 rad (sides 8e-5). z = 0.6 sin 3x cos 3y, 3 × 3 quads of 0.5: 2.12e-2 and
 // 0.348 rad, and 0.309 rad along the sides, where the ribbons themselves leave the sheet;
 // z = 0.8 sin 4x cos 2y, 4 × 3 of 0.35 × 0.5 at 1e-4 far out the other way: 9.6e-3 and 0.348
-// rad (sides 0.355). z = 4 x y, 3 × 3 quads of 0.5 at 1e5: 3.1e-4 of the size but 1.12 rad off
-// inside a face (sides 2.1e-8).
+// rad (sides 0.355).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt83,
     testing::Values(
@@ -118,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  GridPlace::TinyFar},
         GridCase{"steep_sine_sheet", wavy(0.6, 3.0, 3.0), {centredGrid({0.1, 0.0}, {0.5, 0.5}, 3, 3)}},
         GridCase{"steep_sine_sheet_far_tiny_other_way", wavy(0.8, 4.0, 2.0),
-                 {centredGrid({0.0, 0.2}, {0.35, 0.5}, 4, 3)}, GridPlace::TinyFar, true},
-        GridCase{"steep_saddle_huge", saddle(2.0), {centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 3)}, GridPlace::Huge}),
+                 {centredGrid({0.0, 0.2}, {0.35, 0.5}, 4, 3)}, GridPlace::TinyFar, true}),
     tolvane_test::caseName<GridCase>);
 
 class MultiPatchHunt83Wrapping : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};

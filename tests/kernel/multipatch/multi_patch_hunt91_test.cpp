@@ -629,6 +629,9 @@ std::vector<Case> cases()
     }});
     // (d) A block of faces a thousandth wide inside unit faces.
     c.push_back({"FineBlockOnSphere", [] { return one(fineBlockInCoarse(4, 1e-3), projectedSphere(), placed(18, 1, false)); }});
+    // A 3 × 3 block 1e-3 wide on the plane, no cell turned (two once, in the six-sided faces beside
+    // the block, where the map's scale changes 3e7-fold within the patch).
+    c.push_back({"FineBlockOnPlane", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.0), placed(19, 1, false)); }});
     return c;
 }
 
@@ -698,18 +701,8 @@ std::vector<Case> wrongCases()
     // Refused with a block a tenth wide too: the saddle's 3 × 3 block meets the faces about it with
     // curvatures 0.056 (block 1e-1), 0.859 (1e-2) and 3.12 (1e-3) times the network's size apart
     // along the block's side, near its end: growing as the coarse face's side along the block
-    // shrinks against its others, far past what the points' rounding reads. On the plane the same
-    // block is made, yet two of its cells (one each in the six-sided faces beside the block's
-    // 1e-3 sides, at 4 and 8 cells a side) face against the rest of their patch; a 4 × 4 block on
-    // the plane turns none. The patches themselves do not fold: Su × Sv faces the plane's way at
-    // 1001 × 1001 points of every patch's square, and at 301 × 301 points within 1, 1e-2 and 1e-4
-    // of each corner of the six-sided ones, from 4e-7 (at the square's corners, where the 1e-3
-    // sides are squeezed) to 13.6. It is the samples that turn, three points across a map whose
-    // scale changes 3e7-fold within the patch: in the 4 × 4 cell (2, 0) of each, the corner on the
-    // square's side stands 2e-3 from the block, the other three 0.45 to 0.83 from it, and the
-    // cell's triangle beside the side faces back (0.221 and −0.0281 for its two).
+    // shrinks against its others, far past what the points' rounding reads.
     c.push_back({"FineBlockOnSaddleTenth", [] { return one(fineBlockInCoarse(3, 1e-1), saddle(0.8), placed(19, 1, false)); }});
-    c.push_back({"FineBlockOnPlane", [] { return one(fineBlockInCoarse(3, 1e-3), saddle(0.0), placed(19, 1, false)); }});
     return c;
 }
 

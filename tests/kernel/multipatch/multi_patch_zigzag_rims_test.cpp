@@ -203,8 +203,9 @@ const auto kWaist = [] {
     return tolvane::test_support::oneSheetHyperboloidSheet(1.0, 0.7, 0.5, Eigen::Vector2d::Zero(), 1.0).surface;
 };
 
-// Every surface with hexagons and bricks, and some with the two mixed (but bricks round the waist),
-// at the three sizes and both ways between them.
+// Every surface with hexagons and bricks, and some with the two mixed, at the three sizes and both
+// ways between them (bricks in two rows round the waist, once with a brick's patch folding inside
+// the sheet, now with no cell turned).
 const RimCase kCases[] = {
     {"CylinderHexagonsTiny", kCylinder, 0.0, 1.0, Laid::Hexagons, Place::Tiny, false},
     {"CylinderBricksHugeOtherWay", kCylinder, 0.0, 1.0, Laid::Bricks, Place::Huge, true},
@@ -218,16 +219,8 @@ const RimCase kCases[] = {
     {"SphereBricksUnderPentagonsTiny", kSphere, -0.3, 0.9, Laid::BricksUnderPentagons, Place::Tiny, false},
     {"WaistHexagonsTinyOtherWay", kWaist, -0.3, 0.6, Laid::Hexagons, Place::Tiny, true},
     {"WaistHexagonsAndQuadsHuge", kWaist, -0.3, 0.6, Laid::HexagonsAndQuads, Place::Huge, false},
-};
-INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchZigzagRims, testing::ValuesIn(kCases), tolvane_test::caseName<RimCase>);
-
-// Not yet: bricks in two rows round the waist of x² + (y / 0.7)² − (z / 0.5)² = 1 from v −0.6 to
-// 0.6, at 1 and 1e5 alike, are made with their six faces, on the sheet to 1.4e-12 and 2.1e-8 rad
-// and covering 3.8375 of 3.8457, but one cell turns over: a brick's patch folds inside the sheet.
-const RimCase kFaults[] = {
     {"WaistBricks", kWaist, -0.6, 1.2, Laid::Bricks, Place::Unit, false},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchZigzagRims, testing::ValuesIn(kFaults),
-                         tolvane_test::caseName<RimCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchZigzagRims, testing::ValuesIn(kCases), tolvane_test::caseName<RimCase>);
 
 }  // namespace
