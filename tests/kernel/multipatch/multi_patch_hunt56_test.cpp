@@ -53,7 +53,6 @@ tolvane::test_support::HuntPlacement placed(double scale, bool far)
 const auto kWaist = [] {
     return tolvane::test_support::oneSheetHyperboloidSheet(1.0, 1.0, 0.5, Eigen::Vector2d::Zero(), 1.0).surface;
 };
-const auto kFlatEllipse = [] { return tolvane::test_support::ellipticCylinder(1.0, 0.5); };
 const auto kHyperbolic = [] {
     return tolvane::test_support::hyperbolicCylinderSheet(1.0, 0.6, Eigen::Vector2d::Zero(), 1.0).surface;
 };
@@ -204,7 +203,6 @@ const auto kPlane = [] { return tolvane::test_support::quarticSheet({}); };
 const auto kSphere = [] { return tolvane::test_support::spheroid(1.0); };
 const auto kCylinder = [] { return tolvane::test_support::unitCylinder(); };
 const auto kSteepCone = [] { return tolvane::test_support::cone(1.5); };
-const auto kTorus = [] { return tolvane::test_support::torus(3.0, 1.0); };
 
 const BlockCase kBlockCases[] = {
     {"SaddleTurnHalfDegree", kTiltedSaddle, {0.0, 0.0}, 0.25, 0.5 * kDegree},

@@ -68,7 +68,6 @@ std::function<CarriedSurface()> saddleWithCubic(double cubic)
 
 using Outline = tolvane_test::RingFaceOutline;
 const auto& round = tolvane_test::roundOutline;
-const auto& listed = tolvane_test::listedOutline;
 const Outline& kL = tolvane_test::kRingL;
 
 struct FaceCase {

@@ -46,7 +46,6 @@ const QuarticSheet kTrough{.p = 0.3, .a = 1.5};
 
 using Outline = tolvane_test::RingFaceOutline;
 const auto& round = tolvane_test::roundOutline;
-const auto& listed = tolvane_test::listedOutline;
 const Outline& kL = tolvane_test::kRingL;
 
 struct FaceCase {

@@ -104,7 +104,6 @@ TEST_P(MultiPatchHunt66Lone, AreMadeOnTheSheetWhole)
 
 const HuntDrawing kOtherWay{.other_way = true};
 const HuntDrawing kUnevenSpeed{.uneven_speed = true};
-const HuntDrawing kUnevenSpans{.uneven_spans = true};
 
 const LoneCase kLoneCases[] = {
     {"BowlSixShortBetweenLong", kTiltedBowl, 6, {{0.45, 0.55}, {}, {0.3, 0.31}}},

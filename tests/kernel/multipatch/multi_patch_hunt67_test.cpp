@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <numbers>
 #include <ostream>
 #include <vector>
 
@@ -42,7 +41,6 @@ using tolvane_test::caseName;
 using tolvane_test::centredGrid;
 using tolvane_test::gridBand;
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kGrid = 10;
 
 // A network drawn for a case, and where its faces are the grid's cells, their area on the sheet.
@@ -250,7 +248,6 @@ TEST_P(MultiPatchHunt67Mixed, MakeTheirOwnFacesOnTheSheet)
 }
 
 const auto kRoundCone = [] { return tolvane::test_support::cone(1.0); };
-const auto kSteepCone = [] { return tolvane::test_support::cone(2.5); };
 const auto kLongEllipsoid = [] { return tolvane::test_support::ellipsoid(0.4, 0.5, 2.0); };
 const auto kWaist = [] {
     return tolvane::test_support::oneSheetHyperboloidSheet(1.0, 0.7, 0.5, Eigen::Vector2d::Zero(), 1.0).surface;

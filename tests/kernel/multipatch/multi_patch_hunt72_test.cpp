@@ -131,7 +131,6 @@ TEST_P(MultiPatchHunt72OtherSheets, AreMadeAsWhole)
 
 const HuntDrawing kOtherWay{.other_way = true};
 const HuntDrawing kUnevenSpeed{.uneven_speed = true};
-const HuntDrawing kUnevenSpans{.uneven_spans = true};
 
 const FewCornersCase kOnQuadrics[] = {
     {"BowlQuadFivePiecesNearCorners", kTiltedBowl, 4, {{0.02, 0.3, 0.6, 0.98}}},

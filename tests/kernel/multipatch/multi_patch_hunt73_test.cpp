@@ -50,7 +50,6 @@ using tolvane_test::stretchedArc;
 
 constexpr double kPi = std::numbers::pi;
 
-const HuntDrawing kPlain = {};
 const HuntDrawing kOtherWay = {.other_way = true};
 const HuntDrawing kUneven = {.uneven_speed = true, .uneven_spans = true};
 const HuntDrawing kUnevenOtherWay = {.uneven_speed = true, .uneven_spans = true, .other_way = true};

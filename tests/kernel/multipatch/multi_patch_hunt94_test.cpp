@@ -73,15 +73,6 @@ bool kept(const Piece& p, std::size_t i, std::size_t j)
     return !(p.hole && 2 * i + 1 == p.xs.size() - 1 && 2 * j + 1 == p.ys.size() - 1);
 }
 
-int faceCount(const Piece& p)
-{
-    int n = 0;
-    for (std::size_t j = 0; j + 1 < p.ys.size(); ++j)
-        for (std::size_t i = 0; i + 1 < p.xs.size(); ++i)
-            n += kept(p, i, j) ? 1 : 0;
-    return n;
-}
-
 Eigen::Vector3d world(const Piece& p, const Eigen::Vector2d& w)
 {
     const Eigen::Vector3d local(w.x(), w.y(), p.sheet.h(w.x(), w.y()));
