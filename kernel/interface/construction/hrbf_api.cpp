@@ -61,6 +61,18 @@ constexpr double kSheetNormal = 1e-3;
 
 using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
 
+// Why a given normal's weight, the gradient length it asks of the implicit function, cannot be
+// taken: none but a positive one orients the function the normal's way (a negative one turned
+// the surface against its points beside it).
+std::optional<std::string> normalWeightFault(double weight)
+{
+    if (weight > 0.0 && std::isfinite(weight))
+        return std::nullopt;
+    std::ostringstream reason;
+    reason << std::setprecision(6) << "has the weight " << weight << ", which must be a positive finite number";
+    return reason.str();
+}
+
 // Why the cloud cannot be taken as it is: a point (a given normal's or a fit point) that the cloud
 // round it does not support, which the implicit surface, interpolating every point, would bend
 // out to meet (three points lifted a twentieth of the size off a grid made the surface stand that
@@ -117,6 +129,10 @@ Constraints hrbfConstraints(const double* fitPoints, int fitCount, const double*
         const orn::foundation::Vector3D normal(c[3], c[4], c[5]);
         if (!(normal.magnitude() > 1e-12)) {
             orn_internal::reportFailure("Normal constraint " + std::to_string(i) + " has a zero-length normal");
+            return {};
+        }
+        if (const auto fault = normalWeightFault(c[6])) {
+            orn_internal::reportFailure("Normal constraint " + std::to_string(i) + " " + *fault);
             return {};
         }
         constraints.emplace_back(orn::foundation::Point3D(c[0], c[1], c[2]),
@@ -359,8 +375,8 @@ TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* r
                                    std::to_string(r[6]) + " (fit points carry the weight 0.5)");
             if (zeroNormal) {
                 fitPoints.insert(fitPoints.end(), r, r + 3);
-            } else if (!(r[6] > 0.0)) {
-                return fail(0, "Normal constraint record " + std::to_string(i) + " needs a positive weight");
+            } else if (const auto fault = normalWeightFault(r[6])) {
+                return fail(0, "Normal constraint record " + std::to_string(i) + " " + *fault);
             } else {
                 normalConstraints.insert(normalConstraints.end(), r, r + 7);
             }

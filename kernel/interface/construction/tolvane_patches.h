@@ -195,9 +195,10 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 /* fit_points: fit_count x 3 doubles; normal_constraints: normal_count x 7 doubles (point, normal, */
 /* weight = wanted gradient length). Fit points get normals estimated from their 8 neighbours,     */
 /* oriented by the first constraint. At least 3 fit points and 1 constraint, at most 1000 points   */
-/* in all; finite values; no zero-length normal. sampling_method: 0 rays from the origin, 1 rays  */
-/* along z over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the     */
-/* mesh). The surface function returns the handle of the fitted B-spline surface, a height sheet */
+/* in all; finite values; no zero-length normal; every constraint's weight positive (both       */
+/* functions refuse another, naming it). sampling_method: 0 rays from the origin, 1 rays along z  */
+/* over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the mesh).      */
+/* The surface function returns the handle of the fitted B-spline surface, a height sheet */
 /* z = h(x, y) over the points' x-y box, or 0; it refuses points that lie on no such sheet (their */
 /* normals pointing both up and down the z axis, as round a closed surface such as a sphere, or   */
 /* one lying in the x-y plane) under every sampling method, and heights are fitted about the     */

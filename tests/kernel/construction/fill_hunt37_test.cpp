@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -364,7 +365,7 @@ class FillHunt37Made : public FillHunt37 {};
 // 4.4e-2, one thinning to the rim 8.7e-3 / 2.1e-2; strips 0.2 to 1 wide 3.8e-4 to 1.3e-2, turned
 // and crossing 1.0e-3 to 1.6e-2, up the cliff 7.9e-3, against 1.4e-2 to 0.2, the normal on an
 // island alike; short waves of 8 and 6 points a wavelength 6.0e-3 / 2.3e-2 and 1.3e-2 / 4.0e-2;
-// the given normal of weight 1e-3, 0 and 10, or 0.2 to 2 beyond the box, 3.3e-4 to 5.2e-4 against
+// the given normal of weight 1e-3 and 10, or 0.2 to 2 beyond the box, 3.3e-4 to 5.2e-4 against
 // 4.4e-3; a thousand records (999 fit points) 1.6e-4 against 3.1e-3.
 TEST_P(FillHunt37Made, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
@@ -403,7 +404,6 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "ShortWave8PointsAWave", .sheet = Sheet::shortWave, .k = kWave / 16},
         HuntCase{.name = "ShortWave6PointsAWave", .sheet = Sheet::shortWave, .k = kWave / 12},
         HuntCase{.name = "WeightThousandth", .weight = 1e-3},
-        HuntCase{.name = "WeightZero", .weight = 0},
         HuntCase{.name = "WeightTen", .weight = 10},
         HuntCase{.name = "NormalBeyondTheBox", .normalAt = {1.2, 0.3}},
         HuntCase{.name = "NormalBeyondTheCorner", .normalAt = {1.5, 1.5}},
@@ -433,8 +433,6 @@ class FillHunt37Faults : public FillHunt37 {};
 //   as far) against 4.4e-3 allowed, its normal 0.49 rad off beside the given one (0.45, -0.24);
 //   the implicit surface bulges there itself (its mesh, below). Weight 1000 is refused "strays
 //   0.614 from the implicit surface", which is true of the fit, not of the points.
-// - A weight of -1 (which the records form refuses) is taken: at (-0.6, 0.5) the surface stands
-//   6.4e-3 off against 4.4e-3 allowed, its normal 0.244 rad off against 0.231.
 TEST_P(FillHunt37Faults, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,8 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "GradedColumns30", .layout = Layout::graded, .side = 30},
         HuntCase{.name = "GradedColumns30Cliff", .sheet = Sheet::cliff, .k = 4, .layout = Layout::graded, .side = 30},
         HuntCase{.name = "WeightHundred", .weight = 1e2},
-        HuntCase{.name = "WeightThousand", .weight = 1e3},
-        HuntCase{.name = "WeightMinusOne", .normalAt = {-0.6, 0.5}, .weight = -1}),
+        HuntCase{.name = "WeightThousand", .weight = 1e3}),
     caseName);
 
 class FillHunt37Limit : public FillHunt37 {};
@@ -555,6 +552,33 @@ TEST_P(FillHunt37MeshFaults, StandsOnTheSheet) { expectMeshOnTheSheet(GetParam()
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt37MeshFaults,
                          testing::Values(HuntCase{.name = "WeightHundredMarchingCubes", .weight = 1e2, .sampling = 2}),
+                         caseName);
+
+class FillHunt37Weight : public FillHunt37 {};
+
+// A given normal's weight of 0 or less is refused by surface and mesh alike, naming it, and
+// nothing is stored: taken, a weight of -1 at (-0.6, 0.5) made a surface standing 6.4e-3 off the
+// sheet beside it against 4.4e-3 allowed.
+TEST_P(FillHunt37Weight, RefusedNamingTheWeight)
+{
+    const HuntCase& c = GetParam();
+    std::ostringstream weight;
+    weight << "weight " << c.weight;
+    const Judged j = judged(c);
+    ASSERT_FALSE(j.made) << j.reason;
+    EXPECT_NE(j.reason.find(weight.str()), std::string::npos) << j.reason;
+    EXPECT_TRUE(g_surfaces.empty());
+    const MeshJudged mesh = judgedMesh(c);
+    EXPECT_FALSE(mesh.made) << mesh.reason;
+    EXPECT_NE(mesh.reason.find(weight.str()), std::string::npos) << mesh.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Weight,
+                         testing::Values(HuntCase{.name = "MinusOne", .normalAt = {-0.6, 0.5}, .weight = -1},
+                                         HuntCase{.name = "Zero", .weight = 0},
+                                         HuntCase{.name = "MinusOneRecords", .normalAt = {-0.6, 0.5}, .weight = -1,
+                                                  .records = true},
+                                         HuntCase{.name = "TinyNegative", .weight = -1e-9}),
                          caseName);
 
 }  // namespace
