@@ -188,20 +188,26 @@ std::string planarSpread(const Constraints& constraints, int firstFitPoint)
     return text.str();
 }
 
-// Why the points cannot be a height sheet z = h(x, y), the only surface the fit makes: their
-// normals (the first normalCount given, the others estimated from their neighbours and oriented
-// from the first constraint) point both up and down the z axis, as round a closed or overhanging
-// surface, or one lies in the x-y plane. Given ones that point both ways are named as such;
-// estimated ones do so, or point both ways, where the neighbours line up across the sheet, as on
-// a wall, along a line or in a strip narrower than the sheet bends over them: the reason names the
-// fit points' spread across and along in the plane.
+// Why the points cannot be taken as a height sheet z = h(x, y), the only surface the fit makes:
+// their normals (the first normalCount given, the others estimated from their neighbours and
+// oriented from the first constraint) point both up and down the z axis, or one lies in the x-y
+// plane. Given ones that point both ways are named as such; estimated ones do so, or point both
+// ways, where the neighbours line up across the sheet, as on a wall, along a line or in a strip
+// narrower than the sheet bends over them: the reason names the fit points' spread across and
+// along in the plane. Estimated ones that face against the given ones may show a closed or
+// overhanging surface, or only a rise too steep for the spacing of the points across it (eight
+// neighbours over a cliff rising 0.6 across 1.4 spacings tipped one 0.115 past the horizontal, and
+// the orientation's walk across one rising within a spacing turned its whole foot over), which
+// the points alone cannot tell apart: the reason says so, with how many face against the given
+// ones and the furthest.
 std::optional<std::string> notASheet(const Constraints& constraints, int normalCount)
 {
     bool up = false;
     bool down = false;
     for (std::size_t i = 0; i < constraints.size(); ++i) {
         if (static_cast<int>(i) == normalCount && up && down)
-            return "the given normals point both up and down the z axis, and no sheet faces both ways";
+            return "these points do not lie on one: the given normals point both up and down the z axis, and no "
+                   "sheet faces both ways";
         const double z = constraints[i].normal.asVector().normalized().z();
         if (std::abs(z) <= kSheetNormal) {
             // A sheet this steep may be one, just past the limit: the reason says by how much, to
@@ -209,8 +215,10 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
             std::ostringstream steepness;
             steepness << std::setprecision(6) << "its z component is " << std::abs(z) << ", at most " << kSheetNormal;
             if (static_cast<int>(i) < normalCount)
-                return "given normal " + std::to_string(i) + " lies in the x-y plane (" + steepness.str() + ")";
-            return "the normal estimated at fit point " + std::to_string(i - static_cast<std::size_t>(normalCount)) +
+                return "these points do not lie on one: given normal " + std::to_string(i) + " lies in the x-y plane (" +
+                       steepness.str() + ")";
+            return "these points do not lie on one: the normal estimated at fit point " +
+                   std::to_string(i - static_cast<std::size_t>(normalCount)) +
                    " from its neighbours lies in the x-y plane (" + steepness.str() +
                    "; they line up across the sheet, as on a wall or in a strip too thin for the sheet's bend over "
                    "them: the fit points spread " +
@@ -218,11 +226,30 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
         }
         (z > 0.0 ? up : down) = true;
     }
-    if (up && down)
-        return "their normals point both up and down the z axis (a closed or overhanging surface, or points lined "
-               "up across the sheet: the fit points spread " +
-               planarSpread(constraints, normalCount) + " in the x-y plane)";
-    return std::nullopt;
+    if (!(up && down))
+        return std::nullopt;
+    // The given normals all face one way along z: count the estimated ones facing the other.
+    const bool givenUp = constraints[0].normal.z() > 0.0;
+    int against = 0;
+    std::size_t furthest = 0;
+    double furthestZ = 0.0;
+    for (std::size_t i = normalCount; i < constraints.size(); ++i) {
+        const double z = constraints[i].normal.asVector().normalized().z();
+        if ((z > 0.0) != givenUp) {
+            ++against;
+            if (std::abs(z) >= std::abs(furthestZ))
+                furthest = i - static_cast<std::size_t>(normalCount), furthestZ = z;
+        }
+    }
+    std::ostringstream reason;
+    reason << std::setprecision(3) << "their normals point both up and down the z axis: those estimated at " << against
+           << " of the " << constraints.size() - normalCount << " fit points from their neighbours face "
+           << (givenUp ? "down" : "up") << " against the given normals (the furthest, at fit point " << furthest
+           << ", with the z component " << furthestZ
+           << "), as round a closed or overhanging surface, or over a rise too steep for the points' spacing across "
+              "it, which the points alone do not tell apart (the fit points spread "
+           << planarSpread(constraints, normalCount) << " in the x-y plane)";
+    return reason.str();
 }
 
 // The bicubic height surface through the constraint points, tangent to the given normals' planes
@@ -287,8 +314,7 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
         if (constraints.empty())
             return 0;
         if (const auto reason = notASheet(constraints, normal_count))
-            return fail(0, "The HRBF surface is a height sheet z = h(x, y) over the x-y plane, and these points do "
-                           "not lie on one: " + *reason);
+            return fail(0, "The HRBF surface is a height sheet z = h(x, y) over the x-y plane, and " + *reason);
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
         if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");

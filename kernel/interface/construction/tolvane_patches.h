@@ -201,7 +201,8 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 /* The surface function returns the handle of the fitted B-spline surface, a height sheet */
 /* z = h(x, y) over the points' x-y box, or 0; it refuses points that lie on no such sheet (their */
 /* normals pointing both up and down the z axis, as round a closed surface such as a sphere, or   */
-/* one lying in the x-y plane) under every sampling method, and heights are fitted about the     */
+/* one lying in the x-y plane; normals estimated over a rise too steep for the points' spacing    */
+/* across it may so point too, and the reason then says how many) under every sampling method, and heights are fitted about the     */
 /* points' own, so a shifted cloud gives the shifted surface. The implicit function is fitted in */
 /* the points' own frame, so a cloud scaled is fitted scaled. Every cell of the surface's net is   */
 /* given samples of the zero set, and the surface is refused, with the figure, where it strays    */
