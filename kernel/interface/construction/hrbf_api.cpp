@@ -61,6 +61,18 @@ constexpr double kSheetNormal = 1e-3;
 
 using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
 
+// Why a given normal's weight, the gradient length it asks of the implicit function, cannot be
+// taken: none but a positive one orients the function the normal's way (a negative one turned
+// the surface against its points beside it).
+std::optional<std::string> normalWeightFault(double weight)
+{
+    if (weight > 0.0 && std::isfinite(weight))
+        return std::nullopt;
+    std::ostringstream reason;
+    reason << std::setprecision(6) << "has the weight " << weight << ", which must be a positive finite number";
+    return reason.str();
+}
+
 // Why the cloud cannot be taken as it is: a point (a given normal's or a fit point) that the cloud
 // round it does not support, which the implicit surface, interpolating every point, would bend
 // out to meet (three points lifted a twentieth of the size off a grid made the surface stand that
@@ -119,6 +131,10 @@ Constraints hrbfConstraints(const double* fitPoints, int fitCount, const double*
             orn_internal::reportFailure("Normal constraint " + std::to_string(i) + " has a zero-length normal");
             return {};
         }
+        if (const auto fault = normalWeightFault(c[6])) {
+            orn_internal::reportFailure("Normal constraint " + std::to_string(i) + " " + *fault);
+            return {};
+        }
         constraints.emplace_back(orn::foundation::Point3D(c[0], c[1], c[2]),
                                  orn::foundation::Vector3D(normal.asVector().normalized()), c[6]);
     }
@@ -172,20 +188,26 @@ std::string planarSpread(const Constraints& constraints, int firstFitPoint)
     return text.str();
 }
 
-// Why the points cannot be a height sheet z = h(x, y), the only surface the fit makes: their
-// normals (the first normalCount given, the others estimated from their neighbours and oriented
-// from the first constraint) point both up and down the z axis, as round a closed or overhanging
-// surface, or one lies in the x-y plane. Given ones that point both ways are named as such;
-// estimated ones do so, or point both ways, where the neighbours line up across the sheet, as on
-// a wall, along a line or in a strip narrower than the sheet bends over them: the reason names the
-// fit points' spread across and along in the plane.
+// Why the points cannot be taken as a height sheet z = h(x, y), the only surface the fit makes:
+// their normals (the first normalCount given, the others estimated from their neighbours and
+// oriented from the first constraint) point both up and down the z axis, or one lies in the x-y
+// plane. Given ones that point both ways are named as such; estimated ones do so, or point both
+// ways, where the neighbours line up across the sheet, as on a wall, along a line or in a strip
+// narrower than the sheet bends over them: the reason names the fit points' spread across and
+// along in the plane. Estimated ones that face against the given ones may show a closed or
+// overhanging surface, or only a rise too steep for the spacing of the points across it (eight
+// neighbours over a cliff rising 0.6 across 1.4 spacings tipped one 0.115 past the horizontal, and
+// the orientation's walk across one rising within a spacing turned its whole foot over), which
+// the points alone cannot tell apart: the reason says so, with how many face against the given
+// ones and the furthest.
 std::optional<std::string> notASheet(const Constraints& constraints, int normalCount)
 {
     bool up = false;
     bool down = false;
     for (std::size_t i = 0; i < constraints.size(); ++i) {
         if (static_cast<int>(i) == normalCount && up && down)
-            return "the given normals point both up and down the z axis, and no sheet faces both ways";
+            return "these points do not lie on one: the given normals point both up and down the z axis, and no "
+                   "sheet faces both ways";
         const double z = constraints[i].normal.asVector().normalized().z();
         if (std::abs(z) <= kSheetNormal) {
             // A sheet this steep may be one, just past the limit: the reason says by how much, to
@@ -193,8 +215,10 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
             std::ostringstream steepness;
             steepness << std::setprecision(6) << "its z component is " << std::abs(z) << ", at most " << kSheetNormal;
             if (static_cast<int>(i) < normalCount)
-                return "given normal " + std::to_string(i) + " lies in the x-y plane (" + steepness.str() + ")";
-            return "the normal estimated at fit point " + std::to_string(i - static_cast<std::size_t>(normalCount)) +
+                return "these points do not lie on one: given normal " + std::to_string(i) + " lies in the x-y plane (" +
+                       steepness.str() + ")";
+            return "these points do not lie on one: the normal estimated at fit point " +
+                   std::to_string(i - static_cast<std::size_t>(normalCount)) +
                    " from its neighbours lies in the x-y plane (" + steepness.str() +
                    "; they line up across the sheet, as on a wall or in a strip too thin for the sheet's bend over "
                    "them: the fit points spread " +
@@ -202,11 +226,30 @@ std::optional<std::string> notASheet(const Constraints& constraints, int normalC
         }
         (z > 0.0 ? up : down) = true;
     }
-    if (up && down)
-        return "their normals point both up and down the z axis (a closed or overhanging surface, or points lined "
-               "up across the sheet: the fit points spread " +
-               planarSpread(constraints, normalCount) + " in the x-y plane)";
-    return std::nullopt;
+    if (!(up && down))
+        return std::nullopt;
+    // The given normals all face one way along z: count the estimated ones facing the other.
+    const bool givenUp = constraints[0].normal.z() > 0.0;
+    int against = 0;
+    std::size_t furthest = 0;
+    double furthestZ = 0.0;
+    for (std::size_t i = normalCount; i < constraints.size(); ++i) {
+        const double z = constraints[i].normal.asVector().normalized().z();
+        if ((z > 0.0) != givenUp) {
+            ++against;
+            if (std::abs(z) >= std::abs(furthestZ))
+                furthest = i - static_cast<std::size_t>(normalCount), furthestZ = z;
+        }
+    }
+    std::ostringstream reason;
+    reason << std::setprecision(3) << "their normals point both up and down the z axis: those estimated at " << against
+           << " of the " << constraints.size() - normalCount << " fit points from their neighbours face "
+           << (givenUp ? "down" : "up") << " against the given normals (the furthest, at fit point " << furthest
+           << ", with the z component " << furthestZ
+           << "), as round a closed or overhanging surface, or over a rise too steep for the points' spacing across "
+              "it, which the points alone do not tell apart (the fit points spread "
+           << planarSpread(constraints, normalCount) << " in the x-y plane)";
+    return reason.str();
 }
 
 // The bicubic height surface through the constraint points, tangent to the given normals' planes
@@ -271,8 +314,7 @@ TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_po
         if (constraints.empty())
             return 0;
         if (const auto reason = notASheet(constraints, normal_count))
-            return fail(0, "The HRBF surface is a height sheet z = h(x, y) over the x-y plane, and these points do "
-                           "not lie on one: " + *reason);
+            return fail(0, "The HRBF surface is a height sheet z = h(x, y) over the x-y plane, and " + *reason);
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
         if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");
@@ -359,8 +401,8 @@ TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* r
                                    std::to_string(r[6]) + " (fit points carry the weight 0.5)");
             if (zeroNormal) {
                 fitPoints.insert(fitPoints.end(), r, r + 3);
-            } else if (!(r[6] > 0.0)) {
-                return fail(0, "Normal constraint record " + std::to_string(i) + " needs a positive weight");
+            } else if (const auto fault = normalWeightFault(r[6])) {
+                return fail(0, "Normal constraint record " + std::to_string(i) + " " + *fault);
             } else {
                 normalConstraints.insert(normalConstraints.end(), r, r + 7);
             }

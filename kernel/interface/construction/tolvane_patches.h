@@ -195,12 +195,14 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 /* fit_points: fit_count x 3 doubles; normal_constraints: normal_count x 7 doubles (point, normal, */
 /* weight = wanted gradient length). Fit points get normals estimated from their 8 neighbours,     */
 /* oriented by the first constraint. At least 3 fit points and 1 constraint, at most 1000 points   */
-/* in all; finite values; no zero-length normal. sampling_method: 0 rays from the origin, 1 rays  */
-/* along z over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the     */
-/* mesh). The surface function returns the handle of the fitted B-spline surface, a height sheet */
+/* in all; finite values; no zero-length normal; every constraint's weight positive (both       */
+/* functions refuse another, naming it). sampling_method: 0 rays from the origin, 1 rays along z  */
+/* over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the mesh).      */
+/* The surface function returns the handle of the fitted B-spline surface, a height sheet */
 /* z = h(x, y) over the points' x-y box, or 0; it refuses points that lie on no such sheet (their */
 /* normals pointing both up and down the z axis, as round a closed surface such as a sphere, or   */
-/* one lying in the x-y plane) under every sampling method, and heights are fitted about the     */
+/* one lying in the x-y plane; normals estimated over a rise too steep for the points' spacing    */
+/* across it may so point too, and the reason then says how many) under every sampling method, and heights are fitted about the     */
 /* points' own, so a shifted cloud gives the shifted surface. The implicit function is fitted in */
 /* the points' own frame, so a cloud scaled is fitted scaled. Every cell of the surface's net is   */
 /* given samples of the zero set, and the surface is refused, with the figure, where it strays    */

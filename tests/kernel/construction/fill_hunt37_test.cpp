@@ -24,6 +24,7 @@
 #include "support/hard_fitting.h"
 #include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
 #include "support/scan_sheet_judging.h"
 #include "support/surface_grid.h"
 #include "surfaces/bspline_surface.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -364,7 +366,7 @@ class FillHunt37Made : public FillHunt37 {};
 // 4.4e-2, one thinning to the rim 8.7e-3 / 2.1e-2; strips 0.2 to 1 wide 3.8e-4 to 1.3e-2, turned
 // and crossing 1.0e-3 to 1.6e-2, up the cliff 7.9e-3, against 1.4e-2 to 0.2, the normal on an
 // island alike; short waves of 8 and 6 points a wavelength 6.0e-3 / 2.3e-2 and 1.3e-2 / 4.0e-2;
-// the given normal of weight 1e-3, 0 and 10, or 0.2 to 2 beyond the box, 3.3e-4 to 5.2e-4 against
+// the given normal of weight 1e-3 and 10, or 0.2 to 2 beyond the box, 3.3e-4 to 5.2e-4 against
 // 4.4e-3; a thousand records (999 fit points) 1.6e-4 against 3.1e-3.
 TEST_P(FillHunt37Made, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
@@ -403,7 +405,6 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "ShortWave8PointsAWave", .sheet = Sheet::shortWave, .k = kWave / 16},
         HuntCase{.name = "ShortWave6PointsAWave", .sheet = Sheet::shortWave, .k = kWave / 12},
         HuntCase{.name = "WeightThousandth", .weight = 1e-3},
-        HuntCase{.name = "WeightZero", .weight = 0},
         HuntCase{.name = "WeightTen", .weight = 10},
         HuntCase{.name = "NormalBeyondTheBox", .normalAt = {1.2, 0.3}},
         HuntCase{.name = "NormalBeyondTheCorner", .normalAt = {1.5, 1.5}},
@@ -414,13 +415,14 @@ INSTANTIATE_TEST_SUITE_P(
 class FillHunt37Faults : public FillHunt37 {};
 
 // Faults (each cloud lies on its sheet, so a sound surface exists; on main alike):
-// - Cliffs k 16 (turned 0 and 45 degrees) and 32 on 24 x 24 points are refused: "these points do
-//   not lie on [a height sheet]: their normals point both up and down the z axis". Untrue: every
-//   point lies on the cliff, whose normals keep a z component of 0.204 (k 16) and 0.104 (k 32);
-//   the normals estimated from 8 neighbours across the rise (1.4 spacings wide at k 16) are off by
-//   up to 0.41 and 0.83 rad, tipping some past the horizontal (notASheet, hrbf_api.cpp, reads the
-//   estimated normals). The mesh of the same k 16 cloud is made 1.7e-2 off against 0.16 allowed,
-//   and at 28 x 28 the surface is made 1.2e-2 off against 0.10.
+// - Cliffs k 16 (turned 0 and 45 degrees) and 32 on 24 x 24 points are refused (truly, below):
+//   every point lies on the cliff, whose normals keep a z component of 0.204 (k 16) and 0.104
+//   (k 32), but the normals estimated from 8 neighbours across the rise (1.4 spacings wide at
+//   k 16) are off by up to 0.41 and 0.83 rad: at k 16 one tips past the horizontal, to a z
+//   component of -0.115 (turned 45 degrees, -0.0387); at k 32 the orientation's walk across the
+//   rise turns the whole foot over, 316 of the 576 at -0.997. The mesh of the same k 16 cloud is
+//   made 1.7e-2 off against 0.16 allowed, and at 28 x 28 the surface is made 1.2e-2 off against
+//   0.10.
 // - The cliff k 16 on 20 x 20 points and 10 x 20 more over its rise is made with a dip: along
 //   y = -0.4833 it climbs to -0.25318 at x = 0.0480 (a fit point) and falls to -0.25440 by 0.0484
 //   (slope -3.1 where the sheet's is +2.6), its normal 1.5705 rad off the sheet's against 1.52
@@ -433,8 +435,6 @@ class FillHunt37Faults : public FillHunt37 {};
 //   as far) against 4.4e-3 allowed, its normal 0.49 rad off beside the given one (0.45, -0.24);
 //   the implicit surface bulges there itself (its mesh, below). Weight 1000 is refused "strays
 //   0.614 from the implicit surface", which is true of the fit, not of the points.
-// - A weight of -1 (which the records form refuses) is taken: at (-0.6, 0.5) the surface stands
-//   6.4e-3 off against 4.4e-3 allowed, its normal 0.244 rad off against 0.231.
 TEST_P(FillHunt37Faults, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,8 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "GradedColumns30", .layout = Layout::graded, .side = 30},
         HuntCase{.name = "GradedColumns30Cliff", .sheet = Sheet::cliff, .k = 4, .layout = Layout::graded, .side = 30},
         HuntCase{.name = "WeightHundred", .weight = 1e2},
-        HuntCase{.name = "WeightThousand", .weight = 1e3},
-        HuntCase{.name = "WeightMinusOne", .normalAt = {-0.6, 0.5}, .weight = -1}),
+        HuntCase{.name = "WeightThousand", .weight = 1e3}),
     caseName);
 
 class FillHunt37Limit : public FillHunt37 {};
@@ -556,5 +555,113 @@ TEST_P(FillHunt37MeshFaults, StandsOnTheSheet) { expectMeshOnTheSheet(GetParam()
 INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt37MeshFaults,
                          testing::Values(HuntCase{.name = "WeightHundredMarchingCubes", .weight = 1e2, .sampling = 2}),
                          caseName);
+
+class FillHunt37Weight : public FillHunt37 {};
+
+// A given normal's weight of 0 or less is refused by surface and mesh alike, naming it, and
+// nothing is stored: taken, a weight of -1 at (-0.6, 0.5) made a surface standing 6.4e-3 off the
+// sheet beside it against 4.4e-3 allowed.
+TEST_P(FillHunt37Weight, RefusedNamingTheWeight)
+{
+    const HuntCase& c = GetParam();
+    std::ostringstream weight;
+    weight << "weight " << c.weight;
+    const Judged j = judged(c);
+    ASSERT_FALSE(j.made) << j.reason;
+    EXPECT_NE(j.reason.find(weight.str()), std::string::npos) << j.reason;
+    EXPECT_TRUE(g_surfaces.empty());
+    const MeshJudged mesh = judgedMesh(c);
+    EXPECT_FALSE(mesh.made) << mesh.reason;
+    EXPECT_NE(mesh.reason.find(weight.str()), std::string::npos) << mesh.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Weight,
+                         testing::Values(HuntCase{.name = "MinusOne", .normalAt = {-0.6, 0.5}, .weight = -1},
+                                         HuntCase{.name = "Zero", .weight = 0},
+                                         HuntCase{.name = "MinusOneRecords", .normalAt = {-0.6, 0.5}, .weight = -1,
+                                                  .records = true},
+                                         HuntCase{.name = "TinyNegative", .weight = -1e-9}),
+                         caseName);
+
+
+class FillHunt37Steep : public FillHunt37 {};
+
+// Over a rise too steep for the points' spacing across it, normals estimated from neighbours may
+// face against the given one though every point lies on the sheet: such a cloud is made on the
+// sheet, or refused saying how many estimated normals face down and that the points alone do not
+// settle it, never that the points lie on no sheet (the cliffs' true normals keep a z component
+// of 0.204 at k 16 and 0.104 at k 32). Refused: k 16 with one estimated normal of z -0.115 (turned
+// 45 degrees, -0.0387), k 32 with the 316 on its foot turned over at -0.997.
+TEST_P(FillHunt37Steep, MadeOrRefusedForWhatTheNormalsShow)
+{
+    const Judged j = judged(GetParam());
+    if (j.made) {
+        expectMadeOnTheSheet(j);
+        return;
+    }
+    EXPECT_EQ(j.reason.find("do not lie on"), std::string::npos) << j.reason;
+    EXPECT_NE(j.reason.find("fit points from their neighbours face down"), std::string::npos) << j.reason;
+    EXPECT_TRUE(g_surfaces.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Steep,
+                         testing::Values(HuntCase{.name = "Cliff16", .sheet = Sheet::cliff, .k = 16},
+                                         HuntCase{.name = "Cliff16Diagonal", .sheet = Sheet::cliff, .k = 16,
+                                                  .turn = kQuarter},
+                                         HuntCase{.name = "Cliff32", .sheet = Sheet::cliff, .k = 32}),
+                         caseName);
+
+// Clouds that truly lie on no height sheet, their one given normal facing up on top: a unit
+// sphere's cap reaching 0.33 rad past its equator (its true normals there z -0.32) and a sheet
+// folded back over itself round a half cylinder of radius 0.2 (its upper layer facing down).
+struct Overhang {
+    const char* name;
+    std::vector<double> points;
+    std::vector<double> normal;
+};
+
+Overhang capPastTheEquator()
+{
+    Overhang cloud{.name = "cap past the equator", .points = {0, 0, 1}, .normal = {0, 0, 1, 0, 0, 1, 1}};
+    for (int i = 1; i <= 12; ++i)
+        for (int k = 0; k < 24; ++k) {
+            const double polar = 1.9 * i / 12.0, around = 2.0 * std::numbers::pi * k / 24.0;
+            cloud.points.insert(cloud.points.end(), {std::sin(polar) * std::cos(around),
+                                                     std::sin(polar) * std::sin(around), std::cos(polar)});
+        }
+    return cloud;
+}
+
+Overhang foldedSheet()
+{
+    Overhang cloud{.name = "folded sheet", .normal = {-0.5, 0, 0, 0, 0, 1, 1}};
+    for (int j = 0; j < 12; ++j) {
+        const double y = -1.0 + 2.0 * j / 11.0;
+        for (int i = 0; i < 16; ++i)
+            cloud.points.insert(cloud.points.end(), {-1.0 + 0.1 * i, y, 0.0});
+        for (int i = 1; i < 7; ++i) {
+            const double turn = -std::numbers::pi / 2 + std::numbers::pi * i / 7.0;
+            cloud.points.insert(cloud.points.end(), {0.5 + 0.2 * std::cos(turn), y, 0.2 + 0.2 * std::sin(turn)});
+        }
+        for (int i = 0; i < 11; ++i)
+            cloud.points.insert(cloud.points.end(), {0.5 - 0.1 * i, y, 0.4});
+    }
+    return cloud;
+}
+
+TEST_F(FillHunt37, OverhangsAreRefusedAsNoHeightSheet)
+{
+    for (const Overhang& cloud : {capPastTheEquator(), foldedSheet()}) {
+        SCOPED_TRACE(cloud.name);
+        EXPECT_EQ(create_hrbf_surface_from_points_and_normals(cloud.points.data(),
+                                                              static_cast<int>(cloud.points.size() / 3),
+                                                              cloud.normal.data(), 1, 1),
+                  0);
+        const std::string reason = tolvane_test::lastError();
+        EXPECT_NE(reason.find("point both up and down"), std::string::npos) << reason;
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
+        EXPECT_TRUE(g_surfaces.empty());
+    }
+}
 
 }  // namespace
