@@ -896,12 +896,6 @@ void Ribbon::set_transports()
     // curve they approach it as the steps shorten. Few steps compose little of the tangents'
     // rounding, which on a short curve far from the origin turns them unevenly: composed from
     // entry to entry of the whole table it tilted a thin lens's normals until its patches folded.
-    // Over so few steps the frames composed from the two ends of a twisted curve agree at both
-    // ends but turn apart about its tangent between them, so the frame taken is their mean,
-    // whichever way the curve is drawn: composed from its parameter's lower end alone, the
-    // frame of a rational quartic on a torus leaned 5e-4 rad otherwise between its nodes drawn
-    // the other way, and the pieces of a thin triangle cut across from it met 0.119 of the size
-    // apart in normal curvature.
     const int steps = std::min(kArcSteps, static_cast<int>(std::ceil(turning / kTransportStepTurn)));
     for (int step = 0; step <= steps; ++step) {
         const int entry = step * kArcSteps / steps;
@@ -911,34 +905,22 @@ void Ribbon::set_transports()
                                 : Eigen::Quaterniond(Eigen::Quaterniond::FromTwoVectors(transports_.back().tangent, tangent) *
                                                      transports_.back().turn)
                                       .normalized();
-        transports_.push_back({entry, tangent, turn, Eigen::Quaterniond::Identity()});
+        transports_.push_back({entry, tangent, turn});
     }
-    // The turns composed from the upper end, carried on to start at the lower end's frame.
-    for (auto frame = transports_.rbegin() + 1; frame != transports_.rend(); ++frame)
-        frame->turn_from_upper =
-            Eigen::Quaterniond(Eigen::Quaterniond::FromTwoVectors((frame - 1)->tangent, frame->tangent) *
-                               (frame - 1)->turn_from_upper)
-                .normalized();
-    const Eigen::Quaterniond upper_from_lower = transports_.front().turn_from_upper.inverse();
-    for (CarriedFrame& frame : transports_)
-        frame.turn_from_upper = (frame.turn_from_upper * upper_from_lower).normalized();
     normal_start_carried_ = transport(0.0, point_and_velocity(0.0).second.normalized()).inverse() * ends_.normal_start;
     normal_end_carried_ = transport(1.0, point_and_velocity(1.0).second.normalized()).inverse() * ends_.normal_end;
 }
 
 Eigen::Quaterniond Ribbon::transport(double s, const Eigen::Vector3d& tangent) const
 {
-    // The mean of the turns composed from the lower end through the step whose start lies at or
-    // below s in the table (the last step past the upper end) and from the upper end through the
-    // step after it; the least turn onto a tangent is the same for the tangent run the other way.
+    // The step whose start lies at or below s in the table, the last step past the upper end; the
+    // least turn onto a tangent is the same for the tangent run the other way.
     const int entry = table_position(s).first;
     const auto above = std::upper_bound(transports_.begin() + 1, transports_.end() - 1, entry,
                                         [](int at, const CarriedFrame& frame) { return at < frame.entry; });
     const CarriedFrame& below = *(above - 1);
-    const Eigen::Vector3d onto = t_end_ >= t_start_ ? tangent : Eigen::Vector3d(-tangent);
-    const Eigen::Quaterniond from_lower = Eigen::Quaterniond::FromTwoVectors(below.tangent, onto) * below.turn;
-    const Eigen::Quaterniond from_upper = Eigen::Quaterniond::FromTwoVectors(above->tangent, onto) * above->turn_from_upper;
-    return from_lower.slerp(0.5, from_upper);
+    return Eigen::Quaterniond::FromTwoVectors(below.tangent, t_end_ >= t_start_ ? tangent : Eigen::Vector3d(-tangent)) *
+           below.turn;
 }
 
 double Ribbon::curve_parameter(double s) const

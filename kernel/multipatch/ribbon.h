@@ -557,15 +557,13 @@ private:
     };
     std::optional<GivenDifference> given_;
     // Along a curve that turns, the frame carried from the lower end of the curve's span by the
-    // mean of the least turns of its tangent, composed from either end, from entry to entry of
-    // some of the arc-length table's entries, the first and last among them (see set_transports
-    // in ribbon.cpp): both ribbons of a curve share it. Empty along a straight curve, whose frame is carried unturned.
+    // least turns of its tangent from entry to entry of some of the arc-length table's entries,
+    // the first and last among them (see set_transports in ribbon.cpp): both ribbons of a curve
+    // share it. Empty along a straight curve, whose frame is carried unturned.
     struct CarriedFrame {
         int entry; // of the arc-length table
         Eigen::Vector3d tangent; // unit, in the span's direction
         Eigen::Quaterniond turn;
-        // Composed from the upper end instead, from the frame the lower end's composition takes there.
-        Eigen::Quaterniond turn_from_upper;
     };
     std::vector<CarriedFrame> transports_;
     // The end normals carried back along the curve to the lower end of its span.
