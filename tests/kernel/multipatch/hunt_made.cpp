@@ -24,14 +24,16 @@ using tolvane::test_support::SeamDifferences;
 constexpr int kOwnFacesGrid = 10;
 
 HuntMade makeHuntSurface(const HuntNetwork& network, std::uint64_t seed, int grid, const HuntDrawing& drawing,
-                         SeamDifferences differences, bool seams)
+                         SeamDifferences differences, bool seams, bool kept)
 {
     HardInputRandom random(seed);
     HuntMade m;
     m.made = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
     if (m.made.code == 0) {
         m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, grid, seams, differences);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+        if (!kept) {
+            EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+        }
     }
     return m;
 }

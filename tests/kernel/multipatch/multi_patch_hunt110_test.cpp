@@ -163,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(Defects, MultiPatchHunt110, testing::ValuesIn(kDefects)
 // halving its long side, shared with the next triangle, and its pieces meet within the rounding
 // drawn as given but 0.119 apart by that end (their normals 5.0e-5 rad apart) drawn the other
 // way, where its sides' ribbons, carried along the curves from their other ends, lean some
-// 5e-4 rad otherwise between their nodes.
+// 5e-4 rad otherwise between their nodes: a ribbon's frame is composed by least turns of the
+// tangent from the lower end of its curve's parameter, and the frames composed from the two ends
+// of a twisted curve part between them. Composed from the end placed first (by x, y, z) either
+// way, the fan is refused both ways (0.119); from the other end, made both ways.
 const CrowdedCase kWrongRefusals[] = {
     {"Fan16TorusInsideOtherWay", kFan16Inside, kTorus, 1.0, false, true},
     {"Fan16TorusInsideOtherWayFar", kFan16Inside, kTorus, 1.0, true, true},

@@ -11,6 +11,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/surfaces_apart.h"
 #include "support/hard_hunt_networks.h"
 
 #include <gtest/gtest.h>
@@ -165,72 +166,6 @@ void expectTheSurfaceItself(const HuntNetwork& network, const DrawnNetwork& draw
     EXPECT_NEAR(m.area, network.area, area_share * network.area) << "the patches' area";
 }
 
-// How far a surface's patches stand off another's: the largest distance from a 12 × 12 grid over
-// each patch of `from` to the nearest point of `to`, found from the nearest of a 24 × 24 grid over
-// `to`'s patches near it and refined by Gauss-Newton on that patch (so it bounds the distance from
-// above), in units of the network's size.
-double standsOff(const HuntNetwork& network, int from, int to)
-{
-    const auto a = orn_internal::findMultiPatchSurface(from);
-    const auto b = orn_internal::findMultiPatchSurface(to);
-    if (a == nullptr || b == nullptr)
-        return std::numeric_limits<double>::infinity();
-    constexpr int kGrid = 24;
-    struct Sample {
-        Eigen::Vector3d point;
-        int patch;
-        double u;
-        double v;
-    };
-    std::vector<std::vector<Sample>> samples(static_cast<std::size_t>(b->num_patches()));
-    std::vector<Eigen::AlignedBox3d> boxes(samples.size());
-    for (int k = 0; k < b->num_patches(); ++k) {
-        for (int i = 0; i <= kGrid; ++i)
-            for (int j = 0; j <= kGrid; ++j) {
-                const double u = double(i) / kGrid, v = double(j) / kGrid;
-                const Eigen::Vector3d p = network.local(b->patch(k).evaluate(u, v));
-                samples[static_cast<std::size_t>(k)].push_back({p, k, u, v});
-                boxes[static_cast<std::size_t>(k)].extend(p);
-            }
-        auto& box = boxes[static_cast<std::size_t>(k)];
-        box.extend(box.max() + 0.2 * box.diagonal().norm() * Eigen::Vector3d::Ones());
-        box.extend(box.min() - 0.2 * box.diagonal().norm() * Eigen::Vector3d::Ones());
-    }
-    double worst = 0.0;
-    for (int k = 0; k < a->num_patches(); ++k)
-        for (int i = 0; i <= 12; ++i)
-            for (int j = 0; j <= 12; ++j) {
-                const Eigen::Vector3d q = network.local(a->patch(k).evaluate(i / 12.0, j / 12.0));
-                double best = std::numeric_limits<double>::infinity();
-                for (std::size_t c = 0; c < samples.size(); ++c) {
-                    if (!boxes[c].contains(q))
-                        continue;
-                    const Sample* nearest = nullptr;
-                    for (const Sample& s : samples[c])
-                        if (nearest == nullptr || (s.point - q).squaredNorm() < (nearest->point - q).squaredNorm())
-                            nearest = &s;
-                    Eigen::Vector2d uv(nearest->u, nearest->v);
-                    const auto& patch = b->patch(nearest->patch);
-                    const auto at = [&](const Eigen::Vector2d& w) { return network.local(patch.evaluate(w.x(), w.y())); };
-                    for (int step = 0; step < 12; ++step) {
-                        constexpr double h = 1e-6;
-                        const Eigen::Vector3d p = at(uv);
-                        Eigen::Matrix<double, 3, 2> jacobian;
-                        for (int d = 0; d < 2; ++d) {
-                            Eigen::Vector2d w = uv;
-                            w(d) = w(d) + h <= 1 ? w(d) + h : w(d) - h;
-                            jacobian.col(d) = (at(w) - p) / (w(d) - uv(d));
-                        }
-                        const Eigen::Vector2d move = (jacobian.transpose() * jacobian).ldlt().solve(jacobian.transpose() * (q - p));
-                        uv = (uv + move).cwiseMax(0.0).cwiseMin(1.0);
-                    }
-                    best = std::min({best, (at(uv) - q).norm(), (nearest->point - q).norm()});
-                }
-                worst = std::max(worst, best);
-            }
-    return worst;
-}
-
 constexpr std::array<std::uint64_t, 3> kSeeds = {10600u, 10601u, 10602u};
 
 // The networks of the shape from one seed, drawn as asked: each is made with its own faces,
@@ -279,7 +214,7 @@ void expectTheSameSurfaceOfTheSeedDrawnAgain(HuntShape shape, const HuntDrawing&
         const int first = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, kAsGiven));
         const int second = madeSurface(tolvane::test_support::drawHuntNetwork(network, random, again));
         if (first != 0 && second != 0) {
-            EXPECT_LE(std::max(standsOff(network, first, second), standsOff(network, second, first)),
+            EXPECT_LE(std::max(tolvane_test::standsOff(network, first, second), tolvane_test::standsOff(network, second, first)),
                       share + rounding(network))
                 << "the network drawn again is another surface";
         }

@@ -455,9 +455,10 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
     std::shuffle(labels.begin(), labels.end(), random.engine());
     std::shuffle(order.begin(), order.end(), random.engine());
   }
+  if (drawing.listed_backwards) std::reverse(order.begin(), order.end());
   for (const std::size_t index : order) {
     HuntCurve curve = network.curves[index];
-    if (drawing.other_way) {
+    if (drawing.other_way || drawing.reversed) {
       const auto forward = curve.homogeneous;
       curve.homogeneous = [forward](double t) { return forward(1 - t); };
       std::swap(curve.start, curve.end);

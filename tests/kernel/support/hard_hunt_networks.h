@@ -48,6 +48,8 @@ struct HuntDrawing {
   bool uneven_speed = false;  // reparametrised by a Möbius map
   bool uneven_spans = false;  // raised in degree and given as many spans over another domain
   bool other_way = false;     // reversed, renumbered and listed in another order
+  bool reversed = false;      // every curve run from its end to its start
+  bool listed_backwards = false;  // the curves listed last first
 };
 
 struct HuntNetwork {
