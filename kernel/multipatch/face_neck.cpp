@@ -99,12 +99,13 @@ std::optional<std::string> pinched_boundary(const network_topology::Face& face, 
     reason.precision(3);
     if (neck->across_node >= 0)
         reason << "nodes " << neck->node << " and " << neck->across_node << " stand " << neck->across_gap << " apart ("
-               << neck->across_gap / tolerance << " times the network's tolerance of " << tolerance << ")";
+               << neck->across_gap / tolerance << " times the network's tolerance of " << tolerance
+               << ") with no curve between them, the boundary passing " << neck->width << " from node " << neck->node;
     else
-        reason << "node " << neck->node << " stands " << neck->width << " from curve " << neck->curve_id << " ("
-               << neck->width / tolerance << " times the network's tolerance of " << tolerance << ")";
-    reason << " with no curve between them, where the boundary round them passes " << neck->width << " from node "
-           << neck->node << ", " << neck->width / neck->size << " of its size";
+        reason << "node " << neck->node << ", where it turns back, stands " << neck->width << " from curve "
+               << neck->curve_id << " across it (" << neck->width / tolerance << " times the network's tolerance of "
+               << tolerance << ")";
+    reason << ", " << neck->width / neck->size << " of the face's size";
     return reason.str();
 }
 
