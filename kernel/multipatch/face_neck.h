@@ -20,12 +20,23 @@ struct Neck {
     int curve_id = -1; // the side nearest it of those that do not meet it
     double width = 0.0;
     double size = 0.0; // the face's widest span between two of its corners
+    int across_node = -1; // a corner across the neck standing near the tip as the side does
+    double across_gap = 0.0; // how far that corner stands from the tip
 };
 
 // The narrowest neck of a face at its reflex corners; none when it has no reflex corner or no
-// side across from one.
+// side across from one. With `pinches_only`, only of the sides the boundary reaches from the tip
+// the long way round (see pinched_boundary), not those across a short side.
 std::optional<Neck> narrowest_neck(const network_topology::Face& face, const CurveMap& curves,
-                                   const CurveRibbons& ribbons);
+                                   const CurveRibbons& ribbons, bool pinches_only = false);
+
+// Where the face's narrowest neck is under a thousandth of its size: its boundary nearly meets
+// itself, as where two nodes a few tolerances apart carry no curve between them and the loop
+// round the faces beside the gap is traced as one. Every piece cut toward such a pinch is as
+// thin as it, so the face is refused naming the tip, the corner or side across and the gap
+// (with `tolerance`, the network's joint tolerance), that the designer can join or bridge them.
+std::optional<std::string> pinched_boundary(const network_topology::Face& face, const CurveMap& curves,
+                                            const CurveRibbons& ribbons, double tolerance);
 
 // For a refusal of the face: "; node n, where it turns back, stands w from curve c across it
 // (r of its size)" where its narrowest neck is under a thousandth of its size, else nothing.

@@ -4,8 +4,8 @@
 // fine, and across a catenoid's neck of 1/50 of the rims; grids of exact polynomial curves on
 // height sheets that carry double and triple knots inside them where they run on smoothly, and
 // run 1 : 1000 in speed from end to end; grids given with their curves in mixed directions and
-// shuffled; and the middle node of a grid given as two nodes 2 to 20 tolerances apart, bridged by
-// a curve that short or not. Each made surface is judged over every cell against its sheet, its
+// shuffled; and the middle node of a grid given as two nodes 2 to 1000 tolerances apart, bridged
+// by a curve that short or not. Each made surface is judged over every cell against its sheet, its
 // seams, its faces and the area drawn; each refusal by the figure it names.
 
 #include "interface/registry_fixture.h"
@@ -32,6 +32,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -433,20 +434,36 @@ struct SplitNode {
     GridPlace place = GridPlace::Unit;
 };
 
-HuntNetwork splitNodeGrid(const SplitNode& c, const CarriedSurface& sheet, const GridFaces& grid)
+// The grid of the plan, B, and the network on the sheet.
+struct SplitNodeGrid {
+    CarriedSurface sheet;
+    GridFaces grid;
+    Eigen::Vector2d b;
+    HuntNetwork network;
+};
+
+SplitNodeGrid splitNodeGrid(const SplitNode& c)
 {
     // Nodes 3 row + column from the lower left, A = 4 the middle; B = 9. The box of the unit
     // sheets drawn is at most 2√2 across.
-    std::vector<Eigen::Vector2d> nodes = grid.nodes;
-    nodes.push_back(nodes[4] + c.gap * 1e-6 * 2 * std::sqrt(2.0) * Eigen::Vector2d(1.0, 1.0).normalized());
+    SplitNodeGrid g{c.sheet(), ts::gridFaces({centredGrid({0.0, 0.0}, {1.0, 1.0}, 2, 2)}), {}, {}};
+    std::vector<Eigen::Vector2d> nodes = g.grid.nodes;
+    g.b = nodes[4] + c.gap * 1e-6 * 2 * std::sqrt(2.0) * Eigen::Vector2d(1.0, 1.0).normalized();
+    nodes.push_back(g.b);
     const std::vector<std::vector<int>> faces = {{0, 1, 9, 4, 3}, {1, 2, 5, 9}, {5, 8, 7, 4, 9}, {3, 4, 7, 6}};
-    HuntNetwork network =
-        ts::carriedFaces(sheet, nodes, faces, tolvane_test::gridPlacement(c.place, 1140020, {0.5, 0.5, -0.7}));
+    g.network =
+        ts::carriedFaces(g.sheet, nodes, faces, tolvane_test::gridPlacement(c.place, 1140020, {0.5, 0.5, -0.7}));
     if (!c.bridged)
-        std::erase_if(network.curves, [](const HuntCurve& curve) {
+        std::erase_if(g.network.curves, [](const HuntCurve& curve) {
             return std::min(curve.start, curve.end) == 5 && std::max(curve.start, curve.end) == 10;
         });
-    return network;
+    return g;
+}
+
+tolvane_test::Made madeSplitNode(const SplitNodeGrid& g)
+{
+    ts::HardInputRandom random(1140021);
+    return tolvane_test::made(ts::drawHuntNetwork(g.network, random, {}));
 }
 
 // The most curves any face a refusal names ("face 3 (curves 20001 20002 ...)") has.
@@ -468,12 +485,10 @@ int mostCurvesOfANamedFace(const std::string& reason)
 // through the gap between them.
 void expectOneNodeOrRefused(const SplitNode& c)
 {
-    const CarriedSurface sheet = c.sheet();
-    const GridFaces grid = ts::gridFaces({centredGrid({0.0, 0.0}, {1.0, 1.0}, 2, 2)});
-    const HuntNetwork network = splitNodeGrid(c, sheet, grid);
+    const SplitNodeGrid g = splitNodeGrid(c);
+    const HuntNetwork& network = g.network;
     SCOPED_TRACE(network.name);
-    ts::HardInputRandom random(1140021);
-    const tolvane_test::Made m = tolvane_test::made(ts::drawHuntNetwork(network, random, {}));
+    const tolvane_test::Made m = madeSplitNode(g);
     if (m.code != 0) {
         std::printf("refused: %s\n", m.reason.substr(0, 400).c_str());
         EXPECT_TRUE(ts::namesAFigure(m.reason)) << m.reason;
@@ -487,7 +502,7 @@ void expectOneNodeOrRefused(const SplitNode& c)
     if (faces == 4) {
         const tolvane_test::HuntMade measured{
             m, ts::measureHuntSurface(network, m.surface, patches > 12 ? 4 : 10, true, ts::SeamDifferences::Extrapolated)};
-        expectOnTheSheet(network, measured, ts::cellsArea(sheet, grid), 1.0);
+        expectOnTheSheet(network, measured, ts::cellsArea(g.sheet, g.grid), 1.0);
     }
     EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);
 }
@@ -507,25 +522,62 @@ const SplitNode kSplitNodes[] = {
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114SplitNodes, testing::ValuesIn(kSplitNodes),
                          tolvane_test::caseName<SplitNode>);
 
-// Not yet: with no curve across the gap, the loop round the two faces beside it (B, 5, 8, 7, A, 3,
-// 0, 1) is traced as one face of 8 sides pinched to the gap at A and B. On the plane it is made so,
-// 3 faces for the 4 drawn, cut toward the pinch into patches halving at each step down to 2e-3 by
-// 2e-4 of the size (48 patches at 2 tolerances, 26 at 20), covering the grid's area; on the saddle
-// (5 tolerances) it is refused for that face, "the patches of face 0 (8 curves) meet with normal
-// curvatures 0.833 apart along a cut across face 0" (0.0511 at 20 tolerances, at 1e5), a figure
-// of the kernel's own cut, not of the network. Bridged, the same nodes make the four faces (on the plane) or are refused naming the
-// curves that pass within tolerance or the tip standing 4e-5 from the side across (on the saddle).
-// And slow, though made right: bridged by a curve of 2 to 20 tolerances on the plane, the four
-// faces are cut toward the short curve into 48 patches (26 at 20 tolerances), which takes the
-// kernel 5 to 8 s (3 to 5 s).
+// With no curve across the gap, the loop round the two faces beside it (B, 5, 8, 7, A, 3, 0, 1)
+// closes as one face of 8 sides pinched to the gap at A and B, which no designer drew: refused,
+// naming nodes A and B (5 and 10 as numbered from 1) and how far apart they stand. Traced as one,
+// the face was made on the plane (3 faces for the 4 drawn, cut toward the pinch into 48 patches
+// at 2 tolerances) and refused on the saddle for the kernel's own cut across it. Up to 1000
+// tolerances, a gap of 7e-4 of the loop's size, every piece cut toward the pinch would be as
+// thin, past the 1 : 1000 the cuts are shown to hold.
+void expectRefusedNamingTheGap(const SplitNode& c)
+{
+    const SplitNodeGrid g = splitNodeGrid(c);
+    const HuntNetwork& network = g.network;
+    SCOPED_TRACE(network.name);
+    const tolvane_test::Made m = madeSplitNode(g);
+    std::printf("refused: %s\n", m.reason.substr(0, 400).c_str());
+    ASSERT_NE(m.code, 0) << "made through the gap between nodes 5 and 10";
+    EXPECT_LE(mostCurvesOfANamedFace(m.reason), 5) << "refused for a face not drawn: " << m.reason;
+    std::smatch named;
+    const std::regex gap(R"(nodes (\d+) and (\d+) stand ([-+.e0-9]+) apart)");
+    ASSERT_TRUE(std::regex_search(m.reason, named, gap)) << "the gap is not named: " << m.reason;
+    EXPECT_EQ(std::min(std::stoi(named[1]), std::stoi(named[2])), 5) << m.reason;
+    EXPECT_EQ(std::max(std::stoi(named[1]), std::stoi(named[2])), 10) << m.reason;
+    const double apart = network.scale * (g.sheet.point(g.b) - g.sheet.point(g.grid.nodes[4])).norm();
+    EXPECT_NEAR(std::stod(named[3]), apart, 0.01 * apart) << m.reason;
+}
+
+class MultiPatchHunt114SplitGaps : public MultiPatchHunt114SplitNodes {};
+
+TEST_P(MultiPatchHunt114SplitGaps, RefusedNamingTheGap)
+{
+    expectRefusedNamingTheGap(GetParam());
+}
+
+CarriedSurface sphere() { return ts::ellipsoid(1.0, 1.0, 1.0); }
+
+const SplitNode kSplitGaps[] = {
+    {"PlaneGap2", plane, 2.0, false},
+    {"PlaneGap20", plane, 20.0, false},
+    {"PlaneGap100Tiny", plane, 100.0, false, GridPlace::Tiny},
+    {"PlaneGap1000", plane, 1000.0, false},
+    {"SaddleGap5", saddle, 5.0, false},
+    {"SaddleGap20Huge", saddle, 20.0, false, GridPlace::Huge},
+    {"SaddleGap1000TinyFar", saddle, 1000.0, false, GridPlace::TinyFar},
+    {"SphereGap5", sphere, 5.0, false},
+    {"SphereGap100Huge", sphere, 100.0, false, GridPlace::Huge},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114SplitGaps, testing::ValuesIn(kSplitGaps),
+                         tolvane_test::caseName<SplitNode>);
+
+// Not yet: slow, though made right: bridged by a curve of 2 to 20 tolerances on the plane, the
+// four faces are cut toward the short curve into 48 patches (26 at 20 tolerances), which takes
+// the kernel 5 to 8 s (3 to 5 s), and 9 to 22 s here.
 const SplitNode kPinchedNodes[] = {
     {"PlaneBridged2", plane, 2.0, true},
     {"PlaneBridged5Huge", plane, 5.0, true, GridPlace::Huge},
     {"PlaneBridged20", plane, 20.0, true},
-    {"PlaneGap2", plane, 2.0, false},
-    {"PlaneGap20", plane, 20.0, false},
-    {"SaddleGap5", saddle, 5.0, false},
-    {"SaddleGap20Huge", saddle, 20.0, false, GridPlace::Huge},
 };
 
 class MultiPatchHunt114PinchedNodes : public MultiPatchHunt114SplitNodes {};
