@@ -335,38 +335,39 @@ protected:
         ASSERT_EQ(g_surfaces.count(before), 1u);
         EXPECT_EQ(g_surfaces.at(before).get(), beforeAt);
     }
+    // Each call refuses naming the constraint or record that carries the bad weight, by its index.
+    void expectRefusedNamingTheBadOne() const
+    {
+        const BadWeight& b = GetParam();
+        const HrbfSheet cloud = cloudOf(withBadWeight(b));
+        EXPECT_EQ(tolvane::test_support::createHrbf(cloud), 0);
+        std::string reason = tolvane_test::lastError();
+        EXPECT_NE(reason.find("onstraint " + std::to_string(b.bad) + " "), std::string::npos) << reason;
+        expectUnchanged();
+
+        EXPECT_EQ(fromRecords(cloud), 0);
+        reason = tolvane_test::lastError();
+        EXPECT_NE(reason.find("record " + std::to_string(b.bad) + " "), std::string::npos) << reason;
+        expectUnchanged();
+
+        double* vertices = nullptr;
+        int* triangles = nullptr;
+        int vertexCount = 0, triangleCount = 0;
+        EXPECT_EQ(create_hrbf_mesh_from_samples(cloud.points.data(), cloud.count(), cloud.constraint.data(),
+                                                cloud.constraints(), 1, &vertices, &vertexCount, &triangles,
+                                                &triangleCount),
+                  0);
+        reason = tolvane_test::lastError();
+        EXPECT_NE(reason.find("onstraint " + std::to_string(b.bad) + " "), std::string::npos) << reason;
+        EXPECT_EQ(vertices, nullptr);
+        EXPECT_EQ(triangles, nullptr);
+        expectUnchanged();
+    }
     int before = 0;
     const void* beforeAt = nullptr;
 };
 
-// Each call refuses naming the constraint or record that carries the bad weight, by its index.
-TEST_P(FillHunt40BadWeight, RefusedNamingTheConstraintNothingStored)
-{
-    const BadWeight& b = GetParam();
-    const HrbfSheet cloud = cloudOf(withBadWeight(b));
-    EXPECT_EQ(tolvane::test_support::createHrbf(cloud), 0);
-    std::string reason = tolvane_test::lastError();
-    EXPECT_NE(reason.find("onstraint " + std::to_string(b.bad) + " "), std::string::npos) << reason;
-    expectUnchanged();
-
-    EXPECT_EQ(fromRecords(cloud), 0);
-    reason = tolvane_test::lastError();
-    EXPECT_NE(reason.find("record " + std::to_string(b.bad) + " "), std::string::npos) << reason;
-    expectUnchanged();
-
-    double* vertices = nullptr;
-    int* triangles = nullptr;
-    int vertexCount = 0, triangleCount = 0;
-    EXPECT_EQ(create_hrbf_mesh_from_samples(cloud.points.data(), cloud.count(), cloud.constraint.data(),
-                                            cloud.constraints(), 1, &vertices, &vertexCount, &triangles,
-                                            &triangleCount),
-              0);
-    reason = tolvane_test::lastError();
-    EXPECT_NE(reason.find("onstraint " + std::to_string(b.bad) + " "), std::string::npos) << reason;
-    EXPECT_EQ(vertices, nullptr);
-    EXPECT_EQ(triangles, nullptr);
-    expectUnchanged();
-}
+TEST_P(FillHunt40BadWeight, RefusedNamingTheConstraintNothingStored) { expectRefusedNamingTheBadOne(); }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -382,20 +383,9 @@ class FillHunt40BadWeightFaults : public FillHunt40BadWeight {};
 
 // Fault (refusal naming no index): a weight not a number or infinite is refused by the check that
 // every value be finite, which runs first, "HRBF input must be finite numbers" and "Point-normal
-// records must be finite numbers", naming neither the constraint nor the record nor the weight.
-TEST_P(FillHunt40BadWeightFaults, RefusedNamingTheConstraintNothingStored)
-{
-    const BadWeight& b = GetParam();
-    const HrbfSheet cloud = cloudOf(withBadWeight(b));
-    EXPECT_EQ(tolvane::test_support::createHrbf(cloud), 0);
-    std::string reason = tolvane_test::lastError();
-    EXPECT_NE(reason.find("onstraint " + std::to_string(b.bad) + " "), std::string::npos) << reason;
-    expectUnchanged();
-    EXPECT_EQ(fromRecords(cloud), 0);
-    reason = tolvane_test::lastError();
-    EXPECT_NE(reason.find("record " + std::to_string(b.bad) + " "), std::string::npos) << reason;
-    expectUnchanged();
-}
+// records must be finite numbers", naming neither the constraint nor the record nor the weight
+// (the mesh call alike); nothing is stored. On main alike.
+TEST_P(FillHunt40BadWeightFaults, RefusedNamingTheConstraintNothingStored) { expectRefusedNamingTheBadOne(); }
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt40BadWeightFaults,
                          testing::Values(BadWeight{"NaNSecondOfThree", kNaN, 1, 3},
@@ -406,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt40BadWeightFaults,
 class FillHunt40Disagreeing : public FillHunt40 {};
 
 // Given normals of the wave, one turned over: no oriented sheet faces both ways, and the refusal
-// says the given normals do so, which is true of them.
+// says the given normals do so, which is true of them (though its opening words, "these points do
+// not lie on one", are not true of the points, which all lie on the wave).
 TEST_F(FillHunt40Disagreeing, GivenUpAndDownAreRefusedAsSuch)
 {
     for (const SheetCase& c : {SheetCase{.name = "second down", .normals = {{}, {.u = -0.6, .v = 0.2, .down = true}}},
