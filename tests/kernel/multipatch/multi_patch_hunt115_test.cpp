@@ -211,8 +211,13 @@ INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kH
 // Not yet. Twisted by 150 degrees, the normal turns by 158 degrees along every rung (from
 // (2, 0, 1.87) to (−1.73, 1, −1.87) at the rims), and one row of eight quads, drawn either way, is
 // refused as "Face 0 has 16 sides; a patch takes 3 to 11": no face of 16 sides was drawn, the faces
-// are quads and the rims 8 arcs each, so both rims were traced as one face, as if the rungs' top
-// nodes faced the other way. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
+// are quads and the rims 8 arcs each, so both rims were traced as one face: the normal carried up
+// a straight rung cannot see the sheet's turn about it and meets the top node's at a cosine of
+// −0.927, just past the 0.9239 within which the faces decide which way a node faces, so the top
+// rim is taken turned over unweighed. With the faces deciding within 0.9808, both are traced as drawn
+// and refused naming their rims' true turn within the sheet (0.536 rad), but a lone star of ten
+// points on the saddle z = 0.4 (x² − y²) (MultiPatchHunt30HeldFaces) is then traced with a node
+// turned and refused as turning back where it is held. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
 // right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve take 10 s and are
 // refused, the patches of faces 16 and 19 meeting 0.055 apart in normal curvature against the
 // seams' 0.02, though the hyperboloid is analytic there; twisted by 120 degrees, two rows of six
@@ -397,8 +402,11 @@ const HoledCase kLHoles[] = {
 };
 // Not yet: every L is capped, 46 faces made of the 42 drawn with four holes (area 12.557, the
 // whole sphere's, against 9.870), 48 of 45 with three (12.557 against 10.544), all on the sphere
-// within 3.4e-6 of the size. Its rims are great arcs closing the network, read as a polyhedron's
-// faces laid on the sphere from its centre, though the L's inner corner turns its rim back.
+// within 3.4e-6 of the size. The network closes, so every loop bounds a disc and turns as a face
+// does, and the faces are taken on their turning before caps are weighed: an L whose inner corner
+// turns back and whose sides run on past other curves is the same network whether it was drawn
+// as a hole or as an L-shaped face. Leaving such loops open on closed networks mends these and
+// leaves every drawn L face open; nothing in the network tells the two apart.
 INSTANTIATE_TEST_SUITE_P(DISABLED_LHolesNotYet, MultiPatchHoledSphere, testing::ValuesIn(kLHoles),
                          tolvane_test::caseName<HoledCase>);
 
