@@ -330,10 +330,11 @@ TEST_P(PlateOfGreatArcs, IsMadeFacingAsInsideAtTheStraightCorner)
 // corner follows the normals just inside it, never flipping.
 TEST_P(PlateNormalOnSphere, FacesTheSpheresWayAtTheStraightCorner)
 {
-    const auto [place, arcs, straight, inward] = frameOf(GetParam());
+    const Frame f = frameOf(GetParam());
+    const Placement& place = f.place;
     for (const PlateKind& kind : kPlateKinds) {
         SCOPED_TRACE("G" + std::to_string(kind.order) + (kind.fair ? " faired" : " plain"));
-        const int plate = plateOf(arcs, 1e-6 * place.scale, kind.order, kind.fair);
+        const int plate = plateOf(f.arcs, 1e-6 * place.scale, kind.order, kind.fair);
         if (plate <= 0) {
             ADD_FAILURE() << "refused: " << plateError();
             continue;
@@ -343,9 +344,9 @@ TEST_P(PlateNormalOnSphere, FacesTheSpheresWayAtTheStraightCorner)
         EXPECT_GT(n.least, std::cos(25.0 * kPi / 180)) << "the normal strays from the sphere's at (u, v) = ("
                                                         << n.where.x() << ", " << n.where.y() << "), its length "
                                                         << n.length;
-        const Vec2 near = straight + 1e-4 * inward;
+        const Vec2 near = f.straight + 1e-4 * f.inward;
         const Vec3 inside = plateAcross(plate, near.x(), near.y()).normalized();
-        EXPECT_GT(plateNormalAt(plate, straight.x(), straight.y()).dot(inside), 0.99)
+        EXPECT_GT(plateNormalAt(plate, f.straight.x(), f.straight.y()).dot(inside), 0.99)
             << "the normal at the straight corner jumps from the normals 1e-4 inside it";
     }
 }
