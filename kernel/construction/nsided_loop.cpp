@@ -47,9 +47,6 @@ constexpr double kDepartureAllowance = 1.5;
 // still be only their rounding: a curve's point sums a few rounded terms, and 300 out a straight
 // side's read up to 5.
 constexpr double kRoundingUnits = 16.0;
-// How many times its rounding a step's largest turn (square to the ray from the centre) must be
-// for a step showing no turn to count as seen edge-on rather than too short to tell.
-constexpr double kMeasurableTurn = 1e3;
 
 // A stretch of a curve between two of its parameters, with its ends' points and how far the curve
 // strays from the chord between them.
@@ -565,10 +562,11 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
     const int n = static_cast<int>(sides_.size());
     for (int k = 0; k < n; ++k) {
         const auto& side = sides_[static_cast<std::size_t>(k)];
-        // The step is judged from the last point where the loop was seen to turn forward: steps
-        // too short to show a turn above the rounding of their ends (a curve at rest, the points
-        // of a span of 1e-14 of its parameter) are neither forward nor back, and add up until the
-        // step from there is long enough to show one.
+        // The step is judged from the last point where the loop was seen to turn forward: a step
+        // whose turn stays within the rounding of its ends, short (a curve at rest, a span of 1e-14)
+        // or long (a straight side whose line passes a few roundings from the centre turns by that
+        // height times the step), is neither forward nor back, and the following points are judged
+        // from the same anchor until the turn summed from there shows one way or the other.
         std::size_t from = 0;
         for (std::size_t i = 1; i < side.size(); ++i) {
             const Eigen::Vector2d a = side[from] - c;
@@ -579,10 +577,7 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
                 from = i;
                 continue;
             }
-            // A step showing no turn either way is too short to tell while its largest turn (square
-            // to the ray) stays within a thousand times its rounding; a longer one lies within a
-            // thousandth of a radian of the ray, seen edge-on, and spans no fan.
-            if (turn >= -rounding && a.norm() * (b - a).norm() <= kMeasurableTurn * rounding)
+            if (turn >= -rounding)
                 continue;
             // Seen from the centre the loop turns back here: name the reflex corner nearest
             // along the loop, or the curve itself where it bends inward between convex corners.
@@ -594,6 +589,21 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
             }
             const int nearest = nearestReflexCorner(2 * i >= side.size() ? (k + 1) % n : k);
             text << "at its reflex corner at the start of curve " << nearest;
+            return text.str();
+        }
+        // A fan narrower than a trillionth of its reach (the bound below which a stored surface has
+        // no area) or than rounding spans no area: the side is seen edge-on from the centre.
+        const auto farthest = std::max_element(side.begin(), side.end(), [&](const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
+            return (p - c).squaredNorm() < (q - c).squaredNorm();
+        });
+        const Eigen::Vector2d reach = *farthest - c;
+        double width = 0.0;
+        for (const Eigen::Vector2d& p : side)
+            width = std::max(width, std::abs(cross2(reach, p - c)) / reach.norm());
+        if (width <= std::max(1e-12 * reach.norm(), 2.0 * rounding_)) {
+            std::ostringstream text;
+            text << "the fan of curve " << k << " is seen edge-on from the centre: it stands " << width
+                 << " wide over its reach of " << reach.norm();
             return text.str();
         }
     }

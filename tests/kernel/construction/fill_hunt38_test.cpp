@@ -212,7 +212,10 @@ TEST_P(FillHunt38, FansRefuseATrueTurnBackAndTileWhatTheySee)
         if (fans.code != 0) {
             EXPECT_NE(truth, Verdict::Tiles) << "refused, though every step turns forward by " << seen.least_forward
                                              << " or more: " << fans.reason;
-            EXPECT_NE(fans.reason.find("seen from the centre the loop turns back"), std::string::npos) << fans.reason;
+            const bool named = fans.reason.find("seen from the centre the loop turns back") != std::string::npos ||
+                               (truth == Verdict::WithinRounding &&
+                                fans.reason.find("is seen edge-on from the centre") != std::string::npos);
+            EXPECT_TRUE(named) << fans.reason;
             continue;
         }
         const std::vector<Vec2> outline = outlineOf(loop.sides);
@@ -391,22 +394,22 @@ INSTANTIATE_TEST_SUITE_P(
                 [](double r) { return squareWithCrowdedSteps(Vec2(r / 10, 0), 200); }, kTiles}),
     caseName);
 
-// Not yet held. Every step of these straight sides turns forward seen from the centre, by 13 to 30
-// roundings of the scene (the least height of a step's triangle with the centre, 3.8e-13 to
-// 8.5e-13 at the unit scene, 2.0e-8 to 4.5e-8 at 1e5 out, 2.0e-6 to 4.5e-6 at 1e7 out), yet the
-// fans refuse naming a turn back ("bends inward", or "at its reflex corner at the start of curve
-// 3") that is not there. The fans judge each step of a side's 64-step polyline rather than the
-// side: a straight side whose line passes h from the centre turns by h times the step's length,
-// under the rounding figure (2·16 ulps of the largest coordinate times the distances of the step's
-// ends) wherever h is below about 4·(16 ulps)·(distance / step), some 256 to 390 times 16 ulps of
-// the largest coordinate (6.4e-6 to 9.8e-6 at 1e7 out), and a step that long is then read as seen
-// edge-on. The dent's side and the corner are refused in all three scenes; at 1e5 and 1e7 out
-// that comes with the new check (main fills them there, facing its way over every cell, covering
-// the shoelace area inside the outline), at the unit scene it is alike on main, whose figure is a
-// turn of 1e-12 of the product of the ends' distances. The centre above a side is refused at the
-// unit scene only, alike on main; the rectangle 4e-6 high at 1e7 out only, which main fills.
+// Straight sides whose line passes 13 to 30 roundings of the scene from the centre (the least
+// height of a step's triangle with the centre 3.8e-13 to 8.5e-13 at the unit scene, 2.0e-8 to
+// 4.5e-8 at 1e5 out, 2.0e-6 to 4.5e-6 at 1e7 out): each step of a side's polyline turns by less
+// than its rounding, the side as a whole measurably forward.
+INSTANTIATE_TEST_SUITE_P(StraightSidesSeenNearlyEdgeOn, FillHunt38,
+                         testing::Values(FanCase{"sliver_4e_6_high", [](double) { return sliver(4e-6); }, kTiles}),
+                         caseName);
+
+// Not yet held at the unit scene (filled at 1e5 and 1e7 out): there the side's fan is narrower
+// than a trillionth of its reach, the bound below which a stored surface has no area, and is
+// refused as seen edge-on: the dent's side seen from 40 roundings inside its line stands 7.6e-13
+// wide over its reach of 0.87, from 20 roundings 3.8e-13, the corner's side 8.5e-13 over 1; above a
+// side the fans pass and the patch's store refuses it as having no area. The truth's bound, 10
+// roundings (2.8e-13 at the unit scene), is finer than the store's.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_StraightSidesSeenNearlyEdgeOn, FillHunt38,
+    DISABLED_StraightSidesSeenNearlyEdgeOnAtTheUnitScene, FillHunt38,
     testing::Values(
         FanCase{"dent_side_seen_from_40_roundings_inside_its_line", [](double r) { return dentSeenAlongItsSide(40 * r); },
                 kTiles},
@@ -415,8 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
         FanCase{"centre_30_roundings_from_a_corner",
                 [](double r) { return squareWithBottom({Vec2(0, 0), Vec2(1, 0)}, {}, Vec2(30 * r, 30 * r)); }, kTiles},
         FanCase{"centre_30_roundings_above_a_side",
-                [](double r) { return squareWithBottom({Vec2(0, 0), Vec2(1, 0)}, {}, Vec2(0.3, 30 * r)); }, kTiles},
-        FanCase{"sliver_4e_6_high", [](double) { return sliver(4e-6); }, kTiles}),
+                [](double r) { return squareWithBottom({Vec2(0, 0), Vec2(1, 0)}, {}, Vec2(0.3, 30 * r)); }, kTiles}),
     caseName);
 
 // Not yet held, slow: with a side at rest over 40 spans of 1e-10 the loop check behind the centre
