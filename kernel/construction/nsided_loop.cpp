@@ -3,6 +3,7 @@
 #include "construction/one_way_stretch.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
+#include "surfaces/area_presence.h"
 
 #include <Eigen/Dense>
 
@@ -591,8 +592,8 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
             text << "at its reflex corner at the start of curve " << nearest;
             return text.str();
         }
-        // A fan narrower than a trillionth of its reach (the bound below which a stored surface has
-        // no area) or than rounding spans no area: the side is seen edge-on from the centre.
+        // A fan narrower than the share of its reach below which a stored surface has no area, or
+        // than rounding, spans none: the side is seen edge-on from the centre.
         const auto farthest = std::max_element(side.begin(), side.end(), [&](const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
             return (p - c).squaredNorm() < (q - c).squaredNorm();
         });
@@ -600,7 +601,7 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
         double width = 0.0;
         for (const Eigen::Vector2d& p : side)
             width = std::max(width, std::abs(cross2(reach, p - c)) / reach.norm());
-        if (width <= std::max(1e-12 * reach.norm(), 2.0 * rounding_)) {
+        if (width <= std::max(kNoAreaRatio * reach.norm(), 2.0 * rounding_)) {
             std::ostringstream text;
             text << "the fan of curve " << k << " is seen edge-on from the centre: it stands " << width
                  << " wide over its reach of " << reach.norm();

@@ -13,8 +13,6 @@ namespace orn::geometry {
 
 namespace {
 
-// A surface narrower than this fraction of its size counts as having no width.
-constexpr double kNoAreaRatio = 1e-12;
 // Samples per smooth piece and direction; pieces that are a whole domain get more, since a
 // swept or ruled surface can hide a short stretch with area inside one piece.
 constexpr int kSamplesPerSpan = 4;

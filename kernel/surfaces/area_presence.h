@@ -11,6 +11,9 @@ namespace orn::geometry {
 
 class Surface;
 
+// A surface narrower than this fraction of its size counts as having no width.
+inline constexpr double kNoAreaRatio = 1e-12;
+
 // True when |Su × Sv| vanishes at every sample, beside the square of the surface's size (and
 // beside what rounding leaves of a difference of coordinates as far out as the surface lies).
 // False when some sample has area or no sample could be evaluated.
