@@ -111,9 +111,11 @@ std::array<End, 2> endsOf(const Stepped& side)
             End{side.points.back(), leaving(side.points[kSteps], side.points[kSteps - 1])}};
 }
 
-// Whether side a, lying wholly inside its corner's ball, stands clear of side b somewhere by no
-// more than the corner's angle and gap account for: a short side leaving square parts from its
-// neighbour within a few tolerances of the corner, all of it inside the ball. A side that stays
+// Whether side a, short at the tolerance's scale (it reaches no farther from its corner than a
+// square corner's ball, twice the tolerance and the corners' gap), stands clear of side b
+// somewhere by no more than the corner's angle and gap account for: it parts from its neighbour
+// all inside the ball. A longer side lying wholly inside a wider ball, its sides parting slowly,
+// keeps within a couple of tolerances of b over its length and runs along it. A side that stays
 // within the tolerance, or stands off only after it has turned (clear by more than its distance
 // from the corner times the sine the sides leave at, as one folded back along the other before
 // turning away), runs along b. A thousandth of the tolerance is left either way for the rounding
@@ -123,6 +125,8 @@ bool partsAtItsAngle(const Stepped& a, const Traced& b, const Vec& corner, doubl
                      double tolerance)
 {
     const double rounding = 1e-3 * tolerance;
+    if (a.length > 2.0 * tolerance + gap + rounding)
+        return false;
     for (const Vec& p : a.points) {
         const double off = distanceTo(b, p);
         if (off > tolerance + rounding && off <= parting * (p - corner).norm() + gap + rounding)
