@@ -81,14 +81,18 @@ double polylineDistance(const std::vector<Vec>& points, const Vec& p)
     return best;
 }
 
+// How far p stands from the side's nearest point.
+double distanceTo(const Traced& side, const Vec& p)
+{
+    const double t = side.curve->getClosestParameter(foundation::Point3D(p));
+    return (side.curve->evaluate(t).asVector() - p).norm();
+}
+
 // Whether p lies within the tolerance of the side: the polyline rules out what stands clear of it
 // by more than its chords' sag, the curve's own nearest point judges the rest.
 bool near(const Traced& side, const Vec& p, double tolerance)
 {
-    if (polylineDistance(side.points, p) > tolerance + side.sag)
-        return false;
-    const double t = side.curve->getClosestParameter(foundation::Point3D(p));
-    return (side.curve->evaluate(t).asVector() - p).norm() <= tolerance;
+    return polylineDistance(side.points, p) <= tolerance + side.sag && distanceTo(side, p) <= tolerance;
 }
 
 // An end of a side and the way the side leaves it, over its first step.
@@ -107,23 +111,49 @@ std::array<End, 2> endsOf(const Stepped& side)
             End{side.points.back(), leaving(side.points[kSteps], side.points[kSteps - 1])}};
 }
 
+// Whether side a, short at the tolerance's scale (it reaches no farther from its corner than a
+// square corner's ball, twice the tolerance and the corners' gap), stands clear of side b
+// somewhere by no more than the corner's angle and gap account for: it parts from its neighbour
+// all inside the ball. A longer side lying wholly inside a wider ball, its sides parting slowly,
+// keeps within a couple of tolerances of b over its length and runs along it. A side that stays
+// within the tolerance, or stands off only after it has turned (clear by more than its distance
+// from the corner times the sine the sides leave at, as one folded back along the other before
+// turning away), runs along b. A thousandth of the tolerance is left either way for the rounding
+// of the points: sides a point's reach apart at a square corner, or apart by just the tolerance
+// all along (a wedge as sharp as the tolerance over its length), would otherwise go either way.
+bool partsAtItsAngle(const Stepped& a, const Traced& b, const Vec& corner, double gap, double parting,
+                     double tolerance)
+{
+    const double rounding = 1e-3 * tolerance;
+    if (a.length > 2.0 * tolerance + gap + rounding)
+        return false;
+    for (const Vec& p : a.points) {
+        const double off = distanceTo(b, p);
+        if (off > tolerance + rounding && off <= parting * (p - corner).norm() + gap + rounding)
+            return true;
+    }
+    return false;
+}
+
 // Which samples of side a lie within the tolerance of side b only for a corner they share: sides
 // leaving a corner at an angle part at its sine (at the full distance when they leave it more
 // than square), so, with the corners' gap of up to the tolerance, they stand within the tolerance
 // of one another only inside a ball of twice the tolerance over that sine about it. A side that
-// does not reach out of that ball, or leaves along the other, runs along it from the corner.
-std::vector<bool> cornersOwn(const Stepped& a, const std::array<End, 2>& endsA, const std::array<End, 2>& endsB,
-                             double tolerance)
+// leaves along the other, or does not reach out of that ball without parting from the other
+// inside it at that angle, runs along it from the corner.
+std::vector<bool> cornersOwn(const Stepped& a, const Traced& b, const std::array<End, 2>& endsA,
+                             const std::array<End, 2>& endsB, double tolerance)
 {
     std::vector<bool> own(a.points.size(), false);
     for (const End& mine : endsA)
         for (const End& theirs : endsB) {
-            if ((mine.point - theirs.point).norm() > tolerance)
+            const double gap = (mine.point - theirs.point).norm();
+            if (gap > tolerance)
                 continue;
             const double parting =
                 mine.leaving.dot(theirs.leaving) > 0.0 ? mine.leaving.cross(theirs.leaving).norm() : 1.0;
             const double radius = parting > 0.0 ? 2.0 * tolerance / parting : std::numeric_limits<double>::infinity();
-            if (!(radius < a.length))
+            if (!(parting > 0.0) || (!(radius < a.length) && !partsAtItsAngle(a, b, mine.point, gap, parting, tolerance)))
                 continue;
             for (std::size_t k = 0; k < a.points.size(); ++k)
                 own[k] = own[k] || (a.points[k] - mine.point).norm() < radius;
@@ -159,7 +189,7 @@ std::optional<SidesAlong> sidesRunningAlong(const std::vector<const Curve*>& sid
             // no stretch along them, the region between the other sides spanning what it spans.
             if (a == b || !(steps[a].length > tolerance))
                 continue;
-            const std::vector<bool> own = cornersOwn(steps[a], ends[a], ends[b], tolerance);
+            const std::vector<bool> own = cornersOwn(steps[a], traces[b], ends[a], ends[b], tolerance);
             int run = 0;
             for (int k = 0; k <= kSteps + 1; ++k) {
                 const auto at = std::size_t(k);

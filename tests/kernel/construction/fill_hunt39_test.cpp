@@ -323,20 +323,10 @@ std::string shortSideName(const ::testing::TestParamInfo<ShortSideCase>& info)
 INSTANTIATE_TEST_SUITE_P(FillHunt39, PlateBesideShortSide,
                          ::testing::Values(ShortSideCase{0.0, true, kUnit}, ShortSideCase{0.5, true, kLarge},
                                            ShortSideCase{2.0, true, kUnit}, ShortSideCase{10.0, true, kSmall},
-                                           ShortSideCase{100.0, true, kUnit}, ShortSideCase{2.0, false, kLarge},
+                                           ShortSideCase{100.0, true, kUnit}, ShortSideCase{1.5, false, kUnit},
+                                           ShortSideCase{2.0, false, kUnit}, ShortSideCase{2.0, false, kLarge},
                                            ShortSideCase{5.0, false, kUnit}, ShortSideCase{10.0, false, kLarge},
                                            ShortSideCase{100.0, false, kSmall}),
-                         shortSideName);
-
-// Fault (alike on main): the convex quad (0, 0), (1, 0), (1, h), (0.2, 0.7), its right side h = 1.5
-// or 2 tolerances long (tolerance 1e-4, at unit size, near the origin), is refused by every kind:
-// "The frame spans no area: sides 3 and 0 run along one another over [0, 0.656] (1.5) / [0, 0.5]
-// (2) of side 3". Its area is 0.35 by the shoelace and its bilinear map folds nowhere; the same
-// quad 1e5 far out at 2 tolerances, and at 5 to 100 at any size, is made and is the region once.
-// The short side's part within the tolerance of its corner with the bottom, a corner they part at
-// by more than the tolerance, is taken for a stretch along the bottom (sidesRunningAlong).
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt39, PlateBesideShortSide,
-                         ::testing::Values(ShortSideCase{1.5, false, kUnit}, ShortSideCase{2.0, false, kUnit}),
                          shortSideName);
 
 // The unit normal the plate's points span about (u, v): central differences `h` either way,

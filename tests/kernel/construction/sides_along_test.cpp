@@ -166,6 +166,22 @@ TEST(SidesAlong, APointSideRunsAlongNone)
             }
 }
 
+// A convex quad whose right side is 1.5 to 3 tolerances long and leaves both its corners at wide
+// angles: its lower part lies within the tolerance of the bottom and its upper part of the top,
+// only for the corners, the side parting from each by more than the tolerance before it ends.
+TEST(SidesAlong, AShortSideMeetingItsNeighboursAtAnAngleRunsAlongNone)
+{
+    for (const double size : kSizes)
+        for (const double length : {1.5e-6, 2e-6, 3e-6})
+            for (const Drawn& drawn : kDrawings) {
+                SCOPED_TRACE(testing::Message() << drawn.name << ", a side " << length << " long at " << size);
+                const Placed place{size};
+                const auto along =
+                    alongOf(polygon(place, {{0, 0}, {1, 0}, {1, length}, {0.2, 0.7}}, drawn.draw), place.tolerance());
+                EXPECT_FALSE(along) << along->describe();
+            }
+}
+
 // Where sides do run along one another: which two, and the stretch of the first, in its unit
 // parameter (a line's share of its length), to a step of the sampling.
 struct Overlap {
@@ -208,6 +224,16 @@ Sides pinched(const Placed& place)
             polyline(place, {{1, 1}, {0.7, 1}, {0.6, in}, {0.4, in}, {0.3, 1}, {0, 1}}), line(place, {0, 1}, {0, 0})};
 }
 
+// A side two tolerances long up from the bottom's end, then a side coming back down onto the
+// bottom and along it from 0.95 to 0.4 before it rises: it stands within the tolerance of the
+// bottom from 0.975 on, down to its turn.
+Sides foldedBackBesideAShortSide(const Placed& place)
+{
+    const Point up{1, 2e-6}, top{0.2, 0.7};
+    return {line(place, {0, 0}, {1, 0}), line(place, {1, 0}, up), polyline(place, {up, {0.95, 0}, {0.4, 0}, top}),
+            line(place, top, {0, 0})};
+}
+
 // A segment there and back, closed by a side that is a point.
 Sides thereBackAndAPoint(const Placed& place)
 {
@@ -218,6 +244,7 @@ const Overlap kOverlaps[] = {{"there and back", thereAndBack, 0, 1, 0.0, 1.0},
                              {"there, back and a point", thereBackAndAPoint, 0, 1, 0.0, 1.0},
                              {"back within the tolerance", backWithinTheTolerance, 0, 1, 0.0, 1.0},
                              {"folded back", foldedBack, 0, 1, 0.6, 1.0},
+                             {"folded back beside a short side", foldedBackBesideAShortSide, 0, 2, 0.4, 0.975},
                              {"pinched", pinched, 0, 2, 0.4, 0.6}};
 
 TEST(SidesAlong, SidesThatRunAlongAreFoundWithTheirStretch)
