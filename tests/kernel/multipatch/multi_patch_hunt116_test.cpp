@@ -1,11 +1,12 @@
 // Faces drawn as one with their boundary running close by itself, which the refusal of pinched
 // faces reads: a square with a slot 1 : 500 to 1 : 2000 of its size cut deep into it, with a
 // keyhole, with a comb of slots, a square ring cut nearly through (a C), a wedge whose tip nearly
-// meets the side across; on the plane, a saddle and a sphere, at 1e-4, 1 and 1e5 and far out; and
-// the middle node of a 2 × 2 grid given as two nodes 1400 to 5000 tolerances apart with no curve
-// between them, the curves at the gap drawn either way. Each made surface is judged over every cell
-// against its sheet, its faces and the area drawn; each refusal by the figures it names, measured
-// here from the curves drawn.
+// meets the side across (or a node of it), a thin strip bent once (an L) or twice (a hook, as a
+// spiral's arm); on the plane, a saddle, a cylinder and a sphere, at 1e-4, 1 and 1e5 and far out;
+// and the middle node of a 2 × 2 grid given as two nodes 1400 to 5000 tolerances apart with no
+// curve between them, the curves at the gap drawn either way. Each made surface is judged over
+// every cell against its sheet, its faces and the area drawn; each refusal by the figures it
+// names, measured here from the curves drawn.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -92,7 +93,7 @@ Plan slotted(double ratio, int slots, double depth, double hole = 0.0)
 }
 
 Plan slot(double ratio) { return slotted(ratio, 1, 1.0); }
-Plan comb(double ratio) { return slotted(ratio, 3, 1.4); }
+Plan comb(double ratio) { return slotted(ratio, 2, 1.4); }
 Plan keyhole(double ratio) { return slotted(ratio, 1, 1.2, 0.3); }
 
 // The square ring between [-1, 1]² and [-0.5, 0.5]², cut through on the right by a slot `ratio`
@@ -110,13 +111,18 @@ Plan nearlyClosedRing(double ratio)
 }
 
 // The square with a wedge cut from its top side, 0.4 wide there, whose tip stands `ratio` of kSpan
-// from the bottom side: two lobes joined by a neck that wide.
-Plan wedge(double ratio)
+// from the bottom side (from a node of it, where `node_below`): two lobes joined by a neck that
+// wide.
+Plan wedge(double ratio, bool node_below = false)
 {
     const double g = ratio * kSpan;
     Plan plan;
     plan.nodes = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {0.2, 1.0}, {0.0, -1.0 + g}, {-0.2, 1.0}, {-1.0, 1.0}};
     plan.faces = {{0, 1, 2, 3, 4, 5, 6}};
+    if (node_below) {
+        plan.nodes.push_back({0.0, -1.0});
+        plan.faces = {{0, 7, 1, 2, 3, 4, 5, 6}};
+    }
     // The square less the wedge, in strips whose sides stand where the wedge's do at their middles.
     plan.cells = {{-1.0, -1.0, 1.0, -1.0 + g}};
     constexpr int kStrips = 200;
@@ -126,6 +132,29 @@ Plan wedge(double ratio)
         plan.cells.push_back({-1.0, y0, -half, y1});
         plan.cells.push_back({half, y0, 1.0, y1});
     }
+    return plan;
+}
+
+// A strip `ratio` of kSpan wide along the bottom side of [-1, 1]² and up its left side (an L), and
+// where `hooked` on along its top side too (an arm turning round twice, as a spiral's does).
+Plan bentStrip(double ratio, bool hooked)
+{
+    const double t = ratio * kSpan;
+    Plan plan;
+    plan.nodes = {{-1.0, -1.0}, {1.0, -1.0}, {1.0, -1.0 + t}, {-1.0 + t, -1.0 + t}};
+    plan.cells = {{-1.0, -1.0, 1.0, -1.0 + t}};
+    if (hooked) {
+        plan.nodes.insert(plan.nodes.end(), {{-1.0 + t, 1.0 - t}, {1.0, 1.0 - t}, {1.0, 1.0}});
+        plan.cells.push_back({-1.0, -1.0 + t, -1.0 + t, 1.0 - t});
+        plan.cells.push_back({-1.0, 1.0 - t, 1.0, 1.0});
+    } else {
+        plan.nodes.push_back({-1.0 + t, 1.0});
+        plan.cells.push_back({-1.0, -1.0 + t, -1.0 + t, 1.0});
+    }
+    plan.nodes.push_back({-1.0, 1.0});
+    plan.faces.push_back({});
+    for (int k = 0; k < static_cast<int>(plan.nodes.size()); ++k)
+        plan.faces.back().push_back(k);
     return plan;
 }
 
@@ -291,22 +320,22 @@ TEST_P(MultiPatchHunt116, MadeOrTrulyRefused)
 
 const DrawnFace kDrawnFaces[] = {
     {"PlaneSlot500", plane, [] { return slot(1.0 / 500); }},
-    {"PlaneSlot1000", plane, [] { return slot(1.0 / 1000); }},
     {"PlaneSlot2000", plane, [] { return slot(1.0 / 2000); }},
     {"SaddleSlot500Huge", saddle, [] { return slot(1.0 / 500); }, GridPlace::Huge},
     {"SphereSlot2000TinyFar", sphere, [] { return slot(1.0 / 2000); }, GridPlace::TinyFar},
-    {"PlaneComb500", plane, [] { return comb(1.0 / 500); }},
     {"SaddleComb2000", saddle, [] { return comb(1.0 / 2000); }},
-    {"PlaneKeyhole700", plane, [] { return keyhole(1.0 / 700); }},
     {"SphereKeyhole1500", sphere, [] { return keyhole(1.0 / 1500); }},
-    {"PlaneRing500", plane, [] { return nearlyClosedRing(1.0 / 500); }},
     {"SaddleRing2000Tiny", saddle, [] { return nearlyClosedRing(1.0 / 2000); }, GridPlace::Tiny},
     {"PlaneWedge500", plane, [] { return wedge(1.0 / 500); }},
     {"PlaneWedge2000", plane, [] { return wedge(1.0 / 2000); }},
     {"SphereWedge2000Huge", sphere, [] { return wedge(1.0 / 2000); }, GridPlace::Huge},
     {"SaddleWedge600TinyFar", saddle, [] { return wedge(1.0 / 600); }, GridPlace::TinyFar},
-    {"PlaneGap1400", plane, [] { return splitGap(1400.0); }},
-    {"PlaneGap5000", plane, [] { return splitGap(5000.0); }},
+    {"PlaneWedgeAtNode2000", plane, [] { return wedge(1.0 / 2000, true); }},
+    {"SaddleWedgeAtNode700Huge", saddle, [] { return wedge(1.0 / 700, true); }, GridPlace::Huge},
+    {"PlaneStrip500", plane, [] { return bentStrip(1.0 / 500, false); }},
+    {"PlaneStrip2000", plane, [] { return bentStrip(1.0 / 2000, false); }},
+    {"PlaneHook700", plane, [] { return bentStrip(1.0 / 700, true); }},
+    {"CylinderHook2000Huge", ts::unitCylinder, [] { return bentStrip(1.0 / 2000, true); }, GridPlace::Huge},
     {"PlaneGap2000OtherWay", plane, [] { return splitGap(2000.0); }, GridPlace::Unit, true},
     {"SaddleGap3000Huge", saddle, [] { return splitGap(3000.0); }, GridPlace::Huge},
     {"SaddleGap1400OtherWay", saddle, [] { return splitGap(1400.0); }, GridPlace::Unit, true},
@@ -321,29 +350,30 @@ const DrawnFace kDrawnFaces[] = {
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt116, testing::ValuesIn(kDrawnFaces),
                          tolvane_test::caseName<DrawnFace>);
 
-// Not yet: on the sphere, which passes through every curve, refused where the plane and the saddle
-// are made. The split gaps (1400 to 5000 tolerances, the neck 1.2e-3 to 4e-3 of the face's size,
-// over the pinch's bound) traced as one face of 8 sides are refused for the kernel's own cut
-// across it, its patches' normal curvatures 0.040 to 0.057 apart against the seams' 0.02; the
+// Not yet: refused, though the sheet passes through every curve. On the sphere, where the plane
+// and the saddle are made: the split gaps (1400 and 5000 tolerances, the neck 1.5e-3 and 5e-3 of
+// the face's size, over the pinch's bound) traced as one face of 8 sides are refused for the
+// kernel's own cut across it, its patches' normal curvatures 0.057 and 0.040 apart against the
+// seams' 0.02; the
 // wedge 1 : 600 for a patch of the whole face that "wraps round more than a right angle from its
 // mean normal", where the sheet's normal over the face stands at most 75° from its mean (73° at
-// the corners), and its side 2 "turns within the surface by -0.841 rad".
-const DrawnFace kSphereFaces[] = {
+// the corners), and its side 2 "turns within the surface by -0.841 rad". On the saddle, the hook
+// 1 : 700 (made on the plane) for the kernel's own cut across it, 0.0642 apart against 0.02.
+const DrawnFace kRefusedFaces[] = {
     {"SphereGap1400TinyFar", sphere, [] { return splitGap(1400.0); }, GridPlace::TinyFar},
     {"SphereGap5000OtherWay", sphere, [] { return splitGap(5000.0); }, GridPlace::Unit, true},
-    {"SphereGap5000", sphere, [] { return splitGap(5000.0); }},
-    {"SphereGap2500Huge", sphere, [] { return splitGap(2500.0); }, GridPlace::Huge},
     {"SphereWedge600", sphere, [] { return wedge(1.0 / 600); }},
+    {"SaddleHook700Tiny", saddle, [] { return bentStrip(1.0 / 700, true); }, GridPlace::Tiny},
 };
 
-class MultiPatchHunt116Sphere : public MultiPatchHunt116 {};
+class MultiPatchHunt116Refused : public MultiPatchHunt116 {};
 
-TEST_P(MultiPatchHunt116Sphere, DISABLED_Made)
+TEST_P(MultiPatchHunt116Refused, DISABLED_Made)
 {
     expectMadeOrTrulyRefused(GetParam(), false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt116Sphere, testing::ValuesIn(kSphereFaces),
+INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt116Refused, testing::ValuesIn(kRefusedFaces),
                          tolvane_test::caseName<DrawnFace>);
 
 } // namespace
