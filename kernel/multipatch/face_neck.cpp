@@ -93,19 +93,15 @@ std::optional<std::string> pinched_boundary(const network_topology::Face& face, 
     } catch (const std::exception&) {
         return std::nullopt; // a face whose sides cannot be read is refused for that alone
     }
-    if (!neck || !(neck->width < kNarrowNeck * neck->size))
+    // A tip near a side with no node across is a drawn notch, which the cuts carry.
+    if (!neck || neck->across_node < 0 || !(neck->width < kNarrowNeck * neck->size))
         return std::nullopt;
     std::ostringstream reason;
     reason.precision(3);
-    if (neck->across_node >= 0)
-        reason << "nodes " << neck->node << " and " << neck->across_node << " stand " << neck->across_gap << " apart ("
-               << neck->across_gap / tolerance << " times the network's tolerance of " << tolerance
-               << ") with no curve between them, the boundary passing " << neck->width << " from node " << neck->node;
-    else
-        reason << "node " << neck->node << ", where it turns back, stands " << neck->width << " from curve "
-               << neck->curve_id << " across it (" << neck->width / tolerance << " times the network's tolerance of "
-               << tolerance << ")";
-    reason << ", " << neck->width / neck->size << " of the face's size";
+    reason << "nodes " << neck->node << " and " << neck->across_node << " stand " << neck->across_gap << " apart ("
+           << neck->across_gap / tolerance << " times the network's tolerance of " << tolerance
+           << ") with no curve between them, the boundary passing " << neck->width << " from node " << neck->node
+           << ", " << neck->width / neck->size << " of the face's size";
     return reason.str();
 }
 

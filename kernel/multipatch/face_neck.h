@@ -30,11 +30,11 @@ struct Neck {
 std::optional<Neck> narrowest_neck(const network_topology::Face& face, const CurveMap& curves,
                                    const CurveRibbons& ribbons, bool pinches_only = false);
 
-// Where the face's narrowest neck is under a thousandth of its size: its boundary nearly meets
-// itself, as where two nodes a few tolerances apart carry no curve between them and the loop
-// round the faces beside the gap is traced as one. Every piece cut toward such a pinch is as
-// thin as it, so the face is refused naming the tip, the corner or side across and the gap
-// (with `tolerance`, the network's joint tolerance), that the designer can join or bridge them.
+// Where the face's narrowest neck is under a thousandth of its size between its tip and a node
+// across: its boundary nearly meets itself, as where two nodes a few tolerances apart carry no
+// curve between them and the loop round the faces beside the gap is traced as one. Every piece
+// cut toward such a pinch is as thin as it, so the face is refused naming the two nodes and the
+// gap (with `tolerance`, the network's joint tolerance), that the designer can join or bridge them.
 std::optional<std::string> pinched_boundary(const network_topology::Face& face, const CurveMap& curves,
                                             const CurveRibbons& ribbons, double tolerance);
 

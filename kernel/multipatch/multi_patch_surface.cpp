@@ -1173,7 +1173,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         if (const auto pinch = pinched_boundary(face, curves_, all_ribbons, jointTolerance(curves_)))
             throw std::runtime_error("the boundary of face " + std::to_string(face.face_id) +
                                      " nearly meets itself: " + *pinch +
-                                     "; a face so pinched is not one drawn (join them, or draw a curve across)");
+                                     "; a face pinched under a thousandth of its size is not built (join the two nodes, or draw a "
+                                     "curve across)");
     }
     if (const auto contact = network_topology::contact_without_node(network_, curves_, faces_))
         throw std::runtime_error(*contact);

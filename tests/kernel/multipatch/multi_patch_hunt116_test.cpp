@@ -11,7 +11,6 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
-#include "multipatch/redrawn_curves.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt41.h"
@@ -211,7 +210,7 @@ Drawn drawn(const DrawnFace& c)
     if (c.other_way_at_gap)
         for (HuntCurve& curve : d.network.curves)
             if (curve.start == 5 || curve.start == 10 || curve.end == 5 || curve.end == 10)
-                curve = tolvane_test::reversed(curve);
+                curve = tolvane::test_support::reversed(curve);
     return d;
 }
 
