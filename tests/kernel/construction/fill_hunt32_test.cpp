@@ -42,6 +42,7 @@ namespace {
 
 using tolvane::test_support::farRounding;
 using tolvane::test_support::figureAfter;
+using tolvane::test_support::identifier;
 using tolvane::test_support::Placement;
 using tolvane::test_support::plateError;
 using tolvane::test_support::plateOf;
@@ -51,9 +52,9 @@ using Scene = tolvane::test_support::PlacedScene;
 
 constexpr double kPi = std::numbers::pi;
 
-const Scene kUnit{"unit", 1.0, 0.0};
-const Scene kSmall{"1e-4 far", 1e-4, 1e3};
-const Scene kLarge{"1e5 far", 1e5, 1e3};
+constexpr const Scene& kUnit = tolvane::test_support::kUnitScene;
+constexpr const Scene& kSmall = tolvane::test_support::kSmallFarScene;
+constexpr const Scene& kLarge = tolvane::test_support::kLargeFarScene;
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
@@ -384,14 +385,6 @@ const TorusFrame kInner{"torus inner", {2.0, 0.7}, -0.4, 0.4, kPi - 0.6, kPi + 0
 const TorusFrame kTop{"torus over its top", {2.0, 0.7}, -0.3, 0.3, 0.9, 2.2};
 // Up to 1e-3 short of the pole: a top side a thousandth of the others.
 const TorusFrame kNearPole{"sphere to 1e-3 of the pole", {0.0, 1.0}, -0.5, 0.5, 0.3, 0.5 * kPi - 1e-3};
-
-std::string identifier(std::string name)
-{
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-}
 
 std::string sheetCaseName(const ::testing::TestParamInfo<SheetCase>& info)
 {

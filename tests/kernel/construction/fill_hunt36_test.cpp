@@ -33,6 +33,7 @@
 namespace {
 
 using tolvane::test_support::figureAfter;
+using tolvane::test_support::identifier;
 using tolvane::test_support::Placement;
 using tolvane::test_support::plateError;
 using tolvane::test_support::plateOf;
@@ -42,21 +43,13 @@ using Scene = tolvane::test_support::PlacedScene;
 
 constexpr double kPi = std::numbers::pi;
 
-const Scene kUnit{"unit", 1.0, 0.0};
-const Scene kSmall{"1e-4 far", 1e-4, 1e3};
-const Scene kLarge{"1e5 far", 1e5, 1e3};
+constexpr const Scene& kUnit = tolvane::test_support::kUnitScene;
+constexpr const Scene& kSmall = tolvane::test_support::kSmallFarScene;
+constexpr const Scene& kLarge = tolvane::test_support::kLargeFarScene;
 
 Placement scenePlace(const Scene& scene, std::uint64_t seed)
 {
     return scenePlacement(scene, seed, Vec3(0.8, -0.5, 0.9));
-}
-
-std::string identifier(std::string name)
-{
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
 }
 
 struct PlateKind {

@@ -35,6 +35,7 @@
 namespace {
 
 using tolvane::test_support::figureAfter;
+using tolvane::test_support::identifier;
 using tolvane::test_support::Placement;
 using tolvane::test_support::plateError;
 using tolvane::test_support::plateOf;
@@ -44,9 +45,9 @@ using Scene = tolvane::test_support::PlacedScene;
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-const Scene kUnit{"unit", 1.0, 0.0};
-const Scene kSmall{"small far", 1e-4, 1e3};
-const Scene kLarge{"large far", 1e5, 1e3};
+constexpr const Scene& kUnit = tolvane::test_support::kUnitScene;
+constexpr const Scene& kSmall = tolvane::test_support::kSmallFarScene;
+constexpr const Scene& kLarge = tolvane::test_support::kLargeFarScene;
 
 struct PlateKind {
     int order;
@@ -55,14 +56,6 @@ struct PlateKind {
 const PlateKind kPlateKinds[] = {{0, false}, {0, true}, {1, true}, {2, true}};
 
 std::string kindName(const PlateKind& kind) { return "G" + std::to_string(kind.order) + (kind.fair ? " faired" : " plain"); }
-
-std::string identifier(std::string name)
-{
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-}
 
 // The straight line from `from` to `to` (the frame's own plane coordinates) as a rational
 // quadratic whose weights 1, s, s^2 run it with speeds s^2 apart at its ends.

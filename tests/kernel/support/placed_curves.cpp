@@ -3,6 +3,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,14 @@ Placement turnedPlacement(std::uint64_t seed, const Eigen::Vector3d& origin, dou
 {
     HardInputRandom random(seed);
     return Placement{origin, anyTurn(random), scale, false};
+}
+
+std::string identifier(std::string name)
+{
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
 }
 
 Placement scenePlacement(const PlacedScene& scene, std::uint64_t seed, const Eigen::Vector3d& toward)

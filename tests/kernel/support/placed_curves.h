@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tolvane::test_support {
@@ -23,6 +24,14 @@ struct PlacedScene {
     double scale;
     double out; // in sizes
 };
+
+// The plate hunts' scenes: unit size at the origin, and 1e-4 and 1e5 a thousand sizes out.
+inline constexpr PlacedScene kUnitScene{"unit", 1.0, 0.0};
+inline constexpr PlacedScene kSmallFarScene{"1e-4 far", 1e-4, 1e3};
+inline constexpr PlacedScene kLargeFarScene{"1e5 far", 1e5, 1e3};
+
+// A name fit to end a test's: every character but letters and digits turned to '_'.
+std::string identifier(std::string name);
 
 // The scene's placement, turned by `seed`, its origin `out` sizes along `toward`.
 Placement scenePlacement(const PlacedScene& scene, std::uint64_t seed, const Eigen::Vector3d& toward);
