@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -163,11 +165,11 @@ double worstNormalTurn(const orn::geometry::BSplineSurface& surface, const Sheet
             const double u = (p.x() - o) / s, v = (p.y() - o) / s;
             if (std::abs(u) > 1.0 || std::abs(v) > 1.0)
                 continue;
-            const auto tu = (surface.evaluate(std::min(a + du, uk.back()), b).asVector() -
+            const Eigen::Vector3d tu = (surface.evaluate(std::min(a + du, uk.back()), b).asVector() -
                              surface.evaluate(std::max(a - du, uk.front()), b).asVector());
-            const auto tv = (surface.evaluate(a, std::min(b + dv, vk.back())).asVector() -
+            const Eigen::Vector3d tv = (surface.evaluate(a, std::min(b + dv, vk.back())).asVector() -
                              surface.evaluate(a, std::max(b - dv, vk.front())).asVector());
-            const auto m = tu.cross(tv).normalized();
+            const Eigen::Vector3d m = tu.cross(tv).normalized();
             const auto n = unitNormal(c, u, v);
             const double cosine = std::abs(m.x() * n[0] + m.y() * n[1] + m.z() * n[2]);
             worst = std::max(worst, std::acos(std::min(1.0, cosine)));
