@@ -49,8 +49,9 @@ std::optional<Neck> narrowest_neck(const network_topology::Face& face, const Cur
             size = std::max(size, (sides[static_cast<std::size_t>(i)].position(0.0) -
                                    sides[static_cast<std::size_t>(j)].position(0.0))
                                       .norm());
+    const auto reflex = reflex_corners(sides);
     std::optional<Neck> narrowest;
-    for (const int corner : reflex_corners(sides)) {
+    for (const int corner : reflex) {
         const Eigen::Vector3d tip = sides[static_cast<std::size_t>(corner)].position(0.0);
         const orn::foundation::Point3D at(tip.x(), tip.y(), tip.z());
         // Side k runs from corner k to corner k + 1: the two sides meeting the tip are its own.
@@ -69,12 +70,15 @@ std::optional<Neck> narrowest_neck(const network_topology::Face& face, const Cur
     if (!narrowest)
         return narrowest;
     // The corner across the neck, named with the tip where it stands no further off than the side.
+    // A pinch meets a reflex corner across, as the two halves of a node split apart do; a convex
+    // corner across is a drawn bend, an L strip's outer corner.
     const auto tip_corner = static_cast<std::size_t>(
         std::find(face.corner_nodes.begin(), face.corner_nodes.end(), narrowest->node) - face.corner_nodes.begin());
     const Eigen::Vector3d tip = sides[tip_corner].position(0.0);
     for (int corner = 0; corner < n; ++corner) {
         const auto at = static_cast<std::size_t>(corner);
         if (at != tip_corner && at != (tip_corner + 1) % n && (at + 1) % n != tip_corner &&
+            (!pinches_only || std::find(reflex.begin(), reflex.end(), corner) != reflex.end()) &&
             (sides[at].position(0.0) - tip).norm() <= 1.5 * narrowest->width &&
             (narrowest->across_node < 0 || (sides[at].position(0.0) - tip).norm() < narrowest->across_gap)) {
             narrowest->across_node = face.corner_nodes[at];

@@ -26,7 +26,8 @@ struct Neck {
 
 // The narrowest neck of a face at its reflex corners; none when it has no reflex corner or no
 // side across from one. With `pinches_only`, only of the sides the boundary reaches from the tip
-// the long way round (see pinched_boundary), not those across a short side.
+// the long way round (see pinched_boundary), not those across a short side, and with a reflex
+// corner only across.
 std::optional<Neck> narrowest_neck(const network_topology::Face& face, const CurveMap& curves,
                                    const CurveRibbons& ribbons, bool pinches_only = false);
 
