@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Not yet held: sides longer than a square corner's ball (2 tolerances) at a sharp corner, parting
 // at its angle and standing clear of the bottom at their far end, are refused as running along it
-// by every maker at every scene, though the region is sound (as it is made at 45 to 175 degrees):
+// by every maker at every scene, though the region is sound (as it is made at 50 to 175 degrees):
 // at 15 degrees 5 tolerances long (1.29 tolerances clear at its end) "sides 3 and 0 run along one
 // another over [0, 0.766] of side 3", at 30 degrees 2.5 long (1.25 clear) over [0, 0.797]. Only a
 // side no longer than 2 tolerances is owned by its corner; a longer one in a wider ball is not.
