@@ -118,14 +118,19 @@ Constraints hrbfConstraints(const double* fitPoints, int fitCount, const double*
         orn_internal::reportFailure("At most " + std::to_string(kMaxHrbfPoints) + " fit points and normal constraints together");
         return {};
     }
-    if (!orn_internal::finiteValues(fitPoints, 3LL * fitCount) ||
-        !orn_internal::finiteValues(normalConstraints, 7LL * normalCount)) {
+    if (!orn_internal::finiteValues(fitPoints, 3LL * fitCount)) {
         orn_internal::reportFailure("HRBF input must be finite numbers");
         return {};
     }
     Constraints constraints;
     for (int i = 0; i < normalCount; ++i) {
         const double* c = normalConstraints + 7 * i;
+        // The weight has its own check, which names a weight that is not a number as well.
+        if (!orn_internal::finiteValues(c, 6)) {
+            orn_internal::reportFailure("Normal constraint " + std::to_string(i) +
+                                        " has a point or normal that is not a finite number");
+            return {};
+        }
         const orn::foundation::Vector3D normal(c[3], c[4], c[5]);
         if (!(normal.magnitude() > 1e-12)) {
             orn_internal::reportFailure("Normal constraint " + std::to_string(i) + " has a zero-length normal");
@@ -389,12 +394,12 @@ TOLVANE_API int create_rbf_surface_with_point_normal_constraints(const double* r
                                std::to_string(records ? record_count : 0));
         if (record_count > kMaxHrbfPoints)
             return fail(0, "At most " + std::to_string(kMaxHrbfPoints) + " point-normal records");
-        if (!orn_internal::finiteValues(records, 7LL * record_count))
-            return fail(0, "Point-normal records must be finite numbers");
         std::vector<double> fitPoints;
         std::vector<double> normalConstraints;
         for (int i = 0; i < record_count; ++i) {
             const double* r = records + 7 * i;
+            if (!orn_internal::finiteValues(r, 6))
+                return fail(0, "Record " + std::to_string(i) + " has a point or normal that is not a finite number");
             const bool zeroNormal = r[3] == 0.0 && r[4] == 0.0 && r[5] == 0.0;
             if (zeroNormal && r[6] != kFitPointWeight)
                 return fail(0, "Record " + std::to_string(i) + " has a zero normal but the constraint weight " +

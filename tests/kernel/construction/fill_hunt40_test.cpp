@@ -378,19 +378,8 @@ INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt40BadWeight,
                          testing::Values(BadWeight{"ZeroThirdOfFour", 0.0, 2, 4},
                                          BadWeight{"MinusOneLastOfThree", -1.0, 2, 3},
                                          BadWeight{"NegativeDenormalSecondOfTwo", -kSmallest, 1, 2},
-                                         BadWeight{"MinusZeroFirstOfThree", -0.0, 0, 3}),
-                         [](const testing::TestParamInfo<BadWeight>& drawn) { return std::string(drawn.param.name); });
-
-class FillHunt40BadWeightFaults : public FillHunt40BadWeight {};
-
-// Fault (refusal naming no index): a weight not a number or infinite is refused by the check that
-// every value be finite, which runs first, "HRBF input must be finite numbers" and "Point-normal
-// records must be finite numbers", naming neither the constraint nor the record nor the weight
-// (the mesh call alike); nothing is stored. On main alike.
-TEST_P(FillHunt40BadWeightFaults, RefusedNamingTheConstraintNothingStored) { expectRefusedNamingTheBadOne(); }
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt40BadWeightFaults,
-                         testing::Values(BadWeight{"NaNSecondOfThree", kNaN, 1, 3},
+                                         BadWeight{"MinusZeroFirstOfThree", -0.0, 0, 3},
+                                         BadWeight{"NaNSecondOfThree", kNaN, 1, 3},
                                          BadWeight{"InfinityFirstOfTwo", kInfinity, 0, 2},
                                          BadWeight{"MinusInfinityLastOfFour", -kInfinity, 3, 4}),
                          [](const testing::TestParamInfo<BadWeight>& drawn) { return std::string(drawn.param.name); });
