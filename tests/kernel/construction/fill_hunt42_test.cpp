@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -295,6 +296,325 @@ const Cloud kClouds[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ScannedClouds, FillHunt42Clouds, testing::ValuesIn(kClouds),
+                         [](const auto& drawn) { return std::string(drawn.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Loops across the line where a plane meets a cylinder resting on it.
+
+// The sheet in the loop's own space: the plane z = 0 for y <= 0 and, beyond the line y = 0 where
+// they touch, the cylinder of radius 1 about the line y = 0, z = 1 (its lower quarter).
+double sheetZ(double y) { return y <= 0.0 ? 0.0 : 1.0 - std::sqrt(1.0 - y * y); }
+
+// The distance from the sheet: the nearer of the half plane and the quarter cylinder.
+double offThePlaneAndCylinder(const Vec3& q)
+{
+    const double toPlane = q.y() <= 0.0 ? std::abs(q.z()) : std::hypot(q.y(), q.z());
+    const double angle = std::atan2(q.y(), 1.0 - q.z());
+    const double toCylinder = angle >= 0.0 && angle <= std::numbers::pi / 2
+                                  ? std::abs(std::hypot(q.y(), q.z() - 1.0) - 1.0)
+                                  : std::min(std::hypot(q.y(), q.z()), std::hypot(q.y() - 1.0, q.z() - 1.0));
+    return std::min(toPlane, toCylinder);
+}
+
+// The sheet's curve over the plan segment from p to q: a line along a ruling, or the segment's
+// vertical section of the sheet, a line on the plane joined tangentially to an ellipse's arc on the
+// cylinder (the affine image of the circle's, so rational quadratic exactly), one piece each side
+// of the touching line.
+int sheetSide(const Placement& place, const Vec2& p, const Vec2& q)
+{
+    if (p.y() == q.y())
+        return tolvane::test_support::placedLine3(place, Vec3(p.x(), p.y(), sheetZ(p.y())), Vec3(q.x(), q.y(), sheetZ(q.y())));
+    auto lifted = [&](double y, double z) { return Vec3(p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()), y, z); };
+    std::vector<double> ends{p.y()};
+    if (p.y() * q.y() < 0.0)
+        ends.push_back(0.0);
+    ends.push_back(q.y());
+    std::vector<Vec3> control{lifted(p.y(), sheetZ(p.y()))};
+    std::vector<double> weights{1.0}, knots{0, 0, 0};
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+        const double a = ends[k], b = ends[k + 1];
+        if (std::max(a, b) <= 0.0) {
+            control.push_back(lifted(0.5 * (a + b), 0.0));
+            weights.push_back(1.0);
+        } else {
+            const double from = std::asin(a), to = std::asin(b), half = 0.5 * (to - from), mid = 0.5 * (from + to);
+            control.push_back(lifted(std::sin(mid) / std::cos(half), 1.0 - std::cos(mid) / std::cos(half)));
+            weights.push_back(std::cos(half));
+        }
+        control.push_back(lifted(b, sheetZ(b)));
+        weights.push_back(1.0);
+        if (k + 2 < ends.size())
+            knots.insert(knots.end(), {0.5, 0.5});
+    }
+    knots.insert(knots.end(), {1, 1, 1});
+    return tolvane::test_support::placedNurbs3(place, control, weights, knots, 2);
+}
+
+// What a fill of a plan polygon lifted on the sheet does over a grid of cells of every patch: the
+// farthest it lies from the sheet, the least facing of du x dv against the sheet's up, the area it
+// covers in plan (each cell counted with its sign), how far it leaves the plan outline; in the
+// loop's units.
+struct LiftedMeasure {
+    double off = 0.0;
+    double least_facing = 1.0;
+    double plan_area = 0.0;
+    double outside = 0.0;
+};
+
+LiftedMeasure measureLifted(const Placement& place, const std::vector<Vec2>& plan, const std::vector<int>& patches,
+                            int cells)
+{
+    LiftedMeasure m;
+    for (const auto* surface : tolvane::test_support::patchSurfaces(patches)) {
+        const auto d = surface->getParameterDomain();
+        for (int i = 0; i < cells; ++i)
+            for (int j = 0; j < cells; ++j) {
+                const auto e = surface->evaluateDerivatives(d.uMin + d.uLength() * (i + 0.5) / cells,
+                                                            d.vMin + d.vLength() * (j + 0.5) / cells, 1);
+                const Vec3 q = tolvane::test_support::local3(place, e.point.asVector());
+                const Vec3 n = place.turn.transpose() * e.du.asVector().cross(e.dv.asVector());
+                m.off = std::max(m.off, offThePlaneAndCylinder(q));
+                m.least_facing = std::min(m.least_facing, n.z() / n.norm());
+                m.plan_area += n.z() * d.uLength() * d.vLength() / (cells * cells) / (place.scale * place.scale);
+                m.outside = std::max(m.outside, tolvane::test_support::outsidePolygon(plan, q.head<2>()));
+            }
+    }
+    return m;
+}
+
+// How a loop is filled: fans about the kernel's centre, corner quads (the Coons patch of four), or
+// the plain and the faired plate of four sides.
+enum class Filler { Fans, Quads, PlainPlate, FairedPlate };
+const char* nameOf(Filler f)
+{
+    return f == Filler::Fans ? "fans" : f == Filler::Quads ? "corner quads" : f == Filler::PlainPlate ? "plain plate" : "faired plate";
+}
+
+struct TangentLoop {
+    const char* name;
+    std::vector<Vec2> plan;  // counter-clockwise seen from above
+    std::vector<Filler> fillers;
+    bool exact;  // sides along rulings and sections only
+};
+
+void PrintTo(const TangentLoop& l, std::ostream* out) { *out << l.name; }
+
+// How far the sheet rises over the loop: a fill that keeps within its sides' hull stays within this
+// of the sheet, whatever it does between them.
+double riseOver(const std::vector<Vec2>& plan)
+{
+    double low = 1.0, high = -1.0;
+    for (const Vec2& p : plan) {
+        low = std::min(low, p.y());
+        high = std::max(high, p.y());
+    }
+    return sheetZ(high) - sheetZ(low);
+}
+
+// The plates hold the caller's tolerance, here 1e-3 of the loop's size: their B-spline form
+// cannot hold rational sides exactly.
+const double kPlateTolerance = 1e-3;
+
+// The Coons patch of four sides along rulings and sections is the sheet itself (the sheet is a
+// sum of a curve in x and one in y); fans and corner quads meet at a centre in the loop's mean
+// plane, and the faired plate leaves the Coons patch, so those keep only to the sheet's rise.
+bool exactOnTheSheet(const TangentLoop& loop, Filler filler)
+{
+    return loop.exact && loop.plan.size() == 4 && (filler == Filler::Quads || filler == Filler::PlainPlate);
+}
+
+// The fill's patches, or none where it is refused, which fails the test: every loop here bounds a
+// region of a smooth sheet.
+std::vector<int> filledOnTheSheet(const std::vector<int>& sides, Filler filler, double scale)
+{
+    if (filler == Filler::Fans || filler == Filler::Quads) {
+        const auto made = tolvane::test_support::fillPatches(sides, filler == Filler::Quads);
+        EXPECT_EQ(made.code, 0) << "refused: " << made.reason;
+        return made.patches;
+    }
+    const int plate = tolvane::test_support::plateOf(sides, kPlateTolerance * scale, 0, filler == Filler::FairedPlate);
+    EXPECT_GT(plate, 0) << "refused: " << tolvane::test_support::plateError();
+    return plate > 0 ? std::vector<int>{plate} : std::vector<int>{};
+}
+
+class FillHunt42Sides : public tolvane_test::RegistryTest {};
+
+class FillHunt42Tangent : public tolvane_test::RegistryTest, public testing::WithParamInterface<TangentLoop> {};
+
+TEST_P(FillHunt42Tangent, FillKeepsToThePlaneAndCylinder)
+{
+    const TangentLoop& loop = GetParam();
+    const double area = std::abs(tolvane::test_support::shoelace(loop.plan));
+    std::uint64_t seed = 42100;
+    for (const double scale : {1e-4, 1.0, 1e4})
+        for (const Filler filler : loop.fillers) {
+            SCOPED_TRACE(std::string(nameOf(filler)) + " at " + std::to_string(scale));
+            const Placement place = tolvane::test_support::turnedPlacement(++seed, Vec3(0.3, -0.2, 0.5) * scale, scale);
+            std::vector<int> sides;
+            for (std::size_t k = 0; k < loop.plan.size(); ++k)
+                sides.push_back(sheetSide(place, loop.plan[k], loop.plan[(k + 1) % loop.plan.size()]));
+            const std::vector<int> patches = filledOnTheSheet(sides, filler, scale);
+            if (patches.empty())
+                continue;
+            const LiftedMeasure m = measureLifted(place, loop.plan, patches, 100);
+            const double bound = (!exactOnTheSheet(loop, filler) ? riseOver(loop.plan)
+                                  : filler == Filler::PlainPlate ? kPlateTolerance : 1e-6) +
+                                 tolvane::test_support::farRounding(place);
+            EXPECT_LE(m.off, bound) << "off the sheet";
+            EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
+            EXPECT_NEAR(m.plan_area, area, 1e-3 * area) << "the patches overlap or leave gaps in plan";
+            EXPECT_LE(m.outside, 1e-5) << "the fill leaves the outline";
+        }
+}
+
+const std::vector<Filler> kAllFour{Filler::Fans, Filler::Quads, Filler::PlainPlate, Filler::FairedPlate};
+const std::vector<Filler> kNSided{Filler::Fans, Filler::Quads};
+
+const TangentLoop kTangentLoops[] = {
+    {"RectangleAlongTheRulings", {{-1, -0.8}, {1, -0.8}, {1, 0.7}, {-1, 0.7}}, kAllFour, true},
+    {"QuadrilateralAskew", {{-1, -0.7}, {0.9, -0.9}, {0.8, 0.6}, {-0.6, 0.75}}, kAllFour, false},
+    {"Triangle", {{-1, -0.8}, {1, -0.6}, {0, 0.7}}, kNSided, false},
+    {"TriangleWithACornerOnTheTouchingLine", {{-1, -0.8}, {1, 0}, {-0.5, 0.7}}, kNSided, false},
+    {"Pentagon", {{-1, -0.8}, {0.2, -0.9}, {1, -0.2}, {0.6, 0.7}, {-0.8, 0.5}}, kNSided, false},
+    {"HexagonAboutTheTouchingLine", {{0.75, 0}, {0.375, 0.65}, {-0.375, 0.65}, {-0.75, 0}, {-0.375, -0.65}, {0.375, -0.65}},
+     kNSided, false},
+    {"RectangleSplitAtTheTouchingLine", {{-1, -0.8}, {1, -0.8}, {1, 0}, {1, 0.7}, {-1, 0.7}, {-1, 0}}, kNSided, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, FillHunt42Tangent, testing::ValuesIn(kTangentLoops),
+                         [](const auto& drawn) { return std::string(drawn.param.name); });
+
+// The plain plate of the rectangle's four sides, which its own Coons patch meets within 5e-16, at
+// the Coons patch's tolerance of 1e-6 of the loop's size.
+TEST_F(FillHunt42Sides, DISABLED_PlainPlateOfTheSheetsOwnSidesHoldsAMillionthOfItsSize)
+{
+    // Refused at every scale: "The plate misses its boundary by 3.87e-06, more than the position
+    // tolerance 1e-06" (3.87e-10 at 1e-4, 0.0387 at 1e4; the askew quadrilateral 7.03e-06), though
+    // the exact result exists: the corner quads' Coons patch of the same sides lies within 5e-16 of
+    // the plane and cylinder over every cell.
+    const TangentLoop& loop = kTangentLoops[0];
+    std::uint64_t seed = 42200;
+    for (const double scale : {1e-4, 1.0, 1e4}) {
+        const Placement place = tolvane::test_support::turnedPlacement(++seed, Vec3(0.3, -0.2, 0.5) * scale, scale);
+        std::vector<int> sides;
+        for (std::size_t k = 0; k < 4; ++k)
+            sides.push_back(sheetSide(place, loop.plan[k], loop.plan[(k + 1) % 4]));
+        const int plate = tolvane::test_support::plateOf(sides, 1e-6 * scale, 0, false);
+        ASSERT_GT(plate, 0) << "refused at " << scale << ": " << tolvane::test_support::plateError();
+        const LiftedMeasure m = measureLifted(place, loop.plan, {plate}, 100);
+        EXPECT_LE(m.off, 1e-6 + tolvane::test_support::farRounding(place)) << "at " << scale;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops a few tolerances from touching themselves.
+
+// The fills' tolerance: 1e-6 of the loop's size, here its box's diagonal.
+double loopTolerance(const std::vector<Vec2>& polygon)
+{
+    Vec2 low = polygon[0], high = polygon[0];
+    for (const Vec2& p : polygon) {
+        low = low.cwiseMin(p);
+        high = high.cwiseMax(p);
+    }
+    return 1e-6 * (high - low).norm();
+}
+
+// The 2 x 1 rectangle pinched from its sides to a waist `apart` tolerances wide at its middle.
+std::vector<Vec2> waisted(double apart)
+{
+    const double half = 0.5 * apart * 1e-6 * std::sqrt(5.0);
+    return {{0, 0}, {2, 0}, {1 + half, 0.5}, {2, 1}, {0, 1}, {1 - half, 0.5}};
+}
+
+// The rectangle whose top comes down to a corner `apart` tolerances above the bottom's middle.
+std::vector<Vec2> cornerNearTheBottom(double apart)
+{
+    return {{0, 0}, {2, 0}, {2, 1}, {1, apart * 1e-6 * std::sqrt(5.0)}, {0, 1}};
+}
+
+double segmentDistance(const Vec2& p, const Vec2& a, const Vec2& b)
+{
+    const Vec2 ab = b - a;
+    const double t = std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0);
+    return (a + t * ab - p).norm();
+}
+
+// How far the corner end of each half side stands, at the least, from the line a corner quad draws
+// from the kernel's centre to that side's midpoint: a half side runs along that line over all its
+// length only where this is within the tolerance.
+double halfSideClearance(const std::vector<Vec2>& polygon, const Placement& place, std::vector<int> curves)
+{
+    double centre[3] = {};
+    EXPECT_EQ(calculate_nsided_centroid(curves.data(), static_cast<int>(curves.size()), centre), 0);
+    const Vec2 c = place.local(Vec3(centre[0], centre[1], centre[2]));
+    double clear = std::numeric_limits<double>::infinity();
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (const std::size_t j : {(i + 1) % n, (i + n - 1) % n})
+            clear = std::min(clear, segmentDistance(polygon[i], c, 0.5 * (polygon[i] + polygon[j])));
+    return clear;
+}
+
+struct NearTouch {
+    const char* name;
+    std::vector<Vec2> polygon;
+    double apart;  // in tolerances
+};
+
+void PrintTo(const NearTouch& n, std::ostream* out) { *out << n.name; }
+
+class FillHunt42NearTouch : public tolvane_test::RegistryTest, public testing::WithParamInterface<NearTouch> {};
+
+TEST_P(FillHunt42NearTouch, FillCoversTheRegionOnceOrNamesAReflexCorner)
+{
+    const NearTouch& drawn = GetParam();
+    const double tol = loopTolerance(drawn.polygon), area = std::abs(tolvane::test_support::shoelace(drawn.polygon));
+    std::uint64_t seed = 42300;
+    for (const double scale : {1e-4, 1.0, 1e4})
+        for (const bool quads : {false, true}) {
+            SCOPED_TRACE(std::string(quads ? "corner quads" : "fans") + " at " + std::to_string(scale));
+            const Placement place = tolvane::test_support::turnedPlacement(++seed, Vec3(-0.4, 0.1, 0.7) * scale, scale);
+            const std::vector<int> curves = tolvane::test_support::polygonLines(drawn.polygon, place);
+            EXPECT_EQ(tolvane::test_support::loopValid(curves, tol * scale), 1) << "apart by more than the tolerance";
+            EXPECT_EQ(tolvane::test_support::loopValid(curves, 2.0 * drawn.apart * tol * scale), 0)
+                << "meets itself at a tolerance wider than its gap";
+            const auto outcome = tolvane::test_support::filled(curves, place, tolvane::test_support::outsideOf(drawn.polygon),
+                                                               quads, 60);
+            if (outcome.code != 0) {
+                const bool reflex = outcome.reason.find("reflex") != std::string::npos;
+                const bool along = outcome.reason.find("run along one another") != std::string::npos;
+                EXPECT_TRUE(reflex || (quads && along)) << outcome.reason;
+                const double clear = halfSideClearance(drawn.polygon, place, curves) / tol;
+                if (along)
+                    EXPECT_TRUE(clear <= 1.0 || outcome.reason.find("over [0, 1]") == std::string::npos)
+                        << outcome.reason << ", yet every half side ends " << clear
+                        << " tolerances clear of the line from the centre to its midpoint";
+                continue;
+            }
+            tolvane::test_support::expectFlatRegionFilledOnce(outcome.measure, area, place);
+        }
+}
+
+const NearTouch kNearTouches[] = {
+    {"Waist2Tolerances", waisted(2), 2},
+    {"Waist20Tolerances", waisted(20), 20},
+    {"Waist100Tolerances", waisted(100), 100},
+    {"Corner3TolerancesFromTheSideAcross", cornerNearTheBottom(3), 3},
+    {"Corner20TolerancesFromTheSideAcross", cornerNearTheBottom(20), 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(AFewTolerancesApart, FillHunt42NearTouch, testing::ValuesIn(kNearTouches),
+                         [](const auto& drawn) { return std::string(drawn.param.name); });
+
+// At 5 tolerances the corner quads are refused, rightly (the quad at either reflex corner is a
+// dart that folds), but at 1 and 1e4 the reason names "sides 0 and 3 run along one another over
+// [0, 1] of side 0" while the half side's corner end stands 1.118 tolerances clear of the line from
+// the kernel's own centre to its midpoint (at 1e-4 it names [0.0937, 1], as is true: the stretch
+// within the tolerance ends 1 / 1.118 of the way along).
+const NearTouch kUntrueStretch[] = {{"Waist5Tolerances", waisted(5), 5}};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_AFewTolerancesApart, FillHunt42NearTouch, testing::ValuesIn(kUntrueStretch),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
 }  // namespace
