@@ -228,17 +228,12 @@ TEST_P(FillHunt42Meshes, IsOnItsTruthOrRefusedAsTrue)
 {
     const Cloud& c = GetParam();
     const HrbfSheet sheet = c.draw();
-    double* vertices = nullptr;
-    int* triangles = nullptr;
-    int vertexCount = 0, triangleCount = 0;
-    const int made = create_hrbf_mesh_from_samples(sheet.points.data(), sheet.count(), sheet.constraint.data(),
-                                                   sheet.constraints(), 1, &vertices, &vertexCount, &triangles,
-                                                   &triangleCount);
-    const std::string said = tolvane_test::lastError();
-    if (made != 1) {
-        EXPECT_NE(c.owed, Owed::Made) << sheet.count() << " points refused: " << said;
-        EXPECT_TRUE(said.find(c.reason) != std::string::npos || said.find("gave no triangles") != std::string::npos)
-            << sheet.count() << " points refused: " << said;
+    const tolvane::test_support::HrbfMesh mesh = tolvane::test_support::meshAlongZ(sheet);
+    if (!mesh.made) {
+        EXPECT_NE(c.owed, Owed::Made) << sheet.count() << " points refused: " << mesh.error;
+        EXPECT_TRUE(mesh.error.find(c.reason) != std::string::npos ||
+                    mesh.error.find("gave no triangles") != std::string::npos)
+            << sheet.count() << " points refused: " << mesh.error;
         return;
     }
     // The mesh reaches a tenth past the points' box, where the cloud holds no truth: only its
@@ -250,7 +245,10 @@ TEST_P(FillHunt42Meshes, IsOnItsTruthOrRefusedAsTrue)
     }
     // The vertices and the triangles' middles over the box: a triangle spanning two stretches of
     // the cloud leaves it at its middle however well its corners lie.
-    auto vertex = [&](int k) { return Vec3(vertices[3 * k], vertices[3 * k + 1], vertices[3 * k + 2]); };
+    const std::vector<double>& at = mesh.vertices;
+    const std::vector<int>& corner = mesh.triangles;
+    const int vertexCount = mesh.vertexCount(), triangleCount = mesh.triangleCount();
+    auto vertex = [&](int k) { return Vec3(at[3 * k], at[3 * k + 1], at[3 * k + 2]); };
     auto overTheBox = [&](const Vec3& p) {
         return p.x() >= low.x() && p.x() <= high.x() && p.y() >= low.y() && p.y() <= high.y();
     };
@@ -266,12 +264,10 @@ TEST_P(FillHunt42Meshes, IsOnItsTruthOrRefusedAsTrue)
         }
     double middles = 0.0;
     for (int t = 0; t < triangleCount; ++t) {
-        const Vec3 a = vertex(triangles[3 * t]), b = vertex(triangles[3 * t + 1]), d = vertex(triangles[3 * t + 2]);
+        const Vec3 a = vertex(corner[3 * t]), b = vertex(corner[3 * t + 1]), d = vertex(corner[3 * t + 2]);
         if (overTheBox(a) && overTheBox(b) && overTheBox(d))
             middles = std::max(middles, offTheTruth((a + b + d) / 3.0));
     }
-    std::free(vertices);
-    std::free(triangles);
     EXPECT_NE(c.owed, Owed::Refused) << sheet.count() << " points meshed, owed a refusal naming " << c.reason;
     EXPECT_GT(triangleCount, 0);
     const double allowed = c.allowed + (c.truth ? 0.0 : sagBetweenThePoints(sheet));
