@@ -5,12 +5,13 @@
 // rest; besides clouds of open bands that are no height sheet over the x-y plane (a cylinder's
 // band, a cone's about a level axis, a vertical wall) and half a cylinder, a height sheet whose rim
 // stands upright. Fills of loops lying across the line where a plane meets a cylinder resting on
-// it, whose sides are the sheet's own curves, so that the sheet is the truth of the four-sided
-// loop along its rulings and bounds the others by its sag. And loops whose two sides pass 2 to 100
+// it, whose sides are the sheet's own curves, so that the sheet is the truth of the Coons patch of
+// the four-sided loop along its rulings and bounds the others by its rise over the loop. And loops whose two sides pass 2 to 100
 // tolerances apart at a waist, or whose corner comes 3 tolerances from the side across, at 1e-4,
 // 1 and 1e4.
 //
-// The truth is the closed form each was drawn from: the sheet's height or the band's own distance
+// Clouds go through the surface path, the records' path and the mesh path. The truth is the
+// closed form each was drawn from: the sheet's height or the band's own distance
 // function, the plane and cylinder's distance, the polygon's area and outline. Made surfaces are
 // judged over every cell of a grid: distance, facing, area in plan, outline.
 
