@@ -1,6 +1,7 @@
 #include "support/hrbf_sheet_measures.h"
 
 #include "interface/registry.h"
+#include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/surface_grid.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tolvane::test_support {
 
@@ -75,6 +77,26 @@ int createHrbf(const HrbfSheet& sheet)
 {
     return create_hrbf_surface_from_points_and_normals(sheet.points.data(), sheet.count(), sheet.constraint.data(),
                                                        sheet.constraints(), 1);
+}
+
+HrbfMesh meshAlongZ(const HrbfSheet& sheet)
+{
+    double* vertices = nullptr;
+    int* triangles = nullptr;
+    int vertexCount = 0, triangleCount = 0;
+    HrbfMesh mesh;
+    mesh.made = create_hrbf_mesh_from_samples(sheet.points.data(), sheet.count(), sheet.constraint.data(),
+                                              sheet.constraints(), 1, &vertices, &vertexCount, &triangles,
+                                              &triangleCount) == 1;
+    if (!mesh.made) {
+        mesh.error = tolvane_test::lastError();
+        return mesh;
+    }
+    mesh.vertices.assign(vertices, vertices + 3 * vertexCount);
+    mesh.triangles.assign(triangles, triangles + 3 * triangleCount);
+    std::free(vertices);
+    std::free(triangles);
+    return mesh;
 }
 
 double offTheSheet(const HrbfSheet& sheet)
