@@ -1,13 +1,14 @@
 // Networks over sheets made of two closed forms touching tangentially along a curve (G1, not G2,
-// there): a plane run on into a cylinder, an S-bend of two arcs, a cylinder into a wider one, a
-// spherical bowl into its tangent cone; grids of 2 × 2 to 6 × 6 straddling the line or ending on
-// it, at 1e-4, 1 and 1e5 and far out. Two grids sharing no node whose facing rims run 0.5 to 100
-// of the network's joint tolerances apart, their nodes facing or staggered, and a grid with a fan
-// whose rim node stands 3 tolerances off the grid's. A curve ending on the middle of another; a
-// lone face on the plane whose two sides leave a corner at 0°, 1° and 3°; a node where four curves
-// pass through in two pairs at 179.5° to 180°. Every case is drawn plainly and the other way round (every curve
-// reversed, renumbered, listed in another order): the same faces must come out, and each made
-// surface is judged over every cell against its piecewise closed form and the area drawn.
+// there): a plane run on into a cylinder, an S-bend of two arcs, a cylinder run on into a narrower
+// one, a spherical bowl into its tangent cone; grids of 2 × 2 to 6 × 6 straddling the line or
+// ending on it, at 1e-4, 1 and 1e5 and far out. Two grids sharing no node whose facing rims run 0.5
+// to 100 of the network's joint tolerances apart, their nodes facing or staggered, and a grid with
+// a fan whose rim node stands 3 tolerances off the grid's. A curve ending on the middle of another;
+// a lone face on the plane whose two sides leave a corner at 0°, 1° and 3°; a node where four
+// curves pass through in two pairs at 179.5° to 180°. Every case is drawn plainly and the other way
+// round (every curve reversed, renumbered, listed in another order): the same faces must come out,
+// and each made surface is judged over every cell against its piecewise closed form and the area
+// drawn.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
