@@ -355,6 +355,19 @@ void expectMadeOnTheSheet(const Judged& j)
                                        << " allowed";
 }
 
+// A cloud the fit may not follow is made on the sheet, or refused saying `words`, with nothing
+// stored; whether it was refused.
+bool expectMadeOrRefusedSaying(const Judged& j, const std::string& words)
+{
+    if (j.made) {
+        expectMadeOnTheSheet(j);
+        return false;
+    }
+    EXPECT_NE(j.reason.find(words), std::string::npos) << j.reason;
+    EXPECT_TRUE(g_surfaces.empty());
+    return true;
+}
+
 class FillHunt37Made : public FillHunt37 {};
 
 // Made (off the sheet along its normal, of the size, against what is allowed; the normal's most
@@ -461,13 +474,9 @@ class FillHunt37Crossing : public FillHunt37 {};
 TEST_P(FillHunt37Crossing, MadeOnTheSheetOrRefusedNamingTheTurn)
 {
     const Judged j = judged(GetParam());
-    if (j.made) {
-        expectMadeOnTheSheet(j);
-        return;
+    if (expectMadeOrRefusedSaying(j, "rad from the implicit surface's normal")) {
+        EXPECT_GT(tolvane::test_support::figureAfter(j.reason, "surface turns "), 0.0) << j.reason;
     }
-    EXPECT_GT(tolvane::test_support::figureAfter(j.reason, "surface turns "), 0.0) << j.reason;
-    EXPECT_NE(j.reason.find("rad from the implicit surface's normal"), std::string::npos) << j.reason;
-    EXPECT_TRUE(g_surfaces.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Crossing,
@@ -619,13 +628,9 @@ class FillHunt37Steep : public FillHunt37 {};
 TEST_P(FillHunt37Steep, MadeOrRefusedForWhatTheNormalsShow)
 {
     const Judged j = judged(GetParam());
-    if (j.made) {
-        expectMadeOnTheSheet(j);
-        return;
+    if (expectMadeOrRefusedSaying(j, "fit points from their neighbours face down")) {
+        EXPECT_EQ(j.reason.find("do not lie on"), std::string::npos) << j.reason;
     }
-    EXPECT_EQ(j.reason.find("do not lie on"), std::string::npos) << j.reason;
-    EXPECT_NE(j.reason.find("fit points from their neighbours face down"), std::string::npos) << j.reason;
-    EXPECT_TRUE(g_surfaces.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Steep,
