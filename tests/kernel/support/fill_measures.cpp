@@ -67,23 +67,69 @@ double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const
 
 }  // namespace
 
-double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
+namespace {
+
+// Whether p lies inside the polygon, by the crossing rule.
+bool insidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
 {
     bool inside = false;
-    double nearest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Eigen::Vector2d& a = polygon[i];
         const Eigen::Vector2d& b = polygon[j];
         if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
             inside = !inside;
-        nearest = std::min(nearest, segmentDistance(p, a, b));
     }
-    return inside ? 0.0 : nearest;
+    return inside;
+}
+
+// Runs of 64 sides of a polygon, each with how far its corners lie from its first at most (its
+// length along them): a run farther from a point than the nearest side yet holds no nearer one.
+struct SideRun {
+    std::size_t first;
+    std::size_t sides;
+    double reach;
+};
+
+std::vector<SideRun> sideRuns(const std::vector<Eigen::Vector2d>& polygon)
+{
+    constexpr std::size_t kRun = 64;
+    std::vector<SideRun> runs;
+    for (std::size_t first = 0; first < polygon.size(); first += kRun) {
+        SideRun run{first, std::min(kRun, polygon.size() - first), 0.0};
+        for (std::size_t i = first; i < first + run.sides; ++i)
+            run.reach += (polygon[(i + polygon.size() - 1) % polygon.size()] - polygon[i]).norm();
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// The distance to the nearest side: every side read, but for the runs whose reach leaves them
+// farther than the nearest yet.
+double nearestSide(const std::vector<Eigen::Vector2d>& polygon, const std::vector<SideRun>& runs,
+                   const Eigen::Vector2d& p)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const SideRun& run : runs) {
+        if ((p - polygon[run.first]).norm() - run.reach * (1 + 1e-12) > nearest)
+            continue;
+        for (std::size_t i = run.first; i < run.first + run.sides; ++i)
+            nearest = std::min(nearest, segmentDistance(p, polygon[i], polygon[(i + polygon.size() - 1) % polygon.size()]));
+    }
+    return nearest;
+}
+
+}  // namespace
+
+double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
+{
+    return insidePolygon(polygon, p) ? 0.0 : nearestSide(polygon, sideRuns(polygon), p);
 }
 
 Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
 {
-    return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
+    return [polygon, runs = sideRuns(polygon)](const Eigen::Vector2d& p) {
+        return insidePolygon(polygon, p) ? 0.0 : nearestSide(polygon, runs, p);
+    };
 }
 
 std::vector<const orn::geometry::Surface*> patchSurfaces(const std::vector<int>& patches)
