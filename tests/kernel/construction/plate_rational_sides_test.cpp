@@ -88,42 +88,6 @@ double distanceToSegment(const Eigen::Vector2d& p, const Eigen::Vector2d& a, con
     return (p - (a + t * ab)).norm();
 }
 
-// Runs of 64 chords of the closed outline, each with how far its points lie from its first at most
-// (its length along it): a run farther from a point than the nearest chord yet holds no nearer one.
-struct OutlineRun {
-    std::size_t first;
-    std::size_t chords;
-    double reach;
-};
-
-std::vector<OutlineRun> outlineRuns(const std::vector<Eigen::Vector2d>& outline)
-{
-    constexpr std::size_t kRun = 64;
-    std::vector<OutlineRun> runs;
-    for (std::size_t first = 0; first < outline.size(); first += kRun) {
-        OutlineRun run{first, std::min(kRun, outline.size() - first), 0.0};
-        for (std::size_t i = first; i < first + run.chords; ++i)
-            run.reach += (outline[(i + 1) % outline.size()] - outline[i]).norm();
-        runs.push_back(run);
-    }
-    return runs;
-}
-
-// The nearest any chord of the closed outline lies to p: every chord read, but for runs whose
-// reach leaves them farther than the nearest yet.
-double distanceToOutline(const Eigen::Vector2d& p, const std::vector<Eigen::Vector2d>& outline,
-                         const std::vector<OutlineRun>& runs)
-{
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const OutlineRun& run : runs) {
-        if ((p - outline[run.first]).norm() - run.reach * (1 + 1e-12) > nearest)
-            continue;
-        for (std::size_t i = run.first; i < run.first + run.chords; ++i)
-            nearest = std::min(nearest, distanceToSegment(p, outline[i], outline[(i + 1) % outline.size()]));
-    }
-    return nearest;
-}
-
 // The plate's boundary read densely in the rectangle's own coordinates, corner to corner round.
 std::vector<Eigen::Vector2d> plateOutline(const Placement& place, int plate)
 {
@@ -152,12 +116,14 @@ void expectTheRectangle(const Rectangle& r, int plate, double tolerance)
     const std::vector<Eigen::Vector2d> outline = plateOutline(r.place, plate);
     const double area = tolvane::test_support::shoelace(r.corners);
     EXPECT_NEAR(std::abs(tolvane::test_support::shoelace(outline)), area, 1e-6 * area) << "the plate overlaps or leaves gaps";
-    const std::vector<OutlineRun> runs = outlineRuns(outline);
+    const std::vector<tolvane::test_support::SideRun> runs = tolvane::test_support::sideRuns(outline);
     double farthest = 0.0;
     for (const int side : r.sides)
         for (int k = 0; k <= 100; ++k) {
             const Eigen::Vector2d p = curvePoint(side, r.place, k / 100.0);
-            farthest = std::max(farthest, distanceToOutline(p, outline, runs));
+            farthest = std::max(farthest, tolvane::test_support::nearestSide(outline, runs, p, [&](std::size_t i) {
+                return distanceToSegment(p, outline[(i + outline.size() - 1) % outline.size()], outline[i]);
+            }));
         }
     EXPECT_LE(farthest, bound) << "a point of a side lies off the plate's edges";
 }

@@ -82,13 +82,7 @@ bool insidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vec
     return inside;
 }
 
-// Runs of 64 sides of a polygon, each with how far its corners lie from its first at most (its
-// length along them): a run farther from a point than the nearest side yet holds no nearer one.
-struct SideRun {
-    std::size_t first;
-    std::size_t sides;
-    double reach;
-};
+}  // namespace
 
 std::vector<SideRun> sideRuns(const std::vector<Eigen::Vector2d>& polygon)
 {
@@ -103,33 +97,28 @@ std::vector<SideRun> sideRuns(const std::vector<Eigen::Vector2d>& polygon)
     return runs;
 }
 
-// The distance to the nearest side: every side read, but for the runs whose reach leaves them
-// farther than the nearest yet.
-double nearestSide(const std::vector<Eigen::Vector2d>& polygon, const std::vector<SideRun>& runs,
-                   const Eigen::Vector2d& p)
+namespace {
+
+double outsideBySides(const std::vector<Eigen::Vector2d>& polygon, const std::vector<SideRun>& runs,
+                      const Eigen::Vector2d& p)
 {
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const SideRun& run : runs) {
-        if ((p - polygon[run.first]).norm() - run.reach * (1 + 1e-12) > nearest)
-            continue;
-        for (std::size_t i = run.first; i < run.first + run.sides; ++i)
-            nearest = std::min(nearest, segmentDistance(p, polygon[i], polygon[(i + polygon.size() - 1) % polygon.size()]));
-    }
-    return nearest;
+    if (insidePolygon(polygon, p))
+        return 0.0;
+    return nearestSide(polygon, runs, p, [&](std::size_t i) {
+        return segmentDistance(p, polygon[i], polygon[(i + polygon.size() - 1) % polygon.size()]);
+    });
 }
 
 }  // namespace
 
 double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
 {
-    return insidePolygon(polygon, p) ? 0.0 : nearestSide(polygon, sideRuns(polygon), p);
+    return outsideBySides(polygon, sideRuns(polygon), p);
 }
 
 Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
 {
-    return [polygon, runs = sideRuns(polygon)](const Eigen::Vector2d& p) {
-        return insidePolygon(polygon, p) ? 0.0 : nearestSide(polygon, runs, p);
-    };
+    return [polygon, runs = sideRuns(polygon)](const Eigen::Vector2d& p) { return outsideBySides(polygon, runs, p); };
 }
 
 std::vector<const orn::geometry::Surface*> patchSurfaces(const std::vector<int>& patches)
