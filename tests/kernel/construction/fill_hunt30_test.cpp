@@ -376,6 +376,47 @@ std::vector<int> placedSides(const Loop& loop, const Drawing& d, const Placement
     return sides;
 }
 
+// The edge points sorted along x, so that the nearest to a point is found reading outwards from
+// its x and stopping where x alone lies farther than the nearest yet: the same point (the first in
+// the patches' order among equally near ones) as reading them all.
+class EdgePointsByX {
+public:
+    explicit EdgePointsByX(const std::vector<Vec3>& points) : points_(points)
+    {
+        for (std::size_t e = 0; e < points.size(); ++e)
+            order_.push_back(e);
+        std::sort(order_.begin(), order_.end(),
+                  [&](std::size_t a, std::size_t b) { return points[a].x() < points[b].x(); });
+    }
+
+    // How far the nearest edge point lies from p, and its index.
+    std::pair<double, std::size_t> nearest(const Vec3& p) const
+    {
+        double nearest = std::numeric_limits<double>::infinity();
+        std::size_t nearestEdge = 0;
+        const auto read = [&](std::size_t e) {
+            const double to = (points_[e] - p).norm();
+            if (to < nearest || (to == nearest && e < nearestEdge)) {
+                nearest = to;
+                nearestEdge = e;
+            }
+        };
+        const auto start = static_cast<std::size_t>(
+            std::lower_bound(order_.begin(), order_.end(), p.x(),
+                             [&](std::size_t e, double x) { return points_[e].x() < x; }) -
+            order_.begin());
+        for (std::size_t i = start; i < order_.size() && points_[order_[i]].x() - p.x() <= nearest; ++i)
+            read(order_[i]);
+        for (std::size_t i = start; i > 0 && p.x() - points_[order_[i - 1]].x() <= nearest; --i)
+            read(order_[i - 1]);
+        return {nearest, nearestEdge};
+    }
+
+private:
+    const std::vector<Vec3>& points_;
+    std::vector<std::size_t> order_;
+};
+
 // The farthest any of 101 even points along each side lies from the patches, in the loop's units:
 // from the nearest of 400 even points along each patch's edges or, where none is within 1e-7, the
 // nearest point the search finds on any patch (a search beside a collapsed corner can stop short).
@@ -395,17 +436,13 @@ double sidesOffThePatches(const std::vector<int>& sides, const std::vector<const
                 edges.push_back(s->evaluate(d.uMin + u * d.uLength(), d.vMin + v * d.vLength()).asVector());
         }
     }
+    const EdgePointsByX byX(edges);
     double worst = 0.0;
     for (const int side : sides)
         for (int k = 0; k <= 100; ++k) {
             const Vec3 p = tolvane::test_support::curveAt(side, k / 100.0);
-            double nearest = std::numeric_limits<double>::infinity();
-            std::size_t nearestEdge = 0;
-            for (std::size_t e = 0; e < edges.size(); ++e)
-                if (const double to = (edges[e] - p).norm(); to < nearest) {
-                    nearest = to;
-                    nearestEdge = e;
-                }
+            const auto [nearest0, nearestEdge] = byX.nearest(p);
+            double nearest = nearest0;
             if (nearest > 1e-7 * place.scale) {
                 std::vector<const orn::geometry::Surface*> byEdge = patches;
                 std::rotate(byEdge.begin(), byEdge.begin() + static_cast<std::ptrdiff_t>(nearestEdge / (4 * kEdgePoints)),

@@ -116,14 +116,14 @@ void expectTheRectangle(const Rectangle& r, int plate, double tolerance)
     const std::vector<Eigen::Vector2d> outline = plateOutline(r.place, plate);
     const double area = tolvane::test_support::shoelace(r.corners);
     EXPECT_NEAR(std::abs(tolvane::test_support::shoelace(outline)), area, 1e-6 * area) << "the plate overlaps or leaves gaps";
+    const std::vector<tolvane::test_support::SideRun> runs = tolvane::test_support::sideRuns(outline);
     double farthest = 0.0;
     for (const int side : r.sides)
         for (int k = 0; k <= 100; ++k) {
             const Eigen::Vector2d p = curvePoint(side, r.place, k / 100.0);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (std::size_t i = 0; i < outline.size(); ++i)
-                nearest = std::min(nearest, distanceToSegment(p, outline[i], outline[(i + 1) % outline.size()]));
-            farthest = std::max(farthest, nearest);
+            farthest = std::max(farthest, tolvane::test_support::nearestSide(outline, runs, p, [&](std::size_t i) {
+                return distanceToSegment(p, outline[(i + outline.size() - 1) % outline.size()], outline[i]);
+            }));
         }
     EXPECT_LE(farthest, bound) << "a point of a side lies off the plate's edges";
 }

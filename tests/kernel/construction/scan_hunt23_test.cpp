@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -178,15 +179,17 @@ Judged judged(const Cloud& cloud, const Made& m, double reach)
         const Vec3 p = s.evaluate(c.x(), c.y()).asVector();
         j.corner = std::max(j.corner, (p.head<2>() - (lo + c.cwiseProduct(side))).norm() / diagonal);
     }
+    std::vector<Vec2> companioned; // the points that are not lone, found once for every station
+    std::copy_if(cloud.plan.begin(), cloud.plan.end(), std::back_inserter(companioned),
+                 [&](const Vec2& p) { return !lone(cloud.plan, p, reach); });
     for (const double u : stations(s.getUKnotVector()))
         for (const double v : stations(s.getVKnotVector())) {
             const Vec3 w = s.evaluate(u, v).asVector();
             j.straight = std::max(j.straight, (w.head<2>() - (lo + Vec2(u, v).cwiseProduct(side))).norm() / diagonal);
             const Vec3 q = cloud.local(w);
             double nearest = std::numeric_limits<double>::infinity();
-            for (const Vec2& p : cloud.plan)
-                if (!lone(cloud.plan, p, reach))
-                    nearest = std::min(nearest, (p - q.head<2>()).norm());
+            for (const Vec2& p : companioned)
+                nearest = std::min(nearest, (p - q.head<2>()).norm());
             double& worst = nearest <= reach ? j.held : j.unheld;
             worst = std::max(worst, offSheet(q));
             if (nearest > reach) {

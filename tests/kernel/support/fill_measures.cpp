@@ -67,23 +67,58 @@ double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const
 
 }  // namespace
 
-double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
+namespace {
+
+// Whether p lies inside the polygon, by the crossing rule.
+bool insidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
 {
     bool inside = false;
-    double nearest = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Eigen::Vector2d& a = polygon[i];
         const Eigen::Vector2d& b = polygon[j];
         if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
             inside = !inside;
-        nearest = std::min(nearest, segmentDistance(p, a, b));
     }
-    return inside ? 0.0 : nearest;
+    return inside;
+}
+
+}  // namespace
+
+std::vector<SideRun> sideRuns(const std::vector<Eigen::Vector2d>& polygon)
+{
+    constexpr std::size_t kRun = 64;
+    std::vector<SideRun> runs;
+    for (std::size_t first = 0; first < polygon.size(); first += kRun) {
+        SideRun run{first, std::min(kRun, polygon.size() - first), 0.0};
+        for (std::size_t i = first; i < first + run.sides; ++i)
+            run.reach += (polygon[(i + polygon.size() - 1) % polygon.size()] - polygon[i]).norm();
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+namespace {
+
+double outsideBySides(const std::vector<Eigen::Vector2d>& polygon, const std::vector<SideRun>& runs,
+                      const Eigen::Vector2d& p)
+{
+    if (insidePolygon(polygon, p))
+        return 0.0;
+    return nearestSide(polygon, runs, p, [&](std::size_t i) {
+        return segmentDistance(p, polygon[i], polygon[(i + polygon.size() - 1) % polygon.size()]);
+    });
+}
+
+}  // namespace
+
+double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p)
+{
+    return outsideBySides(polygon, sideRuns(polygon), p);
 }
 
 Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon)
 {
-    return [polygon](const Eigen::Vector2d& p) { return outsidePolygon(polygon, p); };
+    return [polygon, runs = sideRuns(polygon)](const Eigen::Vector2d& p) { return outsideBySides(polygon, runs, p); };
 }
 
 std::vector<const orn::geometry::Surface*> patchSurfaces(const std::vector<int>& patches)

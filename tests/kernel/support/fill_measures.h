@@ -10,7 +10,10 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,32 @@ double shoelace(const std::vector<Eigen::Vector2d>& polygon);
 // How far a point lies outside the polygon (0 inside), by the crossing rule and the distance to
 // the nearest side.
 double outsidePolygon(const std::vector<Eigen::Vector2d>& polygon, const Eigen::Vector2d& p);
+
+// Runs of 64 sides of a closed polygon (side i from corner i - 1 to corner i), each with how far
+// its corners lie from its first at most (its length along them): a run farther from a point than
+// the nearest side yet holds no nearer one.
+struct SideRun {
+    std::size_t first;
+    std::size_t sides;
+    double reach;
+};
+std::vector<SideRun> sideRuns(const std::vector<Eigen::Vector2d>& polygon);
+
+// The least sideDistance(i) over the polygon's sides: every side read, but for the runs whose
+// reach leaves them farther from p than the nearest yet.
+template <typename SideDistance>
+double nearestSide(const std::vector<Eigen::Vector2d>& polygon, const std::vector<SideRun>& runs,
+                   const Eigen::Vector2d& p, const SideDistance& sideDistance)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const SideRun& run : runs) {
+        if ((p - polygon[run.first]).norm() - run.reach * (1 + 1e-12) > nearest)
+            continue;
+        for (std::size_t i = run.first; i < run.first + run.sides; ++i)
+            nearest = std::min(nearest, sideDistance(i));
+    }
+    return nearest;
+}
 
 using Outside = std::function<double(const Eigen::Vector2d&)>;
 Outside outsideOf(const std::vector<Eigen::Vector2d>& polygon);
