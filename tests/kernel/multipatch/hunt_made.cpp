@@ -24,13 +24,13 @@ using tolvane::test_support::SeamDifferences;
 constexpr int kOwnFacesGrid = 10;
 
 HuntMade makeHuntSurface(const HuntNetwork& network, std::uint64_t seed, int grid, const HuntDrawing& drawing,
-                         SeamDifferences differences, bool seams, bool kept)
+                         SeamDifferences differences, bool seams, bool kept, tolvane::test_support::MadeArea area)
 {
     HardInputRandom random(seed);
     HuntMade m;
     m.made = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
     if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, grid, seams, differences);
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, grid, seams, differences, area);
         if (!kept) {
             EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
         }
@@ -176,7 +176,9 @@ void expectOnItsSurfaceOrRefused(const HuntNetwork& network, std::uint64_t seed,
                                  bool may_refuse, double area)
 {
     SCOPED_TRACE(network.name.substr(0, 300));
-    const HuntMade m = makeHuntSurface(network, seed, grid, drawing, SeamDifferences::Extrapolated);
+    const HuntMade m = makeHuntSurface(network, seed, grid, drawing, SeamDifferences::Extrapolated, true, false,
+                                       std::isnan(area) ? tolvane::test_support::MadeArea::Skipped
+                                                        : tolvane::test_support::MadeArea::Read);
     printHuntSurface(network, m, true);
     if (m.made.code != 0) {
         EXPECT_TRUE(may_refuse) << m.made.reason;

@@ -26,12 +26,13 @@ struct HuntMade {
 
 // Drawn with the generator of `seed` as `drawing` says and made; where made, measured over grid ×
 // grid cells of every patch (and across its seams where `seams`, their jets read as `differences`
-// says) and deleted, unless `kept` (the caller deletes it).
+// says; its area where `area` asks) and deleted, unless `kept` (the caller deletes it).
 HuntMade makeHuntSurface(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, int grid,
                          const tolvane::test_support::HuntDrawing& drawing = {},
                          tolvane::test_support::SeamDifferences differences =
                              tolvane::test_support::SeamDifferences::Single,
-                         bool seams = true, bool kept = false);
+                         bool seams = true, bool kept = false,
+                         tolvane::test_support::MadeArea area = tolvane::test_support::MadeArea::Skipped);
 
 // Prints what the refusal said, or the measured figures (led by the count of faces where `faces`).
 void printHuntSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, bool faces);

@@ -52,7 +52,8 @@ TEST_P(MultiPatchHunt109, IsMadeOnItsSourceSheetOrRefused)
     m.made = tolvane_test::made(net.drawn);
     if (m.made.code == 0) {
         m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, kGrid, true,
-                                                              tolvane::test_support::SeamDifferences::Extrapolated);
+                                                              tolvane::test_support::SeamDifferences::Extrapolated,
+                                                              tolvane::test_support::MadeArea::Read);
         EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
     }
     tolvane_test::printHuntSurface(network, m, true);

@@ -185,7 +185,8 @@ tolvane_test::HuntMade madeOnTheSheet(const HuntNetwork& network, std::uint64_t 
 {
     SCOPED_TRACE(network.name.substr(0, 300));
     const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, seed, grid, {}, ts::SeamDifferences::Extrapolated);
+        tolvane_test::makeHuntSurface(network, seed, grid, {}, ts::SeamDifferences::Extrapolated, true, false,
+                                      ts::MadeArea::Read);
     expectOnTheSheet(network, m, area, across);
     return m;
 }
@@ -501,7 +502,8 @@ void expectOneNodeOrRefused(const SplitNode& c)
     EXPECT_EQ(faces, 4) << "made of other faces than the four drawn, in " << patches << " patches";
     if (faces == 4) {
         const tolvane_test::HuntMade measured{
-            m, ts::measureHuntSurface(network, m.surface, patches > 12 ? 4 : 10, true, ts::SeamDifferences::Extrapolated)};
+            m, ts::measureHuntSurface(network, m.surface, patches > 12 ? 4 : 10, true, ts::SeamDifferences::Extrapolated,
+                                  ts::MadeArea::Read)};
         expectOnTheSheet(network, measured, ts::cellsArea(g.sheet, g.grid), 1.0);
     }
     EXPECT_EQ(delete_g2_multi_patch_surface(m.surface), 0);

@@ -297,7 +297,8 @@ void expectMadeOrTrulyRefused(const DrawnFace& c, bool may_refuse)
     const Drawn d = drawn(c);
     SCOPED_TRACE(d.network.name.substr(0, 300));
     const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(d.network, 1160002, 10, {}, ts::SeamDifferences::Extrapolated);
+        tolvane_test::makeHuntSurface(d.network, 1160002, 10, {}, ts::SeamDifferences::Extrapolated, true, false,
+                                      ts::MadeArea::Read);
     if (m.made.code != 0) {
         EXPECT_TRUE(may_refuse) << "refused, though the sheet passes through every curve: " << m.made.reason;
         expectTrueRefusal(d, m.made.reason);

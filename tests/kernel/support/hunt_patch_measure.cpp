@@ -414,7 +414,7 @@ double gridArea(const std::function<Eigen::Vector3d(std::size_t, std::size_t)>& 
 }  // namespace
 
 HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
-                               SeamDifferences differences)
+                               SeamDifferences differences, MadeArea area)
 {
     HuntMeasure m;
     const auto s = orn_internal::findMultiPatchSurface(surface);
@@ -463,18 +463,20 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
             extent);
         m.folded += facing.folded;
         m.folded_small += facing.folded_small;
-        // The cells' chords fall short of the patch by the square of their turn; read at 4 and 2
-        // times the grid, their shortfalls stand 1 : 4, which the difference takes out.
-        const std::size_t fine = 4 * std::size_t(grid);
-        std::vector<Eigen::Vector3d> dense;
-        for (std::size_t i = 0; i <= fine; ++i)
-            for (std::size_t j = 0; j <= fine; ++j)
-                dense.push_back(network.local(p.evaluate(double(i) / fine, double(j) / fine)));
-        const auto denseArea = [&](std::size_t every) {
-            return gridArea([&](std::size_t i, std::size_t j) { return dense[every * (i * (fine + 1) + j)]; },
-                            fine / every);
-        };
-        m.area += (4 * denseArea(1) - denseArea(2)) / 3;
+        if (area == MadeArea::Read) {
+            // The cells' chords fall short of the patch by the square of their turn; read at 4 and 2
+            // times the grid, their shortfalls stand 1 : 4, which the difference takes out.
+            const std::size_t fine = 4 * std::size_t(grid);
+            std::vector<Eigen::Vector3d> dense;
+            for (std::size_t i = 0; i <= fine; ++i)
+                for (std::size_t j = 0; j <= fine; ++j)
+                    dense.push_back(network.local(p.evaluate(double(i) / fine, double(j) / fine)));
+            const auto denseArea = [&](std::size_t every) {
+                return gridArea([&](std::size_t i, std::size_t j) { return dense[every * (i * (fine + 1) + j)]; },
+                                fine / every);
+            };
+            m.area += (4 * denseArea(1) - denseArea(2)) / 3;
+        }
         m.points.insert(m.points.end(), points.begin(), points.end());
     }
     m.size = (high - low).norm();
@@ -526,8 +528,9 @@ HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid
                 };
                 const double foot = leastDistanceAt(distance, std::max(0.0, (closest - 1.0) / kFine),
                                                     std::min(1.0, (closest + 1.0) / kFine), 60);
-                if (distance(foot) < nearest) {
-                    nearest = distance(foot);
+                const double apart = distance(foot);
+                if (apart < nearest) {
+                    nearest = apart;
                     best = b;
                     best_foot = foot;
                 }

@@ -36,7 +36,7 @@ struct HuntMeasure {
     double own_seam_angle = 0.0;  // between the patches' own normals
     double seam_jump = 0.0;
     double size = 0.0;
-    double area = 0.0;  // of every patch, over cells a quarter and a half of the grid's across
+    double area = 0.0;  // of every patch, over cells a quarter and a half of the grid's across, where read
     std::vector<Eigen::Vector3d> points;  // every patch's grid points
 };
 
@@ -58,10 +58,15 @@ GridFacing gridFacing(const std::vector<Eigen::Vector3d>& points, int grid,
 // extrapolated from two smaller steps of the points less the patch's origin.
 enum class SeamDifferences { Single, Extrapolated };
 
+// Whether the measure reads the patches' area: on sixteen times the grid's points, it costs more
+// than the rest of the cells' figures, so only a caller that judges it asks.
+enum class MadeArea { Skipped, Read };
+
 // The surface `surface` names (it fails the calling test if there is none), sampled over grid ×
 // grid cells of every patch.
 HuntMeasure measureHuntSurface(const HuntNetwork& network, int surface, int grid, bool seams,
-                               SeamDifferences differences = SeamDifferences::Single);
+                               SeamDifferences differences = SeamDifferences::Single,
+                               MadeArea area = MadeArea::Skipped);
 
 // The area of every patch, the measure's points sampled over grid × grid cells, each cell's the
 // area its tangents at its middle span. Its cells' chords fall short of a patch bending far across
