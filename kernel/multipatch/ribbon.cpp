@@ -570,7 +570,11 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     straightness_ = straightness_of(length_ > 0.0 ? sag.norm() / length_ : kStraightSag);
-    keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end);
+    // Ends flat to what the node curvatures hold (a plane's) bend by their rounding, whose ratio
+    // tells nothing: blended by its radius, the curvature across a square's straight sides beside
+    // one bent 1e-9 out of its plane took that bend 1.3 % deeper.
+    keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end) &&
+                    std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end)) * length_ > kLeastApexTurn;
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
