@@ -241,6 +241,10 @@ constexpr double kLeastRadiusBlendRatio = 0.2;
 // frustum of z = ρ were 1:20, the curvature across its rulings was 5.5 times the cone's halfway,
 // and eight quads round stood 0.0865 rad off its normal.
 constexpr double kKeptNormalTurn = 1e-6;
+// Below this ratio of the smaller to the larger end curvature across a line whose normal keeps,
+// the curvature is read as falling to none rather than as a cone's towards its apex (rims 1:100
+// are 1e-2).
+constexpr double kLeastKeptRadiusRatio = 5e-3;
 // Ends whose curvatures across differ by less than this share of the larger bend alike (a
 // cylinder's, to rounding) and place no apex. Far from the origin the node curvatures round
 // apart by more than 1e-9 of themselves: a cylinder's ruling 1e5 sizes out took an apex, and its
@@ -573,8 +577,13 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // Ends flat to what the node curvatures hold (a plane's) bend by their rounding, whose ratio
     // tells nothing: blended by its radius, the curvature across a square's straight sides beside
     // one bent 1e-9 out of its plane took that bend 1.3 % deeper.
+    // An end bending by far less than the other reads a curvature across falling to none along
+    // the line, as it does on z = x y² (y − 0.4) along y = 0, whose normal keeps there too:
+    // blended by its radius, its 2 × 2 grid stood 0.0831 rad off it.
+    const double most_bend = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
     keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end) &&
-                    std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end)) * length_ > kLeastApexTurn;
+                    most_bend * length_ > kLeastApexTurn &&
+                    std::min(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end)) >= kLeastKeptRadiusRatio * most_bend;
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
