@@ -574,16 +574,8 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     straightness_ = straightness_of(length_ > 0.0 ? sag.norm() / length_ : kStraightSag);
-    // Ends flat to what the node curvatures hold (a plane's) bend by their rounding, whose ratio
-    // tells nothing: blended by its radius, the curvature across a square's straight sides beside
-    // one bent 1e-9 out of its plane took that bend 1.3 % deeper.
-    // An end bending by far less than the other reads a curvature across falling to none along
-    // the line, as it does on z = x y² (y − 0.4) along y = 0, whose normal keeps there too:
-    // blended by its radius, its 2 × 2 grid stood 0.0831 rad off it.
-    const double most_bend = std::max(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end));
-    keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end) &&
-                    most_bend * length_ > kLeastApexTurn &&
-                    std::min(std::abs(ends_.kappa_start), std::abs(ends_.kappa_end)) >= kLeastKeptRadiusRatio * most_bend;
+    keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end, ends_.kappa_start,
+                                                        ends_.kappa_end, length_);
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
@@ -2480,9 +2472,18 @@ std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eig
             std::max(kLeastSquashRatio, 1.0 - squash * (1.0 - std::abs(lean)))};
 }
 
-bool Ribbon::keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end)
+bool Ribbon::keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
+                          double kappa_end, double length)
 {
-    return (normal_start - normal_end).norm() < kKeptNormalTurn;
+    // Ends flat to what the node curvatures hold (a plane's) bend by their rounding, whose ratio
+    // tells nothing: blended by its radius, the curvature across a square's straight sides beside
+    // one bent 1e-9 out of its plane took that bend 1.3 % deeper.
+    // An end bending by far less than the other reads a curvature across falling to none along
+    // the line, as it does on z = x y² (y − 0.4) along y = 0, whose normal keeps there too:
+    // blended by its radius, its 2 × 2 grid stood 0.0831 rad off it.
+    const double most_bend = std::max(std::abs(kappa_start), std::abs(kappa_end));
+    return (normal_start - normal_end).norm() < kKeptNormalTurn && most_bend * length > kLeastApexTurn &&
+           std::min(std::abs(kappa_start), std::abs(kappa_end)) >= kLeastKeptRadiusRatio * most_bend;
 }
 
 bool Ribbon::flat() const

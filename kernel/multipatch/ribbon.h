@@ -290,11 +290,13 @@ public:
     // the radius is blended whatever the ends' ratio.
     static double cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness,
                                           bool keeps_normal = false);
-    // Whether the ends' normals of a straight curve agree to kKeptNormalTurn: the tangent plane
-    // keeps along the line, the surface is developable along it, and across it the radius of
-    // curvature runs linearly (a cone's, a cylinder's, any tangent developable's), however far the
-    // ends' curvatures lie apart.
-    static bool keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end);
+    // Whether the ends' normals of a straight curve of that `length` agree to kKeptNormalTurn, its
+    // ends bending by more than rounding and within kLeastKeptRadiusRatio of each other across
+    // it: the tangent plane keeps along the line, the surface is developable along it, and across
+    // it the radius of curvature runs linearly (a cone's, a cylinder's, any tangent
+    // developable's), however far the ends' curvatures lie apart.
+    static bool keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
+                             double kappa_end, double length);
 
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
