@@ -235,6 +235,16 @@ Eigen::Vector3d squareTo(const Eigen::Vector3d& v, const Eigen::Vector3d& tangen
 // Below this ratio of the smaller to the larger end curvature the curvature across is blended
 // linearly, above it (by a smooth step) its radius.
 constexpr double kLeastRadiusBlendRatio = 0.2;
+// How far apart (as unit vectors) the ends' normals of a straight curve may lie for the surface
+// to be read as keeping its tangent plane along it: a cone's rulings' ends agree to rounding, a
+// twisted hyperboloid's rungs' turn by tenths of a radian. Blended linearly where the rims of a
+// frustum of z = ρ were 1:20, the curvature across its rulings was 5.5 times the cone's halfway,
+// and eight quads round stood 0.0865 rad off its normal.
+constexpr double kKeptNormalTurn = 1e-6;
+// Below this ratio of the smaller to the larger end curvature across a line whose normal keeps,
+// the curvature is read as falling to none rather than as a cone's towards its apex (rims 1:100
+// are 1e-2).
+constexpr double kLeastKeptRadiusRatio = 5e-3;
 // Ends whose curvatures across differ by less than this share of the larger bend alike (a
 // cylinder's, to rounding) and place no apex. Far from the origin the node curvatures round
 // apart by more than 1e-9 of themselves: a cylinder's ruling 1e5 sizes out took an apex, and its
@@ -564,6 +574,8 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     straightness_ = straightness_of(length_ > 0.0 ? sag.norm() / length_ : kStraightSag);
+    keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end, ends_.kappa_start,
+                                                        ends_.kappa_end, length_);
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
@@ -574,7 +586,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_form_turn();
     set_height_turn();
     set_twist_turn();
-    apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_).value_or(0.0);
+    apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_, keeps_normal_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
     // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
     // The scales run linearly along the curve, so they are least at an end.
@@ -2221,7 +2233,8 @@ double Ribbon::straightness_of(double sag)
     return 1.0 / (1.0 + bent * bent * bent * bent);
 }
 
-double Ribbon::cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness)
+double Ribbon::cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness,
+                                       bool keeps_normal)
 {
     // Across a line on a cone the curvature runs as the inverse of the distance from the apex, and
     // the radius of curvature linearly along the line: along a straight curve whose ends bend the
@@ -2234,23 +2247,25 @@ double Ribbon::cross_curvature_between(double kappa_start, double kappa_end, dou
     // Past the ends (run_on outside [0, 1]) the blended radius may pass through zero.
     if (!(radius * kappa_start > 0.0))
         return linear;
-    const double share = std::min(1.0, std::min(std::abs(kappa_start), std::abs(kappa_end)) /
-                                           std::max(std::abs(kappa_start), std::abs(kappa_end)) / kLeastRadiusBlendRatio);
+    const double share = keeps_normal ? 1.0
+                                      : std::min(1.0, std::min(std::abs(kappa_start), std::abs(kappa_end)) /
+                                                          std::max(std::abs(kappa_start), std::abs(kappa_end)) /
+                                                          kLeastRadiusBlendRatio);
     const double radius_weight = straightness * share * share * (3.0 - 2.0 * share);
     return radius_weight / radius + (1.0 - radius_weight) * linear;
 }
 
 double Ribbon::cross_curvature(double run_on) const
 {
-    return cross_curvature_between(ends_.kappa_start, ends_.kappa_end, run_on, straightness_);
+    return cross_curvature_between(ends_.kappa_start, ends_.kappa_end, run_on, straightness_, keeps_normal_);
 }
 
-std::optional<double> Ribbon::apex_distance(double kappa_start, double kappa_end, double length)
+std::optional<double> Ribbon::apex_distance(double kappa_start, double kappa_end, double length, bool keeps_normal)
 {
     const double low = std::min(std::abs(kappa_start), std::abs(kappa_end));
     const double high = std::max(std::abs(kappa_start), std::abs(kappa_end));
     if (!(kappa_start * kappa_end > 0.0) || !(std::abs(kappa_start - kappa_end) > kLeastApexBend * high) ||
-        low < kLeastRadiusBlendRatio * high || !(high * length > kLeastApexTurn))
+        (!keeps_normal && low < kLeastRadiusBlendRatio * high) || !(high * length > kLeastApexTurn))
         return std::nullopt;
     return length * kappa_end / (kappa_start - kappa_end);
 }
@@ -2455,6 +2470,20 @@ std::pair<double, double> Ribbon::section_shape(const RibbonFrame& at, const Eig
     // curvature is the rounding of the curvature across.
     return {at.cross_curvature + squash * at.square_curvature * (lean * lean - own_lean * own_lean),
             std::max(kLeastSquashRatio, 1.0 - squash * (1.0 - std::abs(lean)))};
+}
+
+bool Ribbon::keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
+                          double kappa_end, double length)
+{
+    // Ends flat to what the node curvatures hold (a plane's) bend by their rounding, whose ratio
+    // tells nothing: blended by its radius, the curvature across a square's straight sides beside
+    // one bent 1e-9 out of its plane took that bend 1.3 % deeper.
+    // An end bending by far less than the other reads a curvature across falling to none along
+    // the line, as it does on z = x y² (y − 0.4) along y = 0, whose normal keeps there too:
+    // blended by its radius, its 2 × 2 grid stood 0.0831 rad off it.
+    const double most_bend = std::max(std::abs(kappa_start), std::abs(kappa_end));
+    return (normal_start - normal_end).norm() < kKeptNormalTurn && most_bend * length > kLeastApexTurn &&
+           std::min(std::abs(kappa_start), std::abs(kappa_end)) >= kLeastKeptRadiusRatio * most_bend;
 }
 
 bool Ribbon::flat() const

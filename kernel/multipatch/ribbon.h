@@ -275,16 +275,28 @@ public:
     // Across a line on a cone the radius of curvature runs as the distance from the apex, so the
     // ends' curvatures across a straight curve of that length place the apex: its distance from
     // the start back along the curve (negative beyond the start, ahead), where the ends bend the
-    // same way, differently, and each by at least kLeastRadiusBlendRatio of the other, and not flat;
-    // none elsewhere.
-    static std::optional<double> apex_distance(double kappa_start, double kappa_end, double length);
+    // same way, differently, and each by at least kLeastRadiusBlendRatio of the other (whatever
+    // their ratio where the surface's normal keeps along the curve, see keeps_normal), and not
+    // flat; none elsewhere.
+    static std::optional<double> apex_distance(double kappa_start, double kappa_end, double length,
+                                               bool keeps_normal = false);
     // How nearly straight a curve runs whose middle stands `sag` of its length off its chord: 1
     // straight, falling smoothly to 0 bent.
     static double straightness_of(double sag);
     // The curvature across a curve `straightness` straight (see straightness_of) at the share
     // `run_on` of its way between ends whose curvatures across are kappa_start and kappa_end, as
     // the ribbon blends them (see cross_curvature in ribbon.cpp).
-    static double cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness);
+    // Where `keeps_normal`, the surface's normal keeps along the curve (see keeps_normal), and
+    // the radius is blended whatever the ends' ratio.
+    static double cross_curvature_between(double kappa_start, double kappa_end, double run_on, double straightness,
+                                          bool keeps_normal = false);
+    // Whether the ends' normals of a straight curve of that `length` agree to kKeptNormalTurn, its
+    // ends bending by more than rounding and within kLeastKeptRadiusRatio of each other across
+    // it: the tangent plane keeps along the line, the surface is developable along it, and across
+    // it the radius of curvature runs linearly (a cone's, a cylinder's, any tangent
+    // developable's), however far the ends' curvatures lie apart.
+    static bool keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
+                             double kappa_end, double length);
 
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
@@ -590,6 +602,8 @@ private:
     // The apex's distance from the start back along the curve (see apex_distance), the sections'
     // scaling faded in by the straightness; 0 where there is none.
     double apex_distance_ = 0.0;
+    // Whether the ends' normals agree along a straight curve (see keeps_normal).
+    bool keeps_normal_ = false;
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).
     std::array<bool, 2> sections_bent_{false, false};

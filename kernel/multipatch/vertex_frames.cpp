@@ -1347,8 +1347,12 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
         const Eigen::Vector3d offset = node.position - from;
         const double sag = chord.norm() > 0.0 ? (offset - offset.dot(chord) / chord.squaredNorm() * chord).norm() / total
                                               : 1.0;
-        curvature_across = Ribbon::cross_curvature_between(reads[0].across, reads[1].across,
-                                                           reads[0].travelled / total, Ribbon::straightness_of(sag));
+        const double straightness = Ribbon::straightness_of(sag);
+        const bool keeps = straightness > 0.0 && Ribbon::keeps_normal(network.get_node(reads[0].far).normal,
+                                                                      network.get_node(reads[1].far).normal,
+                                                                      reads[0].across, reads[1].across, total);
+        curvature_across = Ribbon::cross_curvature_between(reads[0].across, reads[1].across, reads[0].travelled / total,
+                                                           straightness, keeps);
     }
     // The reference direction runs along the line, where the fit's form is the curves' own.
     Eigen::Matrix2d form;

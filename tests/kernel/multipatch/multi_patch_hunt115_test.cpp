@@ -246,7 +246,9 @@ const BandCase kDucts[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ducts, MultiPatchOpenBands, testing::ValuesIn(kDucts), tolvane_test::caseName<BandCase>);
 
-// Frustums from radius 0.05 to 1 (the rims 1:20) of cones z = k ρ, nearly flat to steep.
+// Frustums of cones z = k ρ, nearly flat to steep, from radius 0.05 to 1 (the rims 1:20) and as
+// far as 1:100. Along each ruling the cone's normal keeps, and the radius of its curvature across
+// runs linearly from one rim to the other, as far apart as the rims.
 const BandCase kFrustums[] = {
     {"ConeSlope02TwelveRound", [] { return tolvane::test_support::cone(0.2); }, {tolvane_test::gridBand(12, 0.05, 0.95)}},
     {"ConeSlope3SixRoundTwoRowsHuge", [] { return tolvane::test_support::cone(3.0); },
@@ -255,16 +257,21 @@ const BandCase kFrustums[] = {
      {tolvane_test::gridBand(10, 0.05, 0.95)}, Rims::Alike, kTinyFar},
     {"ConeSlope05EightRoundThreeRowsOtherWay", [] { return tolvane::test_support::cone(0.5); },
      {tolvane_test::gridBand(8, 0.05, 0.95, 3)}, Rims::Opposite, kUnit, true},
+    {"ConeSlope1EightRound", [] { return tolvane::test_support::cone(1.0); }, {tolvane_test::gridBand(8, 0.05, 0.95)}},
+    {"ConeSlope1SixRound", [] { return tolvane::test_support::cone(1.0); }, {tolvane_test::gridBand(6, 0.05, 0.95)}},
+    {"ConeSlope1EightRoundRims1To50", [] { return tolvane::test_support::cone(1.0); },
+     {tolvane_test::gridBand(8, 0.02, 0.98)}},
+    {"ConeSlope1EightRoundRims1To100HugeFar", [] { return tolvane::test_support::cone(1.0); },
+     {tolvane_test::gridBand(8, 0.01, 0.99)}, Rims::Opposite, kHugeFar},
 };
 INSTANTIATE_TEST_SUITE_P(Frustums, MultiPatchOpenBands, testing::ValuesIn(kFrustums), tolvane_test::caseName<BandCase>);
 
-// Not yet: eight quads round the cone z = ρ from 0.05 to 1 are made with their own faces, 4.9e-4
-// of the size off and covering 4.428 of 4.432, but their normal leaves the cone's by 0.0865 rad
-// against the 0.08 allowed (ten quads round, 0.066). Read again from the patches' points by central
-// differences over 40 × 40 cells against the cone's exact normal: 0.089 rad, at ρ = 0.215, well
-// inside a face (ten round: 0.070).
+// Not yet: six quads round the cone z = ρ from 0.01 to 1, drawn the other way, are made with their
+// own faces, 2.67e-4 of the size off, but their normal leaves the cone's by 0.459 rad against the
+// 0.08 allowed (eight round, 6.3e-3).
 const BandCase kFrustumFaults[] = {
-    {"ConeSlope1EightRound", [] { return tolvane::test_support::cone(1.0); }, {tolvane_test::gridBand(8, 0.05, 0.95)}},
+    {"ConeSlope1SixRoundRims1To100OtherWay", [] { return tolvane::test_support::cone(1.0); },
+     {tolvane_test::gridBand(6, 0.01, 0.99)}, Rims::Opposite, kUnit, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_FrustumsNotYet, MultiPatchOpenBands, testing::ValuesIn(kFrustumFaults),
                          tolvane_test::caseName<BandCase>);

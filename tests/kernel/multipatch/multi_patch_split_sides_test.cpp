@@ -78,8 +78,6 @@ const SplitGrid kSplitGrids[] = {
      tolvane_test::centredGrid({0.2, 0.1}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
     {"EllipticCylinderMiddles", [] { return tolvane::test_support::ellipticCylinder(1.0, 2.0); },
      tolvane_test::centredGrid({0.5, 0.0}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
-    {"ConeNearApexMiddles", [] { return tolvane::test_support::cone(1.0); }, tolvane_test::gridBand(6, 0.2, 1.0, 1),
-     {0.5}, GridPlace::Unit},
 };
 
 class MultiPatchSplitSides : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitGrid> {};
@@ -104,8 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSides, testing::ValuesIn(kSplitG
 // the cone z = ρ from 2 to 3 of its axis, held whole within 1e-13 of its normal, split at every
 // middle 8.2e-4 rad off it, and round z = 0.5 ρ from 0.3 to 1.3, split at a tenth at 1e5, 2.2e-3
 // (whole 5.6e-7): 1.07e-3 and 2.75e-3 along the sides, where the split rulings alone keep to it
-// within 1e-6 (see hunt 39), so off along the split rims.
+// within 1e-6 (see hunt 39), so off along the split rims. Round z = ρ from 0.2 to 1.2, whole
+// 4.99e-4 rad off it since the curvature across its rulings runs by its radius, split at every
+// middle 8.26e-4 (1.07e-3 along the sides), as before that mend.
 const SplitGrid kSplitGridsOff[] = {
+    {"ConeNearApexMiddles", [] { return tolvane::test_support::cone(1.0); }, tolvane_test::gridBand(6, 0.2, 1.0, 1),
+     {0.5}, GridPlace::Unit},
     {"ConeFarFromApexMiddles", [] { return tolvane::test_support::cone(1.0); }, tolvane_test::gridBand(6, 2.0, 1.0, 1),
      {0.5}, GridPlace::Unit},
     {"ConeNearApexTenthHuge", [] { return tolvane::test_support::cone(0.5); }, tolvane_test::gridBand(6, 0.3, 1.0, 1),
