@@ -24,16 +24,24 @@ double diameter(std::span<const foundation::Point3D> points)
     return largest;
 }
 
-double curvesDiameter(const std::vector<std::shared_ptr<Curve>>& curves)
+double curvesDiameter(const std::vector<const Curve*>& curves)
 {
     std::vector<foundation::Point3D> points;
-    for (const auto& curve : curves) {
+    for (const Curve* curve : curves) {
         if (!curve)
             continue;
         for (double t : BoundaryConstraintExtractor::sampleParameters(*curve, kSamplesPerCurve))
             points.push_back(curve->evaluate(t));
     }
     return diameter(points);
+}
+
+double curvesDiameter(const std::vector<std::shared_ptr<Curve>>& curves)
+{
+    std::vector<const Curve*> plain;
+    for (const auto& curve : curves)
+        plain.push_back(curve.get());
+    return curvesDiameter(plain);
 }
 
 double surfaceDiameter(const Surface& surface)

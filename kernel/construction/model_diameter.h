@@ -19,6 +19,7 @@ double diameter(std::span<const foundation::Point3D> points);
 
 // The diameter of the curves' ends and of evenly spread samples along them (null curves are
 // skipped).
+double curvesDiameter(const std::vector<const Curve*>& curves);
 double curvesDiameter(const std::vector<std::shared_ptr<Curve>>& curves);
 
 // The diameter of a grid of samples over the surface's domain, its corners among them.

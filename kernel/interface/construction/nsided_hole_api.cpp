@@ -1,6 +1,7 @@
 // Filling an N-sided hole bounded by registered curves in loop order: classification, centre,
 // loop check, patches around the centre and the continuity check between them.
 
+#include "construction/model_diameter.h"
 #include "construction/nsided_loop.h"
 #include "construction/nsided_patches.h"
 #include "curves/curve.h"
@@ -44,15 +45,17 @@ std::vector<const Curve*> loopCurves(const int* handles, int count, const char* 
     return curves;
 }
 
-// How far a curve's end may stay from the next one's start: a share of the loop's size (the box
-// about all its curves), never finer than the rounding of coordinates as far out as they reach.
+// How far a curve's end may stay from the next one's start: a share of the loop's size (its
+// diameter, which a turn keeps: the diagonal of its axis box grows by up to the square root of 3
+// as the loop turns, and the fills would judge a turned loop otherwise than the loop itself),
+// never finer than the rounding of coordinates as far out as they reach.
 double loopTolerance(const std::vector<const Curve*>& curves)
 {
     constexpr double kLoopGap = 1e-6;
     orn::foundation::BoundingBox box;
     for (const Curve* c : curves)
         box.addBoundingBox(c->getBoundingBox());
-    return std::max(kLoopGap * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
+    return std::max(kLoopGap * orn::geometry::curvesDiameter(curves), orn::foundation::coordinateRounding(box));
 }
 
 Eigen::Vector3d meanStart(const std::vector<const Curve*>& curves)

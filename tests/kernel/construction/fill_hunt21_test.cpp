@@ -501,15 +501,9 @@ std::vector<int> openPentagon(const Placement& place, double lift)
     return sides;
 }
 
-// The diagonal of the world box of the pentagon's corners, in its units: the fans' and quads'
+// The pentagon's diameter (its corners' circumradius is 1), in its units: the fans' and quads'
 // loop size, of which they close a loop within 1e-6.
-double boxDiagonal(const Placement& place)
-{
-    Eigen::AlignedBox3d box;
-    for (int k = 0; k < 5; ++k)
-        box.extend(place.turn * Vec3(std::cos(2 * kPi * k / 5), std::sin(2 * kPi * k / 5), 0.0));
-    return box.diagonal().norm();
-}
+const double kPentagonDiameter = 2.0 * std::sin(2.0 * kPi / 5.0);
 
 // The number after `words` in the text, or -1 when there is none.
 double figureAfter(const std::string& text, const std::string& words)
@@ -530,7 +524,7 @@ TEST_F(FillHunt21, LoopsOpenAtOneNodeJustInsideTheToleranceAreMadeJustOutsideRef
         for (const double k : {0.9, 1.1}) {
             SCOPED_TRACE(std::string(scene.name) + " open by " + std::to_string(k));
             const Placement place = scenePlace(scene, ++seed);
-            const double lift = k * 1e-6 * boxDiagonal(place);
+            const double lift = k * 1e-6 * kPentagonDiameter;
             const auto sides = openPentagon(place, lift);
             for (const bool quads : {false, true}) {
                 SCOPED_TRACE(quads ? "corner quads" : "fans");

@@ -705,6 +705,7 @@ TEST_P(FillHunt42NearTouch, FillCoversTheRegionOnceOrNamesAReflexCorner)
 
 const NearTouch kNearTouches[] = {
     {"Waist2Tolerances", waisted(2), 2},
+    {"Waist5Tolerances", waisted(5), 5},
     {"Waist20Tolerances", waisted(20), 20},
     {"Waist100Tolerances", waisted(100), 100},
     {"Corner3TolerancesFromTheSideAcross", cornerNearTheBottom(3), 3},
@@ -712,16 +713,6 @@ const NearTouch kNearTouches[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AFewTolerancesApart, FillHunt42NearTouch, testing::ValuesIn(kNearTouches),
-                         [](const auto& drawn) { return std::string(drawn.param.name); });
-
-// At 5 tolerances the corner quads are refused, rightly (the quad at either reflex corner is a
-// dart that folds), but at 1 and 1e4 the reason names "sides 0 and 3 run along one another over
-// [0, 1] of side 0" while the half side's corner end stands 1.118 tolerances clear of the line from
-// the kernel's own centre to its midpoint (at 1e-4 it names [0.0937, 1], as is true: the stretch
-// within the tolerance ends 1 / 1.118 of the way along).
-const NearTouch kUntrueStretch[] = {{"Waist5Tolerances", waisted(5), 5}};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_AFewTolerancesApart, FillHunt42NearTouch, testing::ValuesIn(kUntrueStretch),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
 }  // namespace

@@ -73,23 +73,20 @@ struct Loop {
     std::function<Vec2(const Vec3&)> footprint = [](const Vec3& q) { return Vec2(q.head<2>()); };
     std::vector<Vec2> outline;
     double area = 0.0; // planar loops only
-    double tolerance = 0.0;    // 1e-6 of the loop's size, in the world
+    double tolerance = 0.0;    // 1e-6 of the loop's diameter, in the world
 };
 
 // The box about dense points of the sides, and the fills' tolerance of the loop's size.
 void boxed(Loop& loop)
 {
-    Vec3 low = Vec3::Constant(std::numeric_limits<double>::infinity()), high = -low;
     for (const int side : loop.sides)
         for (int k = 0; k <= 400; ++k) {
-            const Vec3 w = curveAt(side, k / 400.0);
-            const Vec3 q = local3(loop.place, w);
-            low = low.cwiseMin(w), high = high.cwiseMax(w);
+            const Vec3 q = local3(loop.place, curveAt(side, k / 400.0));
             loop.low = loop.low.cwiseMin(q), loop.high = loop.high.cwiseMax(q);
             if (k < 400)
                 loop.outline.push_back(loop.footprint(q));
         }
-    loop.tolerance = 1e-6 * (high - low).norm();
+    loop.tolerance = tolvane::test_support::fillTolerance(loop.sides);
 }
 
 Loop planarLoop(const Placement& place, std::vector<int> sides, double area)
@@ -378,7 +375,9 @@ TEST_F(FillHunt17, CuspedLoopsAreValidAndFilledByTheRbfPatch)
 
 // Notches whose tips stop 1.5 to 10 tolerances apart leave a valid loop: the fans and the RBF patch
 // are made sound, the corner quads refused, the hole's centre lying in the neck within half the gap
-// of each tip, so the quad at a tip spans no area, which its refusal names.
+// of each tip, so the quad at a tip is a dart: a few tolerances apart its half side runs along the
+// line to the centre (the frame spans no area), farther apart it folds at the reflex corner; its
+// refusal names which.
 // Closer, touching or crossing, the loop meets itself and every fill is refused saying so, naming
 // the curves.
 TEST_F(FillHunt17, HourglassesOfNotchesAFewTolerancesApart)
@@ -398,7 +397,11 @@ TEST_F(FillHunt17, HourglassesOfNotchesAFewTolerancesApart)
             const std::string rbf = expectRbfSound(loop, loop.sides, 1e-4);
             if (apart) {
                 EXPECT_EQ(fans, "");
-                expectRefusedNaming(quads, "The four curves give no corner quad: The frame spans no area");
+                const bool named = quads.find("The four curves give no corner quad: The frame spans no area") !=
+                                       std::string::npos ||
+                                   quads.find("folds over itself: the loop turns back at its reflex corner") !=
+                                       std::string::npos;
+                EXPECT_TRUE(named) << (quads.empty() ? "made" : quads);
                 EXPECT_EQ(rbf, "");
                 continue;
             }

@@ -1,12 +1,17 @@
 #include "interface/bad_input_support.h"
 #include "surfaces/surface.h"
 #include "curves/curve.h"
+#include "support/fill_measures.h"
 
 #include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -318,5 +323,53 @@ TEST_F(NSidedHole, RejectsBadInputAndLeavesNothingBehind)
     });
     EXPECT_EQ(count, -7);
 }
+
+// The unit square with its last side stopping `gap` millionths of the loop's diameter short of
+// the first side's start, lying square to the axes or turned an eighth of a turn about z. The turn
+// leaves the loop what it is (though it widens its axis box by the square root of 2), so the
+// corner quads join it below a millionth of its diameter, covering the square once, and refuse it
+// beyond, naming the gap, however it is turned.
+struct OpenCorner {
+    const char* name;
+    double gap;  // in millionths of the diameter
+    double turn; // about z, in radians
+};
+
+void PrintTo(const OpenCorner& c, std::ostream* out) { *out << c.name; }
+
+class NSidedOpenCorner : public tolvane_test::RegistryTest, public testing::WithParamInterface<OpenCorner> {};
+
+TEST_P(NSidedOpenCorner, CornerQuadsHoldTheLoopToItsDiameterHoweverItIsTurned)
+{
+    const OpenCorner& c = GetParam();
+    tolvane::test_support::Placement place;
+    place.turn = Eigen::AngleAxisd(c.turn, Eigen::Vector3d::UnitZ()).toRotationMatrix();
+    const std::vector<Eigen::Vector2d> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Eigen::Vector2d shortOfTheStart(-c.gap * 1e-6 * std::sqrt(2.0), 0.0);
+    std::vector<int> curves;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Eigen::Vector3d a = place.world(square[k]), b = place.world(k == 3 ? shortOfTheStart : square[k + 1]);
+        curves.push_back(create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z()));
+    }
+    const auto outcome =
+        tolvane::test_support::filled(curves, place, tolvane::test_support::outsideOf(square), true, 40);
+    if (c.gap > 1.0) {
+        EXPECT_NE(outcome.code, 0) << "a gap of " << c.gap << " millionths of the diameter joined";
+        EXPECT_NE(outcome.reason.find("do not close into a loop"), std::string::npos) << outcome.reason;
+        return;
+    }
+    ASSERT_EQ(outcome.code, 0) << outcome.reason;
+    tolvane::test_support::expectFlatRegionFilledOnce(outcome.measure, 1.0, place);
+}
+
+const OpenCorner kOpenCorners[] = {
+    {"JoinedSquareToTheAxes", 0.8, 0.0},
+    {"JoinedTurned", 0.8, 0.25 * std::numbers::pi},
+    {"OpenSquareToTheAxes", 1.2, 0.0},
+    {"OpenTurned", 1.2, 0.25 * std::numbers::pi},
+};
+
+INSTANTIATE_TEST_SUITE_P(GapsAtOneCorner, NSidedOpenCorner, testing::ValuesIn(kOpenCorners),
+                         [](const auto& drawn) { return std::string(drawn.param.name); });
 
 } // namespace

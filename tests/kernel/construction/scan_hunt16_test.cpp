@@ -332,7 +332,7 @@ struct Loop {
     tolvane::test_support::Outside outside; // planar loops only
     double area = 0.0;                      // planar loops only, in the loop's units
     double gap = 0.0;                       // the first corner's opening in the world
-    double tolerance = 0.0;                 // 1e-6 of the loop's box, the fills' closing tolerance
+    double tolerance = 0.0;                 // 1e-6 of the loop's diameter, the fills' closing tolerance
 };
 
 Eigen::Vector3d saddleWorld(const tolvane::test_support::Placement& place, const Eigen::Vector2d& q)
@@ -343,18 +343,6 @@ Eigen::Vector3d saddleWorld(const tolvane::test_support::Placement& place, const
 int lineBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
 {
     return create_curve_line(a.x(), a.y(), a.z(), b.x(), b.y(), b.z());
-}
-
-// The world box about dense points of every side, as the fills read the loop's size.
-double loopTolerance(const std::vector<int>& curves)
-{
-    Eigen::Vector3d low = Eigen::Vector3d::Constant(std::numeric_limits<double>::infinity()), high = -low;
-    for (const int curve : curves)
-        for (int k = 0; k <= 200; ++k) {
-            const Eigen::Vector3d p = curveAt(curve, k / 200.0);
-            low = low.cwiseMin(p), high = high.cwiseMax(p);
-        }
-    return 1e-6 * (high - low).norm();
 }
 
 Loop loopOf(const LoopCase& c)
@@ -408,7 +396,7 @@ Loop loopOf(const LoopCase& c)
         break;
     }
     }
-    loop.tolerance = loopTolerance(loop.curves);
+    loop.tolerance = tolvane::test_support::fillTolerance(loop.curves);
     if (c.openBy > 0.0) {
         // The last side's end moved off the first corner across the loop's plane.
         const int last = loop.curves.back();

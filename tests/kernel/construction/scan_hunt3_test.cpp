@@ -9,6 +9,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/fill_measures.h"
 #include "support/hard_input_random.h"
 #include "support/surface_grid.h"
 #include "surfaces/bspline_surface.h"
@@ -281,7 +282,7 @@ std::vector<int> squareLoopWithAGap(std::uint64_t seed, double size, double gap,
 
 // Fill loops with one gap of 0.9 and 1.1 of the tolerance each route checks them to: the boundary
 // validation's own tolerance (the gap it reports is the gap drawn), the RBF patch's gap tolerance,
-// and the fans' and corner quads' 1e-6 of the loop's extent. Below it the loop is valid and the
+// and the fans' and corner quads' 1e-6 of the loop's diameter. Below it the loop is valid and the
 // fills are made; above, it is invalid and every fill is refused, storing nothing.
 TEST_F(ScanHunt3, FillLoopsAreClosedWithinTheirToleranceAndOpenPastIt)
 {
@@ -314,11 +315,12 @@ TEST_F(ScanHunt3, FillLoopsAreClosedWithinTheirToleranceAndOpenPastIt)
                 EXPECT_EQ(get_surfaces_count(), before);
             }
 
-            // The fans and corner quads hold the loop to 1e-6 of its extent (the gap, across the
-            // loop's plane, moves its box by far less than that).
+            // The fans and corner quads hold the loop to 1e-6 of its diameter (the gap, across the
+            // loop's plane, moves it by far less than that).
             double closed_extent = 0.0;
-            squareLoopWithAGap(seed, size, 0.0, &closed_extent);
-            std::vector<int> fine = squareLoopWithAGap(seed, size, times * 1e-6 * closed_extent, &extent);
+            const double fill_tolerance =
+                tolvane::test_support::fillTolerance(squareLoopWithAGap(seed, size, 0.0, &closed_extent));
+            std::vector<int> fine = squareLoopWithAGap(seed, size, times * fill_tolerance, &extent);
             for (const bool quads : {false, true}) {
                 double centre[3] = {};
                 const int centred = calculate_nsided_centroid(fine.data(), 4, centre);

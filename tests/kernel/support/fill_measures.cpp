@@ -229,6 +229,19 @@ RbfPatch rbfPatchOf(const std::vector<int>& curves, double position_tolerance, d
     return patch;
 }
 
+double fillTolerance(const std::vector<int>& curves)
+{
+    std::vector<Eigen::Vector3d> points;
+    for (const int curve : curves)
+        for (int k = 0; k <= 200; ++k)
+            points.push_back(curveAt(curve, k / 200.0));
+    double diameter = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = i + 1; j < points.size(); ++j)
+            diameter = std::max(diameter, (points[i] - points[j]).norm());
+    return 1e-6 * diameter;
+}
+
 int loopValid(std::vector<int> curves, double tolerance)
 {
     int valid = -1;

@@ -127,6 +127,10 @@ struct RbfPatch {
 };
 RbfPatch rbfPatchOf(const std::vector<int>& curves, double position_tolerance, double gap_tolerance);
 
+// The fans' and corner quads' tolerance of a loop, in the world's units: 1e-6 of its diameter,
+// read over 201 points along each curve, which a turn of the loop keeps.
+double fillTolerance(const std::vector<int>& curves);
+
 // The loop check's verdict at a tolerance in the world's units: 1 valid, 0 meeting itself.
 int loopValid(std::vector<int> curves, double tolerance);
 
