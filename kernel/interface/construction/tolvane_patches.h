@@ -197,7 +197,8 @@ TOLVANE_API int create_hermite_surface_4sided(const int* boundary_curves, int nu
 /* oriented by the first constraint. At least 3 fit points and 1 constraint, at most 1000 points   */
 /* in all; finite values; no zero-length normal; every constraint's weight positive (both       */
 /* functions refuse another, naming it). sampling_method: 0 rays from the origin, 1 rays along z  */
-/* over the points' box, 2 marching cubes (other values: 0 for the surface, 1 for the mesh).      */
+/* over the points' box widened by a tenth each way, 2 marching cubes over that box (other values: */
+/* 0 for the surface, 1 for the mesh).                                                            */
 /* The surface function returns the handle of the fitted B-spline surface, a height sheet */
 /* z = h(x, y) over the points' x-y box, or 0; it refuses points that lie on no such sheet (their */
 /* normals pointing both up and down the z axis, as round a closed surface such as a sphere, or   */

@@ -401,6 +401,14 @@ INSTANTIATE_TEST_SUITE_P(ScannedClouds, FillHunt42Meshes, testing::ValuesIn(mesh
 //   bare, a point of the cloud 0.301 from every vertex.
 // Each is handed out as a success; where the surface path names the level or downward normals the
 // mesh path names nothing.
+// The surface path's sheet test of the normals is no cure here: the cliff of the mesh hunt over
+// sixteen steps (FillHunt37Mesh Cliff16), a sheet meshed on its truth, has one estimated normal
+// facing down (z component -0.115) and would be refused with it. The rays from the centre
+// (method 0) bridge these clouds' gaps too: a triangle's middle 1.42 off the cylinder band, 1.23
+// off the cone, 0.761 off the half cylinder, though every vertex lies within 3e-4 of its cloud's
+// truth. Judging every triangle's middle by |f| / |∇f| against 5e-3 of the box's diagonal (0.018
+// here) refuses all three under method 0 (0.0469, 0.0191 and 0.033 off); it is not yet run
+// against the other hunts' meshes.
 INSTANTIATE_TEST_SUITE_P(DISABLED_ScannedClouds, FillHunt42Meshes, testing::ValuesIn(meshedClouds(true)),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
