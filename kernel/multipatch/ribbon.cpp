@@ -1497,8 +1497,10 @@ void Ribbon::drop_unswept_crossings()
     // between need hold no lines at all: across the rims of a fan of lines on the monkey saddle
     // z = x³ − 3 x y² the evenly turned lines turned the normal at −0.072 where the sheet twists at
     // 0.71, and the patches stood 0.52 rad off it. There the end normals turned by the twists
-    // carry it instead.
-    if (ruling_ || !(crossing_weight_ > 0.0) || !ends_.twists_measured() || !(length_ > 0.0))
+    // carry it instead. Only where the lines carry the normal whole: where they carry a share of
+    // it the blend of the end normals carries the rest, and the lines' own turn tells nothing (on
+    // a cone's ring, read so, a nine-sided face stood 5.4e-3 rad off where it keeps to 1.5e-8).
+    if (ruling_ || !(crossing_weight_ > 1.0 - kRuledWeightShortfall) || !ends_.twists_measured() || !(length_ > 0.0))
         return;
     const auto carriedNormal = [&](double s) {
         const Eigen::Vector3d tangent = point_and_velocity(s).second.normalized();
