@@ -350,6 +350,10 @@ constexpr double kMostRulingFormShare = 0.25;
 // The share of the end normals' turn about a line by which the turn its ends' twists give may
 // miss it for the line to be read as one of a twisted ruled surface's (see set_crossing_turn).
 constexpr double kRulingTurnShare = 0.1;
+// How far the turn of a normal carried by the crossing directions may miss the ends' measured
+// twists, as a share of the larger, and the least miss over the curve's length (rad) read as one.
+constexpr double kSweptTwistShare = 0.5;
+constexpr double kLeastSweptTwistMiss = 1e-3;
 // The sine within which the end normals' blend along a ruling, run on to a third node on its line,
 // points along that node's normal for the node to lie on the ruled surface of the line's ends.
 constexpr double kRulingNodeSine = 1e-3;
@@ -583,6 +587,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
         return;
     }
     set_crossing_turn();
+    drop_unswept_crossings();
     set_form_turn();
     set_height_turn();
     set_twist_turn();
@@ -1494,6 +1499,41 @@ RibbonFrame Ribbon::own_frame(double s) const
         result.square_curvature = along / sine_squared;
     }
     return result;
+}
+
+void Ribbon::drop_unswept_crossings()
+{
+    // Crossing lines at the ends tell of a surface swept along lines only where the normal they
+    // carry turns along the curve as the ends' measured twists say. Across a hyperbolic point the
+    // lines along its asymptotic directions cross a curve as a ruling's would, but the surface
+    // between need hold no lines at all: across the rims of a fan of lines on the monkey saddle
+    // z = x³ − 3 x y² the evenly turned lines turned the normal at −0.072 where the sheet twists at
+    // 0.71, and the patches stood 0.52 rad off it. There the end normals turned by the twists
+    // carry it instead. Only where the lines carry the normal whole: where they carry a share of
+    // it the blend of the end normals carries the rest, and the lines' own turn tells nothing (on
+    // a cone's ring, read so, a nine-sided face stood 5.4e-3 rad off where it keeps to 1.5e-8).
+    if (ruling_ || !(crossing_weight_ > 1.0 - kRuledWeightShortfall) || !ends_.twists_measured() || !(length_ > 0.0))
+        return;
+    const auto carriedNormal = [&](double s) {
+        const Eigen::Vector3d tangent = point_and_velocity(s).second.normalized();
+        const Eigen::Vector3d crossing =
+            crossing_apex_ ? Eigen::Vector3d(crossing_apex_->way *
+                                             ((1.0 - s) * crossing_apex_->start + s * crossing_apex_->end - position(s)))
+                           : turned_crossing(s);
+        return std::pair{tangent, Eigen::Vector3d(tangent.cross(crossing).normalized())};
+    };
+    constexpr double kStep = 1e-5;
+    for (const auto& [end, twist] : {std::pair{0.0, ends_.twist_start}, std::pair{1.0, ends_.twist_end}}) {
+        const double step = end == 0.0 ? kStep : -kStep;
+        const auto [tangent, normal] = carriedNormal(end);
+        const Eigen::Vector3d next = carriedNormal(end + step).second;
+        const double rate = normal.cross(next).dot(tangent) / (step * length_);
+        const double miss = std::abs(rate - twist);
+        if (miss * length_ > kLeastSweptTwistMiss && miss > kSweptTwistShare * std::max(std::abs(rate), std::abs(twist))) {
+            crossing_weight_ = 0.0;
+            return;
+        }
+    }
 }
 
 // Inlined into frame, the patches' hottest call: called from it, it cost 0.4 % of making a plate.

@@ -435,6 +435,9 @@ private:
     std::pair<Eigen::Vector3d, Eigen::Vector3d> section_normal_and_way(const RibbonFrame& at, double s, double h,
                                                                        const Eigen::Vector3d& cross) const;
     void set_crossing_turn();
+    // Where the normal the crossing directions carry turns otherwise than the ends' measured
+    // twists, no crossing direction carries it (see ribbon.cpp).
+    void drop_unswept_crossings();
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.
     void set_crossing_apex(const Eigen::Vector3d& crossing_end);

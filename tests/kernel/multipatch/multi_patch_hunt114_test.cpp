@@ -320,12 +320,13 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114MonkeyFans, testing::ValuesIn(
 
 // Not yet: made as sound, off the sheet inside the triangles. Six spokes along the sheet's lines
 // (all six straight and in the node's tangent plane z = 0, the rims bowing up and down in turn)
-// of radius 0.5 stand 0.0193 of the size and 0.325 rad off (by the sheet's height, 0.0267 below or
-// above it at r = 0.33 midway between two spokes; facets 0.336 rad off at r = 0.43), drawn plainly
-// or mixed and shuffled alike, and cover other than the drawn area by over 1 %; of radius 0.9,
-// 0.0301 and 0.518 rad (height 0.116 off at r = 0.62). Three spokes along its ridges (z = r³),
-// triangles of 120°, stand 6.83e-3 and 0.147 rad off (height 8.1e-3 off at r = 0.18 midway;
-// facets 0.148 rad at r = 0.24), against 3e-3 and 0.08. Three spokes along its lines, or six
+// of radius 0.5, drawn mixed and shuffled, stand 8.1e-3 of the size and 0.136 rad off (as much
+// along the rims); of radius 0.9, 0.0188 and 0.341 rad (0.346 along the rims, where the normal
+// turns by 1.86 rad and the ends' twists turned by the Hermite cubic miss the sheet's by as much;
+// see LinesCrossedRimRibbon), and cover other than the drawn area by over 1 %. Both stood off
+// by 0.325 and 0.518 rad while the lines crossing the rims carried their normals. Three spokes
+// along its ridges (z = r³), triangles of 120°, stand 6.83e-3 and 0.147 rad off (height 8.1e-3
+// off at r = 0.18 midway; facets 0.148 rad at r = 0.24), against 3e-3 and 0.08. Three spokes along its lines, or six
 // along its ridges, are made within 4.9e-4 and 0.034 rad at radius 0.4 or 0.5; at 0.9 (slopes of
 // 2.4 at the rims) they too stand off inside, 5.21e-3 and 0.221 rad (0.13 along the rims), and
 // 4.12e-3 and 0.158 rad (4.5e-4 along the sides).
