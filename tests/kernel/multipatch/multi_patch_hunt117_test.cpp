@@ -364,6 +364,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ApartCase{"HalfAToleranceFacingHugeFar", plane, 0.5, 0.0, false, GridPlace::HugeFar}),
     tolvane_test::caseName<ApartCase>);
 
+// Grid B a whole grid higher, so that the grids meet only where A's corner (0, 0.5) faces B's
+// (g, 0.5) half a tolerance away: made as two surfaces (8 faces, on the plane to 1e-16, area 2 of
+// 2) with the corners 1.60e-6 apart, within the joint tolerance of 3.20e-6, where corners of each
+// in one place (discs tangent at a node of each) are apart as drawn: curves touching near a node
+// of each pass with any gap within the tolerance. Drawn either way alike.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt117, Hunt117RegionsApart,
+                         testing::Values(ApartCase{"HalfAToleranceCornerToCorner", plane, 0.5, 2.0}),
+                         tolvane_test::caseName<ApartCase>);
+
 class Hunt117RimTouching : public tolvane_test::RegistryTest {};
 
 // Grid B five tolerances right of grid A, the lower side of its rim bowed over to touch A's rim
