@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "foundation/golden_section.h"
+#include "foundation/model_size.h"
 #include "multipatch/box_sweep.h"
 #include "multipatch/network_topology.h"
 
@@ -147,6 +148,13 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
     for (int id : network.get_curve_ids())
         geometry.push_back(curves.at(id).get());
     const double tolerance = joint_tolerance(geometry);
+    // How closely one drawing of a seam drawn twice lies on the other: to the rounding of their
+    // points alone. Copies read apart by more, though within the tolerance, are two curves the
+    // kernel cannot tell apart and cannot tell one, as two rims drawn half a tolerance apart are.
+    orn::foundation::BoundingBox box;
+    for (const orn::geometry::Curve* curve : geometry)
+        box.addBoundingBox(curve->getBoundingBox());
+    const double coincident = orn::foundation::coordinateRounding(box);
     std::vector<SampledCurve> sampled;
     std::vector<Chord> chords;
     for (int id : network.get_curve_ids()) {
@@ -199,7 +207,7 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
     std::vector<std::vector<std::size_t>> chords_of(sampled.size());
     for (std::size_t k = 0; k < chords.size(); ++k)
         chords_of[chords[k].curve].push_back(k);
-    // Whether `p` lies on one of `held` within the tolerance, from the nearest of their chords.
+    // Whether `p` lies on one of `held` within the rounding, from the nearest of their chords.
     const auto on_one_of = [&](const std::set<std::size_t>& held, const Eigen::Vector3d& p) {
         double nearest = std::numeric_limits<double>::infinity();
         const Chord* from = nullptr;
@@ -216,10 +224,10 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
             return false;
         const orn::geometry::Curve& curve = *sampled[from->curve].curve;
         const double t = closestParameter(curve, p, from->t0 + shareOfChord(p, *from) * (from->t1 - from->t0));
-        return (pointAt(curve, t) - p).norm() <= tolerance;
+        return (pointAt(curve, t) - p).norm() <= coincident;
     };
-    // Whether every point of `c` lies on the curves of a face `other` bounds, its ends on their
-    // ends: the same seam drawn twice, once whole and once split into a chain of curves, or alike,
+    // Whether every point of `c` lies on the curves of a face `other` bounds to the rounding, its
+    // ends on their ends: the same seam drawn twice, once whole and once split into a chain of curves, or alike,
     // as a band slit along a ruling is where each side has nodes of its own.
     const auto runs_along = [&](const SampledCurve& c, const SampledCurve& other) {
         const std::set<std::size_t> held = face_curves_of(other);

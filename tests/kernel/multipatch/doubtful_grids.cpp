@@ -15,8 +15,9 @@ namespace tolvane_test {
 
 tolvane::test_support::HuntPlacement gridPlacement(GridPlace place, std::uint64_t seed, const Eigen::Vector3d& out)
 {
-    const double scale = place == GridPlace::Huge ? 1e5 : place == GridPlace::Unit ? 1.0 : 1e-4;
-    return turnedHuntPlacement(seed, out, scale, place == GridPlace::TinyFar);
+    const bool huge = place == GridPlace::Huge || place == GridPlace::HugeFar;
+    const double scale = huge ? 1e5 : place == GridPlace::Unit ? 1.0 : 1e-4;
+    return turnedHuntPlacement(seed, out, scale, place == GridPlace::TinyFar || place == GridPlace::HugeFar);
 }
 
 tolvane::test_support::QuadGrid gridBand(int columns, double v0, double height, int rows)

@@ -17,7 +17,7 @@
 
 namespace tolvane_test {
 
-enum class GridPlace { Unit, Tiny, Huge, TinyFar };
+enum class GridPlace { Unit, Tiny, Huge, TinyFar, HugeFar };
 
 struct GridCase {
     const char* name;

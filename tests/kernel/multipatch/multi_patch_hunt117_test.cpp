@@ -2,8 +2,9 @@
 // there): a plane run on into a cylinder, an S-bend of two arcs, a cylinder run on into a narrower
 // one, a spherical bowl into its tangent cone; grids of 2 × 2 to 6 × 6 straddling the line or
 // ending on it, at 1e-4, 1 and 1e5 and far out. Two grids sharing no node whose facing rims run 0.5
-// to 100 of the network's joint tolerances apart, their nodes facing or staggered, and a grid with
-// a fan whose rim node stands 3 tolerances off the grid's. A curve ending on the middle of another;
+// to 100 of the network's joint tolerances apart, their nodes facing or staggered, on the plane,
+// an S-bend or a sphere, and a grid with a fan whose rim node stands 3 tolerances off the grid's;
+// a rim bowed over to touch the other at one point. A curve ending on the middle of another;
 // a lone face on the plane whose two sides leave a corner at 0°, 1° and 3°; a node where four
 // curves pass through in two pairs at 179.5° to 180°. Every case is drawn plainly and the other way
 // round (every curve reversed, renumbered, listed in another order): the same faces must come out,
@@ -101,6 +102,18 @@ TangentSheet bowlIntoCone(double r0)
                     return r < 1e-15 ? Eigen::Vector2d(0.0, 0.0) : Eigen::Vector2d(slope(r) * x / r, slope(r) * y / r);
                 }),
             [r0](const Eigen::Vector3d& p) { return std::hypot(p.x(), p.y()) - r0; }, 1.0};
+}
+
+// The sphere of radius 2 resting on z = 0 at the origin, its lower cap.
+TangentSheet sphere()
+{
+    constexpr double kRadius = 2.0;
+    return {tolvane_test::heightSurface(
+                "sphere of radius 2", [](double x, double y) { return kRadius - std::sqrt(kRadius * kRadius - x * x - y * y); },
+                [](double x, double y) {
+                    return Eigen::Vector2d(x, y) / std::sqrt(kRadius * kRadius - x * x - y * y);
+                }),
+            {}};
 }
 
 TangentSheet plane()
@@ -341,17 +354,63 @@ INSTANTIATE_TEST_SUITE_P(
                               GridPlace::Huge},
                     ApartCase{"FanRimThreeTolerancesOff", plane, 3.0, 0.0, true},
                     ApartCase{"FanRimThreeTolerancesOffOnTheCylinder", [] { return planeIntoCylinder(-0.2); }, 3.0, 0.0,
-                              true, GridPlace::Huge}),
+                              true, GridPlace::Huge},
+                    // Rims half a tolerance apart, their nodes facing, were made as two surfaces
+                    // with a slit the kernel cannot tell from a seam: read as one seam drawn twice.
+                    ApartCase{"HalfAToleranceFacing", plane, 0.5},
+                    // Side by side over three quarters of each rim only, every node beside a curve.
+                    ApartCase{"HalfAToleranceStaggeredHalfAStep", plane, 0.5, 0.5},
+                    ApartCase{"HalfAToleranceFacingOnTheSphere", sphere, 0.5},
+                    ApartCase{"HalfAToleranceFacingHugeFar", plane, 0.5, 0.0, false, GridPlace::HugeFar}),
     tolvane_test::caseName<ApartCase>);
 
-// Rims half a tolerance apart along their whole length, no node in common, are made as two
-// surfaces (8 faces, on the plane to 1e-16, area 2 of 2) with a slit of 1.40e-6 between them,
-// narrower than the joint tolerance of 2.80e-6 that the kernel tells points apart by: the curves'
-// contact within the tolerance goes unnamed, where curves passing that close elsewhere are
-// refused. Drawn either way alike.
+// Grid B a whole grid higher, so that the grids meet only where A's corner (0, 0.5) faces B's
+// (g, 0.5) half a tolerance away: made as two surfaces (8 faces, on the plane to 1e-16, area 2 of
+// 2) with the corners 1.60e-6 apart, within the joint tolerance of 3.20e-6, where corners of each
+// in one place (discs tangent at a node of each) are apart as drawn: curves touching near a node
+// of each pass with any gap within the tolerance. Drawn either way alike.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt117, Hunt117RegionsApart,
-                         testing::Values(ApartCase{"HalfAToleranceFacing", plane, 0.5}),
+                         testing::Values(ApartCase{"HalfAToleranceCornerToCorner", plane, 0.5, 2.0}),
                          tolvane_test::caseName<ApartCase>);
+
+class Hunt117RimTouching : public tolvane_test::RegistryTest {};
+
+// Grid B five tolerances right of grid A, the lower side of its rim bowed over to touch A's rim
+// at (0, -0.25) alone, tangentially, in the middle of a curve of each: refused naming both curves,
+// a place between the rims along the bowed side and the gap there, g (1 − sin π t) at its share t.
+TEST_F(Hunt117RimTouching, AtOneInnerPointIsRefusedNamingIt)
+{
+    const CarriedSurface sheet = plane().surface;
+    const ApartCase c{"FiveTolerancesFacing", plane, 5.0};
+    const ts::HuntPlacement placed = tolvane_test::gridPlacement(GridPlace::Unit, 1170051, {0.4, -0.3, 0.8});
+    const double tolerance = jointTolerance(sheet, apartLayout(c, 0.0).nodes, placed);
+    const double g = c.tolerances * tolerance;
+    const Layout drawn = apartLayout(c, g);
+    HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placed);
+    // B's nodes follow A's nine: (g, -0.5) is the tenth, (g, 0) the thirteenth.
+    const auto bowed = [](const HuntCurve& k) { return std::min(k.start, k.end) == 10 && std::max(k.start, k.end) == 13; };
+    ASSERT_EQ(std::erase_if(network.curves, bowed), 1u);
+    network.curves.push_back(ts::carriedCurve(
+        sheet, [g](double t) { return Eigen::Vector2d(g * (1.0 - std::sin(std::numbers::pi * t)), -0.5 + 0.5 * t); },
+        0.0, 11, 10, 13));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const std::vector<tolvane_test::HuntMade> made =
+        expectAlikeBothWays(network, 1170052, [&] { return drawn.area(sheet); }, true);
+    for (const tolvane_test::HuntMade& m : made) {
+        ASSERT_NE(m.made.code, 0) << "rims touching at a point made as though apart";
+        std::smatch named;
+        const std::regex contact(R"(curves \d+ and \d+ touch near \(([-+.e0-9]+), ([-+.e0-9]+), ([-+.e0-9]+)\).* )"
+                                 R"(pass ([-+.e0-9]+), within the network's tolerance of ([-+.e0-9]+))");
+        ASSERT_TRUE(std::regex_search(m.made.reason, named, contact)) << m.made.reason;
+        const Eigen::Vector3d near = network.local(
+            Eigen::Vector3d(std::stod(named[1].str()), std::stod(named[2].str()), std::stod(named[3].str())));
+        ASSERT_GT(near.y(), -0.5) << m.made.reason;
+        ASSERT_LT(near.y(), 0.0) << m.made.reason;
+        EXPECT_NEAR(near.x(), 0.0, g) << m.made.reason;
+        const double gap = g * (1.0 - std::sin(std::numbers::pi * (2.0 * near.y() + 1.0)));
+        EXPECT_NEAR(std::stod(named[4].str()) / network.scale, gap, 0.02 * gap + 1e-3 * tolerance) << m.made.reason;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // T-nodes, tangent corners and pairs passing straight through.
