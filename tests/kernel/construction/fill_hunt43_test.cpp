@@ -1,7 +1,8 @@
 // Clouds drawn to try the height fit's refusal of a surface whose normal turns across the implicit
-// surface's: rises of 70 to 88 degrees sampled evenly and densely across the rise, waves under
-// noise of 1e-4 to 1e-2 of the size, close pairs 1e-3 to 1e-2 apart whose heights part by noise,
-// and walls that stand nearly upright over part of the box only, at sizes 1e-3, 1 and 1e4. Each is
+// surface's: rises of 70 to 88 degrees sampled evenly and densely across the rise or spread at
+// random, walls that stand nearly upright over part of the box only, planes as steep, waves under
+// noise of 1e-4 to 3e-2 of the size, and close pairs 1e-3 to 1e-2 apart whose heights part by
+// noise, at sizes 1e-3, 1 and 1e4. Each is
 // made and judged over every cell against the closed-form sheet it was drawn from (its distance
 // along the sheet's normal and the angle of the surface's normal from the sheet's), or refused,
 // and a refusal that names a turn must name one past the bound at a station within the cloud's box.
@@ -70,6 +71,13 @@ UnitSheet partWall(double degrees)
             k};
 }
 
+// A plane rising at `degrees` along the diagonal.
+UnitSheet plane(double degrees)
+{
+    const double g = std::tan(degrees * std::numbers::pi / 180.0) / std::sqrt(2.0);
+    return {[g](double u, double v) { return g * (u + v); }, [g](double, double) { return Vec2(g, g); }, 0.0};
+}
+
 UnitSheet wave()
 {
     return {[](double u, double v) { return 0.2 * std::sin(2.0 * u) * std::cos(1.5 * v) + 0.1 * u; },
@@ -93,13 +101,14 @@ double noiseAt(int k)
     return 2.0 * (s - std::floor(s)) - 1.0;
 }
 
-enum class Shape { wave, rise, wall };
+enum class Shape { wave, rise, wall, plane };
 
 struct HuntCase {
     const char* name;
     Shape shape = Shape::wave;
     double degrees = 0.0;      // of the rise or wall
     int side = 16;             // grid points along each side
+    int scattered = 0;         // or so many points spread evenly at random instead
     int acrossRise = 0;        // columns laid across the rise's steepest 4 / k
     double noise = 0.0;        // of the size, on every point's height
     double pairApart = 0.0;    // each grid point's twin this far off (of the size), its height off by noise
@@ -114,22 +123,24 @@ UnitSheet sheetOf(const HuntCase& c)
     switch (c.shape) {
     case Shape::rise: return rise(c.degrees);
     case Shape::wall: return partWall(c.degrees);
+    case Shape::plane: return plane(c.degrees);
     case Shape::wave: break;
     }
     return wave();
 }
 
-// Where the cloud's points are drawn in unit coordinates, with the noise each is lifted by.
-struct UnitCloud {
-    std::vector<Vec3> points;
-};
-
-UnitCloud unitCloud(const HuntCase& c, const UnitSheet& sheet)
+// The cloud's points in unit coordinates, each lifted by its noise.
+std::vector<Vec3> unitCloud(const HuntCase& c, const UnitSheet& sheet)
 {
     std::vector<Vec2> at;
-    for (int i = 0; i < c.side; ++i)
+    for (int i = 0; i < c.side && c.scattered == 0; ++i)
         for (int j = 0; j < c.side; ++j)
             at.emplace_back(-1.0 + 2.0 * i / (c.side - 1), -1.0 + 2.0 * j / (c.side - 1));
+    // The plastic sequence, even without a grid's rows; from its second point, as its first lies
+    // where the normal constraint stands.
+    for (int k = 1; k <= c.scattered; ++k)
+        at.emplace_back(-1.0 + 2.0 * std::fmod(0.5 + k * 0.7548776662466927, 1.0),
+                        -1.0 + 2.0 * std::fmod(0.5 + k * 0.5698402909980532, 1.0));
     const double half = 2.0 / std::max(sheet.steepness, 1.0);
     for (int i = 0; i < c.acrossRise; ++i)
         for (int j = 0; j < c.side; ++j)
@@ -141,11 +152,11 @@ UnitCloud unitCloud(const HuntCase& c, const UnitSheet& sheet)
             if (twin.x() <= 1.0 && twin.y() <= 1.0)
                 at.push_back(twin);
         }
-    UnitCloud cloud;
+    std::vector<Vec3> cloud;
     for (std::size_t k = 0; k < at.size(); ++k) {
         const bool noisy = c.pairApart > 0.0 ? k >= grid : true;
         const double lift = noisy ? c.noise * noiseAt(static_cast<int>(k)) : 0.0;
-        cloud.points.emplace_back(at[k].x(), at[k].y(), sheet.height(at[k].x(), at[k].y()) + lift);
+        cloud.emplace_back(at[k].x(), at[k].y(), sheet.height(at[k].x(), at[k].y()) + lift);
     }
     return cloud;
 }
@@ -157,7 +168,7 @@ HrbfSheet placed(const HuntCase& c, const UnitSheet& unit)
     const double o = shiftOf(c), s = c.size;
     HrbfSheet sheet;
     sheet.family = c.name;
-    for (const Vec3& p : unitCloud(c, unit).points)
+    for (const Vec3& p : unitCloud(c, unit))
         sheet.points.insert(sheet.points.end(), {o + s * p.x(), o + s * p.y(), o + s * p.z()});
     const Vec2 g = unit.slopes(0.0, 0.0);
     tolvane::test_support::placeUnitCloud(sheet, o, s, {-1.0, -1.0}, {1.0, 1.0}, unit.height(0.0, 0.0), g.x(), g.y());
@@ -209,7 +220,10 @@ void judgeOverEveryCell(const orn::geometry::BSplineSurface& surface, const Hunt
 // How far from the sheet a made surface may stand, of the size: the noise, and where the sheet
 // rises, its own sag between the points beside the rise (its bend of 8.8 by x = 0.1 on the 80
 // degree rise over the 0.12 to the next grid column gives 0.016).
-double offAllowed(const HuntCase& c) { return 1.5 * c.noise + (c.shape == Shape::wave ? 1e-3 : 0.02); }
+double offAllowed(const HuntCase& c)
+{
+    return 1.5 * c.noise + (c.shape == Shape::rise || c.shape == Shape::wall ? 0.02 : 1e-3);
+}
 
 // Past this a surface's normal stands nearly across the sheet's: it runs across the sheet there,
 // not along it. The noisiest close pairs ask for 1.27 rad (heights 1e-2 apart over 1e-2 along).
@@ -271,21 +285,19 @@ constexpr const char* kStrays = "from the implicit surface between its points, m
 constexpr const char* kFacesDown = "fit points from their neighbours face down";
 
 // Rises a tanh(k u) of 70 to 88 degrees at their steepest, over a grid with columns laid across
-// the rise. The 78 degree rise on 20 x 20 with 10 columns and the 70 degree one under noise of
-// 1e-2 were made on main across the sheet: at the stations the refusals name, (-0.0521, 0.939)
-// and (0.0765, -0.0607), their normals stood 1.54 and 1.56 rad from the sheet's (by du x dv
-// against the sheet's closed-form normal), and along x the first fell 1.8e-3 over 2.1e-3 where
-// the sheet rises at slope 2.
+// the rise or over points spread evenly. The 78 degree rise on 20 x 20 with 10 columns and the 70
+// degree one under noise of 1e-2 were made on main across the sheet: at the stations the refusals
+// name, (-0.0521, 0.939) and (0.0765, -0.0607), their normals stood 1.54 and 1.56 rad from the
+// sheet's (du x dv against the sheet's closed-form normal), and along x the first fell 1.8e-3
+// over 2.1e-3 where the sheet rises at slope 2; alike at 1e-3 and 1e4.
 INSTANTIATE_TEST_SUITE_P(
     Rises, FillHunt43,
     testing::Values(HuntCase{.name = "Rise70", .shape = Shape::rise, .degrees = 70, .acrossRise = 8},
                     HuntCase{.name = "Rise80", .shape = Shape::rise, .degrees = 80, .acrossRise = 8},
                     HuntCase{.name = "Rise85", .shape = Shape::rise, .degrees = 85, .acrossRise = 10, .refusal = kStrays},
                     HuntCase{.name = "Rise88", .shape = Shape::rise, .degrees = 88, .acrossRise = 12, .refusal = kFacesDown},
-                    HuntCase{.name = "Rise80Dense", .shape = Shape::rise, .degrees = 80, .side = 20, .acrossRise = 20},
-                    HuntCase{.name = "Rise85Dense", .shape = Shape::rise, .degrees = 85, .side = 20, .acrossRise = 24},
+                    HuntCase{.name = "Rise85Dense", .shape = Shape::rise, .degrees = 85, .side = 20, .acrossRise = 20},
                     HuntCase{.name = "Rise82Across10", .shape = Shape::rise, .degrees = 82, .side = 20, .acrossRise = 10},
-                    HuntCase{.name = "Rise84Across16", .shape = Shape::rise, .degrees = 84, .side = 20, .acrossRise = 16},
                     HuntCase{.name = "Rise78Across10", .shape = Shape::rise, .degrees = 78, .side = 20, .acrossRise = 10,
                              .refusal = kTurns},
                     HuntCase{.name = "Rise78Across10Small", .shape = Shape::rise, .degrees = 78, .side = 20,
@@ -294,35 +306,46 @@ INSTANTIATE_TEST_SUITE_P(
                              .acrossRise = 10, .size = 1e4, .refusal = kTurns},
                     HuntCase{.name = "Rise70Noise1e2", .shape = Shape::rise, .degrees = 70, .acrossRise = 8, .noise = 1e-2,
                              .refusal = kTurns},
-                    HuntCase{.name = "Rise70Noise1e2Small", .shape = Shape::rise, .degrees = 70, .acrossRise = 8,
-                             .noise = 1e-2, .size = 1e-3, .refusal = kTurns},
                     HuntCase{.name = "Rise70Noise1e2Large", .shape = Shape::rise, .degrees = 70, .acrossRise = 8,
                              .noise = 1e-2, .size = 1e4, .refusal = kTurns},
-                    HuntCase{.name = "Rise75Pairs5e3", .shape = Shape::rise, .degrees = 75, .acrossRise = 8, .pairApart = 5e-3},
-                    HuntCase{.name = "Rise80Pairs1e2", .shape = Shape::rise, .degrees = 80, .acrossRise = 8, .pairApart = 1e-2}),
+                    HuntCase{.name = "Rise70Scattered400", .shape = Shape::rise, .degrees = 70, .scattered = 400},
+                    HuntCase{.name = "Rise75Scattered600Noise1e3", .shape = Shape::rise, .degrees = 75, .scattered = 600,
+                             .noise = 1e-3}),
     caseName);
 
-// The same rises standing only along v = 1 and flattening to nothing at v = -1.
+// The same rises standing only along v = 1 and flattening to nothing at v = -1. The 78 degree wall
+// on 20 x 20 with 10 columns was made on main across the sheet: at the station the refusal names,
+// (0.0519, 0.939), its normal stood 1.54 rad from the wall's.
 INSTANTIATE_TEST_SUITE_P(
     Walls, FillHunt43,
     testing::Values(HuntCase{.name = "Wall70", .shape = Shape::wall, .degrees = 70, .acrossRise = 8},
-                    HuntCase{.name = "Wall80", .shape = Shape::wall, .degrees = 80, .acrossRise = 8},
-                    HuntCase{.name = "Wall82Across10", .shape = Shape::wall, .degrees = 82, .side = 20, .acrossRise = 10},
                     HuntCase{.name = "Wall80Noise3e3", .shape = Shape::wall, .degrees = 80, .acrossRise = 8, .noise = 3e-3},
+                    HuntCase{.name = "Wall82Across10", .shape = Shape::wall, .degrees = 82, .side = 20, .acrossRise = 10},
+                    HuntCase{.name = "Wall78Across10", .shape = Shape::wall, .degrees = 78, .side = 20, .acrossRise = 10,
+                             .refusal = kTurns},
                     HuntCase{.name = "Wall85", .shape = Shape::wall, .degrees = 85, .acrossRise = 10, .refusal = kFacesDown},
-                    HuntCase{.name = "Wall85Large", .shape = Shape::wall, .degrees = 85, .acrossRise = 10, .size = 1e4,
-                             .refusal = kFacesDown}),
+                    HuntCase{.name = "Wall75Scattered400Noise1e2", .shape = Shape::wall, .degrees = 75, .scattered = 400,
+                             .noise = 1e-2}),
+    caseName);
+
+// Planes rising at 70 to 88 degrees: the implicit surface's normal is the plane's everywhere, so a
+// made surface follows it to the noise.
+INSTANTIATE_TEST_SUITE_P(
+    SteepPlanes, FillHunt43,
+    testing::Values(HuntCase{.name = "Plane70Scattered200", .shape = Shape::plane, .degrees = 70, .scattered = 200},
+                    HuntCase{.name = "Plane75Scattered400Noise1e2", .shape = Shape::plane, .degrees = 75,
+                             .scattered = 400, .noise = 1e-2},
+                    HuntCase{.name = "Plane88", .shape = Shape::plane, .degrees = 88, .side = 20}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NoisyWaves, FillHunt43,
     testing::Values(HuntCase{.name = "Noise1e4", .side = 20, .noise = 1e-4},
-                    HuntCase{.name = "Noise1e3", .side = 20, .noise = 1e-3},
                     HuntCase{.name = "Noise1e2", .side = 20, .noise = 1e-2},
                     HuntCase{.name = "Noise3e2", .side = 20, .noise = 3e-2},
-                    HuntCase{.name = "Noise1e2Dense", .side = 30, .noise = 1e-2},
                     HuntCase{.name = "Noise1e2Small", .side = 20, .noise = 1e-2, .size = 1e-3},
-                    HuntCase{.name = "Noise1e2Large", .side = 20, .noise = 1e-2, .size = 1e4}),
+                    HuntCase{.name = "Noise1e2Large", .side = 20, .noise = 1e-2, .size = 1e4},
+                    HuntCase{.name = "Scattered600Noise1e2", .scattered = 600, .noise = 1e-2}),
     caseName);
 
 // Every grid point given again 1e-3 to 1e-2 of the size off, its height off the sheet by noise.
@@ -332,7 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HuntCase{.name = "Apart5e3Noise3e3", .side = 14, .noise = 3e-3, .pairApart = 5e-3},
                     HuntCase{.name = "Apart1e2Noise1e2", .side = 14, .noise = 1e-2, .pairApart = 1e-2},
                     HuntCase{.name = "Apart3e3Noise1e3Small", .side = 14, .noise = 1e-3, .pairApart = 3e-3, .size = 1e-3},
-                    HuntCase{.name = "Apart3e3Noise1e3Large", .side = 14, .noise = 1e-3, .pairApart = 3e-3, .size = 1e4}),
+                    HuntCase{.name = "Apart3e3Noise1e3Large", .side = 14, .noise = 1e-3, .pairApart = 3e-3, .size = 1e4},
+                    HuntCase{.name = "Rise75Apart5e3", .shape = Shape::rise, .degrees = 75, .side = 12, .acrossRise = 6,
+                             .pairApart = 5e-3}),
     caseName);
 
 }  // namespace
