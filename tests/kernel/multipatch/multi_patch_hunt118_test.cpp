@@ -6,7 +6,7 @@
 // a cylinder) where it runs as a cone's; grids whose crossing curves are the lines of true ruled
 // surfaces (a hyperboloid band, a helicoid, Plücker's and the right conoid). And two grids side by
 // side along a slit whose two sides are one seam drawn twice, once as given and once at another
-// speed or the other way, or 1e-9 of the size apart, at 1e-4, 1 and 1e5 far out. Every curve lies
+// speed or the other way, or 1e-9 of the sheet's unit apart, at 1e-4, 1 and 1e5 far out. Every curve lies
 // on its sheet, which is a G1 surface through them all; each made surface is judged over every
 // cell against the sheet's closed form, its faces and the area drawn, each refusal by its figure.
 
