@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# How many compilers to run at once: one per core, but no more than the memory holds. Sanitized,
-# Eigen-heavy translation units take up to about 1.5 GB each to compile.
+# How many compilers to run at once: one per core, but no more than the memory holds at the
+# given megabytes a compiler (default 1536: GCC's heaviest Eigen translation units peak near
+# 1.7 GB; clang's sanitized ones near 0.75 GB).
 set -euo pipefail
+per_job_mb=${1:-1536}
 jobs=$(nproc)
-memory_jobs=$(awk '/MemTotal/ { print int($2 / 1572864) }' /proc/meminfo)
+memory_jobs=$(awk -v per="$per_job_mb" '/MemTotal/ { print int($2 / (per * 1024)) }' /proc/meminfo)
 if [ "$memory_jobs" -ge 1 ] && [ "$memory_jobs" -lt "$jobs" ]; then
   jobs=$memory_jobs
 fi

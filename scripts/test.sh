@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(bash scripts/compile-jobs.sh)
+# clang compiles the sanitized kernel in half the memory GCC takes.
+sanitize_jobs=$(bash scripts/compile-jobs.sh 1024)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -22,7 +24,7 @@ echo "== kernel and fuzzer build (clang, AddressSanitizer + UndefinedBehaviorSan
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORLIN_SANITIZE=ON -DQUORLIN_FUZZ=ON \
   -DQUORLIN_BUILD_APP=OFF -DQUORLIN_BUILD_BENCH=OFF >/dev/null
-cmake --build build/sanitize -j "$jobs"
+cmake --build build/sanitize -j "$sanitize_jobs"
 
 echo "== fuzzing (libFuzzer, bounded)"
 # An input is a hang after 30 s: under the sanitizers a document whose one multi-patch quad has a
