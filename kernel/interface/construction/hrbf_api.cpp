@@ -308,6 +308,12 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
                << " from the implicit surface between its points, more than " << kZeroSetTolerance * extent;
         return fail(0, reason.str());
     }
+    if (!(fit->zeroSet.turn <= kZeroSetTurn)) {
+        reason << "The HRBF surface turns " << fit->zeroSet.turn << " rad from the implicit surface's normal at ("
+               << fit->zeroSet.turnAt.x() << ", " << fit->zeroSet.turnAt.y() << "), more than " << kZeroSetTurn
+               << ": it runs across the implicit surface there, not along it";
+        return fail(0, reason.str());
+    }
     if (!(fit->pairSwing <= fit->pairSwingBound)) {
         reason << "The HRBF surface swings " << fit->pairSwing
                << " from the implicit surface beside close points it cannot bend between, more than "
@@ -316,14 +322,6 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     }
     if (const auto unsupported = unsupportedPoint(constraints, normalCount))
         return fail(0, "The HRBF surface would bend out to meet a point that is not of the sheet: " + *unsupported);
-    // After the points the cloud does not support, which turn the surface across the implicit
-    // one beside them and are its cause.
-    if (!(fit->zeroSet.turn <= kZeroSetTurn)) {
-        reason << "The HRBF surface turns " << fit->zeroSet.turn << " rad from the implicit surface's normal at ("
-               << fit->zeroSet.turnAt.x() << ", " << fit->zeroSet.turnAt.y() << "), more than " << kZeroSetTurn
-               << ": it runs across the implicit surface there, not along it";
-        return fail(0, reason.str());
-    }
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 
