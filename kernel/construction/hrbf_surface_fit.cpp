@@ -196,33 +196,16 @@ double zeroSetDistanceAt(const HRBFInterpolator& hrbf, const Point3D& p)
     return slope > 0.0 ? std::abs(e.value) / slope : std::numeric_limits<double>::infinity();
 }
 
-// The angle between the height surface's normal at (u, v) and the zero set's where a line along z
-// through its point meets the zero set nearest it, unsigned (the surface faces the zero set's way
-// or the other as its normals were given); none where the line meets no zero set. Off the zero
-// set the gradient of f need not be normal to it, so it is read on the zero set.
-std::optional<double> zeroSetTurnAt(const HRBFInterpolator& hrbf, const SampleBox& rays, const BSplineSurface& surface,
-                                    double u, double v)
-{
-    const SurfaceEvaluation d = surface.evaluateDerivatives(u, v, 1);
-    const auto onZeroSet = sampleHRBF_AlongZNear(hrbf, rays, d.point.x(), d.point.y(), d.point.z());
-    if (!onZeroSet)
-        return std::nullopt;
-    const Eigen::Vector3d normal = d.du.asVector().cross(d.dv.asVector());
-    const Eigen::Vector3d zeroSetNormal = onZeroSet->normal.asVector();
-    return std::atan2(normal.cross(zeroSetNormal).norm(), std::abs(normal.dot(zeroSetNormal)));
-}
-
-// How far the height surface strays from the zero set and how far its normal turns from the zero
-// set's: |f| / |∇f| and that angle at the corners, side middles and centres of its cells over the
-// constraints' own x-y box (beyond it the zero set bends away as it likes), and along the box's
-// sides, which cut through cells, so that all of the surface stored over the box is measured; in
-// the cells that hold samples of the zero set (elsewhere it has none to follow).
-ZeroSetStray zeroSetStray(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+// How far the height surface strays from the zero set: |f| / |∇f| at the corners, side middles
+// and centres of its cells over the constraints' own x-y box (beyond it the zero set bends away
+// as it likes), and along the box's sides, which cut through cells, so that all of the surface
+// stored over the box is measured; in the cells that hold samples of the zero set (elsewhere it
+// has none to follow).
+double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                        const SampleBox& box, const BSplineSurface& surface, const std::vector<double>& uAt,
                        const std::vector<double>& vAt, const std::vector<bool>& sampled)
 {
     const Eigen::AlignedBox2d data = planarBox(constraints);
-    const SampleBox rays = hrbfRayBox(constraints);
     const std::size_t vCells = vAt.size() - 1;
     // Each cell's corners, side middles and centre, and the box's two sides, with their cells.
     const auto stations = [](const std::vector<double>& at, double lo, double hi) {
@@ -243,17 +226,14 @@ ZeroSetStray zeroSetStray(const HRBFInterpolator& hrbf, const std::vector<HRBFIn
     // The box's sides are found again from the surface's x and y, which may round just outside.
     const Eigen::AlignedBox2d reach(data.min().array() - 1e-12 * data.diagonal().norm(),
                                     data.max().array() + 1e-12 * data.diagonal().norm());
-    ZeroSetStray worst;
+    double worst = 0.0;
     for (const auto& [ci, u] : us)
         for (const auto& [cj, v] : vs) {
             if (!sampled[ci * vCells + cj])
                 continue;
             const Point3D p = surface.evaluate(u, v);
-            if (!reach.contains(Eigen::Vector2d(p.x(), p.y())))
-                continue;
-            worst.distance = std::max(worst.distance, zeroSetDistanceAt(hrbf, p));
-            if (const auto turn = zeroSetTurnAt(hrbf, rays, surface, u, v); turn && *turn > worst.turn)
-                worst.turn = *turn, worst.turnAt = Eigen::Vector2d(p.x(), p.y());
+            if (reach.contains(Eigen::Vector2d(p.x(), p.y())))
+                worst = std::max(worst, zeroSetDistanceAt(hrbf, p));
         }
     return worst;
 }
@@ -592,8 +572,8 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     const std::optional<BSplineSurface> stored = overTheConstraints(solved, planarBox(constraints), box);
     if (!stored)
         return std::nullopt;
-    HrbfSurfaceFit fit{*stored, 0.0, 0.0, {}, 0.0, 0.0};
-    fit.zeroSet = zeroSetStray(hrbf, constraints, box, solved, uAt, vAt, sampled);
+    HrbfSurfaceFit fit{*stored, 0.0, 0.0, 0.0, 0.0, 0.0};
+    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, box, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
         pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
