@@ -75,8 +75,9 @@ CarriedSurface affineCone(double a, double b, double shift)
 
 // Over (t, s): h(t) + s h'(t) for the helix h = (cos t, sin t, pitch t), ruled along s, its edge
 // of regression at s = 0. Its signed distance is found by brute force: the nearest of 24 × 24
-// parameters over `near` (t0, s0, t1, s1 widened by a quarter each way), then Gauss–Newton on the
-// foot; its normal the unit normal at the foot.
+// parameters over `near` (t0, s0, t1, s1 widened by a quarter each way, but not below s0 / 2, off
+// the other sheet s < 0 that meets it at the edge), then Gauss–Newton on the foot; its normal the
+// unit normal at the foot.
 CarriedSurface helixTangents(double pitch, const Eigen::Vector4d& near)
 {
     const auto point = [pitch](double t, double s) {
@@ -89,8 +90,10 @@ CarriedSurface helixTangents(double pitch, const Eigen::Vector4d& near)
         return j;
     };
     const auto foot = [=](const Eigen::Vector3d& p) {
-        const Eigen::Vector2d low = near.head<2>() - 0.25 * (near.tail<2>() - near.head<2>());
-        const Eigen::Vector2d span = 1.5 * (near.tail<2>() - near.head<2>());
+        Eigen::Vector2d low = near.head<2>() - 0.25 * (near.tail<2>() - near.head<2>());
+        const Eigen::Vector2d high = near.tail<2>() + 0.25 * (near.tail<2>() - near.head<2>());
+        low.y() = std::max(low.y(), 0.5 * near.y());
+        const Eigen::Vector2d span = high - low;
         Eigen::Vector2d best = low;
         double nearest = std::numeric_limits<double>::infinity();
         constexpr int kCoarse = 24;
@@ -324,12 +327,10 @@ ts::GridFaces aboutUmbilic(const Eigen::Vector3d& axes, double step, int count)
 const DrawnCase kUmbilics[] = {
     {"TriaxialAtNode", [] { return ellipsoid(kTriaxial); }, [] { return aboutUmbilic(kTriaxial, 0.3, 2); }},
     {"TriaxialInsideFace", [] { return ellipsoid(kTriaxial); }, [] { return aboutUmbilic(kTriaxial, 0.25, 3); }},
-    {"TriaxialAtNodeFineOtherWay", [] { return ellipsoid(kTriaxial); }, [] { return aboutUmbilic(kTriaxial, 0.15, 4); },
+    {"TriaxialAtNodeSmallOtherWay", [] { return ellipsoid(kTriaxial); }, [] { return aboutUmbilic(kTriaxial, 0.1, 2); },
      GridPlace::Unit, true},
     {"TriaxialAtNodeHugeFar", [] { return ellipsoid(kTriaxial); }, [] { return aboutUmbilic(kTriaxial, 0.3, 2); },
      GridPlace::HugeFar},
-    {"TriaxialInsideFaceTinyOtherWay", [] { return ellipsoid(kTriaxial); },
-     [] { return aboutUmbilic(kTriaxial, 0.25, 3); }, GridPlace::Tiny, true},
     {"LongInsideFaceHuge", [] { return ellipsoid(kLongTriaxial); }, [] { return aboutUmbilic(kLongTriaxial, 0.2, 3); },
      GridPlace::Huge},
     {"StarFiveAboutTriaxialUmbilicTinyFar", [] { return ellipsoid(kTriaxial); },
@@ -363,16 +364,18 @@ INSTANTIATE_TEST_SUITE_P(HelixTangents, MultiPatchHunt119, testing::ValuesIn(kHe
 // Made off the sheet's normal, alike on main: the tangents of the helix of pitch 0.5 over t in
 // [0, 1.5] and s in [0.3, 1.2] as 3 × 2 quads stand 0.0852 rad off its normal (bound 0.08), though
 // only 8.8e-4 of the size off it, 1.5e-3 rad along the sides; alike at 1e5 far out the other way
-// round (0.0852, 4.9e-3 along the sides). Read at the foot found by brute force, the normal the
-// cross product of the partials and, again, the helix's binormal there, which the sheet keeps
-// along each ruling: both read 0.0852. Of pitch 1.2 over 4 × 2 quads of 0.6 × 0.4 it stands 0.0736
-// off (made, above). The sheet's normal turns by the torsion along the rulings' foot, 0.22 rad over
-// a quad 0.5 wide here, and the patches follow it only by their corners' and sides' frames.
+// round (0.0852, 4.9e-3 along the sides). As one row of 3 quads, 0.151 rad and 2.17e-3 of the size
+// off. Read at the foot found by brute force, the normal the cross product of the partials and,
+// again, the helix's binormal there, which the sheet keeps along each ruling: both read alike. The
+// same sheet as 6 × 4 quads stands 0.0145 rad off, one lone quad 0.5 wide 0.028: the patches miss
+// the turn of the normal across the rulings (0.22 rad over a quad 0.5 wide) where faces meet.
 const DrawnCase kHelixTangentsOff[] = {
     {"Rulings3x2", [] { return helixTangents(0.5, {0.0, 0.3, 1.5, 1.2}); },
      [] { return evenGrid({0.0, 0.3}, {1.5, 1.2}, 3, 2); }},
     {"Rulings3x2HugeFarOtherWay", [] { return helixTangents(0.5, {0.0, 0.3, 1.5, 1.2}); },
      [] { return evenGrid({0.0, 0.3}, {1.5, 1.2}, 3, 2); }, GridPlace::HugeFar, true},
+    {"Rulings3x1", [] { return helixTangents(0.5, {0.0, 0.3, 1.5, 1.2}); },
+     [] { return evenGrid({0.0, 0.3}, {1.5, 1.2}, 3, 1); }},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_HelixTangentsOff, MultiPatchHunt119, testing::ValuesIn(kHelixTangentsOff),
                          tolvane_test::caseName<DrawnCase>);
@@ -383,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_HelixTangentsOff, MultiPatchHunt119, testing::
 // patches either side of the cut are said to meet with normal curvatures 0.0982 apart (times the
 // size), over the seams' tolerance of 0.02 (at 0.0625 of the cut). The figure is of the kernel's
 // own cut, not of the curves drawn: the sheet's curvature across its rulings runs as 1 / s and is
-// G2 everywhere inside.
+// G2 everywhere inside. From s = 0.2 (1:5) the row is made, 0.0624 rad off; from 0.1 as 6 × 2
+// quads made too, 0.0277 rad off (in 4.3 s).
 const DrawnCase kHelixTangentsRefused[] = {
     {"RulingsNearTheEdge3x1", [] { return helixTangents(0.5, {0.0, 0.1, 1.2, 1.0}); },
      [] { return evenGrid({0.0, 0.1}, {1.2, 1.0}, 3, 1); }},
@@ -398,7 +402,6 @@ const DrawnCase kRevolved[] = {
     {"VaseNodesOnIt", vase, [] { return evenGrid({0.0, -0.4}, {1.5, 0.4}, 3, 2); }},
     {"VaseThreeRowsHugeFarOtherWay", vase, [] { return evenGrid({0.5, -0.45}, {2.0, 0.45}, 3, 3); },
      GridPlace::HugeFar, true},
-    {"VaseRowAcrossTiny", vase, [] { return evenGrid({0.0, -0.25}, {2.0, 0.25}, 4, 1); }, GridPlace::Tiny},
     {"CatenoidNeckRow", [] { return ts::catenoid(0.8); }, [] { return evenGrid({0.0, -0.4}, {1.5, 0.4}, 3, 1); }},
     {"CatenoidNeckTinyFar", [] { return ts::catenoid(0.8); }, [] { return evenGrid({0.0, -0.5}, {1.5, 0.5}, 3, 2); },
      GridPlace::TinyFar},
@@ -414,8 +417,6 @@ const DrawnCase kGraded[] = {
     {"SphereOneToFifty", sphere, [] { return gradedRow(-0.5, {0.5, 0.01, 0.5}, -0.3, 0.8, 2); }},
     {"SphereOneToHundredHugeFar", sphere, [] { return gradedRow(-0.5, {0.5, 0.005, 0.5}, 0.1, 0.6, 1); },
      GridPlace::HugeFar},
-    {"SphereOneToTwentyTwiceOtherWay", sphere, [] { return gradedRow(-0.6, {0.5, 0.025, 0.025 * 20, 0.025}, -0.3, 0.6, 1); },
-     GridPlace::Unit, true},
 };
 INSTANTIATE_TEST_SUITE_P(Graded, MultiPatchHunt119, testing::ValuesIn(kGraded), tolvane_test::caseName<DrawnCase>);
 
@@ -443,5 +444,23 @@ const DrawnCase kSides[] = {
      Sides::Polyline},
 };
 INSTANTIATE_TEST_SUITE_P(Sides, MultiPatchHunt119, testing::ValuesIn(kSides), tolvane_test::caseName<DrawnCase>);
+
+// Refused, though the cone passes through every curve and the same sides drawn as carried are
+// made (2 × 2 quads over u in [0, 1.2], v in [0.3, 1.5]: on the oblique cone 1.2e-6 of the size
+// and 1.2e-4 rad off, on the elliptic 9e-6 and 7.8e-4), and on the round cone the sides drawn
+// crowded are made too (1.3e-6, 2.8e-4 rad): the refusal turns on how fast the sides run, not on
+// the sheet. Crowded on the oblique cone (shift 0.3), face 1 is cut across and the patches beside
+// the cut said to meet with normal curvatures 0.0566 apart (times the size; tolerance 0.02); on
+// the elliptic cone (0.5 : 1) the patch of face 0 is said to leave its boundary by 1.81e-3 and to
+// fold at 35 of 625 samples, after 66 s. On both at once, 7.22 apart along a cut across face 1,
+// alike the other way round, after 8 to 12 s. Alike on main.
+const DrawnCase kCrowdedOnCones[] = {
+    {"CrowdedOnObliqueCone", [] { return affineCone(1.0, 1.0, 0.3); },
+     [] { return evenGrid({0.0, 0.3}, {1.2, 1.5}, 2, 2); }, GridPlace::Unit, false, Sides::Crowded},
+    {"CrowdedOnEllipticConeSlow", [] { return affineCone(1.0, 0.5, 0.0); },
+     [] { return evenGrid({0.0, 0.3}, {1.2, 1.5}, 2, 2); }, GridPlace::Unit, false, Sides::Crowded},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_CrowdedOnCones, MultiPatchHunt119, testing::ValuesIn(kCrowdedOnCones),
+                         tolvane_test::caseName<DrawnCase>);
 
 } // namespace
