@@ -164,7 +164,8 @@ std::vector<Vec2> parameterPolygon(const Vec2& middle, const Vec2& reach, int n)
 // What the cells of a fill do against the sheet: how far they stand off it, the least cosine of
 // their normal (by the cell's diagonals) against the sheet's, the cells turned against it, how far
 // their middles fall outside the region drawn (in the sheet's parameters) and the parameter area
-// their corners cover.
+// their corners cover. A surface spanning a box about the region, not the region itself, is
+// `clipped`: only its cells whose middles lie inside the region are read.
 struct SheetMeasure {
     double off = 0.0;
     double leastFacing = 1.0;
@@ -174,13 +175,15 @@ struct SheetMeasure {
 };
 
 SheetMeasure measureOnSheet(const Sheet& sheet, const std::vector<int>& surfaces,
-                            const tolvane::test_support::Outside& outside)
+                            const tolvane::test_support::Outside& outside, bool clipped = false)
 {
     SheetMeasure m;
     const auto fractions = tolvane::test_support::evenFractions(24);
     tolvane::test_support::forEveryCell(
         surfaces, fractions, fractions, [&](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
             const Vec3 middle = 0.25 * (p0 + p1 + p2 + p3);
+            if (clipped && outside(sheet.parameters(middle)) > 0.0)
+                return;
             m.off = std::max({m.off, sheet.distance(p0), sheet.distance(middle)});
             const Vec3 n = (p2 - p0).cross(p3 - p1);
             if (n.norm() > 0.0) {
@@ -224,8 +227,8 @@ protected:
     }
 };
 
-// The loop closes; its corner quads keep to the sheet within the sag of the straight spokes to
-// the centre (the sheet's bend times the loop's reach squared, over two), every cell facing the
+// The loop closes; its corner quads keep to the sheet within twice the sag of the straight spokes
+// to the centre (the sheet's bend times the loop's reach squared, over four), every cell facing the
 // sheet's way within 60 degrees, none spilling outside the loop, the loop's area covered once.
 TEST_P(FillHunt44Loops, CornerQuadsFollowTheSheetAndCoverTheLoopOnce)
 {
@@ -248,7 +251,7 @@ TEST_P(FillHunt44Loops, CornerQuadsFollowTheSheetAndCoverTheLoopOnce)
         reach = std::max(reach, (sheet.at(p) - middle).norm());
     const SheetMeasure m = measureOnSheet(sheet, made.patches, tolvane::test_support::outsideOf(corners));
     const double area = tolvane::test_support::shoelace(corners);
-    EXPECT_LE(m.off, 0.5 * sheet.bend * reach * reach) << "the quads leave the sheet";
+    EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the quads leave the sheet";
     EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
     EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
     EXPECT_LE(m.outside, 0.02 * c.reach.minCoeff()) << "the quads spill outside the loop";
@@ -275,6 +278,44 @@ TEST_P(FillHunt44Loops, OneSideReversedIsOpenByItsChord)
     EXPECT_NEAR(tolvane::test_support::figureAfter(made.reason, "curve 1 ends "), chord, 5e-3 * chord) << made.reason;
 }
 
+class FillHunt44RbfLoops : public FillHunt44Loops {};
+
+// The RBF patch over the loop, held to its sides within 1e-3 of the loop's reach: where it lies
+// inside the loop it keeps to the sheet as the corner quads must, facing one way, its cells there
+// covering the loop's area but for its rim; or it is refused for a miss past that tolerance.
+TEST_P(FillHunt44RbfLoops, RbfPatchFollowsTheSheetInsideTheLoop)
+{
+    const LoopCase& c = GetParam();
+    const Sheet sheet = c.sheet();
+    const std::vector<Vec2> corners = parameterPolygon(c.middle, c.reach, c.sides);
+    const std::vector<int> curves = drawLoop(sheet, corners);
+    double reach = 0.0;
+    const Vec3 middle = sheet.at(c.middle);
+    for (const Vec2& p : corners)
+        reach = std::max(reach, (sheet.at(p) - middle).norm());
+    const double tolerance = 1e-3 * reach;
+    const auto patch = tolvane::test_support::rbfPatchOf(curves, tolerance, 1e-6);
+    if (patch.code != 0) {
+        EXPECT_EQ(patch.code, TOLVANE_NSIDED_FIT_FAILED) << patch.error;
+        EXPECT_GT(tolvane::test_support::figureAfter(patch.error, "misses its boundary samples by "), tolerance)
+            << patch.error;
+        return;
+    }
+    SheetMeasure m = measureOnSheet(sheet, {patch.surface}, tolvane::test_support::outsideOf(corners), true);
+    if (m.leastFacing < 0.0)
+        m = measureOnSheet(Sheet{sheet.at, sheet.parameters, sheet.distance,
+                                 [&sheet](const Vec3& p) { return Vec3(-sheet.normal(p)); }, sheet.bend},
+                           {patch.surface}, tolvane::test_support::outsideOf(corners), true);
+    const double area = tolvane::test_support::shoelace(corners);
+    EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the patch leaves the sheet";
+    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
+    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
+    EXPECT_GT(std::abs(m.area), 0.8 * area) << "the patch leaves the loop uncovered";
+    // The rim's cells whose middles lie inside reach past the loop by up to half a cell: 1.5 % of
+    // its area at 24 cells across the patch's box.
+    EXPECT_LE(std::abs(m.area), 1.05 * area) << "the patch covers the loop more than once";
+}
+
 std::string loopName(const testing::TestParamInfo<LoopCase>& drawn) { return drawn.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,6 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{"TorusInnerCrowded9", torus, {0.0, kPi}, {0.4, 0.5}, 9, SideKind::crowded},
                     LoopCase{"CatenoidCrowded12", catenoid, {0.0, 0.0}, {0.6, 0.5}, 12, SideKind::crowded},
                     LoopCase{"TorusOuterPolyline10", torus, {0.0, 0.0}, {0.5, 0.6}, 10, SideKind::polyline},
+                    LoopCase{"MonkeySaddlePolyline11", monkeySaddle, {0.0, 0.0}, {0.6, 0.6}, 11, SideKind::polyline}),
+    loopName);
+
+INSTANTIATE_TEST_SUITE_P(
+    OnCurvedSheets, FillHunt44RbfLoops,
+    testing::Values(LoopCase{"TorusInnerSaddle9", torus, {0.0, kPi}, {0.4, 0.5}, 9},
+                    LoopCase{"TorusTop12", torus, {0.0, 0.5 * kPi}, {0.5, 0.6}, 12},
+                    LoopCase{"CatenoidCrowded12", catenoid, {0.0, 0.0}, {0.6, 0.5}, 12, SideKind::crowded},
                     LoopCase{"MonkeySaddlePolyline11", monkeySaddle, {0.0, 0.0}, {0.6, 0.6}, 11, SideKind::polyline}),
     loopName);
 
