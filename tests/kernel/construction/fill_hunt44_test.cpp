@@ -694,7 +694,9 @@ INSTANTIATE_TEST_SUITE_P(
 // at the origin, are made into a surface that bows off the plane inside their triangle, 0.046 of
 // the unit size at (0.0036, -0.727) (1e-3 allowed), its normal 0.32 rad from the plane's; the
 // closest points of the surface to the plane's points on the way from the triangle's middle there
-// read 0, 0.016 and 0.035. Four and five such points give the plane within 3e-9.
+// read 0, 0.016 and 0.035. Four and five such points give the plane within 3e-9. The plane stands
+// 0.347 rad from the x-y plane: the normals estimated at three points, two neighbours each, look
+// to be taken as +z.
 INSTANTIATE_TEST_SUITE_P(DISABLED_BowedOffThePlane, FillHunt44Clouds,
                          testing::Values(CloudCase{"ThreePointsOnAPlane", Cloud::few, 3, 1e-3}), cloudName);
 
