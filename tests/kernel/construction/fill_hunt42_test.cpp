@@ -22,6 +22,7 @@
 #include "support/hard_fitting.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 #include "support/scan_sheet_judging.h"
 #include "surfaces/bspline_surface.h"
 
@@ -405,13 +406,57 @@ INSTANTIATE_TEST_SUITE_P(ScannedClouds, FillHunt42Meshes, testing::ValuesIn(mesh
 // against 0.113).
 class FillHunt42FoldedMeshes : public FillHunt42Clouds {};
 
+// The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
+// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
+double widenedDiagonal(const HrbfSheet& sheet)
+{
+    Vec3 low = Vec3::Constant(std::numeric_limits<double>::infinity()), high = -low;
+    auto take = [&](const double* p) {
+        low = low.cwiseMin(Vec3(p[0], p[1], p[2]));
+        high = high.cwiseMax(Vec3(p[0], p[1], p[2]));
+    };
+    for (int k = 0; k < sheet.count(); ++k)
+        take(&sheet.points[3 * k]);
+    for (int k = 0; k < sheet.constraints(); ++k)
+        take(&sheet.constraint[7 * k]);
+    return 1.2 * (high - low).norm();
+}
+
+// The distance from the cloud's point k to its eighth nearest other, by brute force.
+double eighthNearest(const HrbfSheet& sheet, int k)
+{
+    const Vec3 p(sheet.points[3 * k], sheet.points[3 * k + 1], sheet.points[3 * k + 2]);
+    std::vector<double> distances;
+    for (int j = 0; j < sheet.count(); ++j)
+        if (j != k)
+            distances.push_back((Vec3(sheet.points[3 * j], sheet.points[3 * j + 1], sheet.points[3 * j + 2]) - p).norm());
+    std::nth_element(distances.begin(), distances.begin() + 7, distances.end());
+    return distances[7];
+}
+
 TEST_P(FillHunt42FoldedMeshes, AreRefusedNamingWhereTheyLeaveTheCloud)
 {
+    using tolvane::test_support::figureAfter;
     const HrbfSheet sheet = GetParam().draw();
     for (const int method : {0, 1}) {
+        SCOPED_TRACE("method " + std::to_string(method));
         const tolvane::test_support::HrbfMesh mesh = tolvane::test_support::meshSampled(sheet, method);
-        ASSERT_FALSE(mesh.made) << "method " << method << ": " << mesh.triangleCount() << " triangles handed out";
-        EXPECT_NE(mesh.error.find("The HRBF mesh leaves"), std::string::npos) << "method " << method << ": " << mesh.error;
+        ASSERT_FALSE(mesh.made) << mesh.triangleCount() << " triangles handed out";
+        // The allowances named are those the cloud's own figures give, and the figure named
+        // passes them.
+        const std::string& reason = mesh.error;
+        if (reason.find("between its vertices") != std::string::npos) {
+            const double allowed = figureAfter(reason, "more than ");
+            EXPECT_NEAR(allowed, 1e-2 * widenedDiagonal(sheet), 5e-3 * allowed) << reason;
+            EXPECT_GT(figureAfter(reason, " stands "), allowed) << reason;
+        } else {
+            ASSERT_NE(reason.find("bare"), std::string::npos) << reason;
+            const int point = static_cast<int>(figureAfter(reason, "fit point "));
+            ASSERT_TRUE(point >= 0 && point < sheet.count()) << reason;
+            const double reach = figureAfter(reason, "half the distance ");
+            EXPECT_NEAR(reach, eighthNearest(sheet, point), 5e-3 * reach) << reason;
+            EXPECT_GT(figureAfter(reason, "lies "), 0.5 * reach) << reason;
+        }
     }
 }
 
