@@ -5,6 +5,7 @@
 
 #include "construction/cloud_outliers.h"
 #include "construction/hrbf_interpolator.h"
+#include "construction/hrbf_mesh_check.h"
 #include "construction/hrbf_sampling.h"
 #include "construction/hrbf_surface_fit.h"
 #include "construction/normal_estimator.h"
@@ -17,6 +18,7 @@
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -56,6 +58,10 @@ constexpr double kRoundingUnits = 64.0;
 // well within what the implicit surface's own bends beside a point with a stray normal ask of a
 // bicubic net.
 constexpr double kZeroSetTolerance = 5e-3;
+// How far a mesh triangle's middle may stand off the implicit surface, relative to the extent, and
+// how far a fit point may lie from every triangle, relative to the reach of its neighbours.
+constexpr double kMeshMiddleTolerance = 2 * kZeroSetTolerance;
+constexpr double kBarePointReach = 0.5;
 // The least z component of a unit normal of a height sheet: a steeper one is a wall.
 constexpr double kSheetNormal = 1e-3;
 
@@ -308,6 +314,42 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 
+// Why the mesh cannot be handed out: a triangle whose middle stands off the implicit surface, or a
+// fit point that no triangle comes near, as where the zero set folds over the sampling's rays and
+// their triangulation bridges its sheets or keeps only one of them. A mesh's flat triangles follow
+// the zero set's bend less closely than the bicubic net does (the triangles along z over a cliff
+// rising 0.6 across 1.4 spacings stand 1.2 of the net's tolerance off a zero set they follow
+// truly), so their middles are allowed twice that. A point is bare further than half the reach of
+// the neighbours its normal was estimated from (on the meshes that keep to their clouds no point
+// lies a sixth of it from a triangle).
+std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::vector<orn::foundation::Point3D>& points,
+                                     const std::vector<std::array<int, 3>>& faces, const Constraints& constraints,
+                                     int normalCount)
+{
+    const auto figures = orn::geometry::measureHrbfMesh(hrbf, points, faces, constraints, normalCount);
+    const auto box = orn::geometry::hrbfSampleBox(constraints);
+    const double allowedMiddle =
+        kMeshMiddleTolerance * (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    std::ostringstream reason;
+    reason << std::setprecision(3);
+    if (!(figures.middleOff <= allowedMiddle)) {
+        reason << "The HRBF mesh leaves the implicit surface between its vertices: the middle of triangle "
+               << figures.furthestTriangle << " of " << faces.size() << " stands " << figures.middleOff
+               << " off it, more than " << allowedMiddle << " (" << kMeshMiddleTolerance
+               << " of the points' box diagonal), as where triangles bridge a gap or fold of the surface";
+        return reason.str();
+    }
+    const double allowedBare = kBarePointReach * figures.pointReach;
+    if (!(figures.pointOff <= allowedBare)) {
+        reason << "The HRBF mesh leaves fit point " << figures.barestPoint << " bare: it lies " << figures.pointOff
+               << " from every triangle, more than " << allowedBare << " (half the distance " << figures.pointReach
+               << " to its eighth nearest fit point), as where the surface folds over the sampling rays and the "
+                  "mesh keeps only a part of it";
+        return reason.str();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TOLVANE_API int create_hrbf_surface_from_points_and_normals(const double* fit_points, int fit_count,
@@ -367,6 +409,8 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
         }
         if (faces.empty())
             return fail(0, "The HRBF zero set gave no triangles");
+        if (const auto fault = meshFault(hrbf, points, faces, constraints, normal_count))
+            return fail(0, *fault);
         auto* vertexArray = static_cast<double*>(std::malloc(sizeof(double) * 3 * points.size()));
         auto* indexArray = static_cast<int*>(std::malloc(sizeof(int) * 3 * faces.size()));
         if (vertexArray == nullptr || indexArray == nullptr) {

@@ -549,7 +549,9 @@ class FillHunt37MeshFaults : public FillHunt37 {};
 
 // Fault (on main alike): the given normal of weight 100 at (0.37, -0.41) bulges the implicit
 // surface itself: its marching-cubes mesh is made with vertices 6.4e-2 of the size off the sheet
-// against 9.9e-3 allowed (the cell's sagitta included), beside the given normal.
+// against 9.9e-3 allowed (the cell's sagitta included), beside the given normal. It is refused
+// now, no longer handed out: a triangle's middle stands 0.0857 off the bulging implicit surface,
+// against 0.0343; the bulge itself is still to mend.
 TEST_P(FillHunt37MeshFaults, StandsOnTheSheet) { expectMeshOnTheSheet(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt37MeshFaults,

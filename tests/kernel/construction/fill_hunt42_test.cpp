@@ -22,6 +22,7 @@
 #include "support/hard_fitting.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 #include "support/scan_sheet_judging.h"
 #include "surfaces/bspline_surface.h"
 
@@ -392,24 +393,74 @@ std::vector<Cloud> meshedClouds(bool offTheirTruth)
 INSTANTIATE_TEST_SUITE_P(ScannedClouds, FillHunt42Meshes, testing::ValuesIn(meshedClouds(false)),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
-// Meshed, where the surface is refused, and off the cloud:
-// CylinderBand: 32 vertices, 54 triangles; a vertex 0.273 and a triangle's middle 0.725 off the
-//   band, a point of the cloud 1.18 from every vertex (allowed 0.005, and 0.1 for the cover);
-// ConeBandAboutALevelAxis: its vertices on the cone but only over its upper half, a point of the
-//   cloud 1.43 from every vertex (the rays along z keep one crossing each), middles 0.0051 off;
-// HalfCylinderUprightAtItsRim: its vertices within 0.005 of the cylinder, but the steep rim left
-//   bare, a point of the cloud 0.301 from every vertex.
-// Each is handed out as a success; where the surface path names the level or downward normals the
-// mesh path names nothing.
-// The surface path's sheet test of the normals is no cure here: the cliff of the mesh hunt over
-// sixteen steps (FillHunt37Mesh Cliff16), a sheet meshed on its truth, has one estimated normal
-// facing down (z component -0.115) and would be refused with it. The rays from the centre
-// (method 0) bridge these clouds' gaps too: a triangle's middle 1.42 off the cylinder band, 1.23
-// off the cone, 0.761 off the half cylinder, though every vertex lies within 3e-4 of its cloud's
-// truth. Judging every triangle's middle by |f| / |∇f| against 5e-3 of the box's diagonal (0.018
-// here) refuses all three under method 0 (0.0469, 0.0191 and 0.033 off); it is not yet run
-// against the other hunts' meshes.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ScannedClouds, FillHunt42Meshes, testing::ValuesIn(meshedClouds(true)),
+// The clouds the surface refuses, as no height sheet, that the rays mesh off their truth: along z
+// (method 1) the cylinder band was bridged across its hole (a triangle's middle 0.725 off the
+// band), the cone about a level axis kept over its upper half only and the half cylinder's steep
+// rim left bare (a point of the cloud 1.43 and 0.301 from every vertex); from the centre (method
+// 0) every vertex lay within 3e-4 of the truth but triangles bridged the gaps (middles 1.42, 1.23
+// and 0.761 off). Each was handed out as a success. The surface path's sheet test of the normals
+// is no cure: the cliff over sixteen steps (FillHunt37Mesh Cliff16), meshed on its truth, has an
+// estimated normal facing down. Each is refused now, naming the triangle whose middle stands off
+// the implicit surface (0.0469, 1.85 and 1.16 off from the centre, 1.51 and 0.06 along z, against
+// 0.036) or the point no triangle comes near (the cone's along z, 1.24 from every triangle
+// against 0.113).
+class FillHunt42FoldedMeshes : public FillHunt42Clouds {};
+
+// The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
+// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
+double widenedDiagonal(const HrbfSheet& sheet)
+{
+    Vec3 low = Vec3::Constant(std::numeric_limits<double>::infinity()), high = -low;
+    auto take = [&](const double* p) {
+        low = low.cwiseMin(Vec3(p[0], p[1], p[2]));
+        high = high.cwiseMax(Vec3(p[0], p[1], p[2]));
+    };
+    for (int k = 0; k < sheet.count(); ++k)
+        take(&sheet.points[3 * k]);
+    for (int k = 0; k < sheet.constraints(); ++k)
+        take(&sheet.constraint[7 * k]);
+    return 1.2 * (high - low).norm();
+}
+
+// The distance from the cloud's point k to its eighth nearest other, by brute force.
+double eighthNearest(const HrbfSheet& sheet, int k)
+{
+    const Vec3 p(sheet.points[3 * k], sheet.points[3 * k + 1], sheet.points[3 * k + 2]);
+    std::vector<double> distances;
+    for (int j = 0; j < sheet.count(); ++j)
+        if (j != k)
+            distances.push_back((Vec3(sheet.points[3 * j], sheet.points[3 * j + 1], sheet.points[3 * j + 2]) - p).norm());
+    std::nth_element(distances.begin(), distances.begin() + 7, distances.end());
+    return distances[7];
+}
+
+TEST_P(FillHunt42FoldedMeshes, AreRefusedNamingWhereTheyLeaveTheCloud)
+{
+    using tolvane::test_support::figureAfter;
+    const HrbfSheet sheet = GetParam().draw();
+    for (const int method : {0, 1}) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const tolvane::test_support::HrbfMesh mesh = tolvane::test_support::meshSampled(sheet, method);
+        ASSERT_FALSE(mesh.made) << mesh.triangleCount() << " triangles handed out";
+        // The allowances named are those the cloud's own figures give, and the figure named
+        // passes them.
+        const std::string& reason = mesh.error;
+        if (reason.find("between its vertices") != std::string::npos) {
+            const double allowed = figureAfter(reason, "more than ");
+            EXPECT_NEAR(allowed, 1e-2 * widenedDiagonal(sheet), 5e-3 * allowed) << reason;
+            EXPECT_GT(figureAfter(reason, " stands "), allowed) << reason;
+        } else {
+            ASSERT_NE(reason.find("bare"), std::string::npos) << reason;
+            const int point = static_cast<int>(figureAfter(reason, "fit point "));
+            ASSERT_TRUE(point >= 0 && point < sheet.count()) << reason;
+            const double reach = figureAfter(reason, "half the distance ");
+            EXPECT_NEAR(reach, eighthNearest(sheet, point), 5e-3 * reach) << reason;
+            EXPECT_GT(figureAfter(reason, "lies "), 0.5 * reach) << reason;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScannedClouds, FillHunt42FoldedMeshes, testing::ValuesIn(meshedClouds(true)),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
 // ---------------------------------------------------------------------------------------------

@@ -79,14 +79,14 @@ int createHrbf(const HrbfSheet& sheet)
                                                        sheet.constraints(), 1);
 }
 
-HrbfMesh meshAlongZ(const HrbfSheet& sheet)
+HrbfMesh meshSampled(const HrbfSheet& sheet, int method)
 {
     double* vertices = nullptr;
     int* triangles = nullptr;
     int vertexCount = 0, triangleCount = 0;
     HrbfMesh mesh;
     mesh.made = create_hrbf_mesh_from_samples(sheet.points.data(), sheet.count(), sheet.constraint.data(),
-                                              sheet.constraints(), 1, &vertices, &vertexCount, &triangles,
+                                              sheet.constraints(), method, &vertices, &vertexCount, &triangles,
                                               &triangleCount) == 1;
     if (!mesh.made) {
         mesh.error = tolvane_test::lastError();
@@ -98,6 +98,8 @@ HrbfMesh meshAlongZ(const HrbfSheet& sheet)
     std::free(triangles);
     return mesh;
 }
+
+HrbfMesh meshAlongZ(const HrbfSheet& sheet) { return meshSampled(sheet, 1); }
 
 double offTheSheet(const HrbfSheet& sheet)
 {

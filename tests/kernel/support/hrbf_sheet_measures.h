@@ -22,9 +22,9 @@ double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, co
 double farthestCoordinate(const HrbfSheet& sheet);
 // create_hrbf_surface_from_points_and_normals over the sheet's points and constraints, method 1.
 int createHrbf(const HrbfSheet& sheet);
-// create_hrbf_mesh_from_samples over the same, method 1 (rays along z): its vertices (x, y, z each)
-// and triangles (three indices each) copied out and the kernel's arrays released, or made false
-// and the refusal's words.
+// create_hrbf_mesh_from_samples over the same with the sampling method given (0 rays from the
+// centre, 1 rays along z, 2 marching cubes): its vertices (x, y, z each) and triangles (three
+// indices each) copied out and the kernel's arrays released, or made false and the refusal's words.
 struct HrbfMesh {
   bool made = false;
   std::vector<double> vertices;
@@ -33,6 +33,8 @@ struct HrbfMesh {
   int vertexCount() const { return static_cast<int>(vertices.size() / 3); }
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 };
+HrbfMesh meshSampled(const HrbfSheet& sheet, int method);
+// The mesh of method 1.
 HrbfMesh meshAlongZ(const HrbfSheet& sheet);
 // How far the surface createHrbf makes from the sheet stands off it over every cell, or -1 where
 // it is refused.

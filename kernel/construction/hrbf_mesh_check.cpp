@@ -1,0 +1,87 @@
+#include "construction/hrbf_mesh_check.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace orn::geometry {
+
+namespace {
+
+using Vec = Eigen::Vector3d;
+
+// The neighbours that a fit point's normal is estimated from: the cloud round it reaches that far.
+constexpr std::size_t kNeighbours = 8;
+
+// The distance from p to the triangle abc (its nearest point found by the region p projects into).
+double distanceToTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c)
+{
+    const Vec ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0.0 && d2 <= 0.0)
+        return ap.norm();
+    const Vec bp = p - b;
+    const double d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0.0 && d4 <= d3)
+        return bp.norm();
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0)
+        return (p - (a + ab * (d1 / (d1 - d3)))).norm();
+    const Vec cp = p - c;
+    const double d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0.0 && d5 <= d6)
+        return cp.norm();
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0)
+        return (p - (a + ac * (d2 / (d2 - d6)))).norm();
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0)
+        return (p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6))))).norm();
+    const double denominator = va + vb + vc;
+    if (!(std::abs(denominator) > 0.0))
+        return std::min({ap.norm(), bp.norm(), cp.norm()});
+    return (p - (a + ab * (vb / denominator) + ac * (vc / denominator))).norm();
+}
+
+} // namespace
+
+HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<foundation::Point3D>& vertices,
+                                const std::vector<std::array<int, 3>>& triangles,
+                                const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int firstFitPoint)
+{
+    HrbfMeshFigures figures;
+    auto corner = [&](int t, int k) { return vertices[triangles[t][k]].asVector(); };
+    for (int t = 0; t < static_cast<int>(triangles.size()); ++t) {
+        const Vec middle = (corner(t, 0) + corner(t, 1) + corner(t, 2)) / 3.0;
+        const auto at = hrbf.Evaluate(foundation::Point3D(middle));
+        const double slope = at.gradient.asVector().norm();
+        const double off = slope > 0.0 ? std::abs(at.value) / slope : std::numeric_limits<double>::infinity();
+        if (figures.furthestTriangle < 0 || !(off <= figures.middleOff))
+            figures.furthestTriangle = t, figures.middleOff = off;
+    }
+    const int fitCount = static_cast<int>(constraints.size()) - firstFitPoint;
+    auto fitPoint = [&](int i) { return constraints[firstFitPoint + i].position.asVector(); };
+    std::vector<double> distances;
+    for (int i = 0; i < fitCount; ++i) {
+        double nearestTriangle = std::numeric_limits<double>::infinity();
+        for (int t = 0; t < static_cast<int>(triangles.size()); ++t)
+            nearestTriangle = std::min(nearestTriangle, distanceToTriangle(fitPoint(i), corner(t, 0), corner(t, 1), corner(t, 2)));
+        distances.clear();
+        for (int j = 0; j < fitCount; ++j)
+            if (j != i)
+                distances.push_back((fitPoint(j) - fitPoint(i)).norm());
+        if (distances.empty())
+            continue;
+        const auto k = static_cast<std::ptrdiff_t>(std::min(kNeighbours, distances.size()) - 1);
+        std::nth_element(distances.begin(), distances.begin() + k, distances.end());
+        const double reach = distances[static_cast<std::size_t>(k)];
+        if (figures.barestPoint < 0 || nearestTriangle * figures.pointReach > figures.pointOff * reach)
+            figures.barestPoint = i, figures.pointOff = nearestTriangle, figures.pointReach = reach;
+    }
+    return figures;
+}
+
+} // namespace orn::geometry
