@@ -522,6 +522,12 @@ Vector3D NormalEstimator::EstimateNormalAtPoint(const Point3D& p, const std::vec
     double widestShare = -1.0;
     for (int count = k;; count *= 2) {
         const std::vector<std::size_t> neighbours = FindKNearestNeighbors(p, points, count);
+        if (neighbours.size() == 2) {
+            // A cloud of three points: its plane is the only one they give.
+            const Vector3D across = (points[neighbours[0]] - p).cross(points[neighbours[1]] - p);
+            if (across.magnitude() > 1e-12 * p.distanceTo(points[neighbours[0]]) * p.distanceTo(points[neighbours[1]]))
+                return across.normalized();
+        }
         if (neighbours.size() < 3) {
             return Vector3D(0, 0, 1);
         }

@@ -690,14 +690,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CloudCase{"NormalsFlippedOverHalf", Cloud::halfFlipped, 0, 0.0, "given normals point both up and down"}),
     cloudName);
 
-// Not yet (wrong success): three points on the plane z = 0.3x + 0.2y, the plane's own normal given
-// at the origin, are made into a surface that bows off the plane inside their triangle, 0.046 of
-// the unit size at (0.0036, -0.727) (1e-3 allowed), its normal 0.32 rad from the plane's; the
-// closest points of the surface to the plane's points on the way from the triangle's middle there
-// read 0, 0.016 and 0.035. Four and five such points give the plane within 3e-9. The plane stands
-// 0.347 rad from the x-y plane: the normals estimated at three points, two neighbours each, look
-// to be taken as +z.
-INSTANTIATE_TEST_SUITE_P(DISABLED_BowedOffThePlane, FillHunt44Clouds,
+// Three points on the plane z = 0.3x + 0.2y, the plane's own normal given at the origin: each point
+// has only the other two as neighbours, and their normals had been taken as +z, 0.347 rad from the
+// plane's, so the surface bowed 0.046 off the plane inside their triangle. Four and five such
+// points give the plane within 3e-9.
+INSTANTIATE_TEST_SUITE_P(ThreePoints, FillHunt44Clouds,
                          testing::Values(CloudCase{"ThreePointsOnAPlane", Cloud::few, 3, 1e-3}), cloudName);
 
 }  // namespace
