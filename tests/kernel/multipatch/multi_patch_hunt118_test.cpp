@@ -117,8 +117,9 @@ const GridCase kKeptNormalNotDevelopable[] = {
     {"TiltedFoldOneToTen", tiltedFold, {spanned({0.1, -0.15}, {1.0, 0.15}, 1, 2)}},
     {"TiltedFoldOneToTenOtherWayTinyFar", tiltedFold, {spanned({0.1, -0.15}, {1.0, 0.15}, 1, 2)}, GridPlace::TinyFar,
      true},
-    // Its ends 1:150 apart, read as a cone's by their ratio alone, the grid stood 3.65e-3 of the
-    // size and 0.0928 rad off; its neighbouring lines run parallel to it and meet no apex.
+    // Their ends 1:150 apart, read as a cone's by their ratio alone, the grids of z = x y² stood
+    // 3.65e-3 of the size and 0.0928 rad off, z = x cos 2y's 2.41e-3 and 0.111 rad; the lines
+    // beside y = 0 run parallel to it and meet no apex.
     {"SquaredFoldOneToHundredFifty", squaredFold, {spanned({0.008, -0.2}, {1.2, 0.2}, 1, 2)}},
     {"SquaredFoldOneToHundredFiftyTiny", squaredFold, {spanned({0.008, -0.2}, {1.2, 0.2}, 1, 2)}, GridPlace::Tiny},
     {"TiltedFoldOneToHundredFifty", tiltedFold, {spanned({0.008, -0.15}, {1.2, 0.15}, 1, 2)}},
