@@ -49,9 +49,6 @@ constexpr double kSweptSectionShare = 1e-3;
 // is flat to what the node curvatures hold, and only crossing curves nearly square to the curve
 // give its crossing direction.
 constexpr double kLeastAslantTurn = 1e-6;
-// The sine of the angle to its chord below which a curve's end directions count as a line's.
-constexpr double kStraightSine = 1e-9;
-
 double chordLength(const orn::geometry::Curve& curve)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
@@ -226,23 +223,11 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         circle = CrossingCircle::of_crossing(*curves.at(circled->first), circled->second);
 }
 
-// Whether the curve's end directions keep within kStraightSine of its chord: a line's.
-bool isLine(const orn::geometry::Curve& curve)
-{
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector();
-    if (!(chord.norm() > 0.0))
-        return false;
-    const Eigen::Vector3d along = chord.normalized();
-    return curve_end_geometry(curve, true).direction.cross(along).norm() < kStraightSine &&
-           curve_end_geometry(curve, false).direction.cross(along).norm() < kStraightSine;
-}
-
 // The apex of the cone that a straight curve whose ends' curvatures across are given lies on (see
 // Ribbon::apex_distance); none for a curve that turns, or where none is placed.
 std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, double kappa_start, double kappa_end)
 {
-    if (!isLine(curve))
+    if (!is_line(curve))
         return std::nullopt;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
@@ -266,7 +251,7 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
                        const std::optional<Eigen::Vector3d>& apex, std::array<SectionBend, 2>& bends)
 {
     const auto behind = runningOn(network, curves, id, !at_start);
-    if (behind.size() < 2 || !isLine(*curves.at(id)))
+    if (behind.size() < 2 || !is_line(*curves.at(id)))
         return;
     const auto ahead = runningOn(network, curves, id, at_start);
     const auto length = [&](const std::vector<std::pair<int, bool>>& run, std::size_t from) {
@@ -320,6 +305,8 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
         ribbon.line_onwards = LineNode{node.position, node.normal,
                                        node.normal_curvature_towards(node.normal.cross(leaving_start))};
     }
+    ribbon.ruling_through_apex = is_line(*curve) && ruling_meets_apex(network, curves, start_node, end_node,
+                                                                      ribbon.kappa_start, ribbon.kappa_end);
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);

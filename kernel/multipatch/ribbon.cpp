@@ -578,8 +578,8 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     // length, against kStraightSag, smoothly.
     const Eigen::Vector3d sag = position(0.5) - 0.5 * (position(0.0) + position(1.0));
     straightness_ = straightness_of(length_ > 0.0 ? sag.norm() / length_ : kStraightSag);
-    keeps_normal_ = straightness_ > 0.0 && keeps_normal(ends_.normal_start, ends_.normal_end, ends_.kappa_start,
-                                                        ends_.kappa_end, length_);
+    keeps_normal_ = straightness_ > 0.0 && ends_.ruling_through_apex &&
+                    keeps_normal(ends_.normal_start, ends_.normal_end, ends_.kappa_start, ends_.kappa_end, length_);
     // On a surface the ribbon is read off it, none of the ends' blends.
     if (ends_.surface) {
         set_turning();
@@ -2952,7 +2952,8 @@ CurveRibbon CurveRibbon::reversed() const
             given ? std::optional<GivenEnds>({given->normal_end, given->normal_start, given->kappa_end, given->kappa_start,
                                               given->twist_end, given->twist_start})
                   : std::nullopt,
-            turns_onto_nodes};
+            turns_onto_nodes,
+            ruling_through_apex};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

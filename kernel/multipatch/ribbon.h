@@ -232,6 +232,10 @@ struct CurveRibbon {
     // sides split in line, lone faces held to them folded round a cone, and grids with split sides
     // on saddles parted in curvature across their seams.
     bool turns_onto_nodes = false;
+    // Whether the curve is a line that the network shows to be a ruling through the apex its
+    // ends' curvatures across place (see ruling_meets_apex in vertex_frames.h): only then is its
+    // curvature across blended by its radius where its normal keeps (see keeps_normal).
+    bool ruling_through_apex = false;
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 
@@ -292,9 +296,10 @@ public:
                                           bool keeps_normal = false);
     // Whether the ends' normals of a straight curve of that `length` agree to kKeptNormalTurn, its
     // ends bending by more than rounding and within kLeastKeptRadiusRatio of each other across
-    // it: the tangent plane keeps along the line, the surface is developable along it, and across
-    // it the radius of curvature runs linearly (a cone's, a cylinder's, any tangent
-    // developable's), however far the ends' curvatures lie apart.
+    // it: the tangent plane keeps along the line. Where the line is also a ruling through the
+    // apex (see CurveRibbon::ruling_through_apex), the surface is developable along it, and across
+    // it the radius of curvature runs linearly (a cone's), however far the ends' curvatures lie
+    // apart; the ends alone do not tell it from a line of z = x y², whose normal keeps too.
     static bool keeps_normal(const Eigen::Vector3d& normal_start, const Eigen::Vector3d& normal_end, double kappa_start,
                              double kappa_end, double length);
 
@@ -605,7 +610,8 @@ private:
     // The apex's distance from the start back along the curve (see apex_distance), the sections'
     // scaling faded in by the straightness; 0 where there is none.
     double apex_distance_ = 0.0;
-    // Whether the ends' normals agree along a straight curve (see keeps_normal).
+    // Whether the ends' normals agree along a straight curve that the network shows a ruling
+    // through its apex (see keeps_normal).
     bool keeps_normal_ = false;
     // Whether the sections on either side ([0] the cross tangent's) turn off their circles by more
     // than rounding (see reach).

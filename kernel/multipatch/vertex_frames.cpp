@@ -652,6 +652,11 @@ void requireTangentPlanes(const CurveNetwork& network, const std::map<int, std::
 constexpr double kTurnReadable = 1024.0;
 // The sine of the angle to its chord below which a curve's end directions count as a line's.
 constexpr double kStraightSine = 1e-9;
+// The share of a neighbouring line's distance from a straight side's farther end within which it
+// passes the apex the side's ends place, to show the side a ruling through it (see
+// ruling_meets_apex): a cone's rulings meet there to what the node curvatures hold, the parallel
+// lines of z = x y² beside y = 0 pass it as far off as they stand from the side.
+constexpr double kRulingMeetShare = 0.1;
 // The sine up to which a curve's end directions may leave its chord where its points keep to the
 // chord as a line's (see runsStraight).
 constexpr double kRoundedStraightSine = 1e-6;
@@ -1348,9 +1353,12 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
         const double sag = chord.norm() > 0.0 ? (offset - offset.dot(chord) / chord.squaredNorm() * chord).norm() / total
                                               : 1.0;
         const double straightness = Ribbon::straightness_of(sag);
-        const bool keeps = straightness > 0.0 && Ribbon::keeps_normal(network.get_node(reads[0].far).normal,
-                                                                      network.get_node(reads[1].far).normal,
-                                                                      reads[0].across, reads[1].across, total);
+        const bool keeps = straightness > 0.0 &&
+                           ruling_meets_apex(network, curves, reads[0].far, reads[1].far, reads[0].across,
+                                             reads[1].across) &&
+                           Ribbon::keeps_normal(network.get_node(reads[0].far).normal,
+                                                network.get_node(reads[1].far).normal, reads[0].across,
+                                                reads[1].across, total);
         curvature_across = Ribbon::cross_curvature_between(reads[0].across, reads[1].across, reads[0].travelled / total,
                                                            straightness, keeps);
     }
@@ -2002,6 +2010,54 @@ std::optional<int> node_on_line_onwards(const CurveNetwork& network, const Curve
     if (const auto beyond = lineOnwards(network, curves, end, along, straight, true))
         return beyond->first;
     return std::nullopt;
+}
+
+bool is_line(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - curve.evaluate(interval.start).asVector();
+    if (!(chord.norm() > 0.0))
+        return false;
+    const Eigen::Vector3d along = chord.normalized();
+    return curve_end_geometry(curve, true).direction.cross(along).norm() < kStraightSine &&
+           curve_end_geometry(curve, false).direction.cross(along).norm() < kStraightSine;
+}
+
+bool ruling_meets_apex(const CurveNetwork& network, const CurveMap& curves, int from, int to, double kappa_from,
+                       double kappa_to)
+{
+    const Eigen::Vector3d start = network.get_node(from).position;
+    const Eigen::Vector3d end = network.get_node(to).position;
+    const Eigen::Vector3d chord = end - start;
+    const std::optional<double> distance = Ribbon::apex_distance(kappa_from, kappa_to, chord.norm(), true);
+    if (!distance)
+        return false;
+    const Eigen::Vector3d along = chord.normalized();
+    const Eigen::Vector3d apex = start - *distance * along;
+    const auto onSide = [&](int node) { return node == from || node == to; };
+    for (int end_node : {from, to})
+        for (int crossing : network.get_node(end_node).incident_curves) {
+            const auto [first, second] = network.get_curve_endpoints(crossing);
+            const int next = first == end_node ? second : first;
+            if (onSide(next))
+                continue;
+            for (int neighbour : network.get_node(next).incident_curves) {
+                const auto [p, q] = network.get_curve_endpoints(neighbour);
+                if (onSide(p) || onSide(q) || !is_line(*curves.at(neighbour)))
+                    continue;
+                const Eigen::Vector3d base = network.get_node(p).position;
+                const Eigen::Vector3d direction = (network.get_node(q).position - base).normalized();
+                if (!(direction.cross(along).norm() > kStraightSine))
+                    continue;
+                const auto offLine = [&](const Eigen::Vector3d& point) {
+                    const Eigen::Vector3d offset = point - base;
+                    return (offset - offset.dot(direction) * direction).norm();
+                };
+                if (offLine(apex) <= kRulingMeetShare * std::max(offLine(start), offLine(end)))
+                    return true;
+            }
+        }
+    return false;
 }
 
 } // namespace tolvane::g2_system

@@ -105,4 +105,17 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
 // runs on from it.
 std::optional<int> node_on_line_onwards(const CurveNetwork& network, const CurveMap& curves, int curve_id);
 
+// Whether the curve's end directions keep within kStraightSine of its chord: a line's.
+bool is_line(const orn::geometry::Curve& curve);
+
+// Whether the network shows the straight side from node `from` to node `to`, its ends bending
+// across it by `kappa_from` and `kappa_to`, to be a ruling through the apex those curvatures
+// place (see Ribbon::apex_distance), as a cone's: whether a line of a face beside it, one that
+// leaves a node a curve away from either end, passes that apex within kRulingMeetShare of its
+// distance from the side's end farther from it. The ends alone do not tell a cone's ruling from
+// a line whose normal keeps on a sheet not developable beside it (z = x y² along y = 0, its
+// neighbouring lines parallel to it).
+bool ruling_meets_apex(const CurveNetwork& network, const CurveMap& curves, int from, int to, double kappa_from,
+                       double kappa_to);
+
 } // namespace tolvane::g2_system

@@ -117,6 +117,12 @@ const GridCase kKeptNormalNotDevelopable[] = {
     {"TiltedFoldOneToTen", tiltedFold, {spanned({0.1, -0.15}, {1.0, 0.15}, 1, 2)}},
     {"TiltedFoldOneToTenOtherWayTinyFar", tiltedFold, {spanned({0.1, -0.15}, {1.0, 0.15}, 1, 2)}, GridPlace::TinyFar,
      true},
+    // Their ends 1:150 apart, read as a cone's by their ratio alone, the grids of z = x y² stood
+    // 3.65e-3 of the size and 0.0928 rad off, z = x cos 2y's 2.41e-3 and 0.111 rad; the lines
+    // beside y = 0 run parallel to it and meet no apex.
+    {"SquaredFoldOneToHundredFifty", squaredFold, {spanned({0.008, -0.2}, {1.2, 0.2}, 1, 2)}},
+    {"SquaredFoldOneToHundredFiftyTiny", squaredFold, {spanned({0.008, -0.2}, {1.2, 0.2}, 1, 2)}, GridPlace::Tiny},
+    {"TiltedFoldOneToHundredFifty", tiltedFold, {spanned({0.008, -0.15}, {1.2, 0.15}, 1, 2)}},
     {"SaddleRulings", hyperbolicParaboloid, {spanned({0.1, 0.2}, {1.1, 0.8}, 2, 2)}},
     {"SaddleRulingsHugeOtherWay", hyperbolicParaboloid, {spanned({0.1, 0.2}, {1.1, 0.8}, 2, 2)}, GridPlace::Huge,
      true},
@@ -148,23 +154,6 @@ const GridCase kRuled[] = {
      GridPlace::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(Ruled, MultiPatchHunt118Lines, testing::ValuesIn(kRuled), tolvane_test::caseName<GridCase>);
-
-// Made off the sheet, caused by the radius blend along lines whose normal keeps (on main, within
-// 2.52e-4 of the size and 6.42e-3 rad, at 1 and at 1e-4 alike): along y = 0 of z = x y² the
-// normal keeps, and the ends' curvatures across, 2 x at x = 0.008 and 1.2, stand 1:150 apart,
-// within the guard of 1:200, so the curvature across is blended by its radius as a cone's; but it
-// runs linearly in x, and the sheet is not developable beside the line (its Gaussian curvature
-// −4 y²). Made 3.65e-3 of the size off (bound 3e-3) and 0.0928 rad off its normal (bound 0.08),
-// both read from the height's own gradient at the made points. On the grid from x = 0.1 (1:11)
-// the normal stands 0.0551 rad off, 0.0254 on main; on z = x cos 2y from 0.1 (1:10) 0.0529, 0.0268
-// on main: the curvature across a line whose normal keeps tells a cone from such a fold only by
-// how it runs between the ends, which the ends alone do not give.
-const GridCase kKeptNormalFolds[] = {
-    {"SquaredFoldOneToHundredFiftyTiny", squaredFold, {spanned({0.008, -0.2}, {1.2, 0.2}, 1, 2)}, GridPlace::Tiny},
-    {"SquaredFoldOneToHundredFifty", squaredFold, {spanned({0.008, -0.2}, {1.2, 0.2}, 1, 2)}},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_KeptNormalFolds, MultiPatchHunt118Lines, testing::ValuesIn(kKeptNormalFolds),
-                         tolvane_test::caseName<GridCase>);
 
 // Refused, though the sheet passes through every curve; alike on main. Across the whole fold of
 // z = x y² (y − 0.4), x in [−0.8, 0.8] and y in [−0.5, 0.5] as 4 × 2 quads at 1e5 far out: the
