@@ -142,19 +142,6 @@ struct MeshCase {
 
 class FillHunt45Meshes : public tolvane_test::RegistryTest, public testing::WithParamInterface<MeshCase> {};
 
-// The distance from the cloud's point k to its eighth nearest other, by brute force.
-double eighthNearest(const HrbfSheet& s, int k)
-{
-    const Vec3 p(s.points[3 * k], s.points[3 * k + 1], s.points[3 * k + 2]);
-    std::vector<double> distances;
-    for (int j = 0; j < s.count(); ++j)
-        if (j != k)
-            distances.push_back((Vec3(s.points[3 * j], s.points[3 * j + 1], s.points[3 * j + 2]) - p).norm());
-    const auto at = distances.begin() + std::min<std::ptrdiff_t>(7, static_cast<std::ptrdiff_t>(distances.size()) - 1);
-    std::nth_element(distances.begin(), at, distances.end());
-    return *at;
-}
-
 TEST_P(FillHunt45Meshes, FollowTheirSheetOrAreRefusedTruly)
 {
     const MeshCase& c = GetParam();
@@ -185,7 +172,7 @@ TEST_P(FillHunt45Meshes, FollowTheirSheetOrAreRefusedTruly)
                 const int point = static_cast<int>(tolvane::test_support::figureAfter(reason, "fit point "));
                 ASSERT_TRUE(point >= 0 && point < s.count()) << reason;
                 const double named = tolvane::test_support::figureAfter(reason, "half the distance ");
-                EXPECT_NEAR(named, eighthNearest(s, point), 5e-3 * named + 1e-300) << reason;
+                EXPECT_NEAR(named, tolvane::test_support::eighthNearest(s, point), 5e-3 * named + 1e-300) << reason;
             }
             continue;
         }
