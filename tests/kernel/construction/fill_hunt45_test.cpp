@@ -164,7 +164,9 @@ TEST_P(FillHunt45Meshes, FollowTheirSheetOrAreRefusedTruly)
         const tolvane::test_support::HrbfMesh mesh = tolvane::test_support::meshSampled(s, method);
         if (!mesh.made) {
             // Rays from the centre cross an open sheet at a slant and miss its far side: their
-            // mesh of it may be refused, for the figure of its own fault.
+            // mesh of it may be refused, for the figure of its own fault. (Before these meshes were
+            // checked they were handed out, leaving cloud points of every sheet here 0.07 to 10.3
+            // from every triangle, their middles up to 0.2 off the sheet.)
             EXPECT_TRUE(!c.sheet || method == 0) << s.count() << " points of a sheet refused: " << mesh.error;
             const std::string& reason = mesh.error;
             EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
@@ -293,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
 // grid given nine times is refused by rays along z and by marching cubes, "fit point 0 ... lies
 // 0.000134 (3.96e-05) from every triangle, more than 0 (half the distance 0 to its eighth nearest
 // fit point)": the eighth nearest of a point given nine times is one of its own copies, so no
-// mesh but one through the point itself passes.
+// mesh but one through the point itself passes (measureHrbfMesh counts copies as neighbours;
+// before the mesh was checked both were made within 0.027). The first refusal came before.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_PointsGivenOverAndOver, FillHunt45Meshes,
     testing::Values(
@@ -491,7 +494,8 @@ INSTANTIATE_TEST_SUITE_P(
 // and at 1e5, a thousand sizes out (2e-3 allowed; each figure the same from every vertex). The
 // mesh's check lets a point lie half the distance to its eighth nearest fit point from every
 // triangle, which for three points is the far side of their triangle. The plane is made within
-// 2e-3 by rays along z and by marching cubes.
+// 2e-3 by rays along z and by marching cubes (while their normals were taken as up, every method's
+// mesh stood 0.37 to 0.79 off it).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FromTheCentre, FillHunt45ThreePoints,
     testing::Values(ThreeCase{"SlopeFive", 5.0, 0.5, 1.0, 0.0, 1.0, 0.0, {0}},
