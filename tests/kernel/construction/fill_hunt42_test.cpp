@@ -422,18 +422,6 @@ double widenedDiagonal(const HrbfSheet& sheet)
     return 1.2 * (high - low).norm();
 }
 
-// The distance from the cloud's point k to its eighth nearest other, by brute force.
-double eighthNearest(const HrbfSheet& sheet, int k)
-{
-    const Vec3 p(sheet.points[3 * k], sheet.points[3 * k + 1], sheet.points[3 * k + 2]);
-    std::vector<double> distances;
-    for (int j = 0; j < sheet.count(); ++j)
-        if (j != k)
-            distances.push_back((Vec3(sheet.points[3 * j], sheet.points[3 * j + 1], sheet.points[3 * j + 2]) - p).norm());
-    std::nth_element(distances.begin(), distances.begin() + 7, distances.end());
-    return distances[7];
-}
-
 TEST_P(FillHunt42FoldedMeshes, AreRefusedNamingWhereTheyLeaveTheCloud)
 {
     using tolvane::test_support::figureAfter;
@@ -454,7 +442,7 @@ TEST_P(FillHunt42FoldedMeshes, AreRefusedNamingWhereTheyLeaveTheCloud)
             const int point = static_cast<int>(figureAfter(reason, "fit point "));
             ASSERT_TRUE(point >= 0 && point < sheet.count()) << reason;
             const double reach = figureAfter(reason, "half the distance ");
-            EXPECT_NEAR(reach, eighthNearest(sheet, point), 5e-3 * reach) << reason;
+            EXPECT_NEAR(reach, tolvane::test_support::eighthNearest(sheet, point), 5e-3 * reach) << reason;
             EXPECT_GT(figureAfter(reason, "lies "), 0.5 * reach) << reason;
         }
     }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 
@@ -107,6 +109,21 @@ double offTheSheet(const HrbfSheet& sheet)
     const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
     EXPECT_EQ(surface > 0, spline != nullptr);
     return spline == nullptr ? -1.0 : heightErrorOverEveryCell(*spline, sheet);
+}
+
+double eighthNearest(const HrbfSheet& sheet, int k)
+{
+    auto at = [&](int j) { return std::array<double, 3>{sheet.points[3 * j], sheet.points[3 * j + 1], sheet.points[3 * j + 2]}; };
+    const auto p = at(k);
+    std::vector<double> distances;
+    for (int j = 0; j < sheet.count(); ++j)
+        if (j != k) {
+            const auto q = at(j);
+            distances.push_back(std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
+        }
+    const auto nth = distances.begin() + std::min<std::ptrdiff_t>(7, static_cast<std::ptrdiff_t>(distances.size()) - 1);
+    std::nth_element(distances.begin(), nth, distances.end());
+    return *nth;
 }
 
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift)

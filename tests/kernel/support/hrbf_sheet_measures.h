@@ -44,6 +44,9 @@ double offTheSheet(const HrbfSheet& sheet);
 // there.
 void placeUnitCloud(HrbfSheet& sheet, double shift, double size, const double (&low)[2], const double (&high)[2],
                     double height, double slopeU, double slopeV);
+// The distance from the cloud's point k to its eighth nearest other (its farthest other in a
+// cloud of fewer than nine), by brute force: the reach the mesh's bare-point allowance names.
+double eighthNearest(const HrbfSheet& sheet, int k);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
 
