@@ -1,5 +1,8 @@
 #include "construction/hrbf_mesh_check.h"
 
+#include "foundation/bounding_box.h"
+#include "foundation/model_size.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -64,6 +67,11 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
     }
     const int fitCount = static_cast<int>(constraints.size()) - firstFitPoint;
     auto fitPoint = [&](int i) { return constraints[firstFitPoint + i].position.asVector(); };
+    // A point given over and over is one point of the cloud: its copies reach no further round it.
+    foundation::BoundingBox cloudBox;
+    for (int i = 0; i < fitCount; ++i)
+        cloudBox.addPoint(foundation::Point3D(fitPoint(i)));
+    const double rounding = foundation::coordinateRounding(cloudBox);
     std::vector<double> distances;
     for (int i = 0; i < fitCount; ++i) {
         double nearestTriangle = std::numeric_limits<double>::infinity();
@@ -71,8 +79,8 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
             nearestTriangle = std::min(nearestTriangle, distanceToTriangle(fitPoint(i), corner(t, 0), corner(t, 1), corner(t, 2)));
         distances.clear();
         for (int j = 0; j < fitCount; ++j)
-            if (j != i)
-                distances.push_back((fitPoint(j) - fitPoint(i)).norm());
+            if (const double apart = (fitPoint(j) - fitPoint(i)).norm(); apart > rounding)
+                distances.push_back(apart);
         if (distances.empty())
             continue;
         const auto k = static_cast<std::ptrdiff_t>(std::min(kNeighbours, distances.size()) - 1);

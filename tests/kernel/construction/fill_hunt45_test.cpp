@@ -288,20 +288,23 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"NoisyScan", [] { return heightCloud(wave, grid(15, 15, -1, 1, -1, 1), 1.0, 0.0, 1, 1e-3); }, {0, 1, 2}, true, 1.25, 0.15}),
     meshName);
 
-// Not yet (wrong refusals): the wave's 11 x 11 grid, every point given three times, is refused
-// by every method before it is meshed, "fit point 39 stands 0.44 off the quadratic through its
-// nearest neighbours, which they meet to a median 8.33e-17": every point lies on the sheet
-// exactly, and given twice the cloud is meshed within 0.027 of it by every method. And its 9 x 9
-// grid given nine times is refused by rays along z and by marching cubes, "fit point 0 ... lies
-// 0.000134 (3.96e-05) from every triangle, more than 0 (half the distance 0 to its eighth nearest
-// fit point)": the eighth nearest of a point given nine times is one of its own copies, so no
-// mesh but one through the point itself passes (measureHrbfMesh counts copies as neighbours;
-// before the mesh was checked both were made within 0.027). The first refusal came before.
+// The wave's 9 x 9 grid given nine times: the eighth nearest of each point had been one of its own
+// copies, so the mesh check allowed it no distance at all and refused rays along z and marching
+// cubes, "fit point 0 ... lies 0.000134 (3.96e-05) from every triangle, more than 0".
+INSTANTIATE_TEST_SUITE_P(
+    PointsGivenOverAndOver, FillHunt45Meshes,
+    testing::Values(
+        MeshCase{"EveryPointNineTimes", [] { return heightCloud(wave, grid(9, 9, -1, 1, -1, 1), 1.0, 0.0, 9); }}),
+    meshName);
+
+// Not yet (wrong refusal, alike before the mesh was checked): the wave's 11 x 11 grid, every point
+// given three times, is refused by every method before it is meshed, "fit point 39 stands 0.44 off
+// the quadratic through its nearest neighbours, which they meet to a median 8.33e-17": every point
+// lies on the sheet exactly, and given twice the cloud is meshed within 0.027 of it by every method.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_PointsGivenOverAndOver, FillHunt45Meshes,
     testing::Values(
-        MeshCase{"EveryPointThrice", [] { return heightCloud(wave, grid(11, 11, -1, 1, -1, 1), 1.0, 0.0, 3); }},
-        MeshCase{"EveryPointNineTimes", [] { return heightCloud(wave, grid(9, 9, -1, 1, -1, 1), 1.0, 0.0, 9); }}),
+        MeshCase{"EveryPointThrice", [] { return heightCloud(wave, grid(11, 11, -1, 1, -1, 1), 1.0, 0.0, 3); }}),
     meshName);
 
 // Clouds that fold over the rays: no height sheet follows them, so the mesh must keep to every
