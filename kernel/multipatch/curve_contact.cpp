@@ -193,9 +193,11 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         return (pointAt(*c.curve, interval.start) - p).norm() <= tolerance ||
                (pointAt(*c.curve, interval.end) - p).norm() <= tolerance;
     };
-    // Whether `c` and `d` each end near `p` at nodes lying on each other to the rounding: parts
-    // touching at a node of each placed as one (discs tangent there). Nodes apart by more, though
-    // within the tolerance, are two the kernel cannot tell apart and cannot tell one.
+    // Whether `c` and `d` each end near `p` at nodes lying on each other to the rounding, parts
+    // touching at a node of each placed as one (discs tangent there), or at corners of one face,
+    // which holds them apart as drawn (a row of cells thinner than the tolerance). Nodes of
+    // neither, apart by more though within the tolerance, are two the kernel cannot tell apart
+    // and cannot tell one.
     const auto ends_meet_near = [&](const SampledCurve& c, const SampledCurve& d, const Eigen::Vector3d& p) {
         const orn::geometry::ParameterInterval of_c = c.curve->getParameterInterval();
         const orn::geometry::ParameterInterval of_d = d.curve->getParameterInterval();
@@ -203,7 +205,8 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
             for (const auto& [d_node, d_at] : {std::pair{d.start, of_d.start}, std::pair{d.end, of_d.end}})
                 if ((pointAt(*c.curve, c_at) - p).norm() <= tolerance &&
                     (pointAt(*d.curve, d_at) - p).norm() <= tolerance &&
-                    (network.get_node(c_node).position - network.get_node(d_node).position).norm() <= coincident)
+                    ((network.get_node(c_node).position - network.get_node(d_node).position).norm() <= coincident ||
+                     share_a_face(faces_of_node[c_node], faces_of_node[d_node])))
                     return true;
         return false;
     };
