@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace tolvane::g2_system::network_topology {
@@ -192,6 +193,23 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         return (pointAt(*c.curve, interval.start) - p).norm() <= tolerance ||
                (pointAt(*c.curve, interval.end) - p).norm() <= tolerance;
     };
+    // Whether `c` and `d` each end near `p` at nodes lying on each other to the rounding, parts
+    // touching at a node of each placed as one (discs tangent there), or at corners of one face,
+    // which holds them apart as drawn (a row of cells thinner than the tolerance). Nodes of
+    // neither, apart by more though within the tolerance, are two the kernel cannot tell apart
+    // and cannot tell one.
+    const auto ends_meet_near = [&](const SampledCurve& c, const SampledCurve& d, const Eigen::Vector3d& p) {
+        const orn::geometry::ParameterInterval of_c = c.curve->getParameterInterval();
+        const orn::geometry::ParameterInterval of_d = d.curve->getParameterInterval();
+        for (const auto& [c_node, c_at] : {std::pair{c.start, of_c.start}, std::pair{c.end, of_c.end}})
+            for (const auto& [d_node, d_at] : {std::pair{d.start, of_d.start}, std::pair{d.end, of_d.end}})
+                if ((pointAt(*c.curve, c_at) - p).norm() <= tolerance &&
+                    (pointAt(*d.curve, d_at) - p).norm() <= tolerance &&
+                    ((network.get_node(c_node).position - network.get_node(d_node).position).norm() <= coincident ||
+                     share_a_face(faces_of_node[c_node], faces_of_node[d_node])))
+                    return true;
+        return false;
+    };
     // The curves of the faces each curve bounds, itself among them, and the curves ending at each node.
     std::map<int, std::size_t> index_of;
     for (std::size_t k = 0; k < sampled.size(); ++k)
@@ -261,10 +279,10 @@ std::optional<std::string> contact_without_node(const CurveNetwork& network, con
         const Eigen::Vector3d on_first = pointAt(*first.curve, t);
         const Eigen::Vector3d on_second = pointAt(*second.curve, v);
         const double gap = (on_first - on_second).norm();
-        // Parts touching where both have nodes of their own, at a point or along a seam of each,
-        // are apart as drawn (a band slit along a ruling, a bowl resting on a grid's node).
+        // Parts touching where both have nodes of their own in one place, at a point or along a
+        // seam of each, are apart as drawn (a band slit along a ruling, a bowl resting on a grid's node).
         const Eigen::Vector3d middle = 0.5 * (on_first + on_second);
-        if (gap <= tolerance && !(near_an_end(first, middle) && near_an_end(second, middle)) &&
+        if (gap <= tolerance && !ends_meet_near(first, second, middle) &&
             !runs_along(first, second) && !runs_along(second, first))
             return "curves " + std::to_string(first.id) + " and " + std::to_string(second.id) + " touch near " +
                    place(middle) + " with no node in common: they pass " + within(gap, tolerance) +

@@ -337,6 +337,16 @@ TEST_P(Hunt117RegionsApart, StayTwoSurfacesOrAreRefusedNamingTheGap)
             const double gap = g * network.scale;
             EXPECT_NEAR(std::stod(named[1].str()), gap, 0.02 * gap + 1e-3 * tolerance * network.scale)
                 << m.made.reason;
+            // And the place named must lie between the rims where they face each other, to the
+            // six figures it is printed to.
+            const std::regex at(R"((?:near|at) \(([-+.e0-9]+), ([-+.e0-9]+), ([-+.e0-9]+)\))");
+            ASSERT_TRUE(std::regex_search(m.made.reason, named, at)) << m.made.reason;
+            const Eigen::Vector3d place(std::stod(named[1].str()), std::stod(named[2].str()), std::stod(named[3].str()));
+            const Eigen::Vector3d near = network.local(place);
+            const double slack = g + 1e-5 * place.norm() / network.scale;
+            EXPECT_NEAR(near.x(), 0.5 * g, slack) << m.made.reason;
+            EXPECT_GE(near.y(), std::max(-0.5, -0.5 + 0.5 * c.stagger) - slack) << m.made.reason;
+            EXPECT_LE(near.y(), std::min(0.5, 0.5 + 0.5 * c.stagger) + slack) << m.made.reason;
         }
     }
 }
@@ -364,13 +374,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ApartCase{"HalfAToleranceFacingHugeFar", plane, 0.5, 0.0, false, GridPlace::HugeFar}),
     tolvane_test::caseName<ApartCase>);
 
-// Grid B a whole grid higher, so that the grids meet only where A's corner (0, 0.5) faces B's
-// (g, 0.5) half a tolerance away: made as two surfaces (8 faces, on the plane to 1e-16, area 2 of
-// 2) with the corners 1.60e-6 apart, within the joint tolerance of 3.20e-6, where corners of each
-// in one place (discs tangent at a node of each) are apart as drawn: curves touching near a node
-// of each pass with any gap within the tolerance. Drawn either way alike.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt117, Hunt117RegionsApart,
-                         testing::Values(ApartCase{"HalfAToleranceCornerToCorner", plane, 0.5, 2.0}),
+// Grid B a whole grid higher (a stagger of two steps), so that the grids meet only where A's corner
+// (0, 0.5) faces B's (g, 0.5): within the tolerance those are two nodes the kernel cannot tell
+// apart and cannot tell one, refused naming the gap between the corners; beyond it two surfaces.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt117CornerToCorner, Hunt117RegionsApart,
+    testing::Values(ApartCase{"TenthOfAToleranceOnThePlane", plane, 0.1, 2.0},
+                    ApartCase{"HalfAToleranceOnThePlane", plane, 0.5, 2.0},
+                    ApartCase{"NineTenthsOfAToleranceOnThePlane", plane, 0.9, 2.0},
+                    ApartCase{"HalfAToleranceOnTheSphere", sphere, 0.5, 2.0},
+                    ApartCase{"NineTenthsOfAToleranceOnTheSphere", sphere, 0.9, 2.0},
+                    ApartCase{"HalfAToleranceHugeFar", plane, 0.5, 2.0, false, GridPlace::HugeFar},
+                    ApartCase{"TenthOfAToleranceTiny", plane, 0.1, 2.0, false, GridPlace::Tiny},
+                    ApartCase{"TwoTolerancesOnThePlane", plane, 2.0, 2.0}),
+    tolvane_test::caseName<ApartCase>);
+
+// Grid B a whole grid higher on the sphere, two tolerances right of A, reaches up its side to
+// slopes of 2: made as two surfaces (8 faces, 8.2e-6 of the size off, area 2.34049 of 2.34052)
+// whose patches' normals leave the sphere's by 0.771 rad (0.763 along the sides) where 0.08 is
+// allowed; at 1e-4 by 1.06 rad. Drawn either way alike.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt117CornerToCorner, Hunt117RegionsApart,
+                         testing::Values(ApartCase{"TwoTolerancesOnTheSphere", sphere, 2.0, 2.0}),
                          tolvane_test::caseName<ApartCase>);
 
 class Hunt117RimTouching : public tolvane_test::RegistryTest {};
