@@ -246,6 +246,15 @@ ZeroSetStray zeroSetStray(const HRBFInterpolator& hrbf, const std::vector<HRBFIn
     // Crossings a thousandth of the box apart: far below the bends of any zero set its points can
     // shape, and far above the rounding of a crossing (a hundred-millionth of a ray step).
     const double crossingStep = 1e-3 * data.diagonal().norm();
+    // The cloud's own spacing, were its points spread evenly over the box: farther than that from
+    // every point, neither the zero set nor the net is held by any, and a turn there says nothing
+    // of the points (at the empty corners of a scattered cloud, 1.4 spacings from its nearest).
+    const double cover = std::sqrt(data.sizes().prod() / static_cast<double>(constraints.size()));
+    const auto covered = [&](const Point3D& p) {
+        return std::any_of(constraints.begin(), constraints.end(), [&](const auto& c) {
+            return std::hypot(c.position.x() - p.x(), c.position.y() - p.y()) <= cover;
+        });
+    };
     const std::size_t vCells = vAt.size() - 1;
     // Each cell's corners, side middles and centre, and the box's two sides, with their cells.
     const auto stations = [](const std::vector<double>& at, double lo, double hi) {
@@ -278,9 +287,9 @@ ZeroSetStray zeroSetStray(const HRBFInterpolator& hrbf, const std::vector<HRBFIn
             const SurfaceEvaluation d = surface.evaluateDerivatives(u, v, 1);
             const Eigen::Vector3d normal = d.du.asVector().cross(d.dv.asVector());
             const auto crossing = sampleHRBF_AlongZNear(hrbf, rays, p.x(), p.y(), p.z());
-            if (!crossing || !(turnBetween(normal, crossing->normal.asVector()) > worst.turn))
+            // Only a turn that would be the worst is worth the search for points and crossings beside it.
+            if (!crossing || !(turnBetween(normal, crossing->normal.asVector()) > worst.turn) || !covered(p))
                 continue;
-            // Only a turn that would be the worst is worth the crossings beside it.
             if (const auto corroborated =
                     corroboratedZeroSetNormal(hrbf, rays, *crossing, crossingStep, kZeroSetTurnReading))
                 if (const double turn = turnBetween(normal, *corroborated); turn > worst.turn)
