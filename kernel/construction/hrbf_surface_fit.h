@@ -33,9 +33,9 @@ namespace orn::geometry {
 
 // How the surface departs from the zero set over the cells within the constraints' box that hold
 // samples of it: its largest distance, to first order |f| / |∇f|, and the largest angle (radians)
-// between its normal and the zero set's where a line along z through its point meets the zero set
-// and the zero set's gradient there agrees with the slopes of its crossings beside, with where
-// (x, y) that angle is found.
+// between its normal and the zero set's where a line along z through its point meets the zero set,
+// within the cloud's spacing of a point, and the zero set's gradient there agrees with the slopes
+// of its crossings beside, with where (x, y) that angle is found.
 struct ZeroSetStray {
     double distance = 0.0;
     double turn = 0.0;
