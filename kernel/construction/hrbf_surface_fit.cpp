@@ -196,16 +196,65 @@ double zeroSetDistanceAt(const HRBFInterpolator& hrbf, const Point3D& p)
     return slope > 0.0 ? std::abs(e.value) / slope : std::numeric_limits<double>::infinity();
 }
 
-// How far the height surface strays from the zero set: |f| / |∇f| at the corners, side middles
-// and centres of its cells over the constraints' own x-y box (beyond it the zero set bends away
-// as it likes), and along the box's sides, which cut through cells, so that all of the surface
-// stored over the box is measured; in the cells that hold samples of the zero set (elsewhere it
-// has none to follow).
-double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+// How far the zero set's gradient may part from the slopes of its crossings for its normal to be
+// read: the turn refused (1.4 rad) stands 0.17 short of a right angle, and a normal no surer than
+// that cannot tell a turn past it from one within it.
+constexpr double kZeroSetTurnReading = 0.17;
+
+// The unsigned angle between two normals: a surface may face the zero set's way or the other as
+// its normals were given.
+double turnBetween(const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    return std::atan2(a.cross(b).norm(), std::abs(a.dot(b)));
+}
+
+// The zero set's normal at `crossing`, where a line along z met it, only where its gradient there
+// agrees to within `agreement` (radians) with the slopes of the zero set's own crossings `step`
+// either side in x and in y. Where they part, the line has met the zero set where it folds over or
+// runs noisy, or another sheet of it beside the one followed, and its gradient there says nothing
+// of the sheet.
+std::optional<Eigen::Vector3d> corroboratedZeroSetNormal(const HRBFInterpolator& hrbf, const SampleBox& rays,
+                                                         const SphericalSample& crossing, double step, double agreement)
+{
+    const Point3D& at = crossing.position;
+    double slope[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const double dx = axis == 0 ? step : 0.0, dy = axis == 0 ? 0.0 : step;
+        const auto ahead = sampleHRBF_AlongZNear(hrbf, rays, at.x() + dx, at.y() + dy, at.z());
+        const auto behind = sampleHRBF_AlongZNear(hrbf, rays, at.x() - dx, at.y() - dy, at.z());
+        if (!ahead || !behind)
+            return std::nullopt;
+        slope[axis] = (ahead->position.z() - behind->position.z()) / (2.0 * step);
+    }
+    const Eigen::Vector3d normal = crossing.normal.asVector();
+    if (!(turnBetween(normal, Eigen::Vector3d(-slope[0], -slope[1], 1.0)) <= agreement))
+        return std::nullopt;
+    return normal;
+}
+
+// How far the height surface strays from the zero set and how far its normal turns from the zero
+// set's where that can be read: |f| / |∇f| and that angle at the corners, side middles and centres of its cells over the
+// constraints' own x-y box (beyond it the zero set bends away as it likes), and along the box's
+// sides, which cut through cells, so that all of the surface stored over the box is measured; in
+// the cells that hold samples of the zero set (elsewhere it has none to follow).
+ZeroSetStray zeroSetStray(const HRBFInterpolator& hrbf, const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                        const SampleBox& box, const BSplineSurface& surface, const std::vector<double>& uAt,
                        const std::vector<double>& vAt, const std::vector<bool>& sampled)
 {
     const Eigen::AlignedBox2d data = planarBox(constraints);
+    const SampleBox rays = hrbfRayBox(constraints);
+    // Crossings a thousandth of the box apart: far below the bends of any zero set its points can
+    // shape, and far above the rounding of a crossing (a hundred-millionth of a ray step).
+    const double crossingStep = 1e-3 * data.diagonal().norm();
+    // The cloud's own spacing, were its points spread evenly over the box: farther than that from
+    // every point, neither the zero set nor the net is held by any, and a turn there says nothing
+    // of the points (at the empty corners of a scattered cloud, 1.4 spacings from its nearest).
+    const double cover = std::sqrt(data.sizes().prod() / static_cast<double>(constraints.size()));
+    const auto covered = [&](const Point3D& p) {
+        return std::any_of(constraints.begin(), constraints.end(), [&](const auto& c) {
+            return std::hypot(c.position.x() - p.x(), c.position.y() - p.y()) <= cover;
+        });
+    };
     const std::size_t vCells = vAt.size() - 1;
     // Each cell's corners, side middles and centre, and the box's two sides, with their cells.
     const auto stations = [](const std::vector<double>& at, double lo, double hi) {
@@ -226,14 +275,25 @@ double zeroSetDistance(const HRBFInterpolator& hrbf, const std::vector<HRBFInter
     // The box's sides are found again from the surface's x and y, which may round just outside.
     const Eigen::AlignedBox2d reach(data.min().array() - 1e-12 * data.diagonal().norm(),
                                     data.max().array() + 1e-12 * data.diagonal().norm());
-    double worst = 0.0;
+    ZeroSetStray worst;
     for (const auto& [ci, u] : us)
         for (const auto& [cj, v] : vs) {
             if (!sampled[ci * vCells + cj])
                 continue;
             const Point3D p = surface.evaluate(u, v);
-            if (reach.contains(Eigen::Vector2d(p.x(), p.y())))
-                worst = std::max(worst, zeroSetDistanceAt(hrbf, p));
+            if (!reach.contains(Eigen::Vector2d(p.x(), p.y())))
+                continue;
+            worst.distance = std::max(worst.distance, zeroSetDistanceAt(hrbf, p));
+            const SurfaceEvaluation d = surface.evaluateDerivatives(u, v, 1);
+            const Eigen::Vector3d normal = d.du.asVector().cross(d.dv.asVector());
+            const auto crossing = sampleHRBF_AlongZNear(hrbf, rays, p.x(), p.y(), p.z());
+            // Only a turn that would be the worst is worth the search for points and crossings beside it.
+            if (!crossing || !(turnBetween(normal, crossing->normal.asVector()) > worst.turn) || !covered(p))
+                continue;
+            if (const auto corroborated =
+                    corroboratedZeroSetNormal(hrbf, rays, *crossing, crossingStep, kZeroSetTurnReading))
+                if (const double turn = turnBetween(normal, *corroborated); turn > worst.turn)
+                    worst.turn = turn, worst.turnAt = Eigen::Vector2d(p.x(), p.y());
         }
     return worst;
 }
@@ -572,8 +632,8 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     const std::optional<BSplineSurface> stored = overTheConstraints(solved, planarBox(constraints), box);
     if (!stored)
         return std::nullopt;
-    HrbfSurfaceFit fit{*stored, 0.0, 0.0, 0.0, 0.0, 0.0};
-    fit.maxZeroSetDistance = zeroSetDistance(hrbf, constraints, box, solved, uAt, vAt, sampled);
+    HrbfSurfaceFit fit{*stored, 0.0, 0.0, {}, 0.0, 0.0};
+    fit.zeroSet = zeroSetStray(hrbf, constraints, box, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
         pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {

@@ -14,7 +14,9 @@
 // sampler's own grid. The net is solved over the sample box, a tenth wider, and stored over the
 // constraints' x-y box only, where the zero set holds it. How far the surface strays from the zero
 // set is measured over every cell within that box, at its corners, the middles of its sides and its
-// centre, and along the box's sides. Where more
+// centre, and along the box's sides, and so is how far its normal turns from the zero set's there:
+// held to a point the zero set misses, beside another it cannot bend between, the net dips
+// across the zero set within the distance allowed. Where more
 // pairs stand in more rows and columns than the spans along an axis can grade, the pairs left on
 // even cells swing the net through their heights: beside them it is measured against ten times the
 // cloud's noise, the heights by which its close pairs part from the zero set.
@@ -22,18 +24,29 @@
 #include "construction/hrbf_sampling.h"
 #include "surfaces/bspline_surface.h"
 
+#include <Eigen/Core>
+
 #include <optional>
 #include <vector>
 
 namespace orn::geometry {
 
+// How the surface departs from the zero set over the cells within the constraints' box that hold
+// samples of it: its largest distance, to first order |f| / |∇f|, and the largest angle (radians)
+// between its normal and the zero set's where a line along z through its point meets the zero set,
+// within the cloud's spacing of a point, and the zero set's gradient there agrees with the slopes
+// of its crossings beside, with where (x, y) that angle is found.
+struct ZeroSetStray {
+    double distance = 0.0;
+    double turn = 0.0;
+    Eigen::Vector2d turnAt = Eigen::Vector2d::Zero();
+};
+
 struct HrbfSurfaceFit {
     BSplineSurface surface; // over the constraints' x-y box, its knots from 0 to 1
     double maxPointDistance; // largest distance |S(x, y) - p| over the constraint points
     double maxNormalAngle;   // largest angle (radians) between a given normal and the surface normal
-    // Largest distance of the surface from the zero set over the cells within the constraints' box
-    // that hold samples of it, to first order |f| / |∇f|.
-    double maxZeroSetDistance;
+    ZeroSetStray zeroSet;
     // Largest distance of the surface from the zero set beside the close pairs left on even cells,
     // and how far the noise of the pairs near lets it stray there (at the pair it most passes).
     double pairSwing;

@@ -41,8 +41,11 @@ constexpr int kMaxHrbfPoints = 1000;
 constexpr int kMinSamples = 10;
 // The weight a fit point carries in the point-normal records (the gradient length it asks for).
 constexpr double kFitPointWeight = 0.5;
-// The implicit function interpolates its constraints: the regularisation only steadies the solve.
-// The surface and the preview mesh come from the same function.
+// The regularisation steadies the solve, and smooths interleaved sheets and noise, but lets the
+// implicit function miss its constraints where it bends hard (by 2.9e-3 of a point's height on a
+// cliff rising at 2.6 per unit). A tenth of it still missed them enough for the fit to dip there,
+// while the fit over two interleaved sheets then stood 1.2e-4 of its size off them against 2.1e-5
+// allowed. The surface and the preview mesh come from the same function.
 constexpr double kHrbfRegularization = 1e-6;
 // The B-spline net is fine enough to follow the zero set between the points and to meet every
 // point and given normal: a few control points per constraint, at least 20 × 20, at most 60 × 60.
@@ -62,6 +65,13 @@ constexpr double kZeroSetTolerance = 5e-3;
 // how far a fit point may lie from every triangle, relative to the reach of its neighbours.
 constexpr double kMeshMiddleTolerance = 2 * kZeroSetTolerance;
 constexpr double kBarePointReach = 0.5;
+// How far the surface's normal may turn from the implicit surface's between its points. Where the
+// net follows it, it lags by no more than a rise it cannot follow within a cell: 1.02 rad beside
+// a cliff rising at 84 degrees. Past this it runs across the zero set rather than along it: on a
+// steep rise the implicit surface missed a fit point by 2.9e-3 of its height (the regularisation's
+// pull), and the net, held to that point and to one 0.005 beside it, dipped between them at
+// 1.57 rad to the zero set while standing within the distance allowed.
+constexpr double kZeroSetTurn = 1.4;
 // The least z component of a unit normal of a height sheet: a steeper one is a wall.
 constexpr double kSheetNormal = 1e-3;
 
@@ -287,7 +297,8 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
         std::max(kPointTolerance * extent, kRoundingUnits * std::numeric_limits<double>::epsilon() * farthest);
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
                                 << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
-                                << " rad, the zero set to " << fit->maxZeroSetDistance << " (beside close pairs "
+                                << " rad, the zero set to " << fit->zeroSet.distance << " and " << fit->zeroSet.turn
+                                << " rad (beside close pairs "
                                 << fit->pairSwing << ")\n";
     // Figures to three digits whatever their size: fixed decimals say 0 below a millionth.
     std::ostringstream reason;
@@ -298,8 +309,8 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
                << kNormalTolerance << ")";
         return fail(0, reason.str());
     }
-    if (!(fit->maxZeroSetDistance <= kZeroSetTolerance * extent)) {
-        reason << "The HRBF surface strays " << fit->maxZeroSetDistance
+    if (!(fit->zeroSet.distance <= kZeroSetTolerance * extent)) {
+        reason << "The HRBF surface strays " << fit->zeroSet.distance
                << " from the implicit surface between its points, more than " << kZeroSetTolerance * extent;
         return fail(0, reason.str());
     }
@@ -311,6 +322,14 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     }
     if (const auto unsupported = unsupportedPoint(constraints, normalCount))
         return fail(0, "The HRBF surface would bend out to meet a point that is not of the sheet: " + *unsupported);
+    // After the points the cloud does not support, which turn the surface across the implicit
+    // one beside them and are its cause.
+    if (!(fit->zeroSet.turn <= kZeroSetTurn)) {
+        reason << "The HRBF surface turns " << fit->zeroSet.turn << " rad from the implicit surface's normal at ("
+               << fit->zeroSet.turnAt.x() << ", " << fit->zeroSet.turnAt.y() << "), more than " << kZeroSetTurn
+               << ": it runs across the implicit surface there, not along it";
+        return fail(0, reason.str());
+    }
     return orn_internal::storeSurface(std::make_shared<orn::geometry::BSplineSurface>(fit->surface));
 }
 

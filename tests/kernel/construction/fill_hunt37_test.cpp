@@ -355,6 +355,19 @@ void expectMadeOnTheSheet(const Judged& j)
                                        << " allowed";
 }
 
+// A cloud the fit may not follow is made on the sheet, or refused saying `words`, with nothing
+// stored; whether it was refused.
+bool expectMadeOrRefusedSaying(const Judged& j, const std::string& words)
+{
+    if (j.made) {
+        expectMadeOnTheSheet(j);
+        return false;
+    }
+    EXPECT_NE(j.reason.find(words), std::string::npos) << j.reason;
+    EXPECT_TRUE(g_surfaces.empty());
+    return true;
+}
+
 class FillHunt37Made : public FillHunt37 {};
 
 // Made (off the sheet along its normal, of the size, against what is allowed; the normal's most
@@ -423,18 +436,15 @@ class FillHunt37Faults : public FillHunt37 {};
 //   rise turns the whole foot over, 316 of the 576 at -0.997. The mesh of the same k 16 cloud is
 //   made 1.7e-2 off against 0.16 allowed, and at 28 x 28 the surface is made 1.2e-2 off against
 //   0.10.
-// - The cliff k 16 on 20 x 20 points and 10 x 20 more over its rise is made with a dip: along
-//   y = -0.4833 it climbs to -0.25318 at x = 0.0480 (a fit point) and falls to -0.25440 by 0.0484
-//   (slope -3.1 where the sheet's is +2.6), its normal 1.5705 rad off the sheet's against 1.52
-//   allowed; the grid point 0.005 beside it in x makes a close pair the net cannot bend between.
 // - 30 x 30 points in columns spaced tenfold from 0.017 to 0.17 are refused, on the wave and on a
 //   cliff k 4: "misses its constraints: points by 8.14e-06 (at most 3.43e-07)". Their implicit
 //   surface is sound (its mesh stands 4.1e-4 off against 5.2e-3 allowed): the net misses them.
 //   400 points so graded are made 1.8e-3 off.
 // - The given normal of weight 100 is made 1.88e-2 off the sheet (the nearest point of the sheet
 //   as far) against 4.4e-3 allowed, its normal 0.49 rad off beside the given one (0.45, -0.24);
-//   the implicit surface bulges there itself (its mesh, below). Weight 1000 is refused "strays
-//   0.614 from the implicit surface", which is true of the fit, not of the points.
+//   the implicit surface bulges there itself (its mesh, below). Weight 100 is refused "turns 1.51
+//   rad from the implicit surface's normal at (0.438, -0.208)" and weight 1000 "strays 0.614 from
+//   the implicit surface", which are true of the fit, not of the points: neither names the bulge.
 TEST_P(FillHunt37Faults, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -443,13 +453,36 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "Cliff16", .sheet = Sheet::cliff, .k = 16},
         HuntCase{.name = "Cliff16Diagonal", .sheet = Sheet::cliff, .k = 16, .turn = kQuarter},
         HuntCase{.name = "Cliff32", .sheet = Sheet::cliff, .k = 32},
-        HuntCase{.name = "Cliff16DenseOnTheRise", .sheet = Sheet::cliff, .k = 16, .layout = Layout::cliffDense,
-                 .side = 20},
         HuntCase{.name = "GradedColumns30", .layout = Layout::graded, .side = 30},
         HuntCase{.name = "GradedColumns30Cliff", .sheet = Sheet::cliff, .k = 4, .layout = Layout::graded, .side = 30},
         HuntCase{.name = "WeightHundred", .weight = 1e2},
         HuntCase{.name = "WeightThousand", .weight = 1e3}),
     caseName);
+
+class FillHunt37Crossing : public FillHunt37 {};
+
+// The implicit surface may miss its points where it bends hard, and a net held to one of them and
+// to another beside it that it cannot bend between then dips across the zero set, too little in
+// height to stray from it or from the sheet past what is allowed: such a surface is made on the
+// sheet, or refused naming how far it turns from the implicit surface's normal, with nothing
+// stored. The cliff k 16 on 20 x 20 points and 10 x 20 more over its rise, whose implicit surface
+// misses the fit point at (0.0480, -0.4852) by 2.9e-3 of its height with a grid point 0.005
+// beside it, was made with such a dip (along y = -0.4833 climbing to -0.25318 at x = 0.0480 and
+// falling to -0.25440 by 0.0484, slope -3.1 where the sheet's is +2.6), its normal 1.5705 rad off
+// the sheet's against 1.52 allowed; it is refused "turns 1.57 rad from the implicit surface's
+// normal at (0.0485, -0.477)".
+TEST_P(FillHunt37Crossing, MadeOnTheSheetOrRefusedNamingTheTurn)
+{
+    const Judged j = judged(GetParam());
+    if (expectMadeOrRefusedSaying(j, "rad from the implicit surface's normal")) {
+        EXPECT_GT(tolvane::test_support::figureAfter(j.reason, "surface turns "), 0.0) << j.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Crossing,
+                         testing::Values(HuntCase{.name = "Cliff16DenseOnTheRise", .sheet = Sheet::cliff, .k = 16,
+                                                  .layout = Layout::cliffDense, .side = 20}),
+                         caseName);
 
 class FillHunt37Limit : public FillHunt37 {};
 
@@ -597,13 +630,9 @@ class FillHunt37Steep : public FillHunt37 {};
 TEST_P(FillHunt37Steep, MadeOrRefusedForWhatTheNormalsShow)
 {
     const Judged j = judged(GetParam());
-    if (j.made) {
-        expectMadeOnTheSheet(j);
-        return;
+    if (expectMadeOrRefusedSaying(j, "fit points from their neighbours face down")) {
+        EXPECT_EQ(j.reason.find("do not lie on"), std::string::npos) << j.reason;
     }
-    EXPECT_EQ(j.reason.find("do not lie on"), std::string::npos) << j.reason;
-    EXPECT_NE(j.reason.find("fit points from their neighbours face down"), std::string::npos) << j.reason;
-    EXPECT_TRUE(g_surfaces.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clouds, FillHunt37Steep,

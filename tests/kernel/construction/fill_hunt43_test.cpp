@@ -280,11 +280,16 @@ TEST_P(FillHunt43, MadeOnTheSheetOrRefusedNamingATrueFigure)
 
 std::string caseName(const testing::TestParamInfo<HuntCase>& drawn) { return drawn.param.name; }
 
+constexpr const char* kTurns = "rad from the implicit surface's normal at (";
 constexpr const char* kStrays = "from the implicit surface between its points, more than";
 constexpr const char* kFacesDown = "fit points from their neighbours face down";
 
 // Rises a tanh(k u) of 70 to 88 degrees at their steepest, over a grid with columns laid across
-// the rise or over points spread evenly.
+// the rise or over points spread evenly. The 78 degree rise on 20 x 20 with 10 columns and the 70
+// degree one under noise of 1e-2 were made on main across the sheet: at the stations the refusals
+// name, (-0.0521, 0.939) and (0.0765, -0.0607), their normals stood 1.54 and 1.56 rad from the
+// sheet's (du x dv against the sheet's closed-form normal), and along x the first fell 1.8e-3
+// over 2.1e-3 where the sheet rises at slope 2; alike at 1e-3 and 1e4.
 INSTANTIATE_TEST_SUITE_P(
     Rises, FillHunt43,
     testing::Values(HuntCase{.name = "Rise70", .shape = Shape::rise, .degrees = 70, .acrossRise = 8},
@@ -293,38 +298,34 @@ INSTANTIATE_TEST_SUITE_P(
                     HuntCase{.name = "Rise88", .shape = Shape::rise, .degrees = 88, .acrossRise = 12, .refusal = kFacesDown},
                     HuntCase{.name = "Rise85Dense", .shape = Shape::rise, .degrees = 85, .side = 20, .acrossRise = 20},
                     HuntCase{.name = "Rise82Across10", .shape = Shape::rise, .degrees = 82, .side = 20, .acrossRise = 10},
+                    HuntCase{.name = "Rise78Across10", .shape = Shape::rise, .degrees = 78, .side = 20, .acrossRise = 10,
+                             .refusal = kTurns},
+                    HuntCase{.name = "Rise78Across10Small", .shape = Shape::rise, .degrees = 78, .side = 20,
+                             .acrossRise = 10, .size = 1e-3, .refusal = kTurns},
+                    HuntCase{.name = "Rise78Across10Large", .shape = Shape::rise, .degrees = 78, .side = 20,
+                             .acrossRise = 10, .size = 1e4, .refusal = kTurns},
+                    HuntCase{.name = "Rise70Noise1e2", .shape = Shape::rise, .degrees = 70, .acrossRise = 8, .noise = 1e-2,
+                             .refusal = kTurns},
+                    HuntCase{.name = "Rise70Noise1e2Large", .shape = Shape::rise, .degrees = 70, .acrossRise = 8,
+                             .noise = 1e-2, .size = 1e4, .refusal = kTurns},
                     HuntCase{.name = "Rise70Scattered400", .shape = Shape::rise, .degrees = 70, .scattered = 400},
                     HuntCase{.name = "Rise75Scattered600Noise1e3", .shape = Shape::rise, .degrees = 75, .scattered = 600,
                              .noise = 1e-3}),
     caseName);
 
-// The same rises standing only along v = 1 and flattening to nothing at v = -1.
+// The same rises standing only along v = 1 and flattening to nothing at v = -1. The 78 degree wall
+// on 20 x 20 with 10 columns was made on main across the sheet: at the station the refusal names,
+// (0.0519, 0.939), its normal stood 1.54 rad from the wall's.
 INSTANTIATE_TEST_SUITE_P(
     Walls, FillHunt43,
     testing::Values(HuntCase{.name = "Wall70", .shape = Shape::wall, .degrees = 70, .acrossRise = 8},
                     HuntCase{.name = "Wall80Noise3e3", .shape = Shape::wall, .degrees = 80, .acrossRise = 8, .noise = 3e-3},
                     HuntCase{.name = "Wall82Across10", .shape = Shape::wall, .degrees = 82, .side = 20, .acrossRise = 10},
+                    HuntCase{.name = "Wall78Across10", .shape = Shape::wall, .degrees = 78, .side = 20, .acrossRise = 10,
+                             .refusal = kTurns},
                     HuntCase{.name = "Wall85", .shape = Shape::wall, .degrees = 85, .acrossRise = 10, .refusal = kFacesDown},
                     HuntCase{.name = "Wall75Scattered400Noise1e2", .shape = Shape::wall, .degrees = 75, .scattered = 400,
                              .noise = 1e-2}),
-    caseName);
-
-// Not yet (wrong successes): the 78 degree rise on 20 x 20 with 10 columns and the 70 degree one
-// under noise of 1e-2 are made across the sheet: at (-0.0521, 0.939) and (0.0765, -0.0607) their
-// normals stand 1.54 and 1.56 rad from the sheet's (du x dv against the sheet's closed-form
-// normal), and along x the first falls 1.8e-3 over 2.1e-3 where the sheet rises at slope 2; alike
-// at 1e-3 and 1e4; the 78 degree wall alike, 1.54 rad at (0.0519, 0.939). The fit is judged on its
-// distance from the implicit surface only; a check of its normal against the implicit surface's
-// refused these truly, but also refused a quantised cylinder cloud 1e8 out that a sheet fits
-// (1.55 rad read at a corner of its box, built with clang; within 1.4 built with GCC).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_MadeAcrossTheSheet, FillHunt43,
-    testing::Values(HuntCase{.name = "Rise78Across10", .shape = Shape::rise, .degrees = 78, .side = 20, .acrossRise = 10},
-                    HuntCase{.name = "Rise78Across10Small", .shape = Shape::rise, .degrees = 78, .side = 20, .acrossRise = 10, .size = 1e-3},
-                    HuntCase{.name = "Rise78Across10Large", .shape = Shape::rise, .degrees = 78, .side = 20, .acrossRise = 10, .size = 1e4},
-                    HuntCase{.name = "Rise70Noise1e2", .shape = Shape::rise, .degrees = 70, .acrossRise = 8, .noise = 1e-2},
-                    HuntCase{.name = "Rise70Noise1e2Large", .shape = Shape::rise, .degrees = 70, .acrossRise = 8, .noise = 1e-2, .size = 1e4},
-                    HuntCase{.name = "Wall78Across10", .shape = Shape::wall, .degrees = 78, .side = 20, .acrossRise = 10}),
     caseName);
 
 // Planes rising at 70 to 88 degrees: the implicit surface's normal is the plane's everywhere, so a
