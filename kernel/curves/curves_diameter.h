@@ -14,7 +14,8 @@
 
 namespace orn::geometry {
 
-// The largest distance between two of the points, 0 for fewer than two.
+// The largest distance between two of the points, 0 for fewer than two; beyond a few thousand
+// points, that between their extremes along 256 even directions, within 0.5 % below it.
 double diameter(std::span<const foundation::Point3D> points);
 
 // The diameter of the curves' ends and of evenly spread samples along them (null curves are
