@@ -296,38 +296,6 @@ std::vector<double> speedGradedKnots(int count, const Curve& a, const Curve& b)
     return knots;
 }
 
-// The knots of the spline sides among `sides` on their unit parameters, each as often as a cubic
-// needs it to break as the side does there (a quadratic's double knot, where its derivative may
-// jump, three times), the most any side asks. A rational side is no Coons form of cubic knots,
-// yet a cubic span laid across such a break follows the side to the square of its width alone: a
-// rectangle's side running straight and then round a cylinder, its break in the middle of a span
-// of the finest net, was met to 3.9e-6 of its size.
-std::vector<double> unitBreaks(const std::vector<const Curve*>& sides)
-{
-    std::map<double, int> most;
-    for (const Curve* side : sides) {
-        const auto* spline = dynamic_cast<const SplineCurve*>(side);
-        if (!spline)
-            continue;
-        const ParameterInterval interval = side->getParameterInterval();
-        const std::vector<double> knots = spline->getKnotVector();
-        for (std::size_t i = 0; i < knots.size();) {
-            std::size_t j = i;
-            while (j < knots.size() && knots[j] == knots[i])
-                ++j;
-            const double s = (knots[i] - interval.start) / interval.length();
-            const int times = std::clamp(static_cast<int>(j - i) + 3 - spline->getDegree(), 0, 3);
-            if (s > 0.0 && s < 1.0)
-                most[s] = std::max(most[s], times);
-            i = j;
-        }
-    }
-    std::vector<double> breaks;
-    for (const auto& [s, times] : most)
-        breaks.insert(breaks.end(), static_cast<std::size_t>(times), s);
-    return breaks;
-}
-
 // The bicubic plate over the Coons patch in the space u ⊗ v.
 std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, const SplineSpace& uSpace,
                                           const SplineSpace& vSpace, int fixedRows, int fairingSteps)
@@ -643,13 +611,11 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         return nets;
     };
     std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
-    const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
-    if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
-        for (auto& net : netsWith(form->getUKnotVector(), form->getVKnotVector()))
-            spaces.push_back(std::move(net));
-    } else {
-        for (auto& net : netsWith(unitBreaks({&bottom, &top}), unitBreaks({&left, &right})))
-            spaces.push_back(std::move(net));
+    if (coons->isBSplineFormExact()) {
+        const std::unique_ptr<BSplineSurface> form = coons->toBSpline();
+        if (form && form->getUDegree() == 3 && form->getVDegree() == 3)
+            for (auto& net : netsWith(form->getUKnotVector(), form->getVKnotVector()))
+                spaces.push_back(std::move(net));
     }
     for (std::size_t k = 0;; ++k) {
         const auto& [uSpace, vSpace] = spaces[k];
