@@ -1148,6 +1148,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 estimated->second.given = ribbon.own_ends();
     // Every face's own outline first, then contacts between curves its outline does not show,
     // before any face is built.
+    const double joint = jointTolerance(curves_);
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides)
             throw sidesRefusal(face, "");
@@ -1157,7 +1158,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         if (const auto node = network_topology::touching_node(face))
             throw std::runtime_error("the boundary of " + describe(face) + " meets itself at node " +
                                      std::to_string(*node) + ", where no patch may stand two corners");
-        if (const auto pinch = pinched_boundary(face, curves_, all_ribbons, jointTolerance(curves_)))
+        if (const auto pinch = pinched_boundary(face, curves_, all_ribbons, joint))
             throw std::runtime_error("the boundary of face " + std::to_string(face.face_id) +
                                      " nearly meets itself: " + *pinch +
                                      "; a face pinched under a thousandth of its size is not built (join the two nodes, or draw a "

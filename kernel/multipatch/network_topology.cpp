@@ -1,6 +1,7 @@
 #include "multipatch/network_topology.h"
 
 #include "curves/curve.h"
+#include "curves/curves_diameter.h"
 #include "foundation/model_size.h"
 #include "multipatch/patch_check.h"
 
@@ -645,7 +646,7 @@ double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves)
         box.addBoundingBox(curve->getBoundingBox());
     if (box.isEmpty())
         return 0.0;
-    return std::max(1e-6 * box.diagonal().magnitude(), orn::foundation::coordinateRounding(box));
+    return std::max(1e-6 * orn::geometry::curvesDiameter(curves), orn::foundation::coordinateRounding(box));
 }
 
 std::string missed_joint(double gap, double tolerance)

@@ -43,8 +43,8 @@ inline constexpr double kSeamTurn = 1e-4;
 inline constexpr int kMinimumSides = 3;
 inline constexpr int kMaximumSides = 11;
 
-// How far a curve end may stand from its node's position: 1e-6 of the size of the curves (the
-// diagonal of the box about them all), never finer than the rounding of coordinates as far out
+// How far a curve end may stand from its node's position: 1e-6 of the size of the curves (their
+// diameter, which stays as they are turned), never finer than the rounding of coordinates as far out
 // as they reach, so that a panel of any size is held to the same share of itself.
 double joint_tolerance(const std::vector<const orn::geometry::Curve*>& curves);
 

@@ -14,6 +14,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/network_joint_tolerance.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
@@ -165,17 +166,14 @@ Layout grids(const std::vector<ts::QuadGrid>& drawn)
     return {g.nodes, g.faces, [g](const CarriedSurface& s) { return ts::cellsArea(s, g); }};
 }
 
-// The network's joint tolerance over the layout's nodes on the sheet turned as placed (in the
-// sheet's own units): the box it is read over is the placed network's.
-double jointTolerance(const CarriedSurface& sheet, const std::vector<Eigen::Vector2d>& nodes,
-                      const ts::HuntPlacement& placed)
+// The network's joint tolerance over the layout's nodes on the sheet (in the sheet's own units):
+// their diameter, which the placed network's turn keeps, is at most its curves'.
+double jointTolerance(const CarriedSurface& sheet, const std::vector<Eigen::Vector2d>& nodes)
 {
-    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300), high = -low;
-    for (const Eigen::Vector2d& q : nodes) {
-        low = low.cwiseMin(placed.turn * sheet.point(q));
-        high = high.cwiseMax(placed.turn * sheet.point(q));
-    }
-    return kJointShare * (high - low).norm();
+    std::vector<Eigen::Vector3d> points;
+    for (const Eigen::Vector2d& q : nodes)
+        points.push_back(sheet.point(q));
+    return kJointShare * tolvane_test::pointsDiameter(points);
 }
 
 // Made, its own faces and no other over the area drawn and on the sheet as
@@ -319,7 +317,7 @@ TEST_P(Hunt117RegionsApart, StayTwoSurfacesOrAreRefusedNamingTheGap)
     const CarriedSurface& sheet = tangent.surface;
     // The tolerance barely moves with g: read it over the layout drawn with none, then draw at g.
     const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1170011, {-0.6, 0.2, 0.7});
-    const double tolerance = jointTolerance(sheet, apartLayout(c, 0.0).nodes, placed);
+    const double tolerance = jointTolerance(sheet, apartLayout(c, 0.0).nodes);
     const double g = c.tolerances * tolerance;
     const Layout drawn = apartLayout(c, g);
     HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placed);
@@ -407,7 +405,7 @@ TEST_F(Hunt117RimTouching, AtOneInnerPointIsRefusedNamingIt)
     const CarriedSurface sheet = plane().surface;
     const ApartCase c{"FiveTolerancesFacing", plane, 5.0};
     const ts::HuntPlacement placed = tolvane_test::gridPlacement(GridPlace::Unit, 1170051, {0.4, -0.3, 0.8});
-    const double tolerance = jointTolerance(sheet, apartLayout(c, 0.0).nodes, placed);
+    const double tolerance = jointTolerance(sheet, apartLayout(c, 0.0).nodes);
     const double g = c.tolerances * tolerance;
     const Layout drawn = apartLayout(c, g);
     HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placed);

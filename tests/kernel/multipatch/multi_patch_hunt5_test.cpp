@@ -12,6 +12,7 @@
 #include "interface/tolvane.h"
 #include "multipatch/corner_seams.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/network_joint_tolerance.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt5.h"
 #include "support/hard_hunt_networks.h"
@@ -473,17 +474,14 @@ TEST_F(MultiPatchHunt5, SurfacesTouchingAlongACurveWithCurvesRunningAcrossAreRef
 
 // --- nodes and curves a few joint tolerances apart --------------------------------------------
 
-// The joint tolerance the interface names: 1e-6 of the diagonal of the box of the network's
-// curves (lines here, whose box is their ends').
+// The joint tolerance the interface names: 1e-6 of the diameter of the network's curves (lines
+// here, whose diameter is their ends').
 double jointTolerance(const tolvane::test_support::DrawnNetwork& drawn)
 {
-    Eigen::Vector3d low = Eigen::Vector3d::Constant(std::numeric_limits<double>::infinity()), high = -low;
-    for (std::size_t k = 0; k + 2 < drawn.points.size(); k += 3) {
-        const Eigen::Vector3d p(drawn.points[k], drawn.points[k + 1], drawn.points[k + 2]);
-        low = low.cwiseMin(p);
-        high = high.cwiseMax(p);
-    }
-    return 1e-6 * (high - low).norm();
+    std::vector<Eigen::Vector3d> points;
+    for (std::size_t k = 0; k + 2 < drawn.points.size(); k += 3)
+        points.emplace_back(drawn.points[k], drawn.points[k + 1], drawn.points[k + 2]);
+    return 1e-6 * tolvane_test::pointsDiameter(points);
 }
 
 // A flat 2 × 2 grid of unit squares of lines in z = 0, placed at random, whose last curve (the top

@@ -16,6 +16,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/network_joint_tolerance.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
@@ -430,23 +431,29 @@ void moveEnd(HuntCurve& curve, int node, const Eigen::Vector3d& way)
     };
 }
 
+// The grid's node (1, 1) reached by one of its curves `gap` (in the world's units) off the others.
+void moveOneEndOffTheMiddle(HuntNetwork& network, const QuadGrid& grid, double gap)
+{
+    const int middle = (grid.columns + 1) + 1 + 1;  // numbered from 1
+    const Eigen::Vector3d way = Eigen::Vector3d(0.3, 0.5, 0.8).normalized() * gap / network.scale;
+    const auto met = std::find_if(network.curves.begin(), network.curves.end(),
+                                  [&](const HuntCurve& curve) { return curve.end == middle; });
+    ASSERT_NE(met, network.curves.end());
+    moveEnd(*met, middle, way);
+}
+
 class MultiPatchHunt68Apart : public tolvane_test::RegistryTest, public testing::WithParamInterface<ApartCase> {};
 
 // Within a tolerance, made on the sheet as the other cases are; beyond it, refused naming the
-// true gap to 1 % and a tolerance within a tenth of 1e-6 of the network's size, below the gap.
+// true gap to 1 % and a tolerance within a tenth of 1e-6 of the network's diameter, below the gap.
 TEST_P(MultiPatchHunt68Apart, JoinedOrRefusedByTheTrueGap)
 {
     const ApartCase& c = GetParam();
     GridFaces faces = tolvane::test_support::gridFaces({c.grid});
     Drawn d = carried(c.surface(), faces, placement(c.place), kNoneTurned);
-    const int middle = (c.grid.columns + 1) + 1 + 1;  // node (1, 1), numbered from 1
-    const double tolerance = 1e-6 * sampledDiagonal(d.network);
+    const double tolerance = tolvane_test::networkJointTolerance(d.network);
     const double gap = c.apart * tolerance;
-    const Eigen::Vector3d way = Eigen::Vector3d(0.3, 0.5, 0.8).normalized() * gap / d.network.scale;
-    const auto met = std::find_if(d.network.curves.begin(), d.network.curves.end(),
-                                  [&](const HuntCurve& curve) { return curve.end == middle; });
-    ASSERT_NE(met, d.network.curves.end());
-    moveEnd(*met, middle, way);
+    ASSERT_NO_FATAL_FAILURE(moveOneEndOffTheMiddle(d.network, c.grid, gap));
     SCOPED_TRACE(d.network.name.substr(0, 300));
     const tolvane_test::HuntMade m = makeCase(d.network, c.name, c.other_way, c.uneven);
     if (c.apart < 1.0) {
@@ -475,7 +482,7 @@ void expectSplitNodeJoinedOrRefused(const ApartCase& c)
     const int across = c.grid.columns + 1;
     const int middle = across + 2;
     const int split = across * (c.grid.rows + 1) + 1;
-    const double gap = c.apart * 1e-6 * sampledDiagonal(d.network);
+    const double gap = c.apart * tolvane_test::networkJointTolerance(d.network);
     const Eigen::Vector3d way = Eigen::Vector3d(0.3, 0.5, 0.8).normalized() * gap / d.network.scale;
     for (HuntCurve& curve : d.network.curves) {
         const int other = curve.start == middle ? curve.end : curve.end == middle ? curve.start : 0;
@@ -502,6 +509,35 @@ const ApartCase kApart[] = {
     {"CylinderTwentyTolerancesTiny", kCylinder, strip(4, 1.6, 0.0, 0.5), 20.0, Place::Tiny},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt68Apart, testing::ValuesIn(kApart), caseName<ApartCase>);
+
+// The saddle's square grid square to the axes and turned 45° about two of them, one end 0.8 and
+// 1.2 tolerances (of the network's diameter) off its node: made on the sheet within, refused naming
+// the true gap beyond, in either turn alike. The turned grid's axis box stands more than 1.2 times
+// its diameter across, so a tolerance drawn from the box joined the turned ends 1.2 apart.
+class MultiPatchHunt68TurnedApart : public tolvane_test::RegistryTest, public testing::WithParamInterface<double> {};
+TEST_P(MultiPatchHunt68TurnedApart, JoinedOrRefusedAlikeInEveryTurn)
+{
+    const Eigen::Matrix3d square = Eigen::Matrix3d::Identity();
+    const Eigen::Matrix3d turned = (Eigen::AngleAxisd(kPi / 4, Eigen::Vector3d::UnitX()) *
+                                    Eigen::AngleAxisd(kPi / 4, Eigen::Vector3d::UnitY())).toRotationMatrix();
+    for (const Eigen::Matrix3d& turn : {square, turned})
+        for (const double apart : {0.8, 1.2}) {
+            const HuntPlacement placed{GetParam(), turn, Eigen::Vector3d::Zero()};
+            Drawn d = carried(kSaddle(), tolvane::test_support::gridFaces({kSquare}), placed, kNoneTurned);
+            const double gap = apart * tolvane_test::networkJointTolerance(d.network);
+            ASSERT_NO_FATAL_FAILURE(moveOneEndOffTheMiddle(d.network, kSquare, gap));
+            SCOPED_TRACE(testing::Message() << "apart " << apart << (turn == square ? ", square" : ", turned"));
+            const tolvane_test::HuntMade m = makeCase(d.network, "turned saddle", false, false);
+            if (apart < 1.0) {
+                ASSERT_EQ(m.made.code, 0) << m.made.reason;
+                tolvane_test::expectOnTheSurface(d.network, m, 3e-3, 0.08);
+                continue;
+            }
+            ASSERT_NE(m.made.code, 0) << "ends " << gap << " apart made as one node";
+            EXPECT_NEAR(figureAfter(m.made.reason, " by "), gap, 1e-2 * gap) << m.made.reason;
+        }
+}
+INSTANTIATE_TEST_SUITE_P(Scales, MultiPatchHunt68TurnedApart, testing::Values(1e-4, 1.0, 1e5));
 
 // Split nodes: 0.3 to 3 tolerances apart, refused, the faces their loops close pinched at the
 // gap (on the sphere at 1e-4 far out, naming node 6 standing 3.99e-10 from a curve across its

@@ -16,6 +16,7 @@
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/network_joint_tolerance.h"
 #include "support/hard_hunt5.h"
 #include "support/hard_hunt_networks.h"
 #include "support/mapped_hunt_curve.h"
@@ -457,19 +458,8 @@ TEST_F(MultiPatchHunt79, FacesOfASphereTouchingAtCornersAreMadeOnIt)
 
 // --- regions a few tolerances apart --------------------------------------------------------
 
-// The joint tolerance the interface names: 1e-6 of the diagonal of the box of the drawn points.
-double jointTolerance(const HuntNetwork& network)
-{
-    tolvane::test_support::HardInputRandom random(1u);
-    const auto drawn = tolvane::test_support::drawHuntNetwork(network, random, {});
-    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300), high = -low;
-    for (std::size_t k = 0; k + 2 < drawn.points.size(); k += 3) {
-        const Eigen::Vector3d p(drawn.points[k], drawn.points[k + 1], drawn.points[k + 2]);
-        low = low.cwiseMin(p);
-        high = high.cwiseMax(p);
-    }
-    return 1e-6 * (high - low).norm() / network.scale;
-}
+// The joint tolerance the interface names, in the network's own units.
+double jointTolerance(const HuntNetwork& network) { return tolvane_test::networkJointTolerance(network) / network.scale; }
 
 // The sphere's grid with the last meridian's top end turned along the sphere by `times` joint
 // tolerances, off the node the parallel there ends at: joined below one, refused naming the gap

@@ -19,6 +19,7 @@
 #include "multipatch/curve_network.h"
 #include "multipatch/ends_at_nodes.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/network_joint_tolerance.h"
 #include "multipatch/network_fixtures.h"
 #include "support/hard_hunt_networks.h"
 #include "support/hard_input_random.h"
@@ -148,8 +149,15 @@ std::vector<Drawn> drawnCurves()
     };
 }
 
-// The curve's own size: its box's diagonal, as the joint tolerance reads it.
-double curveSize(const orn::geometry::Curve& curve) { return curve.getBoundingBox().diagonal().magnitude(); }
+// The curve's own size: its diameter over 201 points along it, as the joint tolerance reads it.
+double curveSize(const orn::geometry::Curve& curve)
+{
+    const auto interval = curve.getParameterInterval();
+    std::vector<Eigen::Vector3d> points;
+    for (int k = 0; k <= 200; ++k)
+        points.push_back(curve.evaluate(interval.start + (interval.end - interval.start) * k / 200.0).asVector());
+    return tolvane_test::pointsDiameter(points);
+}
 
 // Nodes 1 and 2 (one node 1 for a loop) standing `at_start` and `at_end` off the curve's ends.
 tolvane::g2_system::CurveNetwork nodesOff(const orn::geometry::Curve& curve, bool loop, const Eigen::Vector3d& at_start,
@@ -375,15 +383,12 @@ class MultiPatchHunt97 : public tolvane_test::RegistryTest {};
 // both corners.
 TEST_F(MultiPatchHunt97, SphereFacesWhoseSharedCurveMissesBothNodesStayOnTheSphere)
 {
-    // The tolerance 1e-6 of the curves' box: at least the sphere points' own box's diagonal.
-    double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+    // The tolerance 1e-6 of the curves' diameter: at least the sphere points' own diameter.
+    std::vector<Eigen::Vector3d> points;
     for (int i = 0; i <= 2; ++i)
         for (int j = 0; j <= 1; ++j)
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], spherePoint(i, j)[k]);
-                hi[k] = std::max(hi[k], spherePoint(i, j)[k]);
-            }
-    const double tolerance = 1e-6 * Eigen::Vector3d(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]).norm();
+            points.push_back(spherePoint(i, j));
+    const double tolerance = 1e-6 * tolvane_test::pointsDiameter(points);
     std::vector<SphereCase> cases;
     const double shares[] = {0.1, 0.35, 0.69};
     const double scales[] = {1e-4, 1.0, 1e5};
@@ -459,8 +464,8 @@ tolvane::test_support::HuntNetwork saddleGrid(const SphereCase& c, double miss, 
 // and at every corner.
 void expectSaddleAsExact(const SphereCase& c, int first_way)
 {
-    // The tolerance: 1e-6 of the grid points' box, [-1, 1]² × [-1, 1].
-    const double tolerance = 1e-6 * std::sqrt(12.0);
+    // The tolerance: 1e-6 of the grid's diameter, from (1, 1, 1) to (-1, 1, -1) on z = x y.
+    const double tolerance = 1e-6 * std::sqrt(8.0);
     const tolvane::test_support::HuntNetwork exact_network = saddleGrid(c, 0.0, first_way);
     const tolvane::test_support::HuntNetwork network = saddleGrid(c, c.share * tolerance, first_way);
     SCOPED_TRACE(network.name);
@@ -579,7 +584,7 @@ tolvane::test_support::HuntNetwork flatFaces(const FlatCase& c, double miss)
     return network;
 }
 
-// The squares' tolerance: 1e-6 of their box's diagonal, √5.
+// The squares' tolerance: 1e-6 of their diameter, the diagonal √5 of the 2 × 1 plane they lie in.
 constexpr double kFlatTolerance = 1e-6 * 2.2360679774997898;
 
 void expectFlatAsExact(const FlatCase& c)
