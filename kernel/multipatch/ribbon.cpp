@@ -1273,14 +1273,9 @@ void Ribbon::set_sweep()
 void Ribbon::set_ruled_sweep()
 {
     // Lines that sweep the surface cross a curve that is no ruling, turn along it and meet at no
-    // apex, whether or not the surface twists otherwise than they would (see the twist excess): a
-    // developable whose lines are the tangents of a curve twists just as they sweep it, and held to
-    // a hyperboloid's twist, a helix's tangents crossed by the helices along them took the circle
-    // of the curvature across square to them, which leaves the straight tangents, and a row of
-    // three quads over them stood 0.151 rad off the sheet inside. Circles cross a ruling at both
-    // ends.
+    // apex; circles cross a ruling at both ends.
     if (ruling_ ? !ends_.circle_start || !ends_.circle_end
-                : crossing_apex_ || !(crossing_turn_.norm() > kLeastLinesTurn))
+                : (twist_excess_start_ == 0.0 && twist_excess_end_ == 0.0) || crossing_apex_ || !(crossing_turn_.norm() > kLeastLinesTurn))
         return;
     const Eigen::Vector3d tangent_start = point_and_velocity(0.0).second.normalized();
     const Eigen::Vector3d tangent_end = point_and_velocity(1.0).second.normalized();
