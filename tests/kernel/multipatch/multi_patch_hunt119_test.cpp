@@ -369,6 +369,13 @@ INSTANTIATE_TEST_SUITE_P(HelixTangents, MultiPatchHunt119, testing::ValuesIn(kHe
 // again, the helix's binormal there, which the sheet keeps along each ruling: both read alike. The
 // same sheet as 6 × 4 quads stands 0.0145 rad off, one lone quad 0.5 wide 0.028: the patches miss
 // the turn of the normal across the rulings (0.22 rad over a quad 0.5 wide) where faces meet.
+// The ribbons of the crossing curves, which meet the rulings at 15° on the inner rim, take the
+// circles of their curvature across square to them rather than sweeping along the rulings: the
+// lines' sweep is held to surfaces twisting otherwise than the lines would, and a developable
+// twists just as they do. Swept along them wherever they turn and meet at no apex, 3 × 2 quads
+// stood 0.0235 rad off and 3 × 1 0.0725, but cylinders with steeply cut rims and holed planes
+// broke. The 1.5e-3 rad along the sides is the corner of 165° at the inner rim's end, read as a
+// side running on: across the crossing curve 1.019 where its own curves give the sheet's 1.391.
 const DrawnCase kHelixTangentsOff[] = {
     {"Rulings3x2", [] { return helixTangents(0.5, {0.0, 0.3, 1.5, 1.2}); },
      [] { return evenGrid({0.0, 0.3}, {1.5, 1.2}, 3, 2); }},
