@@ -23,6 +23,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ struct TouchCase {
     double scale = 1.0;
     bool far = false;
     Due due = Due::Made;
+    double apart = 0.5; // where refused naming the gap, the gap drawn, in joint tolerances
 };
 
 class Hunt121TouchingNearNodes : public tolvane_test::RegistryTest, public testing::WithParamInterface<TouchCase> {};
@@ -159,7 +161,12 @@ TEST_P(Hunt121TouchingNearNodes, MadeWithTheirOwnFacesOrRefusedTruly)
             break;
         case Due::RefusedNamingGap:
             ASSERT_NE(made.back().made.code, 0) << "nodes half a tolerance apart made as though one or apart";
-            EXPECT_NE(reason.find("tolerance"), std::string::npos) << reason;
+            {
+                std::smatch named;
+                ASSERT_TRUE(std::regex_search(reason, named, std::regex(R"((?:stand|pass) ([-+.e0-9]+))"))) << reason;
+                const double gap = c.apart * tolerance * network.scale;
+                EXPECT_NEAR(std::stod(named[1].str()), gap, 0.02 * gap + 1e-3 * tolerance * network.scale) << reason;
+            }
             break;
         }
     }
@@ -219,6 +226,7 @@ Drawing sliverQuad(double tolerance)
 }
 
 Drawing pinchedHalfATolerance(double tolerance) { return pinched(0.5 * tolerance); }
+Drawing pinchedToOnePlace(double) { return pinched(0.0); }
 Drawing cornersHalfAToleranceApart(double tolerance) { return cornerToCorner(0.5 * tolerance); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         TouchCase{"FacePinchedToHalfATolerance", plane, pinchedHalfATolerance, 1.0, false, Due::RefusedNamingGap},
         TouchCase{"FacePinchedToHalfAToleranceHugeFar", plane, pinchedHalfATolerance, 1e5, true,
                   Due::RefusedNamingGap},
+        TouchCase{"FacePinchedToOnePlace", plane, pinchedToOnePlace, 1.0, false, Due::RefusedNamingGap, 0.0},
+        TouchCase{"FacePinchedToOnePlace1e7Out", plane, pinchedToOnePlace, 1e4, true, Due::RefusedNamingGap, 0.0},
         TouchCase{"CornersHalfAToleranceApart1e7Out", plane, cornersHalfAToleranceApart, 1e4, true,
                   Due::RefusedNamingGap}),
     tolvane_test::caseName<TouchCase>);
