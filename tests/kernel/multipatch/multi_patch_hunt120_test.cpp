@@ -28,6 +28,8 @@ namespace {
 namespace ts = tolvane::test_support;
 using ts::CarriedSurface;
 using tolvane_test::GridPlace;
+using tolvane_test::generalCone;
+using tolvane_test::hyperbolicParaboloid;
 
 // Cells from column `i0` to `i1` and row `j0` to `j1` (the upper ends excluded) drawn as one face.
 struct Block {
@@ -128,31 +130,6 @@ CarriedSurface squaredFoldSector()
             },
             [](const Eigen::Vector3d& p) { return p.z() - p.x() * p.y() * p.y(); },
             [](const Eigen::Vector3d& p) { return Eigen::Vector3d(-p.y() * p.y(), -2 * p.x() * p.y(), 1.0); }};
-}
-
-// Over (u, v): v (a cos u + shift, b sin u, 1).
-CarriedSurface generalCone(double a, double b, double shift)
-{
-    return {"cone v (a cos u + shift, b sin u, 1)",
-            [=](const Eigen::Vector2d& q) {
-                return Eigen::Vector3d(q.y() * (a * std::cos(q.x()) + shift), q.y() * b * std::sin(q.x()), q.y());
-            },
-            [=](const Eigen::Vector3d& p) {
-                const double x = (p.x() - shift * p.z()) / a, y = p.y() / b;
-                return x * x + y * y - p.z() * p.z();
-            },
-            [=](const Eigen::Vector3d& p) {
-                const double x = (p.x() - shift * p.z()) / a, y = p.y() / b;
-                return Eigen::Vector3d(2 * x / a, 2 * y / b, -2 * shift * x / a - 2 * p.z());
-            }};
-}
-
-// Over (x, y): rows along x are the lines z = 0.8 x y.
-CarriedSurface hyperbolicParaboloid()
-{
-    return tolvane_test::heightSurface(
-        "z = 0.8 x y", [](double x, double y) { return 0.8 * x * y; },
-        [](double x, double y) { return Eigen::Vector2d(0.8 * y, 0.8 * x); });
 }
 
 // z = y² / x + c y³: along y = 0 its normal keeps and the curvature across runs as a cone's, 2 / x,
