@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(LoneRuling, MultiPatchHunt120Merged, testing::ValuesIn(
 // 0.14970); over x in [0.05, 1], y in [−0.04, 0.04] (1:20) 5.87e-3 and 0.777 rad off (0.471 along
 // the sides), its area 4.2 % over (0.08079 of 0.07751), alike at 1e5 far out drawn the other way.
 // z = y² / x + y³ over the 1:5 grid that z = y² / x is made on to 1e-6 stands 7.74e-3 and 0.225
-// rad off, its area 1.1 % over (0.16700 of 0.16514). MAIN_FIGURES_LONE
+// rad off, its area 1.1 % over (0.16700 of 0.16514). Not compared on main.
 const MergedCase kLoneRulingOff[] = {
     {"ConeOneToTen", [] { return parabolicCone(0.0); }, spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}},
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_LoneRulingOff, MultiPatchHunt120Merged, testin
 // split at θ = π/4, at 1e5 far out, 0.0552 and 0.772 rad off (0.525 along the sides) and takes
 // 3 to 4.6 s. Alike where no second straight ray bounds it (θ in [0, 1.2], two rows: 0.0166 and
 // 0.311 rad), so not the lines meeting at the origin; as 3 × 2 faces over the quarter 4.3e-3 and
-// 0.064 rad (0.079 along the sides). MAIN_FIGURES_SECTOR
+// 0.064 rad (0.079 along the sides). Not compared on main.
 const MergedCase kSectorOff[] = {
     {"SquaredFoldSectorTwoRowsOtherWay", squaredFoldSector, spanned({0.0, 0.05}, {M_PI / 2, 1.0}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}, {}, GridPlace::Unit, true},
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_SectorOff, MultiPatchHunt120Merged, testing::V
 // Refused after 23 to 36 s, though the sheet passes through every curve: z = x y² over the sector
 // θ in [0, π/2], r in [0.05, 1] as one face, said to meet itself with normal curvatures 0.0244
 // apart (times the size) along a cut across face 0, over the seams' tolerance of 0.02 ("not G2
-// there"); the sheet is analytic there, the figure one of the kernel's own cut. MAIN_FIGURES_REFUSED
+// there"); the sheet is analytic there, the figure one of the kernel's own cut. Not compared on main.
 const MergedCase kSectorRefused[] = {
     {"SquaredFoldSectorOneToTwenty", squaredFoldSector, spanned({0.0, 0.05}, {M_PI / 2, 1.0}, 1, 1), {{0, 0, 1, 1}}},
 };
