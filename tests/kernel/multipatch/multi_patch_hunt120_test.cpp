@@ -152,8 +152,8 @@ TEST_P(MultiPatchHunt120Merged, AreMadeOnTheSheet)
     const MergedCase& c = GetParam();
     const CarriedSurface sheet = c.surface();
     const ts::GridFaces drawn = mergedFaces(c);
-    const ts::HuntNetwork network =
-        ts::carriedFaces(sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 1200001, {0.4, 0.5, -0.7}));
+    const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1200001, {0.4, 0.5, -0.7});
+    const ts::HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placed);
     SCOPED_TRACE(network.name.substr(0, 300));
     tolvane_test::expectTheirOwnFacesOnly(network, 1200002, c.other_way, [&] { return ts::cellsArea(sheet, drawn); });
 }
@@ -233,14 +233,14 @@ const MergedCase kLoneRulingOff[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_LoneRulingOff, MultiPatchHunt120Merged, testing::ValuesIn(kLoneRulingOff),
                          tolvane_test::caseName<MergedCase>);
 
-// On z = x y² the rays θ = 0 (where the normal keeps) and θ = π/2 bound a sector and meet at the
-// origin, the sheet no cone. Made off the sheet, each its area over the closed form's too: z = x y² over the sector θ in
-// [0, π/2], r in [0.05, 1] as two rows stands 0.0345 of the size off (bound 3e-3) and 0.452 rad
-// off its normal (0.489 along the sides); the sector r in [0.1, 1] as one face whose rims are
-// split at θ = π/4, at 1e5 far out, 0.0552 and 0.772 rad off (0.525 along the sides) and takes
-// 3 to 4.6 s. Alike where no second straight ray bounds it (θ in [0, 1.2], two rows: 0.0166 and
-// 0.311 rad), so not the lines meeting at the origin; as 3 × 2 faces over the quarter 4.3e-3 and
-// 0.064 rad (0.079 along the sides). Not compared on main.
+// On z = x y² the rays θ = 0 (where the normal keeps) and θ = π/2 bound a sector and meet at
+// the origin, the sheet no cone. Made off the sheet, each its area over the closed form's too:
+// the sector θ in [0, π/2], r in [0.05, 1] as two rows stands 0.0345 of the size off (bound
+// 3e-3) and 0.452 rad off its normal (0.489 along the sides); r in [0.1, 1] as one face whose
+// rims are split at θ = π/4, at 1e5 far out, 0.0552 and 0.772 rad off (0.525 along the sides),
+// taking 3 to 4.6 s. Alike where no second straight ray bounds it (θ in [0, 1.2], two rows:
+// 0.0166 and 0.311 rad), so not the lines meeting at the origin; as 3 × 2 faces over the quarter
+// 4.3e-3 and 0.064 rad (0.079 along the sides). Not compared on main.
 const MergedCase kSectorOff[] = {
     {"SquaredFoldSectorTwoRowsOtherWay", squaredFoldSector, spanned({0.0, 0.05}, {M_PI / 2, 1.0}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}, {}, GridPlace::Unit, true},
