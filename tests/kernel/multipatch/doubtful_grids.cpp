@@ -53,6 +53,29 @@ tolvane::test_support::CarriedSurface heightSurface(const char* name, std::funct
             }};
 }
 
+tolvane::test_support::CarriedSurface hyperbolicParaboloid()
+{
+    return heightSurface(
+        "z = 0.8 x y", [](double x, double y) { return 0.8 * x * y; },
+        [](double x, double y) { return Eigen::Vector2d(0.8 * y, 0.8 * x); });
+}
+
+tolvane::test_support::CarriedSurface generalCone(double a, double b, double shift)
+{
+    return {"cone v (a cos u + shift, b sin u, 1)",
+            [=](const Eigen::Vector2d& q) {
+                return Eigen::Vector3d(q.y() * (a * std::cos(q.x()) + shift), q.y() * b * std::sin(q.x()), q.y());
+            },
+            [=](const Eigen::Vector3d& p) {
+                const double x = (p.x() - shift * p.z()) / a, y = p.y() / b;
+                return x * x + y * y - p.z() * p.z();
+            },
+            [=](const Eigen::Vector3d& p) {
+                const double x = (p.x() - shift * p.z()) / a, y = p.y() / b;
+                return Eigen::Vector3d(2 * x / a, 2 * y / b, -2 * shift * x / a - 2 * p.z());
+            }};
+}
+
 tolvane::test_support::CarriedSurface monkeySaddle()
 {
     return heightSurface(

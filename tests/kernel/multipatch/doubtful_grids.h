@@ -47,6 +47,11 @@ tolvane::test_support::CarriedSurface heightSurface(const char* name, std::funct
 // The monkey saddle z = x³ − 3 x y² and z = x⁴ + y⁴, each flat at the origin.
 tolvane::test_support::CarriedSurface monkeySaddle();
 tolvane::test_support::CarriedSurface quarticFlat();
+// The saddle z = 0.8 x y, its rows along x its rulings.
+tolvane::test_support::CarriedSurface hyperbolicParaboloid();
+// Over (u, v): v (a cos u + shift, b sin u, 1), ruled along v: (x / z − shift)² / a² + (y / z)² / b² = 1,
+// circular where a = b and shift = 0, oblique where shift is not.
+tolvane::test_support::CarriedSurface generalCone(double a, double b, double shift);
 
 // The triangles round `centre`, `spokes` of them within the circle of `radius`, the first spoke
 // at `start` rad.

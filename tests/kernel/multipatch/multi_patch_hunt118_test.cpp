@@ -38,6 +38,8 @@ using ts::CarriedSurface;
 using ts::HuntNetwork;
 using tolvane_test::GridCase;
 using tolvane_test::GridPlace;
+using tolvane_test::generalCone;
+using tolvane_test::hyperbolicParaboloid;
 
 // z = x y² (y − 0.4): along y = 0 and y = 4/15 straight, its normal keeping, the curvature across
 // −0.8 x and 0.8 x; its Gaussian curvature −(3y² − 0.8y)² is nowhere else zero.
@@ -62,31 +64,6 @@ CarriedSurface tiltedFold()
     return tolvane_test::heightSurface(
         "z = x cos 2y", [](double x, double y) { return x * std::cos(2 * y); },
         [](double x, double y) { return Eigen::Vector2d(std::cos(2 * y), -2 * x * std::sin(2 * y)); });
-}
-
-CarriedSurface hyperbolicParaboloid()
-{
-    return tolvane_test::heightSurface(
-        "z = 0.8 x y", [](double x, double y) { return 0.8 * x * y; },
-        [](double x, double y) { return Eigen::Vector2d(0.8 * y, 0.8 * x); });
-}
-
-// Over (u, v): v (a cos u + shift, b sin u, 1), ruled along v: (x / z − shift)² / a² + (y / z)² / b² = 1,
-// circular where a = b and shift = 0, oblique where shift is not.
-CarriedSurface generalCone(double a, double b, double shift)
-{
-    return {"cone v (a cos u + shift, b sin u, 1)",
-            [=](const Eigen::Vector2d& q) {
-                return Eigen::Vector3d(q.y() * (a * std::cos(q.x()) + shift), q.y() * b * std::sin(q.x()), q.y());
-            },
-            [=](const Eigen::Vector3d& p) {
-                const double x = (p.x() - shift * p.z()) / a, y = p.y() / b;
-                return x * x + y * y - p.z() * p.z();
-            },
-            [=](const Eigen::Vector3d& p) {
-                const double x = (p.x() - shift * p.z()) / a, y = p.y() / b;
-                return Eigen::Vector3d(2 * x / a, 2 * y / b, -2 * shift * x / a - 2 * p.z());
-            }};
 }
 
 // `columns` × `rows` quads from `low` to `high` in the parameters.
