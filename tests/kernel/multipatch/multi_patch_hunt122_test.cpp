@@ -106,6 +106,16 @@ HuntCurve restingHalfway(const HuntCurve& curve)
         curve, [](double r) { return 0.5 * (1 - (1 - r) * (1 - r)); }, [](double r) { return 0.5 + 0.5 * r * r; }, 2);
 }
 
+// As restingHalfway, but slowing only to `share` of its speed at the ends: the same degree and knot,
+// no rest.
+HuntCurve slowingHalfway(const HuntCurve& curve, double share)
+{
+    const double k = (1 - share) / (1 + share);
+    return splitAt(
+        curve, [k](double r) { return 0.5 * (r + k * r * (1 - r)); },
+        [k](double r) { return 0.5 + 0.5 * (r - k * r * (1 - r)); }, 2);
+}
+
 HuntCurve raisedTo(HuntCurve curve, int degree)
 {
     curve.degree = degree;
@@ -185,6 +195,8 @@ HuntCurve speedJumpsTenfoldAtSpeed(const HuntCurve& curve, std::size_t k)
     return tolvane_test::atSpeed(speedJump(curve, k % 2 == 0 ? 1.0 / 11 : 10.0 / 11), 0.1);
 }
 HuntCurve speedZeroHalfway(const HuntCurve& curve, std::size_t) { return restingHalfway(curve); }
+HuntCurve slowingTenfoldHalfway(const HuntCurve& curve, std::size_t) { return slowingHalfway(curve, 0.1); }
+HuntCurve slowingThousandfoldHalfway(const HuntCurve& curve, std::size_t) { return slowingHalfway(curve, 1e-3); }
 HuntCurve degreeFive(const HuntCurve& curve, std::size_t) { return raisedTo(curve, 5); }
 HuntCurve degreeFiveAtSpeed(const HuntCurve& curve, std::size_t) { return tolvane_test::atSpeed(raisedTo(curve, 5), 10.0); }
 
@@ -197,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RedrawnCase{"SpeedJumpsTenfoldAtKnot", speedJumpsTenfold},
                     RedrawnCase{"SpeedJumpsTenfoldAtKnotTiny", speedJumpsTenfoldAtSpeed, GridPlace::Tiny},
                     RedrawnCase{"SpeedZeroHalfway", speedZeroHalfway},
+                    RedrawnCase{"SlowingTenfoldHalfwayHugeOtherWay", slowingTenfoldHalfway, GridPlace::Huge, true},
+                    RedrawnCase{"SlowingThousandfoldHalfwayHugeOtherWay", slowingThousandfoldHalfway, GridPlace::Huge, true},
                     RedrawnCase{"DegreeFiveAtSpeedTinyFar", degreeFiveAtSpeed, GridPlace::TinyFar}),
     tolvane_test::caseName<RedrawnCase>);
 
@@ -205,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
 // (a brute-force distance to the sphere, 3.7e-3 of its radius, agrees), its normal 0.058 rad off
 // by differences of points 0.1 in from the sides against 2.1e-8; drawn the other way round, 6.19e-3
 // off against the bound of 4.86e-3, the normal 0.090 rad against 0.08 (6.4e-3 of the radius and
-// 0.092 rad by the second measure). At 1 the same is made 3.5e-11 off: what tells a curve at rest
-// seems to read its speed against a figure that does not scale with the network.
+// 0.092 rad by the second measure). At 1 the same is made 3.5e-11 off, and at 1e5 the same knot and
+// degree slowing to 1e-3 of the ends' speed, but not resting, 2.16e-11: it is the rest itself, read
+// (it seems) against a figure that does not scale with the network.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt122, MultiPatchHunt122SphereRedrawn,
     testing::Values(RedrawnCase{"SpeedZeroHalfwayHuge", speedZeroHalfway, GridPlace::Huge},
