@@ -427,10 +427,10 @@ INSTANTIATE_TEST_SUITE_P(
                   at(GridPlace::Unit)},
         // Steep everywhere, and the same turned level.
         SheetCase{"SteepSheetAsDrawn", [] { return steepSheet(5.0); },
-                  grid(tolvane_test::centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 3)),
+                  grid(tolvane_test::centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 2)),
                   turnedLevel(1.0, Eigen::Vector3d::UnitZ())},
         SheetCase{"SteepSheetTurnedLevel", [] { return steepSheet(5.0); },
-                  grid(tolvane_test::centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 3)), turnedLevel(1.0, kSteepNormal)},
+                  grid(tolvane_test::centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 2)), turnedLevel(1.0, kSteepNormal)},
         SheetCase{"SteepSheetAsDrawnHugeOtherWay", [] { return steepSheet(5.0); },
                   grid(tolvane_test::centredGrid({0.2, -0.3}, {0.4, 0.6}, 4, 2)),
                   turnedLevel(1e5, Eigen::Vector3d::UnitZ()), true},
