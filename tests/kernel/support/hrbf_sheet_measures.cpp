@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -36,7 +38,28 @@ std::vector<double> overTheBox(const std::vector<double>& knots, double at0, dou
     return at;
 }
 
+double toSegment(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    const Eigen::Vector3d ab = b - a;
+    const double along = ab.squaredNorm() > 0.0 ? std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0) : 0.0;
+    return (p - (a + along * ab)).norm();
+}
+
 }  // namespace
+
+double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c)
+{
+    const Eigen::Vector3d normal = (b - a).cross(c - a);
+    if (normal.norm() > 0.0) {
+        const Eigen::Vector3d n = normal.normalized();
+        const Eigen::Vector3d foot = p - n * (p - a).dot(n);
+        const bool inside = (b - a).cross(foot - a).dot(n) >= 0.0 && (c - b).cross(foot - b).dot(n) >= 0.0 &&
+                            (a - c).cross(foot - c).dot(n) >= 0.0;
+        if (inside)
+            return std::abs((p - a).dot(n));
+    }
+    return std::min({toSegment(p, a, b), toSegment(p, b, c), toSegment(p, c, a)});
+}
 
 double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
 {
