@@ -141,7 +141,25 @@ double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& 
     return farthest;
 }
 
-class FillHunt46Loops : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {};
+// The case's loop drawn on its sheet, and its reach in the world.
+struct DrawnLoop {
+    Sheet sheet;
+    std::vector<Vec2> corners;
+    std::vector<int> curves;
+    double reach = 0.0;
+};
+
+class FillHunt46Loops : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {
+protected:
+    DrawnLoop drawn() const
+    {
+        const LoopCase& c = GetParam();
+        DrawnLoop d{c.sheet(), tolvane::test_support::parameterPolygon(c.middle, c.reach, c.sides), {}, 0.0};
+        d.curves = drawnLoop(d.sheet, d.corners, c.drawing);
+        d.reach = worldReach(d.sheet, c, d.corners);
+        return d;
+    }
+};
 
 Vec3 kernelCentre(std::vector<int> curves)
 {
@@ -170,10 +188,7 @@ void expectKnottedSideIsThePlainOne(const Sheet& sheet, const std::vector<Vec2>&
 TEST_P(FillHunt46Loops, FansAndCornerQuadsFollowTheSheetAcrossItsTurn)
 {
     const LoopCase& c = GetParam();
-    const Sheet sheet = c.sheet();
-    const std::vector<Vec2> corners = tolvane::test_support::parameterPolygon(c.middle, c.reach, c.sides);
-    const std::vector<int> curves = drawnLoop(sheet, corners, c.drawing);
-    const double reach = worldReach(sheet, c, corners);
+    const auto [sheet, corners, curves, reach] = drawn();
     if (c.drawing == Drawing::knotted)
         expectKnottedSideIsThePlainOne(sheet, corners);
     for (const bool quads : {false, true}) {
@@ -230,10 +245,7 @@ TEST_P(FillHunt46Centres, TheSameCurvesGiveTheSameCentre)
 TEST_P(FillHunt46Loops, RbfPatchFollowsTheSheetAcrossItsTurn)
 {
     const LoopCase& c = GetParam();
-    const Sheet sheet = c.sheet();
-    const std::vector<Vec2> corners = tolvane::test_support::parameterPolygon(c.middle, c.reach, c.sides);
-    const std::vector<int> curves = drawnLoop(sheet, corners, c.drawing);
-    const double reach = worldReach(sheet, c, corners);
+    const auto [sheet, corners, curves, reach] = drawn();
     const double tolerance = 1e-3 * reach;
     const std::vector<double> handles(curves.begin(), curves.end());
     std::vector<int> along(curves.size(), 1);
@@ -267,6 +279,10 @@ TEST_P(FillHunt46Loops, RbfPatchFollowsTheSheetAcrossItsTurn)
 
 std::string loopName(const testing::TestParamInfo<LoopCase>& drawn) { return drawn.param.name; }
 
+// The RBF patch of the wave's loop with one side crowded is refused, missing its samples by
+// 8.0e-4 against the tolerance 5.8e-4, where the plain loop's is made: the samples, even in each
+// side's parameter, leave the crowded side's fast end sparse.
+//
 // The torus's loop runs over b from 0.72 to 1.92 about its top circle b = pi/2, the wave's over
 // x and y in 0.05 to 0.95 across x = y, and round its flat point over both lines.
 const LoopCase kTorusTop{"TorusAcrossItsTopCircle", tolvane::test_support::torus, {0.0, 0.5 * kPi - 0.25}, {0.5, 0.6}, 9};
@@ -405,5 +421,177 @@ INSTANTIATE_TEST_SUITE_P(
                     PlateCase{"TorusG2", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::plain, 2, true},
                     PlateCase{"TorusKnotTwiceG1", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::knotted, 1, true}),
     plateName);
+
+// --- HRBF clouds --------------------------------------------------------------------------------
+
+using tolvane::test_support::HrbfSheet;
+using Plan = std::vector<Vec2>;
+
+double swell(double x, double y) { return 0.3 * std::sin(1.2 * x) * std::cos(0.9 * y); }
+
+// A grid of nx x ny points over [x0, x1] x [y0, y1].
+Plan gridPlan(int nx, int ny, double x0, double x1, double y0, double y1)
+{
+    Plan plan;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            plan.emplace_back(x0 + (x1 - x0) * i / (nx - 1), ny > 1 ? y0 + (y1 - y0) * j / (ny - 1) : y0);
+    return plan;
+}
+
+Plan joined(Plan a, const Plan& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The cloud of the sheet z = h(x, y) over the plan, heights off it by noise up to `noise` (drawn
+// from a fixed seed) and the point `raised` lifted by `lift` besides; its box the plan's and its
+// one normal constraint the sheet's own at the origin.
+HrbfSheet cloudOf(double (*h)(double, double), const Plan& plan, double noise = 0.0, int raised = -1, double lift = 0.0)
+{
+    HrbfSheet sheet;
+    sheet.height = h;
+    sheet.noise = noise + lift;
+    std::mt19937 random(46);
+    std::uniform_real_distribution<double> off(-noise, noise);
+    double low[2] = {1e300, 1e300}, high[2] = {-1e300, -1e300};
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        const Vec2& p = plan[k];
+        const double z = h(p.x(), p.y()) + (noise > 0.0 ? off(random) : 0.0) + (static_cast<int>(k) == raised ? lift : 0.0);
+        sheet.points.insert(sheet.points.end(), {p.x(), p.y(), z});
+        low[0] = std::min(low[0], p.x()), low[1] = std::min(low[1], p.y());
+        high[0] = std::max(high[0], p.x()), high[1] = std::max(high[1], p.y());
+    }
+    constexpr double e = 1e-6;
+    tolvane::test_support::placeUnitCloud(sheet, 0.0, 1.0, low, high, h(0.0, 0.0), (h(e, 0.0) - h(-e, 0.0)) / (2 * e),
+                                          (h(0.0, e) - h(0.0, -e)) / (2 * e));
+    // A fit point at the origin holds the constraint's place: at its own noisy height, not a
+    // second point beside it that no sheet passes through with it.
+    for (int k = 0; k < sheet.count(); ++k)
+        if (sheet.points[3 * k] == 0.0 && sheet.points[3 * k + 1] == 0.0)
+            sheet.constraint[2] = sheet.points[3 * k + 2];
+    return sheet;
+}
+
+struct CloudCase {
+    const char* name;
+    std::function<HrbfSheet()> draw;
+    double height = 0.0;  // the height error allowed over every cell (and of the meshes)
+    double turn = 0.0;    // the normal's angle from the sheet's allowed, rad
+    const char* refusal = nullptr;  // what a refusal must say, where one is owed
+};
+
+void PrintTo(const CloudCase& c, std::ostream* out) { *out << c.name; }
+
+class FillHunt46Clouds : public tolvane_test::RegistryTest, public testing::WithParamInterface<CloudCase> {};
+
+// Made: within the case's height and angle of the sheet over every cell of the points' box. A
+// refusal owed: the words the case names, nothing stored.
+TEST_P(FillHunt46Clouds, SurfaceFollowsTheSheetOrIsRefusedTruly)
+{
+    const CloudCase& c = GetParam();
+    const HrbfSheet sheet = c.draw();
+    const int handle = tolvane::test_support::createHrbf(sheet);
+    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(handle);
+    if (c.refusal != nullptr) {
+        ASSERT_EQ(spline, nullptr) << "made; off the sheet by " << tolvane::test_support::heightErrorOverEveryCell(*spline, sheet);
+        EXPECT_NE(tolvane_test::lastError().find(c.refusal), std::string::npos) << tolvane_test::lastError();
+        EXPECT_TRUE(g_surfaces.empty());
+        return;
+    }
+    ASSERT_NE(spline, nullptr) << sheet.count() << " points refused: " << tolvane_test::lastError();
+    EXPECT_LE(tolvane::test_support::heightErrorOverEveryCell(*spline, sheet), c.height) << "off the sheet";
+    EXPECT_LE(tolvane::test_support::normalAngleOverEveryCell(*spline, sheet), c.turn) << "the normal strays";
+}
+
+// Every mesh made (rays along z and marching cubes): every vertex and triangle's middle over the
+// points' box within the case's height of the sheet (along z), every cloud point within it of the
+// nearest triangle (by brute force over all of them); a refusal owed says the case's words.
+TEST_P(FillHunt46Clouds, MeshesFollowTheSheetOrAreRefusedTruly)
+{
+    const CloudCase& c = GetParam();
+    const HrbfSheet sheet = c.draw();
+    for (const int method : {1, 2}) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const auto mesh = tolvane::test_support::meshSampled(sheet, method);
+        if (c.refusal != nullptr) {
+            EXPECT_FALSE(mesh.made) << mesh.vertexCount() << " vertices handed out";
+            EXPECT_NE(mesh.error.find(c.refusal), std::string::npos) << mesh.error;
+            continue;
+        }
+        ASSERT_TRUE(mesh.made) << sheet.count() << " points refused: " << mesh.error;
+        const auto vertex = [&](int k) { return Vec3(mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]); };
+        const auto inBox = [&](const Vec3& p) {
+            return p.x() >= sheet.box[0] && p.x() <= sheet.box[1] && p.y() >= sheet.box[2] && p.y() <= sheet.box[3];
+        };
+        const auto heightOff = [&](const Vec3& p) { return inBox(p) ? std::abs(p.z() - sheet.height(p.x(), p.y())) : 0.0; };
+        double vertices = 0.0, middles = 0.0, bare = 0.0;
+        for (int k = 0; k < mesh.vertexCount(); ++k)
+            vertices = std::max(vertices, heightOff(vertex(k)));
+        std::vector<std::array<Vec3, 3>> triangles;
+        for (int t = 0; t < mesh.triangleCount(); ++t) {
+            triangles.push_back({vertex(mesh.triangles[3 * t]), vertex(mesh.triangles[3 * t + 1]), vertex(mesh.triangles[3 * t + 2])});
+            middles = std::max(middles, heightOff((triangles.back()[0] + triangles.back()[1] + triangles.back()[2]) / 3.0));
+        }
+        for (int k = 0; k < sheet.count(); ++k) {
+            const Vec3 p(sheet.points[3 * k], sheet.points[3 * k + 1], sheet.points[3 * k + 2]);
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto& t : triangles)
+                nearest = std::min(nearest, tolvane::test_support::toTriangle(p, t[0], t[1], t[2]));
+            bare = std::max(bare, nearest);
+        }
+        EXPECT_LE(vertices, c.height) << mesh.vertexCount() << " vertices, the farthest off the sheet";
+        EXPECT_LE(middles, c.height) << mesh.triangleCount() << " triangles, the farthest middle off the sheet";
+        EXPECT_LE(bare, c.height) << "a cloud point lies that far from every triangle";
+    }
+}
+
+std::string cloudName(const testing::TestParamInfo<CloudCase>& drawn) { return drawn.param.name; }
+
+// The swell bends at most 0.43: between points h apart an interpolant may sag half that times h²,
+// 4.4e-3 across the sparse grid's spacing of 1/7.
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, FillHunt46Clouds,
+    testing::Values(
+        // 196 points 0.015 apart inside the grid's 225 at 1/7 (400 of them took 2.2 s to fit).
+        CloudCase{"DensePatchInsideASparseGrid",
+                  [] { return cloudOf(swell, joined(gridPlan(15, 15, -1, 1, -1, 1), gridPlan(14, 14, 0.1, 0.3, 0.1, 0.3))); },
+                  6e-3, 0.1},
+        // Four rows 0.1 apart of 101 points 1e-3 apart: the eight nearest neighbours of a point all
+        // lie on its row.
+        CloudCase{"ScanLinesDenseAlongX",
+                  [] {
+                      Plan plan;
+                      for (int row = 0; row < 4; ++row)
+                          plan = joined(plan, gridPlan(101, 1, -0.05, 0.05, -0.15 + 0.1 * row, 0.0));
+                      return cloudOf(swell, plan);
+                  },
+                  3e-3, 0.1},
+        CloudCase{"NoisyGrid", [] { return cloudOf(swell, gridPlan(15, 15, -1, 1, -1, 1), 1e-3); }, 6e-3, 0.1},
+        // The middle point lifted by 0.02, twenty times the noise: the surface passes through it
+        // (0.021 off the sheet at most) and rises to it over a spacing (a slope of 0.28 at most).
+        CloudCase{"OneOutlierTwentyTimesTheNoise", [] { return cloudOf(swell, gridPlan(15, 15, -1, 1, -1, 1), 1e-3, 112, 2e-2); },
+                  0.022, 0.35},
+        // With the one normal constraint, 1000 fit points are one past the limit of 1000 in all
+        // (999 points, and 961 on a grid, are fitted within 2e-3 and 0.05 rad, in 5.4 to 6.7 s).
+        CloudCase{"SmoothCloudOf1000", [] { return cloudOf(swell, gridPlan(40, 25, -1, 1, -1, 1)); }, 0.0, 0.0,
+                  "At most 1000 fit points and normal constraints together"},
+        CloudCase{"SmoothCloudOf2000", [] { return cloudOf(swell, gridPlan(50, 40, -1, 1, -1, 1)); }, 0.0, 0.0,
+                  "At most 1000 fit points and normal constraints together"},
+        CloudCase{"SmoothCloudOf10000", [] { return cloudOf(swell, gridPlan(100, 100, -1, 1, -1, 1)); }, 0.0, 0.0,
+                  "At most 1000 fit points and normal constraints together"}),
+    cloudName);
+
+// z = 0.3 |x|^1.5: its slope 0.45 |x|^0.5 runs on across x = 0 but its bend does not. Across a
+// spacing h its interpolant may stray as the sheet's own rise over the spacing, 0.3 h^1.5 (0.016
+// over 1/7), and its normal as the slope there (0.17 rad).
+double ridge(double x, double) { return 0.3 * std::pow(std::abs(x), 1.5); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ridges, FillHunt46Clouds,
+    testing::Values(CloudCase{"RidgeOnAGridLine", [] { return cloudOf(ridge, gridPlan(15, 15, -1, 1, -1, 1)); }, 0.016, 0.17},
+                    CloudCase{"RidgeBetweenGridLines", [] { return cloudOf(ridge, gridPlan(14, 15, -1, 1, -1, 1)); }, 0.016, 0.17}),
+    cloudName);
 
 }  // namespace

@@ -61,7 +61,11 @@ double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eige
     return std::min({toSegment(p, a, b), toSegment(p, b, c), toSegment(p, c, a)});
 }
 
-double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+namespace {
+
+// Calls at(u, v) at the parameters heightErrorOverEveryCell reads.
+template <typename At>
+void overEveryCellOfTheBox(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet, const At& at)
 {
     const auto u = surface.getUKnotVector(), v = surface.getVKnotVector();
     const Point3D corner = surface.evaluate(u.front(), v.front());
@@ -72,12 +76,37 @@ double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, co
                             : overTheBox(u, corner.y(), alongU.y(), sheet.box[2], sheet.box[3]);
     const auto vs = uAlongX ? overTheBox(v, corner.y(), alongV.y(), sheet.box[2], sheet.box[3])
                             : overTheBox(v, corner.x(), alongV.x(), sheet.box[0], sheet.box[1]);
-    double worst = 0.0;
     for (const double a : us)
-        for (const double b : vs) {
-            const Point3D p = surface.evaluate(a, b);
-            worst = std::max(worst, std::abs(p.z() - sheet.height(p.x(), p.y())));
-        }
+        for (const double b : vs)
+            at(a, b);
+}
+
+}  // namespace
+
+double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+{
+    double worst = 0.0;
+    overEveryCellOfTheBox(surface, sheet, [&](double a, double b) {
+        const Point3D p = surface.evaluate(a, b);
+        worst = std::max(worst, std::abs(p.z() - sheet.height(p.x(), p.y())));
+    });
+    return worst;
+}
+
+double normalAngleOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+{
+    double worst = 0.0;
+    overEveryCellOfTheBox(surface, sheet, [&](double a, double b) {
+        const auto e = surface.evaluateDerivatives(a, b, 1);
+        const Point3D p = e.point;
+        // The sheet's slopes by central differences of its closed form, a step far below any
+        // bend it has.
+        const double step = 1e-6 * sheet.size;
+        const double hx = (sheet.height(p.x() + step, p.y()) - sheet.height(p.x() - step, p.y())) / (2 * step);
+        const double hy = (sheet.height(p.x(), p.y() + step) - sheet.height(p.x(), p.y() - step)) / (2 * step);
+        const Eigen::Vector3d n(-hx, -hy, 1.0), m = e.du.asVector().cross(e.dv.asVector());
+        worst = std::max(worst, std::atan2(m.cross(n).norm(), std::abs(m.dot(n))));
+    });
     return worst;
 }
 

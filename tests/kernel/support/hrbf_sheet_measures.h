@@ -21,6 +21,8 @@ namespace tolvane::test_support {
 // strip lies in a few of its cells): the surface is a height sheet whose x and y run affinely with
 // u and v.
 double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet);
+// The largest angle between the surface's normal and the sheet's at the same points, either way up.
+double normalAngleOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet);
 double farthestCoordinate(const HrbfSheet& sheet);
 // create_hrbf_surface_from_points_and_normals over the sheet's points and constraints, method 1.
 int createHrbf(const HrbfSheet& sheet);
