@@ -410,11 +410,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PlateCase{"WaveKnotTwiceCoons", wave, kWaveLow, kWaveHigh, Drawing::knotted, 0, false}),
     plateName);
 
-// Not yet (wrong success): faired at G1 and G2 across the torus's top circle the plate bows from
-// the sheet that its plain Coons patch keeps to within 2.4e-4: at G1 0.037 off it and its normal
-// 43 degrees from the sheet's (cosine 0.74 by the cells' diagonals, 0.73 by differences of the
-// plate's points) at b = 1.35, the middle of the frame's run in a; at G2 0.031 off and 29 degrees.
-// The wave's frame across x = y is faired within the bound at every continuity.
+// Not yet (wrong success): faired at G1 and G2 across the torus's top circle the plate, which
+// keeps the Coons patch's normals along its sides (within 1.05 degrees of the sheet's), folds its
+// net into a crease inside: at G1 |S_v| falls from 0.48 at the side to 0.074 a third of the way
+// across, and over the 0.016 from b = 1.335 to 1.37 (a = 0) its normal turns 40 degrees, a bend of
+// about 43 where the torus bends 2.5 at most and the plain Coons patch keeps within 6e-4 of it and
+// 1 degree of its normal. The plate stands 0.037 off there, its normal 43 degrees from the sheet's
+// (cosine 0.74 by the cells' diagonals, 0.73 by differences of its points); at G2 0.031 and 29
+// degrees. Alike at 50 to 5000 fairing steps (the energy settles at 50.33 from the Coons 73.8), so
+// the fairing's own minimum, in the net's parameters, is the crease. With the first side crowded
+// the G2 plate keeps within 0.012 and 4.4 degrees; the wave's frame is faired within the bound at
+// every continuity.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FairedAcrossTheTorusTop, FillHunt46Plates,
     testing::Values(PlateCase{"TorusG1", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::plain, 1, true},
