@@ -30,6 +30,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -427,6 +428,89 @@ INSTANTIATE_TEST_SUITE_P(
                     PlateCase{"TorusG2", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::plain, 2, true},
                     PlateCase{"TorusKnotTwiceG1", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::knotted, 1, true}),
     plateName);
+
+// --- The RBF patch over curves on the torus ---------------------------------------------------
+
+// The torus's piece over a in [-0.4, 0.4] and b in [pi/2 - 0.5, pi/2 + 0.4] as a rational
+// biquadratic: the tube's arc of b swept round the arc of a, each a rational quadratic whose middle
+// point lies where its ends' tangents meet, weighted by the cosine of half its angle.
+int torusPiece()
+{
+    const auto arc = [](double t0, double t1) {
+        const double m = 0.5 * (t0 + t1), h = 0.5 * (t1 - t0);
+        return std::array<Vec3, 3>{Vec3(std::cos(t0), std::sin(t0), 1.0),
+                                   Vec3(std::cos(m) / std::cos(h), std::sin(m) / std::cos(h), std::cos(h)),
+                                   Vec3(std::cos(t1), std::sin(t1), 1.0)};
+    };
+    const auto round = arc(kTorusLow.x(), kTorusHigh.x()), tube = arc(kTorusLow.y(), kTorusHigh.y());
+    std::vector<double> points, weights;
+    for (const Vec3& c : round)
+        for (const Vec3& t : tube) {
+            const double rho = 1.0 + 0.4 * t.x();
+            points.insert(points.end(), {rho * c.x(), rho * c.y(), 0.4 * t.y()});
+            weights.push_back(c.z() * t.z());
+        }
+    const double knots[] = {0, 0, 0, 1, 1, 1};
+    const int piece = create_surface_nurbs(points.data(), 3, 3, weights.data(), knots, 6, knots, 6, 2, 2);
+    EXPECT_GT(piece, 0) << tolvane_test::lastError();
+    return piece;
+}
+
+class FillHunt46CurvesOnTheTorus : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+// The piece's four edges as curves on it, in loop order: the patch the dialog makes of them at G1
+// or G2 (15 stations a curve, tolerance 1e-3) holds the loop within the tolerance and the
+// torus's tangent plane along it within 1e-2 rad, and inside keeps to the torus as the RBF patch of
+// plain curves must, facing one way, covering the frame but for its rim.
+TEST_P(FillHunt46CurvesOnTheTorus, PatchHoldsTheTorusTangentPlaneAlongTheLoop)
+{
+    const int piece = torusPiece();
+    ASSERT_GT(piece, 0);
+    const Sheet sheet = tolvane::test_support::torus();
+    // The piece is the torus: its net's own points lie on it.
+    const auto* net = orn_internal::getSurfaceAs<orn::geometry::Surface>(piece);
+    ASSERT_NE(net, nullptr);
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j)
+            ASSERT_LE(sheet.distance(net->evaluate(i / 10.0, j / 10.0).asVector()), 1e-12);
+    std::vector<int> edges = {create_cos_iso_curve_v(piece, 0.0), create_cos_iso_curve_u(piece, 1.0),
+                              reverse_curve(create_cos_iso_curve_v(piece, 1.0)), reverse_curve(create_cos_iso_curve_u(piece, 0.0))};
+    for (const int edge : edges)
+        ASSERT_GT(edge, 0) << tolvane_test::lastError();
+    const double tolerance = 1e-3;
+    const int patch = create_rbf_nsided_patch_with_cos_settings(nullptr, 0, edges.data(), 4, tolerance, GetParam(), 0.5,
+                                                                15, 1, 1);
+    ASSERT_GT(patch, 0) << tolvane_test::lastError();
+    const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(patch);
+    ASSERT_NE(s, nullptr);
+    double gap = 0.0, turn = 0.0;
+    for (const int edge : edges)
+        for (int k = 1; k < 40; ++k) {
+            const Vec3 p = tolvane::test_support::curveAt(edge, k / 40.0);
+            const auto near = tolvane::test_support::nearestOn(*s, p, 24);
+            gap = std::max(gap, near.distance);
+            const auto e = s->evaluateDerivatives(near.u, near.v, 1);
+            const Vec3 n = e.du.asVector().cross(e.dv.asVector()).normalized();
+            turn = std::max(turn, std::acos(std::min(1.0, std::abs(n.dot(sheet.normal(p))))));
+        }
+    EXPECT_LE(gap, tolerance) << "the patch misses the loop";
+    EXPECT_LE(turn, 1e-2) << "the patch's normal turns from the torus's along the loop";
+    const auto region = frameCorners(PlateCase{"", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::plain, 0, false});
+    const auto outside = tolvane::test_support::outsideOf(region);
+    SheetMeasure m = measureOnSheet(sheet, {patch}, outside, true);
+    if (m.leastFacing < 0.0)
+        m = measureOnSheet(tolvane::test_support::flipped(sheet), {patch}, outside, true);
+    const double area = std::abs(tolvane::test_support::shoelace(region));
+    const double diagonal = (sheet.at(kTorusLow) - sheet.at(kTorusHigh)).norm();
+    EXPECT_LE(m.off, 0.25 * sheet.bend * 0.25 * diagonal * diagonal) << "the patch leaves the torus";
+    EXPECT_EQ(m.turned, 0) << "cells turned against the torus";
+    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the torus's";
+    EXPECT_GT(std::abs(m.area), 0.8 * area) << "the patch leaves the frame uncovered";
+    EXPECT_LE(std::abs(m.area), 1.05 * area) << "the patch covers the frame more than once";
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossTheTurn, FillHunt46CurvesOnTheTorus, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& c) { return "G" + std::to_string(c.param); });
 
 // --- HRBF clouds --------------------------------------------------------------------------------
 
