@@ -3,10 +3,11 @@
 // z = sin x cos y across the lines x = ±y where it turns from dome to saddle, once off its flat
 // point and once round it. Each loop is filled by fans, corner quads, the RBF patch and (four
 // sided) the plate at every continuity, its sides drawn plainly, at speeds 1:1000 along one side,
-// with a knot given twice inside one side (the very same curve) and with one side run backwards.
-// HRBF clouds besides: a dense patch inside a sparse grid, scan lines dense along x and far apart
-// in y, a grid with one point off by twenty times its noise, a ridge that is C1 but not C2, and
-// clouds of 961 to 10,000 points of a smooth sheet about the limit of 1000 the kernel states.
+// with a knot given twice inside one side (the very same curve) and with one side run backwards;
+// the torus's piece besides by the dialog's RBF patch over its own edges as curves on it. HRBF
+// clouds: a dense patch inside a sparse grid, scan lines dense along x and far apart in y, a
+// noisy grid with and without one point off by twenty times its noise, a ridge that is C1 but not
+// C2, and clouds of 1000 to 10,000 points of a smooth sheet past the limit the kernel states.
 //
 // Every made result is judged over every cell against the sheet's closed form (distance, normal,
 // turned cells, spill outside the region drawn, the region's area covered once), fills of the same
