@@ -16,6 +16,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/curved_sheets.h"
 #include "support/fill_measures.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
@@ -37,42 +38,19 @@
 
 namespace {
 
+using tolvane::test_support::heightSheet;
+using tolvane::test_support::measureOnSheet;
+using tolvane::test_support::parameterPolygon;
 using tolvane::test_support::Placement;
+using tolvane::test_support::Sheet;
+using tolvane::test_support::SheetMeasure;
+using tolvane::test_support::sheetSide;
+using tolvane::test_support::SideKind;
+using tolvane::test_support::torus;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
 constexpr double kPi = std::numbers::pi;
-
-// A sheet by its parametric form over (a, b), the parameters of a world point near it, its
-// distance from the sheet and its unit normal there (along S_a x S_b), and the most it bends.
-struct Sheet {
-    std::function<Vec3(const Vec2&)> at;
-    std::function<Vec2(const Vec3&)> parameters;
-    std::function<double(const Vec3&)> distance;
-    std::function<Vec3(const Vec3&)> normal;
-    double bend = 0.0;
-};
-
-// The torus of tube radius 0.4 about the unit circle about z, a round it and b round the tube.
-Sheet torus()
-{
-    constexpr double R = 1.0, r = 0.4;
-    return {[](const Vec2& p) {
-                const double w = R + r * std::cos(p.y());
-                return Vec3(w * std::cos(p.x()), w * std::sin(p.x()), r * std::sin(p.y()));
-            },
-            // b read over (-pi/2, 3pi/2], so that no region drawn here straddles its cut.
-            [](const Vec3& p) {
-                const double b = std::atan2(p.z(), std::hypot(p.x(), p.y()) - R);
-                return Vec2(std::atan2(p.y(), p.x()), b < -0.5 * kPi ? b + 2 * kPi : b);
-            },
-            [](const Vec3& p) { return std::abs(std::hypot(std::hypot(p.x(), p.y()) - R, p.z()) - r); },
-            [](const Vec3& p) {
-                const double rho = std::hypot(p.x(), p.y());
-                return Vec3(p.x() / rho * (rho - R), p.y() / rho * (rho - R), p.z()).normalized();
-            },
-            1.0 / r};
-}
 
 // The catenoid rho = cosh z, a round z and b = z.
 Sheet catenoid()
@@ -85,22 +63,6 @@ Sheet catenoid()
                 return Vec3(p.x() / rho, p.y() / rho, -std::sinh(p.z())).normalized();
             },
             1.0};
-}
-
-// A height sheet z = h(x, y) by its height and slopes.
-Sheet heightSheet(std::function<double(double, double)> h, std::function<Vec2(double, double)> slopes, double bend)
-{
-    return {[h](const Vec2& p) { return Vec3(p.x(), p.y(), h(p.x(), p.y())); },
-            [](const Vec3& p) { return Vec2(p.x(), p.y()); },
-            [h, slopes](const Vec3& p) {
-                const Vec2 g = slopes(p.x(), p.y());
-                return std::abs(p.z() - h(p.x(), p.y())) / std::sqrt(1.0 + g.squaredNorm());
-            },
-            [slopes](const Vec3& p) {
-                const Vec2 g = slopes(p.x(), p.y());
-                return Vec3(-g.x(), -g.y(), 1.0).normalized();
-            },
-            bend};
 }
 
 Sheet monkeySaddle()
@@ -126,78 +88,6 @@ Sheet unitSphere()
 }
 
 const Placement kWorld{};
-
-// The sheet's image of the straight run from p to q in its parameters, as a side of `kind`.
-enum class SideKind { cubic, crowded, polyline };
-
-int sheetSide(const Sheet& sheet, const Vec2& p, const Vec2& q, SideKind kind)
-{
-    const int degree = kind == SideKind::polyline ? 1 : 3, count = 24;
-    std::vector<double> knots(degree + 1, 0.0);
-    // Knots crowded towards the start: their spans grow a thousandfold along the side, and the
-    // side runs as much faster there.
-    const double growth = std::log(1e3);
-    for (int j = 1; j + degree < count; ++j) {
-        const double s = static_cast<double>(j) / (count - degree);
-        knots.push_back(kind == SideKind::crowded ? std::expm1(growth * s) / std::expm1(growth) : s);
-    }
-    knots.insert(knots.end(), degree + 1, 1.0);
-    std::vector<Vec3> control;
-    for (int k = 0; k < count; ++k) {
-        const double t = static_cast<double>(k) / (count - 1);
-        control.push_back(sheet.at(p + t * (q - p)));
-    }
-    return tolvane::test_support::placedNurbs3(kWorld, control, std::vector<double>(count, 1.0), knots, degree);
-}
-
-// A polygon of n corners in the sheet's parameters round `middle`, its half widths `reach`.
-std::vector<Vec2> parameterPolygon(const Vec2& middle, const Vec2& reach, int n)
-{
-    std::vector<Vec2> corners;
-    for (int k = 0; k < n; ++k) {
-        const double t = 2 * kPi * k / n + 0.1;
-        corners.push_back(middle + Vec2(reach.x() * std::cos(t), reach.y() * std::sin(t)));
-    }
-    return corners;
-}
-
-// What the cells of a fill do against the sheet: how far they stand off it, the least cosine of
-// their normal (by the cell's diagonals) against the sheet's, the cells turned against it, how far
-// their middles fall outside the region drawn (in the sheet's parameters) and the parameter area
-// their corners cover. A surface spanning a box about the region, not the region itself, is
-// `clipped`: only its cells whose middles lie inside the region are read.
-struct SheetMeasure {
-    double off = 0.0;
-    double leastFacing = 1.0;
-    int turned = 0;
-    double outside = 0.0;
-    double area = 0.0;
-};
-
-SheetMeasure measureOnSheet(const Sheet& sheet, const std::vector<int>& surfaces,
-                            const tolvane::test_support::Outside& outside, bool clipped = false)
-{
-    SheetMeasure m;
-    const auto fractions = tolvane::test_support::evenFractions(24);
-    tolvane::test_support::forEveryCell(
-        surfaces, fractions, fractions, [&](const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3) {
-            const Vec3 middle = 0.25 * (p0 + p1 + p2 + p3);
-            if (clipped && outside(sheet.parameters(middle)) > 0.0)
-                return;
-            m.off = std::max({m.off, sheet.distance(p0), sheet.distance(middle)});
-            const Vec3 n = (p2 - p0).cross(p3 - p1);
-            if (n.norm() > 0.0) {
-                const double facing = n.normalized().dot(sheet.normal(middle));
-                m.leastFacing = std::min(m.leastFacing, facing);
-                m.turned += facing < 0.0 ? 1 : 0;
-            }
-            m.outside = std::max(m.outside, outside(sheet.parameters(middle)));
-            const Vec2 a = sheet.parameters(p0), b = sheet.parameters(p1), c = sheet.parameters(p2),
-                       d = sheet.parameters(p3);
-            m.area += 0.5 * ((c - a).x() * (d - b).y() - (c - a).y() * (d - b).x());
-        });
-    return m;
-}
 
 // --- N-sided corner quads ---------------------------------------------------------------------
 
@@ -303,9 +193,8 @@ TEST_P(FillHunt44RbfLoops, RbfPatchFollowsTheSheetInsideTheLoop)
     }
     SheetMeasure m = measureOnSheet(sheet, {patch.surface}, tolvane::test_support::outsideOf(corners), true);
     if (m.leastFacing < 0.0)
-        m = measureOnSheet(Sheet{sheet.at, sheet.parameters, sheet.distance,
-                                 [&sheet](const Vec3& p) { return Vec3(-sheet.normal(p)); }, sheet.bend},
-                           {patch.surface}, tolvane::test_support::outsideOf(corners), true);
+        m = measureOnSheet(tolvane::test_support::flipped(sheet), {patch.surface},
+                           tolvane::test_support::outsideOf(corners), true);
     const double area = tolvane::test_support::shoelace(corners);
     EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the patch leaves the sheet";
     EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
@@ -493,11 +382,8 @@ TEST_P(FillHunt44Plates, PlateFollowsTheSheetWhateverTheSidesKinds)
     SheetMeasure m = measureOnSheet(sheet, {plate}, tolvane::test_support::outsideOf(region));
     const double area = std::abs(tolvane::test_support::shoelace(region));
     // The plate's own u x v may face either way round the frame.
-    if (m.turned > 0 && m.leastFacing < 0.0) {
-        const Sheet flipped{sheet.at, sheet.parameters, sheet.distance,
-                            [&sheet](const Vec3& p) { return Vec3(-sheet.normal(p)); }, sheet.bend};
-        m = measureOnSheet(flipped, {plate}, tolvane::test_support::outsideOf(region));
-    }
+    if (m.turned > 0 && m.leastFacing < 0.0)
+        m = measureOnSheet(tolvane::test_support::flipped(sheet), {plate}, tolvane::test_support::outsideOf(region));
     // The Coons patch of the same sides, in loop order from the first corner, is the plain plate and
     // bounds how far a faired one may stray.
     const std::vector<int> inLoopOrder = c.sphere ? sphereFrame() : saddleFrame();

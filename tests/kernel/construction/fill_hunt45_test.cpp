@@ -40,32 +40,10 @@
 namespace {
 
 using tolvane::test_support::HrbfSheet;
+using tolvane::test_support::toTriangle;
 using Vec3 = Eigen::Vector3d;
 using UnitHeight = std::function<double(double, double)>;
 using Distance = std::function<double(const Vec3&)>;
-
-// A point's distance to the triangle abc: to its plane where its foot falls inside, else to the
-// nearest of its sides.
-double toSegment(const Vec3& p, const Vec3& a, const Vec3& b)
-{
-    const Vec3 ab = b - a;
-    const double along = ab.squaredNorm() > 0.0 ? std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0) : 0.0;
-    return (p - (a + along * ab)).norm();
-}
-
-double toTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
-{
-    const Vec3 normal = (b - a).cross(c - a);
-    if (normal.norm() > 0.0) {
-        const Vec3 n = normal.normalized();
-        const Vec3 foot = p - n * (p - a).dot(n);
-        const bool inside = (b - a).cross(foot - a).dot(n) >= 0.0 && (c - b).cross(foot - b).dot(n) >= 0.0 &&
-                            (a - c).cross(foot - c).dot(n) >= 0.0;
-        if (inside)
-            return std::abs((p - a).dot(n));
-    }
-    return std::min({toSegment(p, a, b), toSegment(p, b, c), toSegment(p, c, a)});
-}
 
 // A cloud drawn over unit plan coordinates (u, v) and placed at shift + size · (u, v, h): its
 // points, its one normal constraint (the sheet's own normal at the first plan point unless turned)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -36,9 +38,34 @@ std::vector<double> overTheBox(const std::vector<double>& knots, double at0, dou
     return at;
 }
 
+double toSegment(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    const Eigen::Vector3d ab = b - a;
+    const double along = ab.squaredNorm() > 0.0 ? std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0) : 0.0;
+    return (p - (a + along * ab)).norm();
+}
+
 }  // namespace
 
-double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c)
+{
+    const Eigen::Vector3d normal = (b - a).cross(c - a);
+    if (normal.norm() > 0.0) {
+        const Eigen::Vector3d n = normal.normalized();
+        const Eigen::Vector3d foot = p - n * (p - a).dot(n);
+        const bool inside = (b - a).cross(foot - a).dot(n) >= 0.0 && (c - b).cross(foot - b).dot(n) >= 0.0 &&
+                            (a - c).cross(foot - c).dot(n) >= 0.0;
+        if (inside)
+            return std::abs((p - a).dot(n));
+    }
+    return std::min({toSegment(p, a, b), toSegment(p, b, c), toSegment(p, c, a)});
+}
+
+namespace {
+
+// Calls at(u, v) at the parameters heightErrorOverEveryCell reads.
+template <typename At>
+void overEveryCellOfTheBox(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet, const At& at)
 {
     const auto u = surface.getUKnotVector(), v = surface.getVKnotVector();
     const Point3D corner = surface.evaluate(u.front(), v.front());
@@ -49,12 +76,37 @@ double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, co
                             : overTheBox(u, corner.y(), alongU.y(), sheet.box[2], sheet.box[3]);
     const auto vs = uAlongX ? overTheBox(v, corner.y(), alongV.y(), sheet.box[2], sheet.box[3])
                             : overTheBox(v, corner.x(), alongV.x(), sheet.box[0], sheet.box[1]);
-    double worst = 0.0;
     for (const double a : us)
-        for (const double b : vs) {
-            const Point3D p = surface.evaluate(a, b);
-            worst = std::max(worst, std::abs(p.z() - sheet.height(p.x(), p.y())));
-        }
+        for (const double b : vs)
+            at(a, b);
+}
+
+}  // namespace
+
+double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+{
+    double worst = 0.0;
+    overEveryCellOfTheBox(surface, sheet, [&](double a, double b) {
+        const Point3D p = surface.evaluate(a, b);
+        worst = std::max(worst, std::abs(p.z() - sheet.height(p.x(), p.y())));
+    });
+    return worst;
+}
+
+double normalAngleOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet)
+{
+    double worst = 0.0;
+    overEveryCellOfTheBox(surface, sheet, [&](double a, double b) {
+        const auto e = surface.evaluateDerivatives(a, b, 1);
+        const Point3D p = e.point;
+        // The sheet's slopes by central differences of its closed form, a step far below any
+        // bend it has.
+        const double step = 1e-6 * sheet.size;
+        const double hx = (sheet.height(p.x() + step, p.y()) - sheet.height(p.x() - step, p.y())) / (2 * step);
+        const double hy = (sheet.height(p.x(), p.y() + step) - sheet.height(p.x(), p.y() - step)) / (2 * step);
+        const Eigen::Vector3d n(-hx, -hy, 1.0), m = e.du.asVector().cross(e.dv.asVector());
+        worst = std::max(worst, std::atan2(m.cross(n).norm(), std::abs(m.dot(n))));
+    });
     return worst;
 }
 

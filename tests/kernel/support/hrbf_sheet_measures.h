@@ -8,6 +8,8 @@
 #include "support/hard_fitting.h"
 #include "surfaces/bspline_surface.h"
 
+#include <Eigen/Core>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ namespace tolvane::test_support {
 // strip lies in a few of its cells): the surface is a height sheet whose x and y run affinely with
 // u and v.
 double heightErrorOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet);
+// The largest angle between the surface's normal and the sheet's at the same points, either way up.
+double normalAngleOverEveryCell(const orn::geometry::BSplineSurface& surface, const HrbfSheet& sheet);
 double farthestCoordinate(const HrbfSheet& sheet);
 // create_hrbf_surface_from_points_and_normals over the sheet's points and constraints, method 1.
 int createHrbf(const HrbfSheet& sheet);
@@ -47,6 +51,9 @@ void placeUnitCloud(HrbfSheet& sheet, double shift, double size, const double (&
 // The distance from the cloud's point k to its eighth nearest other (its farthest other in a
 // cloud of fewer than nine), by brute force: the reach the mesh's bare-point allowance names.
 double eighthNearest(const HrbfSheet& sheet, int k);
+// A point's distance to the triangle abc: to its plane where its foot falls inside, else to the
+// nearest of its sides.
+double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
 

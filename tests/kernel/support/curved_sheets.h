@@ -1,0 +1,60 @@
+// Curved sheets by their closed forms (parametric form, the parameters of a world point near one,
+// distance and normal), loops drawn on them as the sheet's images of straight runs in its
+// parameters, and what a fill's cells do against the sheet: how far they stand off it, how they
+// face it, how far they spill outside the region drawn and the parameter area they cover.
+#pragma once
+
+#include "support/fill_measures.h"
+
+#include <Eigen/Core>
+
+#include <functional>
+#include <vector>
+
+namespace tolvane::test_support {
+
+// A sheet by its parametric form over (a, b), the parameters of a world point near it, its
+// distance from the sheet and its unit normal there (along S_a x S_b), and the most it bends.
+struct Sheet {
+    std::function<Eigen::Vector3d(const Eigen::Vector2d&)> at;
+    std::function<Eigen::Vector2d(const Eigen::Vector3d&)> parameters;
+    std::function<double(const Eigen::Vector3d&)> distance;
+    std::function<Eigen::Vector3d(const Eigen::Vector3d&)> normal;
+    double bend = 0.0;
+};
+
+// The torus of tube radius 0.4 about the unit circle about z, a round it and b round the tube
+// (read over (-pi/2, 3pi/2], so that no region drawn on it straddles the cut).
+Sheet torus();
+// A height sheet z = h(x, y) by its height and slopes, (a, b) = (x, y).
+Sheet heightSheet(std::function<double(double, double)> h, std::function<Eigen::Vector2d(double, double)> slopes,
+                  double bend);
+// The same sheet with its normal turned the other way.
+Sheet flipped(const Sheet& sheet);
+
+// The sheet's image of the straight run from p to q in its parameters, as a side of 24 control
+// points on the sheet: a cubic B-spline, the same run at speeds 1:1000 (knots crowded at its
+// start), a degree-1 B-spline, or the cubic with a knot inserted twice at the middle of its
+// interval (the very same curve, by Boehm's insertion).
+enum class SideKind { cubic, crowded, polyline, knotted };
+int sheetSide(const Sheet& sheet, const Eigen::Vector2d& p, const Eigen::Vector2d& q, SideKind kind);
+
+// A polygon of n corners in the sheet's parameters round `middle`, its half widths `reach`.
+std::vector<Eigen::Vector2d> parameterPolygon(const Eigen::Vector2d& middle, const Eigen::Vector2d& reach, int n);
+
+// What the cells of a fill do against the sheet (24 x 24 cells a patch): how far they stand off
+// it, the least cosine of their normal (by the cell's diagonals) against the sheet's, the cells
+// turned against it, how far their middles fall outside the region drawn (in the sheet's
+// parameters) and the parameter area their corners cover. A surface spanning a box about the
+// region, not the region itself, is `clipped`: only its cells whose middles lie inside are read.
+struct SheetMeasure {
+    double off = 0.0;
+    double leastFacing = 1.0;
+    int turned = 0;
+    double outside = 0.0;
+    double area = 0.0;
+};
+SheetMeasure measureOnSheet(const Sheet& sheet, const std::vector<int>& surfaces, const Outside& outside,
+                            bool clipped = false);
+
+}  // namespace tolvane::test_support
