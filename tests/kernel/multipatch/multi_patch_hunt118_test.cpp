@@ -172,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing:
 // 0.0996 where the sheet has none. Those alone are not the 0.117: with the rims' normals turned
 // by their ends' twists the sides keep to 0.0127 and the faces still stand 0.115 rad off. That
 // lies inside the face r in [0.3, 0.75], θ in [0.867, 1.2], 5.6e-3 off at its middle, between
-// rulings whose curvature across falls from −13.6 to −1.12 over the face's inner side.
+// rulings whose curvature across falls from −13.6 to −1.12 over the face's inner side: the strip
+// of the ruling θ = 0.867, its sections the crossing rims' bends blended along it at equal arc
+// length across, leaves the sheet by 9.7e-3 at 0.1 across halfway along it, by 3.1e-4 at its
+// outer end and 2.8e-3 at its inner, where the sheet's sections stretch across with the distance
+// from its axis.
 const GridCase kConoidOff[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
