@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing:
 // of the ruling θ = 0.867, its sections the crossing rims' bends blended along it at equal arc
 // length across, leaves the sheet by 9.7e-3 at 0.1 across halfway along it, by 3.1e-4 at its
 // outer end and 2.8e-3 at its inner, where the sheet's sections stretch across with the distance
-// from its axis.
+// from its axis; taken as circles of the curvature across instead, the faces stand 0.114 rad off.
 const GridCase kConoidOff[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
