@@ -164,7 +164,19 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing:
 // Made off the sheet, alike on main: Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ) over θ in
 // [0.2, 1.2] and r in [0.3, 1.2] as 3 × 2 quads, its crossing curves its rulings, stands 3.86e-3
 // of the size off (bound 3e-3) and 0.117 rad off its normal (bound 0.08), 0.0432 along the sides;
-// the distance read from its cubic implicit form, the normal from its gradient.
+// the distance read from its cubic implicit form, the normal from its gradient. Against the
+// closed form the rulings' ribbons keep to its normal, curvature across and twist to 1e-9; the
+// rims' ribbons, their crossing lines turned evenly about an axis tilted by the rim's climb, stand
+// up to 0.0433 rad off the normal (r = 0.3, θ from 0.867 to 0.533, a third along), their twists
+// blended linearly where the sheet's runs −1.21, 1.01, 1.61, and their curvature across up to
+// 0.0996 where the sheet has none. Those alone are not the 0.117: with the rims' normals turned
+// by their ends' twists the sides keep to 0.0127 and the faces still stand 0.115 rad off. That
+// lies inside the face r in [0.3, 0.75], θ in [0.867, 1.2], 5.6e-3 off at its middle, between
+// rulings whose curvature across falls from −13.6 to −1.12 over the face's inner side: the strip
+// of the ruling θ = 0.867, its sections the crossing rims' bends blended along it at equal arc
+// length across, leaves the sheet by 9.7e-3 at 0.1 across halfway along it, by 3.1e-4 at its
+// outer end and 2.8e-3 at its inner, where the sheet's sections stretch across with the distance
+// from its axis; taken as circles of the curvature across instead, the faces stand 0.114 rad off.
 const GridCase kConoidOff[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
