@@ -4,7 +4,8 @@
 // ending on it, at 1e-4, 1 and 1e5 and far out. Two grids sharing no node whose facing rims run 0.5
 // to 100 of the network's joint tolerances apart, their nodes facing or staggered, on the plane,
 // an S-bend or a sphere, and a grid with a fan whose rim node stands 3 tolerances off the grid's;
-// a rim bowed over to touch the other at one point. A curve ending on the middle of another;
+// a rim bowed over to touch the other at one point; a grid alone climbing the sphere to slopes of
+// 2, and every sheet's normal checked against its own points. A curve ending on the middle of another;
 // a lone face on the plane whose two sides leave a corner at 0°, 1° and 3°; a node where four
 // curves pass through in two pairs at 179.5° to 180°. Every case is drawn plainly and the other way
 // round (every curve reversed, renumbered, listed in another order): the same faces must come out,
@@ -111,7 +112,9 @@ TangentSheet sphere()
     constexpr double kRadius = 2.0;
     return {tolvane_test::heightSurface(
                 "sphere of radius 2", [](double x, double y) { return kRadius - std::sqrt(kRadius * kRadius - x * x - y * y); },
-                [](double x, double y) {
+                // Its type named: left to be deduced, the quotient would be an expression reading
+                // the Vector2d that dies as the lambda returns.
+                [](double x, double y) -> Eigen::Vector2d {
                     return Eigen::Vector2d(x, y) / std::sqrt(kRadius * kRadius - x * x - y * y);
                 }),
             {}};
@@ -388,12 +391,73 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<ApartCase>);
 
 // Grid B a whole grid higher on the sphere, two tolerances right of A, reaches up its side to
-// slopes of 2: made as two surfaces (8 faces, 8.2e-6 of the size off, area 2.34049 of 2.34052)
-// whose patches' normals leave the sphere's by 0.771 rad (0.763 along the sides) where 0.08 is
-// allowed; at 1e-4 by 1.06 rad. Drawn either way alike.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt117CornerToCorner, Hunt117RegionsApart,
-                         testing::Values(ApartCase{"TwoTolerancesOnTheSphere", sphere, 2.0, 2.0}),
+// slopes of 2.
+INSTANTIATE_TEST_SUITE_P(Hunt117CornerToCornerClimbing, Hunt117RegionsApart,
+                         testing::Values(ApartCase{"TwoTolerancesOnTheSphere", sphere, 2.0, 2.0},
+                                         ApartCase{"TwoTolerancesOnTheSphereTiny", sphere, 2.0, 2.0, false,
+                                                   GridPlace::Tiny}),
                          tolvane_test::caseName<ApartCase>);
+
+struct ClimbCase {
+    const char* name;
+    ts::QuadGrid grid;
+    GridPlace place = GridPlace::Unit;
+};
+
+class Hunt117Climbing : public tolvane_test::RegistryTest, public testing::WithParamInterface<ClimbCase> {};
+
+// A grid alone on the sphere, from gentle slopes up to slopes of 2 at its far corner: made on it
+// with its own faces.
+TEST_P(Hunt117Climbing, MadeOnTheSphereWithItsOwnFaces)
+{
+    const ClimbCase& c = GetParam();
+    const CarriedSurface sheet = sphere().surface;
+    const Layout drawn = grids({c.grid});
+    const HuntNetwork network =
+        ts::carriedFaces(sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 1170061, {-0.6, 0.2, 0.7}));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    expectAlikeBothWays(network, 1170062, [&] { return drawn.area(sheet); }, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt117, Hunt117Climbing,
+    testing::Values(ClimbCase{"SlopeOneAtItsCorner", {{0.0, 0.0}, {0.5, 0.5}, 2, 2, 0.0}},
+                    ClimbCase{"SlopeTwoAtItsCorner", {{0.0, 0.5}, {0.5, 0.5}, 2, 2, 0.0}},
+                    ClimbCase{"SlopeTwoAtItsCornerTiny", {{0.0, 0.5}, {0.5, 0.5}, 2, 2, 0.0}, GridPlace::Tiny},
+                    ClimbCase{"StraddlingItsAxisUpToSlopeOneAndAHalf", {{-0.5, 0.5}, {0.5, 0.5}, 2, 2, 0.0}}),
+    tolvane_test::caseName<ClimbCase>);
+
+// Each sheet's truth against its own parametric form: every point it draws on its implicit zero
+// and its normal square to the tangents its parameters' differences give. A normal off its own
+// sheet would judge every patch made on it by a wrong surface.
+class Hunt117SheetTruth : public testing::TestWithParam<std::pair<const char*, std::function<TangentSheet()>>> {};
+
+TEST_P(Hunt117SheetTruth, NormalAndImplicitAgreeWithThePoints)
+{
+    const CarriedSurface sheet = GetParam().second().surface;
+    constexpr double kStep = 1e-6;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 6; ++j) {
+            const Eigen::Vector2d q(-1.0 + 0.25 * i, -0.5 + 0.25 * j);
+            const Eigen::Vector3d p = sheet.point(q);
+            const Eigen::Vector3d n = sheet.gradient(p).normalized();
+            const Eigen::Vector3d along_x = sheet.point(q + Eigen::Vector2d(kStep, 0)) - sheet.point(q - Eigen::Vector2d(kStep, 0));
+            const Eigen::Vector3d along_y = sheet.point(q + Eigen::Vector2d(0, kStep)) - sheet.point(q - Eigen::Vector2d(0, kStep));
+            EXPECT_NEAR(sheet.implicit(p), 0.0, 1e-12) << "at (" << q.transpose() << ")";
+            EXPECT_NEAR(n.dot(along_x.normalized()), 0.0, 1e-6) << "at (" << q.transpose() << ")";
+            EXPECT_NEAR(n.dot(along_y.normalized()), 0.0, 1e-6) << "at (" << q.transpose() << ")";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt117, Hunt117SheetTruth,
+    testing::Values(std::make_pair("Plane", std::function<TangentSheet()>(plane)),
+                    std::make_pair("Sphere", std::function<TangentSheet()>(sphere)),
+                    std::make_pair("PlaneIntoCylinder", std::function<TangentSheet()>([] { return planeIntoCylinder(0.15); })),
+                    std::make_pair("SBend", std::function<TangentSheet()>([] { return sBend(0.2); })),
+                    std::make_pair("WideIntoNarrowCylinder", std::function<TangentSheet()>([] { return cylinderIntoNarrower(0.1); })),
+                    std::make_pair("BowlIntoCone", std::function<TangentSheet()>([] { return bowlIntoCone(0.5); }))),
+    [](const auto& info) { return std::string(info.param.first); });
 
 class Hunt117RimTouching : public tolvane_test::RegistryTest {};
 
