@@ -288,22 +288,18 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"NoisyScan", [] { return heightCloud(wave, grid(15, 15, -1, 1, -1, 1), 1.0, 0.0, 1, 1e-3); }, {0, 1, 2}, true, 1.25, 0.15}),
     meshName);
 
-// The wave's 9 x 9 grid given nine times: the eighth nearest of each point had been one of its own
-// copies, so the mesh check allowed it no distance at all and refused rays along z and marching
-// cubes, "fit point 0 ... lies 0.000134 (3.96e-05) from every triangle, more than 0".
+// Every point given over and over. The wave's 9 x 9 grid given nine times: the eighth nearest of
+// each point had been one of its own copies, so the mesh check allowed it no distance at all and
+// refused rays along z and marching cubes, "fit point 0 ... lies 0.000134 (3.96e-05) from every
+// triangle, more than 0". The 11 x 11 grid given three times had been refused by every method
+// before it was meshed, "fit point 39 stands 0.44 off the quadratic through its nearest
+// neighbours, which they meet to a median 8.33e-17": the point's sixteen nearest, copies counted,
+// lay at six places, and the quadratic through them alone bent away from it, though every point
+// lies on the sheet.
 INSTANTIATE_TEST_SUITE_P(
     PointsGivenOverAndOver, FillHunt45Meshes,
     testing::Values(
-        MeshCase{"EveryPointNineTimes", [] { return heightCloud(wave, grid(9, 9, -1, 1, -1, 1), 1.0, 0.0, 9); }}),
-    meshName);
-
-// Not yet (wrong refusal, alike before the mesh was checked): the wave's 11 x 11 grid, every point
-// given three times, is refused by every method before it is meshed, "fit point 39 stands 0.44 off
-// the quadratic through its nearest neighbours, which they meet to a median 8.33e-17": every point
-// lies on the sheet exactly, and given twice the cloud is meshed within 0.027 of it by every method.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_PointsGivenOverAndOver, FillHunt45Meshes,
-    testing::Values(
+        MeshCase{"EveryPointNineTimes", [] { return heightCloud(wave, grid(9, 9, -1, 1, -1, 1), 1.0, 0.0, 9); }},
         MeshCase{"EveryPointThrice", [] { return heightCloud(wave, grid(11, 11, -1, 1, -1, 1), 1.0, 0.0, 3); }}),
     meshName);
 
