@@ -446,8 +446,17 @@ TEST_P(FillHunt45ThreePoints, MeshKeepsToTheirPlane)
         SCOPED_TRACE("method " + std::to_string(method));
         const tolvane::test_support::HrbfMesh mesh = tolvane::test_support::meshSampled(d.sheet, method);
         if (!mesh.made) {
-            EXPECT_NE(c.turn, 0.0) << "three points of a plane refused: " << mesh.error;
+            // Rays from the centre of a plane's box start all but on the plane and graze it, so that
+            // none meets it far out: their mesh may be refused, naming the point it falls short of
+            // and the allowance a triangle's middle has, there being no eight neighbours to reach by.
+            EXPECT_TRUE(c.turn != 0.0 || method == 0) << "three points of a plane refused: " << mesh.error;
             EXPECT_TRUE(tolvane::test_support::namesAFigure(mesh.error)) << mesh.error;
+            if (mesh.error.find("bare") != std::string::npos) {
+                using tolvane::test_support::figureAfter;
+                const double allowed = figureAfter(mesh.error, "more than ");
+                EXPECT_NEAR(allowed, 1e-2 * tolvane::test_support::widenedDiagonal(d.sheet), 5e-3 * allowed) << mesh.error;
+                EXPECT_GT(figureAfter(mesh.error, " lies "), allowed) << mesh.error;
+            }
             continue;
         }
         auto vertex = [&](int k) { return Vec3(mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]); };
@@ -487,16 +496,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ThreeCase{"LargeFarOut", 0.5, 0.3, 1.0, 0.0, 1e5, 1e8, {1, 2}}),
     threeName);
 
-// Not yet (wrong successes): rays from the centre mesh three points of a plane so that one of
-// them lies far from every triangle and every vertex: 1.72 of the unit size on the plane of slope
-// 5 (1,948 triangles), 0.818 with the third point 1e-3 off the line of the others, 0.236 at 1e-4
-// and at 1e5, a thousand sizes out (2e-3 allowed; each figure the same from every vertex). The
-// mesh's check lets a point lie half the distance to its eighth nearest fit point from every
-// triangle, which for three points is the far side of their triangle. The plane is made within
-// 2e-3 by rays along z and by marching cubes (while their normals were taken as up, every method's
-// mesh stood 0.37 to 0.79 off it).
+// Rays from the centre had meshed three points of a plane so that one of them lay far from every
+// triangle and every vertex: 1.72 of the unit size on the plane of slope 5 (1,948 triangles), 0.818
+// with the third point 1e-3 off the line of the others, 0.236 at 1e-4 and at 1e5, a thousand sizes
+// out (2e-3 allowed), each handed out as a success: the mesh's check let a point lie half the
+// distance to its eighth nearest fit point from every triangle, which for three points is the far
+// side of their triangle. The plane is made within 2e-3 by rays along z and by marching cubes.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FromTheCentre, FillHunt45ThreePoints,
+    FromTheCentre, FillHunt45ThreePoints,
     testing::Values(ThreeCase{"SlopeFive", 5.0, 0.5, 1.0, 0.0, 1.0, 0.0, {0}},
                     ThreeCase{"NearlyInALine", 0.3, 0.2, 1e-3, 0.0, 1.0, 0.0, {0}},
                     ThreeCase{"SmallFarOut", 0.5, 0.3, 1.0, 0.0, 1e-4, 0.1, {0}},

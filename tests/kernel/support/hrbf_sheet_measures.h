@@ -47,6 +47,9 @@ void placeUnitCloud(HrbfSheet& sheet, double shift, double size, const double (&
 // The distance from the cloud's point k to its eighth nearest other (its farthest other in a
 // cloud of fewer than nine), by brute force: the reach the mesh's bare-point allowance names.
 double eighthNearest(const HrbfSheet& sheet, int k);
+// The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
+// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
+double widenedDiagonal(const HrbfSheet& sheet);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
 
