@@ -501,7 +501,9 @@ INSTANTIATE_TEST_SUITE_P(
 // with the third point 1e-3 off the line of the others, 0.236 at 1e-4 and at 1e5, a thousand sizes
 // out (2e-3 allowed), each handed out as a success: the mesh's check let a point lie half the
 // distance to its eighth nearest fit point from every triangle, which for three points is the far
-// side of their triangle. The plane is made within 2e-3 by rays along z and by marching cubes.
+// side of their triangle. Each is refused now, the point named lying further from every triangle
+// than 1e-2 of the box diagonal (the rays start 1e-4 to 0.1 of their reach off the plane). The
+// plane is made within 2e-3 by rays along z and by marching cubes.
 INSTANTIATE_TEST_SUITE_P(
     FromTheCentre, FillHunt45ThreePoints,
     testing::Values(ThreeCase{"SlopeFive", 5.0, 0.5, 1.0, 0.0, 1.0, 0.0, {0}},
