@@ -1,5 +1,8 @@
 #include "construction/cloud_outliers.h"
 
+#include "foundation/bounding_box.h"
+#include "foundation/model_size.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -29,21 +32,31 @@ constexpr double kLeastReachShare = 0.1;
 // share of their largest singular value: along a line or two the neighbours fix none.
 constexpr double kLeastSingularShare = 1e-3;
 
-// The point's nearest neighbours, nearest first, leaving out the point itself and its duplicates.
-std::vector<std::size_t> nearestOf(std::size_t at, const std::vector<Point3D>& points)
+// The point's nearest neighbours, nearest first, each place counted once: a point given over and
+// over is one point of the cloud, so the point's own copies and all but the first copy of each
+// neighbour (within the coordinates' rounding) are left out. Counted as they came, the sixteen
+// nearest of a grid point given three times lay at six places, which the quadratic passed through
+// exactly while bending 0.44 away from the point.
+std::vector<std::size_t> nearestOf(std::size_t at, const std::vector<Point3D>& points, double rounding)
 {
     std::vector<std::pair<double, std::size_t>> byDistance;
     byDistance.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double d = points[at].distanceTo(points[i]);
-        if (d > 1e-10)
+        if (d > rounding)
             byDistance.emplace_back(d, i);
     }
-    const std::size_t taken = std::min(kNeighbours, byDistance.size());
-    std::partial_sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(taken), byDistance.end());
+    std::sort(byDistance.begin(), byDistance.end());
     std::vector<std::size_t> nearest;
-    for (std::size_t j = 0; j < taken; ++j)
-        nearest.push_back(byDistance[j].second);
+    for (const auto& candidate : byDistance) {
+        if (nearest.size() == kNeighbours)
+            break;
+        const std::size_t i = candidate.second;
+        const bool copy = std::any_of(nearest.begin(), nearest.end(),
+                                      [&](std::size_t j) { return points[i].distanceTo(points[j]) <= rounding; });
+        if (!copy)
+            nearest.push_back(i);
+    }
     return nearest;
 }
 
@@ -61,9 +74,9 @@ struct Judged {
     double leverage; // how many times the neighbours' noise the quadratic's value at the point carries
 };
 
-std::optional<Judged> judged(std::size_t at, const std::vector<Point3D>& points)
+std::optional<Judged> judged(std::size_t at, const std::vector<Point3D>& points, double rounding)
 {
-    const std::vector<std::size_t> nearest = nearestOf(at, points);
+    const std::vector<std::size_t> nearest = nearestOf(at, points, rounding);
     if (nearest.size() < kNeighbours)
         return std::nullopt;
     Eigen::Vector3d mean = Eigen::Vector3d::Zero();
@@ -120,9 +133,13 @@ std::optional<Judged> judged(std::size_t at, const std::vector<Point3D>& points)
 
 std::vector<CloudOutlier> cloudOutliers(const std::vector<Point3D>& points)
 {
+    foundation::BoundingBox box;
+    for (const Point3D& p : points)
+        box.addPoint(p);
+    const double rounding = foundation::coordinateRounding(box);
     std::vector<CloudOutlier> found;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto point = judged(i, points);
+        const auto point = judged(i, points, rounding);
         if (point && point->point.offFit > kManyTimes * point->leverage * point->point.spread &&
             point->point.offFit > kLeastReachShare * point->point.reach)
             found.push_back(point->point);

@@ -53,7 +53,8 @@ double distanceToTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c
 
 HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<foundation::Point3D>& vertices,
                                 const std::vector<std::array<int, 3>>& triangles,
-                                const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int firstFitPoint)
+                                const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int firstFitPoint,
+                                const HrbfBareAllowance& bare)
 {
     HrbfMeshFigures figures;
     auto corner = [&](int t, int k) { return vertices[triangles[t][k]].asVector(); };
@@ -81,13 +82,20 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
         for (int j = 0; j < fitCount; ++j)
             if (const double apart = (fitPoint(j) - fitPoint(i)).norm(); apart > rounding)
                 distances.push_back(apart);
-        if (distances.empty())
-            continue;
-        const auto k = static_cast<std::ptrdiff_t>(std::min(kNeighbours, distances.size()) - 1);
-        std::nth_element(distances.begin(), distances.begin() + k, distances.end());
-        const double reach = distances[static_cast<std::size_t>(k)];
-        if (figures.barestPoint < 0 || nearestTriangle * figures.pointReach > figures.pointOff * reach)
-            figures.barestPoint = i, figures.pointOff = nearestTriangle, figures.pointReach = reach;
+        // Fewer than eight others leave no neighbourhood but the whole cloud, whose far side half a
+        // reach would reach (three points of a plane were meshed with one 0.236 of their size from
+        // every triangle, inside that); the surface passes through the point, so the mesh has only
+        // the allowance it has besides.
+        double reach = 0.0, allowed = bare.withoutNeighbours;
+        if (distances.size() >= kNeighbours) {
+            const auto k = static_cast<std::ptrdiff_t>(kNeighbours - 1);
+            std::nth_element(distances.begin(), distances.begin() + k, distances.end());
+            reach = distances[static_cast<std::size_t>(k)];
+            allowed = bare.reachShare * reach;
+        }
+        if (figures.barestPoint < 0 || nearestTriangle * figures.pointAllowed > figures.pointOff * allowed)
+            figures.barestPoint = i, figures.pointOff = nearestTriangle, figures.pointAllowed = allowed,
+            figures.pointReach = reach;
     }
     return figures;
 }

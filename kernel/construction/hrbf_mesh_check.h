@@ -14,20 +14,30 @@
 
 namespace orn::geometry {
 
+// How far a fit point may lie from every triangle: a share of the reach of the neighbours its
+// normal was estimated from (the distance to its eighth nearest other point of the cloud), or,
+// where the cloud holds fewer than eight others, a fixed distance.
+struct HrbfBareAllowance {
+    double reachShare = 0.5;
+    double withoutNeighbours = 0.0;
+};
+
 struct HrbfMeshFigures {
     // The triangle whose middle stands furthest off the zero set, and how far (|f| / |grad f|).
     int furthestTriangle = -1;
     double middleOff = 0.0;
-    // The fit point furthest from every triangle for the reach of its neighbours, how far, and
-    // that reach (the distance to the eighth nearest fit point).
+    // The fit point furthest from every triangle for what it is allowed, how far, that allowance,
+    // and the reach it is a share of (0 where the cloud gives the point none).
     int barestPoint = -1;
     double pointOff = 0.0;
-    double pointReach = 1.0;
+    double pointAllowed = 1.0;
+    double pointReach = 0.0;
 };
 
 // The figures of the mesh over the fit points (the constraints from firstFitPoint on).
 HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<foundation::Point3D>& vertices,
                                 const std::vector<std::array<int, 3>>& triangles,
-                                const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int firstFitPoint);
+                                const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int firstFitPoint,
+                                const HrbfBareAllowance& bare);
 
 } // namespace orn::geometry

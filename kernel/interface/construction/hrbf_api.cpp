@@ -340,15 +340,17 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
 // rising 0.6 across 1.4 spacings stand 1.2 of the net's tolerance off a zero set they follow
 // truly), so their middles are allowed twice that. A point is bare further than half the reach of
 // the neighbours its normal was estimated from (on the meshes that keep to their clouds no point
-// lies a sixth of it from a triangle).
+// lies a sixth of it from a triangle); in a cloud too small to give that reach, further than a
+// triangle's middle may stand off.
 std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::vector<orn::foundation::Point3D>& points,
                                      const std::vector<std::array<int, 3>>& faces, const Constraints& constraints,
                                      int normalCount)
 {
-    const auto figures = orn::geometry::measureHrbfMesh(hrbf, points, faces, constraints, normalCount);
     const auto box = orn::geometry::hrbfSampleBox(constraints);
     const double allowedMiddle =
         kMeshMiddleTolerance * (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    const auto figures =
+        orn::geometry::measureHrbfMesh(hrbf, points, faces, constraints, normalCount, {kBarePointReach, allowedMiddle});
     std::ostringstream reason;
     reason << std::setprecision(3);
     if (!(figures.middleOff <= allowedMiddle)) {
@@ -358,12 +360,15 @@ std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::ve
                << " of the points' box diagonal), as where triangles bridge a gap or fold of the surface";
         return reason.str();
     }
-    const double allowedBare = kBarePointReach * figures.pointReach;
-    if (!(figures.pointOff <= allowedBare)) {
+    if (!(figures.pointOff <= figures.pointAllowed)) {
         reason << "The HRBF mesh leaves fit point " << figures.barestPoint << " bare: it lies " << figures.pointOff
-               << " from every triangle, more than " << allowedBare << " (half the distance " << figures.pointReach
-               << " to its eighth nearest fit point), as where the surface folds over the sampling rays and the "
-                  "mesh keeps only a part of it";
+               << " from every triangle, more than " << figures.pointAllowed;
+        if (figures.pointReach > 0.0)
+            reason << " (half the distance " << figures.pointReach << " to its eighth nearest fit point), as where "
+                      "the surface folds over the sampling rays and the mesh keeps only a part of it";
+        else
+            reason << " (what a triangle's middle may stand off the implicit surface, the cloud holding fewer than "
+                      "eight other points to give a reach by): the mesh falls short of the surface through it";
         return reason.str();
     }
     return std::nullopt;

@@ -406,22 +406,6 @@ INSTANTIATE_TEST_SUITE_P(ScannedClouds, FillHunt42Meshes, testing::ValuesIn(mesh
 // against 0.113).
 class FillHunt42FoldedMeshes : public FillHunt42Clouds {};
 
-// The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
-// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
-double widenedDiagonal(const HrbfSheet& sheet)
-{
-    Vec3 low = Vec3::Constant(std::numeric_limits<double>::infinity()), high = -low;
-    auto take = [&](const double* p) {
-        low = low.cwiseMin(Vec3(p[0], p[1], p[2]));
-        high = high.cwiseMax(Vec3(p[0], p[1], p[2]));
-    };
-    for (int k = 0; k < sheet.count(); ++k)
-        take(&sheet.points[3 * k]);
-    for (int k = 0; k < sheet.constraints(); ++k)
-        take(&sheet.constraint[7 * k]);
-    return 1.2 * (high - low).norm();
-}
-
 TEST_P(FillHunt42FoldedMeshes, AreRefusedNamingWhereTheyLeaveTheCloud)
 {
     using tolvane::test_support::figureAfter;
@@ -435,7 +419,7 @@ TEST_P(FillHunt42FoldedMeshes, AreRefusedNamingWhereTheyLeaveTheCloud)
         const std::string& reason = mesh.error;
         if (reason.find("between its vertices") != std::string::npos) {
             const double allowed = figureAfter(reason, "more than ");
-            EXPECT_NEAR(allowed, 1e-2 * widenedDiagonal(sheet), 5e-3 * allowed) << reason;
+            EXPECT_NEAR(allowed, 1e-2 * tolvane::test_support::widenedDiagonal(sheet), 5e-3 * allowed) << reason;
             EXPECT_GT(figureAfter(reason, " stands "), allowed) << reason;
         } else {
             ASSERT_NE(reason.find("bare"), std::string::npos) << reason;

@@ -266,22 +266,18 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"NoisyScan", [] { return heightCloud(wave, grid(15, 15, -1, 1, -1, 1), 1.0, 0.0, 1, 1e-3); }, {0, 1, 2}, true, 1.25, 0.15}),
     meshName);
 
-// The wave's 9 x 9 grid given nine times: the eighth nearest of each point had been one of its own
-// copies, so the mesh check allowed it no distance at all and refused rays along z and marching
-// cubes, "fit point 0 ... lies 0.000134 (3.96e-05) from every triangle, more than 0".
+// Every point given over and over. The wave's 9 x 9 grid given nine times: the eighth nearest of
+// each point had been one of its own copies, so the mesh check allowed it no distance at all and
+// refused rays along z and marching cubes, "fit point 0 ... lies 0.000134 (3.96e-05) from every
+// triangle, more than 0". The 11 x 11 grid given three times had been refused by every method
+// before it was meshed, "fit point 39 stands 0.44 off the quadratic through its nearest
+// neighbours, which they meet to a median 8.33e-17": the point's sixteen nearest, copies counted,
+// lay at six places, and the quadratic through them alone bent away from it, though every point
+// lies on the sheet.
 INSTANTIATE_TEST_SUITE_P(
     PointsGivenOverAndOver, FillHunt45Meshes,
     testing::Values(
-        MeshCase{"EveryPointNineTimes", [] { return heightCloud(wave, grid(9, 9, -1, 1, -1, 1), 1.0, 0.0, 9); }}),
-    meshName);
-
-// Not yet (wrong refusal, alike before the mesh was checked): the wave's 11 x 11 grid, every point
-// given three times, is refused by every method before it is meshed, "fit point 39 stands 0.44 off
-// the quadratic through its nearest neighbours, which they meet to a median 8.33e-17": every point
-// lies on the sheet exactly, and given twice the cloud is meshed within 0.027 of it by every method.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_PointsGivenOverAndOver, FillHunt45Meshes,
-    testing::Values(
+        MeshCase{"EveryPointNineTimes", [] { return heightCloud(wave, grid(9, 9, -1, 1, -1, 1), 1.0, 0.0, 9); }},
         MeshCase{"EveryPointThrice", [] { return heightCloud(wave, grid(11, 11, -1, 1, -1, 1), 1.0, 0.0, 3); }}),
     meshName);
 
@@ -428,8 +424,17 @@ TEST_P(FillHunt45ThreePoints, MeshKeepsToTheirPlane)
         SCOPED_TRACE("method " + std::to_string(method));
         const tolvane::test_support::HrbfMesh mesh = tolvane::test_support::meshSampled(d.sheet, method);
         if (!mesh.made) {
-            EXPECT_NE(c.turn, 0.0) << "three points of a plane refused: " << mesh.error;
+            // Rays from the centre of a plane's box start all but on the plane and graze it, so that
+            // none meets it far out: their mesh may be refused, naming the point it falls short of
+            // and the allowance a triangle's middle has, there being no eight neighbours to reach by.
+            EXPECT_TRUE(c.turn != 0.0 || method == 0) << "three points of a plane refused: " << mesh.error;
             EXPECT_TRUE(tolvane::test_support::namesAFigure(mesh.error)) << mesh.error;
+            if (mesh.error.find("bare") != std::string::npos) {
+                using tolvane::test_support::figureAfter;
+                const double allowed = figureAfter(mesh.error, "more than ");
+                EXPECT_NEAR(allowed, 1e-2 * tolvane::test_support::widenedDiagonal(d.sheet), 5e-3 * allowed) << mesh.error;
+                EXPECT_GT(figureAfter(mesh.error, " lies "), allowed) << mesh.error;
+            }
             continue;
         }
         auto vertex = [&](int k) { return Vec3(mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]); };
@@ -469,16 +474,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ThreeCase{"LargeFarOut", 0.5, 0.3, 1.0, 0.0, 1e5, 1e8, {1, 2}}),
     threeName);
 
-// Not yet (wrong successes): rays from the centre mesh three points of a plane so that one of
-// them lies far from every triangle and every vertex: 1.72 of the unit size on the plane of slope
-// 5 (1,948 triangles), 0.818 with the third point 1e-3 off the line of the others, 0.236 at 1e-4
-// and at 1e5, a thousand sizes out (2e-3 allowed; each figure the same from every vertex). The
-// mesh's check lets a point lie half the distance to its eighth nearest fit point from every
-// triangle, which for three points is the far side of their triangle. The plane is made within
-// 2e-3 by rays along z and by marching cubes (while their normals were taken as up, every method's
-// mesh stood 0.37 to 0.79 off it).
+// Rays from the centre had meshed three points of a plane so that one of them lay far from every
+// triangle and every vertex: 1.72 of the unit size on the plane of slope 5 (1,948 triangles), 0.818
+// with the third point 1e-3 off the line of the others, 0.236 at 1e-4 and at 1e5, a thousand sizes
+// out (2e-3 allowed), each handed out as a success: the mesh's check let a point lie half the
+// distance to its eighth nearest fit point from every triangle, which for three points is the far
+// side of their triangle. Each is refused now, the point named lying further from every triangle
+// than 1e-2 of the box diagonal (the rays start 1e-4 to 0.1 of their reach off the plane). The
+// plane is made within 2e-3 by rays along z and by marching cubes.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FromTheCentre, FillHunt45ThreePoints,
+    FromTheCentre, FillHunt45ThreePoints,
     testing::Values(ThreeCase{"SlopeFive", 5.0, 0.5, 1.0, 0.0, 1.0, 0.0, {0}},
                     ThreeCase{"NearlyInALine", 0.3, 0.2, 1e-3, 0.0, 1.0, 0.0, {0}},
                     ThreeCase{"SmallFarOut", 0.5, 0.3, 1.0, 0.0, 1e-4, 0.1, {0}},

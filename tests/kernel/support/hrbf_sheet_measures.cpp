@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
 #include <Eigen/Geometry>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace tolvane::test_support {
 
@@ -176,6 +178,20 @@ double eighthNearest(const HrbfSheet& sheet, int k)
     const auto nth = distances.begin() + std::min<std::ptrdiff_t>(7, static_cast<std::ptrdiff_t>(distances.size()) - 1);
     std::nth_element(distances.begin(), nth, distances.end());
     return *nth;
+}
+
+double widenedDiagonal(const HrbfSheet& sheet)
+{
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(std::numeric_limits<double>::infinity()), high = -low;
+    auto take = [&](const double* p) {
+        low = low.cwiseMin(Eigen::Vector3d(p[0], p[1], p[2]));
+        high = high.cwiseMax(Eigen::Vector3d(p[0], p[1], p[2]));
+    };
+    for (int k = 0; k < sheet.count(); ++k)
+        take(&sheet.points[3 * k]);
+    for (int k = 0; k < sheet.constraints(); ++k)
+        take(&sheet.constraint[7 * k]);
+    return 1.2 * (high - low).norm();
 }
 
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift)

@@ -54,6 +54,9 @@ double eighthNearest(const HrbfSheet& sheet, int k);
 // A point's distance to the triangle abc: to its plane where its foot falls inside, else to the
 // nearest of its sides.
 double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c);
+// The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
+// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
+double widenedDiagonal(const HrbfSheet& sheet);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
 
