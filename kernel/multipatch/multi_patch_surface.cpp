@@ -281,17 +281,22 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
 }
 
 // How far (the sine) a node's tangent plane may leave the way from the node to the apex a line
-// nearby places for the node to show the curve it ends on a cone through that apex.
+// nearby places for the node to show the curve it ends on a cone through that apex. The drawn
+// conics of z = y² / x leave the cone's tangents at their ends, and the planes their nodes span
+// pass the apex up to 1.19e-2 off at 1:10 (4.9e-2 at 1:20, which stays unread).
 constexpr double kApexInTangentPlane = 2e-2;
 
 // The apex of the cone a curve that turns lies on, where the network shows one: a line among the
 // curves at its ends or one curve from them, whose ends' curvatures across place an apex on it
-// (see Ribbon::apex_distance), that lies in the tangent planes at both the curve's ends. Every
-// tangent plane of a cone holds its apex, and along any curve on it the normal is square to the
-// way to the apex: a cone's conics beside a lone ruling, whose crossing curves are conics too,
-// had their end normals blended between them, and stood 0.30 rad off the cone along the rims
-// z = 0.0064 / x of z = y² / x from x = 1 to 0.1, whose normal turns about them from 0.16 to 0.93
-// rad, most of it near the apex.
+// (see Ribbon::apex_distance), that lies in the tangent planes at both the curve's ends, neither
+// of them on the line. Every tangent plane of a cone holds its apex, and along any curve on it
+// the normal is square to the way to the apex: a cone's conics beside a lone ruling, whose
+// crossing curves are conics too, had their end normals blended between them, and stood 0.30 rad
+// off the cone along the rims z = 0.0064 / x of z = y² / x from x = 1 to 0.1, whose normal turns
+// about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
+// point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
+// ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
+// they keep to 0.0736.
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;

@@ -225,9 +225,8 @@ INSTANTIATE_TEST_SUITE_P(LoneRuling, MultiPatchHunt120Merged, testing::ValuesIn(
 // 5.87e-3 of the size off (bound 3e-3) and 0.777 rad off its normal (bound 0.08, 0.471 along the
 // sides), its area 4.2 % over the closed form's (0.08079 of 0.07751), alike at 1e5 far out drawn
 // the other way. The drawn rims' end tangents leave the cone, and the tangent plane at the rim's
-// node nearest the apex passes the apex 4.9e-2 off (sine), beyond what shows a cone (2e-2; the
-// tangents of a helix, no cone, pass a ruling's within 1.75e-2), so the rims blend their ends'
-// normals still. Not compared on main.
+// node nearest the apex passes the apex 4.9e-2 off (sine), beyond what shows a cone (2e-2), so
+// the rims blend their ends' normals still. Not compared on main.
 const MergedCase kLoneRulingOff[] = {
     {"ConeOneToTwenty", [] { return parabolicCone(0.0); }, spanned({0.05, -0.04}, {1.0, 0.04}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}},
