@@ -280,6 +280,96 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
         bends[side] = SectionBend::blend(from_bends[side], to_bends[side], share);
 }
 
+// How far (the sine) a node's tangent plane may leave the way from the node to the apex a line
+// nearby places for the node to show the curve it ends on a cone through that apex. The drawn
+// conics of z = y² / x leave the cone's tangents at their ends, and the planes their nodes span
+// pass the apex up to 1.19e-2 off at 1:10 (4.9e-2 at 1:20, which stays unread).
+constexpr double kApexInTangentPlane = 2e-2;
+
+// The apex of the cone a curve that turns lies on, where the network shows one: a line among the
+// curves at its ends or one curve from them, whose ends' curvatures across place an apex on it
+// (see Ribbon::apex_distance), that lies in the tangent planes at both the curve's ends, neither
+// of them on the line. Every tangent plane of a cone holds its apex, and along any curve on it
+// the normal is square to the way to the apex: a cone's conics beside a lone ruling, whose
+// crossing curves are conics too, had their end normals blended between them, and stood 0.30 rad
+// off the cone along the rims z = 0.0064 / x of z = y² / x from x = 1 to 0.1, whose normal turns
+// about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
+// point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
+// ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
+// they keep to 0.0736.
+struct ConeApex {
+    int line;
+    Eigen::Vector3d apex;
+};
+std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMap& curves, int id)
+{
+    if (is_line(*curves.at(id)))
+        return std::nullopt;
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    std::set<int> near{start_node, end_node};
+    for (const int end : {start_node, end_node})
+        for (const int other : network.get_node(end).incident_curves) {
+            const auto [first, second] = network.get_curve_endpoints(other);
+            near.insert(first);
+            near.insert(second);
+        }
+    const auto holdsApex = [&](int node_id, const Eigen::Vector3d& apex) {
+        const CurveNetworkNode& node = network.get_node(node_id);
+        const Eigen::Vector3d way = apex - node.position;
+        return way.norm() > 0.0 && std::abs(node.normal.dot(way)) <= kApexInTangentPlane * way.norm();
+    };
+    std::set<int> seen;
+    for (const int node_id : near)
+        for (const int line : network.get_node(node_id).incident_curves) {
+            const auto [from, to] = network.get_curve_endpoints(line);
+            const auto onCurve = [&](int node) { return node == start_node || node == end_node; };
+            if (line == id || !seen.insert(line).second || near.count(from) == 0 || near.count(to) == 0 ||
+                onCurve(from) || onCurve(to) || !is_line(*curves.at(line)))
+                continue;
+            const CurveNetworkNode& a = network.get_node(from);
+            const CurveNetworkNode& b = network.get_node(to);
+            const Eigen::Vector3d chord = b.position - a.position;
+            const Eigen::Vector3d along = chord.normalized();
+            const std::optional<double> distance =
+                Ribbon::apex_distance(a.normal_curvature_towards(a.normal.cross(along)),
+                                      b.normal_curvature_towards(b.normal.cross(along)), chord.norm(), true);
+            if (!distance)
+                continue;
+            const Eigen::Vector3d apex = a.position - *distance * along;
+            if (holdsApex(start_node, apex) && holdsApex(end_node, apex))
+                return ConeApex{line, apex};
+        }
+    return std::nullopt;
+}
+
+// Whether a curve one curve from the line `id` shows it a cone's ruling (see witnessedApex).
+bool witnessesCone(const CurveNetwork& network, const CurveMap& curves, int id)
+{
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    for (const int end : {start_node, end_node})
+        for (const int crossing : network.get_node(end).incident_curves) {
+            const auto [first, second] = network.get_curve_endpoints(crossing);
+            for (const int beside : network.get_node(first == end ? second : first).incident_curves)
+                if (const auto cone = witnessedApex(network, curves, beside); cone && cone->line == id)
+                    return true;
+        }
+    return false;
+}
+
+// The crossing direction at a curve's end (its start where `at_start`) on a cone through `apex`:
+// the way to the apex in the node's tangent plane, on the side of normal × tangent, carrying the
+// normal whole.
+Eigen::Vector3d apexCrossing(const CurveNetwork& network, const orn::geometry::Curve& curve, int node_id, bool at_start,
+                             const Eigen::Vector3d& apex)
+{
+    const CurveNetworkNode& node = network.get_node(node_id);
+    const Eigen::Vector3d leaving = curve_end_geometry(curve, at_start).direction;
+    const Eigen::Vector3d tangent = at_start ? leaving : Eigen::Vector3d(-leaving);
+    const Eigen::Vector3d way = apex - node.position;
+    const Eigen::Vector3d in_plane = (way - way.dot(node.normal) * node.normal).normalized();
+    return in_plane.dot(node.normal.cross(tangent)) >= 0.0 ? in_plane : Eigen::Vector3d(-in_plane);
+}
+
 // The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
 // curvatures across it (the cross direction's sign does not change the curvature), and what the
 // curves crossing it at its ends say of the surface.
@@ -305,13 +395,19 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
         ribbon.line_onwards = LineNode{node.position, node.normal,
                                        node.normal_curvature_towards(node.normal.cross(leaving_start))};
     }
-    ribbon.ruling_through_apex = is_line(*curve) && ruling_meets_apex(network, curves, start_node, end_node,
-                                                                      ribbon.kappa_start, ribbon.kappa_end);
+    ribbon.ruling_through_apex = is_line(*curve) && (ruling_meets_apex(network, curves, start_node, end_node,
+                                                                       ribbon.kappa_start, ribbon.kappa_end) ||
+                                                     witnessesCone(network, curves, id));
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
     bendsThroughSplit(network, curves, id, true, extent, apex, ribbon.bend_start);
     bendsThroughSplit(network, curves, id, false, extent, apex, ribbon.bend_end);
+    if (const std::optional<ConeApex> cone = witnessedApex(network, curves, id)) {
+        ribbon.crossing_start = apexCrossing(network, *curve, start_node, true, cone->apex);
+        ribbon.crossing_end = apexCrossing(network, *curve, end_node, false, cone->apex);
+        ribbon.cone_apex = cone->apex;
+    }
     return ribbon;
 }
 

@@ -1044,7 +1044,10 @@ void Ribbon::set_crossing_turn()
     };
     const double start_excess = excess(ends_.twist_start, tangent_start, crossing_start_, ends_.normal_start, 0.0);
     const double end_excess = excess(ends_.twist_end, tangent_end, crossing_end, ends_.normal_end, 1.0);
-    if (std::isfinite(start_excess) && std::isfinite(end_excess) &&
+    // On a cone the network shows (see CurveRibbon::cone_apex) the surface is swept along the
+    // lines to its apex and twists as they say: the ends' twists, guessed at nodes of two curves,
+    // stood the curvature across z = y² / x's rim at −36 to −62 where the cone's runs 2 to 6.
+    if (!ends_.cone_apex && std::isfinite(start_excess) && std::isfinite(end_excess) &&
         std::max(std::abs(start_excess), std::abs(end_excess)) * length_ > kLeastTwistExcessTurn) {
         twist_excess_start_ = start_excess;
         twist_excess_end_ = end_excess;
@@ -1367,14 +1370,22 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
     if (!(crossing_weight_ > 0.0) || !(sine > kLeastApexSine) ||
         !(std::abs(start_velocity.normalized().dot(lines_normal)) > kLeastApexLift * sine))
         return;
-    // The points of the two lines nearest each other, at λ along each from its end.
+    // The points of the two lines nearest each other, at λ along each from its end. Where the
+    // network shows the curve on a cone (see CurveRibbon::cone_apex), the lines pass its apex as
+    // far off as the node normals leave it, and the points of each nearest the apex stand for it,
+    // so that the crossing directions keep to the ends'.
     const Eigen::Vector3d apart = end - start;
     const double cosine = crossing_start_.dot(crossing_end);
-    const double lambda_start = (apart.dot(crossing_start_) - cosine * apart.dot(crossing_end)) / (sine * sine);
-    const double lambda_end = (cosine * apart.dot(crossing_start_) - apart.dot(crossing_end)) / (sine * sine);
+    const double lambda_start = ends_.cone_apex
+                                    ? (*ends_.cone_apex - start).dot(crossing_start_)
+                                    : (apart.dot(crossing_start_) - cosine * apart.dot(crossing_end)) / (sine * sine);
+    const double lambda_end = ends_.cone_apex
+                                  ? (*ends_.cone_apex - end).dot(crossing_end)
+                                  : (cosine * apart.dot(crossing_start_) - apart.dot(crossing_end)) / (sine * sine);
     const Eigen::Vector3d apex_start = start + lambda_start * crossing_start_;
     const Eigen::Vector3d apex_end = end + lambda_end * crossing_end;
-    if (!(lambda_start * lambda_end > 0.0) || !((apex_start - apex_end).norm() <= kApexTolerance * apart.norm()))
+    if (!(lambda_start * lambda_end > 0.0) ||
+        (!ends_.cone_apex && !((apex_start - apex_end).norm() <= kApexTolerance * apart.norm())))
         return;
     for (int k = 0; k <= kApexSamples; ++k) {
         const double s = static_cast<double>(k) / kApexSamples;
@@ -2953,7 +2964,8 @@ CurveRibbon CurveRibbon::reversed() const
                                               given->twist_end, given->twist_start})
                   : std::nullopt,
             turns_onto_nodes,
-            ruling_through_apex};
+            ruling_through_apex,
+            cone_apex};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -205,30 +205,33 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt120Merged, testing::ValuesIn(kNoC
                          tolvane_test::caseName<MergedCase>);
 
 // The side a cone's ruling, the curvature across it falling as a cone's, but no straight curve
-// beside it: the rows beside y = 0 and the crossing curves are conics.
+// beside it: the rows beside y = 0 and the crossing curves are conics. Their ends' tangent planes
+// hold the apex the ruling places, which shows them on a cone; so too z = y² / x + y³, which is
+// none, whose nodes' planes pass it within 6.6e-3. Where they were blended between their ends'
+// normals, the rims stood 0.30 rad off the cone at 1:10 and the patches 0.53; the cubed sheet's
+// 0.225.
 const MergedCase kLoneRuling[] = {
     {"ConeOneToFive", [] { return parabolicCone(0.0); }, spanned({0.2, -0.1}, {1.0, 0.1}, 1, 2),
+     {{0, 0, 1, 1}, {0, 1, 1, 2}}},
+    {"ConeOneToTen", [] { return parabolicCone(0.0); }, spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2),
+     {{0, 0, 1, 1}, {0, 1, 1, 2}}},
+    {"CubedConeOneToFive", [] { return parabolicCone(1.0); }, spanned({0.2, -0.1}, {1.0, 0.1}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}},
 };
 INSTANTIATE_TEST_SUITE_P(LoneRuling, MultiPatchHunt120Merged, testing::ValuesIn(kLoneRuling),
                          tolvane_test::caseName<MergedCase>);
 
-// Made off the sheet: the cone z = y² / x drawn as two faces over x in [0.1, 1] and y in
-// [−0.08, 0.08] (1:10) stands 9.2e-3 of the size off (bound 3e-3) and 0.53 rad off its normal
-// (bound 0.08, 0.30 along the sides), its area 2.6 % over the closed form's (0.15355 of
-// 0.14970); over x in [0.05, 1], y in [−0.04, 0.04] (1:20) 5.87e-3 and 0.777 rad off (0.471 along
-// the sides), its area 4.2 % over (0.08079 of 0.07751), alike at 1e5 far out drawn the other way.
-// z = y² / x + y³ over the 1:5 grid that z = y² / x is made on to 1e-6 stands 7.74e-3 and 0.225
-// rad off, its area 1.1 % over (0.16700 of 0.16514). Not compared on main.
+// Made off the sheet: the cone z = y² / x over x in [0.05, 1], y in [−0.04, 0.04] (1:20) stands
+// 5.87e-3 of the size off (bound 3e-3) and 0.777 rad off its normal (bound 0.08, 0.471 along the
+// sides), its area 4.2 % over the closed form's (0.08079 of 0.07751), alike at 1e5 far out drawn
+// the other way. The drawn rims' end tangents leave the cone, and the tangent plane at the rim's
+// node nearest the apex passes the apex 4.9e-2 off (sine), beyond what shows a cone (2e-2), so
+// the rims blend their ends' normals still. Not compared on main.
 const MergedCase kLoneRulingOff[] = {
-    {"ConeOneToTen", [] { return parabolicCone(0.0); }, spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2),
-     {{0, 0, 1, 1}, {0, 1, 1, 2}}},
     {"ConeOneToTwenty", [] { return parabolicCone(0.0); }, spanned({0.05, -0.04}, {1.0, 0.04}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}},
     {"ConeOneToTwentyOtherWayHugeFar", [] { return parabolicCone(0.0); }, spanned({0.05, -0.04}, {1.0, 0.04}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}, {}, GridPlace::HugeFar, true},
-    {"CubedConeOneToFive", [] { return parabolicCone(1.0); }, spanned({0.2, -0.1}, {1.0, 0.1}, 1, 2),
-     {{0, 0, 1, 1}, {0, 1, 1, 2}}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_LoneRulingOff, MultiPatchHunt120Merged, testing::ValuesIn(kLoneRulingOff),
                          tolvane_test::caseName<MergedCase>);
