@@ -1430,13 +1430,19 @@ RibbonFrame Ribbon::own_frame(double s) const
     // every field runs on smoothly and settles to its end's value: held at the end's value from
     // the end on, the frame would crease the patch along the curve where the feet pass the corner.
     // Where the crossing directions carry the normal, the curve's normal curvature may give the
-    // curvature across (below): its second derivative is read with the point.
+    // curvature across (below): its second derivative is read with the point. Both are read off
+    // the curve's copy near the origin where it lies far out for its size (see localOrigin): the
+    // derivatives of its own copy round where its points lie, and the tangent of a side 5e-7 long
+    // half a unit out wandered by 4e-10 rad from one point to the next, which its ribbon, reaching
+    // across a face that tall and 0.5 long, carried into the strip as 2.4e-4 of the face's
+    // height; the patch's quotients read that as its normal turning over at 323 of 625 samples.
     orn::geometry::CurveEvaluation evaluation;
-    const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
+    const auto [position, velocity] =
+        point_and_velocity(s, curve_read_from(origin_), crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
     if (!(velocity.norm() > 0.0))
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
-    result.position = position;
+    result.position = position + origin_;
     result.tangent = velocity.normalized();
     if (ends_.surface) {
         take_surface(result);
