@@ -236,6 +236,9 @@ struct CurveRibbon {
     // ends' curvatures across place (see ruling_meets_apex in vertex_frames.h): only then is its
     // curvature across blended by its radius where its normal keeps (see keeps_normal).
     bool ruling_through_apex = false;
+    // Whether the curve is shorter than the network's joint tolerance: its direction then holds
+    // few digits where its points lie, and its frames are read off its copy near the origin.
+    bool below_joint_tolerance = false;
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 

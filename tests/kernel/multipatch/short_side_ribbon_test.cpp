@@ -1,5 +1,6 @@
-// The ribbon of a straight side far shorter than its distance from the origin, on a plane: the side
-// of a face a tolerance tall, whose ribbon reaches across the face's whole length. Its strip must
+// The ribbon of a straight side shorter than its network's joint tolerance and far shorter than its
+// distance from the origin, on a plane: the side of a face thinner than the tolerance, whose
+// ribbon reaches across the face's whole length. Its strip must
 // be that plane's own, straight across the side at every point along it: a strip point a face's
 // length across, stepping along the side, must stand where the line and the plane put it, steadily
 // enough that a difference quotient across the thin face reads its height and not the strip's
@@ -54,7 +55,9 @@ TEST_P(ShortSideRibbon, KeepsThePlaneStraightAcrossAllAlong)
     const Eigen::Vector3d normal = Eigen::Vector3d(1.0, 2.0, 1.0).normalized();
     const auto line = exactLine(c.start, step);
     const auto interval = line->getParameterInterval();
-    const tolvane::g2_system::Ribbon ribbon(line, interval.start, interval.end, normal, normal, 0.0, 0.0);
+    tolvane::g2_system::CurveRibbon ends{normal, normal, 0.0, 0.0};
+    ends.below_joint_tolerance = true;
+    const tolvane::g2_system::Ribbon ribbon(line, interval.start, interval.end, ends);
     const Eigen::Vector3d along = step.normalized();
     const Eigen::Vector3d across = normal.cross(along);
     const double length = 3.0 * step.norm();
