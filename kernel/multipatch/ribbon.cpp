@@ -1436,7 +1436,9 @@ RibbonFrame Ribbon::own_frame(double s) const
     // side 5e-7 long half a unit out wandered by 4e-10 rad from one point to the next, which its
     // ribbon, reaching across a face that tall and 0.5 long, carried into the strip as 2.4e-4 of
     // the face's height; the patch's quotients read that as its normal turning over at 323 of 625
-    // samples.
+    // samples. Longer curves keep their own readings, whose rounding the network's other figures
+    // were read with: read off the copy too, a band of one turn round a cylinder far out turned to
+    // another width across it and stood 0.019 from its patch at the origin.
     const Eigen::Vector3d read_from = ends_.below_joint_tolerance ? origin_ : Eigen::Vector3d::Zero();
     orn::geometry::CurveEvaluation evaluation;
     const auto [position, velocity] =
