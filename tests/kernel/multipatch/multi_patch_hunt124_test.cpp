@@ -2,9 +2,10 @@
 // cones whose rims are conics or circles, square to the rulings or not, drawn 1:7 to 1:15 with
 // one ruling (z = c y² / x), with rulings among conics and with split rims; and sheets that are no
 // cone though a line lies among the curves (z = x y² beside its fold, z = y² / x with bumps, a
-// hyperbolic paraboloid's and Plücker's lines, a cylinder, whose apex is at infinity). Every curve
-// lies on its sheet, a G1 surface through them all, so each must be made and is judged over every
-// cell against the sheet's closed form, its faces and the area drawn, at 1e-4, 1 and 1e5 far out.
+// hyperbolic paraboloid's and Plücker's lines, a helix's tangents, cylinders, whose apex is at
+// infinity). Every curve lies on its sheet, a G1 surface through them all, so each must be made
+// and is judged over every cell against the sheet's closed form, its faces and the area drawn, at
+// 1e-4, 1 and 1e5 far out.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -192,6 +193,23 @@ CarriedSurface measuredByFoot(const CarriedSurface& sheet, const Eigen::Vector4d
             [=](const Eigen::Vector3d& p) { return normal(foot(p)); }};
 }
 
+// The tangents of the helix (cos t, sin t, 0.5 t) over (s, τ): h(t) + s h'(t) at t = τ (0.5 + s),
+// its rows curved but for the ruling τ = 0, along which the curvature across falls as 1 / s as a
+// cone's does towards the edge of regression; no cone, its tangent planes the helix's osculating
+// planes. Measured by its nearest point over s in [0.3, 1.2] and τ in ±0.2.
+CarriedSurface helixTangentsBentRows()
+{
+    const CarriedSurface drawn{"tangents of the helix of pitch 0.5 over t = τ (0.5 + s)",
+                               [](const Eigen::Vector2d& q) {
+                                   const double t = q.y() * (0.5 + q.x()), s = q.x();
+                                   return Eigen::Vector3d(std::cos(t) - s * std::sin(t), std::sin(t) + s * std::cos(t),
+                                                          0.5 * (t + s));
+                               },
+                               {},
+                               {}};
+    return measuredByFoot(drawn, {0.3, -0.2, 1.2, 0.2});
+}
+
 class MultiPatchHunt124Apex : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
 
 // Made with its own faces over the area drawn, on the sheet within 3e-3 of the size and 0.08 rad
@@ -291,6 +309,21 @@ const GridCase kRefused[] = {
     {"ConoidBentRowsOtherWay", conoidBentRows, {spanned({0.1, -0.1}, {1.0, 0.1}, 1, 2)}, GridPlace::Unit, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt124Apex, testing::ValuesIn(kRefused),
+                         tolvane_test::caseName<GridCase>);
+
+// Refused, though the sheet passes through every curve, where main made it: the helix's tangents
+// over t = τ (0.5 + s) as 1 × 2 quads, at 1 and drawn the other way at 1e5 far out. The patch of
+// face 0 is said to wrap round more than a right angle from its mean normal, its side 0 turning
+// within the surface by 0.0716 rad where its development allows 0.001: untrue, each face's normal
+// (the helix's binormal) keeps within 0.096 rad of its mean over 41² points. On main made, though
+// 5.83e-4 and 6.07e-4 of the size off and 0.123 and 0.116 rad off its normal (bound 0.08; 2.05e-3
+// along the sides).
+const GridCase kHelixRefused[] = {
+    {"HelixTangentsBentRows", helixTangentsBentRows, {spanned({0.3, -0.2}, {1.2, 0.2}, 1, 2)}},
+    {"HelixTangentsBentRowsHugeFarOtherWay", helixTangentsBentRows, {spanned({0.3, -0.2}, {1.2, 0.2}, 1, 2)},
+     GridPlace::HugeFar, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_HelixRefused, MultiPatchHunt124Apex, testing::ValuesIn(kHelixRefused),
                          tolvane_test::caseName<GridCase>);
 
 // Two of the faults above measured by their nearest point (see measuredByFoot), not by the
