@@ -147,17 +147,27 @@ CarriedSurface frustum() { return ts::cone(0.8); }
 
 class MultiPatchHunt120Merged : public tolvane_test::RegistryTest, public testing::WithParamInterface<MergedCase> {};
 
-// Made with its own faces over the area drawn, on the sheet within 3e-3 of the size and 0.08 rad
-// of its normal over every cell, no cell turned over, its seams closed.
-TEST_P(MultiPatchHunt120Merged, AreMadeOnTheSheet)
+// The case's faces carried onto its sheet where it places them, handed to `judge` with the area
+// they cover on the sheet.
+void judgeMerged(const MergedCase& c,
+                 const std::function<void(const ts::HuntNetwork&, const std::function<double()>&)>& judge)
 {
-    const MergedCase& c = GetParam();
     const CarriedSurface sheet = c.surface();
     const ts::GridFaces drawn = mergedFaces(c);
     const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1200001, {0.4, 0.5, -0.7});
     const ts::HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placed);
     SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOnly(network, 1200002, c.other_way, [&] { return ts::cellsArea(sheet, drawn); });
+    judge(network, [&] { return ts::cellsArea(sheet, drawn); });
+}
+
+// Made with its own faces over the area drawn, on the sheet within 3e-3 of the size and 0.08 rad
+// of its normal over every cell, no cell turned over, its seams closed.
+TEST_P(MultiPatchHunt120Merged, AreMadeOnTheSheet)
+{
+    const MergedCase& c = GetParam();
+    judgeMerged(c, [&](const ts::HuntNetwork& network, const std::function<double()>& area) {
+        tolvane_test::expectTheirOwnFacesOnly(network, 1200002, c.other_way, area);
+    });
 }
 
 // Rulings two curves from a side's end: the rim node next to the end has no ruling.
@@ -256,17 +266,13 @@ class MultiPatchHunt120Sector : public MultiPatchHunt120Merged {};
 TEST_P(MultiPatchHunt120Sector, AreMadeOnTheSheetOrRefusedNamingTheSweptTurn)
 {
     const MergedCase& c = GetParam();
-    const CarriedSurface sheet = c.surface();
-    const ts::GridFaces drawn = mergedFaces(c);
-    const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1200001, {0.4, 0.5, -0.7});
-    const ts::HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placed);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m = tolvane_test::expectTheirOwnFacesOrRefused(
-        network, 1200002, c.other_way, [&] { return ts::cellsArea(sheet, drawn); });
-    if (m.made.code == 0)
-        return;
-    EXPECT_NE(m.made.reason.find("no surface swept along them"), std::string::npos) << m.made.reason;
-    EXPECT_GT(ts::figureAfter(m.made.reason, "apart by "), 0.1) << m.made.reason;
+    judgeMerged(c, [&](const ts::HuntNetwork& network, const std::function<double()>& area) {
+        const tolvane_test::HuntMade m = tolvane_test::expectTheirOwnFacesOrRefused(network, 1200002, c.other_way, area);
+        if (m.made.code == 0)
+            return;
+        EXPECT_NE(m.made.reason.find("no surface swept along them"), std::string::npos) << m.made.reason;
+        EXPECT_GT(ts::figureAfter(m.made.reason, "apart by "), 0.1) << m.made.reason;
+    });
 }
 INSTANTIATE_TEST_SUITE_P(SectorSwept, MultiPatchHunt120Sector, testing::ValuesIn(kSectorSwept),
                          tolvane_test::caseName<MergedCase>);
