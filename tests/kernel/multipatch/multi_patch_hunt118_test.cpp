@@ -132,14 +132,12 @@ const GridCase kRuled[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Ruled, MultiPatchHunt118Lines, testing::ValuesIn(kRuled), tolvane_test::caseName<GridCase>);
 
-// Refused, though the sheet passes through every curve. Across the whole fold of
-// z = x y² (y − 0.4), x in [−0.8, 0.8] and y in [−0.5, 0.5] as 4 × 2 quads at 1e5 far out: a
-// curve 5.12e4 long is said to carry the lines crossing it at its ends so as to turn the normal
-// about it at −3.25e-6 at its start, where the curves at that node turn it at −8.08e-6, 0.248 rad
-// apart over its length (on main the patches of faces 3 and 6 were said to meet with normals
-// 0.00266 rad apart along their shared curve). The same grid as two 2 × 2 grids slit along x = 0
-// (the slit drawn twice) is refused alike, where on main it was made 3.83e-3 of the size and
-// 0.0816 rad off (bounds 3e-3 and 0.08).
+// Refused, though the sheet passes through every curve; alike on main. Across the whole fold of
+// z = x y² (y − 0.4), x in [−0.8, 0.8] and y in [−0.5, 0.5] as 4 × 2 quads at 1e5 far out: the
+// patches of faces 3 and 6 are said to meet with normals 0.00266 rad apart along their shared
+// curve (at 0.312 of it), over the seams' tolerance of 1e-4. The same grid as two 2 × 2 grids
+// slit along x = 0 (the slit drawn twice) is made, 3.83e-3 of the size and 0.0816 rad off (bounds
+// 3e-3 and 0.08), alike on main.
 const GridCase kFoldRefused[] = {
     {"CubicFoldAcrossItsFoldHugeFar", cubicFold, {spanned({-0.8, -0.5}, {0.8, 0.5}, 4, 2)}, GridPlace::HugeFar},
 };
@@ -163,12 +161,10 @@ const GridCase kThinFrustums[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing::ValuesIn(kThinFrustums),
                          tolvane_test::caseName<GridCase>);
 
-// Refused, where on main it was made off the sheet: Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ)
-// over θ in [0.2, 1.2] and r in [0.3, 1.2] as 3 × 2 quads, its crossing curves its rulings, made
-// 3.86e-3 of the size off (bound 3e-3) and 0.117 rad off its normal (bound 0.08), 0.0432 along the
-// sides; now a curve 0.119 long is said to carry its crossing lines so as to turn the normal at
-// 0.752 where the curves at its start turn it at 1.61, 0.103 rad apart over its length. The
-// distance read from its cubic implicit form, the normal from its gradient.
+// Made off the sheet, alike on main: Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ) over θ in
+// [0.2, 1.2] and r in [0.3, 1.2] as 3 × 2 quads, its crossing curves its rulings, stands 3.86e-3
+// of the size off (bound 3e-3) and 0.117 rad off its normal (bound 0.08), 0.0432 along the sides;
+// the distance read from its cubic implicit form, the normal from its gradient.
 const GridCase kConoidOff[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
@@ -255,12 +251,11 @@ const SlitCase kSlits[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Slits, MultiPatchHunt118Slit, testing::ValuesIn(kSlits), tolvane_test::caseName<SlitCase>);
 
-// Refused, though the sheet passes through every curve: two 2 × 2 grids of z = x y² (y − 0.4)
-// side by side along x = 0, at 1e5 far out, the right grid's left rim reversed, as one grid (see
-// DISABLED_FoldRefused), the crossing lines carried along a curve said to miss the turn the
-// curves at its start give by 0.248 rad; on main made 3.83e-3 of the size (bound 3e-3) and
-// 0.0816 rad (bound 0.08) off the sheet, 0.0653 along the sides, alike slit or drawn 1e-9 apart
-// at 1e5 (that case refused naming the gap of 1e-4 truly, so above).
+// Made off the sheet, alike on main and alike slit or drawn 1e-9 apart at 1e5 (made on main,
+// refused now naming the gap of 1e-4 truly, so that case is above): two 2 × 2 grids of z =
+// x y² (y − 0.4) side by side along x = 0, at 1e5 far out, the right grid's left rim reversed,
+// stand 3.83e-3 of the size (bound 3e-3) and 0.0816 rad (bound 0.08) off the sheet, 0.0653 along
+// the sides. The same quads as one grid are refused (see DISABLED_FoldRefused).
 const SlitCase kSlitOff[] = {
     {"CubicFoldReversedHugeFar", cubicFold, 0.0, Redraw::Reversed, GridPlace::HugeFar},
 };
