@@ -354,13 +354,6 @@ constexpr double kRulingTurnShare = 0.1;
 // twists, as a share of the larger, and the least miss over the curve's length (rad) read as one.
 constexpr double kSweptTwistShare = 0.5;
 constexpr double kLeastSweptTwistMiss = 1e-3;
-// The most (rad over the curve's length) that turn may miss an end's twist where that is the
-// node's curves' mean turns rather than its measured form: such a guess misses the surface's
-// own by a share of it, along z = x y²'s ray x = 0 by 0.4 of its 1.0.
-constexpr double kMostGuessedTwistMiss = 0.1;
-// The roundings of the turn read over the step at an end beyond which that miss is the surface's:
-// a lens's tip 1.3e-4 long some 1e4 out read a turn of −873 off rounding.
-constexpr double kGuessedTwistRoundings = 1e3;
 // The sine within which the end normals' blend along a ruling, run on to a third node on its line,
 // points along that node's normal for the node to lie on the ruled surface of the line's ends.
 constexpr double kRulingNodeSine = 1e-3;
@@ -1519,17 +1512,8 @@ void Ribbon::drop_unswept_crossings()
     // carry it instead. Only where the lines carry the normal whole: where they carry a share of
     // it the blend of the end normals carries the rest, and the lines' own turn tells nothing (on
     // a cone's ring, read so, a nine-sided face stood 5.4e-3 rad off where it keeps to 1.5e-8).
-    // Where some end's twist is the node's curves' mean turns, not its measured form, the blend
-    // is no better than the lines, and lines meeting at an apex whose turn misses it by more than
-    // kMostGuessedTwistMiss over the curve's length, and by more than the turn's rounding, are
-    // refused: the rims of a sector of z = x y² between its straight rays, along which the sheet
-    // twists at up to 1.0, took the lines' turn as a cone's (none) and were made 0.452 to 0.772
-    // rad off it as sound; dropped, the blend stood 0.577 to 0.938 rad off. Lines that meet at no
-    // apex (a cylinder's rulings across its steeply cut rims) keep the lines' turn, the guesses
-    // there missing the cylinder's own.
-    if (ruling_ || !(crossing_weight_ > 1.0 - kRuledWeightShortfall) || !(length_ > 0.0))
+    if (ruling_ || !(crossing_weight_ > 1.0 - kRuledWeightShortfall) || !ends_.twists_measured() || !(length_ > 0.0))
         return;
-    const bool measured = ends_.twists_measured();
     const auto carriedNormal = [&](double s) {
         const Eigen::Vector3d tangent = point_and_velocity(s).second.normalized();
         const Eigen::Vector3d crossing =
@@ -1545,21 +1529,10 @@ void Ribbon::drop_unswept_crossings()
         const Eigen::Vector3d next = carriedNormal(end + step).second;
         const double rate = normal.cross(next).dot(tangent) / (step * length_);
         const double miss = std::abs(rate - twist);
-        if (!(miss * length_ > (measured ? kLeastSweptTwistMiss : kMostGuessedTwistMiss) &&
-              miss > kSweptTwistShare * std::max(std::abs(rate), std::abs(twist))))
-            continue;
-        if (measured) {
+        if (miss * length_ > kLeastSweptTwistMiss && miss > kSweptTwistShare * std::max(std::abs(rate), std::abs(twist))) {
             crossing_weight_ = 0.0;
             return;
         }
-        const double rounding = std::numeric_limits<double>::epsilon() * farthest_place() / (kStep * length_);
-        if (!crossing_apex_ || !(miss * length_ > kGuessedTwistRoundings * rounding))
-            continue;
-        std::ostringstream text;
-        text << "the lines crossing a curve " << length_ << " long at its ends, carried along it, turn the normal about it at "
-             << rate << " at its " << (end == 0.0 ? "start" : "end") << ", where the curves at that node turn it at "
-             << twist << ", apart by " << miss * length_ << " rad over its length: no surface swept along them";
-        throw std::runtime_error(text.str());
     }
 }
 

@@ -441,9 +441,7 @@ private:
                                                                        const Eigen::Vector3d& cross) const;
     void set_crossing_turn();
     // Where the normal the crossing directions carry turns otherwise than the ends' measured
-    // twists, no crossing direction carries it; std::runtime_error naming the turns where lines
-    // meeting at an apex turn it far otherwise than twists the ends' curves only guess (see
-    // ribbon.cpp).
+    // twists, no crossing direction carries it (see ribbon.cpp).
     void drop_unswept_crossings();
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.
