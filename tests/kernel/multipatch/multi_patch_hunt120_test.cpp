@@ -243,7 +243,15 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_LoneRulingOff, MultiPatchHunt120Merged, testin
 // rims are split at θ = π/4, at 1e5 far out, 0.0552 and 0.772 rad off (0.525 along the sides),
 // taking 3 to 4.6 s. Alike where no second straight ray bounds it (θ in [0, 1.2], two rows:
 // 0.0166 and 0.311 rad), so not the lines meeting at the origin; as 3 × 2 faces over the quarter
-// 4.3e-3 and 0.064 rad (0.079 along the sides). Not compared on main.
+// 4.3e-3 and 0.064 rad (0.079 along the sides). Not compared on main. Along the sides the rims
+// stand off, the rays keep within 0.04 rad: the node normals keep to 3e-6 rad, but the rims'
+// ribbons carry the normal as tangent × the rays' lines at their ends turned evenly along them,
+// as a cone's, whose crossing direction mid-rim (0.65, 0.68, 0.34) the sheet's radial direction
+// (0.47, 0.49, 0.74) leaves: along r = 1 the ribbon stands 0.48 rad off at θ ≈ 1.0 and turns the
+// normal about the rim at 7e-10 at θ = π/2, where the sheet twists at 1.0 (the node guesses 1.39
+// from the ray's normals). Its nodes' forms left open (two directions each), the check of that
+// turn against the twists is not made; dropping the lines there, the end normals' blend stood
+// 0.577 rad off, and given the sheet's own twists 0.25, so no blend of the ends carries it.
 const MergedCase kSectorOff[] = {
     {"SquaredFoldSectorTwoRowsOtherWay", squaredFoldSector, spanned({0.0, 0.05}, {M_PI / 2, 1.0}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}, {}, GridPlace::Unit, true},
@@ -261,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_SectorOff, MultiPatchHunt120Merged, testing::V
 // θ in [0, π/2], r in [0.05, 1] as one face, said to meet itself with normal curvatures 0.0244
 // apart (times the size) along a cut across face 0, over the seams' tolerance of 0.02 ("not G2
 // there"); the sheet is analytic there, the figure one of the kernel's own cut. Not compared on main.
+// Its rims' ribbons are carried by the rays' lines as in kSectorOff.
 const MergedCase kSectorRefused[] = {
     {"SquaredFoldSectorOneToTwenty", squaredFoldSector, spanned({0.0, 0.05}, {M_PI / 2, 1.0}, 1, 1), {{0, 0, 1, 1}}},
 };
