@@ -44,29 +44,6 @@ using Vec3 = Eigen::Vector3d;
 using UnitHeight = std::function<double(double, double)>;
 using Distance = std::function<double(const Vec3&)>;
 
-// A point's distance to the triangle abc: to its plane where its foot falls inside, else to the
-// nearest of its sides.
-double toSegment(const Vec3& p, const Vec3& a, const Vec3& b)
-{
-    const Vec3 ab = b - a;
-    const double along = ab.squaredNorm() > 0.0 ? std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0) : 0.0;
-    return (p - (a + along * ab)).norm();
-}
-
-double toTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c)
-{
-    const Vec3 normal = (b - a).cross(c - a);
-    if (normal.norm() > 0.0) {
-        const Vec3 n = normal.normalized();
-        const Vec3 foot = p - n * (p - a).dot(n);
-        const bool inside = (b - a).cross(foot - a).dot(n) >= 0.0 && (c - b).cross(foot - b).dot(n) >= 0.0 &&
-                            (a - c).cross(foot - c).dot(n) >= 0.0;
-        if (inside)
-            return std::abs((p - a).dot(n));
-    }
-    return std::min({toSegment(p, a, b), toSegment(p, b, c), toSegment(p, c, a)});
-}
-
 // A cloud drawn over unit plan coordinates (u, v) and placed at shift + size · (u, v, h): its
 // points, its one normal constraint (the sheet's own normal at the first plan point unless turned)
 // and the truth's distance, the sheet's first-order distance |z − H| / |(−∇H, 1)| or a closed
@@ -194,9 +171,8 @@ TEST_P(FillHunt45Meshes, FollowTheirSheetOrAreRefusedTruly)
         double bare = 0.0;
         int barest = -1;
         for (int k = 0; k < s.count(); ++k) {
-            double nearest = std::numeric_limits<double>::infinity();
-            for (int t = 0; t < mesh.triangleCount(); ++t)
-                nearest = std::min(nearest, toTriangle(cloudPoint(k), corner(t, 0), corner(t, 1), corner(t, 2)));
+            const double nearest = tolvane::test_support::fromEveryTriangle(
+                {s.points[3 * k], s.points[3 * k + 1], s.points[3 * k + 2]}, mesh);
             if (nearest > bare)
                 bare = nearest, barest = k;
         }
@@ -469,11 +445,8 @@ TEST_P(FillHunt45ThreePoints, MeshKeepsToTheirPlane)
                 off = std::max(off, d.truth(p));
         }
         for (int k = 0; k < d.sheet.count(); ++k) {
-            const Vec3 p(d.sheet.points[3 * k], d.sheet.points[3 * k + 1], d.sheet.points[3 * k + 2]);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (int t = 0; t < mesh.triangleCount(); ++t)
-                nearest = std::min(nearest, toTriangle(p, vertex(mesh.triangles[3 * t]), vertex(mesh.triangles[3 * t + 1]),
-                                                       vertex(mesh.triangles[3 * t + 2])));
+            const double nearest = tolvane::test_support::fromEveryTriangle(
+                {d.sheet.points[3 * k], d.sheet.points[3 * k + 1], d.sheet.points[3 * k + 2]}, mesh);
             bare = std::max(bare, nearest);
         }
         const double allowed = (c.turn != 0.0 ? 0.1 : 2e-3) * c.size;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <Eigen/Core>
+#include <Eigen/Geometry>
 
 #include <algorithm>
 #include <array>
@@ -104,6 +104,40 @@ HrbfMesh meshSampled(const HrbfSheet& sheet, int method)
     return mesh;
 }
 
+namespace {
+
+double toSegment(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b)
+{
+    const Eigen::Vector3d ab = b - a;
+    const double along = ab.squaredNorm() > 0.0 ? std::clamp((p - a).dot(ab) / ab.squaredNorm(), 0.0, 1.0) : 0.0;
+    return (p - (a + along * ab)).norm();
+}
+
+double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c)
+{
+    const Eigen::Vector3d normal = (b - a).cross(c - a);
+    if (normal.norm() > 0.0) {
+        const Eigen::Vector3d n = normal.normalized();
+        const Eigen::Vector3d foot = p - n * (p - a).dot(n);
+        const bool inside = (b - a).cross(foot - a).dot(n) >= 0.0 && (c - b).cross(foot - b).dot(n) >= 0.0 &&
+                            (a - c).cross(foot - c).dot(n) >= 0.0;
+        if (inside)
+            return std::abs((p - a).dot(n));
+    }
+    return std::min({toSegment(p, a, b), toSegment(p, b, c), toSegment(p, c, a)});
+}
+
+}  // namespace
+
+double fromEveryTriangle(const std::array<double, 3>& p, const HrbfMesh& mesh)
+{
+    auto corner = [&](int t, int k) { return Eigen::Vector3d(&mesh.vertices[3 * mesh.triangles[3 * t + k]]); };
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int t = 0; t < mesh.triangleCount(); ++t)
+        nearest = std::min(nearest, toTriangle(Eigen::Vector3d(p[0], p[1], p[2]), corner(t, 0), corner(t, 1), corner(t, 2)));
+    return nearest;
+}
+
 HrbfMesh meshAlongZ(const HrbfSheet& sheet) { return meshSampled(sheet, 1); }
 
 double offTheSheet(const HrbfSheet& sheet)
@@ -140,7 +174,14 @@ double widenedDiagonal(const HrbfSheet& sheet)
         take(&sheet.points[3 * k]);
     for (int k = 0; k < sheet.constraints(); ++k)
         take(&sheet.constraint[7 * k]);
-    return 1.2 * (high - low).norm();
+    // A flat axis is widened by a tenth of the longest both ways.
+    const Eigen::Vector3d length = high - low;
+    const double longest = length.maxCoeff();
+    Eigen::Vector3d widened = 1.2 * length;
+    for (int a = 0; a < 3; ++a)
+        if (!(length[a] > 1e-9 * longest))
+            widened[a] = 0.2 * longest;
+    return widened.norm();
 }
 
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift)

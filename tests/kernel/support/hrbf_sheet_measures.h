@@ -8,6 +8,7 @@
 #include "support/hard_fitting.h"
 #include "surfaces/bspline_surface.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct HrbfMesh {
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 };
 HrbfMesh meshSampled(const HrbfSheet& sheet, int method);
+// How far the point (x, y, z) lies from the nearest triangle of the mesh, by brute force over all
+// of them: to a triangle's plane where its foot falls inside, else to the nearest of its sides.
+double fromEveryTriangle(const std::array<double, 3>& p, const HrbfMesh& mesh);
 // The mesh of method 1.
 HrbfMesh meshAlongZ(const HrbfSheet& sheet);
 // How far the surface createHrbf makes from the sheet stands off it over every cell, or -1 where
@@ -48,7 +52,8 @@ void placeUnitCloud(HrbfSheet& sheet, double shift, double size, const double (&
 // cloud of fewer than nine), by brute force: the reach the mesh's bare-point allowance names.
 double eighthNearest(const HrbfSheet& sheet, int k);
 // The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
-// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
+// tenth of its length both ways (a flat axis by a tenth of the longest): what the mesh's allowance
+// for a triangle's middle is a share of.
 double widenedDiagonal(const HrbfSheet& sheet);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);
