@@ -172,9 +172,8 @@ TEST_P(FillHunt45Meshes, FollowTheirSheetOrAreRefusedTruly)
         double bare = 0.0;
         int barest = -1;
         for (int k = 0; k < s.count(); ++k) {
-            double nearest = std::numeric_limits<double>::infinity();
-            for (int t = 0; t < mesh.triangleCount(); ++t)
-                nearest = std::min(nearest, toTriangle(cloudPoint(k), corner(t, 0), corner(t, 1), corner(t, 2)));
+            const double nearest = tolvane::test_support::fromEveryTriangle(
+                {s.points[3 * k], s.points[3 * k + 1], s.points[3 * k + 2]}, mesh);
             if (nearest > bare)
                 bare = nearest, barest = k;
         }
@@ -447,11 +446,8 @@ TEST_P(FillHunt45ThreePoints, MeshKeepsToTheirPlane)
                 off = std::max(off, d.truth(p));
         }
         for (int k = 0; k < d.sheet.count(); ++k) {
-            const Vec3 p(d.sheet.points[3 * k], d.sheet.points[3 * k + 1], d.sheet.points[3 * k + 2]);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (int t = 0; t < mesh.triangleCount(); ++t)
-                nearest = std::min(nearest, toTriangle(p, vertex(mesh.triangles[3 * t]), vertex(mesh.triangles[3 * t + 1]),
-                                                       vertex(mesh.triangles[3 * t + 2])));
+            const double nearest = tolvane::test_support::fromEveryTriangle(
+                {d.sheet.points[3 * k], d.sheet.points[3 * k + 1], d.sheet.points[3 * k + 2]}, mesh);
             bare = std::max(bare, nearest);
         }
         const double allowed = (c.turn != 0.0 ? 0.1 : 2e-3) * c.size;

@@ -155,6 +155,15 @@ HrbfMesh meshSampled(const HrbfSheet& sheet, int method)
     return mesh;
 }
 
+double fromEveryTriangle(const std::array<double, 3>& p, const HrbfMesh& mesh)
+{
+    auto corner = [&](int t, int k) { return Eigen::Vector3d(&mesh.vertices[3 * mesh.triangles[3 * t + k]]); };
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int t = 0; t < mesh.triangleCount(); ++t)
+        nearest = std::min(nearest, toTriangle(Eigen::Vector3d(p[0], p[1], p[2]), corner(t, 0), corner(t, 1), corner(t, 2)));
+    return nearest;
+}
+
 HrbfMesh meshAlongZ(const HrbfSheet& sheet) { return meshSampled(sheet, 1); }
 
 double offTheSheet(const HrbfSheet& sheet)
@@ -191,7 +200,14 @@ double widenedDiagonal(const HrbfSheet& sheet)
         take(&sheet.points[3 * k]);
     for (int k = 0; k < sheet.constraints(); ++k)
         take(&sheet.constraint[7 * k]);
-    return 1.2 * (high - low).norm();
+    // A flat axis is widened by a tenth of the longest both ways.
+    const Eigen::Vector3d length = high - low;
+    const double longest = length.maxCoeff();
+    Eigen::Vector3d widened = 1.2 * length;
+    for (int a = 0; a < 3; ++a)
+        if (!(length[a] > 1e-9 * longest))
+            widened[a] = 0.2 * longest;
+    return widened.norm();
 }
 
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift)

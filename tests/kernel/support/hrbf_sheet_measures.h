@@ -10,6 +10,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ struct HrbfMesh {
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 };
 HrbfMesh meshSampled(const HrbfSheet& sheet, int method);
+// How far the point (x, y, z) lies from the nearest triangle of the mesh, by brute force over all
+// of them: to a triangle's plane where its foot falls inside, else to the nearest of its sides.
+double fromEveryTriangle(const std::array<double, 3>& p, const HrbfMesh& mesh);
 // The mesh of method 1.
 HrbfMesh meshAlongZ(const HrbfSheet& sheet);
 // How far the surface createHrbf makes from the sheet stands off it over every cell, or -1 where
@@ -55,7 +59,8 @@ double eighthNearest(const HrbfSheet& sheet, int k);
 // nearest of its sides.
 double toTriangle(const Eigen::Vector3d& p, const Eigen::Vector3d& a, const Eigen::Vector3d& b, const Eigen::Vector3d& c);
 // The diagonal of the box of the cloud's points and given normals' points, each axis widened by a
-// tenth of its length both ways: what the mesh's allowance for a triangle's middle is a share of.
+// tenth of its length both ways (a flat axis by a tenth of the longest): what the mesh's allowance
+// for a triangle's middle is a share of.
 double widenedDiagonal(const HrbfSheet& sheet);
 // The first sheet from the seed on that lies on a grid, for clouds whose own layout is drawn here.
 HrbfSheet gridSheet(std::uint64_t seed, int n, double size, const Point& shift);

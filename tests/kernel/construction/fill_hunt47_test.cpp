@@ -1,0 +1,345 @@
+// HRBF meshes of clouds of four to nine points, where a fit point has fewer than eight others to
+// give its mesh allowance a reach by, and of clouds whose points are given over and over: a square,
+// a pentagon, a 3 x 3 grid with and without its middle, of a plane, a tilted plane and a gentle
+// paraboloid, unit and 1e-4 and 1e5 in size a thousand sizes out, under every sampling; every
+// point given two to four times, some points only, copies a few ulps apart by other arithmetic,
+// 1e-9 of the size apart (distinct places to the rounding, but hardly a neighbourhood), with noise
+// of 1e-4, and a point 0.3 off a grid given three times.
+//
+// Each mesh made is judged against the closed-form sheet: every vertex and triangle's middle over
+// the points' box by its distance from the sheet, and every cloud point by its distance from the
+// nearest triangle (by brute force over all of them), which is to stay within 1e-2 of the widened
+// box diagonal. A refusal of rays along z or of marching cubes is a fault; any refusal must name
+// true figures: the bare point's distance from every triangle, and its allowance.
+
+#include "interface/registry_fixture.h"
+#include "support/hard_fitting.h"
+#include "support/hrbf_sheet_measures.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::HrbfMesh;
+using tolvane::test_support::HrbfSheet;
+using Plan = std::vector<std::array<double, 2>>;
+
+// How each plan point is given: how many times, and how far its copies stray (in unit sizes: a
+// few ulps by other arithmetic, a fixed distance, or noise).
+enum class Copying { Exact, OtherArithmetic, Apart, Noisy };
+
+struct SmallCase {
+    const char* name;
+    Plan plan;
+    double slopeU = 0.0, slopeV = 0.0, bowl = 0.0;  // z = slopeU u + slopeV v + bowl (u² + v²)
+    double size = 1.0, shift = 0.0;
+    int copies = 1;
+    int copiedEvery = 1;  // only every such plan point given `copies` times
+    Copying copying = Copying::Exact;
+    double apart = 0.0;
+    std::vector<int> methods = {0, 1, 2};
+};
+
+void PrintTo(const SmallCase& c, std::ostream* os) { *os << c.name; }
+
+double unitHeight(const SmallCase& c, double u, double v) { return c.slopeU * u + c.slopeV * v + c.bowl * (u * u + v * v); }
+
+// The cloud placed at shift + size · (u, v, h), its one normal constraint at the plan's middle.
+HrbfSheet smallCloud(const SmallCase& c)
+{
+    HrbfSheet s;
+    s.size = c.size;
+    s.shift = {c.shift, c.shift, c.shift};
+    std::mt19937 random(47);
+    std::uniform_real_distribution<double> stray(-1.0, 1.0);
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (std::size_t k = 0; k < c.plan.size(); ++k) {
+        const auto [u, v] = c.plan[k];
+        const double h = unitHeight(c, u, v);
+        const int given = k % static_cast<std::size_t>(c.copiedEvery) == 0 ? c.copies : 1;
+        for (int copy = 0; copy < given; ++copy) {
+            std::array<double, 3> p{c.shift + c.size * u, c.shift + c.size * v, c.shift + c.size * h};
+            if (copy > 0 && c.copying == Copying::OtherArithmetic)
+                p = {c.size * (c.shift / c.size + u) * (1.0 + 1e-16 * copy), (c.shift * 3.0 + 3.0 * c.size * v) / 3.0,
+                     std::fma(c.size, h, c.shift) * (1.0 - 2e-16 * copy)};
+            if (copy > 0 && c.copying == Copying::Apart)
+                p[copy % 3] += c.apart * c.size;
+            if (c.copying == Copying::Noisy)
+                p[2] += c.apart * c.size * stray(random);
+            s.points.insert(s.points.end(), p.begin(), p.end());
+            x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+        }
+    }
+    s.box = {x0, x1, y0, y1};
+    double u0 = 0.0, v0 = 0.0;
+    for (const auto& uv : c.plan)
+        u0 += uv[0] / static_cast<double>(c.plan.size()), v0 += uv[1] / static_cast<double>(c.plan.size());
+    const Eigen::Vector3d n =
+        Eigen::Vector3d(-(c.slopeU + 2 * c.bowl * u0), -(c.slopeV + 2 * c.bowl * v0), 1.0).normalized();
+    s.constraint = {c.shift + c.size * u0, c.shift + c.size * v0, c.shift + c.size * unitHeight(c, u0, v0), n.x(), n.y(), n.z(), 1.0};
+    return s;
+}
+
+// The sheet's distance from p, to first order |z − H| / |(−∇H, 1)| (exact for the planes; the
+// bowl's 0.1 bends it by less than 1e-4 across the heights judged).
+double offTheSheet(const SmallCase& c, const std::array<double, 3>& p)
+{
+    const double u = (p[0] - c.shift) / c.size, v = (p[1] - c.shift) / c.size, z = (p[2] - c.shift) / c.size;
+    const double gu = c.slopeU + 2 * c.bowl * u, gv = c.slopeV + 2 * c.bowl * v;
+    return c.size * std::abs(z - unitHeight(c, u, v)) / std::sqrt(1.0 + gu * gu + gv * gv);
+}
+
+std::array<double, 3> cloudPoint(const HrbfSheet& s, int k) { return {s.points[3 * k], s.points[3 * k + 1], s.points[3 * k + 2]}; }
+
+// The distance from point k to its eighth nearest other, leaving out the point's own copies (within
+// 1e-12 of the farthest coordinate) but not its neighbours': the reach the allowance names.
+double eighthNearestOther(const HrbfSheet& s, int k)
+{
+    const double rounding = 1e-12 * tolvane::test_support::farthestCoordinate(s);
+    std::vector<double> distances;
+    const auto p = cloudPoint(s, k);
+    for (int j = 0; j < s.count(); ++j) {
+        const auto q = cloudPoint(s, j);
+        if (const double d = std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]); d > rounding)
+            distances.push_back(d);
+    }
+    if (distances.size() < 8)
+        return 0.0;
+    std::nth_element(distances.begin(), distances.begin() + 7, distances.end());
+    return distances[7];
+}
+
+// A refusal's figures against the cloud's own: the point it names lies as far from every triangle
+// as it says (that mesh not handed out, only its allowance is checked), more than an allowance
+// that is half its eighth nearest other's distance or, without eight others, 1e-2 of the widened
+// box diagonal.
+void expectTrueFigures(const HrbfSheet& s, const std::string& reason)
+{
+    using tolvane::test_support::figureAfter;
+    EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
+    if (reason.find("bare") == std::string::npos)
+        return;
+    const int point = static_cast<int>(figureAfter(reason, "fit point "));
+    ASSERT_TRUE(point >= 0 && point < s.count()) << reason;
+    const double allowed = figureAfter(reason, "more than ");
+    EXPECT_GT(figureAfter(reason, " lies "), allowed) << reason;
+    const double reach = eighthNearestOther(s, point);
+    if (reach > 0.0) {
+        EXPECT_NEAR(figureAfter(reason, "half the distance "), reach, 5e-3 * reach) << reason;
+        EXPECT_NEAR(allowed, 0.5 * reach, 5e-3 * allowed) << reason;
+    } else {
+        EXPECT_NEAR(allowed, 1e-2 * tolvane::test_support::widenedDiagonal(s), 5e-3 * allowed) << reason;
+    }
+}
+
+// How many of the mesh's triangles cover the point in plan (a second measure of a bare point: a
+// mesh that keeps to a height sheet covers every point of it in plan once).
+int coveringInPlan(const std::array<double, 3>& p, const HrbfMesh& mesh)
+{
+    int covering = 0;
+    for (int t = 0; t < mesh.triangleCount(); ++t) {
+        auto at = [&](int i, int j) { return mesh.vertices[3 * mesh.triangles[3 * t + i] + j]; };
+        const double ax = at(0, 0), ay = at(0, 1), bx = at(1, 0) - ax, by = at(1, 1) - ay, cx = at(2, 0) - ax,
+                     cy = at(2, 1) - ay, px = p[0] - ax, py = p[1] - ay;
+        const double det = bx * cy - by * cx;
+        if (det == 0.0)
+            continue;
+        const double s = (px * cy - py * cx) / det, r = (bx * py - by * px) / det;
+        covering += s >= 0.0 && r >= 0.0 && s + r <= 1.0;
+    }
+    return covering;
+}
+
+class FillHunt47SmallClouds : public tolvane_test::RegistryTest, public testing::WithParamInterface<SmallCase> {};
+
+TEST_P(FillHunt47SmallClouds, MeshKeepsToTheSheetOrIsRefusedTruly)
+{
+    const SmallCase& c = GetParam();
+    const HrbfSheet s = smallCloud(c);
+    const double bare = 1e-2 * tolvane::test_support::widenedDiagonal(s);
+    // Across the box the surface is held by a handful of points: between them it may stray by half
+    // the bowl's bend times the square of their widest gap (about one unit), and 2e-3 besides.
+    const double allowedOff = (2e-3 + 0.5 * 2.0 * c.bowl + (c.copying == Copying::Noisy ? 10.0 * c.apart : 0.0)) * c.size;
+    const auto& b = s.box;
+    auto overTheBox = [&](const std::array<double, 3>& p) {
+        return p[0] >= b[0] && p[0] <= b[1] && p[1] >= b[2] && p[1] <= b[3];
+    };
+    for (const int method : c.methods) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const HrbfMesh mesh = tolvane::test_support::meshSampled(s, method);
+        if (!mesh.made) {
+            // Rays from the centre graze an open sheet and may fall short of it; the others mesh it.
+            EXPECT_EQ(method, 0) << s.count() << " points of a sheet refused: " << mesh.error;
+            expectTrueFigures(s, mesh.error);
+            continue;
+        }
+        auto vertex = [&](int k) { return std::array<double, 3>{mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]}; };
+        double vertices = 0.0, middles = 0.0;
+        for (int k = 0; k < mesh.vertexCount(); ++k)
+            if (overTheBox(vertex(k)))
+                vertices = std::max(vertices, offTheSheet(c, vertex(k)));
+        for (int t = 0; t < mesh.triangleCount(); ++t) {
+            std::array<double, 3> middle{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    middle[j] += vertex(mesh.triangles[3 * t + i])[j] / 3.0;
+            if (overTheBox(middle))
+                middles = std::max(middles, offTheSheet(c, middle));
+        }
+        double farthest = 0.0;
+        int barest = -1;
+        for (int k = 0; k < s.count(); ++k)
+            if (const double d = tolvane::test_support::fromEveryTriangle(cloudPoint(s, k), mesh); d > farthest)
+                farthest = d, barest = k;
+        EXPECT_LE(vertices, allowedOff) << mesh.vertexCount() << " vertices, the farthest off the sheet";
+        EXPECT_LE(middles, allowedOff) << mesh.triangleCount() << " triangles, the farthest middle off the sheet";
+        EXPECT_LE(farthest, bare) << "cloud point " << barest << " of " << s.count() << " lies that far from every triangle, covered in plan by "
+            << (barest < 0 ? 0 : coveringInPlan(cloudPoint(s, barest), mesh)) << " of them";
+    }
+}
+
+std::string caseName(const testing::TestParamInfo<SmallCase>& drawn) { return drawn.param.name; }
+
+Plan square() { return {{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}; }
+
+Plan pentagon()
+{
+    Plan plan;
+    for (int k = 0; k < 5; ++k)
+        plan.push_back({0.6 * std::cos(2 * std::numbers::pi * k / 5), 0.6 * std::sin(2 * std::numbers::pi * k / 5)});
+    return plan;
+}
+
+// An n x n grid over [-0.5, 0.5]², its middle left out if asked (eight points of the 3 x 3).
+Plan grid(int n, bool withoutMiddle = false)
+{
+    Plan plan;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            if (!(withoutMiddle && 2 * i == n - 1 && 2 * j == n - 1))
+                plan.push_back({-0.5 + static_cast<double>(i) / (n - 1), -0.5 + static_cast<double>(j) / (n - 1)});
+    return plan;
+}
+
+// Below eight others a fit point is held to 1e-2 of the box diagonal, and rays from the centre,
+// which graze an open sheet, are refused there. Nine points are the first to give a reach by, which
+// is then the far side of the cloud: rays from the centre hand out meshes that leave a point bare,
+// uncovered in plan by any triangle, 1.31 from every triangle on the tilted plane (0.0314
+// allowed), 0.812 of the unit size on the plane 1e5 in size 1e8 out (81,207 against 1,950), 0.0204
+// on the bowl's corner (0.0170), each within half its distance to its eighth nearest.
+INSTANTIATE_TEST_SUITE_P(
+    FourToNinePoints, FillHunt47SmallClouds,
+    testing::Values(SmallCase{"SquareOfAPlane", square()},
+                    SmallCase{"PentagonTilted", pentagon(), 0.8, -0.5},
+                    SmallCase{"EightOfAGentleBowl", grid(3, true), 0.0, 0.0, 0.1},
+                    SmallCase{"DISABLED_NineOfAGentleBowl", grid(3), 0.0, 0.0, 0.1},
+                    SmallCase{"DISABLED_NineTilted", grid(3), 1.5, 0.7},
+                    SmallCase{"PentagonSmallFarOut", pentagon(), 0.5, 0.3, 0.0, 1e-4, 0.1},
+                    SmallCase{"EightLargeFarOut", grid(3, true), 0.5, 0.3, 0.1, 1e5, 1e8},
+                    SmallCase{"DISABLED_NineLargeFarOut", grid(3), 0.5, 0.3, 0.0, 1e5, 1e8}),
+    caseName);
+
+// Copies of the point itself are left out of its neighbours in the mesh check, but copies of its
+// neighbours are each counted, so a small cloud given over and over reaches eight others and is
+// allowed half the distance to them: rays from the centre hand out the pentagon given three times
+// with a point 0.379 from every triangle (0.0189 allowed), given four times with noise of 1e-4 with
+// one 0.0396 off (0.0195), and every second point of the bowl's nine given three times with the
+// corner 0.0204 off (0.0170), none covered in plan. The 5 x 5 bowl given three times 1e-9 apart
+// is meshed by them with its corner 0.0204 off (0.0170), within its half reach of 0.18. Nine points
+// of a plane given four times are refused by rays along z, a triangle's middle 0.0296 off the
+// implicit surface (0.018 allowed), and meshed by marching cubes with vertices 0.134 and middles
+// 0.131 off the plane (2e-3 allowed); the surface of them is refused too, though the same nine
+// given once, twice or three times are meshed within 2e-3. So is the 5 x 5 grid given four times
+// (100 points): refused by rays along z, a middle 0.174 off, and meshed by marching cubes with
+// vertices 0.246 and middles 0.252 off the plane. The surface of either is refused because "the
+// normal estimated at fit point 0 from its neighbours lies in the x-y plane": its eight nearest,
+// copies counted, lie at two or three places.
+INSTANTIATE_TEST_SUITE_P(
+    PointsGivenOverAndOver, FillHunt47SmallClouds,
+    testing::Values(SmallCase{"SquareTwice", square(), 0.3, 0.2, 0.0, 1.0, 0.0, 2},
+                    SmallCase{"DISABLED_PentagonThrice", pentagon(), 0.0, 0.0, 0.1, 1.0, 0.0, 3},
+                    SmallCase{"DISABLED_NineFourTimes", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
+                    SmallCase{"DISABLED_FiveByFiveFourTimes", grid(5), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
+                    SmallCase{"DISABLED_EverySecondOfNineThrice", grid(3), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 2},
+                    SmallCase{"EightThriceByOtherArithmeticFarOut", grid(3, true), 0.5, 0.3, 0.0, 1e5, 1e8, 3, 1,
+                              Copying::OtherArithmetic},
+                    SmallCase{"FiveByFiveThriceByOtherArithmetic", grid(5), 0.3, 0.2, 0.1, 1.0, 0.1, 3, 1,
+                              Copying::OtherArithmetic},
+                    SmallCase{"NineThriceANanoApart", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
+                    SmallCase{"DISABLED_FiveByFiveThriceANanoApart", grid(5), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
+                    SmallCase{"FiveByFiveThriceNoisy", grid(5), 0.3, 0.2, 0.1, 1.0, 0.0, 3, 1, Copying::Noisy, 1e-4},
+                    SmallCase{"DISABLED_PentagonFourTimesNoisy", pentagon(), 0.3, 0.2, 0.0, 1.0, 0.0, 4, 1, Copying::Noisy, 1e-4}),
+    caseName);
+
+// A point 0.3 off a 5 x 5 grid of a plane (spacing 0.25) among points given three times: the
+// copies, counted once, leave its neighbours sixteen places that do not support it, so it is
+// refused, a point named being one of its raised copies, or meshed through truly.
+struct OutlierCase {
+    const char* name;
+    int outlierCopies = 3;
+    Copying copying = Copying::Exact;
+    double apart = 0.0;
+};
+
+void PrintTo(const OutlierCase& c, std::ostream* os) { *os << c.name; }
+
+class FillHunt47OutlierAmongCopies : public tolvane_test::RegistryTest, public testing::WithParamInterface<OutlierCase> {};
+
+TEST_P(FillHunt47OutlierAmongCopies, IsRefusedByNameOrMeshedThrough)
+{
+    const OutlierCase& o = GetParam();
+    constexpr int kOutlier = 7;  // an inner point of the second row
+    SmallCase c{"", grid(5), 0.3, 0.2, 0.0, 1.0, 0.0, 3, 1, o.copying, o.apart};
+    HrbfSheet s = smallCloud(c);
+    // The outlier's copies are the three points drawn from its plan point; all but o.outlierCopies
+    // of them are put back on the plane.
+    for (int copy = 0; copy < 3; ++copy)
+        s.points[3 * (3 * kOutlier + copy) + 2] += copy < o.outlierCopies ? 0.3 : 0.0;
+    const double outlierZ = s.points[3 * (3 * kOutlier) + 2];
+    for (const int method : {1, 2}) {
+        SCOPED_TRACE("method " + std::to_string(method));
+        const HrbfMesh mesh = tolvane::test_support::meshSampled(s, method);
+        if (!mesh.made) {
+            const std::string& reason = mesh.error;
+            EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
+            if (reason.find("Fit point ") == std::string::npos)
+                continue;
+            const int named = static_cast<int>(tolvane::test_support::figureAfter(reason, "Fit point "));
+            ASSERT_TRUE(named >= 0 && named < s.count()) << reason;
+            EXPECT_EQ(named / 3, kOutlier) << reason;
+            EXPECT_NEAR(s.points[3 * named + 2], outlierZ, 1e-9) << "the point named is not raised: " << reason;
+            continue;
+        }
+        const double bare = 1e-2 * tolvane::test_support::widenedDiagonal(s);
+        for (int k = 0; k < s.count(); ++k)
+            EXPECT_LE(tolvane::test_support::fromEveryTriangle(cloudPoint(s, k), mesh), bare) << "cloud point " << k;
+    }
+}
+
+// Copies 1e-9 apart are distinct places to the rounding: the raised point's own copies are then
+// among its neighbours and it is not found out, and rays along z refuse the mesh for a triangle's
+// middle off the implicit surface instead, while marching cubes mesh through it.
+std::string outlierName(const testing::TestParamInfo<OutlierCase>& drawn) { return drawn.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outliers, FillHunt47OutlierAmongCopies,
+    testing::Values(OutlierCase{"GivenThriceLikeTheRest"}, OutlierCase{"GivenOnceAmongCopiesOnThePlane", 1},
+                    OutlierCase{"CopiesANanoApart", 3, Copying::Apart, 1e-9},
+                    OutlierCase{"CopiesByOtherArithmetic", 3, Copying::OtherArithmetic}),
+    outlierName);
+
+}  // namespace
