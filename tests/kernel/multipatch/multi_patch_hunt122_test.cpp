@@ -252,11 +252,12 @@ INSTANTIATE_TEST_SUITE_P(Hunt122, MultiPatchHunt122CubicRaised,
                                                      GridPlace::Huge, true}),
                          tolvane_test::caseName<RedrawnCase>);
 
-// Every side at rest halfway (degree 6, a control point thrice at the knot): made as though sound
-// 2.08e-3 of the size off the sheet against 8.89e-4 drawn plainly, its normal 0.248 rad off against
-// 0.021 and the bound of 0.08; a brute-force foot on the sheet and normals by differences of points
-// 0.1 in from the patches' sides agree (3.7e-3 against 1.7e-3, 0.249 rad against 0.022), the worst
-// beside the middle of a side, where it rests.
+// Every side at rest halfway (degree 6, a control point thrice at the knot): made as though sound,
+// 8.88e-4 of the size off the sheet as drawn plainly (8.89e-4), but its normal 0.245 rad off
+// against 0.021 and the bound of 0.08, the worst beside the middle of a side, where it rests.
+// Before the rest's rounded first derivative was kept out of the carried normals it stood 2.08e-3
+// off and 0.248 rad (a brute-force foot on the sheet and normals by differences of points 0.1 in
+// from the patches' sides agreed then: 3.7e-3 against 1.7e-3, 0.249 rad against 0.022).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt122, MultiPatchHunt122CubicRaised,
                          testing::Values(RedrawnCase{"SpeedZeroHalfway", speedZeroHalfway}),
                          tolvane_test::caseName<RedrawnCase>);
