@@ -234,6 +234,21 @@ std::optional<Eigen::Vector3d> osculatingNormal(int node, const std::vector<Curv
     return binormal.normalized();
 }
 
+// A curve's speed below this fraction of its size and distance from the origin over its
+// parameter's span is rounding: the curve rests there.
+constexpr double kRestSpeed = 1e-9;
+
+// The least speed of `curve` not taken for a rest, below which its first derivative is rounding
+// alone, pointing anywhere: at 1e5 its size a side resting halfway read 4.9e-10 there, 1.4 rad off
+// the way it runs, and a normal carried along it lost its part along that.
+double restSpeed(const orn::geometry::Curve& curve)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const orn::foundation::BoundingBox box = curve.getBoundingBox();
+    const double reach = box.diagonal().magnitude() + box.center().asVector().norm();
+    return kRestSpeed * reach / std::abs(interval.end - interval.start);
+}
+
 // The normal at one end of a curve carried to its other end: at each of many steps the carried
 // normal loses its part along the curve's tangent there. Comparing neighbours' normals directly
 // fails where the curve turns them by a right angle or more between its ends.
@@ -241,13 +256,14 @@ Eigen::Vector3d carriedAlong(const orn::geometry::Curve& curve, bool from_start,
 {
     constexpr int kSteps = 64;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double rest = restSpeed(curve);
     for (int k = 1; k <= kSteps; ++k) {
         const double fraction = static_cast<double>(k) / kSteps;
         const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
                                     : interval.end - fraction * (interval.end - interval.start);
         const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
         const Eigen::Vector3d tangent = evaluation.derivatives[0].asVector();
-        if (evaluation.valid && tangent.norm() > 0.0) {
+        if (evaluation.valid && tangent.norm() > rest) {
             const Eigen::Vector3d unit = tangent.normalized();
             normal -= normal.dot(unit) * unit;
         }
@@ -1220,6 +1236,7 @@ Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_s
                                   const RunTwist& twist, double& travelled)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double rest = restSpeed(curve);
     const auto at = [&](int k) {
         const double fraction = static_cast<double>(k) / kTwistCarrySteps;
         const double t = from_start ? interval.start + fraction * (interval.end - interval.start)
@@ -1227,7 +1244,7 @@ Eigen::Vector3d twistCarriedAlong(const orn::geometry::Curve& curve, bool from_s
         const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
         const Eigen::Vector3d velocity = (from_start ? 1.0 : -1.0) * evaluation.derivatives[0].asVector();
         return std::pair{evaluation.point.asVector(),
-                         Eigen::Vector3d(evaluation.valid && velocity.norm() > 0.0 ? Eigen::Vector3d(velocity.normalized())
+                         Eigen::Vector3d(evaluation.valid && velocity.norm() > rest ? Eigen::Vector3d(velocity.normalized())
                                                                                    : Eigen::Vector3d::Zero())};
     };
     // Turned with the tangent from `from` onto `tangent` by the least turn, then about it by `angle`.

@@ -209,23 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RedrawnCase{"SpeedJumpsTenfoldAtKnot", speedJumpsTenfold},
                     RedrawnCase{"SpeedJumpsTenfoldAtKnotTiny", speedJumpsTenfoldAtSpeed, GridPlace::Tiny},
                     RedrawnCase{"SpeedZeroHalfway", speedZeroHalfway},
+                    // At 1e5 the first derivative where each side rests is rounding alone, 1.4 rad
+                    // off the way it runs: read as a tangent, it put the grid 2.21e-3 of its size
+                    // off the sphere (6.19e-3 and 0.090 rad the other way round).
+                    RedrawnCase{"SpeedZeroHalfwayHuge", speedZeroHalfway, GridPlace::Huge},
+                    RedrawnCase{"SpeedZeroHalfwayHugeOtherWay", speedZeroHalfway, GridPlace::Huge, true},
                     RedrawnCase{"SlowingTenfoldHalfwayHugeOtherWay", slowingTenfoldHalfway, GridPlace::Huge, true},
                     RedrawnCase{"SlowingThousandfoldHalfwayHugeOtherWay", slowingThousandfoldHalfway, GridPlace::Huge, true},
                     RedrawnCase{"DegreeFiveAtSpeedTinyFar", degreeFiveAtSpeed, GridPlace::TinyFar}),
-    tolvane_test::caseName<RedrawnCase>);
-
-// Every side coming to rest halfway, at 1e5: made as though sound, the grid that stands 2.16e-11 of
-// its size off the sphere drawn plainly (and 3.5e-11 drawn so at 1 and at 1e-4) stands 2.21e-3 off
-// (a brute-force distance to the sphere, 3.7e-3 of its radius, agrees), its normal 0.058 rad off
-// by differences of points 0.1 in from the sides against 2.1e-8; drawn the other way round, 6.19e-3
-// off against the bound of 4.86e-3, the normal 0.090 rad against 0.08 (6.4e-3 of the radius and
-// 0.092 rad by the second measure). At 1 the same is made 3.5e-11 off, and at 1e5 the same knot and
-// degree slowing to 1e-3 of the ends' speed, but not resting, 2.16e-11: it is the rest itself, read
-// (it seems) against a figure that does not scale with the network.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt122, MultiPatchHunt122SphereRedrawn,
-    testing::Values(RedrawnCase{"SpeedZeroHalfwayHuge", speedZeroHalfway, GridPlace::Huge},
-                    RedrawnCase{"SpeedZeroHalfwayHugeOtherWay", speedZeroHalfway, GridPlace::Huge, true}),
     tolvane_test::caseName<RedrawnCase>);
 
 // A cubic sheet's grid over [−0.6, 0.6]², its rows and columns cubics exactly: drawn at degree 3,
@@ -261,11 +252,12 @@ INSTANTIATE_TEST_SUITE_P(Hunt122, MultiPatchHunt122CubicRaised,
                                                      GridPlace::Huge, true}),
                          tolvane_test::caseName<RedrawnCase>);
 
-// Every side at rest halfway (degree 6, a control point thrice at the knot): made as though sound
-// 2.08e-3 of the size off the sheet against 8.89e-4 drawn plainly, its normal 0.248 rad off against
-// 0.021 and the bound of 0.08; a brute-force foot on the sheet and normals by differences of points
-// 0.1 in from the patches' sides agree (3.7e-3 against 1.7e-3, 0.249 rad against 0.022), the worst
-// beside the middle of a side, where it rests.
+// Every side at rest halfway (degree 6, a control point thrice at the knot): made as though sound,
+// 8.88e-4 of the size off the sheet as drawn plainly (8.89e-4), but its normal 0.245 rad off
+// against 0.021 and the bound of 0.08, the worst beside the middle of a side, where it rests.
+// Before the rest's rounded first derivative was kept out of the carried normals it stood 2.08e-3
+// off and 0.248 rad (a brute-force foot on the sheet and normals by differences of points 0.1 in
+// from the patches' sides agreed then: 3.7e-3 against 1.7e-3, 0.249 rad against 0.022).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt122, MultiPatchHunt122CubicRaised,
                          testing::Values(RedrawnCase{"SpeedZeroHalfway", speedZeroHalfway}),
                          tolvane_test::caseName<RedrawnCase>);
