@@ -83,7 +83,10 @@ private:
     std::vector<Eigen::Vector2d> polygon() const;
     double signedArea() const;
 
+    // The loop's mean point by length, the plane's origin.
     Eigen::Vector3d origin_;
+    // The centre of the area the loop spans, on its plane.
+    Eigen::Vector3d areaCentre_;
     Eigen::Vector3d e1_;
     Eigen::Vector3d e2_;
     // Per curve, its polyline in plane coordinates from its start to its end.
