@@ -478,8 +478,9 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
         e1_ = across.normalized();
         e2_ = normal.cross(e1_);
     }
-    // The centre of the area the loop spans seen along the plane's normal, by Green's theorem: a
-    // third of the integral of each point's offset times the area its step sweeps, over the area.
+    // The centre of the area the loop spans seen along the plane's normal, by Green's theorem:
+    // (1 / 3A) times the integral of q (q x q'), where A is half the integral of q x q' and q a
+    // point's offset in the plane.
     const Eigen::Vector3d seenAlong = e1_.cross(e2_);
     double swept = 0.0;
     Eigen::Vector3d sweptMoment = Eigen::Vector3d::Zero();

@@ -1,8 +1,8 @@
 #pragma once
 
-// The loop of curves around an N-sided hole, seen in its own plane (through its points' mean,
-// across the normal of the area it spans, which for a loop on a sphere looks at it from outside
-// the sphere): whether it closes, where its inside is, and whether a fan of patches from a centre
+// The loop of curves around an N-sided hole, seen in its own plane (through its mean point by
+// length, across the normal of the area it spans, which for a loop on a sphere looks at it from
+// outside the sphere): whether it closes, where its inside is, and whether a fan of patches from a centre
 // covers it once. Each curve is followed as a dense polyline, so curved sides bend the loop where
 // they bend, not only at its corners.
 
