@@ -448,15 +448,18 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
     // stands across a loop that bends far out of every plane, as a long sliver of a sphere does,
     // and shows it as a thin crescent turning back on itself; it only lays out the axes, and
     // stands in for a loop that spans no area.
+    // Summed from the loop's first point: summed as they stand, the points of a small loop far
+    // out would lose their differences to the rounding of their distance out, thousands of times.
+    const Eigen::Vector3d first = points.front().front();
     double length = 0.0;
     Eigen::Vector3d moment = Eigen::Vector3d::Zero();
     for (const LoopNode& node : nodes) {
         length += node.weight * node.velocity.norm();
-        moment += node.weight * node.velocity.norm() * node.point;
+        moment += node.weight * node.velocity.norm() * (node.point - first);
     }
     if (!(length > 0.0))
         throw std::invalid_argument("The curves of the loop have no length");
-    origin_ = moment / length;
+    origin_ = first + moment / length;
     double magnitude = 0.0;
     for (const auto& side : points)
         for (const Eigen::Vector3d& p : side)
