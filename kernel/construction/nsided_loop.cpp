@@ -3,6 +3,7 @@
 #include "construction/one_way_stretch.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
+#include "foundation/gauss_kronrod.h"
 #include "surfaces/area_presence.h"
 
 #include <Eigen/Dense>
@@ -261,6 +262,41 @@ Eigen::Vector3d spannedNormal(const std::vector<Eigen::Vector3d>& points)
     return area.normalized();
 }
 
+// A node of a quadrature rule along the loop: the curve's point and velocity there, and the
+// node's weight in the curve's parameter.
+struct LoopNode {
+    Eigen::Vector3d point;
+    Eigen::Vector3d velocity;
+    double weight = 0.0;
+};
+
+// The 15 Kronrod nodes over each step of each side's polyline. The steps hold every knot of a
+// spline among their ends, so the rule meets a smooth piece of the curve in each, read to
+// rounding however the steps fall.
+std::vector<LoopNode> loopNodes(const std::vector<SidePolyline>& traced)
+{
+    using foundation::gauss_kronrod_detail::kKronrodWeights;
+    using foundation::gauss_kronrod_detail::kNodes;
+    std::vector<LoopNode> nodes;
+    for (const SidePolyline& side : traced)
+        for (std::size_t i = 0; i + 1 < side.parameters.size(); ++i) {
+            const double centre = 0.5 * (side.parameters[i] + side.parameters[i + 1]);
+            const double half = 0.5 * (side.parameters[i + 1] - side.parameters[i]);
+            for (std::size_t k = 0; k < kNodes.size(); ++k)
+                for (const double sign : {-1.0, 1.0}) {
+                    if (k + 1 == kNodes.size() && sign > 0.0)
+                        continue;
+                    const double t = centre + sign * half * kNodes[k];
+                    const CurveEvaluation e = side.curve->evaluateDerivatives(t, 1);
+                    if (!e.valid)
+                        throw std::invalid_argument("A " + side.curve->getTypeIdentifier() +
+                                                    " of the loop gives no tangent at parameter " + std::to_string(t));
+                    nodes.push_back({e.point.asVector(), e.derivatives[0].asVector(), half * kKronrodWeights[k]});
+                }
+        }
+    return nodes;
+}
+
 double cross2(const Eigen::Vector2d& a, const Eigen::Vector2d& b)
 {
     return a.x() * b.y() - a.y() * b.x();
@@ -401,19 +437,29 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
     std::vector<std::vector<Eigen::Vector3d>> points;
     for (const SidePolyline& side : traced)
         points.push_back(side.points);
-    // The loop is seen along the normal of the area it spans (half the sum of its chords' moments
-    // about its mean point), the plane's own for a flat loop. The plane that fits its points best
+    // The loop's mean, spread, spanned area and centre are integrals over its curves, read to
+    // rounding by a 15-point rule over each step of their polylines: a sum over the polylines'
+    // points would weigh each stretch of a side by how densely it is traced there, which follows
+    // its parameter and knot spans, and the same curve split at a further knot, or drawn fast at
+    // one end, would stand elsewhere.
+    const std::vector<LoopNode> nodes = loopNodes(traced);
+    // The loop is seen along the normal of the area it spans (half the integral of its points'
+    // moments about their mean), the plane's own for a flat loop. The plane that fits it best
     // stands across a loop that bends far out of every plane, as a long sliver of a sphere does,
     // and shows it as a thin crescent turning back on itself; it only lays out the axes, and
     // stands in for a loop that spans no area.
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    std::size_t count = 0;
-    for (const auto& side : points)
-        for (const Eigen::Vector3d& p : side) {
-            mean += p;
-            ++count;
-        }
-    origin_ = mean / static_cast<double>(count);
+    // Summed from the loop's first point: summed as they stand, the points of a small loop far
+    // out would lose their differences to the rounding of their distance out, thousands of times.
+    const Eigen::Vector3d first = points.front().front();
+    double length = 0.0;
+    Eigen::Vector3d moment = Eigen::Vector3d::Zero();
+    for (const LoopNode& node : nodes) {
+        length += node.weight * node.velocity.norm();
+        moment += node.weight * node.velocity.norm() * (node.point - first);
+    }
+    if (!(length > 0.0))
+        throw std::invalid_argument("The curves of the loop have no length");
+    origin_ = first + moment / length;
     double magnitude = 0.0;
     for (const auto& side : points)
         for (const Eigen::Vector3d& p : side)
@@ -421,21 +467,33 @@ HoleLoop::HoleLoop(const std::vector<const Curve*>& loop, double tolerance)
     rounding_ = kRoundingUnits * std::numeric_limits<double>::epsilon() * magnitude;
     Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
     Eigen::Vector3d area = Eigen::Vector3d::Zero();
-    for (const auto& side : points)
-        for (std::size_t i = 0; i < side.size(); ++i) {
-            spread += (side[i] - origin_) * (side[i] - origin_).transpose();
-            if (i + 1 < side.size())
-                area += 0.5 * (side[i] - origin_).cross(side[i + 1] - origin_);
-        }
+    for (const LoopNode& node : nodes) {
+        const Eigen::Vector3d offset = node.point - origin_;
+        spread += node.weight * node.velocity.norm() * offset * offset.transpose();
+        area += 0.5 * node.weight * offset.cross(node.velocity);
+    }
     const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(spread);
     e1_ = solver.eigenvectors().col(2);
     e2_ = solver.eigenvectors().col(1);
     const Eigen::Vector3d normal = area.normalized();
     const Eigen::Vector3d across = e1_ - e1_.dot(normal) * normal;
-    if (area.norm() > kLeastSpannedArea * spread.trace() / static_cast<double>(count) && across.norm() > 0.5) {
+    if (area.norm() > kLeastSpannedArea * spread.trace() / length && across.norm() > 0.5) {
         e1_ = across.normalized();
         e2_ = normal.cross(e1_);
     }
+    // The centre of the area the loop spans seen along the plane's normal, by Green's theorem:
+    // (1 / 3A) times the integral of q (q x q'), where A is half the integral of q x q' and q a
+    // point's offset in the plane.
+    const Eigen::Vector3d seenAlong = e1_.cross(e2_);
+    double swept = 0.0;
+    Eigen::Vector3d sweptMoment = Eigen::Vector3d::Zero();
+    for (const LoopNode& node : nodes) {
+        const Eigen::Vector3d offset = node.point - origin_;
+        const double sweep = node.weight * seenAlong.dot(offset.cross(node.velocity));
+        swept += sweep;
+        sweptMoment += sweep * (offset - seenAlong.dot(offset) * seenAlong);
+    }
+    areaCentre_ = origin_ + (2.0 / 3.0) * sweptMoment / swept;
     for (const auto& side : points) {
         sides_.emplace_back();
         for (const Eigen::Vector3d& p : side)
@@ -511,23 +569,16 @@ bool HoleLoop::contains(const Eigen::Vector3d& point) const
 
 Eigen::Vector3d HoleLoop::interiorCentre() const
 {
+    if (contains(areaCentre_))
+        return areaCentre_;
     const std::vector<Eigen::Vector2d> points = polygon();
-    Eigen::Vector2d moment = Eigen::Vector2d::Zero();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Eigen::Vector2d& a = points[i];
-        const Eigen::Vector2d& b = points[(i + 1) % points.size()];
-        moment += cross2(a, b) * (a + b);
-    }
-    const Eigen::Vector2d centroid = moment / (6.0 * signedArea());
     const auto lifted = [&](const Eigen::Vector2d& p) { return Eigen::Vector3d(origin_ + p.x() * e1_ + p.y() * e2_); };
-    if (contains(lifted(centroid)))
-        return lifted(centroid);
     Eigen::AlignedBox2d box;
     for (const auto& side : sides_)
         for (const Eigen::Vector2d& p : side)
             box.extend(p);
     double deepest = -1.0;
-    Eigen::Vector2d best = centroid;
+    Eigen::Vector2d best = planar(areaCentre_);
     for (int i = 0; i < kInsideSearchGrid; ++i)
         for (int j = 0; j < kInsideSearchGrid; ++j) {
             const Eigen::Vector2d p = box.min() + Eigen::Vector2d((i + 0.5) / kInsideSearchGrid * box.sizes().x(),

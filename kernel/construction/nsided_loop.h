@@ -1,8 +1,8 @@
 #pragma once
 
-// The loop of curves around an N-sided hole, seen in its own plane (through its points' mean,
-// across the normal of the area it spans, which for a loop on a sphere looks at it from outside
-// the sphere): whether it closes, where its inside is, and whether a fan of patches from a centre
+// The loop of curves around an N-sided hole, seen in its own plane (through its mean point by
+// length, across the normal of the area it spans, which for a loop on a sphere looks at it from
+// outside the sphere): whether it closes, where its inside is, and whether a fan of patches from a centre
 // covers it once. Each curve is followed as a dense polyline, so curved sides bend the loop where
 // they bend, not only at its corners.
 
@@ -83,7 +83,10 @@ private:
     std::vector<Eigen::Vector2d> polygon() const;
     double signedArea() const;
 
+    // The loop's mean point by length, the plane's origin.
     Eigen::Vector3d origin_;
+    // The centre of the area the loop spans, on its plane.
+    Eigen::Vector3d areaCentre_;
     Eigen::Vector3d e1_;
     Eigen::Vector3d e2_;
     // Per curve, its polyline in plane coordinates from its start to its end.

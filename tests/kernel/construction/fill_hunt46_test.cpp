@@ -88,7 +88,7 @@ double farthestFrom(const std::vector<int>& from, const std::vector<int>& to)
 
 // How one side of the loop (the first) is drawn: as the others, at speeds 1:1000, with a knot twice
 // inside it, or run backwards (and said so where the fill takes directions).
-enum class Drawing { plain, crowded, knotted, reversed };
+enum class Drawing { plain, crowded, knotted, reversed, respaced };
 
 struct LoopCase {
     const char* name;
@@ -113,6 +113,8 @@ std::vector<int> drawnLoop(const Sheet& sheet, const std::vector<Vec2>& corners,
             kind = SideKind::crowded;
         if (k == 0 && drawing == Drawing::knotted)
             kind = SideKind::knotted;
+        if (k == 0 && drawing == Drawing::respaced)
+            kind = SideKind::respaced;
         curves.push_back(k == 0 && drawing == Drawing::reversed ? sheetSide(sheet, q, p, kind) : sheetSide(sheet, p, q, kind));
     }
     return curves;
@@ -181,6 +183,45 @@ void expectKnottedSideIsThePlainOne(const Sheet& sheet, const std::vector<Vec2>&
                   1e-13);
 }
 
+// How far a point stands from the curve: the nearest of 2000 even samples, narrowed by thirds.
+double distanceFromCurve(int curve, const Vec3& point)
+{
+    const auto away = [&](double t) { return (tolvane::test_support::curveAt(curve, t) - point).norm(); };
+    constexpr int kSamples = 2000;
+    int nearest = 0;
+    for (int k = 1; k <= kSamples; ++k)
+        if (away(static_cast<double>(k) / kSamples) < away(static_cast<double>(nearest) / kSamples))
+            nearest = k;
+    double low = std::max(0.0, (nearest - 1.0) / kSamples), high = std::min(1.0, (nearest + 1.0) / kSamples);
+    for (int step = 0; step < 80; ++step) {
+        const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
+        (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
+    }
+    return away(0.5 * (low + high));
+}
+
+// The respaced side runs over the plain side's very points (it is no other curve).
+void expectRespacedSideIsThePlainOne(const Sheet& sheet, const std::vector<Vec2>& corners)
+{
+    const int plain = sheetSide(sheet, corners[0], corners[1], SideKind::cubic);
+    const int respaced = sheetSide(sheet, corners[0], corners[1], SideKind::respaced);
+    for (int k = 0; k <= 40; ++k)
+        ASSERT_LE(distanceFromCurve(plain, tolvane::test_support::curveAt(respaced, k / 40.0)), 1e-11);
+    const double step = 1e-5;
+    const double late = (tolvane::test_support::curveAt(respaced, 1.0) - tolvane::test_support::curveAt(respaced, 1.0 - step)).norm();
+    const double early = (tolvane::test_support::curveAt(respaced, step) - tolvane::test_support::curveAt(respaced, 0.0)).norm();
+    ASSERT_GT(early, 100.0 * late) << "the respaced side runs evenly";
+}
+
+// The same loop run the other way round: its sides in reverse order, each run backwards.
+std::vector<int> backwards(std::vector<int> curves)
+{
+    std::reverse(curves.begin(), curves.end());
+    for (int& curve : curves)
+        curve = reverse_curve(curve);
+    return curves;
+}
+
 // Fans and corner quads each: made, through every side within 1e-6 of the loop's reach, on the
 // sheet within twice the sag of straight spokes to the centre (the sheet's bend times the reach
 // squared, over four), every cell facing the sheet's way within 60 degrees, none spilling outside
@@ -234,10 +275,16 @@ TEST_P(FillHunt46Centres, TheSameCurvesGiveTheSameCentre)
     const Sheet sheet = c.sheet();
     const std::vector<Vec2> corners = tolvane::test_support::parameterPolygon(c.middle, c.reach, c.sides);
     expectKnottedSideIsThePlainOne(sheet, corners);
-    const Vec3 plain = kernelCentre(drawnLoop(sheet, corners, Drawing::plain));
-    const Vec3 knotted = kernelCentre(drawnLoop(sheet, corners, Drawing::knotted));
-    EXPECT_LE((plain - knotted).norm(), 1e-6 * worldReach(sheet, c, corners))
+    expectRespacedSideIsThePlainOne(sheet, corners);
+    const std::vector<int> plainLoop = drawnLoop(sheet, corners, Drawing::plain);
+    const Vec3 plain = kernelCentre(plainLoop);
+    const double allowed = 1e-6 * worldReach(sheet, c, corners);
+    EXPECT_LE((kernelCentre(drawnLoop(sheet, corners, Drawing::knotted)) - plain).norm(), allowed)
         << "the centre moves with the knots of a side";
+    EXPECT_LE((kernelCentre(drawnLoop(sheet, corners, Drawing::respaced)) - plain).norm(), allowed)
+        << "the centre moves with the speed of a side";
+    EXPECT_LE((kernelCentre(backwards(plainLoop)) - plain).norm(), allowed)
+        << "the centre moves with the loop's direction";
 }
 
 // The RBF patch, held to its sides within 1e-3 of the reach: inside the loop on the sheet as the
@@ -308,12 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                     drawnAs(kWaveLine, "WaveOneSideReversed", Drawing::reversed)),
     loopName);
 
-// Not yet (the centre follows how the sides are written): a knot given twice inside one side, the
-// very same curve, moves the fills' centre 2.3e-5 on the torus (its reach 0.536, allowed 5.4e-7)
-// and 9.2e-6 round the wave's flat point (reach 0.948, allowed 9.5e-7), and the fans and quads
-// about it as far. The loop's plane and centre are taken from its traced points, whose layout
-// follows each side's knot spans, and weighted by their count.
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnotTwice, FillHunt46Centres, testing::Values(kTorusTop, kWaveFlat), loopName);
+INSTANTIATE_TEST_SUITE_P(AcrossTheTurn, FillHunt46Centres, testing::Values(kTorusTop, kWaveLine, kWaveFlat), loopName);
 
 // --- Plates of four sides across the turn -------------------------------------------------------
 

@@ -35,6 +35,31 @@ void insertKnot(std::vector<Vec3>& control, std::vector<double>& knots, int degr
     knots.insert(knots.begin() + span + 1, t);
 }
 
+// The B-spline split into its polynomial pieces, every inner knot inserted up to the degree, and
+// the pieces' spans then grown a thousandfold along it: each piece keeps its control points and
+// is only run at another speed, so the curve is the same, its first piece run 1000 times as fast
+// as its last.
+void respaceIntoPieces(std::vector<Vec3>& control, std::vector<double>& knots, int degree)
+{
+    std::vector<double> inner;
+    for (std::size_t i = degree + 1; i + degree + 1 < knots.size(); ++i)
+        if (inner.empty() || knots[i] > inner.back())
+            inner.push_back(knots[i]);
+    for (const double t : inner)
+        while (std::count(knots.begin(), knots.end(), t) < degree)
+            insertKnot(control, knots, degree, t);
+    // Spans in the ratio r from each piece to the next, the last 1000 times the first.
+    const double ratio = std::pow(1e3, 1.0 / static_cast<double>(inner.size()));
+    std::vector<double> ends{0.0};
+    for (std::size_t k = 0; k <= inner.size(); ++k)
+        ends.push_back(ends.back() + std::pow(ratio, static_cast<double>(k)));
+    for (double& knot : knots) {
+        const auto piece = std::find(inner.begin(), inner.end(), knot);
+        if (piece != inner.end())
+            knot = ends[static_cast<std::size_t>(piece - inner.begin()) + 1] / ends.back();
+    }
+}
+
 }  // namespace
 
 Sheet torus()
@@ -97,6 +122,8 @@ int sheetSide(const Sheet& sheet, const Vec2& p, const Vec2& q, SideKind kind)
     if (kind == SideKind::knotted)
         for (int twice = 0; twice < 2; ++twice)
             insertKnot(control, knots, degree, 0.5);
+    if (kind == SideKind::respaced)
+        respaceIntoPieces(control, knots, degree);
     return placedNurbs3(Placement{}, control, std::vector<double>(control.size(), 1.0), knots, degree);
 }
 

@@ -34,9 +34,10 @@ Sheet flipped(const Sheet& sheet);
 
 // The sheet's image of the straight run from p to q in its parameters, as a side of 24 control
 // points on the sheet: a cubic B-spline, the same run at speeds 1:1000 (knots crowded at its
-// start), a degree-1 B-spline, or the cubic with a knot inserted twice at the middle of its
-// interval (the very same curve, by Boehm's insertion).
-enum class SideKind { cubic, crowded, polyline, knotted };
+// start), a degree-1 B-spline, the cubic with a knot inserted twice at the middle of its
+// interval (the very same curve, by Boehm's insertion), or the very same cubic split into its
+// polynomial pieces and run through them at speeds 1000:1.
+enum class SideKind { cubic, crowded, polyline, knotted, respaced };
 int sheetSide(const Sheet& sheet, const Eigen::Vector2d& p, const Eigen::Vector2d& q, SideKind kind);
 
 // A polygon of n corners in the sheet's parameters round `middle`, its half widths `reach`.
