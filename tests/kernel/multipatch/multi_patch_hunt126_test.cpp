@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
 // 4.99 across the seams against 0.05. Alike before the rest's rounded first derivative was kept out
 // of the carried normals (8.02e-3 and 0.307 rad; 1.39e-2 and 0.416 rad). At 1e5 over [0, 1], at 1
 // over [0, 1e-6] and with the rest at a third (never landed on) at 1e7 all are made to 2.2e-11: the
-// rounding there, some 5e-8 and 5e-4, is above some other reader's notion of no speed at all.
+// rounding there, some 5e-8 and 5e-4, is still read as a tangent where no speed is only an exact
+// 0, as the ribbons' table of tangents and their end forms (which divide by the speed squared) read it.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt126, MultiPatchHunt126SphereResting,
     testing::Values(RestCase{"RestHalfwayAt1e7", restingAt({0.5}), 1e7},
