@@ -14,6 +14,7 @@
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/redrawn_curves.h"
+#include "multipatch/resting_curves.h"
 #include "multipatch/sphere_nets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -43,77 +44,20 @@ using ts::CarriedSurface;
 using ts::GridFaces;
 using ts::HuntCurve;
 using ts::HuntNetwork;
+using tolvane_test::restingHalfway;
+using tolvane_test::slowingHalfway;
+using tolvane_test::SphereGrid;
 
 constexpr double kPi = std::numbers::pi;
 
 // ---------------------------------------------------------------------------------------------
 // One geometry in another representation.
 
-// The grid of the unit sphere between the longitudes and the latitudes listed (ascending): its
-// meridians great arcs, its parallels arcs about the axis, each a rational quadratic exactly.
-struct SphereGrid {
-    HuntNetwork network;
-    double area = 0.0;
-};
-
-SphereGrid sphereGrid(const std::vector<double>& around, const std::vector<double>& up)
-{
-    SphereGrid g;
-    const int across = static_cast<int>(around.size());
-    const auto node = [&](int i, int j) { return j * across + i + 1; };
-    for (int j = 0; j < static_cast<int>(up.size()); ++j)
-        for (int i = 0; i < across; ++i) {
-            const Eigen::Vector3d at = tolvane_test::onSphere(around[i], up[j]);
-            if (i + 1 < across)
-                g.network.curves.push_back(ts::huntArc({0.0, 0.0, std::sin(up[j])}, at,
-                                                       tolvane_test::onSphere(around[i + 1], up[j]), node(i, j),
-                                                       node(i + 1, j)));
-            if (j + 1 < static_cast<int>(up.size()))
-                g.network.curves.push_back(ts::huntArc(Eigen::Vector3d::Zero(), at,
-                                                       tolvane_test::onSphere(around[i], up[j + 1]), node(i, j),
-                                                       node(i, j + 1)));
-        }
-    g.network.faces = (across - 1) * (static_cast<int>(up.size()) - 1);
-    g.area = (around.back() - around.front()) * (std::sin(up.back()) - std::sin(up.front()));
-    return g;
-}
-
-// The curve drawn in two halves joined by a knot of full multiplicity at 1/2: over each half its
-// parameter is `first` (then `second`) of the half's own parameter in [0, 1], running from 0 to
-// where the other takes over and on to 1. Each map a polynomial of degree `power`, each half is a
-// polynomial of that many times the curve's degree.
-HuntCurve splitAt(HuntCurve curve, const std::function<double(double)>& first,
-                  const std::function<double(double)>& second, int power)
-{
-    const auto drawn = curve.homogeneous;
-    curve.homogeneous = [=](double s) { return s < 0.5 ? drawn(first(2 * s)) : drawn(second(2 * s - 1)); };
-    curve.degree *= power;
-    curve.breaks = {0.5};
-    return curve;
-}
-
 // Its first share m of the way run at m / (1 − m) of the speed of the rest: the speed jumps there.
 HuntCurve speedJump(const HuntCurve& curve, double m)
 {
-    return splitAt(curve, [m](double r) { return m * r; }, [m](double r) { return m + (1 - m) * r; }, 1);
-}
-
-// Come to rest halfway and set off again (t = (1 − (1 − 2s)²) / 2, then 1/2 + (2s − 1)² / 2):
-// speed 0 at the knot, where the control points of either half's end stand on the knot's point.
-HuntCurve restingHalfway(const HuntCurve& curve)
-{
-    return splitAt(
-        curve, [](double r) { return 0.5 * (1 - (1 - r) * (1 - r)); }, [](double r) { return 0.5 + 0.5 * r * r; }, 2);
-}
-
-// As restingHalfway, but slowing only to `share` of its speed at the ends: the same degree and knot,
-// no rest.
-HuntCurve slowingHalfway(const HuntCurve& curve, double share)
-{
-    const double k = (1 - share) / (1 + share);
-    return splitAt(
-        curve, [k](double r) { return 0.5 * (r + k * r * (1 - r)); },
-        [k](double r) { return 0.5 + 0.5 * (r - k * r * (1 - r)); }, 2);
+    return tolvane_test::splitAt(curve, {0.5}, {[m](double r) { return m * r; }, [m](double r) { return m + (1 - m) * r; }},
+                                 1);
 }
 
 HuntCurve raisedTo(HuntCurve curve, int degree)
@@ -132,32 +76,6 @@ struct RedrawnCase {
     bool other_way = false;
 };
 
-// Made with its own faces and on the sheet; drawn plainly, the same.
-void expectAsDrawnPlainly(const HuntNetwork& plain, const HuntNetwork& redrawn, const RedrawnCase& c,
-                          const std::function<double()>& area)
-{
-    std::vector<tolvane_test::HuntMade> made;
-    for (const HuntNetwork* network : {&plain, &redrawn}) {
-        SCOPED_TRACE(network->name.substr(0, 300));
-        made.push_back(tolvane_test::expectTheirOwnFacesOrRefused(*network, 1220002, c.other_way, area));
-        EXPECT_EQ(made.back().made.code, 0) << "refused where the sheet passes through every curve: "
-                                            << made.back().made.reason;
-    }
-    if (made[0].made.code != 0 || made[1].made.code != 0)
-        return;
-    const ts::HuntMeasure &p = made[0].measure, &r = made[1].measure;
-    std::printf("  plainly %.3g off, %.3g rad; redrawn %.3g off, %.3g rad\n", p.off / p.size, p.normal_angle,
-                r.off / r.size, r.normal_angle);
-    // The patches follow the curves' parameters a little, so not to the last digit; but drawn over
-    // the same points the surface may stand no further off the sheet than a share of the plain miss.
-    // The normals are left to the bound above: where a side comes to rest, the patch's own speed
-    // across it nearly vanishes, and its normal there is read off two tiny tangents.
-    EXPECT_LE(r.off / r.size, 1.5 * p.off / p.size + 1e-6) << "drawn another way, further off the sheet";
-}
-
-// Meridians at 0, 0.5, 1 and 1.5, parallels at −0.45, 0 and 0.45: 3 × 2 cells over the equator.
-SphereGrid equatorGrid() { return sphereGrid({0.0, 0.5, 1.0, 1.5}, {-0.45, 0.0, 0.45}); }
-
 class MultiPatchHunt122SphereRedrawn : public tolvane_test::RegistryTest,
                                        public testing::WithParamInterface<RedrawnCase> {};
 
@@ -166,7 +84,7 @@ TEST_P(MultiPatchHunt122SphereRedrawn, MadeAsDrawnPlainly)
     const RedrawnCase& c = GetParam();
     const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1220001, {0.3, -0.8, 0.5});
     const Eigen::Vector3d sphere = Eigen::Vector3d::Ones();
-    SphereGrid plain = equatorGrid();
+    SphereGrid plain = tolvane_test::equatorGrid();
     HuntNetwork redrawn = plain.network;
     for (std::size_t k = 0; k < redrawn.curves.size(); ++k)
         redrawn.curves[k] = c.redraw(redrawn.curves[k], k);
@@ -175,7 +93,7 @@ TEST_P(MultiPatchHunt122SphereRedrawn, MadeAsDrawnPlainly)
     redrawn_name << "3 × 2 cells of the unit sphere's grid, " << c.name;
     const HuntNetwork a = tolvane_test::placedOnEllipsoid(plain.network, plain.network.faces, sphere, placed, plain_name);
     const HuntNetwork b = tolvane_test::placedOnEllipsoid(redrawn, plain.network.faces, sphere, placed, redrawn_name);
-    expectAsDrawnPlainly(a, b, c, [&] { return plain.area; });
+    tolvane_test::expectAsDrawnPlainly(a, b, c.other_way, [&] { return plain.area; });
 }
 
 HuntCurve weightsHundredthAtStart(const HuntCurve& curve, std::size_t) { return tolvane_test::atSpeed(curve, 0.1); }
@@ -238,7 +156,7 @@ TEST_P(MultiPatchHunt122CubicRaised, MadeAsDrawnPlainly)
     }
     redrawn.name = plain.name + ", " + c.name;
     plain.name += ", at degree 3";
-    expectAsDrawnPlainly(plain, redrawn, c, [&] { return ts::cellsArea(sheet, drawn); });
+    tolvane_test::expectAsDrawnPlainly(plain, redrawn, c.other_way, [&] { return ts::cellsArea(sheet, drawn); });
 }
 
 HuntCurve degreeFiveWeightsHundredth(const HuntCurve& curve, std::size_t)

@@ -494,8 +494,9 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
       std::sort(knots.begin(), knots.end());
     } else {
       knots.assign(static_cast<std::size_t>(degree + 1), 0.0);
-      for (const double t : curve.breaks) knots.insert(knots.end(), static_cast<std::size_t>(degree), t);
-      knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), 1.0);
+      for (const double t : curve.breaks)
+        knots.insert(knots.end(), static_cast<std::size_t>(degree), curve.span * t);
+      knots.insert(knots.end(), static_cast<std::size_t>(degree + 1), curve.span);
     }
     // Found in the shape's own coordinates and then placed, so that a far place rounds the
     // control points only as it rounds the curve's points.
@@ -520,7 +521,7 @@ DrawnNetwork drawHuntNetwork(const HuntNetwork& network, HardInputRandom& random
       for (int k = 0; k < 3; ++k) points.push_back(coefficients(i, k) / w);
     }
     const int count = static_cast<int>(weights.size());
-    const int id = rational || drawing.uneven_spans || !curve.breaks.empty()
+    const int id = rational || drawing.uneven_spans || !curve.breaks.empty() || curve.span != 1.0
                        ? create_curve_nurbs(points.data(), count, weights.data(), knots.data(),
                                             static_cast<int>(knots.size()), degree)
                        : create_curve_bezier(points.data(), count);

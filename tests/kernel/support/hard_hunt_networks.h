@@ -41,6 +41,9 @@ struct HuntCurve {
   int start = 0;
   int end = 0;
   std::vector<double> breaks;
+  // Its parameter given to the kernel over [0, span], drawn as over [0, 1] (uneven spans draw
+  // their own).
+  double span = 1.0;
   Eigen::Vector3d at(double t) const;
 };
 
