@@ -609,13 +609,45 @@ constexpr int kMostCutsPerSide = 8;
 constexpr int kSeamSamples = 8;
 constexpr double kSeamCurvatureJump = 2e-2;
 
-// The diagonal of the curves' box, the network's size its nodes' curvatures are judged by.
+// The diagonal of the curves' box, the network's size.
 double networkSize(const CurveMap& curves)
 {
     orn::foundation::BoundingBox box;
     for (const auto& entry : curves)
         box.addBoundingBox(entry.second->getBoundingBox());
     return box.diagonal().magnitude();
+}
+
+// The size each node's curvatures are judged by, by node: the diagonal of the box round the curves
+// of the connected piece of the network the node is on, as the seams of that piece are (see
+// checkSeams). A piece apart from the rest is alone: a grid 0.3 wide across the tangent join of two
+// cylinders, its jump 0.015 of its own size, was refused for 0.135 of the whole network's beside a
+// grid 1.2 wide on the upper sheet.
+std::map<int, double> pieceSizes(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::map<int, int> root;
+    for (int id : network.get_node_ids())
+        root[id] = id;
+    const auto find = [&](int node) {
+        while (root.at(node) != node)
+            node = root[node] = root.at(root.at(node));
+        return node;
+    };
+    for (int id : network.get_curve_ids()) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        const int a = find(start);
+        const int b = find(end);
+        root[std::max(a, b)] = std::min(a, b);
+    }
+    std::map<int, orn::foundation::BoundingBox> boxes;
+    for (int id : network.get_curve_ids())
+        boxes[find(network.get_curve_endpoints(id).first)].addBoundingBox(curves.at(id)->getBoundingBox());
+    std::map<int, double> sizes;
+    for (int id : network.get_node_ids()) {
+        const auto box = boxes.find(find(id));
+        sizes[id] = box == boxes.end() ? 0.0 : box->second.diagonal().magnitude();
+    }
+    return sizes;
 }
 
 // Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
@@ -1074,7 +1106,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     try {
         take_ends_to_nodes(network_, curves_);
         estimate_node_frames(network_, curves_);
-        require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
+        require_one_curvature_along_each_tangent(network_, curves_, pieceSizes(network_, curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();
@@ -1096,7 +1128,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
         // The caller's ribbons are carried on the network's own estimates (see build).
         take_ends_to_nodes(network_, curves_);
         estimate_node_frames(network_, curves_);
-        require_one_curvature_along_each_tangent(network_, curves_, networkSize(curves_), kSeamCurvatureJump);
+        require_one_curvature_along_each_tangent(network_, curves_, pieceSizes(network_, curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();

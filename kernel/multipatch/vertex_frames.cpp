@@ -1786,18 +1786,18 @@ bool complete_forms_along_spokes(CurveNetwork& network, const CurveMap& curves, 
     return !completed.empty();
 }
 
-void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,
-                                              double relative_tolerance)
+void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves,
+                                              const std::map<int, double>& piece_sizes, double relative_tolerance)
 {
     struct Jump {
-        double beyond = 0.0; // times the network's size, past what is allowed
-        double figure = 0.0; // times the network's size
+        double beyond = 0.0; // times the piece's size, past what is allowed
+        double figure = 0.0; // times the piece's size
         int node = -1;
         int curve = -1;
         std::optional<int> along_with; // the curve leaving beside it, or none for the form's miss
         bool running_on = false;
         bool left_out = false; // the form's miss: by the one the other curves fix, else by their fit
-        double others_miss = 0.0; // times the network's size: how far the other curves miss their own
+        double others_miss = 0.0; // times the piece's size: how far the other curves miss their own
     };
     std::optional<Jump> worst;
     const auto judge = [&](double figure, double allowed, const Jump& jump) {
@@ -1817,6 +1817,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
             geometry.push_back(end.second);
         if (!estimateNormal(geometry))
             continue;
+        const double size = piece_sizes.at(id);
         const Eigen::Vector3d& n = network.get_node(id).normal;
         // How far the node's tangents leave its plane: the surface's normal may stand off the
         // node's by as much, reading each curve's bending across it by that share of its curvature.
@@ -1921,7 +1922,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         text << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by "
              << worst->figure;
     }
-    text << " times the network's size there, more than the seams' tolerance of " << relative_tolerance;
+    text << " times the size of the network's piece there, more than the seams' tolerance of " << relative_tolerance;
     throw std::runtime_error(text.str());
 }
 

@@ -90,15 +90,15 @@ bool fit_open_forms_to_points(CurveNetwork& network, const CurveMap& curves, con
 // leaving a node along one line (a curve running on into another, or on through a T node) bend
 // alike across the node's normal wherever a G2 surface passes through them. std::runtime_error
 // naming the node, the two curves and the jump, where it exceeds `relative_tolerance` over the
-// network's `size` beyond what the curves' rounding and the node's tangent plane leave open (a
+// size of the connected piece of the network the node is on (`piece_sizes`, by node) beyond what the curves' rounding and the node's tangent plane leave open (a
 // plane turning into a cylinder along a curve of the network); and likewise where more than three
 // ends along at least three lines bend in ways no one second form fits, naming the curve the form
 // nearest every end misses the most (Euler's formula holds along every tangent), or the one end
 // that bends off a form the others agree on, by more than the tolerance. Needs the normals of
 // estimate_node_frames; nodes whose curves all run along one line, whose normal their neighbours
 // gave, are not judged: any normal square to the difference of their curvatures has them bend alike.
-void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves, double size,
-                                              double relative_tolerance);
+void require_one_curvature_along_each_tangent(const CurveNetwork& network, const CurveMap& curves,
+                                              const std::map<int, double>& piece_sizes, double relative_tolerance);
 
 // The node a line running on from the line `curve_id` ends at behind its start, else beyond its
 // end: a third node on one line of a ruled surface. None where the curve is no line or no line

@@ -425,7 +425,7 @@ TEST_P(MultiPatchHunt22Bends, AreJudgedByTheLeastMiss)
     if (fan.least_miss > 0.02 || (lone && std::abs(c.bends.front().second) > 0.02)) {
         EXPECT_NE(m.made.code, 0) << "made, though no form misses the ends by less than " << fan.least_miss;
         EXPECT_NE(m.made.reason.find("No G2 surface passes node"), std::string::npos) << m.made.reason;
-        const std::size_t figure = m.made.reason.rfind(" by ", m.made.reason.find(" times the network's size"));
+        const std::size_t figure = m.made.reason.rfind(" by ", m.made.reason.find(" times the size of the network's piece"));
         if (!lone && figure != std::string::npos) {
             EXPECT_NEAR(std::stod(m.made.reason.substr(figure + 4)), fan.least_miss, 0.1 * fan.least_miss)
                 << m.made.reason;
