@@ -8,6 +8,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/fill_measures.h"
+#include "support/curved_sheets.h"
 #include "support/placed_curves.h"
 
 #include <gtest/gtest.h>
@@ -57,22 +58,9 @@ Vec2 areaCentre(const std::vector<Vec2>& p)
     return moment / area;
 }
 
-bool insidePolygon(const std::vector<Vec2>& p, const Vec2& q)
-{
-    bool inside = false;
-    for (std::size_t k = 0, j = p.size() - 1; k < p.size(); j = k++)
-        if ((p[k].y() > q.y()) != (p[j].y() > q.y()) &&
-            q.x() < (p[j].x() - p[k].x()) * (q.y() - p[k].y()) / (p[j].y() - p[k].y()) + p[k].x())
-            inside = !inside;
-    return inside;
-}
-
 std::vector<Vec2> regular(int n)
 {
-    std::vector<Vec2> p;
-    for (int k = 0; k < n; ++k)
-        p.emplace_back(std::cos(2 * kPi * k / n) + 0.3, std::sin(2 * kPi * k / n) - 0.2);
-    return p;
+    return tolvane::test_support::parameterPolygon(Vec2(0.3, -0.2), Vec2(1.0, 1.0), n);
 }
 
 int firstSide(const Placement& place, const Vec2& a, const Vec2& b, FirstSide how)
@@ -156,8 +144,67 @@ TEST_P(FillHunt48Centres, CentreIsTheAreaCentreOrInside)
         EXPECT_LE((flat - d.truth).norm(), 1e-7 + rounding)
             << "centre " << flat.transpose() << " against the area centre " << d.truth.transpose();
     else
-        EXPECT_TRUE(insidePolygon(d.outline, flat)) << "centre " << flat.transpose() << " outside the loop";
+        EXPECT_EQ(tolvane::test_support::outsidePolygon(d.outline, flat), 0.0) << "centre " << flat.transpose() << " outside the loop";
 }
+
+// Fans and corner quads about the kernel's centre: a convex loop is filled flat, within its
+// outline, its area covered once; a loop with reflex corners is filled so or refused (the U and
+// the C are seen whole from no point inside, so no fan from one centre can tile them).
+TEST_P(FillHunt48Centres, FillsAboutTheCentreCoverTheLoopOnce)
+{
+    const CentreCase& c = GetParam();
+    for (const bool quads : {false, true}) {
+        DrawnCentreLoop d = drawn(c);
+        const auto outcome = tolvane::test_support::filled(d.curves, d.place, tolvane::test_support::outsideOf(d.outline),
+                                                           quads, 24);
+        if (outcome.code != 0) {
+            EXPECT_FALSE(c.centreInside) << (quads ? "quads" : "fans") << " refused: " << outcome.reason;
+            continue;
+        }
+        SCOPED_TRACE(quads ? "quads" : "fans");
+        tolvane::test_support::expectFlatRegionFilledOnce(outcome.measure, std::abs(tolvane::test_support::shoelace(d.outline)),
+                                                          d.place);
+    }
+}
+
+// A loop symmetric about the axis of the cap z = sqrt(4 - x^2 - y^2), drawn on the cap: its centre
+// lies on that axis, inside the cap's sphere and above the loop's lowest point.
+struct CapCase {
+    const char* name;
+    int sides;
+    tolvane::test_support::SideKind kind;
+};
+
+void PrintTo(const CapCase& c, std::ostream* out) { *out << c.name; }
+
+class FillHunt48Cap : public tolvane_test::RegistryTest, public testing::WithParamInterface<CapCase> {};
+
+TEST_P(FillHunt48Cap, CentreOfASymmetricLoopIsOnTheAxis)
+{
+    const CapCase& c = GetParam();
+    const auto cap = tolvane::test_support::heightSheet([](double x, double y) { return std::sqrt(4.0 - x * x - y * y); },
+                                                        [](double x, double y) {
+                                                            const double z = std::sqrt(4.0 - x * x - y * y);
+                                                            return Vec2(-x / z, -y / z);
+                                                        },
+                                                        0.5);
+    const auto corners = tolvane::test_support::parameterPolygon(Vec2::Zero(), Vec2(1.0, 1.0), c.sides);
+    std::vector<int> curves;
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        curves.push_back(tolvane::test_support::sheetSide(cap, corners[k], corners[(k + 1) % corners.size()], c.kind));
+    Vec3 centre = Vec3::Zero();
+    ASSERT_EQ(calculate_nsided_centroid(curves.data(), static_cast<int>(curves.size()), centre.data()), 0)
+        << tolvane_test::lastError();
+    EXPECT_LE(centre.head<2>().norm(), 1e-9) << "centre " << centre.transpose() << " off the axis";
+    EXPECT_GT(centre.z(), cap.at(corners[0]).z()) << "centre below the loop";
+    EXPECT_LT(centre.z(), 2.0) << "centre outside the sphere";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnACap, FillHunt48Cap,
+                         testing::Values(CapCase{"square", 4, tolvane::test_support::SideKind::cubic},
+                                         CapCase{"hexagon", 6, tolvane::test_support::SideKind::cubic},
+                                         CapCase{"pentagon_polyline_sides", 5, tolvane::test_support::SideKind::polyline}),
+                         [](const testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
 
 const std::vector<Vec2> kRectangle{{0, 0}, {2, 0}, {2, 0.7}, {0, 0.7}};
 const std::vector<Vec2> kTriangle{{0, 0}, {1.4, 0.1}, {0.3, 1.1}};
