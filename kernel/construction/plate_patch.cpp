@@ -564,6 +564,44 @@ std::optional<std::pair<double, double>> cornerTurningBack(const CoonsPatch& coo
     return std::nullopt;
 }
 
+// The sharpest bend of a surface: the largest angle by which the normals of neighbouring cells of
+// a 48 x 48 grid of its points turn, over the distance between the cells' centres. Cells' normals
+// are their diagonals' cross products, so the surface's own derivatives are not asked for.
+template <class Sheet> double sharpestBend(const Sheet& sheet)
+{
+    constexpr int kCells = 48;
+    std::vector<std::vector<Vec>> at(kCells + 1);
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j <= kCells; ++j)
+            at[i].push_back(sheet.evaluate(double(i) / kCells, double(j) / kCells).asVector());
+    std::vector<std::vector<Vec>> normal(kCells), centre(kCells);
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            normal[i].push_back((at[i + 1][j + 1] - at[i][j]).cross(at[i][j + 1] - at[i + 1][j]).normalized());
+            centre[i].push_back(0.25 * (at[i][j] + at[i + 1][j] + at[i][j + 1] + at[i + 1][j + 1]));
+        }
+    double sharpest = 0.0;
+    const auto turn = [&](int i, int j, int k, int l) {
+        const double apart = (centre[i][j] - centre[k][l]).norm();
+        const double angle = std::atan2(normal[i][j].cross(normal[k][l]).norm(), normal[i][j].dot(normal[k][l]));
+        if (apart > 0.0 && std::isfinite(angle))
+            sharpest = std::max(sharpest, angle / apart);
+    };
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            if (i + 1 < kCells)
+                turn(i, j, i + 1, j);
+            if (j + 1 < kCells)
+                turn(i, j, i, j + 1);
+        }
+    return sharpest;
+}
+
+// How many times more sharply a faired plate may bend than the Coons patch it was faired from:
+// fairing evens out bending, so a plate bending far more has folded its net into a crease, the
+// parametric energy's minimum where the cross-boundary speeds it holds are out of proportion.
+constexpr double kCreaseOverCoons = 4.0;
+
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
@@ -628,15 +666,25 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                 readLinedUpCornersAsLimits(grid, plate, positionError);
                 return foldOf(grid, area);
             };
+            // A Coons patch all but flat sets no scale: bends within a few times its frame's size are a
+            // plate's own, not a crease.
+            const double span = std::max((coons->evaluate(0, 0) - coons->evaluate(1, 1)).norm(),
+                                         (coons->evaluate(1, 0) - coons->evaluate(0, 1)).norm());
+            const double coonsBend = std::max(sharpestBend(*coons), 1.0 / span);
+            const auto creased = [&](const BSplineSurface& plate) {
+                return sharpestBend(plate) > kCreaseOverCoons * coonsBend;
+            };
             auto fold = foldIn(*surface, q.positionError);
+            bool crease = fair && creased(*surface);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
-            // its boundary is the same.
-            for (int rows = fixedRows + 1; fair && fold && rows <= 3; ++rows) {
+            // its boundary is the same. So too where the fairing's minimum creases the plate.
+            for (int rows = fixedRows + 1; fair && (fold || crease) && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldIn(*held, q.positionError); !heldFold) {
+                if (const auto heldFold = foldIn(*held, q.positionError); !heldFold && !creased(*held)) {
                     fold.reset();
+                    crease = false;
                     surface = std::move(held);
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
                 }
@@ -657,6 +705,14 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                          << " apart, and a patch blended from sides run so unevenly folds";
                 else
                     text << "its frame turns back at a corner or bends in too far for one patch across it";
+                error = text.str();
+                return nullptr;
+            }
+            if (crease) {
+                std::ostringstream text;
+                text.precision(3);
+                text << "The faired plate creases: it bends " << sharpestBend(*surface) / coonsBend
+                     << " times as sharply as the Coons patch it was faired from (at most " << kCreaseOverCoons << ")";
                 error = text.str();
                 return nullptr;
             }

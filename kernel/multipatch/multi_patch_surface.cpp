@@ -322,7 +322,7 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
     for (const int node_id : near)
         for (const int line : network.get_node(node_id).incident_curves) {
             const auto [from, to] = network.get_curve_endpoints(line);
-            const auto onCurve = [&](int node) { return node == start_node || node == end_node; };
+            const auto onCurve = [&, start = start_node, end = end_node](int node) { return node == start || node == end; };
             if (line == id || !seen.insert(line).second || near.count(from) == 0 || near.count(to) == 0 ||
                 onCurve(from) || onCurve(to) || !is_line(*curves.at(line)))
                 continue;

@@ -454,19 +454,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PlateCase{"WaveKnotTwiceCoons", wave, kWaveLow, kWaveHigh, Drawing::knotted, 0, false}),
     plateName);
 
-// Not yet (wrong success): faired at G1 and G2 across the torus's top circle the plate, which
-// keeps the Coons patch's normals along its sides (within 1.05 degrees of the sheet's), folds its
-// net into a crease inside: at G1 |S_v| falls from 0.48 at the side to 0.074 a third of the way
-// across, and over the 0.016 from b = 1.335 to 1.37 (a = 0) its normal turns 40 degrees, a bend of
-// about 43 where the torus bends 2.5 at most and the plain Coons patch keeps within 6e-4 of it and
-// 1 degree of its normal. The plate stands 0.037 off there, its normal 43 degrees from the sheet's
-// (cosine 0.74 by the cells' diagonals, 0.73 by differences of its points); at G2 0.031 and 29
-// degrees. Alike at 50 to 5000 fairing steps (the energy settles at 50.33 from the Coons 73.8), so
-// the fairing's own minimum, in the net's parameters, is the crease. With the first side crowded
-// the G2 plate keeps within 0.012 and 4.4 degrees; the wave's frame is faired within the bound at
-// every continuity.
+// Faired at G1 and G2 across the torus's top circle, the thin-plate energy of the net's parameters
+// has its minimum in a crease: keeping the Coons patch's normals along the sides, the net's |S_v|
+// falls from 0.48 at a side to 0.074 a third of the way across, and its normal turns 40 degrees
+// over 0.016 (a bend near 99 on a 48-cell grid, where the Coons patch bends 3.2 at most), 0.037
+// off the sheet and 43 degrees from its normal. Such a plate must give way to one held closer to
+// the Coons patch, which keeps within 6e-4 and 1 degree, or be refused; never pass as made.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FairedAcrossTheTorusTop, FillHunt46Plates,
+    FairedAcrossTheTorusTop, FillHunt46Plates,
     testing::Values(PlateCase{"TorusG1", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::plain, 1, true},
                     PlateCase{"TorusG2", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::plain, 2, true},
                     PlateCase{"TorusKnotTwiceG1", tolvane::test_support::torus, kTorusLow, kTorusHigh, Drawing::knotted, 1, true}),
