@@ -1,5 +1,7 @@
 #include "construction/cloud_outliers.h"
 
+#include "construction/nearest_places.h"
+
 #include "foundation/bounding_box.h"
 #include "foundation/model_size.h"
 
@@ -32,32 +34,11 @@ constexpr double kLeastReachShare = 0.1;
 // share of their largest singular value: along a line or two the neighbours fix none.
 constexpr double kLeastSingularShare = 1e-3;
 
-// The point's nearest neighbours, nearest first, each place counted once: a point given over and
-// over is one point of the cloud, so the point's own copies and all but the first copy of each
-// neighbour (within the coordinates' rounding) are left out. Counted as they came, the sixteen
-// nearest of a grid point given three times lay at six places, which the quadratic passed through
-// exactly while bending 0.44 away from the point.
+// Counted as they came, the sixteen nearest of a grid point given three times lay at six places,
+// which the quadratic passed through exactly while bending 0.44 away from the point.
 std::vector<std::size_t> nearestOf(std::size_t at, const std::vector<Point3D>& points, double rounding)
 {
-    std::vector<std::pair<double, std::size_t>> byDistance;
-    byDistance.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double d = points[at].distanceTo(points[i]);
-        if (d > rounding)
-            byDistance.emplace_back(d, i);
-    }
-    std::sort(byDistance.begin(), byDistance.end());
-    std::vector<std::size_t> nearest;
-    for (const auto& candidate : byDistance) {
-        if (nearest.size() == kNeighbours)
-            break;
-        const std::size_t i = candidate.second;
-        const bool copy = std::any_of(nearest.begin(), nearest.end(),
-                                      [&](std::size_t j) { return points[i].distanceTo(points[j]) <= rounding; });
-        if (!copy)
-            nearest.push_back(i);
-    }
-    return nearest;
+    return nearestPlaces(points[at], points, rounding, kNeighbours);
 }
 
 double median(std::vector<double> values)

@@ -1,5 +1,7 @@
 #include "construction/hrbf_mesh_check.h"
 
+#include "construction/nearest_places.h"
+
 #include "foundation/bounding_box.h"
 #include "foundation/model_size.h"
 
@@ -18,6 +20,15 @@ using Vec = Eigen::Vector3d;
 
 // The neighbours that a fit point's normal is estimated from: the cloud round it reaches that far.
 constexpr std::size_t kNeighbours = 8;
+// The eighth nearest makes a neighbourhood only while it reaches no further than this share of the
+// cloud's extent: at nine places it is the far side of the cloud from every point, at the 5 x 5
+// grid's corner and middle half the extent, in clouds of a hundred places and more below a
+// quarter of it.
+constexpr double kLocalShare = 1.0 / 3.0;
+// Places closer than this share of the cloud's extent are one place: copies a billionth of the
+// size apart give the normal no direction, and counted apart they filled a grid corner's eight
+// with its own and two neighbours' copies.
+constexpr double kSamePlaceShare = 1e-6;
 
 // The distance from p to the triangle abc (its nearest point found by the region p projects into).
 double distanceToTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c)
@@ -67,31 +78,31 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
             figures.furthestTriangle = t, figures.middleOff = off;
     }
     const int fitCount = static_cast<int>(constraints.size()) - firstFitPoint;
-    auto fitPoint = [&](int i) { return constraints[firstFitPoint + i].position.asVector(); };
-    // A point given over and over is one point of the cloud: its copies reach no further round it.
+    std::vector<foundation::Point3D> fitPoints;
     foundation::BoundingBox cloudBox;
-    for (int i = 0; i < fitCount; ++i)
-        cloudBox.addPoint(foundation::Point3D(fitPoint(i)));
-    const double rounding = foundation::coordinateRounding(cloudBox);
-    std::vector<double> distances;
     for (int i = 0; i < fitCount; ++i) {
+        fitPoints.push_back(constraints[firstFitPoint + i].position);
+        cloudBox.addPoint(fitPoints.back());
+    }
+    const double extent = (cloudBox.maxPoint().asVector() - cloudBox.minPoint().asVector()).norm();
+    const double samePlace = std::max(foundation::coordinateRounding(cloudBox), kSamePlaceShare * extent);
+    for (int i = 0; i < fitCount; ++i) {
+        const Vec p = fitPoints[i].asVector();
         double nearestTriangle = std::numeric_limits<double>::infinity();
         for (int t = 0; t < static_cast<int>(triangles.size()); ++t)
-            nearestTriangle = std::min(nearestTriangle, distanceToTriangle(fitPoint(i), corner(t, 0), corner(t, 1), corner(t, 2)));
-        distances.clear();
-        for (int j = 0; j < fitCount; ++j)
-            if (const double apart = (fitPoint(j) - fitPoint(i)).norm(); apart > rounding)
-                distances.push_back(apart);
-        // Fewer than eight others leave no neighbourhood but the whole cloud, whose far side half a
-        // reach would reach (three points of a plane were meshed with one 0.236 of their size from
-        // every triangle, inside that); the surface passes through the point, so the mesh has only
-        // the allowance it has besides.
+            nearestTriangle = std::min(nearestTriangle, distanceToTriangle(p, corner(t, 0), corner(t, 1), corner(t, 2)));
+        // A point given over and over is one place of the cloud, and so is each neighbour given over
+        // and over: copies reach no further round it.
+        const std::vector<std::size_t> nearest = nearestPlaces(fitPoints[i], fitPoints, samePlace, kNeighbours);
+        // Fewer than eight others, or eight that reach across much of the cloud, leave no
+        // neighbourhood but the whole cloud, whose far side half a reach would reach (three points
+        // of a plane were meshed with one 0.236 of their size from every triangle, and nine of a
+        // tilted plane with one 1.31 off, inside that); the surface passes through the point, so
+        // the mesh has only the allowance it has besides.
         double reach = 0.0, allowed = bare.withoutNeighbours;
-        if (distances.size() >= kNeighbours) {
-            const auto k = static_cast<std::ptrdiff_t>(kNeighbours - 1);
-            std::nth_element(distances.begin(), distances.begin() + k, distances.end());
-            reach = distances[static_cast<std::size_t>(k)];
-            allowed = bare.reachShare * reach;
+        if (nearest.size() == kNeighbours) {
+            if (const double eighth = fitPoints[i].distanceTo(fitPoints[nearest.back()]); eighth <= kLocalShare * extent)
+                reach = eighth, allowed = bare.reachShare * reach;
         }
         if (figures.barestPoint < 0 || nearestTriangle * figures.pointAllowed > figures.pointOff * allowed)
             figures.barestPoint = i, figures.pointOff = nearestTriangle, figures.pointAllowed = allowed,

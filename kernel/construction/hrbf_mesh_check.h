@@ -15,8 +15,9 @@
 namespace orn::geometry {
 
 // How far a fit point may lie from every triangle: a share of the reach of the neighbours its
-// normal was estimated from (the distance to its eighth nearest other point of the cloud), or,
-// where the cloud holds fewer than eight others, a fixed distance.
+// normal was estimated from (the distance to its eighth nearest other place of the cloud, copies
+// counted once), or, where the cloud holds fewer than eight others or the eighth reaches across
+// much of it, a fixed distance.
 struct HrbfBareAllowance {
     double reachShare = 0.5;
     double withoutNeighbours = 0.0;

@@ -1,6 +1,7 @@
 #include "construction/normal_estimator.h"
 
 #include "construction/cloud_outliers.h"
+#include "construction/nearest_places.h"
 
 #include <Eigen/Dense>
 
@@ -18,25 +19,12 @@ namespace orn::geometry {
 using foundation::Point3D;
 using foundation::Vector3D;
 
+// Copies of a neighbour are one place: counted apart, the eight nearest of a grid point given four
+// times lay at two or three places, which fix no plane.
 std::vector<std::size_t> NormalEstimator::FindKNearestNeighbors(const Point3D& query, const std::vector<Point3D>& points,
                                                                 int k)
 {
-    std::vector<std::pair<double, std::size_t>> byDistance;
-    byDistance.reserve(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        byDistance.emplace_back(query.distanceTo(points[i]), i);
-    }
-    std::sort(byDistance.begin(), byDistance.end());
-    std::vector<std::size_t> found;
-    for (const auto& [d, i] : byDistance) {
-        if (static_cast<int>(found.size()) >= k) {
-            break;
-        }
-        if (d > 1e-10) {
-            found.push_back(i);
-        }
-    }
-    return found;
+    return nearestPlaces(query, points, 1e-10, static_cast<std::size_t>(std::max(k, 0)));
 }
 
 namespace {

@@ -36,7 +36,8 @@ public:
                               const foundation::Point3D& referencePoint, const foundation::Vector3D& referenceDirection);
 
 private:
-    // The k nearest points other than the query point and its exact duplicates (distance ≤ 1e-10).
+    // The k nearest places other than the query point and its exact duplicates (distance ≤ 1e-10),
+    // each neighbour's duplicates counted once.
     static std::vector<std::size_t> FindKNearestNeighbors(const foundation::Point3D& query,
                                                           const std::vector<foundation::Point3D>& points, int k);
     static foundation::Vector3D EstimateNormalAtPoint(const foundation::Point3D& p,

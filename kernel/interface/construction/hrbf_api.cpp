@@ -367,8 +367,9 @@ std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::ve
             reason << " (half the distance " << figures.pointReach << " to its eighth nearest fit point), as where "
                       "the surface folds over the sampling rays and the mesh keeps only a part of it";
         else
-            reason << " (what a triangle's middle may stand off the implicit surface, the cloud holding fewer than "
-                      "eight other points to give a reach by): the mesh falls short of the surface through it";
+            reason << " (what a triangle's middle may stand off the implicit surface, the cloud holding no eight "
+                      "other places within a third of its extent to give a reach by): the mesh falls short of the "
+                      "surface through it";
         return reason.str();
     }
     return std::nullopt;

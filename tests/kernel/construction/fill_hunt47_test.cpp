@@ -105,22 +105,40 @@ double offTheSheet(const SmallCase& c, const std::array<double, 3>& p)
 
 std::array<double, 3> cloudPoint(const HrbfSheet& s, int k) { return {s.points[3 * k], s.points[3 * k + 1], s.points[3 * k + 2]}; }
 
-// The distance from point k to its eighth nearest other, leaving out the point's own copies (within
-// 1e-12 of the farthest coordinate) but not its neighbours': the reach the allowance names.
+double boxDiagonal(const HrbfSheet& s)
+{
+    std::array<double, 3> low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (int k = 0; k < s.count(); ++k)
+        for (int j = 0; j < 3; ++j)
+            low[j] = std::min(low[j], cloudPoint(s, k)[j]), high[j] = std::max(high[j], cloudPoint(s, k)[j]);
+    return std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+}
+
+// The distance from point k to its eighth nearest other place, each place counted once (points
+// within 1e-6 of the cloud's box diagonal are one place), or 0 where there are fewer than eight or
+// the eighth lies further than a third of that diagonal: the reach the allowance names.
 double eighthNearestOther(const HrbfSheet& s, int k)
 {
-    const double rounding = 1e-12 * tolvane::test_support::farthestCoordinate(s);
-    std::vector<double> distances;
+    const double diagonal = boxDiagonal(s);
+    const double samePlace = std::max(1e-12 * tolvane::test_support::farthestCoordinate(s), 1e-6 * diagonal);
+    std::vector<std::array<double, 3>> places;
     const auto p = cloudPoint(s, k);
+    auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
     for (int j = 0; j < s.count(); ++j) {
         const auto q = cloudPoint(s, j);
-        if (const double d = std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]); d > rounding)
-            distances.push_back(d);
+        if (apart(p, q) > samePlace &&
+            std::none_of(places.begin(), places.end(), [&](const auto& r) { return apart(q, r) <= samePlace; }))
+            places.push_back(q);
     }
-    if (distances.size() < 8)
+    if (places.size() < 8)
         return 0.0;
+    std::vector<double> distances;
+    for (const auto& q : places)
+        distances.push_back(apart(p, q));
     std::nth_element(distances.begin(), distances.begin() + 7, distances.end());
-    return distances[7];
+    return distances[7] <= diagonal / 3.0 ? distances[7] : 0.0;
 }
 
 // A refusal's figures against the cloud's own: the point it names lies as far from every triangle
@@ -236,53 +254,46 @@ Plan grid(int n, bool withoutMiddle = false)
 }
 
 // Below eight others a fit point is held to 1e-2 of the box diagonal, and rays from the centre,
-// which graze an open sheet, are refused there. Nine points are the first to give a reach by, which
-// is then the far side of the cloud: rays from the centre hand out meshes that leave a point bare,
-// uncovered in plan by any triangle, 1.31 from every triangle on the tilted plane (0.0314
-// allowed), 0.812 of the unit size on the plane 1e5 in size 1e8 out (81,207 against 1,950), 0.0204
-// on the bowl's corner (0.0170), each within half its distance to its eighth nearest.
+// which graze an open sheet, are refused there. At nine points the eighth nearest is the far side
+// of the cloud, no neighbourhood: half its distance let rays from the centre leave a point 1.31
+// from every triangle on the tilted plane (0.0314 allowed), so it is held to 1e-2 as well.
 INSTANTIATE_TEST_SUITE_P(
     FourToNinePoints, FillHunt47SmallClouds,
     testing::Values(SmallCase{"SquareOfAPlane", square()},
                     SmallCase{"PentagonTilted", pentagon(), 0.8, -0.5},
                     SmallCase{"EightOfAGentleBowl", grid(3, true), 0.0, 0.0, 0.1},
-                    SmallCase{"DISABLED_NineOfAGentleBowl", grid(3), 0.0, 0.0, 0.1},
-                    SmallCase{"DISABLED_NineTilted", grid(3), 1.5, 0.7},
+                    SmallCase{"NineOfAGentleBowl", grid(3), 0.0, 0.0, 0.1},
+                    SmallCase{"NineTilted", grid(3), 1.5, 0.7},
                     SmallCase{"PentagonSmallFarOut", pentagon(), 0.5, 0.3, 0.0, 1e-4, 0.1},
                     SmallCase{"EightLargeFarOut", grid(3, true), 0.5, 0.3, 0.1, 1e5, 1e8},
-                    SmallCase{"DISABLED_NineLargeFarOut", grid(3), 0.5, 0.3, 0.0, 1e5, 1e8}),
+                    SmallCase{"NineLargeFarOut", grid(3), 0.5, 0.3, 0.0, 1e5, 1e8}),
     caseName);
 
-// Copies of the point itself are left out of its neighbours in the mesh check, but copies of its
-// neighbours are each counted, so a small cloud given over and over reaches eight others and is
-// allowed half the distance to them: rays from the centre hand out the pentagon given three times
-// with a point 0.379 from every triangle (0.0189 allowed), given four times with noise of 1e-4 with
-// one 0.0396 off (0.0195), and every second point of the bowl's nine given three times with the
-// corner 0.0204 off (0.0170), none covered in plan. The 5 x 5 bowl given three times 1e-9 apart
-// is meshed by them with its corner 0.0204 off (0.0170), within its half reach of 0.18. Nine points
-// of a plane given four times are refused by rays along z, a triangle's middle 0.0296 off the
-// implicit surface (0.018 allowed), and meshed by marching cubes with vertices 0.134 and middles
-// 0.131 off the plane (2e-3 allowed); the surface of them is refused too, though the same nine
-// given once, twice or three times are meshed within 2e-3. So is the 5 x 5 grid given four times
-// (100 points): refused by rays along z, a middle 0.174 off, and meshed by marching cubes with
-// vertices 0.246 and middles 0.252 off the plane. The surface of either is refused because "the
-// normal estimated at fit point 0 from its neighbours lies in the x-y plane": its eight nearest,
-// copies counted, lie at two or three places.
+// Copies of a neighbour are one place as the point's own are: counted apart, a pentagon given three
+// times reached eight others and rays from the centre handed it out with a point 0.379 from every
+// triangle (0.0189 allowed). Copies 1e-9 of the size apart are one place too: counted apart they
+// filled the 5 x 5 corner's eight, which let its mesh leave the corner 0.0204 off (0.0170).
+// Nine points of a plane given four times are still meshed 0.021 off the plane by rays along z
+// and by marching cubes (2e-3 allowed), though the same nine given once, twice or three times are
+// meshed within 2e-3; the 5 x 5 grid given four times (100 points) is refused by rays along z, a
+// middle 0.0215 off the implicit surface (0.018 allowed), and meshed by marching cubes with
+// vertices 0.235 and middles 0.227 off the plane. Its normals' neighbours now count each place
+// once, so the fault lies elsewhere in the fit of points given four times.
 INSTANTIATE_TEST_SUITE_P(
     PointsGivenOverAndOver, FillHunt47SmallClouds,
     testing::Values(SmallCase{"SquareTwice", square(), 0.3, 0.2, 0.0, 1.0, 0.0, 2},
-                    SmallCase{"DISABLED_PentagonThrice", pentagon(), 0.0, 0.0, 0.1, 1.0, 0.0, 3},
+                    SmallCase{"PentagonThrice", pentagon(), 0.0, 0.0, 0.1, 1.0, 0.0, 3},
                     SmallCase{"DISABLED_NineFourTimes", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
                     SmallCase{"DISABLED_FiveByFiveFourTimes", grid(5), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
-                    SmallCase{"DISABLED_EverySecondOfNineThrice", grid(3), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 2},
+                    SmallCase{"EverySecondOfNineThrice", grid(3), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 2},
                     SmallCase{"EightThriceByOtherArithmeticFarOut", grid(3, true), 0.5, 0.3, 0.0, 1e5, 1e8, 3, 1,
                               Copying::OtherArithmetic},
                     SmallCase{"FiveByFiveThriceByOtherArithmetic", grid(5), 0.3, 0.2, 0.1, 1.0, 0.1, 3, 1,
                               Copying::OtherArithmetic},
                     SmallCase{"NineThriceANanoApart", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
-                    SmallCase{"DISABLED_FiveByFiveThriceANanoApart", grid(5), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
+                    SmallCase{"FiveByFiveThriceANanoApart", grid(5), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
                     SmallCase{"FiveByFiveThriceNoisy", grid(5), 0.3, 0.2, 0.1, 1.0, 0.0, 3, 1, Copying::Noisy, 1e-4},
-                    SmallCase{"DISABLED_PentagonFourTimesNoisy", pentagon(), 0.3, 0.2, 0.0, 1.0, 0.0, 4, 1, Copying::Noisy, 1e-4}),
+                    SmallCase{"PentagonFourTimesNoisy", pentagon(), 0.3, 0.2, 0.0, 1.0, 0.0, 4, 1, Copying::Noisy, 1e-4}),
     caseName);
 
 // A point 0.3 off a 5 x 5 grid of a plane (spacing 0.25) among points given three times: the
