@@ -1149,12 +1149,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
     CurveMap curves = curves_;
     CurveRibbons all_ribbons = ribbons;
     // The ribbons of every piece along a curve read one arc-length table.
-    const double joint = jointTolerance(curves_);
     for (auto& [id, ribbon] : all_ribbons)
-        if (const auto curve = curves.find(id); curve != curves.end()) {
+        if (const auto curve = curves.find(id); curve != curves.end())
             ribbon.arc_table = ArcTable::whole(curve->second);
-            ribbon.below_joint_tolerance = ribbon.arc_table->length < joint;
-        }
     // Sides halved so far, each with the id of its first half: a face made later takes the
     // halves of every side it shares with a face made before it.
     std::map<int, int> halved_sides;
@@ -1279,6 +1276,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 estimated->second.given = ribbon.own_ends();
     // Every face's own outline first, then contacts between curves its outline does not show,
     // before any face is built.
+    const double joint = jointTolerance(curves_);
     for (const network_topology::Face& face : faces_) {
         if (face.num_sides() < network_topology::kMinimumSides)
             throw sidesRefusal(face, "");

@@ -1441,23 +1441,13 @@ RibbonFrame Ribbon::own_frame(double s) const
     // every field runs on smoothly and settles to its end's value: held at the end's value from
     // the end on, the frame would crease the patch along the curve where the feet pass the corner.
     // Where the crossing directions carry the normal, the curve's normal curvature may give the
-    // curvature across (below): its second derivative is read with the point. A curve shorter
-    // than the joint tolerance has both read off its copy near the origin where it lies far out
-    // (see localOrigin): its own derivatives round where its points lie, and the tangent of a
-    // side 5e-7 long half a unit out wandered by 4e-10 rad from one point to the next, which its
-    // ribbon, reaching across a face that tall and 0.5 long, carried into the strip as 2.4e-4 of
-    // the face's height; the patch's quotients read that as its normal turning over at 323 of 625
-    // samples. Longer curves keep their own readings, whose rounding the network's other figures
-    // were read with: read off the copy too, a band of one turn round a cylinder far out turned to
-    // another width across it and stood 0.019 from its patch at the origin.
-    const Eigen::Vector3d read_from = ends_.below_joint_tolerance ? origin_ : Eigen::Vector3d::Zero();
+    // curvature across (below): its second derivative is read with the point.
     orn::geometry::CurveEvaluation evaluation;
-    const auto [position, velocity] =
-        point_and_velocity(s, curve_read_from(read_from), crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
+    const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
     if (!(velocity.norm() > 0.0))
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
-    result.position = position + read_from;
+    result.position = position;
     result.tangent = velocity.normalized();
     if (ends_.surface) {
         take_surface(result);
@@ -2975,8 +2965,7 @@ CurveRibbon CurveRibbon::reversed() const
                   : std::nullopt,
             turns_onto_nodes,
             ruling_through_apex,
-            cone_apex,
-            below_joint_tolerance};
+            cone_apex};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -240,9 +240,6 @@ struct CurveRibbon {
     // apex: the crossing directions at the ends point towards it, and between them the way to it
     // carries the normal, as lines crossing the curve that meet there do (see set_crossing_apex).
     std::optional<Eigen::Vector3d> cone_apex{};
-    // Whether the curve is shorter than the network's joint tolerance: its direction then holds
-    // few digits where its points lie, and its frames are read off its copy near the origin.
-    bool below_joint_tolerance = false;
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 
