@@ -142,7 +142,7 @@ struct PieceCase {
 
 std::ostream& operator<<(std::ostream& out, const PieceCase& c) { return out << c.name; }
 
-class MultiPatchPieceSize : public tolvane_test::RegistryTest, public testing::WithParamInterface<PieceCase> {};
+class MultiPatchComponentSize : public tolvane_test::RegistryTest, public testing::WithParamInterface<PieceCase> {};
 
 }  // namespace
 
@@ -150,7 +150,7 @@ class MultiPatchPieceSize : public tolvane_test::RegistryTest, public testing::W
 // alone and beside the other piece; above it, refused at a node on the join naming the jump times
 // its own size (1.5 / r times the diagonal of its sides' sampled box), never that times the whole
 // network's (0.135 for 0.015, the network 9 times the small grid, when judged so).
-TEST_P(MultiPatchPieceSize, AGridAcrossTheJoinIsJudgedAtItsOwnSize)
+TEST_P(MultiPatchComponentSize, AGridAcrossTheJoinIsJudgedAtItsOwnSize)
 {
     const PieceCase& c = GetParam();
     const Grid judged{0.0, 0.0, c.half};
@@ -181,7 +181,7 @@ TEST_P(MultiPatchPieceSize, AGridAcrossTheJoinIsJudgedAtItsOwnSize)
 // The small grid 0.3 wide beside one 1.2 wide; the big grid 1.2 wide beside one 3e-3 wide. Each
 // other grid lies wholly above the join, on the cylinder of radius 2 r.
 INSTANTIATE_TEST_SUITE_P(
-    Pieces, MultiPatchPieceSize,
+    Pieces, MultiPatchComponentSize,
     testing::Values(PieceCase{"small below the limit", 0.15, 0.015, Grid{1.5, 0.0, 0.6}},
                     PieceCase{"small above the limit", 0.15, 0.025, Grid{1.5, 0.0, 0.6}},
                     PieceCase{"big below the limit", 0.6, 0.015, Grid{1.0, 0.3, 1.5e-3}},
