@@ -1,0 +1,266 @@
+// Grids over sheets no hunt drew yet, each judged over every cell against the sheet's closed form,
+// its seams and the area drawn. A sheet narrow across one way, z = 0.01 sin 40y + 0.1 x², its
+// ridges 0.157 apart and bending 16 across them, with cells 0.05 to 0.3 along them; a surface of
+// revolution whose profile r = 1 + 0.3 sin 2z inflects, with grids and a closed band across the
+// parabolic circle z = 0 (saddle below it, bowl above), rows ending on it and across its second
+// one at z = π/2; a helicoid with grids turned 30° and 60° off its rulings, of a tight pitch and
+// straddling its axis; and faces on a bent sheet whose neighbouring curves are drawn very
+// differently: two spans of degree 7 beside forty of degree 2, one curve of degree 2 beside one of
+// degree 7. At 1e-4, 1 and 1e5, far out and drawn the other way. A sound surface, the sheet, passes
+// through every curve, so each must be made.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+#include <Eigen/Geometry>
+
+#include <cmath>
+#include <cstddef>
+#include <functional>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using tolvane_test::GridCase;
+using tolvane_test::GridPlace;
+using ts::CarriedSurface;
+using ts::HuntCurve;
+using ts::HuntNetwork;
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::uint64_t kSeed = 1270001;
+
+ts::HuntPlacement placedAt(GridPlace place) { return tolvane_test::gridPlacement(place, kSeed, {0.4, -0.7, 0.6}); }
+
+// z = 0.01 sin 40y + 0.1 x²: ridges along x, 2π / 40 apart.
+CarriedSurface ridgedSheet()
+{
+    return tolvane_test::heightSurface(
+        "z = 0.01 sin 40y + 0.1 x²", [](double x, double y) { return 0.01 * std::sin(40 * y) + 0.1 * x * x; },
+        [](double x, double y) { return Eigen::Vector2d(0.2 * x, 0.4 * std::cos(40 * y)); });
+}
+
+// Over (u, z): the profile r = 1 + 0.3 sin 2z turned round z. Its Gaussian curvature has the sign
+// of −r'', changing at z = 0 and z = π/2.
+CarriedSurface inflectedRevolution()
+{
+    const auto radius = [](double z) { return 1.0 + 0.3 * std::sin(2 * z); };
+    return {"r = 1 + 0.3 sin 2z round z",
+            [radius](const Eigen::Vector2d& q) {
+                const double r = radius(q.y());
+                return Eigen::Vector3d(r * std::cos(q.x()), r * std::sin(q.x()), q.y());
+            },
+            [radius](const Eigen::Vector3d& p) { return std::hypot(p.x(), p.y()) - radius(p.z()); },
+            [](const Eigen::Vector3d& p) {
+                const double rho = std::hypot(p.x(), p.y());
+                return Eigen::Vector3d(p.x() / rho, p.y() / rho, -0.6 * std::cos(2 * p.z()));
+            }};
+}
+
+// The sheet over parameters turned by `degrees` about `centre`: a grid axis-aligned in the new
+// parameters lies turned that far off the sheet's own.
+CarriedSurface turnedParameters(const CarriedSurface& sheet, const Eigen::Vector2d& centre, double degrees)
+{
+    CarriedSurface turned = sheet;
+    const Eigen::Matrix2d turn = Eigen::Rotation2Dd(degrees * kPi / 180).toRotationMatrix();
+    const auto point = sheet.point;
+    turned.point = [point, centre, turn](const Eigen::Vector2d& q) { return point(centre + turn * q); };
+    std::ostringstream name;
+    name << sheet.name << " over its parameters turned " << degrees << "° about (" << centre.transpose() << ")";
+    turned.name = name.str();
+    return turned;
+}
+
+std::function<CarriedSurface()> helicoidTurned(double pitch, Eigen::Vector2d centre, double degrees)
+{
+    return [=] { return turnedParameters(ts::helicoid(pitch), centre, degrees); };
+}
+
+ts::QuadGrid centred(double cx, double cy, double sx, double sy, int columns, int rows)
+{
+    return tolvane_test::centredGrid({cx, cy}, {sx, sy}, columns, rows);
+}
+
+// Rows from `v0` up, `columns` quads of `step` from u = 0.
+ts::QuadGrid rowsFrom(double v0, Eigen::Vector2d step, int columns, int rows)
+{
+    return {{0.0, v0}, step, columns, rows, 0.0};
+}
+
+class MultiPatchHunt127Sheets : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+TEST_P(MultiPatchHunt127Sheets, MadeWithTheirOwnFacesOnTheSheet)
+{
+    const GridCase& c = GetParam();
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(c, placedAt(c.place), kSeed + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt127, MultiPatchHunt127Sheets,
+    testing::Values(
+        // Narrow across y: cells of 0.025 to 0.05 across the ridges, 0.05 to 0.3 along them.
+        GridCase{"RidgesSquareCells", ridgedSheet, {centred(0.1, 0.0, 0.05, 0.05, 3, 3)}},
+        GridCase{"RidgesTinyFarOtherWay", ridgedSheet, {centred(-0.3, 0.01, 0.15, 0.04, 3, 4)}, GridPlace::TinyFar,
+                 true},
+        GridCase{"RidgesLongCellsAlongFinerAcross", ridgedSheet, {centred(0.0, 0.02, 0.3, 0.025, 2, 5)}},
+        // Across the parabolic circle z = 0 and along it.
+        GridCase{"InflectedStraddlingParabolicCircle", inflectedRevolution, {centred(0.0, 0.0, 0.5, 0.4, 3, 2)}},
+        GridCase{"InflectedRowEndingOnItFromBelow", inflectedRevolution, {rowsFrom(-0.4, {0.5, 0.4}, 3, 1)}},
+        GridCase{"InflectedRowEndingOnItFromAboveOtherWay", inflectedRevolution, {rowsFrom(0.0, {0.5, 0.4}, 3, 1)},
+                 GridPlace::Unit, true},
+        GridCase{"InflectedRowCentredOnItTiny", inflectedRevolution, {centred(1.0, 0.0, 0.4, 0.3, 4, 1)},
+                 GridPlace::Tiny},
+        GridCase{"InflectedBandRoundStraddlingHuge", inflectedRevolution, {tolvane_test::gridBand(8, -0.3, 0.6, 2)},
+                 GridPlace::Huge},
+        GridCase{"InflectedStraddlingSecondCircleFarOtherWay", inflectedRevolution,
+                 {centred(0.5, kPi / 2, 0.4, 0.35, 2, 2)}, GridPlace::TinyFar, true},
+        // A helicoid over (θ, r), its rulings along r: grids along them and turned off them.
+        GridCase{"HelicoidTurned30", helicoidTurned(0.5, {0.0, 0.8}, 30.0), {centred(0.0, 0.0, 0.4, 0.4, 3, 3)}},
+        GridCase{"HelicoidTurned60OtherWay", helicoidTurned(0.5, {0.5, 1.0}, 60.0), {centred(0.0, 0.0, 0.35, 0.3, 3, 2)},
+                 GridPlace::Unit, true},
+        GridCase{"HelicoidTurned30Huge", helicoidTurned(0.5, {0.0, 0.8}, 30.0), {centred(0.0, 0.0, 0.3, 0.3, 2, 2)},
+                 GridPlace::Huge},
+        GridCase{"HelicoidTightPitchTurned30FineCells", helicoidTurned(0.2, {0.0, 0.6}, 30.0),
+                 {centred(0.0, 0.0, 0.15, 0.125, 4, 6)}},
+        GridCase{"HelicoidTightPitchAlongRulingsTinyFar", helicoidTurned(0.2, {0.0, 0.6}, 0.0),
+                 {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar},
+        GridCase{"HelicoidStraddlingItsAxis", [] { return ts::helicoid(0.5); }, {centred(0.3, 0.0, 0.3, 0.4, 2, 2)}},
+        GridCase{"HelicoidStraddlingItsAxisTurned30", helicoidTurned(0.5, {0.3, 0.0}, 30.0),
+                 {centred(0.0, 0.0, 0.3, 0.3, 2, 2)}}),
+    tolvane_test::caseName<GridCase>);
+
+// Made as though sound but off the sheet beyond the bounds (3e-3 of the size, 0.08 rad), alike at
+// 1 as placed here; each confirmed by a brute-force foot on the sheet and the patches' normals by
+// central differences of their points, 24 × 24 cells a patch.
+// - RidgesLongCellsAlong, cells 0.3 × 0.05: 2.03e-3 of the size off, the normal 0.0908 rad off
+//   (2.04e-3 and 0.0986 by the second measure), along the sides only 5.8e-3 rad: the patches'
+//   inside strays, worst near (−0.19, 0.05). Cells half as long (0.15) leave 0.081 rad, half as
+//   wide across the ridges (0.025) 0.016.
+// - RidgesHalfWaveCellsHuge, cells 0.2 × 0.0785 with their rows on the crests and troughs: 4.39e-3
+//   off against 3e-3, 0.0884 rad (4.46e-3 and 0.0928).
+// - RidgesLongRowHugeFar, cells 0.25 × 0.06: 0.122 rad (0.133), 2.0e-3 off, 5.1e-3 rad along the
+//   sides. Without the bend along x (z = 0.01 sin 40y, ruled along x, which a blend of each face's
+//   own sides reproduces) it still stands 0.0625 rad off.
+// - HelicoidTightPitchTurned30TinyFar, pitch 0.2, cells 0.3 × 0.25 turned 30° off the rulings:
+//   0.133 rad (0.144), 1.0e-3 off, and 0.064 rad along the sides, where the curves' ribbons lie.
+//   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt127, MultiPatchHunt127Sheets,
+    testing::Values(
+        GridCase{"RidgesLongCellsAlong", ridgedSheet, {centred(0.0, 0.02, 0.3, 0.05, 2, 4)}},
+        GridCase{"RidgesHalfWaveCellsHuge", ridgedSheet, {centred(0.2, 0.0, 0.2, 0.0785, 2, 3)}, GridPlace::Huge},
+        GridCase{"RidgesLongRowHugeFar", ridgedSheet, {centred(0.0, 0.0, 0.25, 0.06, 4, 2)}, GridPlace::HugeFar},
+        GridCase{"HelicoidTightPitchTurned30TinyFar", helicoidTurned(0.2, {0.0, 0.6}, 30.0),
+                 {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar}),
+    tolvane_test::caseName<GridCase>);
+
+// Cells long across the ridges, each column carrying 1.3 to 1.9 of their waves in one curve of
+// degree 11, whose drawing cannot follow them to its ends: made on the sheet, or refused naming
+// what the drawn curves do. Both are refused, truly of the curves as drawn: at (0, 0) the columns
+// of 0.3 bend across the sheet by −6.2 and +6.2 where it bends by 0 (a jump the kernel names as
+// 10.1 times the piece's size, over 0.02); at (0.07, 0.05) the columns of 0.2 leave the node
+// 6.1e-4 and 2.8e-4 rad off the sheet's tangent, their corners' planes with the row 1.18e-3 rad
+// apart, as named.
+class MultiPatchHunt127RidgesAcross : public tolvane_test::RegistryTest,
+                                      public testing::WithParamInterface<GridCase> {};
+
+TEST_P(MultiPatchHunt127RidgesAcross, MadeOnTheSheetOrRefusedNamingAFigure)
+{
+    const GridCase& c = GetParam();
+    const CarriedSurface sheet = c.surface();
+    const ts::GridFaces drawn = ts::gridFaces(c.grids);
+    const HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placedAt(c.place));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOrRefused(network, kSeed + 3, c.other_way,
+                                               [&] { return ts::cellsArea(sheet, drawn); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt127, MultiPatchHunt127RidgesAcross,
+    testing::Values(GridCase{"TwoWavesInAColumn", ridgedSheet, {centred(0.0, 0.0, 0.05, 0.3, 4, 2)}},
+                    GridCase{"WaveAndAThirdInAColumnHugeOtherWay", ridgedSheet, {centred(0.1, 0.05, 0.06, 0.2, 3, 2)},
+                             GridPlace::Huge, true}),
+    tolvane_test::caseName<GridCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Neighbouring curves drawn very differently on a bent sheet.
+
+// How the k-th curve of a network is drawn: at `degree`, as `spans` Bézier spans joined at knots
+// of full multiplicity.
+struct CurveDrawing {
+    int degree = 11;
+    int spans = 1;
+};
+
+HuntCurve drawnAs(HuntCurve curve, const CurveDrawing& d)
+{
+    curve.degree = d.degree;
+    curve.breaks.clear();
+    for (int k = 1; k < d.spans; ++k)
+        curve.breaks.push_back(static_cast<double>(k) / d.spans);
+    return curve;
+}
+
+struct MixedCase {
+    const char* name;
+    std::function<CarriedSurface()> sheet;
+    ts::QuadGrid grid;
+    CurveDrawing even;  // curves 0, 2, 4, ...
+    CurveDrawing odd;   // curves 1, 3, 5, ...
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+class MultiPatchHunt127MixedDrawing : public tolvane_test::RegistryTest,
+                                      public testing::WithParamInterface<MixedCase> {};
+
+TEST_P(MultiPatchHunt127MixedDrawing, MadeWithTheirOwnFacesOnTheSheet)
+{
+    const MixedCase& c = GetParam();
+    const CarriedSurface sheet = c.sheet();
+    const ts::GridFaces drawn = ts::gridFaces({c.grid});
+    HuntNetwork network = ts::carriedFaces(sheet, drawn.nodes, drawn.faces, placedAt(c.place), {}, drawn.period);
+    for (std::size_t k = 0; k < network.curves.size(); ++k)
+        network.curves[k] = drawnAs(network.curves[k], k % 2 == 0 ? c.even : c.odd);
+    std::ostringstream name;
+    name << network.name << ", curves drawn at degree " << c.even.degree << " in " << c.even.spans
+         << " spans and degree " << c.odd.degree << " in " << c.odd.spans << " by turns";
+    network.name = name.str();
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectTheirOwnFacesOnly(network, kSeed + 2, c.other_way, [&] { return ts::cellsArea(sheet, drawn); });
+}
+
+// Quadratic in x and y, so that a straight line of the parameters is a parabola on it: drawn at
+// degree 2 and up, in one span or many, every curve lies on the sheet exactly.
+CarriedSurface bentSaddle() { return ts::quarticSheet({0.1, -0.2, 0.6, 0.2, -0.4, 0.0, 0.0}); }
+CarriedSurface bentBowl() { return ts::quarticSheet({-0.3, 0.1, 0.5, 0.1, 0.7, 0.0, 0.0}); }
+CarriedSurface unitSphere() { return ts::spheroid(1.0); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt127, MultiPatchHunt127MixedDrawing,
+    testing::Values(
+        MixedCase{"SevenInTwoBesideTwoInForty", bentSaddle, centred(0.0, 0.0, 0.4, 0.4, 2, 2), {7, 2}, {2, 40}},
+        MixedCase{"SevenInTwoBesideTwoInFortyOtherWayHuge", bentBowl, centred(0.1, -0.1, 0.35, 0.3, 3, 2), {7, 2},
+                  {2, 40}, GridPlace::Huge, true},
+        MixedCase{"TwoBesideSeven", bentSaddle, centred(0.0, 0.0, 0.3, 0.3, 3, 3), {2, 1}, {7, 1}},
+        MixedCase{"TwoInFortyBesideElevenTinyFar", bentBowl, centred(0.0, 0.1, 0.4, 0.3, 2, 2), {2, 40}, {11, 1},
+                  GridPlace::TinyFar},
+        MixedCase{"SphereSevenInTwoBesideTwoInForty", unitSphere, centred(0.3, 0.2, 0.5, 0.4, 2, 2), {7, 2}, {2, 40}},
+        MixedCase{"SphereTwoInFortyBesideSevenInTwoHugeFarOtherWay", unitSphere, centred(0.0, -0.2, 0.4, 0.45, 3, 2),
+                  {2, 40}, {7, 2}, GridPlace::HugeFar, true}),
+    tolvane_test::caseName<MixedCase>);
+
+} // namespace
