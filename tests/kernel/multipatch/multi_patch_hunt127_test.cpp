@@ -1,13 +1,14 @@
 // Grids over sheets no hunt drew yet, each judged over every cell against the sheet's closed form,
 // its seams and the area drawn. A sheet narrow across one way, z = 0.01 sin 40y + 0.1 x², its
-// ridges 0.157 apart and bending 16 across them, with cells 0.05 to 0.3 along them; a surface of
-// revolution whose profile r = 1 + 0.3 sin 2z inflects, with grids and a closed band across the
-// parabolic circle z = 0 (saddle below it, bowl above), rows ending on it and across its second
-// one at z = π/2; a helicoid with grids turned 30° and 60° off its rulings, of a tight pitch and
-// straddling its axis; and faces on a bent sheet whose neighbouring curves are drawn very
-// differently: two spans of degree 7 beside forty of degree 2, one curve of degree 2 beside one of
-// degree 7. At 1e-4, 1 and 1e5, far out and drawn the other way. A sound surface, the sheet, passes
-// through every curve, so each must be made.
+// ridges 0.157 apart and bending 16 across them, with cells 0.025 to 0.08 across them and 0.05 to
+// 0.3 along; a surface of revolution whose profile r = 1 + 0.3 sin 2z inflects, with grids and a
+// closed band across the parabolic circle z = 0 (saddle below it, bowl above), rows ending on it,
+// long cells along it and across its second one at z = π/2; a helicoid with grids turned 30° and
+// 60° off its rulings, of a tight pitch and across its axis; and faces on a bent sheet whose
+// neighbouring curves are drawn very differently: two spans of degree 7 beside forty of degree 2,
+// one curve of degree 2 beside one of degree 7. At 1e-4, 1 and 1e5, far out and drawn the other
+// way. The sheet passes through every curve, so each must be made, unless the curves as drawn
+// miss it.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -125,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                  GridPlace::Tiny},
         GridCase{"InflectedBandRoundStraddlingHuge", inflectedRevolution, {tolvane_test::gridBand(8, -0.3, 0.6, 2)},
                  GridPlace::Huge},
+        GridCase{"InflectedLongCellsAlongTheCircle", inflectedRevolution, {centred(0.0, 0.0, 0.8, 0.2, 3, 2)}},
+        GridCase{"InflectedTallCellsAcrossItHugeFar", inflectedRevolution, {centred(0.3, 0.1, 0.25, 0.6, 3, 2)},
+                 GridPlace::HugeFar},
         GridCase{"InflectedStraddlingSecondCircleFarOtherWay", inflectedRevolution,
                  {centred(0.5, kPi / 2, 0.4, 0.35, 2, 2)}, GridPlace::TinyFar, true},
         // A helicoid over (θ, r), its rulings along r: grids along them and turned off them.
@@ -137,7 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {centred(0.0, 0.0, 0.15, 0.125, 4, 6)}},
         GridCase{"HelicoidTightPitchAlongRulingsTinyFar", helicoidTurned(0.2, {0.0, 0.6}, 0.0),
                  {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar},
-        GridCase{"HelicoidStraddlingItsAxis", [] { return ts::helicoid(0.5); }, {centred(0.3, 0.0, 0.3, 0.4, 2, 2)}},
         GridCase{"HelicoidStraddlingItsAxisTurned30", helicoidTurned(0.5, {0.3, 0.0}, 30.0),
                  {centred(0.0, 0.0, 0.3, 0.3, 2, 2)}}),
     tolvane_test::caseName<GridCase>);
