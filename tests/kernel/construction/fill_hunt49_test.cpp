@@ -305,7 +305,7 @@ void appendG1Side(std::vector<Vec2>& outline, const G1Side& s)
             outline.push_back(end + s.length * static_cast<double>(k) / steps * on);
 }
 
-enum class Shape { roundedSquare, dee };
+enum class Shape { roundedSquare, dee, circle };
 
 // The sides of each shape, counter-clockwise. The rounded square: [-1, 1]² with corners of radius
 // 0.4, each side its corner's arc and the straight run to the next. The dee: the rectangle
@@ -333,6 +333,15 @@ struct G1Loop {
 G1Loop g1Loop(Shape shape, const Placement& place)
 {
     G1Loop loop;
+    if (shape == Shape::circle) {
+        // The unit circle as four quarter arcs, G2 everywhere: what the rounded square is without
+        // its lines.
+        for (int k = 0; k < 4; ++k) {
+            loop.curves.push_back(tolvane::test_support::placedArc(place, {0, 0}, 1.0, 0.5 * kPi * k, 0.5 * kPi * (k + 1)));
+            tolvane::test_support::appendArc(loop.outline, {0, 0}, 1.0, 0.5 * kPi * k, 0.5 * kPi * (k + 1));
+        }
+        return loop;
+    }
     for (const G1Side& s : g1Sides(shape)) {
         loop.curves.push_back(g1Side(place, s));
         appendG1Side(loop.outline, s);
@@ -349,7 +358,15 @@ G1Loop g1Loop(Shape shape, const Placement& place)
 // the rectangle with its half disc.
 double g1Area(Shape shape)
 {
-    return shape == Shape::roundedSquare ? 4.0 - 0.16 * (4.0 - kPi) : 2.0 + 0.5 * kPi;
+    switch (shape) {
+    case Shape::roundedSquare:
+        return 4.0 - 0.16 * (4.0 - kPi);
+    case Shape::dee:
+        return 2.0 + 0.5 * kPi;
+    case Shape::circle:
+        break;
+    }
+    return kPi;
 }
 
 // The loop's plane as a sheet, its own coordinates its parameters, for measures of patches that
@@ -449,6 +466,160 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(G1Case{"RoundedSquareReversed", Shape::roundedSquare, tolvane::test_support::kUnitScene, true},
                     G1Case{"DeeReversedLargeFar", Shape::dee, tolvane::test_support::kLargeFarScene, true}),
     kG1Name);
+
+// The farthest of 401 points along each side from the surface's rim, its four edges by brute
+// force over 2000 points each and narrowed by thirds about the nearest: the frame's straight
+// corners leave du x dv of a plate vanishing there, where a nearest-point search over the whole
+// surface may stop short of the rim.
+double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides)
+{
+    const auto [u0, u1] = surface.get_u_range();
+    const auto [v0, v1] = surface.get_v_range();
+    const std::array<std::function<Vec3(double)>, 4> edges{
+        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v0).asVector(); },
+        [&](double f) { return surface.evaluate(u1, v0 + (v1 - v0) * f).asVector(); },
+        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v1).asVector(); },
+        [&](double f) { return surface.evaluate(u0, v0 + (v1 - v0) * f).asVector(); }};
+    constexpr int kSamples = 2000;
+    std::vector<std::vector<Vec3>> sampled(4);
+    for (int e = 0; e < 4; ++e)
+        for (int k = 0; k <= kSamples; ++k)
+            sampled[e].push_back(edges[e](static_cast<double>(k) / kSamples));
+    double farthest = 0.0;
+    for (const int side : sides)
+        for (int k = 0; k <= 400; ++k) {
+            const Vec3 p = tolvane::test_support::curveAt(side, k / 400.0);
+            int edge = 0, at = 0;
+            for (int e = 0; e < 4; ++e)
+                for (int j = 0; j <= kSamples; ++j)
+                    if ((sampled[e][j] - p).norm() < (sampled[edge][at] - p).norm())
+                        edge = e, at = j;
+            const auto away = [&](double f) { return (edges[edge](f) - p).norm(); };
+            double low = std::max(0.0, (at - 1.0) / kSamples), high = std::min(1.0, (at + 1.0) / kSamples);
+            for (int step = 0; step < 60; ++step) {
+                const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
+                (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
+            }
+            farthest = std::max(farthest, away(0.5 * (low + high)));
+        }
+    return farthest;
+}
+
+struct G1Frame {
+    const char* name;
+    tolvane::test_support::PlacedScene scene;
+    int order;
+    bool fair;
+    double tolerance;       // of the size
+    bool reversed = false;  // the second side run backwards, which the plate takes
+    Shape shape = Shape::roundedSquare;
+};
+
+void PrintTo(const G1Frame& c, std::ostream* out) { *out << c.name; }
+
+class FillHunt49G1Plates : public tolvane_test::RegistryTest, public testing::WithParamInterface<G1Frame> {
+protected:
+    Placement place() const
+    {
+        return tolvane::test_support::scenePlacement(GetParam().scene, 4949, Vec3(-0.3, 0.8, 0.5).normalized());
+    }
+    G1Loop frame(const Placement& place) const
+    {
+        G1Loop loop = g1Loop(GetParam().shape, place);
+        if (GetParam().reversed)
+            loop.curves[1] = reverse_curve(loop.curves[1]);
+        return loop;
+    }
+};
+
+// The rounded square as a plate's frame: its four sides meet straight through (180 degrees) at
+// every corner, where each line runs on into the next arc and the curvature jumps, and inside
+// every side at its double knot; and, to set beside it, the circle of four quarter arcs, which
+// meets itself straight through with no jump. Made at the case's tolerance: through its sides within it, on
+// the plane within 1e-6 of the size (besides the placement's rounding), every cell facing one way,
+// none outside the outline, its area covered once to 1e-3.
+TEST_P(FillHunt49G1Plates, PlateIsTheRegionOnce)
+{
+    const G1Frame& c = GetParam();
+    const Placement place = this->place();
+    const G1Loop loop = frame(place);
+    const double rounding = place.scale * tolvane::test_support::farRounding(place);
+    const int plate = tolvane::test_support::plateOf(loop.curves, c.tolerance * place.scale, c.order, c.fair);
+    ASSERT_GT(plate, 0) << tolvane::test_support::plateError();
+    const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(plate);
+    ASSERT_NE(s, nullptr);
+    EXPECT_LE(farthestOffTheRim(*s, loop.curves), c.tolerance * place.scale + rounding) << "a side is not met";
+    const auto outside = tolvane::test_support::outsideOf(loop.outline);
+    const Sheet plane = planeOf(place);
+    SheetMeasure m = measureOnSheet(plane, {plate}, outside);
+    if (m.leastFacing < 0.0)
+        m = measureOnSheet(tolvane::test_support::flipped(plane), {plate}, outside);
+    const double area = g1Area(c.shape);
+    EXPECT_LE(m.off, 1e-6 * place.scale + rounding) << "the plate leaves the plane";
+    EXPECT_EQ(m.turned, 0) << "cells turned against the plane";
+    EXPECT_GT(m.leastFacing, 0.9999) << "a cell's normal strays from the plane's";
+    EXPECT_LE(m.outside, c.tolerance + 1e-5) << "the plate spills outside the outline";
+    EXPECT_NEAR(std::abs(m.area), area, 1e-3 * area) << "the region is not covered once";
+}
+
+// Refused at the case's tolerance, the miss it names is the plate's own: made at twice that
+// figure, the plate stands off its sides by no more than it and by more than half of it.
+class FillHunt49G1PlateRefusals : public FillHunt49G1Plates {};
+
+TEST_P(FillHunt49G1PlateRefusals, NameTheMissTheMadePlateHas)
+{
+    const G1Frame& c = GetParam();
+    const Placement place = this->place();
+    const G1Loop loop = frame(place);
+    if (tolvane::test_support::plateOf(loop.curves, c.tolerance * place.scale, c.order, c.fair) > 0)
+        return;
+    const std::string reason = tolvane::test_support::plateError();
+    const double named = tolvane::test_support::figureAfter(reason, "misses its boundary by ");
+    ASSERT_GT(named, c.tolerance * place.scale) << reason;
+    const int plate = tolvane::test_support::plateOf(loop.curves, 2.0 * named, c.order, c.fair);
+    ASSERT_GT(plate, 0) << tolvane::test_support::plateError();
+    const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(plate);
+    ASSERT_NE(s, nullptr);
+    const double miss = farthestOffTheRim(*s, loop.curves);
+    EXPECT_LE(miss, 1.01 * named) << reason;
+    EXPECT_GT(miss, 0.5 * named) << reason;
+}
+
+const auto kFrameName = [](const testing::TestParamInfo<G1Frame>& drawn) { return std::string(drawn.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(
+    StraightThroughEveryCorner, FillHunt49G1Plates,
+    testing::Values(G1Frame{"CoonsTenThousandth", tolvane::test_support::kUnitScene, 0, false, 1e-4},
+                    G1Frame{"G1TenThousandthSmallFar", tolvane::test_support::kSmallFarScene, 1, true, 1e-4},
+                    G1Frame{"G2TenThousandthLargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-4},
+                    G1Frame{"CoonsTenThousandthReversedLargeFar", tolvane::test_support::kLargeFarScene, 0, false, 1e-4, true},
+                    G1Frame{"CircleOfArcsCoonsMillionth", tolvane::test_support::kUnitScene, 0, false, 1e-6, false, Shape::circle},
+                    G1Frame{"CircleOfArcsG2MillionthLargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6, false,
+                            Shape::circle}),
+    kFrameName);
+
+// Refused at a millionth of the size under every kind, scene and direction: "The plate misses
+// its boundary by 3.13e-05, more than the position tolerance 1e-06" (3.13e-9 at 1e-4 and 3.13 at
+// 1e5, the same share), a figure the plate made at twice it has (FillHunt49G1PlateRefusals).
+// A sound plate exists: the circle of four quarter arcs, the same arcs without their lines, is
+// made at 1e-6, and a net with a knot at each side's join takes the lines exactly. The plate's
+// boundary fit seems not to refine where a side's curvature jumps at its inner double knot.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
+    testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
+                    G1Frame{"G1SmallFar", tolvane::test_support::kSmallFarScene, 1, true, 1e-6},
+                    G1Frame{"G2LargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
+                    G1Frame{"G2OneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
+    kFrameName);
+
+// The refusals at a millionth, each naming the plate's true miss.
+INSTANTIATE_TEST_SUITE_P(
+    AtAMillionth, FillHunt49G1PlateRefusals,
+    testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
+                    G1Frame{"G1SmallFar", tolvane::test_support::kSmallFarScene, 1, true, 1e-6},
+                    G1Frame{"G2LargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
+                    G1Frame{"G2OneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
+    kFrameName);
 
 // --- Loops and plates on a helicoid ----------------------------------------------------------
 
