@@ -410,11 +410,10 @@ TEST_P(FillHunt49G1Sides, FansAndCornerQuadsCoverTheLoopOnce)
         SCOPED_TRACE(quads ? "corner quads" : "fans");
         const auto made = tolvane::test_support::filled(loop.curves, place, outside, quads, 24);
         if (c.reversed) {
-            const double chord = place.scale * (tolvane::test_support::curvePoint(loop.curves[0], place, 0.0) -
-                                                tolvane::test_support::curvePoint(loop.curves[0], place, 1.0))
-                                                   .norm();
-            ASSERT_NE(made.code, 0) << "the open loop was filled";
-            EXPECT_NEAR(tolvane::test_support::figureAfter(made.reason, "ends "), chord, 5e-3 * chord) << made.reason;
+            tolvane::test_support::expectRefusedOpenByTheChord(
+                made, place.scale * (tolvane::test_support::curvePoint(loop.curves[0], place, 0.0) -
+                                     tolvane::test_support::curvePoint(loop.curves[0], place, 1.0))
+                                        .norm());
             continue;
         }
         ASSERT_EQ(made.code, 0) << made.reason;
@@ -667,32 +666,9 @@ void PrintTo(const HelicoidLoop& c, std::ostream* out) { *out << c.name; }
 
 std::vector<int> helicoidLoop(const Sheet& sheet, const std::vector<Vec2>& corners, Drawing drawing)
 {
-    std::vector<int> curves;
-    const int n = static_cast<int>(corners.size());
-    for (int k = 0; k < n; ++k) {
-        const SideKind kind = drawing == Drawing::polyline ? SideKind::polyline
-                              : k == 0 && drawing == Drawing::crowded ? SideKind::crowded
-                                                                      : SideKind::cubic;
-        const Vec2 &p = corners[k], &q = corners[(k + 1) % n];
-        curves.push_back(k == 0 && drawing == Drawing::reversed ? sheetSide(sheet, q, p, kind) : sheetSide(sheet, p, q, kind));
-    }
-    return curves;
-}
-
-// The farthest of 41 points along each curve from the nearest of the surfaces.
-double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& surfaces)
-{
-    const auto near = tolvane::test_support::patchSurfaces(surfaces);
-    double farthest = 0.0;
-    for (const int curve : curves)
-        for (int k = 0; k <= 40; ++k) {
-            const Vec3 p = tolvane::test_support::curveAt(curve, k / 40.0);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto* s : near)
-                nearest = std::min(nearest, tolvane::test_support::nearestOn(*s, p, 16).distance);
-            farthest = std::max(farthest, nearest);
-        }
-    return farthest;
+    const SideKind others = drawing == Drawing::polyline ? SideKind::polyline : SideKind::cubic;
+    return tolvane::test_support::sheetLoop(sheet, corners, drawing == Drawing::crowded ? SideKind::crowded : others, others,
+                                            drawing == Drawing::reversed);
 }
 
 class FillHunt49Helicoid : public tolvane_test::RegistryTest, public testing::WithParamInterface<HelicoidLoop> {};
@@ -711,25 +687,15 @@ TEST_P(FillHunt49Helicoid, FillsFollowTheSheetInsideTheLoop)
     double reach = 0.0;
     for (const Vec2& p : corners)
         reach = std::max(reach, (sheet.at(p) - sheet.at(c.middle)).norm());
-    const auto outside = tolvane::test_support::outsideOf(corners);
-    const double area = tolvane::test_support::shoelace(corners);
     for (const bool quads : {false, true}) {
         SCOPED_TRACE(quads ? "corner quads" : "fans");
         const auto made = tolvane::test_support::fillPatches(curves, quads);
         if (c.drawing == Drawing::reversed) {
-            const double chord = (sheet.at(corners[0]) - sheet.at(corners[1])).norm();
-            ASSERT_NE(made.code, 0) << "the open loop was filled";
-            EXPECT_NEAR(tolvane::test_support::figureAfter(made.reason, "ends "), chord, 5e-3 * chord) << made.reason;
+            tolvane::test_support::expectRefusedOpenByTheChord(made, (sheet.at(corners[0]) - sheet.at(corners[1])).norm());
             continue;
         }
         ASSERT_EQ(made.code, 0) << made.reason;
-        const SheetMeasure m = measureOnSheet(sheet, made.patches, outside);
-        EXPECT_LE(farthestSideFrom(curves, made.patches), 1e-6 * reach) << "a side is not met";
-        EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the fill leaves the sheet";
-        EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-        EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
-        EXPECT_LE(m.outside, 0.02 * c.reach.minCoeff()) << "the fill spills outside the loop";
-        EXPECT_NEAR(m.area, area, 0.02 * area) << "the loop is not covered once";
+        tolvane::test_support::expectFillOnSheet(sheet, curves, corners, made.patches, reach, c.reach.minCoeff());
     }
     if (c.drawing == Drawing::reversed)
         return;
@@ -740,14 +706,8 @@ TEST_P(FillHunt49Helicoid, FillsFollowTheSheetInsideTheLoop)
             << patch.error;
         return;
     }
-    SheetMeasure m = measureOnSheet(sheet, {patch.surface}, outside, true);
-    if (m.leastFacing < 0.0)
-        m = measureOnSheet(tolvane::test_support::flipped(sheet), {patch.surface}, outside, true);
-    EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the RBF patch leaves the sheet";
-    EXPECT_EQ(m.turned, 0) << "RBF cells turned against the sheet";
-    EXPECT_GT(m.leastFacing, 0.5) << "an RBF cell's normal strays from the sheet's";
-    EXPECT_GT(std::abs(m.area), 0.8 * area) << "the RBF patch leaves the loop uncovered";
-    EXPECT_LE(std::abs(m.area), 1.05 * area) << "the RBF patch covers the loop more than once";
+    SCOPED_TRACE("the RBF patch");
+    tolvane::test_support::expectSpanningPatchOnSheet(sheet, patch.surface, corners, reach);
 }
 
 // Loops over a from 0.5 to 1.3 and b through ±0.9 (a turn of a hundred degrees round the axis),

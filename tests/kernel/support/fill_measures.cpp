@@ -4,6 +4,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,12 @@ FilledPatches fillPatches(std::vector<int> curves, bool quads)
         return filled;
     }
     return fillPatchesAbout(std::move(curves), Eigen::Vector3d(centre[0], centre[1], centre[2]), quads);
+}
+
+void expectRefusedOpenByTheChord(const FilledPatches& made, double chord)
+{
+    EXPECT_NE(made.code, 0) << "the open loop was filled";
+    EXPECT_NEAR(figureAfter(made.reason, "ends "), chord, 5e-3 * chord) << made.reason;
 }
 
 FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads)

@@ -99,6 +99,9 @@ struct FilledPatches {
   std::vector<int> patches;
 };
 FilledPatches fillPatches(std::vector<int> curves, bool quads);
+// A fill of a loop opened by one side run backwards: refused, naming the gap at that side's ends,
+// its chord, to 5e-3 of it.
+void expectRefusedOpenByTheChord(const FilledPatches& made, double chord);
 // The same fill about a centre of the caller's own (three coordinates in the world).
 FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads);
 
