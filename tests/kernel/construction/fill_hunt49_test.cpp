@@ -468,44 +468,6 @@ INSTANTIATE_TEST_SUITE_P(
                     G1Case{"DeeReversedLargeFar", Shape::dee, tolvane::test_support::kLargeFarScene, true}),
     kG1Name);
 
-// The farthest of 401 points along each side from the surface's rim, its four edges by brute
-// force over 2000 points each and narrowed by thirds about the nearest: the frame's straight
-// corners leave du x dv of a plate vanishing there, where a nearest-point search over the whole
-// surface may stop short of the rim.
-double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides)
-{
-    const auto [u0, u1] = surface.get_u_range();
-    const auto [v0, v1] = surface.get_v_range();
-    const std::array<std::function<Vec3(double)>, 4> edges{
-        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v0).asVector(); },
-        [&](double f) { return surface.evaluate(u1, v0 + (v1 - v0) * f).asVector(); },
-        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v1).asVector(); },
-        [&](double f) { return surface.evaluate(u0, v0 + (v1 - v0) * f).asVector(); }};
-    constexpr int kSamples = 2000;
-    std::vector<std::vector<Vec3>> sampled(4);
-    for (int e = 0; e < 4; ++e)
-        for (int k = 0; k <= kSamples; ++k)
-            sampled[e].push_back(edges[e](static_cast<double>(k) / kSamples));
-    double farthest = 0.0;
-    for (const int side : sides)
-        for (int k = 0; k <= 400; ++k) {
-            const Vec3 p = tolvane::test_support::curveAt(side, k / 400.0);
-            int edge = 0, at = 0;
-            for (int e = 0; e < 4; ++e)
-                for (int j = 0; j <= kSamples; ++j)
-                    if ((sampled[e][j] - p).norm() < (sampled[edge][at] - p).norm())
-                        edge = e, at = j;
-            const auto away = [&](double f) { return (edges[edge](f) - p).norm(); };
-            double low = std::max(0.0, (at - 1.0) / kSamples), high = std::min(1.0, (at + 1.0) / kSamples);
-            for (int step = 0; step < 60; ++step) {
-                const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
-                (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
-            }
-            farthest = std::max(farthest, away(0.5 * (low + high)));
-        }
-    return farthest;
-}
-
 struct G1Frame {
     const char* name;
     tolvane::test_support::PlacedScene scene;
@@ -549,7 +511,7 @@ TEST_P(FillHunt49G1Plates, PlateIsTheRegionOnce)
     ASSERT_GT(plate, 0) << tolvane::test_support::plateError();
     const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(plate);
     ASSERT_NE(s, nullptr);
-    EXPECT_LE(farthestOffTheRim(*s, loop.curves), c.tolerance * place.scale + rounding) << "a side is not met";
+    EXPECT_LE(tolvane::test_support::farthestOffTheRim(*s, loop.curves), c.tolerance * place.scale + rounding) << "a side is not met";
     const auto outside = tolvane::test_support::outsideOf(loop.outline);
     const Sheet plane = planeOf(place);
     SheetMeasure m = measureOnSheet(plane, {plate}, outside);
@@ -581,7 +543,7 @@ TEST_P(FillHunt49G1PlateRefusals, NameTheMissTheMadePlateHas)
     ASSERT_GT(plate, 0) << tolvane::test_support::plateError();
     const auto* s = orn_internal::getSurfaceAs<orn::geometry::Surface>(plate);
     ASSERT_NE(s, nullptr);
-    const double miss = farthestOffTheRim(*s, loop.curves);
+    const double miss = tolvane::test_support::farthestOffTheRim(*s, loop.curves);
     EXPECT_LE(miss, 1.01 * named) << reason;
     EXPECT_GT(miss, 0.5 * named) << reason;
 }
