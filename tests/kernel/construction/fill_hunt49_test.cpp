@@ -373,6 +373,14 @@ double g1Area(Shape shape)
     return kPi;
 }
 
+// The chord of the loop's first side in the world: the gap it leaves at both its ends run backwards.
+double firstSideChord(const G1Loop& loop, const Placement& place)
+{
+    return place.scale * (tolvane::test_support::curvePoint(loop.curves[0], place, 0.0) -
+                          tolvane::test_support::curvePoint(loop.curves[0], place, 1.0))
+                             .norm();
+}
+
 // The loop's plane as a sheet, its own coordinates its parameters, for measures of patches that
 // span a box about the loop.
 Sheet planeOf(const Placement& place)
@@ -414,10 +422,7 @@ TEST_P(FillHunt49G1Sides, FansAndCornerQuadsCoverTheLoopOnce)
         SCOPED_TRACE(quads ? "corner quads" : "fans");
         const auto made = tolvane::test_support::filled(loop.curves, place, outside, quads, 24);
         if (c.reversed) {
-            tolvane::test_support::expectRefusedOpenByTheChord(
-                made, place.scale * (tolvane::test_support::curvePoint(loop.curves[0], place, 0.0) -
-                                     tolvane::test_support::curvePoint(loop.curves[0], place, 1.0))
-                                        .norm());
+            tolvane::test_support::expectRefusedOpenByTheChord(made, firstSideChord(loop, place));
             continue;
         }
         ASSERT_EQ(made.code, 0) << made.reason;
@@ -426,14 +431,23 @@ TEST_P(FillHunt49G1Sides, FansAndCornerQuadsCoverTheLoopOnce)
 }
 
 // The RBF patch held to its sides within 1e-3 of the size: on the loop's plane within that, facing
-// one way, covering the loop but for its rim; or refused naming a miss past the tolerance.
+// one way, covering the loop but for its rim; or refused naming a miss past the tolerance. With
+// one side run backwards (and not said so) refused, naming the gap it leaves: that side's chord.
 TEST_P(FillHunt49G1Sides, RbfPatchKeepsToThePlaneInsideTheLoop)
 {
     const G1Case& c = GetParam();
     const Placement place = this->place();
-    const G1Loop loop = g1Loop(c.shape, place);
+    G1Loop loop = g1Loop(c.shape, place);
+    if (c.reversed)
+        loop.curves[0] = reverse_curve(loop.curves[0]);
     const double tolerance = 1e-3 * place.scale;
     const auto patch = tolvane::test_support::rbfPatchOf(loop.curves, tolerance, 1e-6 * place.scale);
+    if (c.reversed) {
+        const double chord = firstSideChord(loop, place);
+        ASSERT_NE(patch.code, 0) << "the open loop was filled";
+        EXPECT_NEAR(tolvane::test_support::figureAfter(patch.error, "Boundary gap ("), chord, 5e-3 * chord) << patch.error;
+        return;
+    }
     if (patch.code != 0) {
         EXPECT_GT(tolvane::test_support::figureAfter(patch.error, "misses its boundary constraints by "), tolerance)
             << patch.error;
@@ -604,14 +618,18 @@ Vec2 helicoidFoot(const Vec3& p)
     return ab;
 }
 
-Sheet helicoid()
+// The helicoid scaled by `size` about the origin and moved to `shift`.
+Sheet helicoid(double size = 1.0, const Vec3& shift = Vec3::Zero())
 {
-    return {helicoidAt, helicoidFoot, [](const Vec3& p) { return (helicoidAt(helicoidFoot(p)) - p).norm(); },
-            [](const Vec3& p) {
-                const Vec2 ab = helicoidFoot(p);
+    const auto unit = [size, shift](const Vec3& w) { return Vec3((w - shift) / size); };
+    return {[size, shift](const Vec2& p) { return Vec3(shift + size * helicoidAt(p)); },
+            [unit](const Vec3& w) { return helicoidFoot(unit(w)); },
+            [unit, size](const Vec3& w) { return size * (helicoidAt(helicoidFoot(unit(w))) - unit(w)).norm(); },
+            [unit](const Vec3& w) {
+                const Vec2 ab = helicoidFoot(unit(w));
                 return Vec3(kPitch * std::sin(ab.y()), -kPitch * std::cos(ab.y()), ab.x()).normalized();
             },
-            1.0 / kPitch};
+            1.0 / (kPitch * size)};
 }
 
 enum class Drawing { plain, crowded, polyline, reversed };
@@ -622,6 +640,8 @@ struct HelicoidLoop {
     Vec2 reach;
     int sides;
     Drawing drawing = Drawing::plain;
+    double size = 1.0;
+    double out = 0.0;  // in sizes, along (1, 1, 1)
 };
 
 void PrintTo(const HelicoidLoop& c, std::ostream* out) { *out << c.name; }
@@ -643,7 +663,7 @@ class FillHunt49Helicoid : public tolvane_test::RegistryTest, public testing::Wi
 TEST_P(FillHunt49Helicoid, FillsFollowTheSheetInsideTheLoop)
 {
     const HelicoidLoop& c = GetParam();
-    const Sheet sheet = helicoid();
+    const Sheet sheet = helicoid(c.size, Vec3::Constant(c.out * c.size));
     const auto corners = tolvane::test_support::parameterPolygon(c.middle, c.reach, c.sides);
     const auto curves = helicoidLoop(sheet, corners, c.drawing);
     double reach = 0.0;
@@ -662,7 +682,7 @@ TEST_P(FillHunt49Helicoid, FillsFollowTheSheetInsideTheLoop)
     if (c.drawing == Drawing::reversed)
         return;
     const double tolerance = 1e-3 * reach;
-    const auto patch = tolvane::test_support::rbfPatchOf(curves, tolerance, 1e-6);
+    const auto patch = tolvane::test_support::rbfPatchOf(curves, tolerance, 1e-6 * c.size);
     if (patch.code != 0) {
         EXPECT_GT(tolvane::test_support::figureAfter(patch.error, "misses its boundary constraints by "), tolerance)
             << patch.error;
@@ -673,7 +693,8 @@ TEST_P(FillHunt49Helicoid, FillsFollowTheSheetInsideTheLoop)
 }
 
 // Loops over a from 0.5 to 1.3 and b through ±0.9 (a turn of a hundred degrees round the axis),
-// and one reaching in to a = 0.25, where the sheet bends 2.4.
+// at unit size and at 1e-4 and 1e5 a thousand sizes out, and one reaching in to a = 0.25, where
+// the sheet bends 2.4.
 const HelicoidLoop kHelicoidLoop{"SixSided", {0.9, 0.0}, {0.4, 0.9}, 6};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -681,7 +702,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(kHelicoidLoop, HelicoidLoop{"NineSidedNearTheAxis", {0.6, 0.3}, {0.35, 1.0}, 9},
                     HelicoidLoop{"SixSidedOneCrowded", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::crowded},
                     HelicoidLoop{"SevenSidedPolylines", {0.9, 0.0}, {0.4, 0.9}, 7, Drawing::polyline},
-                    HelicoidLoop{"SixSidedOneReversed", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::reversed}),
+                    HelicoidLoop{"SixSidedOneReversed", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::reversed},
+                    HelicoidLoop{"SixSidedSmallFar", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::plain, 1e-4, 1e3},
+                    HelicoidLoop{"SixSidedOneCrowdedLargeFar", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::crowded, 1e5, 1e3},
+                    HelicoidLoop{"SixSidedOneReversedLargeFar", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::reversed, 1e5, 1e3}),
     [](const testing::TestParamInfo<HelicoidLoop>& drawn) { return std::string(drawn.param.name); });
 
 struct HelicoidFrame {
