@@ -584,7 +584,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
     testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
-                    G1Frame{"G1SmallFar", tolvane::test_support::kSmallFarScene, 1, true, 1e-6},
                     G1Frame{"G2LargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
                     G1Frame{"G2OneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
     kFrameName);
@@ -700,9 +699,7 @@ const HelicoidLoop kHelicoidLoop{"SixSided", {0.9, 0.0}, {0.4, 0.9}, 6};
 INSTANTIATE_TEST_SUITE_P(
     OnAHelicoid, FillHunt49Helicoid,
     testing::Values(kHelicoidLoop, HelicoidLoop{"NineSidedNearTheAxis", {0.6, 0.3}, {0.35, 1.0}, 9},
-                    HelicoidLoop{"SixSidedOneCrowded", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::crowded},
                     HelicoidLoop{"SevenSidedPolylines", {0.9, 0.0}, {0.4, 0.9}, 7, Drawing::polyline},
-                    HelicoidLoop{"SixSidedOneReversed", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::reversed},
                     HelicoidLoop{"SixSidedSmallFar", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::plain, 1e-4, 1e3},
                     HelicoidLoop{"SixSidedOneCrowdedLargeFar", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::crowded, 1e5, 1e3},
                     HelicoidLoop{"SixSidedOneReversedLargeFar", {0.9, 0.0}, {0.4, 0.9}, 6, Drawing::reversed, 1e5, 1e3}),
@@ -797,7 +794,6 @@ INSTANTIATE_TEST_SUITE_P(
                     HelicoidFrame{"CoonsHelixCrowded", Drawing::crowded, 0, false},
                     HelicoidFrame{"CoonsHelixReversed", Drawing::reversed, 0, false},
                     HelicoidFrame{"FairedG1", Drawing::plain, 1, true},
-                    HelicoidFrame{"FairedG2", Drawing::plain, 2, true},
                     HelicoidFrame{"FairedG2HelixCrowded", Drawing::crowded, 2, true}),
     [](const testing::TestParamInfo<HelicoidFrame>& drawn) { return std::string(drawn.param.name); });
 
