@@ -325,8 +325,8 @@ double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vec
 
 double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides)
 {
-    const auto [u0, u1] = surface.get_u_range();
-    const auto [v0, v1] = surface.get_v_range();
+    const double u0 = surface.get_u_range().first, u1 = surface.get_u_range().second;
+    const double v0 = surface.get_v_range().first, v1 = surface.get_v_range().second;
     const std::array<std::function<Eigen::Vector3d(double)>, 4> edges{
         [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v0).asVector(); },
         [&](double f) { return surface.evaluate(u1, v0 + (v1 - v0) * f).asVector(); },
