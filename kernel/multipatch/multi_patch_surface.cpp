@@ -301,10 +301,16 @@ struct ConeApex {
     int line;
     Eigen::Vector3d apex;
 };
-std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMap& curves, int id)
+// Whether the tangent plane at the node holds the apex, to kApexInTangentPlane.
+bool holdsApex(const CurveNetworkNode& node, const Eigen::Vector3d& apex)
 {
-    if (is_line(*curves.at(id)))
-        return std::nullopt;
+    const Eigen::Vector3d way = apex - node.position;
+    return way.norm() > 0.0 && std::abs(node.normal.dot(way)) <= kApexInTangentPlane * way.norm();
+}
+
+// The nodes of the curve's ends and of the far ends of the curves leaving them.
+std::set<int> nodesNear(const CurveNetwork& network, int id)
+{
     const auto [start_node, end_node] = network.get_curve_endpoints(id);
     std::set<int> near{start_node, end_node};
     for (const int end : {start_node, end_node})
@@ -313,11 +319,15 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             near.insert(first);
             near.insert(second);
         }
-    const auto holdsApex = [&](int node_id, const Eigen::Vector3d& apex) {
-        const CurveNetworkNode& node = network.get_node(node_id);
-        const Eigen::Vector3d way = apex - node.position;
-        return way.norm() > 0.0 && std::abs(node.normal.dot(way)) <= kApexInTangentPlane * way.norm();
-    };
+    return near;
+}
+
+// The apex a line one curve from the curve `id` places, where it lies in the tangent planes at
+// both the curve's ends (see witnessedApex).
+std::optional<ConeApex> apexOfLineBeside(const CurveNetwork& network, const CurveMap& curves, int id,
+                                         const std::set<int>& near)
+{
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
     std::set<int> seen;
     for (const int node_id : near)
         for (const int line : network.get_node(node_id).incident_curves) {
@@ -336,10 +346,41 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             if (!distance)
                 continue;
             const Eigen::Vector3d apex = a.position - *distance * along;
-            if (holdsApex(start_node, apex) && holdsApex(end_node, apex))
+            if (holdsApex(network.get_node(start_node), apex) && holdsApex(network.get_node(end_node), apex))
                 return ConeApex{line, apex};
         }
     return std::nullopt;
+}
+
+// The apex witnessed for the curve `id`, from a line beside it or, failing one, carried on from a
+// curve beside it, one curve away at both ends, witnessed so itself; `passed` holds the curves the
+// chain has passed, which it does not pass again.
+std::optional<ConeApex> chainedApex(const CurveNetwork& network, const CurveMap& curves, int id, std::set<int>& passed)
+{
+    if (is_line(*curves.at(id)) || !passed.insert(id).second)
+        return std::nullopt;
+    const std::set<int> near = nodesNear(network, id);
+    if (const std::optional<ConeApex> cone = apexOfLineBeside(network, curves, id, near))
+        return cone;
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    for (const int node_id : near)
+        for (const int beside : network.get_node(node_id).incident_curves) {
+            const auto [from, to] = network.get_curve_endpoints(beside);
+            if (from == start_node || from == end_node || to == start_node || to == end_node || near.count(from) == 0 ||
+                near.count(to) == 0)
+                continue;
+            const std::optional<ConeApex> cone = chainedApex(network, curves, beside, passed);
+            if (cone && holdsApex(network.get_node(start_node), cone->apex) &&
+                holdsApex(network.get_node(end_node), cone->apex))
+                return cone;
+        }
+    return std::nullopt;
+}
+
+std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMap& curves, int id)
+{
+    std::set<int> passed;
+    return chainedApex(network, curves, id, passed);
 }
 
 // Whether a curve one curve from the line `id` shows it a cone's ruling (see witnessedApex).
