@@ -296,7 +296,10 @@ constexpr double kApexInTangentPlane = 2e-2;
 // about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
 // point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
 // ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
-// they keep to 0.0736.
+// they keep to 0.0736. A curve with no line so near takes the apex of a curve one curve from it
+// at both ends that holds one, where its own ends' planes hold it too: every row of a cone holds
+// the same apex, and the outer rows of z = y² / x in four rows, two curves from its ruling,
+// blended their end normals and stood 0.79 rad off it (now 0.41, the rims' far halves still off).
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;

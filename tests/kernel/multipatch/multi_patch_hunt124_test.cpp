@@ -257,10 +257,18 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCon
 //   on main 8.35e-3 and 0.618 rad;
 // z = 3 y² / x at 1:10 (y in ±0.05) 2.76e-3 off, 0.357 rad (0.135 along the sides), by the
 //   nearest point 0.353 rad (see kConfirmed), on main 7.44e-3 and 1.13 rad;
-// z = y² / x at 1:10 as 1 × 4 quads 4.49e-3 off, 0.790 rad (0.30 along the sides), on main
-//   4.09e-3 and 0.938 rad: the outer rows' line is two curves from them and shows them nothing;
+// z = y² / x at 1:10 as 1 × 4 quads 3.47e-3 off, 0.412 rad (0.206 along the sides), on main
+//   4.09e-3 and 0.938 rad; the outer rows take the apex on from the inner ones (4.49e-3 and 0.790
+//   rad before they did);
 // z = y² / x at 1:15 (y in ±0.06) 7.17e-3 off, 0.737 rad (0.39 along the sides), alike on main:
-//   the rims' nodes nearest the apex pass it beyond the sine of 2e-2 that shows a cone.
+//   the rims' nodes nearest the apex pass it at the sine 3.14e-2 (7.1e-3 at their far ends),
+//   beyond the 2e-2 that shows a cone, though the line places the apex to 1e-13 and the node
+//   normals are the drawn curves' tangents crossed: the drawn rims' end tangents leave the cone.
+// Where a rim is taken on the cone, the way to the apex nears its tangent towards the rim's far
+// end (within the sine 0.05 at y / x below 0.05) and the ribbon's normal fades there into its end
+// normals blended, up to 0.135 rad off the cone along the steep cone's rims; without the fade
+// the normal, tangent × way, is as far off as the drawn rims' tangents over that sine (1:12 then
+// 0.13 rad off, the steep cone 0.149, four rows 0.071, 1:10 at 1e5 out 0.078 where it keeps 0.026).
 const GridCase kConeOff[] = {
     {"ConeOneToTwelve", [] { return scaledCone(1.0); }, {spanned({1.0 / 12, -0.07}, {1.0, 0.07}, 1, 2)}},
     {"SteepConeOneToTen", [] { return scaledCone(3.0); }, {spanned({0.1, -0.05}, {1.0, 0.05}, 1, 2)}},
@@ -307,7 +315,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt124Apex, testing::Value
 // within the surface by 0.0716 rad where its development allows 0.001: untrue, each face's normal
 // (the helix's binormal) keeps within 0.096 rad of its mean over 41² points. On main made, though
 // 5.83e-4 and 6.07e-4 of the size off and 0.123 and 0.116 rad off its normal (bound 0.08; 2.05e-3
-// along the sides).
+// along the sides). The rims' nodes pass the apex the ruling's ends place at the sines 1.9e-3 and
+// 3.0e-3, nearer than the drawn cones' (3.8e-3 to 3.1e-2), so no such bound tells the two apart;
+// within the tangent planes the ways to it leave the helix's tangents through the nodes by 0.025
+// to 0.081 rad, where a cone's are its rulings.
 const GridCase kHelixRefused[] = {
     {"HelixTangentsBentRows", helixTangentsBentRows, {spanned({0.3, -0.2}, {1.2, 0.2}, 1, 2)}},
     {"HelixTangentsBentRowsHugeFarOtherWay", helixTangentsBentRows, {spanned({0.3, -0.2}, {1.2, 0.2}, 1, 2)},
