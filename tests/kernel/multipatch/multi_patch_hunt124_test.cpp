@@ -299,6 +299,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_NoConeOff, MultiPatchHunt124Apex, testing::Val
 // corners' tangent planes 6.99e-4 rad apart at the end of the conic x = 0.55 they share (over the
 // seams' tolerance of 1e-4), "the curves there keep to no one tangent plane": untrue, every curve
 // there is carried on the cone, whose plane at (x, y) holds both (1, 0, −y² / x²) and (0, 1, 2y / x).
+// But the curves drawn do part so: the rim's half over x in [0.1, 0.55], drawn by degree 11
+// through its Greville points, leaves the cone's tangent at x = 0.55 by 6.99e-4 rad (its slope
+// read off the interpolant's closed form), the half beyond by none to that precision, so the
+// refusal names a figure the drawn curves have. So too the drawn rims' end tangents leave the
+// cone by 0.024 to 0.068 rad at x = 0.1, 1/12 and 1/15, and 3.4e-3 to 7.2e-3 at x = 1: the sines
+// by which the rims' nodes pass the apex (see kConeOff).
 // Plücker's conoid over θ = 0.75 + s (0.5 + r), r in [0.1, 1], s in ±0.1 (its rows curved beside
 // its ruling θ = 0.75) drawn the other way: the patch of face 1 is said to fold at 14 of 625
 // samples, the kernel's own patch; the map to (θ, r) is regular (its Jacobian −(0.5 + r)).
