@@ -265,10 +265,13 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCon
 //   beyond the 2e-2 that shows a cone, though the line places the apex to 1e-13 and the node
 //   normals are the drawn curves' tangents crossed: the drawn rims' end tangents leave the cone.
 // Where a rim is taken on the cone, the way to the apex nears its tangent towards the rim's far
-// end (within the sine 0.05 at y / x below 0.05) and the ribbon's normal fades there into its end
-// normals blended, up to 0.135 rad off the cone along the steep cone's rims; without the fade
-// the normal, tangent × way, is as far off as the drawn rims' tangents over that sine (1:12 then
-// 0.13 rad off, the steep cone 0.149, four rows 0.071, 1:10 at 1e5 out 0.078 where it keeps 0.026).
+// end (the sine y / x nearly) and the ribbon's normal fades there into its end normals blended,
+// which outweigh the way to the apex below a sine of about 0.09 (the crossing's share goes as
+// the sine squared), up to 0.135 rad off the cone along the steep cone's rims at 0.7 of their
+// length. Without the fade the normal, tangent × way, is as far off as the drawn rims' tangents
+// over that sine: 1:12 then 0.13 rad off, the steep cone 0.149, four rows 0.071 (3e-3 bound
+// kept), 1:10 at 1e5 out 0.078 where it keeps to 0.026; faded at the sine 0.05 itself, 0.125,
+// 0.105, 0.069 and 0.077.
 const GridCase kConeOff[] = {
     {"ConeOneToTwelve", [] { return scaledCone(1.0); }, {spanned({1.0 / 12, -0.07}, {1.0, 0.07}, 1, 2)}},
     {"SteepConeOneToTen", [] { return scaledCone(3.0); }, {spanned({0.1, -0.05}, {1.0, 0.05}, 1, 2)}},
