@@ -296,24 +296,15 @@ constexpr double kApexInTangentPlane = 2e-2;
 // about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
 // point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
 // ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
-// they keep to 0.0736. A curve with no line so near takes the apex of a curve one curve from it
-// at both ends that holds one, where its own ends' planes hold it too: every row of a cone holds
-// the same apex, and the outer rows of z = y² / x in four rows, two curves from its ruling,
-// blended their end normals and stood 0.79 rad off it (now 0.41, the rims' far halves still off).
+// they keep to 0.0736.
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;
 };
-// Whether the tangent plane at the node holds the apex, to kApexInTangentPlane.
-bool holdsApex(const CurveNetworkNode& node, const Eigen::Vector3d& apex)
+std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMap& curves, int id)
 {
-    const Eigen::Vector3d way = apex - node.position;
-    return way.norm() > 0.0 && std::abs(node.normal.dot(way)) <= kApexInTangentPlane * way.norm();
-}
-
-// The nodes of the curve's ends and of the far ends of the curves leaving them.
-std::set<int> nodesNear(const CurveNetwork& network, int id)
-{
+    if (is_line(*curves.at(id)))
+        return std::nullopt;
     const auto [start_node, end_node] = network.get_curve_endpoints(id);
     std::set<int> near{start_node, end_node};
     for (const int end : {start_node, end_node})
@@ -322,15 +313,11 @@ std::set<int> nodesNear(const CurveNetwork& network, int id)
             near.insert(first);
             near.insert(second);
         }
-    return near;
-}
-
-// The apex a line one curve from the curve `id` places, where it lies in the tangent planes at
-// both the curve's ends (see witnessedApex).
-std::optional<ConeApex> apexOfLineBeside(const CurveNetwork& network, const CurveMap& curves, int id,
-                                         const std::set<int>& near)
-{
-    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    const auto holdsApex = [&](int node_id, const Eigen::Vector3d& apex) {
+        const CurveNetworkNode& node = network.get_node(node_id);
+        const Eigen::Vector3d way = apex - node.position;
+        return way.norm() > 0.0 && std::abs(node.normal.dot(way)) <= kApexInTangentPlane * way.norm();
+    };
     std::set<int> seen;
     for (const int node_id : near)
         for (const int line : network.get_node(node_id).incident_curves) {
@@ -349,41 +336,10 @@ std::optional<ConeApex> apexOfLineBeside(const CurveNetwork& network, const Curv
             if (!distance)
                 continue;
             const Eigen::Vector3d apex = a.position - *distance * along;
-            if (holdsApex(network.get_node(start_node), apex) && holdsApex(network.get_node(end_node), apex))
+            if (holdsApex(start_node, apex) && holdsApex(end_node, apex))
                 return ConeApex{line, apex};
         }
     return std::nullopt;
-}
-
-// The apex witnessed for the curve `id`, from a line beside it or, failing one, carried on from a
-// curve beside it, one curve away at both ends, witnessed so itself; `passed` holds the curves the
-// chain has passed, which it does not pass again.
-std::optional<ConeApex> chainedApex(const CurveNetwork& network, const CurveMap& curves, int id, std::set<int>& passed)
-{
-    if (is_line(*curves.at(id)) || !passed.insert(id).second)
-        return std::nullopt;
-    const std::set<int> near = nodesNear(network, id);
-    if (const std::optional<ConeApex> cone = apexOfLineBeside(network, curves, id, near))
-        return cone;
-    const auto [start_node, end_node] = network.get_curve_endpoints(id);
-    for (const int node_id : near)
-        for (const int beside : network.get_node(node_id).incident_curves) {
-            const auto [from, to] = network.get_curve_endpoints(beside);
-            if (from == start_node || from == end_node || to == start_node || to == end_node || near.count(from) == 0 ||
-                near.count(to) == 0)
-                continue;
-            const std::optional<ConeApex> cone = chainedApex(network, curves, beside, passed);
-            if (cone && holdsApex(network.get_node(start_node), cone->apex) &&
-                holdsApex(network.get_node(end_node), cone->apex))
-                return cone;
-        }
-    return std::nullopt;
-}
-
-std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMap& curves, int id)
-{
-    std::set<int> passed;
-    return chainedApex(network, curves, id, passed);
 }
 
 // Whether a curve one curve from the line `id` shows it a cone's ruling (see witnessedApex).

@@ -257,9 +257,11 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCon
 //   on main 8.35e-3 and 0.618 rad;
 // z = 3 y² / x at 1:10 (y in ±0.05) 2.76e-3 off, 0.357 rad (0.135 along the sides), by the
 //   nearest point 0.353 rad (see kConfirmed), on main 7.44e-3 and 1.13 rad;
-// z = y² / x at 1:10 as 1 × 4 quads 3.47e-3 off, 0.412 rad (0.206 along the sides), on main
-//   4.09e-3 and 0.938 rad; the outer rows take the apex on from the inner ones (4.49e-3 and 0.790
-//   rad before they did);
+// z = y² / x at 1:10 as 1 × 4 quads 4.49e-3 off, 0.790 rad (0.30 along the sides), on main
+//   4.09e-3 and 0.938 rad: the outer rows' line is two curves from them and shows them nothing;
+//   given the inner rows' apex where their ends' planes hold it (to 2e-2), 3.47e-3 and 0.412 rad
+//   (0.206 along the sides), and z = 0.3 y² / x at 1:7 in four rows at 1e5 out, made within
+//   6.0e-4 rad, then 4.4e-3;
 // z = y² / x at 1:15 (y in ±0.06) 7.17e-3 off, 0.737 rad (0.39 along the sides), alike on main:
 //   the rims' nodes nearest the apex pass it at the sine 3.14e-2 (7.1e-3 at their far ends),
 //   beyond the 2e-2 that shows a cone, though the line places the apex to 1e-13 and the node
