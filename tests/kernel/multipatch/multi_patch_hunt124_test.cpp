@@ -259,8 +259,21 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCon
 //   nearest point 0.353 rad (see kConfirmed), on main 7.44e-3 and 1.13 rad;
 // z = y² / x at 1:10 as 1 × 4 quads 4.49e-3 off, 0.790 rad (0.30 along the sides), on main
 //   4.09e-3 and 0.938 rad: the outer rows' line is two curves from them and shows them nothing;
+//   given the inner rows' apex where their ends' planes hold it (to 2e-2), 3.47e-3 and 0.412 rad
+//   (0.206 along the sides), and z = 0.3 y² / x at 1:7 in four rows at 1e5 out, made within
+//   6.0e-4 rad, then 4.4e-3;
 // z = y² / x at 1:15 (y in ±0.06) 7.17e-3 off, 0.737 rad (0.39 along the sides), alike on main:
-//   the rims' nodes nearest the apex pass it beyond the sine of 2e-2 that shows a cone.
+//   the rims' nodes nearest the apex pass it at the sine 3.14e-2 (7.1e-3 at their far ends),
+//   beyond the 2e-2 that shows a cone, though the line places the apex to 1e-13 and the node
+//   normals are the drawn curves' tangents crossed: the drawn rims' end tangents leave the cone.
+// Where a rim is taken on the cone, the way to the apex nears its tangent towards the rim's far
+// end (the sine y / x nearly) and the ribbon's normal fades there into its end normals blended,
+// which outweigh the way to the apex below a sine of about 0.09 (the crossing's share goes as
+// the sine squared), up to 0.135 rad off the cone along the steep cone's rims at 0.7 of their
+// length. Without the fade the normal, tangent × way, is as far off as the drawn rims' tangents
+// over that sine: 1:12 then 0.13 rad off, the steep cone 0.149, four rows 0.071 (3e-3 bound
+// kept), 1:10 at 1e5 out 0.078 where it keeps to 0.026; faded at the sine 0.05 itself, 0.125,
+// 0.105, 0.069 and 0.077.
 const GridCase kConeOff[] = {
     {"ConeOneToTwelve", [] { return scaledCone(1.0); }, {spanned({1.0 / 12, -0.07}, {1.0, 0.07}, 1, 2)}},
     {"SteepConeOneToTen", [] { return scaledCone(3.0); }, {spanned({0.1, -0.05}, {1.0, 0.05}, 1, 2)}},
@@ -291,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_NoConeOff, MultiPatchHunt124Apex, testing::Val
 // corners' tangent planes 6.99e-4 rad apart at the end of the conic x = 0.55 they share (over the
 // seams' tolerance of 1e-4), "the curves there keep to no one tangent plane": untrue, every curve
 // there is carried on the cone, whose plane at (x, y) holds both (1, 0, −y² / x²) and (0, 1, 2y / x).
+// But the curves drawn do part so: the rim's half over x in [0.1, 0.55], drawn by degree 11
+// through its Greville points, leaves the cone's tangent at x = 0.55 by 6.99e-4 rad (its slope
+// read off the interpolant's closed form), the half beyond by none to that precision, so the
+// refusal names a figure the drawn curves have. So too the drawn rims' end tangents leave the
+// cone by 0.024 to 0.068 rad at x = 0.1, 1/12 and 1/15, and 3.4e-3 to 7.2e-3 at x = 1: the sines
+// by which the rims' nodes pass the apex (see kConeOff).
 // Plücker's conoid over θ = 0.75 + s (0.5 + r), r in [0.1, 1], s in ±0.1 (its rows curved beside
 // its ruling θ = 0.75) drawn the other way: the patch of face 1 is said to fold at 14 of 625
 // samples, the kernel's own patch; the map to (θ, r) is regular (its Jacobian −(0.5 + r)).
@@ -307,7 +326,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt124Apex, testing::Value
 // within the surface by 0.0716 rad where its development allows 0.001: untrue, each face's normal
 // (the helix's binormal) keeps within 0.096 rad of its mean over 41² points. On main made, though
 // 5.83e-4 and 6.07e-4 of the size off and 0.123 and 0.116 rad off its normal (bound 0.08; 2.05e-3
-// along the sides).
+// along the sides). The rims' nodes pass the apex the ruling's ends place at the sines 1.9e-3 and
+// 3.0e-3, nearer than the drawn cones' (3.8e-3 to 3.1e-2), so no such bound tells the two apart;
+// within the tangent planes the ways to it leave the helix's tangents through the nodes by 0.025
+// to 0.081 rad, where a cone's are its rulings.
 const GridCase kHelixRefused[] = {
     {"HelixTangentsBentRows", helixTangentsBentRows, {spanned({0.3, -0.2}, {1.2, 0.2}, 1, 2)}},
     {"HelixTangentsBentRowsHugeFarOtherWay", helixTangentsBentRows, {spanned({0.3, -0.2}, {1.2, 0.2}, 1, 2)},
