@@ -622,18 +622,12 @@ INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, FillHunt42Tangent, testing::ValuesIn(
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
 // The plain plate of the rectangle's four sides, which its own Coons patch meets within 5e-16, at
-// the Coons patch's tolerance of 1e-6 of the loop's size.
-TEST_F(FillHunt42Sides, DISABLED_PlainPlateOfTheSheetsOwnSidesHoldsAMillionthOfItsSize)
+// the Coons patch's tolerance of 1e-6 of the loop's size. The sides run straight and then round the
+// cylinder, their curvature jumping at the double knot in the middle of their parameter; a net
+// whose spans pass over that knot misses them by 3.87e-6 of the size, one carrying it twice (the
+// sides are once continuously differentiable there) meets them.
+TEST_F(FillHunt42Sides, PlainPlateOfTheSheetsOwnSidesHoldsAMillionthOfItsSize)
 {
-    // Refused at every scale: "The plate misses its boundary by 3.87e-06, more than the position
-    // tolerance 1e-06" (3.87e-10 at 1e-4, 0.0387 at 1e4; the askew quadrilateral 7.03e-06), though
-    // the exact result exists: the corner quads' Coons patch of the same sides lies within 5e-16 of
-    // the plane and cylinder over every cell. The sides run straight and then round the cylinder,
-    // a double knot of their quadratic form at the middle of their parameter, which lies inside a
-    // span of every net the plate tries (5 to 61 even spans) and no net of the Coons form's knots
-    // is tried for rational sides. Nets given that knot three times met these sides (this case
-    // then passed at all three scales), but made plates at 1e-6 of loops half on a plane and half
-    // on a tangent cylinder that leave the region's box by 0.012 to 0.043, refused before.
     const TangentLoop& loop = kTangentLoops[0];
     std::uint64_t seed = 42200;
     for (const double scale : {1e-4, 1.0, 1e4}) {
