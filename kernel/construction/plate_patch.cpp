@@ -296,6 +296,38 @@ std::vector<double> speedGradedKnots(int count, const Curve& a, const Curve& b)
     return knots;
 }
 
+// The knots a cubic net needs to follow a spline side, in fractions of its parameter interval: each
+// interior knot of the side as often as a cubic must be broken there to take the side's own
+// continuity, three times where its tangent jumps, twice where its curvature does (a line running
+// on into an arc), once where it is twice continuously differentiable. Broken more, the net would
+// let the plate kink along the knot's line for no bending energy. Derivatives are read just either
+// side of the knot and held to a millionth of the side's speed: over the unit parameter the speed
+// is the side's length, the scale of its second derivative too.
+std::vector<double> sideBreaks(const Curve& side)
+{
+    const auto* spline = dynamic_cast<const SplineCurve*>(&side);
+    if (!spline)
+        return {};
+    const ParameterInterval interval = side.getParameterInterval();
+    constexpr double kEitherSide = 1e-9;
+    std::vector<double> breaks;
+    double last = -1.0;
+    for (const double knot : spline->getKnotVector()) {
+        const double s = (knot - interval.start) / interval.length();
+        if (!(s > kEitherSide && s < 1.0 - kEitherSide) || s - last <= spline::kKnotEpsilon)
+            continue;
+        last = s;
+        const auto before = curveAtUnitParameter(side, s - kEitherSide, 2);
+        const auto after = curveAtUnitParameter(side, s + kEitherSide, 2);
+        const double speed = std::max(before[1].norm(), after[1].norm());
+        int smooth = 0;
+        while (smooth < 2 && (before[smooth + 1] - after[smooth + 1]).norm() <= 1e-6 * speed)
+            ++smooth;
+        breaks.insert(breaks.end(), static_cast<std::size_t>(3 - smooth), s);
+    }
+    return breaks;
+}
+
 // The bicubic plate over the Coons patch in the space u ⊗ v.
 std::shared_ptr<BSplineSurface> plateOver(const CoonsPatch& coons, const SplineSpace& uSpace,
                                           const SplineSpace& vSpace, int fixedRows, int fairingSteps)
@@ -602,6 +634,63 @@ template <class Sheet> double sharpestBend(const Sheet& sheet)
 // parametric energy's minimum where the cross-boundary speeds it holds are out of proportion.
 constexpr double kCreaseOverCoons = 4.0;
 
+// The hull of the Coons patch's points on the grid that follows its sides, as its supporting planes
+// square to its normals at 17 x 17 even parameters: a thin-plate fairing does not keep to it (it
+// is biharmonic inside, so it cannot lie flat over a plane half of a frame and bend over a
+// cylinder half; it spreads the bend over the tangent line and dips under the plane), where the
+// Coons patch's own rows do.
+class CoonsHull {
+public:
+    CoonsHull(const CoonsPatch& coons, const SideGrid& grid) : origin(grid.points[0][0])
+    {
+        constexpr int kSteps = 16;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const SurfaceEvaluation e =
+                    coons.evaluateDerivatives(static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps, 1);
+                const Vec normal = e.du.asVector().cross(e.dv.asVector());
+                if (!(normal.norm() > 0.0))
+                    continue;
+                Plane plane{normal.normalized(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+                for (const auto& row : grid.points)
+                    for (const Vec& p : row) {
+                        plane.lowest = std::min(plane.lowest, plane.direction.dot(p - origin));
+                        plane.highest = std::max(plane.highest, plane.direction.dot(p - origin));
+                    }
+                planes.push_back(plane);
+            }
+    }
+
+    // How far the surface's points on the grid stand past the hull, at the most.
+    double past(const SideGrid& surface) const
+    {
+        double most = 0.0;
+        for (const Plane& plane : planes)
+            for (const auto& row : surface.points)
+                for (const Vec& p : row) {
+                    const double height = plane.direction.dot(p - origin);
+                    most = std::max({most, height - plane.highest, plane.lowest - height});
+                }
+        return most;
+    }
+
+private:
+    struct Plane {
+        Vec direction;
+        double lowest, highest;
+    };
+    Vec origin;
+    std::vector<Plane> planes;
+};
+
+// How far past the Coons patch's hull a faired plate may stand, beyond what the Coons patch's
+// interpolant on its net does and the tolerance, as a fraction of the frame's size: fairing evens
+// out a frame's waves inside it and may pass over the hull's planes a little (a frame of sides on a
+// wave of 0.25 by up to 2e-4 of its size), not as a plate that dips 4.2e-3 of its size under the plane
+// half of a frame running on round a tangent cylinder.
+constexpr double kHullReachOfSize = 1e-3;
+
 } // namespace
 
 std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves, ContinuityOrder order_,
@@ -639,7 +728,9 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
     const Vec area = areaVectorOf(arranged);
     // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
     // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
-    // merged knots, where they are polynomial): a side of many spans is met exactly then.
+    // merged knots, where they are polynomial): a side of many spans is met exactly then. Sides of
+    // other forms (rational, or of another degree) give the nets their own knots instead, at the
+    // multiplicity their continuity asks: a side whose curvature jumps at a knot is met there.
     const Curve &bottom = *arranged[0], &top = *arranged[1], &left = *arranged[2], &right = *arranged[3];
     const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
         std::vector<std::pair<SplineSpace, SplineSpace>> nets;
@@ -649,11 +740,18 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         return nets;
     };
     std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
-    if (coons->isBSplineFormExact()) {
-        const std::unique_ptr<BSplineSurface> form = coons->toBSpline();
-        if (form && form->getUDegree() == 3 && form->getVDegree() == 3)
-            for (auto& net : netsWith(form->getUKnotVector(), form->getVKnotVector()))
-                spaces.push_back(std::move(net));
+    const auto addNetsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
+        for (auto& net : netsWith(uKnots, vKnots))
+            spaces.push_back(std::move(net));
+    };
+    const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
+    if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
+        addNetsWith(form->getUKnotVector(), form->getVKnotVector());
+    } else {
+        const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
+        const SplineSpace vBreaks = mergedCubicSpace(sideBreaks(left), sideBreaks(right));
+        if (uBreaks.size() > 4 || vBreaks.size() > 4)
+            addNetsWith(uBreaks.knots, vBreaks.knots);
     }
     for (std::size_t k = 0;; ++k) {
         const auto& [uSpace, vSpace] = spaces[k];
@@ -674,17 +772,31 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             const auto creased = [&](const BSplineSurface& plate) {
                 return sharpestBend(plate) > kCreaseOverCoons * coonsBend;
             };
+            const SideGrid coonsGrid = sideGrid(*coons, arranged);
+            const std::optional<CoonsHull> hull =
+                fair ? std::optional<CoonsHull>(std::in_place, *coons, coonsGrid) : std::nullopt;
+            const double hullReach =
+                fair ? positionTolerance + kHullReachOfSize * coonsGrid.extent +
+                           hull->past(sideGrid(*plateOver(*coons, uSpace, vSpace, fixedRows, 0), arranged))
+                     : 0.0;
+            const auto strays = [&](const BSplineSurface& plate) {
+                return hull->past(sideGrid(plate, arranged)) > hullReach;
+            };
             auto fold = foldIn(*surface, q.positionError);
             bool crease = fair && creased(*surface);
+            bool stray = fair && strays(*surface);
             // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
             // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
             // patch's interpolant itself, does not: each still meets every continuity asked, and
-            // its boundary is the same. So too where the fairing's minimum creases the plate.
-            for (int rows = fixedRows + 1; fair && (fold || crease) && rows <= 3; ++rows) {
+            // its boundary is the same. So too where the fairing's minimum creases the plate, or
+            // stands past the hull of the Coons patch.
+            for (int rows = fixedRows + 1; fair && (fold || crease || stray) && rows <= 3; ++rows) {
                 auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldIn(*held, q.positionError); !heldFold && !creased(*held)) {
+                if (const auto heldFold = foldIn(*held, q.positionError);
+                    !heldFold && !creased(*held) && !strays(*held)) {
                     fold.reset();
                     crease = false;
+                    stray = false;
                     surface = std::move(held);
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
                 }
@@ -713,6 +825,14 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                 text.precision(3);
                 text << "The faired plate creases: it bends " << sharpestBend(*surface) / coonsBend
                      << " times as sharply as the Coons patch it was faired from (at most " << kCreaseOverCoons << ")";
+                error = text.str();
+                return nullptr;
+            }
+            if (stray) {
+                std::ostringstream text;
+                text.precision(3);
+                text << "The faired plate stands " << hull->past(sideGrid(*surface, arranged))
+                     << " past the hull of the Coons patch it was faired from (at most " << hullReach << ")";
                 error = text.str();
                 return nullptr;
             }

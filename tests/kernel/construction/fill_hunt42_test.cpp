@@ -574,8 +574,6 @@ std::vector<int> filledOnTheSheet(const std::vector<int>& sides, Filler filler, 
     return plate > 0 ? std::vector<int>{plate} : std::vector<int>{};
 }
 
-class FillHunt42Sides : public tolvane_test::RegistryTest {};
-
 class FillHunt42Tangent : public tolvane_test::RegistryTest, public testing::WithParamInterface<TangentLoop> {};
 
 TEST_P(FillHunt42Tangent, FillKeepsToThePlaneAndCylinder)
@@ -621,32 +619,40 @@ const TangentLoop kTangentLoops[] = {
 INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, FillHunt42Tangent, testing::ValuesIn(kTangentLoops),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
-// The plain plate of the rectangle's four sides, which its own Coons patch meets within 5e-16, at
-// the Coons patch's tolerance of 1e-6 of the loop's size.
-TEST_F(FillHunt42Sides, DISABLED_PlainPlateOfTheSheetsOwnSidesHoldsAMillionthOfItsSize)
+class FillHunt42PlainPlate : public tolvane_test::RegistryTest, public testing::WithParamInterface<TangentLoop> {};
+
+// The plain plate of a quadrilateral's four sides on the sheet at the Coons patch's tolerance of
+// 1e-6 of the loop's size: it meets every side to that, and for the rectangle, whose own Coons
+// patch lies within 5e-16 of the sheet, keeps to the sheet as closely. The sides that cross the
+// touching line run straight and then round the cylinder, their curvature jumping at the knot in
+// the middle of their parameter; nets whose spans pass over that knot missed them by 3.87e-6 of the
+// size (the askew quadrilateral's by 7.03e-6) and were refused at every scale.
+TEST_P(FillHunt42PlainPlate, MeetsTheSheetsOwnSidesToAMillionthOfItsSize)
 {
-    // Refused at every scale: "The plate misses its boundary by 3.87e-06, more than the position
-    // tolerance 1e-06" (3.87e-10 at 1e-4, 0.0387 at 1e4; the askew quadrilateral 7.03e-06), though
-    // the exact result exists: the corner quads' Coons patch of the same sides lies within 5e-16 of
-    // the plane and cylinder over every cell. The sides run straight and then round the cylinder,
-    // a double knot of their quadratic form at the middle of their parameter, which lies inside a
-    // span of every net the plate tries (5 to 61 even spans) and no net of the Coons form's knots
-    // is tried for rational sides. Nets given that knot three times met these sides (this case
-    // then passed at all three scales), but made plates at 1e-6 of loops half on a plane and half
-    // on a tangent cylinder that leave the region's box by 0.012 to 0.043, refused before.
-    const TangentLoop& loop = kTangentLoops[0];
+    const TangentLoop& loop = GetParam();
     std::uint64_t seed = 42200;
     for (const double scale : {1e-4, 1.0, 1e4}) {
+        SCOPED_TRACE("at " + std::to_string(scale));
         const Placement place = tolvane::test_support::turnedPlacement(++seed, Vec3(0.3, -0.2, 0.5) * scale, scale);
         std::vector<int> sides;
         for (std::size_t k = 0; k < 4; ++k)
             sides.push_back(sheetSide(place, loop.plan[k], loop.plan[(k + 1) % 4]));
         const int plate = tolvane::test_support::plateOf(sides, 1e-6 * scale, 0, false);
-        ASSERT_GT(plate, 0) << "refused at " << scale << ": " << tolvane::test_support::plateError();
+        ASSERT_GT(plate, 0) << "refused: " << tolvane::test_support::plateError();
+        const double rounding = tolvane::test_support::farRounding(place);
+        EXPECT_LE(tolvane::test_support::farthestOffTheSides(*tolvane::test_support::patchSurfaces({plate})[0], sides),
+                  (1e-6 + rounding) * scale)
+            << "a side is missed";
         const LiftedMeasure m = measureLifted(place, loop.plan, {plate}, 100);
-        EXPECT_LE(m.off, 1e-6 + tolvane::test_support::farRounding(place)) << "at " << scale;
+        EXPECT_LE(m.off, (exactOnTheSheet(loop, Filler::PlainPlate) ? 1e-6 : riseOver(loop.plan)) + rounding)
+            << "off the sheet";
+        EXPECT_GT(m.least_facing, 0.0) << "a cell turns over";
+        EXPECT_LE(m.outside, 1e-5) << "the plate leaves the outline";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndCylinder, FillHunt42PlainPlate, testing::Values(kTangentLoops[0], kTangentLoops[1]),
+                         [](const auto& drawn) { return std::string(drawn.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Loops a few tolerances from touching themselves.

@@ -488,9 +488,11 @@ void expectPlates(const Loop& loop, double tolerance, const std::vector<int>& or
 
 // Half on a plane, half on a cylinder tangent to it: the loop's own Coons patch (the four-sided
 // corner quad) is the sheet to 1e-12 of the size; the fans meet every side and face the sheet's
-// way. The plates cannot meet the frame at 1e-6 of the size and are refused naming 6.11e-6; at 1e-5
-// the G0 plate is made sound. The RBF patch cannot hold the bend's jump along the tangent line at
-// 1e-4 of the size and is refused naming its miss, 7.9e-4 of the size.
+// way. The plates' nets carry the sides' knot twice, where the bend jumps, and meet the frame at
+// 1e-6 and 1e-5 of the size; faired freely the G1 and G2 plates dipped 9.2e-3 (4.2e-3 of the size) under
+// the plane half, out of the region's box, and are made keeping the Coons patch's rows instead. The RBF
+// patch cannot hold the bend's jump along the tangent line at 1e-4 of the size and is refused
+// naming its miss, 7.9e-4 of the size.
 TEST_F(FillHunt17, LoopsHalfOnAPlaneHalfOnATangentCylinder)
 {
     std::uint64_t seed = 17500;
@@ -504,25 +506,23 @@ TEST_F(FillHunt17, LoopsHalfOnAPlaneHalfOnATangentCylinder)
         ASSERT_EQ(quads.code, 0) << quads.reason;
         expectSound(loop, quads.patches, loop.tolerance, 1e-12);
         expectPlates(loop, 1e-6, {0, 1, 2});
-        expectPlates(loop, 1e-5, {0});
+        expectPlates(loop, 1e-5, {0, 1, 2});
         EXPECT_NE(expectRbfSound(loop, loop.sides, 1e-4), "");
     }
 }
 
-// At 1e-5 of the size the G1 and G2 plates are made meeting the frame and facing one way, but dip
-// below the plane half (x = -0.45 and -0.36, y = 0.52) by 9.2e-3 of the size at every scene, out of
-// the region's box (the G0 plate keeps inside it); the RBF patch at 1e-3 dips 8.3e-3 to 9.0e-3 at
-// every scene (5.9e-2 at 1e-4 far out while its stiffness was a length). A thin-plate fairing is
-// biharmonic inside, so it cannot lie flat over one half and bend over the other: holding the
-// cylinder's cross tangents along the sides, it spreads the bend over the tangent line into the flat
-// half. Neither fairing promises the region's box; this stays here as the figure of that shape.
-TEST_F(FillHunt17, DISABLED_FairedSheetsOfTheTangentLoopLeaveItsBox)
+// The RBF patch at 1e-3 dips 8.2e-3 to 8.5e-3 of the size under the plane half at every scene, out
+// of the region's box (5.9e-2 at 1e-4 far out while its stiffness was a length). A thin-plate
+// fairing is biharmonic inside, so it cannot lie flat over one half and bend over the other:
+// holding the cylinder's cross tangents along the sides, it spreads the bend over the tangent line
+// into the flat half. The fairing does not promise the region's box; this stays here as the figure
+// of that shape.
+TEST_F(FillHunt17, DISABLED_FairedSheetOfTheTangentLoopLeavesItsBox)
 {
     std::uint64_t seed = 17500;
     for (const Scene& scene : kScenes) {
         SCOPED_TRACE(scene.name);
         const Loop loop = tangentSheets(scenePlace(scene, ++seed));
-        expectPlates(loop, 1e-5, {1, 2});
         EXPECT_EQ(expectRbfSound(loop, loop.sides, 1e-3), "");
     }
 }
