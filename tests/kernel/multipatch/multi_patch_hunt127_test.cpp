@@ -54,6 +54,15 @@ CarriedSurface ridgedSheet()
         [](double x, double y) { return Eigen::Vector2d(0.2 * x, 0.4 * std::cos(40 * y)); });
 }
 
+// z = 0.01 sin 40y: a cylinder ruled along x, its x-curves straight with one normal along each,
+// its y-curves one sine wave each, which a blend of each face's own sides reproduces exactly.
+CarriedSurface ruledRidges()
+{
+    return tolvane_test::heightSurface(
+        "z = 0.01 sin 40y", [](double, double y) { return 0.01 * std::sin(40 * y); },
+        [](double, double y) { return Eigen::Vector2d(0.0, 0.4 * std::cos(40 * y)); });
+}
+
 // Over (u, z): the profile r = 1 + 0.3 sin 2z turned round z. Its Gaussian curvature has the sign
 // of −r'', changing at z = 0 and z = π/2.
 CarriedSurface inflectedRevolution()
@@ -143,6 +152,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar},
         GridCase{"HelicoidStraddlingItsAxisTurned30", helicoidTurned(0.5, {0.3, 0.0}, 30.0),
                  {centred(0.0, 0.0, 0.3, 0.3, 2, 2)}}),
+    tolvane_test::caseName<GridCase>);
+
+// Long cells along the lines of z = 0.01 sin 40y, which the sine curves crossing them carry
+// along unchanged: a blend of each face's own sides is the sheet, and the patches keep to it as
+// closely as the curves are drawn. A lone cell, two beside each other along the lines, and grids
+// across them sharing the line y = 0 through the sheet's inflexions, every node on it a flat
+// point the sine curves bend beyond.
+class MultiPatchHunt127RuledRidges : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+TEST_P(MultiPatchHunt127RuledRidges, KeptToTheSheetAsTheirSidesCarryIt)
+{
+    const GridCase& c = GetParam();
+    const ts::GridFaces drawn = ts::gridFaces(c.grids);
+    const HuntNetwork network = ts::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placedAt(c.place));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, kSeed + 4, 12);
+    tolvane_test::printHuntSurface(network, m, true);
+    tolvane_test::expectOnTheSurface(network, m, 1e-6, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt127, MultiPatchHunt127RuledRidges,
+    testing::Values(GridCase{"OneLongCell", ruledRidges, {centred(0.0, 0.02, 0.3, 0.05, 1, 1)}},
+                    GridCase{"TwoCellsAlongTheLines", ruledRidges, {centred(0.0, 0.03, 0.25, 0.06, 2, 1)}},
+                    GridCase{"TwoCellsAcrossTheInflexionLine", ruledRidges, {centred(0.0, 0.0, 0.25, 0.06, 1, 2)}},
+                    GridCase{"LongRowAcrossItHugeFar", ruledRidges, {centred(0.0, 0.0, 0.25, 0.06, 4, 2)},
+                             GridPlace::HugeFar},
+                    GridCase{"HalfWaveCellsOnTheInflexionsTiny", ruledRidges,
+                             {centred(0.0, 0.0, 0.2, 0.0785, 2, 2)}, GridPlace::Tiny}),
     tolvane_test::caseName<GridCase>);
 
 // Made as though sound but off the sheet beyond the bounds (3e-3 of the size, 0.08 rad), alike at
