@@ -193,8 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
 // - RidgesHalfWaveCellsHuge, cells 0.2 × 0.0785 with their rows on the crests and troughs: 4.39e-3
 //   off against 3e-3, 0.0884 rad (4.46e-3 and 0.0928).
 // - RidgesLongRowHugeFar, cells 0.25 × 0.06: 0.122 rad (0.133), 2.0e-3 off, 5.1e-3 rad along the
-//   sides. Without the bend along x (z = 0.01 sin 40y, ruled along x, which a blend of each face's
-//   own sides reproduces) it still stands 0.0625 rad off.
+//   sides. Without the bend along x (z = 0.01 sin 40y, see MultiPatchHunt127RuledRidges) it keeps
+//   to 6.7e-7 rad: along lines the sections across follow the crossing sine curves. The x-curves
+//   here are parabolas bending 0.2 along, their sag 6.3e-3 of their length, so their sections
+//   across are the circles of their curvature across at the nodes; those circles, blended across a
+//   cell as the patch blends its strips, stand 0.126 rad off the sine.
 // - HelicoidTightPitchTurned30TinyFar, pitch 0.2, cells 0.3 × 0.25 turned 30° off the rulings:
 //   0.133 rad (0.144), 1.0e-3 off, and 0.064 rad along the sides, where the curves' ribbons lie.
 //   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032.
