@@ -181,7 +181,12 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
     const Eigen::Vector3d across = normal.cross(tangent);
     const double flat = bendRounding(curves, node, extent);
     const bool flat_point = bendsWithin(node, flat) && !curvesKeepToTheTangentPlane(curves, node, flat);
-    const double swept_along = swept(node, tangent, kSweptSectionShare, flat_point);
+    // A line bends along itself on no surface, so the curves crossing it show its sections however
+    // the node's form reads; at a flat point that form is rounding, which swept() takes as no
+    // sweep: the sections across the lines of z = 0.01 sin 40y through its inflexions were then
+    // their tangent planes, and the cells beside them stood 0.0625 rad off it.
+    const double swept_along =
+        flat_point && is_line(*curves.at(id)) ? 1.0 : swept(node, tangent, kSweptSectionShare, flat_point);
     std::array<double, 2> best{kLeastCrossingShare, kLeastCrossingShare};
     // The crossing direction from the nearest to square of all the crossing curves: a surface
     // swept along one that leaves aslant carries its normal as tangent × it all the same, where

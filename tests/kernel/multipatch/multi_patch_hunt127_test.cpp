@@ -54,6 +54,15 @@ CarriedSurface ridgedSheet()
         [](double x, double y) { return Eigen::Vector2d(0.2 * x, 0.4 * std::cos(40 * y)); });
 }
 
+// z = 0.01 sin 40y: a cylinder ruled along x, its x-curves straight with one normal along each,
+// its y-curves one sine wave each, which a blend of each face's own sides reproduces exactly.
+CarriedSurface ruledRidges()
+{
+    return tolvane_test::heightSurface(
+        "z = 0.01 sin 40y", [](double, double y) { return 0.01 * std::sin(40 * y); },
+        [](double, double y) { return Eigen::Vector2d(0.0, 0.4 * std::cos(40 * y)); });
+}
+
 // Over (u, z): the profile r = 1 + 0.3 sin 2z turned round z. Its Gaussian curvature has the sign
 // of −r'', changing at z = 0 and z = π/2.
 CarriedSurface inflectedRevolution()
@@ -145,6 +154,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {centred(0.0, 0.0, 0.3, 0.3, 2, 2)}}),
     tolvane_test::caseName<GridCase>);
 
+// Long cells along the lines of z = 0.01 sin 40y, which the sine curves crossing them carry
+// along unchanged: a blend of each face's own sides is the sheet, and the patches keep to it as
+// closely as the curves are drawn. A lone cell, two beside each other along the lines, and grids
+// across them sharing the line y = 0 through the sheet's inflexions, every node on it a flat
+// point the sine curves bend beyond.
+class MultiPatchHunt127RuledRidges : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
+
+TEST_P(MultiPatchHunt127RuledRidges, KeptToTheSheetAsTheirSidesCarryIt)
+{
+    const GridCase& c = GetParam();
+    const ts::GridFaces drawn = ts::gridFaces(c.grids);
+    const HuntNetwork network = ts::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placedAt(c.place));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, kSeed + 4, 12);
+    tolvane_test::printHuntSurface(network, m, true);
+    tolvane_test::expectOnTheSurface(network, m, 1e-6, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt127, MultiPatchHunt127RuledRidges,
+    testing::Values(GridCase{"OneLongCell", ruledRidges, {centred(0.0, 0.02, 0.3, 0.05, 1, 1)}},
+                    GridCase{"TwoCellsAlongTheLines", ruledRidges, {centred(0.0, 0.03, 0.25, 0.06, 2, 1)}},
+                    GridCase{"TwoCellsAcrossTheInflexionLine", ruledRidges, {centred(0.0, 0.0, 0.25, 0.06, 1, 2)}},
+                    GridCase{"LongRowAcrossItHugeFar", ruledRidges, {centred(0.0, 0.0, 0.25, 0.06, 4, 2)},
+                             GridPlace::HugeFar},
+                    GridCase{"HalfWaveCellsOnTheInflexionsTiny", ruledRidges,
+                             {centred(0.0, 0.0, 0.2, 0.0785, 2, 2)}, GridPlace::Tiny}),
+    tolvane_test::caseName<GridCase>);
+
 // Made as though sound but off the sheet beyond the bounds (3e-3 of the size, 0.08 rad), alike at
 // 1 as placed here; each confirmed by a brute-force foot on the sheet and the patches' normals by
 // central differences of their points, 24 × 24 cells a patch.
@@ -155,8 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
 // - RidgesHalfWaveCellsHuge, cells 0.2 × 0.0785 with their rows on the crests and troughs: 4.39e-3
 //   off against 3e-3, 0.0884 rad (4.46e-3 and 0.0928).
 // - RidgesLongRowHugeFar, cells 0.25 × 0.06: 0.122 rad (0.133), 2.0e-3 off, 5.1e-3 rad along the
-//   sides. Without the bend along x (z = 0.01 sin 40y, ruled along x, which a blend of each face's
-//   own sides reproduces) it still stands 0.0625 rad off.
+//   sides. Without the bend along x (z = 0.01 sin 40y, see MultiPatchHunt127RuledRidges) it keeps
+//   to 6.7e-7 rad: along lines the sections across follow the crossing sine curves. The x-curves
+//   here are parabolas bending 0.2 along, their sag 6.3e-3 of their length, so their sections
+//   across are the circles of their curvature across at the nodes; those circles, blended across a
+//   cell as the patch blends its strips, stand 0.126 rad off the sine.
 // - HelicoidTightPitchTurned30TinyFar, pitch 0.2, cells 0.3 × 0.25 turned 30° off the rulings:
 //   0.133 rad (0.144), 1.0e-3 off, and 0.064 rad along the sides, where the curves' ribbons lie.
 //   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032.
