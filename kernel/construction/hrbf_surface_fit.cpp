@@ -4,6 +4,7 @@
 
 #include <Eigen/Geometry>
 #include <Eigen/Sparse>
+#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
@@ -94,10 +95,21 @@ public:
         Eigen::SparseMatrix<double> m(n, n);
         m.setFromTriplets(triplets.begin(), triplets.end());
         Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(m);
-        if (ldlt.info() != Eigen::Success)
+        if (ldlt.info() == Eigen::Success) {
+            Eigen::VectorXd z = ldlt.solve(b);
+            if (ldlt.info() == Eigen::Success && z.allFinite())
+                return z;
+        }
+        // Beside the point rows, weighed 1e10 in these equations, control points that only the
+        // smoothing holds (where the zero set left cells without samples) cost the equations their
+        // definiteness to the rounding: a pivot of -27.9 beside 1.4e9 under a zero set that a
+        // given weight of 1e6 bent off the points. A pivoting LU still solves them, and the net
+        // is judged against the zero set as any other.
+        Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(m);
+        if (lu.info() != Eigen::Success)
             return std::nullopt;
-        Eigen::VectorXd z = ldlt.solve(b);
-        if (ldlt.info() != Eigen::Success || !z.allFinite())
+        Eigen::VectorXd z = lu.solve(b);
+        if (lu.info() != Eigen::Success || !z.allFinite())
             return std::nullopt;
         return z;
     }

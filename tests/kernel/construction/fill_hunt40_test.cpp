@@ -1,7 +1,8 @@
 // HRBF height surfaces over clouds whose given normals no other hunt draws: weights not a number,
-// infinite, denormal, 1e-300 or 1e300, one bad among good ones (named by its index in either form,
-// by the mesh too, nothing stored, a surface made before left as it was); a sheet given upside
-// down (its normals facing down, one or several); given normals disagreeing with one another
+// infinite, denormal, 1e-300, a million to 1e300 and the largest finite, one bad among good ones
+// (named by its index in either form, by the mesh too, nothing stored, a surface made before left
+// as it was); a sheet given upside down (its normals facing down, one or several); given normals
+// disagreeing with one another
 // (up and down, or one lying in the x-y plane); planes so steep that their normals lie nearly in
 // the x-y plane, finely sampled, the given normal among them; and closed or overhanging clouds (a
 // sphere, a torus's tube, a sheet folded in an S) at sizes 1e-4, 1 and 1e5, the small and large a
@@ -246,7 +247,12 @@ class FillHunt40Extreme : public FillHunt40 {};
 // A positive weight far from one, the gradient length asked of the implicit function, is either
 // made on the sheet or refused naming a figure; never refused as though the weight were not
 // positive or the points lay on no sheet. Weights 1e-300, 1e-310 and the smallest denormal are
-// made 2.4e-4 off against 4.5e-3, the normal 0.019 rad off against 0.23.
+// made 2.4e-4 off against 4.5e-3, the normal 0.019 rad off against 0.23. A weight of 1e6 or 1e14
+// bends the implicit surface away from the points (the net strays 409 and 307 from it), and left
+// cells of the net without samples, whose equations then lost their definiteness to the rounding:
+// they were refused "the points span no area in x and y", as were weights of 1e300, which
+// overflowed the fit. Past what the fit points' weight keeps above the rounding, a weight is
+// refused as that, the weight and the bound named.
 void expectMadeOrRefusedWithAFigure(const SheetCase& c)
 {
     const HrbfSheet cloud = cloudOf(c);
@@ -258,8 +264,19 @@ void expectMadeOrRefusedWithAFigure(const SheetCase& c)
     const std::string reason = tolvane_test::lastError();
     EXPECT_EQ(reason.find("positive finite"), std::string::npos) << reason;
     EXPECT_EQ(reason.find("do not lie on"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("span no area"), std::string::npos) << reason;
     EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
     EXPECT_TRUE(g_surfaces.empty());
+    if (reason.find("has the weight ") == std::string::npos)
+        return;
+    using tolvane::test_support::figureAfter;
+    const int named = static_cast<int>(figureAfter(reason, "Normal constraint "));
+    ASSERT_TRUE(named >= 0 && named < static_cast<int>(c.normals.size())) << reason;
+    const double weight = c.normals[static_cast<std::size_t>(named)].weight;
+    EXPECT_NEAR(figureAfter(reason, "has the weight "), weight, 1e-5 * weight) << reason;
+    EXPECT_GT(weight, figureAfter(reason, "more than ")) << reason;
+    // The fit points carry the weight 0.5: the bound is where theirs falls below its rounding.
+    EXPECT_GT(weight * std::numeric_limits<double>::epsilon(), 0.5) << reason;
 }
 
 TEST_P(FillHunt40Extreme, MadeOnTheSheetOrRefusedWithAFigure) { expectMadeOrRefusedWithAFigure(GetParam()); }
@@ -268,21 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
     Clouds, FillHunt40Extreme,
     testing::Values(SheetCase{.name = "Weight1em300", .normals = {{.weight = 1e-300}}},
                     SheetCase{.name = "WeightDenormal", .normals = {{.weight = 1e-310}}},
-                    SheetCase{.name = "WeightSmallestDenormal", .normals = {{.weight = kSmallest}}}),
-    caseName);
-
-class FillHunt40ExtremeFaults : public FillHunt40 {};
-
-// Fault (UNTRUE REASON): a weight of 1e300, alone or as the third of three, is refused "B-spline
-// conversion of the HRBF samples failed (the points span no area in x and y)", though the 400
-// points span 2 x 2 of the size in x and y; no figure is named.
-TEST_P(FillHunt40ExtremeFaults, MadeOnTheSheetOrRefusedWithAFigure) { expectMadeOrRefusedWithAFigure(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Clouds, FillHunt40ExtremeFaults,
-    testing::Values(SheetCase{.name = "Weight1e300", .normals = {{.weight = 1e300}}},
+                    SheetCase{.name = "WeightSmallestDenormal", .normals = {{.weight = kSmallest}}},
+                    SheetCase{.name = "WeightMillion", .normals = {{.weight = 1e6}}},
+                    SheetCase{.name = "Weight1e14", .normals = {{.weight = 1e14}}},
+                    SheetCase{.name = "Weight1e16", .normals = {{.weight = 1e16}}},
+                    SheetCase{.name = "Weight1e300", .normals = {{.weight = 1e300}}},
                     SheetCase{.name = "Weight1e300AmongOnes",
-                              .normals = {{}, {.u = -0.5, .v = 0.5}, {.u = 0.6, .v = 0.7, .weight = 1e300}}}),
+                              .normals = {{}, {.u = -0.5, .v = 0.5}, {.u = 0.6, .v = 0.7, .weight = 1e300}}},
+                    SheetCase{.name = "LargestFiniteWeight",
+                              .normals = {{.weight = std::numeric_limits<double>::max()}}}),
     caseName);
 
 class FillHunt40MadeFaults : public FillHunt40 {};
