@@ -207,7 +207,10 @@ class FillHunt40Made : public FillHunt40 {};
 // Made, in both forms (off the sheet along its normal, of the size; the normal's most turn, rad):
 // the wave given upside down, once or three times, and so 1e5 far out, 2.4e-4 / 4.5e-3, 0.019 /
 // 0.23, alike with weights 1e-7 and 1e-3; the bowl of slope 6 at its rim on 24 x 24 points, given
-// down 1e-4 far out or given on the rim, 4.1e-3 / 3.5e-2, 0.08 and 0.11 / 1.2; planes of slope 40,
+// down 1e-4 far out or given on the rim, 4.1e-3 / 3.5e-2, 0.08 and 0.11 / 1.2, and on 30 x 30 given
+// on the rim 2.9e-3 / 2.2e-2, 0.21 / 1.1 (refused "strays 0.146 from the implicit surface" where
+// the net's samples were sought from the sample before, and followed the zero set in from beyond
+// the rim onto a second sheet of it 2 above the bowl); planes of slope 40,
 // 200 given down and 500 1e5 far out (normals' z 0.025 to 0.002) 3e-6 to 4.5e-6 / 1e-3, 1.8e-4 /
 // 0.05.
 TEST_P(FillHunt40Made, StandOnTheSheetBetweenThePoints)
@@ -233,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{.name = "BowlGivenDownSmallFar", .sheet = Sheet::bowl, .side = 24, .normals = {{.down = true}},
                   .size = 1e-4, .farOut = true},
         SheetCase{.name = "BowlNormalOnTheRim", .sheet = Sheet::bowl, .side = 24, .normals = {{.u = 0.95, .v = 0.1}}},
+        SheetCase{.name = "BowlNormalOnTheRim30", .sheet = Sheet::bowl, .side = 30, .normals = {{.u = 0.95, .v = 0.1}}},
         SheetCase{.name = "PlaneSlope40", .sheet = Sheet::plane, .slope = 40, .normals = {{.u = 0.1, .v = 0.2}}},
         SheetCase{.name = "PlaneSlope200Down", .sheet = Sheet::plane, .slope = 200,
                   .normals = {{.u = 0.1, .v = 0.2, .down = true}}},
@@ -295,23 +299,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SheetCase{.name = "LargestFiniteWeight",
                               .normals = {{.weight = std::numeric_limits<double>::max()}}}),
     caseName);
-
-class FillHunt40MadeFaults : public FillHunt40 {};
-
-// Fault (WRONG REFUSAL): the bowl on 30 x 30 points, given its normal on the rim at (0.95, 0.1)
-// (slope 5.1 there), is refused "strays 0.146 from the implicit surface between its points, more
-// than 0.0247", true of the fit, not of the points, which all lie on the bowl; on 24 x 24 points it
-// is made 4.1e-3 off against 3.5e-2 (above), and on 30 x 30 with the normal at (0.37, -0.41) too.
-TEST_P(FillHunt40MadeFaults, StandOnTheSheetBetweenThePoints)
-{
-    const HrbfSheet cloud = cloudOf(GetParam());
-    expectMadeOnTheSheet(GetParam(), tolvane::test_support::createHrbf(cloud), cloud);
-}
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt40MadeFaults,
-                         testing::Values(SheetCase{.name = "BowlNormalOnTheRim30", .sheet = Sheet::bowl, .side = 30,
-                                                   .normals = {{.u = 0.95, .v = 0.1}}}),
-                         caseName);
 
 // A weight that is not a positive finite number, on the constraint `bad` of several, in the plain
 // form, the records form and the mesh call.
