@@ -4,6 +4,7 @@
 
 #include <Eigen/Geometry>
 #include <Eigen/Sparse>
+#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
@@ -94,10 +95,21 @@ public:
         Eigen::SparseMatrix<double> m(n, n);
         m.setFromTriplets(triplets.begin(), triplets.end());
         Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(m);
-        if (ldlt.info() != Eigen::Success)
+        if (ldlt.info() == Eigen::Success) {
+            Eigen::VectorXd z = ldlt.solve(b);
+            if (ldlt.info() == Eigen::Success && z.allFinite())
+                return z;
+        }
+        // Beside the point rows, weighed 1e10 in these equations, control points that only the
+        // smoothing holds (where the zero set left cells without samples) cost the equations their
+        // definiteness to the rounding: a pivot of -27.9 beside 1.4e9 under a zero set that a
+        // given weight of 1e6 bent off the points. A pivoting LU still solves them, and the net
+        // is judged against the zero set as any other.
+        Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(m);
+        if (lu.info() != Eigen::Success)
             return std::nullopt;
-        Eigen::VectorXd z = ldlt.solve(b);
-        if (ldlt.info() != Eigen::Success || !z.allFinite())
+        Eigen::VectorXd z = lu.solve(b);
+        if (lu.info() != Eigen::Success || !z.allFinite())
             return std::nullopt;
         return z;
     }
@@ -136,15 +148,16 @@ std::optional<std::size_t> spanOf(const std::vector<double>& at, double t)
 }
 
 // Adds four samples to every cell of the net over the box (its knot spans in u and v): the zero
-// set where lines along z through the cell's quarter points meet it, each found from the height of
-// the sample before. A cubic's mode that alternates from one control point to the next vanishes at
-// the middle of every cell, so one sample there, or a sampler's grid coarser than the net, leaves
-// it free to bend between samples; at the quarter points it shows in both directions. Which cells
+// set where lines along z through the cell's quarter points meet it, each found nearest the
+// tangent plane of the constraint nearest it. A cubic's mode that alternates from one control
+// point to the next vanishes at the middle of every cell, so one sample there, or a sampler's grid
+// coarser than the net, leaves it free to bend between samples; at the quarter points it shows in
+// both directions. Which cells
 // hold samples then, cell (i, j) at i · (v spans) + j.
 std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                   const SampleBox& box, const std::vector<double>& uAt, const std::vector<double>& vAt,
-                                  double startHeight, std::vector<SphericalSample>& samples)
+                                  std::vector<SphericalSample>& samples)
 {
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
     const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
@@ -160,15 +173,25 @@ std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
         if (const auto cell = cellOf(s.position))
             ++held[*cell];
     const SampleBox rays = hrbfRayBox(constraints);
-    double nearZ = startHeight;
+    // From the tangent plane of the nearest constraint in x and y, which the zero set meets there:
+    // from the sample before, the search followed the zero set in from the margin where it bends
+    // away, onto a second sheet of it 2 above a bowl's rim, and the net stood 0.9 above the rim.
+    const auto nearHeight = [&](double x, double y) {
+        const auto across = [&](const auto& c) {
+            return Eigen::Vector2d(c.position.x() - x, c.position.y() - y).squaredNorm();
+        };
+        const auto nearest = std::min_element(constraints.begin(), constraints.end(),
+                                              [&](const auto& a, const auto& b) { return across(a) < across(b); });
+        const Vector3D& n = nearest->normal;
+        return nearest->position.z() - (n.x() * (x - nearest->position.x()) + n.y() * (y - nearest->position.y())) / n.z();
+    };
     for (std::size_t i = 0; i < uCells; ++i)
         for (std::size_t j = 0; j < vCells; ++j)
             for (const double a : {0.25, 0.75})
                 for (const double b : {0.25, 0.75}) {
                     const double x = x0 + lx * (uAt[i] + a * (uAt[i + 1] - uAt[i]));
                     const double y = y0 + ly * (vAt[j] + b * (vAt[j + 1] - vAt[j]));
-                    if (auto sample = sampleHRBF_AlongZNear(hrbf, rays, x, y, nearZ)) {
-                        nearZ = sample->position.z();
+                    if (auto sample = sampleHRBF_AlongZNear(hrbf, rays, x, y, nearHeight(x, y))) {
                         samples.push_back(*sample);
                         if (const auto cell = cellOf(sample->position))
                             ++held[*cell];
@@ -578,7 +601,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     double reference = 0.0;
     for (const auto& c : constraints)
         reference += c.position.z() / static_cast<double>(constraints.size());
-    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, uAt, vAt, reference, samples);
+    const std::vector<bool> sampled = sampleEveryCell(hrbf, constraints, box, uAt, vAt, samples);
 
     NormalEquations equations(nu * nv);
     for (const auto& s : samples) {

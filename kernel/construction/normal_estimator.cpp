@@ -3,6 +3,9 @@
 #include "construction/cloud_outliers.h"
 #include "construction/nearest_places.h"
 
+#include "foundation/bounding_box.h"
+#include "foundation/model_size.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -560,15 +563,43 @@ std::vector<Vector3D> NormalEstimator::EstimateNormals(const std::vector<Point3D
     const auto outliers = cloudOutliers(points);
     for (auto outlier = outliers.rbegin(); outlier != outliers.rend(); ++outlier)
         supported.erase(supported.begin() + static_cast<std::ptrdiff_t>(outlier->index));
-    const int neighbours = std::max(3, std::min(k, static_cast<int>(supported.size()) - 1));
-    std::vector<std::vector<std::size_t>> nearestOf;
-    nearestOf.reserve(supported.size());
+    // Copies of a point, to the rounding of the coordinates, are one place of the sheet and take
+    // its normal. Counted apart they fill what is counted in points: the four copies of a grid
+    // point given four times were the four points its own sheet's plane is first judged over,
+    // which spread no way and fixed that plane at random (across the sheet), so that every
+    // neighbour was left out as standing over it and the normals came out 0.35 to 1.38 rad off.
+    foundation::BoundingBox box;
     for (const Point3D& q : supported)
-        nearestOf.push_back(FindKNearestNeighbors(q, supported, 2 * neighbours));
+        box.addPoint(q);
+    const double rounding = foundation::coordinateRounding(box);
+    const auto placeOf = [&](const std::vector<Point3D>& places, const Point3D& p) {
+        return std::find_if(places.begin(), places.end(), [&](const Point3D& q) { return p.distanceTo(q) <= rounding; });
+    };
+    std::vector<Point3D> places;
+    for (const Point3D& q : supported)
+        if (placeOf(places, q) == places.end())
+            places.push_back(q);
+    const int neighbours = std::max(3, std::min(k, static_cast<int>(places.size()) - 1));
+    std::vector<std::vector<std::size_t>> nearestOf;
+    nearestOf.reserve(places.size());
+    for (const Point3D& q : places)
+        nearestOf.push_back(FindKNearestNeighbors(q, places, 2 * neighbours));
+    const auto normalAt = [&](const Point3D& p) {
+        return EstimateNormalAtPoint(p, ownSheet(p, places, nearestOf, neighbours), neighbours);
+    };
+    std::vector<std::optional<Vector3D>> placeNormals(places.size());
     std::vector<Vector3D> normals;
     normals.reserve(points.size());
     for (const Point3D& p : points) {
-        normals.push_back(EstimateNormalAtPoint(p, ownSheet(p, supported, nearestOf, neighbours), neighbours));
+        const auto place = placeOf(places, p);
+        if (place == places.end()) {
+            normals.push_back(normalAt(p));
+            continue;
+        }
+        auto& normal = placeNormals[static_cast<std::size_t>(place - places.begin())];
+        if (!normal)
+            normal = normalAt(*place);
+        normals.push_back(*normal);
     }
     return normals;
 }

@@ -28,8 +28,9 @@ namespace orn::geometry {
 
 class NormalEstimator {
 public:
-    // One unit normal per point; empty for fewer than 3 points. k is clamped to 3 .. n − 1. A
-    // point with fewer than 3 distinct neighbours gets (0, 0, 1).
+    // One unit normal per point; empty for fewer than 3 points. Copies of a point (to the
+    // coordinates' rounding) are one place and share its normal; k is clamped to 3 .. places − 1.
+    // A point with fewer than 3 distinct neighbours gets (0, 0, 1).
     static std::vector<foundation::Vector3D> EstimateNormals(const std::vector<foundation::Point3D>& points, int k);
     // Lists of different sizes are left as they are. The walk reaches every point.
     static void OrientNormals(std::vector<foundation::Vector3D>& normals, const std::vector<foundation::Point3D>& points,

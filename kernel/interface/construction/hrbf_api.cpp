@@ -41,6 +41,11 @@ constexpr int kMaxHrbfPoints = 1000;
 constexpr int kMinSamples = 10;
 // The weight a fit point carries in the point-normal records (the gradient length it asks for).
 constexpr double kFitPointWeight = 0.5;
+// The largest weight a given normal may carry: the fit asks the gradients of all its points at
+// once, and those of the fit points, beside one more than this, fall below the rounding of the
+// largest (solved as asked, a weight of 1e300 overflowed the fit's arithmetic, whose function came
+// out of infinities).
+constexpr double kLargestWeight = kFitPointWeight / std::numeric_limits<double>::epsilon();
 // The regularisation steadies the solve, and smooths interleaved sheets and noise, but lets the
 // implicit function miss its constraints where it bends hard (by 2.9e-3 of a point's height on a
 // cliff rising at 2.6 per unit). A tenth of it still missed them enough for the fit to dip there,
@@ -79,14 +84,21 @@ using Constraints = std::vector<HRBFInterpolator::ConstraintPoint>;
 
 // Why a given normal's weight, the gradient length it asks of the implicit function, cannot be
 // taken: none but a positive one orients the function the normal's way (a negative one turned
-// the surface against its points beside it).
+// the surface against its points beside it), and beside one more than kLargestWeight the fit
+// points' gradients are lost in the rounding of the fit.
 std::optional<std::string> normalWeightFault(double weight)
 {
-    if (weight > 0.0 && std::isfinite(weight))
-        return std::nullopt;
     std::ostringstream reason;
-    reason << std::setprecision(6) << "has the weight " << weight << ", which must be a positive finite number";
-    return reason.str();
+    reason << std::setprecision(6) << "has the weight " << weight;
+    if (!(weight > 0.0 && std::isfinite(weight)))
+        return reason.str() + ", which must be a positive finite number";
+    if (weight > kLargestWeight) {
+        reason << ", more than " << kLargestWeight << " (the fit points' weight " << kFitPointWeight
+               << " over the arithmetic's precision " << std::numeric_limits<double>::epsilon()
+               << "): beside it the fit points' gradients are lost in the rounding of the fit";
+        return reason.str();
+    }
+    return std::nullopt;
 }
 
 // Why the cloud cannot be taken as it is: a point (a given normal's or a fit point) that the cloud
@@ -284,10 +296,17 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
     const int netSize = std::clamp(
         static_cast<int>(std::ceil(2.0 * std::sqrt(static_cast<double>(constraints.size())))) + 6, kMinNetSize,
         kMaxNetSize);
+    const std::size_t sampleCount = samples.size();
     const auto fit = orn::geometry::fitHrbfHeightSurface(hrbf, std::move(samples), constraints, normalGiven, netSize);
-    if (!fit)
-        return fail(0, "B-spline conversion of the HRBF samples failed (the points span no area in x and y)");
     const auto box = orn::geometry::hrbfSampleBox(constraints);
+    if (!fit) {
+        const Eigen::Vector3d sides = box.maxCorner.asVector() - box.minCorner.asVector();
+        if (!(sides.x() > 0.0 && sides.y() > 0.0))
+            return fail(0, "B-spline conversion of the HRBF samples failed (the points span no area in x and y)");
+        return fail(0, "B-spline conversion of the HRBF samples failed: the equations of the " + std::to_string(netSize) +
+                           " x " + std::to_string(netSize) + " net over " + std::to_string(sampleCount) +
+                           " samples could not be solved");
+    }
     const double extent = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
     // Far out a small cloud's tolerance can fall below what its coordinates resolve: a net
     // evaluated there rounds by a few units of their last place, so that much is allowed besides.

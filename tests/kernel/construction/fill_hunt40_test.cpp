@@ -1,7 +1,8 @@
 // HRBF height surfaces over clouds whose given normals no other hunt draws: weights not a number,
-// infinite, denormal, 1e-300 or 1e300, one bad among good ones (named by its index in either form,
-// by the mesh too, nothing stored, a surface made before left as it was); a sheet given upside
-// down (its normals facing down, one or several); given normals disagreeing with one another
+// infinite, denormal, 1e-300, a million to 1e300 and the largest finite, one bad among good ones
+// (named by its index in either form, by the mesh too, nothing stored, a surface made before left
+// as it was); a sheet given upside down (its normals facing down, one or several); given normals
+// disagreeing with one another
 // (up and down, or one lying in the x-y plane); planes so steep that their normals lie nearly in
 // the x-y plane, finely sampled, the given normal among them; and closed or overhanging clouds (a
 // sphere, a torus's tube, a sheet folded in an S) at sizes 1e-4, 1 and 1e5, the small and large a
@@ -206,7 +207,10 @@ class FillHunt40Made : public FillHunt40 {};
 // Made, in both forms (off the sheet along its normal, of the size; the normal's most turn, rad):
 // the wave given upside down, once or three times, and so 1e5 far out, 2.4e-4 / 4.5e-3, 0.019 /
 // 0.23, alike with weights 1e-7 and 1e-3; the bowl of slope 6 at its rim on 24 x 24 points, given
-// down 1e-4 far out or given on the rim, 4.1e-3 / 3.5e-2, 0.08 and 0.11 / 1.2; planes of slope 40,
+// down 1e-4 far out or given on the rim, 4.1e-3 / 3.5e-2, 0.08 and 0.11 / 1.2, and on 30 x 30 given
+// on the rim 2.9e-3 / 2.2e-2, 0.21 / 1.1 (refused "strays 0.146 from the implicit surface" where
+// the net's samples were sought from the sample before, and followed the zero set in from beyond
+// the rim onto a second sheet of it 2 above the bowl); planes of slope 40,
 // 200 given down and 500 1e5 far out (normals' z 0.025 to 0.002) 3e-6 to 4.5e-6 / 1e-3, 1.8e-4 /
 // 0.05.
 TEST_P(FillHunt40Made, StandOnTheSheetBetweenThePoints)
@@ -232,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{.name = "BowlGivenDownSmallFar", .sheet = Sheet::bowl, .side = 24, .normals = {{.down = true}},
                   .size = 1e-4, .farOut = true},
         SheetCase{.name = "BowlNormalOnTheRim", .sheet = Sheet::bowl, .side = 24, .normals = {{.u = 0.95, .v = 0.1}}},
+        SheetCase{.name = "BowlNormalOnTheRim30", .sheet = Sheet::bowl, .side = 30, .normals = {{.u = 0.95, .v = 0.1}}},
         SheetCase{.name = "PlaneSlope40", .sheet = Sheet::plane, .slope = 40, .normals = {{.u = 0.1, .v = 0.2}}},
         SheetCase{.name = "PlaneSlope200Down", .sheet = Sheet::plane, .slope = 200,
                   .normals = {{.u = 0.1, .v = 0.2, .down = true}}},
@@ -246,7 +251,12 @@ class FillHunt40Extreme : public FillHunt40 {};
 // A positive weight far from one, the gradient length asked of the implicit function, is either
 // made on the sheet or refused naming a figure; never refused as though the weight were not
 // positive or the points lay on no sheet. Weights 1e-300, 1e-310 and the smallest denormal are
-// made 2.4e-4 off against 4.5e-3, the normal 0.019 rad off against 0.23.
+// made 2.4e-4 off against 4.5e-3, the normal 0.019 rad off against 0.23. A weight of 1e6 or 1e14
+// bends the implicit surface away from the points (the net strays 409 and 307 from it), and left
+// cells of the net without samples, whose equations then lost their definiteness to the rounding:
+// they were refused "the points span no area in x and y", as were weights of 1e300, which
+// overflowed the fit. Past what the fit points' weight keeps above the rounding, a weight is
+// refused as that, the weight and the bound named.
 void expectMadeOrRefusedWithAFigure(const SheetCase& c)
 {
     const HrbfSheet cloud = cloudOf(c);
@@ -258,8 +268,19 @@ void expectMadeOrRefusedWithAFigure(const SheetCase& c)
     const std::string reason = tolvane_test::lastError();
     EXPECT_EQ(reason.find("positive finite"), std::string::npos) << reason;
     EXPECT_EQ(reason.find("do not lie on"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("span no area"), std::string::npos) << reason;
     EXPECT_TRUE(tolvane::test_support::namesAFigure(reason)) << reason;
     EXPECT_TRUE(g_surfaces.empty());
+    if (reason.find("has the weight ") == std::string::npos)
+        return;
+    using tolvane::test_support::figureAfter;
+    const int named = static_cast<int>(figureAfter(reason, "Normal constraint "));
+    ASSERT_TRUE(named >= 0 && named < static_cast<int>(c.normals.size())) << reason;
+    const double weight = c.normals[static_cast<std::size_t>(named)].weight;
+    EXPECT_NEAR(figureAfter(reason, "has the weight "), weight, 1e-5 * weight) << reason;
+    EXPECT_GT(weight, figureAfter(reason, "more than ")) << reason;
+    // The fit points carry the weight 0.5: the bound is where theirs falls below its rounding.
+    EXPECT_GT(weight * std::numeric_limits<double>::epsilon(), 0.5) << reason;
 }
 
 TEST_P(FillHunt40Extreme, MadeOnTheSheetOrRefusedWithAFigure) { expectMadeOrRefusedWithAFigure(GetParam()); }
@@ -268,39 +289,16 @@ INSTANTIATE_TEST_SUITE_P(
     Clouds, FillHunt40Extreme,
     testing::Values(SheetCase{.name = "Weight1em300", .normals = {{.weight = 1e-300}}},
                     SheetCase{.name = "WeightDenormal", .normals = {{.weight = 1e-310}}},
-                    SheetCase{.name = "WeightSmallestDenormal", .normals = {{.weight = kSmallest}}}),
-    caseName);
-
-class FillHunt40ExtremeFaults : public FillHunt40 {};
-
-// Fault (UNTRUE REASON): a weight of 1e300, alone or as the third of three, is refused "B-spline
-// conversion of the HRBF samples failed (the points span no area in x and y)", though the 400
-// points span 2 x 2 of the size in x and y; no figure is named.
-TEST_P(FillHunt40ExtremeFaults, MadeOnTheSheetOrRefusedWithAFigure) { expectMadeOrRefusedWithAFigure(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Clouds, FillHunt40ExtremeFaults,
-    testing::Values(SheetCase{.name = "Weight1e300", .normals = {{.weight = 1e300}}},
+                    SheetCase{.name = "WeightSmallestDenormal", .normals = {{.weight = kSmallest}}},
+                    SheetCase{.name = "WeightMillion", .normals = {{.weight = 1e6}}},
+                    SheetCase{.name = "Weight1e14", .normals = {{.weight = 1e14}}},
+                    SheetCase{.name = "Weight1e16", .normals = {{.weight = 1e16}}},
+                    SheetCase{.name = "Weight1e300", .normals = {{.weight = 1e300}}},
                     SheetCase{.name = "Weight1e300AmongOnes",
-                              .normals = {{}, {.u = -0.5, .v = 0.5}, {.u = 0.6, .v = 0.7, .weight = 1e300}}}),
+                              .normals = {{}, {.u = -0.5, .v = 0.5}, {.u = 0.6, .v = 0.7, .weight = 1e300}}},
+                    SheetCase{.name = "LargestFiniteWeight",
+                              .normals = {{.weight = std::numeric_limits<double>::max()}}}),
     caseName);
-
-class FillHunt40MadeFaults : public FillHunt40 {};
-
-// Fault (WRONG REFUSAL): the bowl on 30 x 30 points, given its normal on the rim at (0.95, 0.1)
-// (slope 5.1 there), is refused "strays 0.146 from the implicit surface between its points, more
-// than 0.0247", true of the fit, not of the points, which all lie on the bowl; on 24 x 24 points it
-// is made 4.1e-3 off against 3.5e-2 (above), and on 30 x 30 with the normal at (0.37, -0.41) too.
-TEST_P(FillHunt40MadeFaults, StandOnTheSheetBetweenThePoints)
-{
-    const HrbfSheet cloud = cloudOf(GetParam());
-    expectMadeOnTheSheet(GetParam(), tolvane::test_support::createHrbf(cloud), cloud);
-}
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_Clouds, FillHunt40MadeFaults,
-                         testing::Values(SheetCase{.name = "BowlNormalOnTheRim30", .sheet = Sheet::bowl, .side = 30,
-                                                   .normals = {{.u = 0.95, .v = 0.1}}}),
-                         caseName);
 
 // A weight that is not a positive finite number, on the constraint `bad` of several, in the plain
 // form, the records form and the mesh call.

@@ -2,7 +2,7 @@
 // give its mesh allowance a reach by, and of clouds whose points are given over and over: a square,
 // a pentagon, a 3 x 3 grid with and without its middle, of a plane, a tilted plane and a gentle
 // paraboloid, unit and 1e-4 and 1e5 in size a thousand sizes out, under every sampling; every
-// point given two to four times, some points only, copies a few ulps apart by other arithmetic,
+// point given two to six times, some points only, copies a few ulps apart by other arithmetic,
 // 1e-9 of the size apart (distinct places to the rounding, but hardly a neighbourhood), with noise
 // of 1e-4, and a point 0.3 off a grid given three times.
 //
@@ -273,18 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
 // times reached eight others and rays from the centre handed it out with a point 0.379 from every
 // triangle (0.0189 allowed). Copies 1e-9 of the size apart are one place too: counted apart they
 // filled the 5 x 5 corner's eight, which let its mesh leave the corner 0.0204 off (0.0170).
-// Nine points of a plane given four times are still meshed 0.021 off the plane by rays along z
-// and by marching cubes (2e-3 allowed), though the same nine given once, twice or three times are
-// meshed within 2e-3; the 5 x 5 grid given four times (100 points) is refused by rays along z, a
-// middle 0.0215 off the implicit surface (0.018 allowed), and meshed by marching cubes with
-// vertices 0.235 and middles 0.227 off the plane. Its normals' neighbours now count each place
-// once, so the fault lies elsewhere in the fit of points given four times.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_PointsGivenFourTimes, FillHunt47SmallClouds,
-    testing::Values(SmallCase{"NineFourTimes", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
-                    SmallCase{"FiveByFiveFourTimes", grid(5), 0.3, 0.2, 0.0, 1.0, 0.0, 4}),
-    caseName);
-
+// Copies of the point itself are one place for its normal too: counted apart, the four copies of
+// a point given four times (more often by other arithmetic) fixed the plane its neighbours are
+// judged against from themselves alone, at random, and left out every neighbour; the normals came
+// out across the sheet and nine points of a plane were meshed 0.021 off it by rays along z and by
+// marching cubes, the 5 x 5 grid by marching cubes 0.235 off (2e-3 allowed). The mesh check
+// passed them: it measures the mesh against the implicit surface, which those normals had bent.
 INSTANTIATE_TEST_SUITE_P(
     PointsGivenOverAndOver, FillHunt47SmallClouds,
     testing::Values(SmallCase{"SquareTwice", square(), 0.3, 0.2, 0.0, 1.0, 0.0, 2},
@@ -297,7 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SmallCase{"NineThriceANanoApart", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
                     SmallCase{"FiveByFiveThriceANanoApart", grid(5), 0.0, 0.0, 0.1, 1.0, 0.0, 3, 1, Copying::Apart, 1e-9},
                     SmallCase{"FiveByFiveThriceNoisy", grid(5), 0.3, 0.2, 0.1, 1.0, 0.0, 3, 1, Copying::Noisy, 1e-4},
-                    SmallCase{"PentagonFourTimesNoisy", pentagon(), 0.3, 0.2, 0.0, 1.0, 0.0, 4, 1, Copying::Noisy, 1e-4}),
+                    SmallCase{"PentagonFourTimesNoisy", pentagon(), 0.3, 0.2, 0.0, 1.0, 0.0, 4, 1, Copying::Noisy, 1e-4},
+                    SmallCase{"NineFourTimes", grid(3), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
+                    SmallCase{"FiveByFiveFourTimes", grid(5), 0.3, 0.2, 0.0, 1.0, 0.0, 4},
+                    SmallCase{"NineFourTimesByOtherArithmeticFarOut", grid(3), 0.3, 0.2, 0.0, 1e5, 1e8, 4, 1,
+                              Copying::OtherArithmetic},
+                    SmallCase{"FiveByFiveFiveTimesByOtherArithmetic", grid(5), 0.3, 0.2, 0.0, 1.0, 0.0, 5, 1,
+                              Copying::OtherArithmetic},
+                    SmallCase{"SquareSixTimes", square(), 0.3, 0.2, 0.0, 1.0, 0.0, 6}),
     caseName);
 
 // A point 0.3 off a 5 x 5 grid of a plane (spacing 0.25) among points given three times: the
