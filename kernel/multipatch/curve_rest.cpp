@@ -12,17 +12,24 @@ namespace tolvane::g2_system {
 namespace {
 
 // A curve's speed below this fraction of its size and distance from the origin over its
-// parameter's span is rounding: the curve rests there. At 1e5 its size a side resting halfway
-// read 4.9e-10 there, 1.4 rad off the way it runs; at 1e7, 5e-8; over a span of 1e-6, 5e-4.
+// parameter's span is rounding: the curve rests there. Sides resting halfway read some 3.6e-15 of
+// it there (4.9e-10 at 1e5, 5e-8 at 1e7, 5e-4 over a span of 1e-6), 0.8 to 2.7 rad off the way
+// they run.
 constexpr double kRestSpeed = 1e-9;
+// ... and below this fraction of its size over its span, where it moves at all: a whole side
+// 2.8e-6 long 4860 out, or 7.2e-12 long beside the origin, runs below the first everywhere, and
+// taken for a rest it had no tangent at all.
+constexpr double kRestShare = 1e-6;
 
 // The share of the span over which the chord about a rest tells which way the curve runs on.
 constexpr double kChordShare = 1e-3;
 
-double reach(const orn::geometry::Curve& curve)
+// The least speed of `curve` over a unit span not taken for a rest.
+double restReach(const orn::geometry::Curve& curve)
 {
     const orn::foundation::BoundingBox box = curve.getBoundingBox();
-    return box.diagonal().magnitude() + box.center().asVector().norm();
+    const double size = box.diagonal().magnitude();
+    return std::min(kRestSpeed * (size + box.center().asVector().norm()), kRestShare * size);
 }
 
 } // namespace
@@ -30,7 +37,7 @@ double reach(const orn::geometry::Curve& curve)
 double restSpeed(const orn::geometry::Curve& curve)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    return kRestSpeed * reach(curve) / std::abs(interval.end - interval.start);
+    return restReach(curve) / std::abs(interval.end - interval.start);
 }
 
 std::optional<Eigen::Vector3d> runningTangent(const orn::geometry::Curve& curve, double t)
@@ -51,7 +58,7 @@ std::optional<Eigen::Vector3d> runningTangent(const orn::geometry::Curve& curve,
     const Eigen::Vector3d chord = curve.evaluate(std::clamp(t + step, low, high)).asVector() -
                                   curve.evaluate(std::clamp(t - step, low, high)).asVector();
     const Eigen::Vector3d second = evaluation.derivatives[1].asVector();
-    if (!(second.norm() > kRestSpeed * reach(curve) / (span * span)) || !(chord.norm() > 0.0))
+    if (!(second.norm() > restReach(curve) / (span * span)) || !(chord.norm() > 0.0))
         return std::nullopt;
     return second.dot(chord) >= 0.0 ? Eigen::Vector3d(second.normalized()) : Eigen::Vector3d(-second.normalized());
 }

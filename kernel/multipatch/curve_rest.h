@@ -14,7 +14,7 @@ class Curve;
 namespace tolvane::g2_system {
 
 // The least speed of `curve` not taken for a rest: a fraction of its size and distance from the
-// origin over its parameter's span.
+// origin over its parameter's span, and at most a fraction of its size over that span.
 double restSpeed(const orn::geometry::Curve& curve);
 
 // The unit tangent of `curve` at `t`, the way its parameter runs: where the curve rests there, the
