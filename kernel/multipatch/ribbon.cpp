@@ -2,6 +2,7 @@
 
 #include "curves/curve.h"
 #include "foundation/transform3d.h"
+#include "multipatch/curve_rest.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -66,6 +68,17 @@ std::runtime_error noTangent(double t, double length)
     return std::runtime_error(text.str());
 }
 
+// The velocity per unit of the arc length's share `s` where the curve rests at t[0] = t(s): its
+// first derivative is rounding there, while the arc length's own parameter runs on at the curve's
+// length along the way it runs.
+Eigen::Vector3d restingVelocity(const orn::geometry::Curve& curve, const std::array<double, 4>& t, double length)
+{
+    const std::optional<Eigen::Vector3d> tangent = runningTangent(curve, t[0]);
+    if (!tangent)
+        return Eigen::Vector3d::Zero();
+    return (t[1] < 0.0 ? -length : length) * *tangent;
+}
+
 double speedAt(const orn::geometry::Curve& curve, double t)
 {
     const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 1);
@@ -113,7 +126,11 @@ double parameterAlong(const orn::geometry::Curve& curve, double a, double b, dou
 // The knots strictly inside (low, high) at which the curve's speed jumps: a knot repeated as
 // often as the degree, or every knot of a cluster closer together than kKnotCluster of the span
 // whose multiplicities add up to the degree, where the speed read just outside it either side
-// differs by more than kLeastSpeedJump of the larger.
+// differs by more than kLeastSpeedJump of the larger, or where the curve rests (its speed there
+// below restSpeed): the parameter's slope in the arc length runs to infinity at a rest, which no
+// cubic spline follows either. Through the entries about a side at rest halfway at one speed
+// either side, the spline brought the side to rest in its arc length too, over half a step, and
+// its patch's normal beside it stood 0.245 rad off a cubic sheet.
 std::vector<double> speedBreaks(const orn::geometry::Curve& curve, double low, double high)
 {
     std::vector<double> breaks;
@@ -129,6 +146,7 @@ std::vector<double> speedBreaks(const orn::geometry::Curve& curve, double low, d
                 inner.emplace_back(knot, 1);
         }
     const double cluster = kKnotCluster * (high - low);
+    const double rest = restSpeed(curve);
     for (std::size_t first = 0; first < inner.size();) {
         std::size_t last = first;
         int repeated = inner[first].second;
@@ -141,7 +159,8 @@ std::vector<double> speedBreaks(const orn::geometry::Curve& curve, double low, d
         if (repeated >= spline->getDegree()) {
             const double before = speedAt(curve, start - std::min(reach, 0.5 * (start - previous)));
             const double after = speedAt(curve, end + std::min(reach, 0.5 * (next - end)));
-            if (std::abs(after - before) > kLeastSpeedJump * std::max(before, after))
+            const bool rests = !(speedAt(curve, start) > rest) || !(speedAt(curve, end) > rest);
+            if (rests || std::abs(after - before) > kLeastSpeedJump * std::max(before, after))
                 for (std::size_t k = first; k <= last; ++k)
                     breaks.push_back(inner[k].first);
         }
@@ -838,7 +857,7 @@ std::optional<std::pair<double, double>> ArcTable::across_break(int entry, doubl
     const double share = (x - from_place) / (to_place - from_place);
     const double t = parameterAlong(*curve, from, to, (x - from_place) * per_entry, from + share * (to - from));
     const double speed = speedAt(*curve, t);
-    return std::pair{t, speed > 0.0 ? per_entry / speed : (to - from) / (to_place - from_place)};
+    return std::pair{t, speed > restSpeed(*curve) ? per_entry / speed : (to - from) / (to_place - from_place)};
 }
 
 std::shared_ptr<const ArcTable> ArcTable::whole(const std::shared_ptr<const orn::geometry::Curve>& curve)
@@ -888,14 +907,11 @@ void Ribbon::set_transports()
     std::vector<Eigen::Vector3d> tangents;
     double turning = 0.0;
     for (const double t : arc_parameters_) {
-        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t, 1);
-        if (!evaluation.valid)
-            throw std::runtime_error("a ribbon's curve cannot be evaluated");
-        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
-        if (!(velocity.norm() > 0.0) && tangents.empty())
+        const std::optional<Eigen::Vector3d> tangent = runningTangent(*curve_, t);
+        if (!tangent && tangents.empty())
             throw noTangent(t, length_);
         // Where the curve stops for an instant it turns on from where it stopped.
-        tangents.push_back(velocity.norm() > 0.0 ? velocity.normalized() : tangents.back());
+        tangents.push_back(tangent ? *tangent : tangents.back());
         if (tangents.size() > 1) {
             const Eigen::Vector3d& previous = tangents[tangents.size() - 2];
             turning += std::atan2(previous.cross(tangents.back()).norm(), previous.dot(tangents.back()));
@@ -967,6 +983,11 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s,
         throw std::runtime_error("a ribbon's curve cannot be evaluated");
     const Eigen::Vector3d point = evaluation.point.asVector();
     const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
+    // Where the curve rests its first derivative is rounding, read 0.8 to 2.7 rad off the way it
+    // runs on sides resting halfway at 1e7 and over a parameter span of 1e-6: taken for the
+    // tangent, it put the grid 8.7e-3 of its size off the sphere.
+    if (d == 0.0 && order > 0 && !(first.norm() > restSpeed(curve)))
+        return {point, restingVelocity(curve, t, length_)};
     if (d == 0.0)
         return {point, t[1] * first};
     // Past an end the ribbon runs on as its end's Taylor cubic in s, whose terms beyond the
@@ -1597,13 +1618,10 @@ Eigen::Vector3d Ribbon::older_normal(double s, const Eigen::Vector3d& tangent, d
 bool Ribbon::read_tangents(FormTurn& turn) const
 {
     for (const double t : arc_parameters_) {
-        const orn::geometry::CurveEvaluation evaluation = curve_->evaluateDerivatives(t, 1);
-        if (!evaluation.valid)
-            throw std::runtime_error("a ribbon's curve cannot be evaluated");
-        const Eigen::Vector3d velocity = evaluation.derivatives[0].asVector();
-        if (!(velocity.norm() > 0.0))
+        const std::optional<Eigen::Vector3d> tangent = runningTangent(*curve_, t);
+        if (!tangent)
             return false;
-        turn.tangents.push_back(velocity.normalized());
+        turn.tangents.push_back(*tangent);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "multipatch/vertex_frames.h"
 
 #include "curves/curve.h"
+#include "multipatch/curve_rest.h"
 #include "multipatch/network_topology.h"
 
 #include <Eigen/Dense>
@@ -232,21 +233,6 @@ std::optional<Eigen::Vector3d> osculatingNormal(int node, const std::vector<Curv
         throw std::runtime_error(text.str());
     }
     return binormal.normalized();
-}
-
-// A curve's speed below this fraction of its size and distance from the origin over its
-// parameter's span is rounding: the curve rests there.
-constexpr double kRestSpeed = 1e-9;
-
-// The least speed of `curve` not taken for a rest, below which its first derivative is rounding
-// alone, pointing anywhere: at 1e5 its size a side resting halfway read 4.9e-10 there, 1.4 rad off
-// the way it runs, and a normal carried along it lost its part along that.
-double restSpeed(const orn::geometry::Curve& curve)
-{
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const orn::foundation::BoundingBox box = curve.getBoundingBox();
-    const double reach = box.diagonal().magnitude() + box.center().asVector().norm();
-    return kRestSpeed * reach / std::abs(interval.end - interval.start);
 }
 
 // The normal at one end of a curve carried to its other end: at each of many steps the carried

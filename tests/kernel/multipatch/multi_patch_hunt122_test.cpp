@@ -167,17 +167,13 @@ HuntCurve degreeFiveWeightsHundredth(const HuntCurve& curve, std::size_t)
 INSTANTIATE_TEST_SUITE_P(Hunt122, MultiPatchHunt122CubicRaised,
                          testing::Values(RedrawnCase{"DegreeFive", degreeFive},
                                          RedrawnCase{"DegreeFiveWeightsHundredthHuge", degreeFiveWeightsHundredth,
-                                                     GridPlace::Huge, true}),
-                         tolvane_test::caseName<RedrawnCase>);
-
-// Every side at rest halfway (degree 6, a control point thrice at the knot): made as though sound,
-// 8.88e-4 of the size off the sheet as drawn plainly (8.89e-4), but its normal 0.245 rad off
-// against 0.021 and the bound of 0.08, the worst beside the middle of a side, where it rests.
-// Before the rest's rounded first derivative was kept out of the carried normals it stood 2.08e-3
-// off and 0.248 rad (a brute-force foot on the sheet and normals by differences of points 0.1 in
-// from the patches' sides agreed then: 3.7e-3 against 1.7e-3, 0.249 rad against 0.022).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt122, MultiPatchHunt122CubicRaised,
-                         testing::Values(RedrawnCase{"SpeedZeroHalfway", speedZeroHalfway}),
+                                                     GridPlace::Huge, true},
+                                         // Every side at rest halfway (degree 6, a control point
+                                         // thrice at the knot), at one speed either side: the
+                                         // spline through the arc length's table brought each side
+                                         // to rest in its arc length too, and the normal beside the
+                                         // rest stood 0.245 rad off the sheet (0.021 drawn plainly).
+                                         RedrawnCase{"SpeedZeroHalfway", speedZeroHalfway}),
                          tolvane_test::caseName<RedrawnCase>);
 
 // ---------------------------------------------------------------------------------------------

@@ -103,21 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"RestAtAThirdOverAMillionSpanHugeOtherWay", overSpan(1e6, restingAt({1.0 / 3})), 1e5,
                              false, true},
                     RestCase{"SlowingToAHundredMillionthOverAMillionthSpan", overSpan(1e-6, slowingTo(1e-8)), 1.0},
-                    RestCase{"PlainOverAMillionSpanTiny", overSpan(1e6, plainly), 1e-4}),
-    tolvane_test::caseName<RestCase>);
-
-// Every side at rest halfway, where the carried normals' even steps land on the rest itself: made
-// as though sound, but at 1e7 8.73e-3 of the size off the sphere (the plain grid 2.2e-11) and its
-// normal 0.305 rad off against the bound of 0.08 (the judge's own reading 1.42e-2 against 4.9e-3);
-// at 1e5 with every parameter over [0, 1e-6], 1.38e-2 off, 0.423 rad, the patches' forms jumping
-// 4.99 across the seams against 0.05. Alike before the rest's rounded first derivative was kept out
-// of the carried normals (8.02e-3 and 0.307 rad; 1.39e-2 and 0.416 rad). At 1e5 over [0, 1], at 1
-// over [0, 1e-6] and with the rest at a third (never landed on) at 1e7 all are made to 2.2e-11: the
-// rounding there, some 5e-8 and 5e-4, is still read as a tangent where no speed is only an exact
-// 0, as the ribbons' table of tangents and their end forms (which divide by the speed squared) read it.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt126, MultiPatchHunt126SphereResting,
-    testing::Values(RestCase{"RestHalfwayAt1e7", restingAt({0.5}), 1e7},
+                    RestCase{"PlainOverAMillionSpanTiny", overSpan(1e6, plainly), 1e-4},
+                    // Every side at rest halfway, where the ribbons' arc length lands on the rest
+                    // itself: the first derivative there, rounding alone (5e-8 at 1e7, 5e-4 over
+                    // [0, 1e-6]), read as the tangent put the grid 8.73e-3 of its size off the
+                    // sphere and 0.305 rad (1.38e-2 and 0.423 rad, the forms jumping 4.99 across
+                    // the seams, over [0, 1e-6] at 1e5).
+                    RestCase{"RestHalfwayAt1e7", restingAt({0.5}), 1e7},
                     RestCase{"RestHalfwayOverAMillionthSpanHuge", overSpan(1e-6, restingAt({0.5})), 1e5}),
     tolvane_test::caseName<RestCase>);
 
