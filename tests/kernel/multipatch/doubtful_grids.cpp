@@ -42,6 +42,20 @@ void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_sup
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
 }
 
+void expectGridsKeptToTheSheet(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
+                               std::uint64_t seed, double off, double normal)
+{
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
+    const tolvane::test_support::HuntNetwork n =
+        tolvane::test_support::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placed, {}, drawn.period);
+    SCOPED_TRACE(n.name.substr(0, 300));
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const HuntMade m = makeHuntSurface(n, seed, 12, drawing);
+    printHuntSurface(n, m, true);
+    expectOnTheSurface(n, m, off, normal);
+}
+
 tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
                                                     std::function<Eigen::Vector2d(double, double)> slope)
 {

@@ -41,6 +41,12 @@ tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vecto
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                       std::uint64_t seed);
 
+// The case's grids drawn on its sheet as `placed`, made with the generator of `seed` (the other way
+// round where the case says), measured over 12 × 12 cells of every patch and printed: on the sheet
+// as expectOnTheSurface says within `off` of the size and `normal` rad of its normal.
+void expectGridsKeptToTheSheet(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
+                               std::uint64_t seed, double off, double normal);
+
 // z = height(x, y) over (x, y), its normal from the height's slope.
 tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
                                                     std::function<Eigen::Vector2d(double, double)> slope);

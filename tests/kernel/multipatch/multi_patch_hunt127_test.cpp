@@ -164,12 +164,7 @@ class MultiPatchHunt127RuledRidges : public tolvane_test::RegistryTest, public t
 TEST_P(MultiPatchHunt127RuledRidges, KeptToTheSheetAsTheirSidesCarryIt)
 {
     const GridCase& c = GetParam();
-    const ts::GridFaces drawn = ts::gridFaces(c.grids);
-    const HuntNetwork network = ts::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placedAt(c.place));
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, kSeed + 4, 12);
-    tolvane_test::printHuntSurface(network, m, true);
-    tolvane_test::expectOnTheSurface(network, m, 1e-6, 1e-4);
+    tolvane_test::expectGridsKeptToTheSheet(c, placedAt(c.place), kSeed + 4, 1e-6, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
