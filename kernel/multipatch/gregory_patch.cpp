@@ -711,6 +711,15 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
     for (int i = 0; i < n; ++i)
         if (!straight_[static_cast<std::size_t>(i)])
             runs_.push_back(i);
+    for (const int first : runs_) {
+        double run_length = 0.0;
+        for (int i = first;; i = (i + 1) % n) {
+            run_length += (corners_[static_cast<std::size_t>((i + 1) % n)] - corners_[static_cast<std::size_t>(i)]).norm();
+            if (!straight_[static_cast<std::size_t>((i + 1) % n)])
+                break;
+        }
+        run_lengths_.push_back(run_length);
+    }
     // At a straight corner the blend passes from the one side's strip to the next's along the
     // line through the node, where the two must agree. Each side reads on through its whole run
     // (see Ribbon::runs_on_into), told of the sides past it from the run's far end back and of
@@ -1043,7 +1052,15 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     auto at = [&](int i) { return d[static_cast<std::size_t>((i + n) % n)]; };
     const auto m = static_cast<int>(runs_.size());
 
-    // Weight of run g: the product of the cubed distances to every other run.
+    // Weight of run g: the product of the cubed distances to every other run, falling as the
+    // point lies farther from the run than the run is long. A short side's strip, read many of its
+    // lengths across the face, runs on far past its curve's ends and leaves the surface, yet the
+    // plain weight keeps it wherever the sides beside it are near: round the small rim of a
+    // frustum's face of six round a cone, rims 1:100, the rim's strip read 13 of its lengths
+    // across stood 0.13 to 0.18 from the rulings' points, weighed 0.012 to 0.023, and bent the
+    // patch 0.459 rad off the cone; faded from one length on, 3.4e-3. The fade is 1 at the run
+    // itself, so every other weight still vanishes to third order on each side; where all the
+    // runs are alike (a regular polygon's centre) it cancels in the normalized blend.
     std::vector<double> weights(static_cast<std::size_t>(m), 1.0);
     double total = 0.0;
     for (int g = 0; g < m; ++g) {
@@ -1052,6 +1069,9 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
                 weights[static_cast<std::size_t>(g)] *= at(runs_[static_cast<std::size_t>(h)]) *
                                                         at(runs_[static_cast<std::size_t>(h)]) *
                                                         at(runs_[static_cast<std::size_t>(h)]);
+        const double beyond =
+            std::max(0.0, at(runs_[static_cast<std::size_t>(g)]) / run_lengths_[static_cast<std::size_t>(g)] - 1.0);
+        weights[static_cast<std::size_t>(g)] /= 1 + beyond * beyond * beyond;
         total += weights[static_cast<std::size_t>(g)];
     }
     if (total <= 0.0) {

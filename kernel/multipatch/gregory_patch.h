@@ -10,8 +10,9 @@
 // the side and the side parameter s_i, the fraction along the side of p's foot on it. The patch is
 // the blend of the strips' points P_i,
 //     M(p) = Σ_i B_i(p) · P_i,   P_i = R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
-//     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
-// L_i being curve i's length; the sides joined at straight corners count as one side in the
+//     B_i = φ_i Π_{j≠i} d_j³ / Σ_k φ_k Π_{j≠k} d_j³,   φ_i = 1 / (1 + max(0, d_i / l_i − 1)³),
+// L_i being curve i's length and l_i side i's in the domain (a short side's strip, read many of
+// its lengths across the face, has run on far past its curve's ends); the sides joined at straight corners count as one side in the
 // blend, at their common distance, its P_i that of the side on which the point's foot lies, their
 // ribbons averaging their cross directions over each other's curves past the node so that the
 // strips meet along the line through it (past a held corner, see domainPolygon, it hands over to
@@ -172,6 +173,8 @@ private:
     // on one line of the domain, at one distance from a point.
     std::vector<bool> straight_;
     std::vector<int> runs_;
+    // Each run's length in the domain, beyond which from it its weight falls.
+    std::vector<double> run_lengths_;
     // Whether beyond corner k, which the domain holds to its least turn, a side's ribbon hands
     // over to the next side's (see domainPolygon).
     std::vector<bool> held_;
