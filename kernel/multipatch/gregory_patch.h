@@ -10,9 +10,8 @@
 // the side and the side parameter s_i, the fraction along the side of p's foot on it. The patch is
 // the blend of the strips' points P_i,
 //     M(p) = Σ_i B_i(p) · P_i,   P_i = R_i(s_i + d_i · a_i(s_i) / L_i, d_i · b_i(s_i)),
-//     B_i = φ_i Π_{j≠i} d_j³ / Σ_k φ_k Π_{j≠k} d_j³,   φ_i = 1 / (1 + max(0, d_i / l_i − 1)³),
-// L_i being curve i's length and l_i side i's in the domain (a short side's strip, read many of
-// its lengths across the face, has run on far past its curve's ends); the sides joined at straight corners count as one side in the
+//     B_i = Π_{j≠i} d_j³ / Σ_k Π_{j≠k} d_j³,
+// L_i being curve i's length; the sides joined at straight corners count as one side in the
 // blend, at their common distance, its P_i that of the side on which the point's foot lies, their
 // ribbons averaging their cross directions over each other's curves past the node so that the
 // strips meet along the line through it (past a held corner, see domainPolygon, it hands over to
@@ -57,7 +56,10 @@
 // the quadric it is given to be blended across: S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
 // along the sheet's normal onto it and k_i falling from 1 at side i, with no slope nor bend, to 0
 // three tenths of the way to the face's centre, so that each strip's height off the sheet counts
-// only near its own side.
+// only near its own side; there each Π_{j≠i} d_j³ is also divided by 1 + max(0, d_i / l_i − 1)³,
+// l_i the length of the line side i lies on in the domain (on through corners at the least turn),
+// so that a short side's strip, read many of its lengths across the face and far past its
+// curve's ends, does not carry its run-on into the face.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
@@ -173,8 +175,9 @@ private:
     // on one line of the domain, at one distance from a point.
     std::vector<bool> straight_;
     std::vector<int> runs_;
-    // Each run's length in the domain, beyond which from it its weight falls.
-    std::vector<double> run_lengths_;
+    // The length of the line each run lies on in the domain, beyond which from it its weight over a
+    // sheet falls.
+    std::vector<double> line_lengths_;
     // Whether beyond corner k, which the domain holds to its least turn, a side's ribbon hands
     // over to the next side's (see domainPolygon).
     std::vector<bool> held_;
