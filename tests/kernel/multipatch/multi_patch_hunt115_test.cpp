@@ -218,10 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kH
 // and refused naming their rims' true turn within the sheet (0.536 rad), but a lone star of ten
 // points on the saddle z = 0.4 (x² − y²) (MultiPatchHunt30HeldFaces) is then traced with a node
 // turned and refused as turning back where it is held. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
-// right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve take 10 s and are
-// refused, the patches of faces 16 and 19 meeting 0.055 apart in normal curvature against the
-// seams' 0.02, though the hyperboloid is analytic there; twisted by 120 degrees, two rows of six
-// are made right in 10 s.
+// right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve are made right
+// (1.5e-12 of the size off, 4.2e-8 rad, form jump 7.2e-3) but take 3.5 s; twisted by 120 degrees,
+// two rows of six are made right in 10 s.
 const BandCase kHyperboloidFaults[] = {
     hyperboloidBand("Twist150EightRound", 150, 8, 1),
     hyperboloidBand("Twist150EightRoundOtherWay", 150, 8, 1, Rims::Opposite, kUnit, true),
