@@ -56,7 +56,10 @@
 // the quadric it is given to be blended across: S = M + σ(M) − Σ_i B_i k_i σ(P_i), σ the step
 // along the sheet's normal onto it and k_i falling from 1 at side i, with no slope nor bend, to 0
 // three tenths of the way to the face's centre, so that each strip's height off the sheet counts
-// only near its own side.
+// only near its own side; there each Π_{j≠i} d_j³ is also divided by 1 + max(0, d_i / l_i − 1)³,
+// l_i the length of the line side i lies on in the domain (on through corners at the least turn),
+// so that a short side's strip, read many of its lengths across the face and far past its
+// curve's ends, does not carry its run-on into the face.
 //
 // Patch parameters (u, v) ∈ [0, 1]²: a four-sided patch maps the unit square bilinearly onto its
 // quadrilateral. Any other N puts the polygon's corners on the square's boundary, at the square's
@@ -172,6 +175,9 @@ private:
     // on one line of the domain, at one distance from a point.
     std::vector<bool> straight_;
     std::vector<int> runs_;
+    // The length of the line each run lies on in the domain, beyond which from it its weight over a
+    // sheet falls.
+    std::vector<double> line_lengths_;
     // Whether beyond corner k, which the domain holds to its least turn, a side's ribbon hands
     // over to the next side's (see domainPolygon).
     std::vector<bool> held_;

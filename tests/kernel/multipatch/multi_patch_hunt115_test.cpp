@@ -218,10 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kH
 // and refused naming their rims' true turn within the sheet (0.536 rad), but a lone star of ten
 // points on the saddle z = 0.4 (x² − y²) (MultiPatchHunt30HeldFaces) is then traced with a node
 // turned and refused as turning back where it is held. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
-// right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve take 10 s and are
-// refused, the patches of faces 16 and 19 meeting 0.055 apart in normal curvature against the
-// seams' 0.02, though the hyperboloid is analytic there; twisted by 120 degrees, two rows of six
-// are made right in 10 s.
+// right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve are made right
+// (1.5e-12 of the size off, 4.2e-8 rad, form jump 7.2e-3) but take 3.5 s; twisted by 120 degrees,
+// two rows of six are made right in 10 s.
 const BandCase kHyperboloidFaults[] = {
     hyperboloidBand("Twist150EightRound", 150, 8, 1),
     hyperboloidBand("Twist150EightRoundOtherWay", 150, 8, 1, Rims::Opposite, kUnit, true),
@@ -270,26 +269,17 @@ const BandCase kFrustums[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Frustums, MultiPatchOpenBands, testing::ValuesIn(kFrustums), tolvane_test::caseName<BandCase>);
 
-// Not yet: six quads round the cone z = ρ from 0.01 to 1 are made with their own faces, 2.67e-4
-// of the size off, but their normal leaves the cone's by 0.459 rad against the 0.08 allowed,
-// drawn either way alike (the same cells, the same figures): the drawing does not matter. Every
-// side keeps the cone's normal to 2.17e-6 rad; the patches stray inside, along the line a tenth
-// of the way from the small rim (ρ = 0.11, where a face is 0.114 wide and 1.39 long), off by
-// 0.059, 0.289, 0.459 and 0.152 rad at 0.1, 0.2, 0.3 and 0.4 of the way across and alike on the
-// other half. There the small rim's strip is read 13 of its lengths across the face and up to 1.2
-// past its end, 0.13 to 0.18 from the point the rulings' strips carry, weighed 0.012 to 0.023;
-// its height over the cone, run on from its end along the end's slope, reads 0.34 and is kept
-// by 0.21. With that height faded out within a side's length past its end, 2.96e-5 and 0.149
-// rad. Eight round, or six from 0.02, keep to 6.3e-3 and 1.03e-2 rad; with the radius blend
-// across the rulings held back to ends within 1:50, these fold at 242 of 625 samples and are
-// refused, and so are those two.
-const BandCase kFrustumFaults[] = {
+// Six quads round the cone z = ρ from 0.01 to 1: the small rim's strip, read 13 of its lengths
+// across a face a tenth of the way out, runs on far past its ends and stands 0.13 to 0.18 off the
+// rulings' points; weighed as the sides beside it allow, it bent the patches 0.459 rad off the
+// cone (bound 0.08) while every side kept its normal to 2.2e-6.
+const BandCase kSmallRimFrustums[] = {
     {"ConeSlope1SixRoundRims1To100", [] { return tolvane::test_support::cone(1.0); },
      {tolvane_test::gridBand(6, 0.01, 0.99)}},
     {"ConeSlope1SixRoundRims1To100OtherWay", [] { return tolvane::test_support::cone(1.0); },
      {tolvane_test::gridBand(6, 0.01, 0.99)}, Rims::Opposite, kUnit, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_FrustumsNotYet, MultiPatchOpenBands, testing::ValuesIn(kFrustumFaults),
+INSTANTIATE_TEST_SUITE_P(SmallRimFrustums, MultiPatchOpenBands, testing::ValuesIn(kSmallRimFrustums),
                          tolvane_test::caseName<BandCase>);
 
 // Two bands apart on one sheet, drawn as one network: two components of two loops each.

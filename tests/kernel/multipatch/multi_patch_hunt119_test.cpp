@@ -452,22 +452,28 @@ const DrawnCase kSides[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Sides, MultiPatchHunt119, testing::ValuesIn(kSides), tolvane_test::caseName<DrawnCase>);
 
-// Refused, though the cone passes through every curve and the same sides drawn as carried are
-// made (2 × 2 quads over u in [0, 1.2], v in [0.3, 1.5]: on the oblique cone 1.2e-6 of the size
-// and 1.2e-4 rad off, on the elliptic 9e-6 and 7.8e-4), and on the round cone the sides drawn
-// crowded are made too (1.3e-6, 2.8e-4 rad): the refusal turns on how fast the sides run, not on
-// the sheet. Crowded on the oblique cone (shift 0.3), face 1 is cut across and the patches beside
-// the cut said to meet with normal curvatures 0.0566 apart (times the size; tolerance 0.02); on
-// the elliptic cone (0.5 : 1) the patch of face 0 is said to leave its boundary by 1.81e-3 and to
-// fold at 35 of 625 samples, after 66 s. On both at once, 7.22 apart along a cut across face 1,
-// alike the other way round, after 8 to 12 s. Alike on main.
+// The sides drawn crowded on the oblique cone (shift 0.3), 2 × 2 quads over u in [0, 1.2], v in
+// [0.3, 1.5]: refused, face 1 cut across and the patches beside the cut said to meet with normal
+// curvatures 0.0566 apart (times the size; tolerance 0.02), while a strip weighed as much far
+// from its side as beside it; with its weight over the sheet falling beyond its line's length,
+// made 2.4e-5 of the size and 3.6e-3 rad off.
 const DrawnCase kCrowdedOnCones[] = {
     {"CrowdedOnObliqueCone", [] { return affineCone(1.0, 1.0, 0.3); },
      [] { return evenGrid({0.0, 0.3}, {1.2, 1.5}, 2, 2); }, GridPlace::Unit, false, Sides::Crowded},
+};
+INSTANTIATE_TEST_SUITE_P(CrowdedOnCones, MultiPatchHunt119, testing::ValuesIn(kCrowdedOnCones),
+                         tolvane_test::caseName<DrawnCase>);
+
+// Refused, though the cone passes through every curve and the same sides drawn as carried are
+// made (on the elliptic cone 9e-6 of the size and 7.8e-4 rad off): the refusal turns on how fast
+// the sides run, not on the sheet. Crowded on the elliptic cone (0.5 : 1) the patch of face 0 is
+// said to leave its boundary by 1.81e-3 and to fold at 35 of 625 samples, after 66 s. On both
+// cones at once, 7.22 apart along a cut across face 1, alike the other way round, after 8 to 12 s.
+const DrawnCase kCrowdedOnConesFaults[] = {
     {"CrowdedOnEllipticConeSlow", [] { return affineCone(1.0, 0.5, 0.0); },
      [] { return evenGrid({0.0, 0.3}, {1.2, 1.5}, 2, 2); }, GridPlace::Unit, false, Sides::Crowded},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_CrowdedOnCones, MultiPatchHunt119, testing::ValuesIn(kCrowdedOnCones),
+INSTANTIATE_TEST_SUITE_P(DISABLED_CrowdedOnCones, MultiPatchHunt119, testing::ValuesIn(kCrowdedOnConesFaults),
                          tolvane_test::caseName<DrawnCase>);
 
 } // namespace
