@@ -43,6 +43,7 @@
 
 namespace {
 
+using tolvane::test_support::farthestSideFrom;
 using tolvane::test_support::measureOnSheet;
 using tolvane::test_support::Sheet;
 using tolvane::test_support::SheetMeasure;
@@ -103,21 +104,11 @@ void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<int> drawnLoop(const Sheet& sheet, const std::vector<Vec2>& corners, Drawing drawing)
 {
-    std::vector<int> curves;
-    const int n = static_cast<int>(corners.size());
-    for (int k = 0; k < n; ++k) {
-        const Vec2& p = corners[k];
-        const Vec2& q = corners[(k + 1) % n];
-        SideKind kind = SideKind::cubic;
-        if (k == 0 && drawing == Drawing::crowded)
-            kind = SideKind::crowded;
-        if (k == 0 && drawing == Drawing::knotted)
-            kind = SideKind::knotted;
-        if (k == 0 && drawing == Drawing::respaced)
-            kind = SideKind::respaced;
-        curves.push_back(k == 0 && drawing == Drawing::reversed ? sheetSide(sheet, q, p, kind) : sheetSide(sheet, p, q, kind));
-    }
-    return curves;
+    const SideKind first = drawing == Drawing::crowded    ? SideKind::crowded
+                           : drawing == Drawing::knotted  ? SideKind::knotted
+                           : drawing == Drawing::respaced ? SideKind::respaced
+                                                          : SideKind::cubic;
+    return tolvane::test_support::sheetLoop(sheet, corners, first, SideKind::cubic, drawing == Drawing::reversed);
 }
 
 // The loop's reach in the world: its corners' farthest from the sheet's point at its middle.
@@ -127,22 +118,6 @@ double worldReach(const Sheet& sheet, const LoopCase& c, const std::vector<Vec2>
     for (const Vec2& p : corners)
         reach = std::max(reach, (sheet.at(p) - sheet.at(c.middle)).norm());
     return reach;
-}
-
-// The farthest of 41 points along each curve from the nearest of the surfaces.
-double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& surfaces)
-{
-    const auto near = tolvane::test_support::patchSurfaces(surfaces);
-    double farthest = 0.0;
-    for (const int curve : curves)
-        for (int k = 0; k <= 40; ++k) {
-            const Vec3 p = tolvane::test_support::curveAt(curve, k / 40.0);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto* s : near)
-                nearest = std::min(nearest, tolvane::test_support::nearestOn(*s, p, 16).distance);
-            farthest = std::max(farthest, nearest);
-        }
-    return farthest;
 }
 
 // The case's loop drawn on its sheet, and its reach in the world.
@@ -238,20 +213,11 @@ TEST_P(FillHunt46Loops, FansAndCornerQuadsFollowTheSheetAcrossItsTurn)
         SCOPED_TRACE(quads ? "corner quads" : "fans");
         const auto made = tolvane::test_support::fillPatches(curves, quads);
         if (c.drawing == Drawing::reversed) {
-            const double chord = (sheet.at(corners[0]) - sheet.at(corners[1])).norm();
-            ASSERT_NE(made.code, 0) << "the open loop was filled";
-            EXPECT_NEAR(tolvane::test_support::figureAfter(made.reason, "ends "), chord, 5e-3 * chord) << made.reason;
+            tolvane::test_support::expectRefusedOpenByTheChord(made, (sheet.at(corners[0]) - sheet.at(corners[1])).norm());
             continue;
         }
         ASSERT_EQ(made.code, 0) << made.reason;
-        const SheetMeasure m = measureOnSheet(sheet, made.patches, tolvane::test_support::outsideOf(corners));
-        const double area = tolvane::test_support::shoelace(corners);
-        EXPECT_LE(farthestSideFrom(curves, made.patches), 1e-6 * reach) << "a side is not met";
-        EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the fill leaves the sheet";
-        EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-        EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
-        EXPECT_LE(m.outside, 0.02 * c.reach.minCoeff()) << "the fill spills outside the loop";
-        EXPECT_NEAR(m.area, area, 0.02 * area) << "the loop is not covered once";
+        tolvane::test_support::expectFillOnSheet(sheet, curves, corners, made.patches, reach, c.reach.minCoeff());
         if (c.drawing == Drawing::knotted) {
             // About one centre: where the kernel puts its own is judged apart.
             const std::vector<int> plainCurves = drawnLoop(sheet, corners, Drawing::plain);
@@ -308,17 +274,7 @@ TEST_P(FillHunt46Loops, RbfPatchFollowsTheSheetAcrossItsTurn)
         EXPECT_GT(tolvane::test_support::figureAfter(error, "misses its boundary constraints by "), tolerance) << error;
         return;
     }
-    const auto outside = tolvane::test_support::outsideOf(corners);
-    SheetMeasure m = measureOnSheet(sheet, {surface}, outside, true);
-    if (m.leastFacing < 0.0)
-        m = measureOnSheet(tolvane::test_support::flipped(sheet), {surface}, outside, true);
-    const double area = tolvane::test_support::shoelace(corners);
-    EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the patch leaves the sheet";
-    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
-    EXPECT_GT(std::abs(m.area), 0.8 * area) << "the patch leaves the loop uncovered";
-    // The rim's cells whose middles lie inside reach past the loop by up to half a cell.
-    EXPECT_LE(std::abs(m.area), 1.05 * area) << "the patch covers the loop more than once";
+    tolvane::test_support::expectSpanningPatchOnSheet(sheet, surface, corners, reach);
     if (c.drawing == Drawing::knotted || c.drawing == Drawing::reversed) {
         const auto plain = tolvane::test_support::rbfPatchOf(drawnLoop(sheet, corners, Drawing::plain), tolerance, 1e-6);
         ASSERT_EQ(plain.code, 0) << plain.error;

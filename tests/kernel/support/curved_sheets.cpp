@@ -3,8 +3,11 @@
 #include "support/placed_curves.h"
 #include "support/surface_grid.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tolvane::test_support {
@@ -127,6 +130,19 @@ int sheetSide(const Sheet& sheet, const Vec2& p, const Vec2& q, SideKind kind)
     return placedNurbs3(Placement{}, control, std::vector<double>(control.size(), 1.0), knots, degree);
 }
 
+std::vector<int> sheetLoop(const Sheet& sheet, const std::vector<Vec2>& corners, SideKind first, SideKind others,
+                           bool firstBackwards)
+{
+    std::vector<int> curves;
+    const std::size_t n = corners.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Vec2 &p = corners[k], &q = corners[(k + 1) % n];
+        const SideKind kind = k == 0 ? first : others;
+        curves.push_back(k == 0 && firstBackwards ? sheetSide(sheet, q, p, kind) : sheetSide(sheet, p, q, kind));
+    }
+    return curves;
+}
+
 std::vector<Vec2> parameterPolygon(const Vec2& middle, const Vec2& reach, int n)
 {
     std::vector<Vec2> corners;
@@ -158,6 +174,48 @@ SheetMeasure measureOnSheet(const Sheet& sheet, const std::vector<int>& surfaces
         m.area += 0.5 * ((c - a).x() * (d - b).y() - (c - a).y() * (d - b).x());
     });
     return m;
+}
+
+double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& surfaces)
+{
+    const auto near = patchSurfaces(surfaces);
+    double farthest = 0.0;
+    for (const int curve : curves)
+        for (int k = 0; k <= 40; ++k) {
+            const Vec3 p = curveAt(curve, k / 40.0);
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto* s : near)
+                nearest = std::min(nearest, nearestOn(*s, p, 16).distance);
+            farthest = std::max(farthest, nearest);
+        }
+    return farthest;
+}
+
+void expectFillOnSheet(const Sheet& sheet, const std::vector<int>& curves, const std::vector<Vec2>& corners,
+                       const std::vector<int>& patches, double reach, double halfWidth)
+{
+    const SheetMeasure m = measureOnSheet(sheet, patches, outsideOf(corners));
+    const double area = shoelace(corners);
+    EXPECT_LE(farthestSideFrom(curves, patches), 1e-6 * reach) << "a side is not met";
+    EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the fill leaves the sheet";
+    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
+    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
+    EXPECT_LE(m.outside, 0.02 * halfWidth) << "the fill spills outside the loop";
+    EXPECT_NEAR(m.area, area, 0.02 * area) << "the loop is not covered once";
+}
+
+void expectSpanningPatchOnSheet(const Sheet& sheet, int surface, const std::vector<Vec2>& corners, double reach)
+{
+    const auto outside = outsideOf(corners);
+    SheetMeasure m = measureOnSheet(sheet, {surface}, outside, true);
+    if (m.leastFacing < 0.0)
+        m = measureOnSheet(flipped(sheet), {surface}, outside, true);
+    const double area = shoelace(corners);
+    EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the patch leaves the sheet";
+    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
+    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
+    EXPECT_GT(std::abs(m.area), 0.8 * area) << "the patch leaves the loop uncovered";
+    EXPECT_LE(std::abs(m.area), 1.05 * area) << "the patch covers the loop more than once";
 }
 
 }  // namespace tolvane::test_support

@@ -40,6 +40,12 @@ Sheet flipped(const Sheet& sheet);
 enum class SideKind { cubic, crowded, polyline, knotted, respaced };
 int sheetSide(const Sheet& sheet, const Eigen::Vector2d& p, const Eigen::Vector2d& q, SideKind kind);
 
+// The loop round the polygon `corners` in the sheet's parameters, each side the sheet's image of
+// the run from a corner to the next: the first drawn as `first` (and run backwards, from its end,
+// where `firstBackwards`), the others as `others`.
+std::vector<int> sheetLoop(const Sheet& sheet, const std::vector<Eigen::Vector2d>& corners, SideKind first,
+                           SideKind others, bool firstBackwards);
+
 // A polygon of n corners in the sheet's parameters round `middle`, its half widths `reach`.
 std::vector<Eigen::Vector2d> parameterPolygon(const Eigen::Vector2d& middle, const Eigen::Vector2d& reach, int n);
 
@@ -57,5 +63,23 @@ struct SheetMeasure {
 };
 SheetMeasure measureOnSheet(const Sheet& sheet, const std::vector<int>& surfaces, const Outside& outside,
                             bool clipped = false);
+
+// The farthest of 41 points along each curve from the nearest of the surfaces.
+double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& surfaces);
+
+// The checks of a fill (fans or corner quads) of a loop drawn on a sheet round the polygon
+// `corners` in its parameters, `reach` across in the world: through every side within 1e-6 of the
+// reach, on the sheet within twice the sag of straight spokes to the centre (the sheet's bend
+// times the reach squared, over four), every cell facing the sheet's way within 60 degrees, none
+// spilling outside the loop by 2% of its least half width in the parameters, its parameter area
+// covered once to 2%.
+void expectFillOnSheet(const Sheet& sheet, const std::vector<int>& curves, const std::vector<Eigen::Vector2d>& corners,
+                       const std::vector<int>& patches, double reach, double halfWidth);
+// The same of a patch spanning a box about the loop (the RBF patch), read where its cells lie
+// inside the loop, either way up: on the sheet and facing as the fill must, covering the loop but
+// for its rim (80% of it) and not more than once (the rim's cells whose middles lie inside reach
+// past the loop by up to half a cell: 105%).
+void expectSpanningPatchOnSheet(const Sheet& sheet, int surface, const std::vector<Eigen::Vector2d>& corners,
+                                double reach);
 
 }  // namespace tolvane::test_support

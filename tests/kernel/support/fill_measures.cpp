@@ -4,6 +4,7 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 #include "support/placed_curves.h"
+#include "support/refusal_figure.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <limits>
@@ -177,6 +179,12 @@ FilledPatches fillPatches(std::vector<int> curves, bool quads)
     return fillPatchesAbout(std::move(curves), Eigen::Vector3d(centre[0], centre[1], centre[2]), quads);
 }
 
+void expectRefusedOpenByTheChord(const FilledPatches& made, double chord)
+{
+    EXPECT_NE(made.code, 0) << "the open loop was filled";
+    EXPECT_NEAR(figureAfter(made.reason, "ends "), chord, 5e-3 * chord) << made.reason;
+}
+
 FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads)
 {
     const int n = static_cast<int>(curves.size());
@@ -313,6 +321,40 @@ double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vec
         for (int k = 0; k <= 400; ++k)
             miss = std::max(miss, nearestOn(surface, curveAt(side, k / 400.0), 24).distance);
     return miss;
+}
+
+double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides)
+{
+    const auto [u0, u1] = surface.get_u_range();
+    const auto [v0, v1] = surface.get_v_range();
+    const std::array<std::function<Eigen::Vector3d(double)>, 4> edges{
+        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v0).asVector(); },
+        [&](double f) { return surface.evaluate(u1, v0 + (v1 - v0) * f).asVector(); },
+        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v1).asVector(); },
+        [&](double f) { return surface.evaluate(u0, v0 + (v1 - v0) * f).asVector(); }};
+    constexpr int kSamples = 2000;
+    std::vector<std::vector<Eigen::Vector3d>> sampled(4);
+    for (int e = 0; e < 4; ++e)
+        for (int k = 0; k <= kSamples; ++k)
+            sampled[e].push_back(edges[e](static_cast<double>(k) / kSamples));
+    double farthest = 0.0;
+    for (const int side : sides)
+        for (int k = 0; k <= 400; ++k) {
+            const Eigen::Vector3d p = curveAt(side, k / 400.0);
+            int edge = 0, at = 0;
+            for (int e = 0; e < 4; ++e)
+                for (int j = 0; j <= kSamples; ++j)
+                    if ((sampled[e][j] - p).norm() < (sampled[edge][at] - p).norm())
+                        edge = e, at = j;
+            const auto away = [&](double f) { return (edges[edge](f) - p).norm(); };
+            double low = std::max(0.0, (at - 1.0) / kSamples), high = std::min(1.0, (at + 1.0) / kSamples);
+            for (int step = 0; step < 60; ++step) {
+                const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
+                (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
+            }
+            farthest = std::max(farthest, away(0.5 * (low + high)));
+        }
+    return farthest;
 }
 
 }  // namespace tolvane::test_support

@@ -99,6 +99,9 @@ struct FilledPatches {
   std::vector<int> patches;
 };
 FilledPatches fillPatches(std::vector<int> curves, bool quads);
+// A fill of a loop opened by one side run backwards: refused, naming the gap at that side's ends,
+// its chord, to 5e-3 of it.
+void expectRefusedOpenByTheChord(const FilledPatches& made, double chord);
 // The same fill about a centre of the caller's own (three coordinates in the world).
 FilledPatches fillPatchesAbout(std::vector<int> curves, Eigen::Vector3d centre, bool quads);
 
@@ -155,5 +158,10 @@ int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fai
 
 // The farthest any of 401 even points along each side lies from the surface.
 double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vector<int>& sides);
+// The same from the surface's rim, its four edges by brute force over 2000 points each and
+// narrowed by thirds about the nearest: where a frame's corner runs straight through, du x dv of
+// a plate vanishes there and the nearest-point search over the whole surface may stop short of
+// the rim, reading a side met to 1e-8 as 0.02 off.
+double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides);
 
 }  // namespace tolvane::test_support
