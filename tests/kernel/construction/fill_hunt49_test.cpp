@@ -575,20 +575,16 @@ INSTANTIATE_TEST_SUITE_P(
                             Shape::circle}),
     kFrameName);
 
-// Refused at a millionth of the size under every kind, scene and direction: "The plate misses
-// its boundary by 3.13e-05, more than the position tolerance 1e-06" (3.13e-9 at 1e-4 and 3.13 at
-// 1e5, the same share), a figure the plate made at twice it has (FillHunt49G1PlateRefusals).
-// A sound plate exists: the circle of four quarter arcs, the same arcs without their lines, is
-// made at 1e-6, and a net with a knot at each side's join takes the lines exactly. The plate's
-// boundary fit seems not to refine where a side's curvature jumps at its inner double knot.
+// At a millionth of the size under every kind, scene and direction: a net with a knot where each
+// side's curvature jumps takes its arc and its line exactly, so the same measures hold.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
+    StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
     testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
                     G1Frame{"G2LargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
                     G1Frame{"G2OneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
     kFrameName);
 
-// The refusals at a millionth, each naming the plate's true miss.
+// Were they refused at a millionth again, each refusal must name the plate's true miss.
 INSTANTIATE_TEST_SUITE_P(
     AtAMillionth, FillHunt49G1PlateRefusals,
     testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
