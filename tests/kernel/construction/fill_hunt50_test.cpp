@@ -189,6 +189,22 @@ int frameSide(const FrameCase& c, const Placement& place, int k)
     return tolvane::test_support::placedNurbs3(place, control, weights, knots, degree);
 }
 
+// Every cell of the plate facing the sheet's way (either way round) within `facing` degrees, none
+// turned, none outside the outline in the sheet's plan by more than `spill`, the outline's area
+// covered once to 1e-3.
+void expectCoversThePlanOnce(const Sheet& sheet, int plate, const std::vector<Vec2>& outline, double facing, double spill)
+{
+    const auto outside = tolvane::test_support::outsideOf(outline);
+    SheetMeasure m = measureOnSheet(sheet, {plate}, outside);
+    if (m.leastFacing < 0.0)
+        m = measureOnSheet(tolvane::test_support::flipped(sheet), {plate}, outside);
+    const double area = std::abs(tolvane::test_support::shoelace(outline));
+    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
+    EXPECT_GT(m.leastFacing, std::cos(facing * std::acos(-1.0) / 180)) << "a cell's normal strays from the sheet's";
+    EXPECT_LE(m.outside, spill) << "the plate spills outside the frame";
+    EXPECT_NEAR(std::abs(m.area), area, 1e-3 * area) << "the frame is not covered once";
+}
+
 class FillHunt50KnottedFrames : public tolvane_test::RegistryTest, public testing::WithParamInterface<FrameCase> {};
 
 // Made: through every side along its rim within the tolerance (besides the placement's rounding),
@@ -229,15 +245,7 @@ TEST_P(FillHunt50KnottedFrames, PlateIsTheSheetInsideItsSides)
     std::vector<Vec2> outline = kSquare;
     if (c.form == Form::wavy || c.form == Form::corner)
         outline = tolvane::test_support::drawnOutline(sides, place, 2000);
-    const auto outside = tolvane::test_support::outsideOf(outline);
-    SheetMeasure m = measureOnSheet(sheet, {plate}, outside);
-    if (m.leastFacing < 0.0)
-        m = measureOnSheet(tolvane::test_support::flipped(sheet), {plate}, outside);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-    EXPECT_GT(m.leastFacing, std::cos(25.0 * std::acos(-1.0) / 180)) << "a cell's normal strays from the sheet's";
-    EXPECT_LE(m.outside, c.tolerance + 1e-5) << "the plate spills outside the frame";
-    EXPECT_NEAR(std::abs(m.area), area, 1e-3 * area) << "the frame is not covered once";
+    expectCoversThePlanOnce(sheet, plate, outline, 25.0, c.tolerance + 1e-5);
 }
 
 const auto kName = [](const auto& drawn) { return std::string(drawn.param.name); };
@@ -375,16 +383,7 @@ TEST_P(FillHunt50SphereCaps, PlateKeepsToTheCapsFrame)
         EXPECT_LE(off, (1.0 - std::cos(polar)) * place.scale) << "the faired plate sinks below the corners' plane";
     else
         EXPECT_LE(fromCoons, tolerance + rounding) << "the plain plate is not the Coons patch of its sides";
-    const auto outline = tolvane::test_support::drawnOutline(sides, place, 2000);
-    const auto outside = tolvane::test_support::outsideOf(outline);
-    SheetMeasure m = measureOnSheet(sphere, {plate}, outside);
-    if (m.leastFacing < 0.0)
-        m = measureOnSheet(tolvane::test_support::flipped(sphere), {plate}, outside);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    EXPECT_EQ(m.turned, 0) << "cells turned against the sphere";
-    EXPECT_GT(m.leastFacing, std::cos(60.0 * std::acos(-1.0) / 180)) << "a cell's normal strays from the sphere's";
-    EXPECT_LE(m.outside, c.tolerance + 1e-5) << "the plate spills outside the frame's plan";
-    EXPECT_NEAR(std::abs(m.area), area, 1e-3 * area) << "the frame's plan is not covered once";
+    expectCoversThePlanOnce(sphere, plate, tolvane::test_support::drawnOutline(sides, place, 2000), 60.0, c.tolerance + 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
