@@ -575,20 +575,16 @@ INSTANTIATE_TEST_SUITE_P(
                             Shape::circle}),
     kFrameName);
 
-// Refused at a millionth of the size under every kind, scene and direction: "The plate misses
-// its boundary by 3.13e-05, more than the position tolerance 1e-06" (3.13e-9 at 1e-4 and 3.13 at
-// 1e5, the same share), a figure the plate made at twice it has (FillHunt49G1PlateRefusals).
-// A sound plate exists: the circle of four quarter arcs, the same arcs without their lines, is
-// made at 1e-6, and a net with a knot at each side's join takes the lines exactly. The plate's
-// boundary fit seems not to refine where a side's curvature jumps at its inner double knot.
+// At a millionth of the size under every kind, scene and direction: a net with a knot where each
+// side's curvature jumps takes its arc and its line exactly, so the same measures hold.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
+    StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
     testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
                     G1Frame{"G2LargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
                     G1Frame{"G2OneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
     kFrameName);
 
-// The refusals at a millionth, each naming the plate's true miss.
+// Were they refused at a millionth again, each refusal must name the plate's true miss.
 INSTANTIATE_TEST_SUITE_P(
     AtAMillionth, FillHunt49G1PlateRefusals,
     testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
@@ -716,16 +712,6 @@ void PrintTo(const HelicoidFrame& c, std::ostream* out) { *out << c.name; }
 
 class FillHunt49HelicoidPlates : public tolvane_test::RegistryTest, public testing::WithParamInterface<HelicoidFrame> {};
 
-// The Coons patch of four sides in loop order at (x, y) in [0, 1]², each side read at its own
-// parameter's share: the sides across from one another blended linearly, less the corners'
-// bilinear patch.
-Vec3 coonsOf(const std::vector<int>& sides, double x, double y)
-{
-    const auto at = [&](int k, double t) { return tolvane::test_support::curveAt(sides[k], t); };
-    return (1 - y) * at(0, x) + y * at(2, 1 - x) + (1 - x) * at(3, 1 - y) + x * at(1, y) -
-           ((1 - x) * (1 - y) * at(0, 0) + x * (1 - y) * at(0, 1) + x * y * at(2, 0) + (1 - x) * y * at(2, 1));
-}
-
 // The frame a in [0.5, 1.3], b in [-0.8, 0.8]: two rulings drawn as lines of degree 1 run evenly,
 // and two helices. Blending the helices linearly across is the helicoid itself, and the rulings,
 // run at the same even speed in a, add nothing to it: the plain Coons plate's points keep to the sheet as
@@ -773,7 +759,7 @@ TEST_P(FillHunt49HelicoidPlates, PlateFollowsTheHelicoid)
             for (int j = 0; j <= 40; ++j) {
                 const double x = i / 40.0, y = j / 40.0;
                 const Vec3 p = s->evaluate(u0 + (u1 - u0) * x, v0 + (v1 - v0) * y).asVector();
-                fromCoons = std::max(fromCoons, (p - coonsOf(sides, x, y)).norm());
+                fromCoons = std::max(fromCoons, (p - tolvane::test_support::coonsOf(sides, x, y)).norm());
                 off = std::max(off, sheet.distance(p));
             }
         EXPECT_LE(fromCoons, 1e-9 * diagonal) << "the plain plate is not the Coons patch of its sides";

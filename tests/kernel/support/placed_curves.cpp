@@ -116,6 +116,13 @@ Eigen::Vector3d curveAt(int curve, double share)
     return p;
 }
 
+Eigen::Vector3d coonsOf(const std::vector<int>& sides, double x, double y)
+{
+    const auto at = [&](std::size_t k, double t) { return curveAt(sides[k], t); };
+    return (1 - y) * at(0, x) + y * at(2, 1 - x) + (1 - x) * at(3, 1 - y) + x * at(1, y) -
+           ((1 - x) * (1 - y) * at(0, 0) + x * (1 - y) * at(0, 1) + x * y * at(2, 0) + (1 - x) * y * at(2, 1));
+}
+
 Eigen::Vector2d curvePoint(int curve, const Placement& place, double share)
 {
     return place.local(curveAt(curve, share));

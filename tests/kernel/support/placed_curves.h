@@ -62,6 +62,10 @@ int placedBezier(const Placement& place, const std::vector<Eigen::Vector2d>& con
 
 // A curve's point at a share of its interval, in the world and in the loop's own coordinates.
 Eigen::Vector3d curveAt(int curve, double share);
+// The Coons patch of four sides in loop order at (x, y) in [0, 1]², each side read at its own
+// parameter's share: the sides across from one another blended linearly, less the corners'
+// bilinear patch.
+Eigen::Vector3d coonsOf(const std::vector<int>& sides, double x, double y);
 Eigen::Vector2d curvePoint(int curve, const Placement& place, double share);
 // The loop as drawn, `perCurve` points along each curve from its start, in the loop's own coordinates.
 std::vector<Eigen::Vector2d> drawnOutline(const std::vector<int>& curves, const Placement& place, int perCurve);
