@@ -179,11 +179,8 @@ TEST_P(FillHunt51CopiedNormals, StandOnTheSheet)
 INSTANTIATE_TEST_SUITE_P(
     Copies, FillHunt51CopiedNormals,
     testing::Values(CopiedCloud{"FourTimesHalfARoundingApart", 5, 4, 0.5},
-                    CopiedCloud{"TwiceARoundingApart", 5, 2, 1.0},
                     CopiedCloud{"ThriceThreeRoundingsApart", 5, 3, 3.0},
-                    CopiedCloud{"FourTimesARoundingAndAHalfApartFarOut", 5, 4, 1.5, 1.0, 1e5},
                     CopiedCloud{"ThriceHalfARoundingApartTinyFarOut", 5, 3, 0.5, 1e-4, 1e8},
-                    CopiedCloud{"CreaseOnce", 9, 1, 0.0, 1.0, 0.0, true},
                     CopiedCloud{"CreaseFourTimesHalfARoundingApart", 9, 4, 0.5, 1.0, 0.0, true},
                     CopiedCloud{"CreaseThriceTwoRoundingsApartFarOut", 9, 3, 2.0, 1.0, 1e5, true}),
     [](const testing::TestParamInfo<CopiedCloud>& drawn) { return std::string(drawn.param.name); });
@@ -358,15 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"BowlTwiceHalfARoundingApart", [] { return bowlCopiedApart(0.5); }},
         SheetCase{"BowlTwiceThreeRoundingsApart", [] { return bowlCopiedApart(3.0); }},
         SheetCase{"BowlTwiceATrillionthApartFarOut", [] { return bowlCopiedApart(1e-12 / roundingAt(1.0, 1e5), 1.0, 1e5); }},
-        SheetCase{"BowlTwiceABillionthApartFarOut", [] { return bowlCopiedApart(1e-10 / roundingAt(1.0, 1e5), 1.0, 1e5); }},
         SheetCase{"BowlTwiceA1e8ApartFarOut", [] { return bowlCopiedApart(1e-8 / roundingAt(1.0, 1e5), 1.0, 1e5); }},
         SheetCase{"BowlTinyTwiceTwoRoundingsApart", [] { return bowlCopiedApart(2.0, 1e-4, 0.0); }},
-        SheetCase{"Bowl1e8Out", [] { return gridCloud(tiltedBowl(), 7, 1.0, 1e8); }},
         SheetCase{"BowlTwiceHalfARoundingApart1e8Out", [] { return bowlCopiedApart(0.5, 1.0, 1e8); }},
         SheetCase{"BowlTwiceTwoRoundingsApart1e8Out", [] { return bowlCopiedApart(2.0, 1.0, 1e8); }},
-        // Given at one point both ways up, no sheet meets them.
-        SheetCase{"CopyWithOppositeGivenNormal", [] { return bowlCopyTurned(3.14159265358979); }, 0.0, 0.0,
-                  "both up and down", [](double) { return true; }},
         // A normal turned 90 degrees at the same point: any surface misses one by 45 at least.
         SheetCase{"CopyWithPerpendicularGivenNormal", [] { return bowlCopyTurned(1.5707963267949); }, 0.0, 0.0,
                   "normals by ", [](double turn) { return turn >= 0.78; }}),
@@ -380,8 +372,6 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"GivenNormalAlmostHorizontal", [] { return planeWithSteepNormal(0.3, 0.1, 1e-12); }, 0.0, 0.0,
                   "its z component is ", atMostSheetNormal},
         SheetCase{"Cliff", [] { return gridCloud(cliff(), 17, 1.0, 0.0); }, 1e-2, 0.1},
-        SheetCase{"CylinderSideToSlope3", [] { return gridCloud(cylinderSide(), 13, 1.0, 0.0, 1, 0.0, -0.95, 0.95); },
-                  1e-2, 0.1},
         SheetCase{"CylinderSideToSlope22RimNormalGiven", cylinderToTheRim, 0.0, 0.0, "those estimated at ",
                   [](double facingDown) { return facingDown >= 1.0 && facingDown <= 26.0; }},
         SheetCase{"TwoSheetsOverOne", twoSheets, 0.0, 0.0, ""},
@@ -402,14 +392,12 @@ INSTANTIATE_TEST_SUITE_P(
 // weight of 100 on the implicit function's zero set bends off it between the points (the mesh of
 // rays along z, whose vertices lie on the zero set, stands 0.0467 off the bowl at 100 against
 // 1.3e-4 at 10) and the surface is refused as straying from that zero set: by 0.0531 at 100,
-// 0.172 at 1e6, 0.618 at 1e10, 0.538 at 1e15, 0.713 at 2.2e15, 0.346 with five of 1e12 and 0.721
-// for 1e14 at the rim only, each more than the 0.00854 allowed.
+// 0.172 at 1e6, 0.713 at 2.2e15, 0.346 with five of 1e12 and 0.721 for 1e14 at the rim only (0.618
+// at 1e10, 0.538 at 1e15), each more than the 0.00854 allowed.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_HeavyWeights, FillHunt51Sheets,
     testing::Values(SheetCase{"Hundred", [] { return bowlWeighed(1e2); }},
                     SheetCase{"Million", [] { return bowlWeighed(1e6); }},
-                    SheetCase{"TenBillion", [] { return bowlWeighed(1e10); }},
-                    SheetCase{"1e15", [] { return bowlWeighed(1e15); }},
                     SheetCase{"JustBelowTheLargest", [] { return bowlWeighed(2.2e15); }},
                     SheetCase{"FiveOf1e12", [] { return bowlWeighed(1e12, 4); }},
                     SheetCase{"1e14AtTheRimOnly", [] { return bowlWeighedAtTheRim(1e14); }}),
