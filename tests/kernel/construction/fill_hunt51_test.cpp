@@ -374,8 +374,9 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"Cliff", [] { return gridCloud(cliff(), 17, 1.0, 0.0); }, 1e-2, 0.1},
         SheetCase{"CylinderSideToSlope22RimNormalGiven", cylinderToTheRim, 0.0, 0.0, "those estimated at ",
                   [](double facingDown) { return facingDown >= 1.0 && facingDown <= 26.0; }},
-        SheetCase{"TwoSheetsOverOne", twoSheets, 0.0, 0.0, ""},
-        SheetCase{"WallStandingOnAPlane", planeWithWall, 0.0, 0.0, ""},
+        // One height over each (x, y) misses one of two points 0.5 apart along z by 0.25 at least.
+        SheetCase{"TwoSheetsOverOne", twoSheets, 0.0, 0.0, "points by ", [](double off) { return off >= 0.2495; }},
+        SheetCase{"WallStandingOnAPlane", planeWithWall, 0.0, 0.0, "its z component is ", atMostSheetNormal},
         SheetCase{"TenPointsOverABigBox", sparsePlane, 2e-3},
         SheetCase{"GapAcrossTheNearest", planeWithAGap, 2e-3},
         SheetCase{"OutlierFarAbove", bowlWithAnOutlierAbove, 0.0, 0.0, ""}),
