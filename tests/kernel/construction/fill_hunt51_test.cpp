@@ -254,6 +254,16 @@ HrbfSheet planeWithSteepNormal(double u, double v, double nz)
     return s;
 }
 
+// A step of 0.8 across u = 0 rising at most 8 per unit.
+UnitSheet steepCliff()
+{
+    return {[](double u, double) { return 0.4 * std::tanh(u / 0.05); },
+            [](double u, double) {
+                const double c = std::cosh(u / 0.05);
+                return std::array<double, 2>{8.0 / (c * c), 0.0};
+            }};
+}
+
 // The cylinder's side up to u = ±0.999, slope 22 there, with its normal given at the rim as well
 // (z component 0.045): samples beside the rim would start from that normal's tangent plane, which
 // stands 22 times their distance from it off the level. The last step of the grid to either rim
@@ -372,6 +382,10 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"GivenNormalAlmostHorizontal", [] { return planeWithSteepNormal(0.3, 0.1, 1e-12); }, 0.0, 0.0,
                   "its z component is ", atMostSheetNormal},
         SheetCase{"Cliff", [] { return gridCloud(cliff(), 17, 1.0, 0.0); }, 1e-2, 0.1},
+        // Rising up to 0.33 over a spacing of 0.042, where its slope passes 1 on the five columns
+        // |u| < 0.085, too steep for the spacing: the refusal is to count those estimated there.
+        SheetCase{"SteepCliff", [] { return gridCloud(steepCliff(), 25, 1.0, 0.0); }, 0.0, 0.0, "those estimated at ",
+                  [](double facingDown) { return facingDown >= 1.0 && facingDown <= 5.0 * 25.0; }},
         SheetCase{"CylinderSideToSlope22RimNormalGiven", cylinderToTheRim, 0.0, 0.0, "those estimated at ",
                   [](double facingDown) { return facingDown >= 1.0 && facingDown <= 26.0; }},
         // One height over each (x, y) misses one of two points 0.5 apart along z by 0.25 at least.
