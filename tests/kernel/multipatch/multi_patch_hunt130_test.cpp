@@ -104,6 +104,7 @@ const FaceCase kShortSides[] = {
      GridPlace::TinyFar},
     {"SphereSliverAlongLatitude1To100", sphere, {{-0.5, 0.3}, {0.5, 0.3}, {0.5, 0.31}, {-0.5, 0.31}}},
     {"ConeQuad1To27", [] { return ts::cone(1.0); }, {{0.0, 0.03}, {1.0, 0.03}, {1.0, 0.6}, {0.0, 0.6}}},
+    {"Cone06Quad1To11", [] { return ts::cone(0.6); }, {{0.3, 0.05}, {1.5, 0.05}, {1.5, 0.6}, {0.3, 0.6}}},
     {"ConeQuad1To10TinyFar", [] { return ts::cone(1.0); }, {{0.0, 0.08}, {1.0, 0.08}, {1.0, 0.6}, {0.0, 0.6}}, {},
      GridPlace::TinyFar},
     {"SpherePentagon1To60", sphere, {{0.0, -0.45}, {0.43, -0.14}, {0.005, 0.4}, {-0.005, 0.4}, {-0.43, -0.14}}},
