@@ -2,9 +2,10 @@
 // rest where the second derivative vanishes too (at a knot, and inside a span with no knot), a
 // side arriving at or leaving its node at speed 0, sides slowing to 1e-10 to 1e-7 of their
 // speed without resting, whole grids 1e-6 to 1e-12 in size near the origin and far out; rests in
-// the sides of an ellipsoid's bipyramid, whose crossing curves lean; and sides that turn back at
-// their rest, a true cusp, which no G1 sheet follows. Each made surface is judged over every cell
-// against its closed-form sheet and the same grid drawn plainly; each refusal must name a figure.
+// straight sides, and in the sides of an ellipsoid's bipyramid, whose crossing curves lean; and
+// sides that turn back at their rest, a true cusp, which no G1 sheet follows. Each made surface is
+// judged over every cell against its closed-form sheet and the same grid drawn plainly; each
+// refusal must name a figure.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -137,6 +138,60 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"RestingAtTheEndHugeFar", restingAtTheEnd(), 1e5, true},
                     RestCase{"RestingAtBothEndsAt1e7OtherWay", restingAtBothEnds(), 1e7, false, true}),
     tolvane_test::caseName<RestCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Rests in straight sides: 2 × 2 unit squares of the plane z = 0.
+
+// The grid's lines, each as `redraw` draws it, placed as `placed` says, `name` telling how.
+HuntNetwork flatGrid(const Redrawing& redraw, const ts::HuntPlacement& placed, std::ostringstream& name)
+{
+    HuntNetwork grid;
+    const auto node = [](int i, int j) { return 3 * j + i + 1; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Eigen::Vector3d at(i, j, 0);
+            if (i < 2)
+                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitX(), node(i, j), node(i + 1, j))));
+            if (j < 2)
+                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitY(), node(i, j), node(i, j + 1))));
+        }
+    grid.faces = 4;
+    grid.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    grid.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    grid.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    ts::placeHuntNetwork(grid, placed, name);
+    return grid;
+}
+
+class MultiPatchHunt129FlatResting : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<RestCase> {};
+
+TEST_P(MultiPatchHunt129FlatResting, MadeAsDrawnPlainly)
+{
+    const RestCase& c = GetParam();
+    std::ostringstream plain_name, redrawn_name;
+    plain_name << "2 × 2 unit squares of a plane at " << c.scale << ", drawn plainly";
+    redrawn_name << "2 × 2 unit squares of a plane at " << c.scale << ", " << c.name;
+    const HuntNetwork plain = flatGrid(plainly, placedAt(c.scale, c.far), plain_name);
+    const HuntNetwork redrawn = flatGrid(c.redraw, placedAt(c.scale, c.far), redrawn_name);
+    tolvane_test::expectAsDrawnPlainly(plain, redrawn, c.other_way, [] { return 4.0; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt129, MultiPatchHunt129FlatResting,
+                         testing::Values(RestCase{"RestingHalfway", restingAt({0.5})},
+                                         RestCase{"RestingAtAThirdHugeFarOtherWay", restingAt({1.0 / 3}), 1e5, true,
+                                                  true}),
+                         tolvane_test::caseName<RestCase>);
+
+// Every straight side at rest halfway with its second derivative vanishing too: refused as "a
+// ribbon's curve has no tangent at its parameter 0.5 (the curve is 1e+07 long)", where the line
+// runs on, its third derivative along it; and every side leaving its start at speed 0: refused as
+// "a network curve has no tangent at its end", where the second derivative there runs along the
+// line. Alike before the rests were read (which made the two cases above, refused then too).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt129NoTangentOnAStraightSideAtRest, MultiPatchHunt129FlatResting,
+                         testing::Values(RestCase{"RestingThriceHalfwayAt1e7", restingThriceHalfway(), 1e7},
+                                         RestCase{"RestingAtTheStartTiny", restingAtTheStart(), 1e-4}),
+                         tolvane_test::caseName<RestCase>);
 
 // ---------------------------------------------------------------------------------------------
 // Rests in the sides of a bipyramid on a triaxial ellipsoid: its crossing curves lean.
