@@ -29,15 +29,8 @@ namespace ts = tolvane::test_support;
 using ts::HuntCurve;
 using ts::HuntNetwork;
 
-using Redrawing = std::function<HuntCurve(const HuntCurve& curve)>;
-
-struct RestCase {
-    const char* name;
-    Redrawing redraw;
-    double scale = 1.0;
-    bool far = false;
-    bool other_way = false;
-};
+using tolvane_test::Redrawing;
+using tolvane_test::RestCase;
 
 ts::HuntPlacement placedAt(double scale, bool far)
 {
@@ -50,18 +43,9 @@ class MultiPatchHunt126SphereResting : public tolvane_test::RegistryTest,
 TEST_P(MultiPatchHunt126SphereResting, MadeAsDrawnPlainly)
 {
     const RestCase& c = GetParam();
-    const ts::HuntPlacement placed = placedAt(c.scale, c.far);
-    const Eigen::Vector3d sphere = Eigen::Vector3d::Ones();
-    const tolvane_test::SphereGrid plain = tolvane_test::equatorGrid();
-    HuntNetwork redrawn = plain.network;
-    for (HuntCurve& curve : redrawn.curves)
-        curve = c.redraw(curve);
-    std::ostringstream plain_name, redrawn_name;
-    plain_name << "3 × 2 cells of the unit sphere's grid at " << c.scale << ", drawn plainly";
-    redrawn_name << "3 × 2 cells of the unit sphere's grid at " << c.scale << ", " << c.name;
-    const HuntNetwork a = tolvane_test::placedOnEllipsoid(plain.network, plain.network.faces, sphere, placed, plain_name);
-    const HuntNetwork b = tolvane_test::placedOnEllipsoid(redrawn, plain.network.faces, sphere, placed, redrawn_name);
-    tolvane_test::expectAsDrawnPlainly(a, b, c.other_way, [&] { return plain.area; });
+    std::ostringstream where;
+    where << "at " << c.scale;
+    tolvane_test::expectEquatorGridAsDrawnPlainly(c.redraw, c.name, placedAt(c.scale, c.far), where.str(), c.other_way);
 }
 
 Redrawing restingAt(std::vector<double> rests)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace tolvane_test {
 
@@ -99,6 +100,22 @@ void expectAsDrawnPlainly(const ts::HuntNetwork& plain, const ts::HuntNetwork& r
     // The normals are left to the bound above: where a side comes to rest, the patch's own speed
     // across it nearly vanishes, and its normal there is read off two tiny tangents.
     EXPECT_LE(r.off / r.size, 1.5 * p.off / p.size + 1e-6) << "drawn another way, further off the sheet";
+}
+
+void expectEquatorGridAsDrawnPlainly(const Redrawing& redraw, const std::string& how, const ts::HuntPlacement& placed,
+                                     const std::string& where, bool other_way)
+{
+    const Eigen::Vector3d sphere = Eigen::Vector3d::Ones();
+    const SphereGrid plain = equatorGrid();
+    ts::HuntNetwork redrawn = plain.network;
+    for (ts::HuntCurve& curve : redrawn.curves)
+        curve = redraw(curve);
+    std::ostringstream plain_name, redrawn_name;
+    plain_name << "3 × 2 cells of the unit sphere's grid " << where << ", drawn plainly";
+    redrawn_name << "3 × 2 cells of the unit sphere's grid " << where << ", " << how;
+    const ts::HuntNetwork a = placedOnEllipsoid(plain.network, plain.network.faces, sphere, placed, plain_name);
+    const ts::HuntNetwork b = placedOnEllipsoid(redrawn, plain.network.faces, sphere, placed, redrawn_name);
+    expectAsDrawnPlainly(a, b, other_way, [&] { return plain.area; });
 }
 
 } // namespace tolvane_test

@@ -7,6 +7,7 @@
 #include "support/hard_hunt_networks.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tolvane_test {
@@ -47,5 +48,22 @@ tolvane::test_support::HuntCurve slowingHalfway(const tolvane::test_support::Hun
 void expectAsDrawnPlainly(const tolvane::test_support::HuntNetwork& plain,
                           const tolvane::test_support::HuntNetwork& redrawn, bool other_way,
                           const std::function<double()>& area);
+
+// Each curve drawn again over the same points.
+using Redrawing = std::function<tolvane::test_support::HuntCurve(const tolvane::test_support::HuntCurve& curve)>;
+
+// A case of a grid redrawn: how, at what scale, whether far out, and whether drawn the other way.
+struct RestCase {
+    const char* name;
+    Redrawing redraw;
+    double scale = 1.0;
+    bool far = false;
+    bool other_way = false;
+};
+
+// The equator's grid (see equatorGrid) placed as `placed` says, `where` telling how, drawn plainly
+// and as `redraw` draws each curve, `how` telling how; judged as expectAsDrawnPlainly says.
+void expectEquatorGridAsDrawnPlainly(const Redrawing& redraw, const std::string& how, const tolvane::test_support::HuntPlacement& placed, const std::string& where,
+    bool other_way);
 
 } // namespace tolvane_test

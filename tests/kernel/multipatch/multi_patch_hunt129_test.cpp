@@ -1,0 +1,284 @@
+// Sides at rest in ways the ribbons' velocity, tangent table and arc-length breaks may misread: a
+// rest where the second derivative vanishes too (at a knot, and inside a span with no knot), a
+// side arriving at or leaving its node at speed 0, sides slowing to 1e-10 to 1e-7 of their
+// speed without resting, whole grids 1e-6 to 1e-12 in size near the origin and far out; rests in
+// straight sides, and in the sides of an ellipsoid's bipyramid, whose crossing curves lean; and
+// sides that turn back at their rest, a true cusp, which no G1 sheet follows. Each made surface is
+// judged over every cell against its closed-form sheet and the same grid drawn plainly; each
+// refusal must name a figure.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/resting_curves.h"
+#include "multipatch/sphere_nets.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using ts::HuntCurve;
+using ts::HuntNetwork;
+
+using tolvane_test::Redrawing;
+using tolvane_test::RestCase;
+using Map = std::function<double(double)>;
+
+ts::HuntPlacement placedAt(double scale, bool far)
+{
+    return tolvane_test::turnedHuntPlacement(1290001, {-0.6, 0.2, 0.7}, scale, far);
+}
+
+// Drawn again over the same points, its parameter mapped as `maps` say over the pieces between
+// `knots`, each map a polynomial of degree `power`.
+Redrawing mapped(std::vector<double> knots, std::vector<Map> maps, int power)
+{
+    return [=](const HuntCurve& curve) { return tolvane_test::splitAt(curve, knots, maps, power); };
+}
+
+// At rest halfway with its first and second derivatives both zero there, at a knot.
+Redrawing restingThriceHalfway()
+{
+    return mapped({0.5}, {[](double r) { return 0.5 * (1 - std::pow(1 - r, 3)); },
+                          [](double r) { return 0.5 + 0.5 * std::pow(r, 3); }},
+                  3);
+}
+
+// At rest halfway inside one span, no knot there: its first and second derivatives vanish.
+Redrawing restingInsideASpan()
+{
+    return mapped({}, {[](double r) { return 0.5 + 4 * std::pow(r - 0.5, 3); }}, 3);
+}
+
+// Leaving its start node at speed 0.
+Redrawing restingAtTheStart() { return mapped({}, {[](double r) { return r * r; }}, 2); }
+
+// Arriving at its end node at speed 0.
+Redrawing restingAtTheEnd() { return mapped({}, {[](double r) { return 1 - (1 - r) * (1 - r); }}, 2); }
+
+// At rest at both its nodes.
+Redrawing restingAtBothEnds() { return mapped({}, {[](double r) { return r * r * (3 - 2 * r); }}, 3); }
+
+Redrawing slowingTo(double share)
+{
+    return [share](const HuntCurve& curve) { return tolvane_test::slowingHalfway(curve, share); };
+}
+
+Redrawing restingAt(std::vector<double> rests)
+{
+    return [rests](const HuntCurve& curve) { return tolvane_test::restingAt(curve, rests); };
+}
+
+HuntCurve plainly(const HuntCurve& curve) { return curve; }
+
+class MultiPatchHunt129SphereResting : public tolvane_test::RegistryTest,
+                                       public testing::WithParamInterface<RestCase> {};
+
+TEST_P(MultiPatchHunt129SphereResting, MadeAsDrawnPlainly)
+{
+    const RestCase& c = GetParam();
+    std::ostringstream where;
+    where << "at " << c.scale << (c.far ? " far out" : "");
+    tolvane_test::expectEquatorGridAsDrawnPlainly(c.redraw, c.name, placedAt(c.scale, c.far), where.str(), c.other_way);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt129, MultiPatchHunt129SphereResting,
+    testing::Values(RestCase{"SlowingToATenBillionthHugeFar", slowingTo(1e-10), 1e5, true},
+                    RestCase{"SlowingToABillionth", slowingTo(1e-9)},
+                    RestCase{"SlowingToATenMillionthAt1e7OtherWay", slowingTo(1e-7), 1e7, false, true},
+                    RestCase{"PlainAMillionthFar", plainly, 1e-6, true},
+                    RestCase{"PlainABillionth", plainly, 1e-9},
+                    RestCase{"RestingHalfwayABillionthOtherWay", restingAt({0.5}), 1e-9, false, true},
+                    RestCase{"PlainATrillionth", plainly, 1e-12}),
+    tolvane_test::caseName<RestCase>);
+
+// Every side at rest halfway with its second derivative vanishing too, at a knot: refused as
+// "a corner inside it: its tangent turns by 0.00716 rad at its knot 0.5" (0.518 rad at 1e5 far
+// out, 0.00955 at 1e-4), where the side runs on along its great circle, its tangent the same
+// either side. The one-sided tangents read a millionth of the spans from the knot are there some
+// 1e-12 of the curve's speed, rounding. Alike before the rests were read.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt129CornerReadInARestOfOrderThree, MultiPatchHunt129SphereResting,
+    testing::Values(RestCase{"RestingThriceHalfway", restingThriceHalfway()},
+                    RestCase{"RestingThriceHalfwayHugeFarOtherWay", restingThriceHalfway(), 1e5, true, true},
+                    RestCase{"RestingThriceHalfwayTiny", restingThriceHalfway(), 1e-4}),
+    tolvane_test::caseName<RestCase>);
+
+// Every side at rest halfway inside one span, no knot there, its first and second derivatives
+// both zero, the third along the circle: refused as "a ribbon's curve has no tangent at its
+// parameter 0.5", where the tangent is the great circle's (the limit of the first derivative's
+// direction either side). Made before the rests were read, 2.2e-11 of the size off the sphere and
+// 1.1e-7 rad (1.1e-4 at 1e7), as drawn plainly: a second derivative vanishing as well leaves the
+// rest no running tangent at all.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt129NoTangentAtARestInsideASpan, MultiPatchHunt129SphereResting,
+    testing::Values(RestCase{"RestingInsideASpan", restingInsideASpan()},
+                    RestCase{"RestingInsideASpanAt1e7OtherWay", restingInsideASpan(), 1e7, false, true}),
+    tolvane_test::caseName<RestCase>);
+
+// Every side leaving or arriving at its node at speed 0: refused as "no tangent plane holds the
+// curves at nodes ... (a tangent leaves the best plane by up to 1.5 rad)" (0.171 rad arriving, at
+// 1e5 far out; 0.309 rad at both ends, at 1e7), where every side's tangent at its nodes, the
+// direction of its second derivative there, lies in the sphere's tangent plane. Alike before the
+// rests were read.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt129NoTangentPlaneAtANodeAtRest, MultiPatchHunt129SphereResting,
+    testing::Values(RestCase{"RestingAtTheStart", restingAtTheStart()},
+                    RestCase{"RestingAtTheEndHugeFar", restingAtTheEnd(), 1e5, true},
+                    RestCase{"RestingAtBothEndsAt1e7OtherWay", restingAtBothEnds(), 1e7, false, true}),
+    tolvane_test::caseName<RestCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Rests in straight sides: 2 × 2 unit squares of the plane z = 0.
+
+// The grid's lines, each as `redraw` draws it, placed as `placed` says, `name` telling how.
+HuntNetwork flatGrid(const Redrawing& redraw, const ts::HuntPlacement& placed, std::ostringstream& name)
+{
+    HuntNetwork grid;
+    const auto node = [](int i, int j) { return 3 * j + i + 1; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Eigen::Vector3d at(i, j, 0);
+            if (i < 2)
+                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitX(), node(i, j), node(i + 1, j))));
+            if (j < 2)
+                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitY(), node(i, j), node(i, j + 1))));
+        }
+    grid.faces = 4;
+    grid.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    grid.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    grid.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    ts::placeHuntNetwork(grid, placed, name);
+    return grid;
+}
+
+class MultiPatchHunt129FlatResting : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<RestCase> {};
+
+TEST_P(MultiPatchHunt129FlatResting, MadeAsDrawnPlainly)
+{
+    const RestCase& c = GetParam();
+    std::ostringstream plain_name, redrawn_name;
+    plain_name << "2 × 2 unit squares of a plane at " << c.scale << ", drawn plainly";
+    redrawn_name << "2 × 2 unit squares of a plane at " << c.scale << ", " << c.name;
+    const HuntNetwork plain = flatGrid(plainly, placedAt(c.scale, c.far), plain_name);
+    const HuntNetwork redrawn = flatGrid(c.redraw, placedAt(c.scale, c.far), redrawn_name);
+    tolvane_test::expectAsDrawnPlainly(plain, redrawn, c.other_way, [] { return 4.0; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt129, MultiPatchHunt129FlatResting,
+                         testing::Values(RestCase{"RestingHalfway", restingAt({0.5})},
+                                         RestCase{"RestingAtAThirdHugeFarOtherWay", restingAt({1.0 / 3}), 1e5, true,
+                                                  true}),
+                         tolvane_test::caseName<RestCase>);
+
+// Every straight side at rest halfway with its second derivative vanishing too: refused as "a
+// ribbon's curve has no tangent at its parameter 0.5 (the curve is 1e+07 long)", where the line
+// runs on, its third derivative along it; and every side leaving its start at speed 0: refused as
+// "a network curve has no tangent at its end", where the second derivative there runs along the
+// line. Alike before the rests were read (which made the two cases above, refused then too).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt129NoTangentOnAStraightSideAtRest, MultiPatchHunt129FlatResting,
+                         testing::Values(RestCase{"RestingThriceHalfwayAt1e7", restingThriceHalfway(), 1e7},
+                                         RestCase{"RestingAtTheStartTiny", restingAtTheStart(), 1e-4}),
+                         tolvane_test::caseName<RestCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Rests in the sides of a bipyramid on a triaxial ellipsoid: its crossing curves lean.
+
+class MultiPatchHunt129LeaningResting : public tolvane_test::RegistryTest,
+                                        public testing::WithParamInterface<RestCase> {};
+
+TEST_P(MultiPatchHunt129LeaningResting, MadeOnTheEllipsoid)
+{
+    const RestCase& c = GetParam();
+    const Eigen::Vector3d axes(1.3, 1.0, 0.8);
+    const tolvane_test::SphereNet net = tolvane_test::bipyramid(3);
+    std::ostringstream name;
+    name << "the bipyramid of 3 on the ellipsoid " << axes.transpose() << " at " << c.scale << ", every side "
+         << c.name;
+    const HuntNetwork network = tolvane_test::placedOnEllipsoid(
+        tolvane_test::stretchedNet(net, axes, [&](std::size_t, HuntCurve& arc) { arc = c.redraw(arc); }), net.faces,
+        axes, placedAt(c.scale, c.far), name);
+    SCOPED_TRACE(network.name);
+    const tolvane_test::HuntMade m = tolvane_test::expectTheirOwnFacesOrRefused(
+        network, 1290002, c.other_way, [&] { return tolvane_test::ellipsoidArea(axes); });
+    EXPECT_EQ(m.made.code, 0) << "refused where the ellipsoid passes through every curve: " << m.made.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt129, MultiPatchHunt129LeaningResting,
+    testing::Values(RestCase{"DrawnPlainly", plainly}, RestCase{"RestingHalfway", restingAt({0.5})},
+                    RestCase{"RestingAtAThirdAt1e7", restingAt({1.0 / 3}), 1e7},
+                    RestCase{"RestingHalfwayHugeFarOtherWay", restingAt({0.5}), 1e5, true, true}),
+    tolvane_test::caseName<RestCase>);
+
+// As on the sphere's grid, refused as "a corner inside it: its tangent turns by 0.00241 rad at
+// its knot 0.5" where every side runs on smoothly; alike before the rests were read.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt129CornerReadInARestOfOrderThree, MultiPatchHunt129LeaningResting,
+                         testing::Values(RestCase{"RestingThriceHalfwayHugeOtherWay", restingThriceHalfway(), 1e5,
+                                                     false, true}),
+                         tolvane_test::caseName<RestCase>);
+
+// ---------------------------------------------------------------------------------------------
+// A side that turns back at its rest.
+
+struct CuspCase {
+    const char* name;
+    double past = 0.2;
+    double scale = 1.0;
+    bool other_way = false;
+};
+
+class MultiPatchHunt129CuspedSide : public tolvane_test::RegistryTest,
+                                    public testing::WithParamInterface<CuspCase> {};
+
+// The first side of the sphere's grid runs on along its circle `past` of its length beyond its end
+// node, comes to rest there and turns back to the node: its tangent reverses at the rest, a cusp no
+// G1 sheet passes through with the face as drawn. It must be refused naming that turn.
+TEST_P(MultiPatchHunt129CuspedSide, Refused)
+{
+    const CuspCase& c = GetParam();
+    tolvane_test::SphereGrid grid = tolvane_test::equatorGrid();
+    const double turn = 1 + c.past, share = turn / (2 * turn - 1);
+    HuntCurve& side = grid.network.curves[0];
+    side = tolvane_test::splitAt(side, {share},
+                                 {[turn](double r) { return turn * (1 - (1 - r) * (1 - r)); },
+                                  [turn](double r) { return turn - (turn - 1) * r * r; }},
+                                 2);
+    std::ostringstream name;
+    name << "3 × 2 cells of the unit sphere's grid at " << c.scale << ", one side turning back " << c.past
+         << " past its node";
+    const HuntNetwork network = tolvane_test::placedOnEllipsoid(grid.network, grid.network.faces,
+                                                                Eigen::Vector3d::Ones(), placedAt(c.scale, false), name);
+    SCOPED_TRACE(network.name);
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, 1290003, 10, {.other_way = c.other_way},
+                                      ts::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    EXPECT_NE(m.made.code, 0) << "made through a cusp as sound";
+    if (m.made.code != 0) {
+        // The side's tangent reverses at the rest: a turn of π at the knot drawn there (counted
+        // from the side's other end where it is drawn the other way).
+        std::ostringstream figure;
+        figure << "turns by 3.14159 rad at its knot " << (c.other_way ? 1 - share : share);
+        EXPECT_NE(m.made.reason.find(figure.str()), std::string::npos) << m.made.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt129, MultiPatchHunt129CuspedSide,
+                         testing::Values(CuspCase{"AFifthPast"}, CuspCase{"AFifthPastHugeOtherWay", 0.2, 1e5, true},
+                                         CuspCase{"AHundredthPastTiny", 0.01, 1e-4}),
+                         tolvane_test::caseName<CuspCase>);
+
+} // namespace
