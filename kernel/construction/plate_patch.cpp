@@ -147,6 +147,24 @@ Eigen::MatrixXd relax(const Eigen::SparseMatrix<double>& k, const Eigen::MatrixX
     return x;
 }
 
+Vec centroid(const std::vector<Vec>& points)
+{
+    Vec centre = Vec::Zero();
+    for (const Vec& p : points)
+        centre += p;
+    return centre / static_cast<double>(points.size());
+}
+
+// The axes of the points' spread about `centre`, of least spread first: the first is the normal
+// of their plane of least spread.
+Eigen::Matrix3d spreadAxes(const std::vector<Vec>& points, const Vec& centre)
+{
+    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
+    for (const Vec& p : points)
+        spread += (p - centre) * (p - centre).transpose();
+    return Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors();
+}
+
 // The control points not fixed move towards the minimum of the surface's own thin-plate energy
 // ∫∫ |Suu|² + 2 |Suv|² + |Svv|² du dv, a quadratic form in the net (the same form for each
 // coordinate): K = G2 ⊗ G0 + 2 G1 ⊗ G1 + G0 ⊗ G2 over the tensor space u ⊗ v. The walk starts
@@ -168,9 +186,19 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     if (count == 0 || maxIterations == 0) {
         return;
     }
-    // About the net's first point: a net far out, on knots graded finely, would otherwise lose
-    // its plane to the rounding of its distance out times the system's spread of scales.
-    const Vec centre = net[0][0];
+    // In the net's own principal axes about its centroid: a net far out, on knots graded finely,
+    // would otherwise lose its plane to the rounding of its distance out times the system's spread
+    // of scales, and a flat net's height, carried at the scale of its extent, to the rounding of
+    // its width times that spread. Each column is solved at its own scale (only the step lengths
+    // are shared, and they do not change under a rotation), so a coordinate the frame barely
+    // spans keeps to its plane.
+    std::vector<Vec> points;
+    for (const auto& row : net) {
+        points.insert(points.end(), row.begin(), row.end());
+    }
+    const Vec centre = centroid(points);
+    const Eigen::Matrix3d axes = spreadAxes(points, centre);
+    const auto local = [&](const Vec& p) { return Vec(axes.transpose() * (p - centre)); };
     const auto gu = derivativeGrams(uSpace);
     const auto gv = derivativeGrams(vSpace);
     const int band = 3;
@@ -183,7 +211,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
             if (row < 0) {
                 continue;
             }
-            start.row(row) = (net[i][j] - centre).transpose();
+            start.row(row) = local(net[i][j]).transpose();
             for (int k = std::max(0, i - band); k <= std::min(nu - 1, i + band); ++k) {
                 for (int l = std::max(0, j - band); l <= std::min(nv - 1, j + band); ++l) {
                     const double coefficient =
@@ -192,7 +220,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
                     if (col >= 0) {
                         entries.emplace_back(row, col, coefficient);
                     } else {
-                        rhs.row(row) -= coefficient * (net[k][l] - centre).transpose();
+                        rhs.row(row) -= coefficient * local(net[k][l]).transpose();
                     }
                 }
             }
@@ -204,7 +232,7 @@ void fairNet(std::vector<std::vector<Vec>>& net, const std::vector<std::vector<b
     for (int i = 0; i < nu; ++i) {
         for (int j = 0; j < nv; ++j) {
             if (unknown[i * nv + j] >= 0) {
-                net[i][j] = centre + x.row(unknown[i * nv + j]).transpose();
+                net[i][j] = centre + axes * x.row(unknown[i * nv + j]).transpose();
             }
         }
     }
@@ -918,24 +946,6 @@ std::vector<foundation::Point3D> curveSamples(const Curve& curve, int count)
     for (int k = 0; k < count; ++k)
         points.push_back(curve.evaluate(interval.start + interval.length() * k / (count - 1)));
     return points;
-}
-
-Vec centroid(const std::vector<Vec>& points)
-{
-    Vec centre = Vec::Zero();
-    for (const Vec& p : points)
-        centre += p;
-    return centre / static_cast<double>(points.size());
-}
-
-// The axes of the points' spread about `centre`, of least spread first: the first is the normal
-// of their plane of least spread.
-Eigen::Matrix3d spreadAxes(const std::vector<Vec>& points, const Vec& centre)
-{
-    Eigen::Matrix3d spread = Eigen::Matrix3d::Zero();
-    for (const Vec& p : points)
-        spread += (p - centre) * (p - centre).transpose();
-    return Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(spread).eigenvectors();
 }
 
 // A constraint as the plate's plane sees it: a curve as the polyline of its frame samples, with

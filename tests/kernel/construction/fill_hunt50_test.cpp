@@ -283,14 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FrameCase{"TenfoldWeightsCoons", Form::rational, Height::plane, kUnitScene, 1e-6, false, 0, 12, 1.0}),
     kName);
 
-// Faired, the plate of a flat frame of thirty knots a side, its sides met to 1.4e-14, leaves the
-// plane by 5.07e-5 of the size (G2, at (u, v) = (0.42, 0.945)) and by 7.6e-6 (G1) over a 201 x 201
-// grid by the placement's height (4.1e-5 and 5.4e-6 over this test's 41 x 41 against the sheet),
-// at 1e-6, 1e-5 and 1e-4 of the size alike, the same on main: past a millionth 50 and 7.6 times.
-// The plain plate keeps to the plane within 1e-15.
+// Faired, the plate of a flat frame of thirty knots a side, its curvature jumping at each knot,
+// keeps to the frame's plane within a millionth of the size; its fairing system spreads its scales so
+// far that a height carried at the scale of the frame's width would round to 5e-5 off it (G2).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_WavyFairedOffThePlane, FillHunt50KnottedFrames,
-    testing::Values(FrameCase{"ThirtyKnotsG2", Form::wavy, Height::plane, kUnitScene, 1e-5, true, 2, 30},
+    WavyFairedInThePlane, FillHunt50KnottedFrames,
+    testing::Values(FrameCase{"ThirtyKnotsG2Millionth", Form::wavy, Height::plane, kUnitScene, 1e-6, true, 2, 30},
                     FrameCase{"ThirtyKnotsG1Millionth", Form::wavy, Height::plane, kUnitScene, 1e-6, true, 1, 30}),
     kName);
 
