@@ -572,20 +572,12 @@ INSTANTIATE_TEST_SUITE_P(
                     G1Frame{"CoonsTenThousandthReversedLargeFar", tolvane::test_support::kLargeFarScene, 0, false, 1e-4, true},
                     G1Frame{"CircleOfArcsCoonsMillionth", tolvane::test_support::kUnitScene, 0, false, 1e-6, false, Shape::circle},
                     G1Frame{"CircleOfArcsG2MillionthLargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6, false,
-                            Shape::circle}),
-    kFrameName);
-
-// Refused at a millionth of the size under every kind, scene and direction: "The plate misses
-// its boundary by 3.13e-05, more than the position tolerance 1e-06" (3.13e-9 at 1e-4 and 3.13 at
-// 1e5, the same share), a figure the plate made at twice it has (FillHunt49G1PlateRefusals).
-// A sound plate exists: the circle of four quarter arcs, the same arcs without their lines, is
-// made at 1e-6, and a net with a knot at each side's join takes the lines exactly. The plate's
-// boundary fit seems not to refine where a side's curvature jumps at its inner double knot.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_StraightThroughEveryCornerAtAMillionth, FillHunt49G1Plates,
-    testing::Values(G1Frame{"Coons", tolvane::test_support::kUnitScene, 0, false, 1e-6},
-                    G1Frame{"G2LargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
-                    G1Frame{"G2OneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
+                            Shape::circle},
+                    // Once refused as missing their boundary by 3.13e-5 of the size, now that the
+                    // plate carries its sides' knots.
+                    G1Frame{"CoonsMillionth", tolvane::test_support::kUnitScene, 0, false, 1e-6},
+                    G1Frame{"G2MillionthLargeFar", tolvane::test_support::kLargeFarScene, 2, true, 1e-6},
+                    G1Frame{"G2MillionthOneSideReversed", tolvane::test_support::kUnitScene, 2, true, 1e-6, true}),
     kFrameName);
 
 // The refusals at a millionth, each naming the plate's true miss.
