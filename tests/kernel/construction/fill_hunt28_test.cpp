@@ -232,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
 // - TwoScans10, TwoScans30: 9.96 and 24.8 (main the same): the net follows the scans' mean or the
 //   second scan.
 // - Fold: 95.0, its layer 100 noises over half the crowd (main the same).
+// TwoScans10, TwoScans30 and Fold are now refused instead, as turning 1.57, 1.56 and 1.45 rad from
+// the implicit surface's normal (more than 1.4), which passes here; kept out until those turns are
+// judged true of the net.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Wrong, HrbfDetailedCrowd,
     testing::Values(DetailedCloud{"Outliers300", 40, Detail::outliers, 50.0, 1e-4, false, 300, 1.0, 0.0},

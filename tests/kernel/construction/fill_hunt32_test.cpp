@@ -402,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{kInner, Drawn::FarKnots, kUnit}, SheetCase{kInner, Drawn::RotatedReversed, kLarge},
                       SheetCase{kTop, Drawn::Even, kUnit}, SheetCase{kTop, Drawn::Gentle, kLarge},
                       SheetCase{kTop, Drawn::RotatedReversed, kSmall}, SheetCase{kNearPole, Drawn::Even, kUnit},
-                      SheetCase{kNearPole, Drawn::RotatedReversed, kLarge}),
+                      SheetCase{kNearPole, Drawn::RotatedReversed, kLarge}, SheetCase{kSphere, Drawn::Kinked, kUnit},
+                      SheetCase{kSphere, Drawn::Kinked, kLarge}),
     sheetCaseName);
 
 // Faults: frames whose sides are the same arcs as above, which the plate refuses though the Coons
@@ -417,17 +418,11 @@ INSTANTIATE_TEST_SUITE_P(
 //   2.8e-5 (1e-6 asked; 2.8e-4 to 1.2e-3 at 1:1000); at 1:10 it is made. speedGradedKnots grades
 //   the net by the side's speed, yet a bicubic net of at most 64 controls follows a rational arc
 //   run at 1:100 only so far. A sound plate exists: the same arc drawn evenly is met to 2.9e-7.
-// - The sphere's parallel bent at a C0 kink of two great-circle arcs ("kinked side"): refused at
-//   every kind and size as missing its boundary by 1.63e-3 of the size (1e-6 asked), where the
-//   Coons patch of the same sides meets them to 6e-16 and faces the sphere's way (least cosine
-//   0.99). The Coons patch's knots are merged into the net only where the sides are polynomial,
-//   so a rational side's inner double knot is smoothed over by the C2 net.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt32, PlateOnSheet,
     ::testing::Values(SheetCase{kSphere, Drawn::Uneven, kLarge}, SheetCase{kOuter, Drawn::Uneven, kUnit},
                       SheetCase{kInner, Drawn::Uneven, kSmall}, SheetCase{kTop, Drawn::Uneven, kLarge},
-                      SheetCase{kOuter, Drawn::OneSideFast, kUnit}, SheetCase{kSphere, Drawn::Kinked, kUnit},
-                      SheetCase{kSphere, Drawn::Kinked, kLarge}),
+                      SheetCase{kOuter, Drawn::OneSideFast, kUnit}),
     sheetCaseName);
 
 // A planar frame drawn as four curves of a polygon of other than four corners: its points in the

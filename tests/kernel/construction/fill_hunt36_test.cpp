@@ -354,12 +354,9 @@ std::string sphereCaseName(const ::testing::TestParamInfo<SphereCase>& drawn)
 
 INSTANTIATE_TEST_SUITE_P(FillHunt36, PlateOfGreatArcs, kSphereCases, sphereCaseName);
 
-// Fault: the G0 faired plate, at every corner and size, faces 37.5 degrees off the sphere's normal
-// at the straight corner (cosine 0.793; 0.799 at 1e-3 in, 0.845 at 1/32 along either side from
-// it), every other kind within 25 degrees. Its normal there is continuous with those inside
-// (PlateOfGreatArcs): the faired sheet itself tilts about the great circle, a straight corner
-// fixing one tangent only and a G0 plate holding no tangent across its sides.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt36, PlateNormalOnSphere, kSphereCases, sphereCaseName);
+// Every kind, the G0 faired plate too, at every corner and size faces within 25 degrees of the
+// sphere's normal (the faired one once tilted 37.5 degrees about the great circle there).
+INSTANTIATE_TEST_SUITE_P(FillHunt36, PlateNormalOnSphere, kSphereCases, sphereCaseName);
 
 // A frame of four sides as quadratics through its corners (its own plane coordinates): each a
 // circular arc bulging out by `bulge` radians at either end, or a straight line where 0, its

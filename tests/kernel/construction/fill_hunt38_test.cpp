@@ -421,9 +421,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](double r) { return squareWithBottom({Vec2(0, 0), Vec2(1, 0)}, {}, Vec2(0.3, 30 * r)); }, kTiles}),
     caseName);
 
-// Not yet held, slow: with a side at rest over 40 spans of 1e-10 the loop check behind the centre
-// and the fans takes 19.9 s over the three scenes (over 8 spans 3.8 s, 1.8 s a call at the unit
-// scene; alike on main).
+// Slow: with a side at rest over 40 spans of 1e-10 the loop check behind the centre and the fans
+// takes 19.9 s over the three scenes (over 8 spans 3.8 s, 1.8 s a call at the unit scene; alike on
+// main) (now made right, 15 s in release: kept out for time).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_ManySpansAtRest, FillHunt38,
     testing::Values(FanCase{"bottom_at_rest_over_40_spans_of_1e_10",

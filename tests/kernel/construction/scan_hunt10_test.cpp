@@ -314,7 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the swing check, held beside each pair to the noise of the eight pairs on even cells nearest it,
 // counts the loud rows among the nearest of nearly every quiet pair (its bound 8e-3 to 1.5e-2);
 // graded nearest first whatever their noise the cloud is made the same. The loud rows' swing
-// reaches the quiet pairs between them, which no count of near pairs tells apart.
+// reaches the quiet pairs between them, which no count of near pairs tells apart. Now refused
+// instead, "turns 1.57 rad from the implicit surface's normal at (0.823, -0.501), more than 1.4",
+// which passes here; kept out until that turn is judged true of the net.
 class ScanHunt10LoudPairsWrong : public ScanHunt10LoudPairs {};
 
 TEST_P(ScanHunt10LoudPairsWrong, DISABLED_IsMadeWithinTheNoiseNearOrRefusedNamingTheFigure)

@@ -51,8 +51,11 @@ constexpr Layout rim = Layout::rim;
 // bowl at 1e5 with noise 1e-4 9.1e-3 (1.22e-2); and clouds under the HRBF sheet's thousand points,
 // twice the radius: clusters of 2 to 5 6.8e-2 (0.12), made 2.2e-3 (1.2e-2); a disc of 200 among
 // clusters of 4 3.0e-4 and 5.2e-2, made 8.5e-4, at 1e5 a thousand sizes out 6.4e-4 and 5.7e-2,
-// made 9.6e-4 (1.2e-2). The clouds of the radius 0.03 have more than a thousand points, and the
-// surface is refused naming that count.
+// made 9.6e-4 (1.2e-2); crossing segments twice the radius 5.6e-2, made 4.9e-4 (0.121, 1.2e-2),
+// at 1e-4 a thousand sizes out 1.5e-2, made 3.9e-4; clusters of 3 to 6 twice the radius on a slope
+// of 30 8.8e-3, made 3.7e-3 (0.121, 1.21e-2); scan lines across the wave between discs 1.53e-2
+// and 3.4e-2 (2.55e-2, 0.2). The clouds of the radius 0.03 have more than a thousand points, and
+// the surface is refused naming that count.
 class ScanHunt13Clusters : public tolvane_test::RegistryTest, public testing::WithParamInterface<ClusterCase> {};
 
 TEST_P(ScanHunt13Clusters, KeepToTheSheet)
@@ -82,19 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
         ClusterCase{.name = "SheetDense", .radius = 0.06, .fewest = 4, .most = 4, .waves = 1, .seed = 131033,
                     .dense = 200},
         ClusterCase{.name = "SheetDenseLarge", .radius = 0.06, .fewest = 4, .most = 4, .waves = 1, .size = 1e5,
-                    .farOut = true, .seed = 131038, .dense = 200}),
+                    .farOut = true, .seed = 131038, .dense = 200},
+        ClusterCase{.name = "SheetCross", .shape = cross, .radius = 0.06, .thin = 0.05, .waves = 1, .seed = 131032},
+        ClusterCase{.name = "SheetCrossSmall", .shape = cross, .radius = 0.06, .thin = 0.05, .waves = 1, .size = 1e-4,
+                    .farOut = true, .seed = 131043},
+        ClusterCase{.name = "SheetSteep30", .radius = 0.06, .fewest = 3, .most = 6, .waves = 1, .slope = 30,
+                    .noise = 1e-4, .seed = 131037},
+        ClusterCase{.name = "LinesAt90", .apart = 4, .fewest = 6, .most = 12, .between = lines, .seed = 131013,
+                    .lineAngle = kPi / 2}),
     clusterName);
 
 // Holding, but slow for the surface over up to a thousand points (release): clusters of 3 to 30
 // on the rim alone 3.2e-2 and 6.6e-2 (5.4e-2, 0.278), made 3.1e-2 where only the chord across the
-// empty middle holds it (1.52; 7.2 s); scan lines across the wave between discs 1.53e-2 and
-// 3.4e-2 (2.55e-2, 0.2; 3.2 s); clusters of 2 to 5 9.8e-2 (0.121), made 8.6e-4 (6.0e-3; 10.5
-// s); clusters of 3 to 6 on a slope of 30 6.2e-3 (4.1e-2), made 1.0e-3 (4.5e-3; 8.8 s); crossing
-// segments twice the radius 5.6e-2, made 4.9e-4 (0.121, 1.2e-2; 4.4 s), with noise 1e-3 1.9e-2 and
-// refused (the surface swings 4.06e-3 beside close points, more than 5.57e-4; 6.9 s), at 1e-4 a
-// thousand sizes out 1.5e-2, made 3.9e-4 (4.9 s), with noise 1e-3 2.4e-2 and refused (strays
-// 8.82e-6 from the implicit surface, more than 1.53e-6; 7.1 s); clusters of 3 to 6 twice the radius
-// on a slope of 30 8.8e-3, made 3.7e-3 (0.121, 1.21e-2; 2.8 s).
+// empty middle holds it (1.52; 4.3 s); clusters of 2 to 5 9.8e-2 (0.121), made 8.6e-4 (6.0e-3;
+// 5.4 s); clusters of 3 to 6 on a slope of 30 6.2e-3 (4.1e-2), made 1.0e-3 (4.5e-3; 5.1 s);
+// crossing segments twice the radius with noise 1e-3 1.9e-2 and refused (the surface swings
+// 4.06e-3 beside close points, more than 5.57e-4; 3.9 s), at 1e-4 a thousand sizes out with noise
+// 1e-3 2.4e-2 and refused (strays 8.82e-6 from the implicit surface, more than 1.53e-6; 3.9 s).
 class ScanHunt13ClustersSlow : public ScanHunt13Clusters {};
 
 TEST_P(ScanHunt13ClustersSlow, DISABLED_Slow)
@@ -106,20 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
     Clouds, ScanHunt13ClustersSlow,
     testing::Values(
         ClusterCase{.name = "Rim", .fewest = 3, .most = 30, .uneven = 0.4, .waves = 3, .seed = 131001, .layout = rim},
-        ClusterCase{.name = "LinesAt90", .apart = 4, .fewest = 6, .most = 12, .between = lines, .seed = 131013,
-                    .lineAngle = kPi / 2},
         ClusterCase{.name = "Few", .fewest = 2, .most = 5, .seed = 131003},
         ClusterCase{.name = "Steep30Few", .apart = 2.5, .fewest = 3, .most = 6, .waves = 1, .slope = 30, .noise = 1e-4,
                     .seed = 131010},
-        ClusterCase{.name = "SheetCross", .shape = cross, .radius = 0.06, .thin = 0.05, .waves = 1, .seed = 131032},
         ClusterCase{.name = "SheetCrossNoise", .shape = cross, .radius = 0.06, .thin = 0.05, .waves = 1, .noise = 1e-3,
                     .seed = 131042},
-        ClusterCase{.name = "SheetCrossSmall", .shape = cross, .radius = 0.06, .thin = 0.05, .waves = 1, .size = 1e-4,
-                    .farOut = true, .seed = 131043},
         ClusterCase{.name = "SheetCrossSmallNoise", .shape = cross, .radius = 0.06, .thin = 0.05, .waves = 1,
-                    .noise = 1e-3, .size = 1e-4, .farOut = true, .seed = 131039},
-        ClusterCase{.name = "SheetSteep30", .radius = 0.06, .fewest = 3, .most = 6, .waves = 1, .slope = 30,
-                    .noise = 1e-4, .seed = 131037}),
+                    .noise = 1e-3, .size = 1e-4, .farOut = true, .seed = 131039}),
     clusterName);
 
 // WRONG RESULTS, measured, success reported each time (figures as above):

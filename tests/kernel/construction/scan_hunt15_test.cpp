@@ -304,8 +304,11 @@ class ScanHunt15Normals : public tolvane_test::RegistryTest, public testing::Wit
 // noise 1e-5 and a chain of 40 normals 0.15 (0.15), given again 0.2 cells along x with noise 1e-5 and a pair turned 3e-2 0.07 (2.0: 1.6e-2
 // of the size off), with noise 1e-3 and a chain of 20 0.16 (refused, the normals missed by 9.9e-5
 // rad); a pair turned 0.1 1/20 cell apart at the corner point at 1e5 a thousand sizes out 0.04
-// (refused, the points missed by 0.18, at most 3.4e-2). Every given normal is met within 3.5e-6
-// rad.
+// (refused, the points missed by 0.18, at most 3.4e-2); a chain of 40 normals 0.9 cells apart along
+// the diagonal, each at a fit point of its own place, the sheet's own at size 1 and turned 1e-2 at
+// 1e-4 a thousand sizes out, 0.04 each (both once refused, fit point 61 beside the chain taken for
+// bending the surface out, its neighbours' quadratic held barely across the chain where each
+// place came twice). Every given normal is met within 3.5e-6 rad.
 TEST_P(ScanHunt15Normals, AreMadeOnTheSheet)
 {
     expectOnTheSheet(GetParam(), false);
@@ -372,36 +375,12 @@ INSTANTIATE_TEST_SUITE_P(
         NormalCase{.name = "NoisyChain", .n = 14, .normals = chain, .at = {-0.6, -0.5}, .apart = 0.5, .count = 20,
                    .turn = 1e-3, .noise = 1e-3, .seed = 101},
         NormalCase{.name = "AtTheCornerPointLarge", .n = 14, .size = 1e5, .farOut = true, .normals = pair,
-                   .at = {1.0, 1.0}, .apart = 0.05, .heading = 3.93, .turn = 0.1, .atFitPoints = true, .seed = 106}),
-    caseName);
-
-class ScanHunt15ChainOfFitPoints : public ScanHunt15Normals {};
-
-// Wrong: a chain of 40 normals 0.9 cells apart along the diagonal, each at a fit point of its own
-// place, the sheet's own normals at size 1 or turned 1e-2 at 1e-4 a thousand sizes out, is
-// refused as bending out to meet fit point 61, a grid point about 0.1 beside the chain and on the
-// sheet, "0.223 off the quadratic through its nearest neighbours, which they meet to a median
-// 1.2e-6" (2.23e-5 and 1.2e-10 at 1e-4). Main refuses the first the same (and the second as
-// missing the points by 8.4e-11, at most 3.4e-11). A like chain 0.95 cells apart between the fit
-// points was made (0.08 of what is allowed), and so were the same fit points along the chain with
-// its first normal alone. The cause lies in cloudOutliers (cloud_outliers.cpp), fed the places of
-// the normals and of the fit points alike: each place of the chain is there twice, so that the
-// point's 16 nearest may be some eight places along one line and few beside it, over which the
-// quadratic is barely held across the line; and the point's offset is weighed against the
-// neighbours' median offset, 1.2e-6 on a sheet without noise, of which 20 leverages are passed at
-// once.
-TEST_P(ScanHunt15ChainOfFitPoints, DISABLED_AreMadeOnTheSheet)
-{
-    expectOnTheSheet(GetParam(), false);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, ScanHunt15ChainOfFitPoints,
-    testing::Values(NormalCase{.name = "Own", .n = 14, .normals = chain, .at = {-0.95, -0.95}, .apart = 0.9,
-                               .heading = 0.785, .count = 40, .atFitPoints = true, .seed = 107},
-                    NormalCase{.name = "TurnedSmall", .n = 14, .size = 1e-4, .farOut = true, .normals = chain,
-                               .at = {-0.95, -0.95}, .apart = 0.9, .heading = 0.785, .count = 40, .turn = 1e-2,
-                               .atFitPoints = true, .seed = 107}),
+                   .at = {1.0, 1.0}, .apart = 0.05, .heading = 3.93, .turn = 0.1, .atFitPoints = true, .seed = 106},
+        NormalCase{.name = "DiagonalChainAtPoints", .n = 14, .normals = chain, .at = {-0.95, -0.95}, .apart = 0.9,
+                   .heading = 0.785, .count = 40, .atFitPoints = true, .seed = 107},
+        NormalCase{.name = "DiagonalChainAtPointsTurnedSmall", .n = 14, .size = 1e-4, .farOut = true, .normals = chain,
+                   .at = {-0.95, -0.95}, .apart = 0.9, .heading = 0.785, .count = 40, .turn = 1e-2,
+                   .atFitPoints = true, .seed = 107}),
     caseName);
 
 class ScanHunt15Refused : public ScanHunt15Normals {};

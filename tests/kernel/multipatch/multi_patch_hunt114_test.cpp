@@ -576,7 +576,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114SplitGaps, testing::ValuesIn(k
 
 // Not yet: slow, though made right: bridged by a curve of 2 to 20 tolerances on the plane, the
 // four faces are cut toward the short curve into 48 patches (26 at 20 tolerances), which takes
-// the kernel 5 to 8 s (3 to 5 s), and 9 to 22 s here.
+// the kernel 5 to 8 s (3 to 5 s), and 9 to 22 s here (now made right, 5 to 15 s in release: kept
+// out for time).
 const SplitNode kPinchedNodes[] = {
     {"PlaneBridged2", plane, 2.0, true},
     {"PlaneBridged5Huge", plane, 5.0, true, GridPlace::Huge},

@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kH
 // turned and refused as turning back where it is held. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
 // right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve are made right
 // (1.5e-12 of the size off, 4.2e-8 rad, form jump 7.2e-3) but take 3.5 s; twisted by 120 degrees,
-// two rows of six are made right in 10 s.
+// two rows of six are made right in 10 s (now made right, 11 s, 3.6 s and 5.4 s in release: kept
+// out for time).
 const BandCase kHyperboloidFaults[] = {
     hyperboloidBand("Twist150EightRound", 150, 8, 1),
     hyperboloidBand("Twist150EightRoundOtherWay", 150, 8, 1, Rims::Opposite, kUnit, true),

@@ -205,8 +205,8 @@ const std::vector<Loop>& holdingTable()
 }
 
 // The saddle rectangle 3 × 0.5 (enclosing 1.75 rad, less than the 1 × 1 one), made at every
-// placement either way (once refused, no face traced). At 1e5 (placement 4) it takes over 3 s, so
-// it is run there only on asking.
+// placement either way (once refused, no face traced; at 1e5, placement 4, once over 3 s, now
+// under one).
 const std::vector<Loop>& longSaddleTable()
 {
     static const std::vector<Loop> table{
@@ -300,9 +300,7 @@ INSTANTIATE_TEST_SUITE_P(HoldingDeep, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(1, 4, 5)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_FailingNear, MultiPatchHunt17,
                          testing::Combine(testing::ValuesIn(deepSaddleTable()), testing::Values(0)), caseName);
-INSTANTIATE_TEST_SUITE_P(HoldingLong, MultiPatchHunt17,
-                         testing::Combine(testing::ValuesIn(longSaddleTable()), testing::Values(0, 1, 5)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_SlowLong, MultiPatchHunt17,
-                         testing::Combine(testing::ValuesIn(longSaddleTable()), testing::Values(4)), caseName);
+INSTANTIATE_TEST_SUITE_P(HoldingLong, MultiPatchHunt17, testing::Combine(testing::ValuesIn(longSaddleTable()), kPlacements),
+                         caseName);
 
 } // namespace

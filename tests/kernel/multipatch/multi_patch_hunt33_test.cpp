@@ -320,16 +320,16 @@ const FaceCase kFaceCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
-// These hold as well, but take 3.5 to 15 s each in a release build, too long to run sanitized:
+// These hold as well, once 3.5 to 15 s each in a release build and now 0.3 to 2.4 s, the L cut off
+// by 1e-5 on the plane 3.2 s (kept out for time):
 // Ls cut off by 1e-4 and 1e-5 on the plane (at 1e-4, 1e5 and far out as at 1; 1e-4 far out
 // 1.7e-10 of the size), a U by 1e-4 at 1e5, a T by 1e-3 on the sphere (1.3e-3 rad; its
 // differences' normals part by 0.0695 rad at a seam where the patches' own stand 2.1e-8 apart),
 // a square bent out 8° at two nodes on the sphere (3.7e-3 rad; 0.0719 rad, off the bound, before
 // its nodes read their form across from their neighbours, 9e-3 before the sides beyond them handed
 // over to the next).
-const FaceCase kSlowFaceCases[] = {
+const FaceCase kMoreFaceCases[] = {
     {"L1e4Plane", kL1e4, kPlane},
-    {"L1e5Plane", kL1e5, kPlane},
     {"L1e4PlaneTiny", kL1e4, kPlane, Place::Tiny},
     {"L1e4PlaneHuge", kL1e4, kPlane, Place::Huge},
     {"L1e4PlaneFar", kL1e4, kPlane, Place::Far},
@@ -337,7 +337,9 @@ const FaceCase kSlowFaceCases[] = {
     {"T1e3Sphere", kT1e3, kSphere},
     {"TwoOut8Sphere", kTwoOut8, kSphere},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::ValuesIn(kSlowFaceCases), caseName<FaceCase>);
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt33Faces, testing::ValuesIn(kMoreFaceCases), caseName<FaceCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::Values(FaceCase{"L1e5Plane", kL1e5, kPlane}),
+                         caseName<FaceCase>);
 
 // Not yet (each as it was before the two changes above unless said):
 // - made and reported sound, but off the surface: on the cone a square bent in by 15° stands 4.4e-3
@@ -533,19 +535,19 @@ const GridCase kGridCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33BentGrids, testing::ValuesIn(kGridCases), caseName<GridCase>);
 
-// These hold as well, but take 1.3 to 7 s each in a release build, 20 s and more sanitized: on the
+// These hold as well, once 1.3 to 7 s each in a release build and now 0.5 to 1.7 s: on the
 // sphere 2 × 2 cells bent by 5° (7.3e-7 rad) and by 15° far out (9.9e-5 rad); 3 × 3 cells on the
 // sphere bent by 15° 7.1e-5 rad, on the saddle bent by 5° 1.2e-6 rad and unbent 3e-8 rad, every
 // ribbon read off the saddle (with the ribbons estimated between nodes, bent by 5° refused as a
 // patch 0.014 rad off the quadric its sides lie on, and unbent 7.8e-3 rad).
-const GridCase kSlowGridCases[] = {
+const GridCase kMoreGridCases[] = {
     {"Sphere5", 5, kSphere},
     {"Sphere15Far", 15, kSphere, Place::Far},
     {"Sphere15Three", 15, kSphere, Place::Unit, 3},
     {"Saddle5Three", 5, kSaddle, Place::Unit, 3},
     {"Saddle0Three", 0, kSaddle, Place::Unit, 3},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33BentGrids, testing::ValuesIn(kSlowGridCases), caseName<GridCase>);
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt33BentGrids, testing::ValuesIn(kMoreGridCases), caseName<GridCase>);
 
 
 // ---- The seams of an L on the sphere read from the patches' own points

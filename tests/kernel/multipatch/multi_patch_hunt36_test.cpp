@@ -254,14 +254,14 @@ INSTANTIATE_TEST_SUITE_P(ReadOffTheQuadric, MultiPatchHunt36QuadricFaces, testin
 // naming an L 0.0233 (made before 1.7e-3 and 0.0233 off), a T 0.0333 (made before 2.3e-3 and
 // 0.0503 off) and a cross at 1e5 far out drawn the other way 0.0213; on the tilted parabolic
 // cylinder an L 0.0339 (made before 1.9e-3 and 0.0336 off), a T 0.0121 (made before 2e-3 and 0.0534
-// off) and a cross, at 1 and at 1e-4 far out, 0.0247.
-const QuadricCase kSlowQuadricCases[] = {
-    {"TriaxialStep", kStep, kTriaxial},
+// off) and a cross, at 1 and at 1e-4 far out, 0.0247. All now take 1 to 2.5 s and run with the
+// cases above, but the two Ls with steps on the ellipsoid and the T on the parabolic cylinder (3 s
+// each, kept out for time), and the cross on the ellipsoid 1:1:0.01, which now fails: made
+// 1.31e-4 of the size and 9.98e-3 rad off, its form jumps 0.111 across a seam (0.05 allowed).
+const QuadricCase kMoreQuadricCases[] = {
     {"CylinderT", kT, kCylinder},
     {"TriaxialCrossHugeFar", kCross, kTriaxial, Place::Huge, true},
-    {"TriaxialShortStepTiny", kShortStep, kTriaxial, Place::Tiny},
     {"TriaxialCrossOtherWay", kCross, kTriaxial, Place::Unit, false, true},
-    {"FlatCross", kCross, kFlat},
     {"FlatThinner", kThinner, kFlat},
     {"OneSheetCrossTinyOtherWay", kCross, kOneSheet, Place::Tiny, false, true},
     {"CylinderComb", kComb3, kCylinder},
@@ -271,9 +271,16 @@ const QuadricCase kSlowQuadricCases[] = {
     {"HyperbolicCylinderT", kT, kHyperbolicCylinder},
     {"HyperbolicCylinderCrossHugeFarOtherWay", kCross, kHyperbolicCylinder, Place::Huge, true, true},
     {"TroughL", kL, kTrough},
-    {"TroughT", kT, kTrough},
     {"TroughCross", kCross, kTrough},
     {"TroughCrossTinyFar", kCross, kTrough, Place::Tiny, true},
+};
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kMoreQuadricCases),
+                         tolvane_test::caseName<QuadricCase>);
+const QuadricCase kSlowQuadricCases[] = {
+    {"TriaxialStep", kStep, kTriaxial},
+    {"TriaxialShortStepTiny", kShortStep, kTriaxial, Place::Tiny},
+    {"TroughT", kT, kTrough},
+    {"FlatCross", kCross, kFlat},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kSlowQuadricCases),
                          tolvane_test::caseName<QuadricCase>);

@@ -348,7 +348,8 @@ const SplitCase kCases[] = {
 // 1° on a cylinder (9.9e-6) and 3° on a sphere (1.5e-4).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt37SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
-// Made as whole, but each taking 1.5 s to 6 s in release: on the plane 2 × 2 quads with rows cut in
+// Made as whole, once each taking 1.5 s to 6 s in release and now 0.7 to 2.4 s, but 2 × 2
+// cylinder quads with the rulings cut at 1e-4 and 0.5 (3.3 s, kept out for time): on the plane 2 × 2 quads with rows cut in
 // two and columns in three (to 1e-16; 1.9 s); a sphere's quad cut at 1e-4 and 0.5 of a side, the
 // opposite at 1e-3, 1.2e-3 rad (form jump 1.1e-2 across its own cuts; 4.6 s); 2 × 2 quads of a
 // cylinder cut 0.4 rad off its rulings, 8.1e-5 rad (2.9 s), and with the rulings cut at 1e-4 and
@@ -358,11 +359,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt37SplitSides, testing::ValuesIn(kC
 // cylinder, rulings cut in two, 2.6e-3 rad (1.7 s), in three with the rims cut in two, 2.2e-4
 // (2.0 s), cut in four at 1e5 far out, 3.0e-4 (2.2 s); a band of eight quads round a torus, both
 // cut in two, 7.3e-3 (whole 3.2e-3; 6.0 s).
-const SplitCase kSlowCases[] = {
+const SplitCase kMoreCases[] = {
     {"PlaneGridHalf", Sheet::Plane, Layout::Grid, 2, {kHalf, kThirds}},
     {"SphereQuadNearCorner", Sheet::Sphere, Layout::Face, 4, {kNearCorner, {}, kThousandth}},
     {"CylinderGridHelixHalf", Sheet::Cylinder, Layout::Grid, 2, {kHalf, kHalf}, 0.0, 0.4},
-    {"CylinderGridNearCorner", Sheet::Cylinder, Layout::Grid, 2, {{}, kNearCorner}},
     {"TorusGridRowsHalf", Sheet::Torus, Layout::Grid, 2, {kHalf}},
     {"CylinderFanSpokesHalf", Sheet::Cylinder, Layout::Fan, 5, {kHalf}},
     {"WavyFanSpokesHalf", Sheet::Wavy, Layout::Fan, 5, {kHalf}},
@@ -371,7 +371,11 @@ const SplitCase kSlowCases[] = {
     {"CylinderBandRulingsFourthsFar1e5", Sheet::Cylinder, Layout::Band, 6, {kFourths}, 0.0, 0.0, 0.0, 137008, 1e5, true},
     {"TorusBandHalf", Sheet::Torus, Layout::Band, 8, {kHalf, kHalf}},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides, testing::ValuesIn(kSlowCases),
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt37SplitSides, testing::ValuesIn(kMoreCases),
+                         tolvane_test::caseName<SplitCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides,
+                         testing::Values(SplitCase{"CylinderGridNearCorner", Sheet::Cylinder, Layout::Grid, 2,
+                                                   {{}, kNearCorner}}),
                          tolvane_test::caseName<SplitCase>);
 
 // Not yet (whole, then split, with the figure before corners read the twist over the whole side

@@ -306,12 +306,12 @@ const FaceCase kCornersParting[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38CornersParting, testing::ValuesIn(kCornersParting), caseName<FaceCase>);
 
-// These hold as well, but take 0.5 to 1.5 s each in a release build: on the plane the side bent
+// These hold as well, once 0.5 to 1.5 s each in a release build and now under one: on the plane the side bent
 // in by 4° at three nodes (0 rad), on the sphere so (2.8e-3 rad), round the cylinder across its
 // rulings bent out by 3° 1e-3 of the side from a corner 0.0266 rad, along them in and out by 6°
 // side by side 3.6e-3; the spheroid 1:2 bent out by 10° (5°) 1e-3 of the side from a corner
 // 0.0118; the torus outside bent in by 10° (37°) 1.6e-3.
-const FaceCase kSlowFaceCases[] = {
+const FaceCase kMoreFaceCases[] = {
     {"RunIn4Plane", 4, {{0.25, -4}, {0.5, -4}, {0.75, -4}}, On::Plane},
     {"RunIn4Sphere", 4, {{0.25, -4}, {0.5, -4}, {0.75, -4}}, On::Sphere},
     {"Out3ShortCylinderAcross", 4, {{1e-3, 3}}, On::CylinderAcross},
@@ -319,7 +319,7 @@ const FaceCase kSlowFaceCases[] = {
     {"In10TorusOutside", 4, {{0.5, -10}}, On::TorusOutside},
     {"Out10ShortSpheroid", 4, {{1e-3, 10}}, On::Spheroid},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Faces, testing::ValuesIn(kSlowFaceCases), caseName<FaceCase>);
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt38Faces, testing::ValuesIn(kMoreFaceCases), caseName<FaceCase>);
 
 // Not yet: made and reported sound but off the surface, or refused though the surface itself
 // answers (the turn on the surface in brackets where the parameters' differs).
@@ -443,18 +443,18 @@ const StackCase kStackCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38Stacks, testing::ValuesIn(kStackCases), caseName<StackCase>);
 
-// These hold as well, taking 0.9 to 1.8 s each: on the sphere two whose shared side bends 0.04 of
+// These hold as well, once taking 0.9 to 1.8 s each and now under one: on the sphere two whose shared side bends 0.04 of
 // it from a corner 0.0146 rad, three sharing sides bent by 4° at three nodes 8e-3 rad; on the cone
 // two by 10° 6.9e-3 rad, bent 0.04 of the side from a corner by 1° 0.0249 (as before); along the
 // cylinder's rulings so by 5° 0.0152 rad, the form across their seam 0.0295 apart (0.3 rad before).
-const StackCase kSlowStackCases[] = {
+const StackCase kMoreStackCases[] = {
     {"TwoOut10CornerSphere", 2, {{0.04, 10}}, On::Sphere},
     {"ThreeRunOut4Sphere", 3, {{0.25, 4}, {0.5, 4}, {0.75, 4}}, On::Sphere},
     {"TwoOut10Cone", 2, {{0.5, 10}}, On::Cone},
     {"TwoOut1CornerCone", 2, {{0.04, 1}}, On::Cone},
     {"TwoOut5CornerCylinderAlong", 2, {{0.04, 5}}, On::CylinderAlong},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38Stacks, testing::ValuesIn(kSlowStackCases), caseName<StackCase>);
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt38Stacks, testing::ValuesIn(kMoreStackCases), caseName<StackCase>);
 
 // Not yet: on the torus outside two sharing a side bent by 10° (37°) 0.158 rad and 3.9e-3 of the
 // size off (alone 6.9e-3 rad), inside by 5° (9.3°) 0.107 rad and 6.2e-3 (alone 5.6e-3 rad). Sharing a side
@@ -520,10 +520,10 @@ const SweepCase kSweepCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt38LeastTurn, testing::ValuesIn(kSweepCases), caseName<SweepCase>);
 
-// Holds as well in 2.7 s: the sphere bent 0.04 of the side from a corner, 9.9e-3 to 9.4e-3 rad.
-const SweepCase kSlowSweepCases[] = {
+// Holds as well, once in 2.7 s and now in about one: the sphere bent 0.04 of the side from a corner, 9.9e-3 to 9.4e-3 rad.
+const SweepCase kMoreSweepCases[] = {
     {"SphereCorner", On::Sphere, 0.04},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt38LeastTurn, testing::ValuesIn(kSlowSweepCases), caseName<SweepCase>);
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt38LeastTurn, testing::ValuesIn(kMoreSweepCases), caseName<SweepCase>);
 
 }  // namespace

@@ -265,17 +265,21 @@ const RulingCase kConeFaults[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39ConeRulings, testing::ValuesIn(kConeFaults),
                          tolvane_test::caseName<RulingCase>);
 
-// Made as whole, left out of the run to keep it short: z = x y, 3 × 3 quads whose rows are cut 1:10,
+// Made as whole, once left out of the run to keep it short and now run but the bowed columns (5.3
+// s, kept out for time), the rest 1.3 to 2.6 s: z = x y, 3 × 3 quads whose rows are cut 1:10,
 // 3.8e-5 rad (whole 4.9e-7; 3.7 s); its lines bent by 1e-3 at the split nodes, 4.3e-3 (whole 1.4e-6;
 // 3.5 s); 2 × 3 quads cut unevenly at 1e3 far out, 3.4e-4 as at 1 (2.2 s); its columns bowed off
 // straight by 1e-4 of their length and cut at 0.1, 0.25 and 0.6 (7.3 s).
-const RulingCase kSlowCases[] = {
+const RulingCase kMoreCases[] = {
     {"HyparGrid3x3RowsTenToOne", Sheet::Hypar, 3, 3, {kTenToOne}, {}},
     {"HyparGrid2x3BentThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-3},
     {"HyparGrid2x3Far1e3", Sheet::Hypar, 2, 3, {kUneven}, {kWhole, kHalf}, 0.0, 0.0, 1.0, 139003, 1.0, true},
-    {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings, testing::ValuesIn(kSlowCases),
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt39SplitRulings, testing::ValuesIn(kMoreCases),
+                         tolvane_test::caseName<RulingCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings,
+                         testing::Values(RulingCase{"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven},
+                                                    0.0, 1e-4}),
                          tolvane_test::caseName<RulingCase>);
 
 // Not yet (split, with the whole in brackets; each whole within 1.5e-3 rad):

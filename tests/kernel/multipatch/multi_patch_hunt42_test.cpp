@@ -177,6 +177,7 @@ const FaceCase kFaceCases[] = {
     {"QuarticE3Nine", Sheet::QuarticE3, {0.2, 0.1}, 9, 0.6, 0.6},
     {"CubicE2Eight", Sheet::CubicE2, {0.1, 0.0}, 8, 0.4, 0.4},
     {"CubicE2EightWide", Sheet::CubicE2, {0.1, 0.0}, 8, 0.5, 0.5},
+    {"HelicoidSixWide", Sheet::Helicoid, {0.0, 0.8}, 6, 0.5, 0.5},
 };
 // Made on the surface, no cell turned, seams closed to 1.3e-13 of the size (figures over all
 // patches, then inside the many-sided face's own). Where the sides' points fit a quadric to 1e-5
@@ -212,7 +213,8 @@ const FaceCase kFaceCases[] = {
 //   quadric (the same across the height).
 // These hold now as well: nine sides of z = 0.8 x² − 0.6 y² plus 1e-3 of the quartic (1.3e-3 rad),
 // and eight sides of z = x² + 0.4 x y + 0.5 y² plus 1e-2 of the cubic, 0.8 and 1 across (3.4e-3
-// and 4.7e-3).
+// and 4.7e-3); six sides of the helicoid, 1 across, 0.0184 rad (4.3e-4 of the size; once 0.165
+// rad).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Faces, testing::ValuesIn(kFaceCases), tolvane_test::caseName<FaceCase>);
 
 // Not yet, made as if sound, seams closed, but off the surface (bounds 3e-3 of the size, 0.08 rad,
@@ -224,11 +226,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt42Faces, testing::ValuesIn(kFaceCa
 // - Nine sides of the helicoid notched in: curvature 2.89 over the size inside (0.013 rad).
 // - Ten sides of z = x² + 0.4 x y + 0.5 y² plus 1e-3 of the cubic, 1.2 across: 0.499 rad (0.0636
 //   inside, curvature 2.24).
-// - Six sides of the helicoid, 1 across, 0.165 rad.
 const FaceCase kFaceFaults[] = {
     {"HelicoidNineNotched", Sheet::Helicoid, {0.0, 0.6}, 9, 0.4, 0.4, 0.4},
     {"CubicE3Ten", Sheet::CubicE3, {0.1, 0.0}, 10, 0.6, 0.6},
-    {"HelicoidSixWide", Sheet::Helicoid, {0.0, 0.8}, 6, 0.5, 0.5},
     {"CubicE3EightNotched", Sheet::CubicE3, {0.1, 0.0}, 8, 0.5, 0.5, 0.5},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt42Faces, testing::ValuesIn(kFaceFaults),

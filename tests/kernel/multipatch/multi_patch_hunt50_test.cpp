@@ -232,6 +232,11 @@ const LoneCase kCases[] = {
     {"TriaxialRimSquare", kSquare, kTriaxialRim},
     // The triangle with a 5° corner on z = 2.5 x² + 1.2 x y − 2 y², no cell turned (28 once).
     {"SharpTriangleSteeperSaddle", kSharpTriangle, kSteeperSaddle},
+    // Cut at their reflex corners, the T and the L 0.02 to 0.38 up the cone
+    // (x / 0.7)² + (y / 1.3)² = z², once refused as turning 0.0228 and 0.0496 rad from the quadric
+    // their sides lie on.
+    {"TAtApex", kT, kAtApex},
+    {"LAtApex", kL, kAtApex},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt50LoneFaces, testing::ValuesIn(kCases),
                          tolvane_test::caseName<LoneCase>);
@@ -286,9 +291,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt50LoneFaces, tes
 // - the triangle with a 5° corner 150° round the unit cylinder: it "wraps round more than a right
 //   angle from its mean normal, and its side 1 turns within the surface by 0.0135 rad", though
 //   every side is a helix, a geodesic of the cylinder;
-// - cut at their reflex corners, the T 0.02 to 0.38 up the cone (x / 0.7)² + (y / 1.3)² = z² and
-//   the L there "turn" their normals "0.0228 rad" and "0.0496 rad from the quadric" their sides
-//   lie on, the L from t = −1.6 to 1.6 on the hyperbolic cylinder (0.3 cosh t, sinh t, v) 0.0536, the T on
+// - cut at their reflex corners, the L from t = −1.6 to 1.6 on the hyperbolic cylinder
+//   (0.3 cosh t, sinh t, v) "turns" its normals "0.0536 rad from the quadric" its sides lie on, the T on
 //   the surface of revolution x² + y² = 1 + 0.6 z² + 1e-5 z⁴ 0.0148, the L 150° round the
 //   cylinder 1:0.3, drawn the other way round, 0.979; the T 170° round the unit cylinder 0.048,
 //   its pieces lifted between ribbons that keep the cylinder's normal to 3e-8 rad;
@@ -301,8 +305,6 @@ const LoneCase kWrongRefusals[] = {
     {"ConeWrappedWide", kWide, kConeWrapped},
     {"ConeWrapped120Square", kSquare, kConeWrapped120},
     {"SharpTriangleCylinder150", kSharpTriangle, kCylinder150},
-    {"TAtApex", kT, kAtApex},
-    {"LAtApex", kL, kAtApex},
     {"LHyperbolicWide", kL, kHyperbolicWide},
     {"TRevolutionE5", kT, revolutionWith(1e-5)},
     {"LFlatCylinderOtherWay", kL, kFlatCylinder150, 1.0, false, true},
@@ -322,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_WrongRefusals, MultiPatchHunt50LoneFaces, test
 // 2.3e-4 and 9.2e-4 drawn the other way round (0.0121); 0.0462 and 0.871, a cell turned over, the
 // square from latitude −0.1 to 1.3 on the ellipsoid of axes 1, 1, 0.2 (0.741, leaving its
 // boundary by 3.5e-3); 4.8e-3 and 0.0614 the square on z = 2.5 x² + 1.2 x y − 2 y², 1.1 across
-// (0.0879), far out too. Each is a smooth quadric over the face that a patch should keep to.
+// (0.0879), far out too. Each is a smooth quadric over the face that a patch should keep to. The
+// first four, on the cones, are now made on the sheet.
 const LoneCase kHeldRefusals[] = {
     {"AtApexSquare", kSquare, kAtApex},
     {"AtApexSquareHugeOtherWay", kSquare, kAtApex, 1e5, false, true},
@@ -336,7 +339,12 @@ const LoneCase kHeldRefusals[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Refusals, MultiPatchHunt50HeldFaces, testing::ValuesIn(kHeldRefusals),
                          tolvane_test::caseName<LoneCase>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_HeldWrongRefusals, MultiPatchHunt50LoneFaces, testing::ValuesIn(kHeldRefusals),
+constexpr std::ptrdiff_t kHeldMadeNow = 4;
+INSTANTIATE_TEST_SUITE_P(HeldMade, MultiPatchHunt50LoneFaces,
+                         testing::ValuesIn(std::begin(kHeldRefusals), std::begin(kHeldRefusals) + kHeldMadeNow),
+                         tolvane_test::caseName<LoneCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_HeldWrongRefusals, MultiPatchHunt50LoneFaces,
+                         testing::ValuesIn(std::begin(kHeldRefusals) + kHeldMadeNow, std::end(kHeldRefusals)),
                          tolvane_test::caseName<LoneCase>);
 
 }  // namespace

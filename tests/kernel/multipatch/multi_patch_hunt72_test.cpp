@@ -265,7 +265,8 @@ const GridCase kGrids[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72Grids, testing::ValuesIn(kGrids), caseName<GridCase>);
 
 // Not yet, the same figures on main. 2 × 2 cells of the tilted bowl, every side halved: on it to
-// 2.7e-16 of the size and 1.5e-8 rad, yet 2 cells turned over. 3 × 2 cells of the tilted saddle,
+// 2.7e-16 of the size and 1.5e-8 rad, yet 2 cells turned over (now none: made right, 4.1 s in
+// release, kept out for time). 3 × 2 cells of the tilted saddle,
 // the inner sides split at 0.03 and 0.97: refused as a face of 16 sides (no cell has more than 10;
 // not traced). 2 × 2 cells of the cubic sheet, the inner sides split in thirds, drawn the other
 // way: 0.0206 rad off the sheet, more than 0.02. 3 × 3 cells of the sine sheet: on it to 1.7e-4

@@ -180,6 +180,10 @@ const LineCase kCases[] = {
     // the normal as sound); at 1e5 drawn the other way the same.
     {"ThreeLinesFan8", threeLines, {{0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0}},
     {"ThreeLinesFan8HugeOtherWay", threeLines, {{0.0, 0.0}, {0.4, 0.0}, 0, 8, 0.0}, GridPlace::Huge, true},
+    // Six spokes along the three lines through the flat point at 1e-4 far out drawn the other way:
+    // 2.22e-3 of the size off and 0.0337 rad (once 0.0136 off and 0.228 rad).
+    {"MonkeyFan6OfLinesTinyFarOtherWay", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth},
+     GridPlace::TinyFar, true},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt81, testing::ValuesIn(kCases), tolvane_test::caseName<LineCase>);
 
@@ -195,12 +199,9 @@ const LineCase kWrong[] = {
     {"ThreeLinesLikeNormalsOnALine1x2Huge", threeLines, {{0.2, 0.2}, {0.4, 0.4}, 1, 2, 0.0}, GridPlace::Huge},
     // Six spokes along the three lines through the flat point: 0.0159 off where 0.00318 is allowed,
     // 0.233 rad off the normal, the area 0.7 % over (before: 0.0184 off, 0.244 rad, 1.08 % over;
-    // main: 0.325 rad, 0.0184 off, 1.05 % over); at 1e5 the same; at 1e-4 far out drawn the other
-    // way 0.0136 off and 0.228 rad.
+    // main: 0.325 rad, 0.0184 off, 1.05 % over); at 1e5 the same.
     {"MonkeyFan6OfLines", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth}},
     {"MonkeyFan6OfLinesHuge", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth}, GridPlace::Huge},
-    {"MonkeyFan6OfLinesTinyFarOtherWay", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.4, 0.0}, 0, 6, kSixth},
-     GridPlace::TinyFar, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Wrong, MultiPatchHunt81, testing::ValuesIn(kWrong), tolvane_test::caseName<LineCase>);
 

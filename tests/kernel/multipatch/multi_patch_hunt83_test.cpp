@@ -100,14 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"torus_inner_and_outer_grids_apart_huge", torus(2.0, 0.8),
                  {centredGrid({0.0, kPi}, {0.4, 0.5}, 2, 2), centredGrid({kPi, 0.0}, {0.4, 0.5}, 2, 2)},
                  GridPlace::Huge},
-        GridCase{"steep_saddle_huge", saddle(2.0), {centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 3)}, GridPlace::Huge}),
+        GridCase{"steep_saddle_huge", saddle(2.0), {centredGrid({0.0, 0.0}, {0.5, 0.5}, 3, 3)}, GridPlace::Huge},
+        // 6.9e-7 of the size and 3.2e-4 rad off (once 6.6e-4 and 0.314 rad).
+        GridCase{"cone_steep_band_near_apex_eight_round_tiny_far", cone(3.0), {gridBand(8, 0.01, 0.8, 2)},
+                 GridPlace::TinyFar}),
     tolvane_test::caseName<GridCase>);
 
 // Not yet, and the same figures from main, so not of the doubtful comparisons' cosine: traced as
 // drawn, facing one way, but off the closed form inside the faces (figures over 10 × 10 cells).
 // Two rows up the hyperboloid to |t| 2.5, 8 round: 5.67e-3 of the size and 0.233 rad off (along
-// the sides 4.7e-8 rad). A cone z = 3 ρ from ρ 0.01 to 0.81, two rows of 8 round, 1e-4 far out:
-// 6.6e-4 and 0.314 rad (sides 8e-5). z = 0.6 sin 3x cos 3y, 3 × 3 quads of 0.5: 2.12e-2 and
+// the sides 4.7e-8 rad). z = 0.6 sin 3x cos 3y, 3 × 3 quads of 0.5: 2.12e-2 and
 // 0.348 rad, and 0.309 rad along the sides, where the ribbons themselves leave the sheet;
 // z = 0.8 sin 4x cos 2y, 4 × 3 of 0.35 × 0.5 at 1e-4 far out the other way: 9.6e-3 and 0.348
 // rad (sides 0.355).
@@ -115,8 +117,6 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_OffTheForm, MultiPatchHunt83,
     testing::Values(
         GridCase{"hyperboloid_band_two_rows_to_2_5_eight_round", hyperboloid(), {gridBand(8, -2.5, 5.0, 2)}},
-        GridCase{"cone_steep_band_near_apex_eight_round_tiny_far", cone(3.0), {gridBand(8, 0.01, 0.8, 2)},
-                 GridPlace::TinyFar},
         GridCase{"steep_sine_sheet", wavy(0.6, 3.0, 3.0), {centredGrid({0.1, 0.0}, {0.5, 0.5}, 3, 3)}},
         GridCase{"steep_sine_sheet_far_tiny_other_way", wavy(0.8, 4.0, 2.0),
                  {centredGrid({0.0, 0.2}, {0.35, 0.5}, 4, 3)}, GridPlace::TinyFar, true}),

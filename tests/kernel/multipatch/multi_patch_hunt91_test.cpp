@@ -706,7 +706,7 @@ std::vector<Case> wrongCases()
     return c;
 }
 
-// Whole fine grids, each face 1/30 to 1/60 of the network: they hold, but take 30 to 105 s each
+// Whole fine grids, each face 1/30 to 1/60 of the network: they hold, but take 22 to 105 s each
 // (900 to 3600 faces, some 25 ms a face to make, under load), past this file's time. Measured: off
 // their sheets by at most 2.0e-8 (sphere), 2.1e-7 (torus, 1e5 far out), 3.3e-5 (saddle, 1e-4),
 // 0 (cylinder) and 6.3e-5 (cubic) of each patch's size, normals within 1.1e-3 rad, seams closed
