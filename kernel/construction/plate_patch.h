@@ -14,17 +14,17 @@
 // heavy weight is followed; then the same with the Coons patch's own cubic knots added, those of
 // polynomial boundary curves, so that a side of many spans is met exactly, or else the sides' own
 // knots, as often as their continuity there asks, so that a side whose curvature jumps at a knot is
-// met) until the boundary meets
-// the curves within the position tolerance, as the points they pass through (a straight side whose
-// parameter runs unevenly is met as the line), measured at five points per knot span and wherever a
-// curve turns (at its knots, and where it runs fast); beyond that the construction fails with the
-// error reached. A plate whose normal turns back between neighbours of a grid that follows its
-// sides folds over itself (a frame that turns back at a corner, as a dart's, or a side that runs
-// backward for a moment) and is refused, naming where; so is a frame whose sides run along one
-// another, spanning no area. A faired plate that stands past the hull of the Coons patch by more
-// than a thousandth of the frame's size (beyond what the Coons patch's interpolant does and the
-// tolerance) keeps the Coons patch's rows next to its frame instead, or is refused naming how far. Coplanar boundaries give a plane; boundaries that are cubic
-// polynomials are met exactly.
+// met) until the boundary meets the curves within the position tolerance, as the points they pass
+// through (a straight side whose parameter runs unevenly is met as the line), measured at five
+// points per knot span and wherever a curve turns (at its knots, and where it runs fast); beyond
+// that the construction fails with the error reached. A plate whose normal turns back between
+// neighbours of a grid that follows its sides folds over itself (a frame that turns back at a
+// corner, as a dart's, or a side that runs backward for a moment) and is refused, naming where; so
+// is a frame whose sides run along one another, spanning no area. A faired plate that stands past
+// the hull of the Coons patch by more than a thousandth of the frame's size (beyond what the Coons
+// patch's interpolant does and the tolerance) keeps the Coons patch's rows next to its frame
+// instead, or is refused naming how far. Coplanar boundaries give a plane; boundaries that are
+// cubic polynomials are met exactly.
 //
 // The curves may come in the Coons order (v = 0, v = 1, u = 0, u = 1) or as a loop, either way
 // round: they are arranged so that their ends meet at the corners within the position tolerance.
