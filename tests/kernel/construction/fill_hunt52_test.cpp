@@ -38,6 +38,7 @@ enum class Frame {
     strip,   // the rectangle [-1, 1] x [-1e-3, 1e-3]: spread 1:1000 in the plane, none off it
     saddle,  // z = x² - y² over [-1, 1]²: spread alike along x, y and z
     bowl,    // z = depth (x² + y²) over [-1, 1]²: nearly flat
+    cylinder,  // z = sqrt(4 - x²) over [-1, 1]²: two arcs across the cylinder of radius 2, two lines along it
 };
 
 struct TiedCase {
@@ -60,6 +61,8 @@ double heightOf(const TiedCase& c, double x, double y)
         return x * x - y * y;
     if (c.frame == Frame::bowl)
         return c.depth * (x * x + y * y);
+    if (c.frame == Frame::cylinder)
+        return std::sqrt(4 - x * x);
     return 0.0;
 }
 
@@ -69,6 +72,8 @@ Vec3 normalOf(const TiedCase& c, double x, double y)
         return Vec3(-2 * x, 2 * y, 1).normalized();
     if (c.frame == Frame::bowl)
         return Vec3(-2 * c.depth * x, -2 * c.depth * y, 1).normalized();
+    if (c.frame == Frame::cylinder)
+        return Vec3(x, 0, std::sqrt(4 - x * x)).normalized();
     return Vec3::UnitZ();
 }
 
@@ -91,6 +96,17 @@ std::vector<int> frameSides(const TiedCase& c, const Placement& place)
             continue;
         }
         const Vec2 a = corners[static_cast<std::size_t>(k)], b = corners[static_cast<std::size_t>((k + 1) % 4)];
+        if (c.frame == Frame::cylinder) {
+            // Round the axis along y, from x = a.x() to b.x() (the arc's start is straight up, its
+            // angle towards +x about +y).
+            const double reach = std::asin(0.5);
+            const double turn = a.y() == b.y() ? (a.x() < b.x() ? 1.0 : -1.0) : 0.0;
+            sides.push_back(turn != 0.0 ? tolvane::test_support::placedArc3(place, Vec3(0, a.y(), 0), 2.0, turn * Vec3::UnitY(),
+                                                                            Vec3::UnitZ(), -reach, reach)
+                                        : tolvane::test_support::placedLine3(place, Vec3(a.x(), a.y(), heightOf(c, a.x(), a.y())),
+                                                                             Vec3(b.x(), b.y(), heightOf(c, b.x(), b.y()))));
+            continue;
+        }
         // x(t) = a + (b - a) t and the height's quadratic c0 + c1 t + c2 t², drawn by its blossom
         // over interior knots graded differently on each side, so that the net has free
         // points to fair and no two sides across from one another break alike.
@@ -165,12 +181,16 @@ TEST_P(FillHunt52TiedSpreads, FairedPlateKeepsToTheSheetHoweverItsAxesFall)
     const auto cells = tolvane::test_support::measureSheetCells(
         s, place, [&c](const Vec3& q) { return normalOf(c, q.x(), q.y()); },
         [&c](const Vec3& q) { return std::abs(q.z() - heightOf(c, q.x(), q.y())); }, 40);
-    EXPECT_LE(cells.off, c.tolerance + rounding) << "the plate leaves the sheet";
+    // The thin plate's minimum over a frame on a quadratic sheet is that sheet (its height is
+    // biharmonic); over the cylinder's frame it is not, and the plate may leave the cylinder by as
+    // much as the arcs' sag, but not past their chords' plane.
+    const double sag = c.frame == Frame::cylinder ? 2 - std::sqrt(3.0) : 0.0;
+    EXPECT_LE(cells.off, c.tolerance + sag + rounding) << "the plate leaves the sheet";
     EXPECT_GT(cells.facing(), std::cos(25 * std::acos(-1.0) / 180)) << "a cell turns from the sheet";
     const std::vector<Vec2> outline =
         c.wave > 0.0 ? tolvane::test_support::drawnOutline(made.sides, place, 2000) : planOutline(c);
     const auto fill = tolvane::test_support::measureFill(place, tolvane::test_support::outsideOf(outline), {made.handle}, 40);
-    if (c.frame == Frame::saddle || c.depth > 0.0)
+    if (c.frame == Frame::saddle || c.frame == Frame::cylinder || c.depth > 0.0)
         EXPECT_LE(fill.outside, c.tolerance + rounding) << "the plate spills outside the frame's plan";
     else
         tolvane::test_support::expectFlatRegionFilledOnce(fill, std::abs(tolvane::test_support::shoelace(outline)), place);
@@ -226,6 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TiedCase{"BowlDepthE6G1FarE5", Frame::bowl, 1.0, 1e5, 1e-6, 1, 1e-6},
                     TiedCase{"BowlDepthE3G2TinyE6", Frame::bowl, 1e-6, 0.0, 1e-5, 2, 1e-3},
                     TiedCase{"BowlDepthE3G1FarE8", Frame::bowl, 1.0, 1e8, 1e-3, 1, 1e-3}),
+    kName);
+
+// A frame on a cylinder, its Coons patch the cylinder itself: curved, and spread unevenly along
+// all three axes. Faired, the plate leaves the cylinder by 2.4e-3 (G2), 3.0e-3 (G1) of the size,
+// alike on the build before the plate was faired in its own axes, within 6e-15 of the same plate.
+INSTANTIATE_TEST_SUITE_P(
+    OnACylinder, FillHunt52TiedSpreads,
+    testing::Values(TiedCase{"CylinderG2", Frame::cylinder, 1.0, 0.0, 1e-6, 2},
+                    TiedCase{"CylinderG1FarE5", Frame::cylinder, 1.0, 1e5, 1e-5, 1},
+                    TiedCase{"CylinderG2TinyE6FarE8", Frame::cylinder, 1e-6, 1e2, 1e-3, 2}),
     kName);
 
 // Flat frames whose sides wave in their plane, their curvature jumping at every knot: the fairing
