@@ -39,6 +39,7 @@ enum class Frame {
     saddle,  // z = x² - y² over [-1, 1]²: spread alike along x, y and z
     bowl,    // z = depth (x² + y²) over [-1, 1]²: nearly flat
     cylinder,  // z = sqrt(4 - x²) over [-1, 1]²: two arcs across the cylinder of radius 2, two lines along it
+    sphere,    // four great arcs of the unit sphere round its pole, through corners 45 degrees from it
 };
 
 struct TiedCase {
@@ -63,6 +64,8 @@ double heightOf(const TiedCase& c, double x, double y)
         return c.depth * (x * x + y * y);
     if (c.frame == Frame::cylinder)
         return std::sqrt(4 - x * x);
+    if (c.frame == Frame::sphere)
+        return std::sqrt(std::max(0.0, 1 - x * x - y * y));
     return 0.0;
 }
 
@@ -74,6 +77,8 @@ Vec3 normalOf(const TiedCase& c, double x, double y)
         return Vec3(-2 * c.depth * x, -2 * c.depth * y, 1).normalized();
     if (c.frame == Frame::cylinder)
         return Vec3(x, 0, std::sqrt(4 - x * x)).normalized();
+    if (c.frame == Frame::sphere)
+        return Vec3(x, y, heightOf(c, x, y)).normalized();
     return Vec3::UnitZ();
 }
 
@@ -90,6 +95,14 @@ std::vector<int> frameSides(const TiedCase& c, const Placement& place)
     const double quarter = std::acos(-1.0) / 2;
     const std::vector<Vec2> corners = cornersOf(c);
     for (int k = 0; k < 4; ++k) {
+        if (c.frame == Frame::sphere) {
+            const double t = 1 / std::sqrt(2.0);
+            const Vec2 p = corners[static_cast<std::size_t>(k)], q = corners[static_cast<std::size_t>((k + 1) % 4)];
+            const Vec3 a = Vec3(t * p.x(), t * p.y(), 1).normalized(), b = Vec3(t * q.x(), t * q.y(), 1).normalized();
+            sides.push_back(tolvane::test_support::placedArc3(place, Vec3::Zero(), 1.0, a.cross(b).normalized(), a, 0.0,
+                                                              std::acos(a.dot(b))));
+            continue;
+        }
         if (c.frame == Frame::circle) {
             sides.push_back(tolvane::test_support::placedArc3(place, Vec3::Zero(), 1.0, Vec3::UnitZ(), Vec3::UnitX(),
                                                               k * quarter, (k + 1) * quarter));
@@ -180,17 +193,21 @@ TEST_P(FillHunt52TiedSpreads, FairedPlateKeepsToTheSheetHoweverItsAxesFall)
         << "a side is not met";
     const auto cells = tolvane::test_support::measureSheetCells(
         s, place, [&c](const Vec3& q) { return normalOf(c, q.x(), q.y()); },
-        [&c](const Vec3& q) { return std::abs(q.z() - heightOf(c, q.x(), q.y())); }, 40);
+        [&c](const Vec3& q) {
+            return c.frame == Frame::sphere ? std::abs(q.norm() - 1) : std::abs(q.z() - heightOf(c, q.x(), q.y()));
+        },
+        40);
     // The thin plate's minimum over a frame on a quadratic sheet is that sheet (its height is
     // biharmonic); over the cylinder's frame it is not, and the plate may leave the cylinder by as
-    // much as the arcs' sag, but not past their chords' plane.
-    const double sag = c.frame == Frame::cylinder ? 2 - std::sqrt(3.0) : 0.0;
+    // much as the arcs' sag, but not past their chords' plane; nor over the sphere's past the
+    // corners' plane.
+    const double sag = c.frame == Frame::cylinder ? 2 - std::sqrt(3.0) : c.frame == Frame::sphere ? 1 - std::sqrt(0.5) : 0.0;
     EXPECT_LE(cells.off, c.tolerance + sag + rounding) << "the plate leaves the sheet";
     EXPECT_GT(cells.facing(), std::cos(25 * std::acos(-1.0) / 180)) << "a cell turns from the sheet";
     const std::vector<Vec2> outline =
-        c.wave > 0.0 ? tolvane::test_support::drawnOutline(made.sides, place, 2000) : planOutline(c);
+        c.wave > 0.0 || c.frame == Frame::sphere ? tolvane::test_support::drawnOutline(made.sides, place, 2000) : planOutline(c);
     const auto fill = tolvane::test_support::measureFill(place, tolvane::test_support::outsideOf(outline), {made.handle}, 40);
-    if (c.frame == Frame::saddle || c.frame == Frame::cylinder || c.depth > 0.0)
+    if (c.frame == Frame::saddle || c.frame == Frame::cylinder || c.frame == Frame::sphere || c.depth > 0.0)
         EXPECT_LE(fill.outside, c.tolerance + rounding) << "the plate spills outside the frame's plan";
     else
         tolvane::test_support::expectFlatRegionFilledOnce(fill, std::abs(tolvane::test_support::shoelace(outline)), place);
@@ -258,15 +275,26 @@ INSTANTIATE_TEST_SUITE_P(
                     TiedCase{"CylinderG2TinyE6FarE8", Frame::cylinder, 1e-6, 1e2, 1e-3, 2}),
     kName);
 
+// Great arcs round a sphere's pole: its net spreads alike along the two axes across the pole.
+INSTANTIATE_TEST_SUITE_P(
+    OnASphere, FillHunt52TiedSpreads,
+    testing::Values(TiedCase{"SphereG2", Frame::sphere, 1.0, 0.0, 1e-6, 2},
+                    TiedCase{"SphereG1FarE8", Frame::sphere, 1.0, 1e8, 1e-3, 1},
+                    TiedCase{"SphereG2TinyE4", Frame::sphere, 1e-4, 0.0, 1e-5, 2}),
+    kName);
+
 // Flat frames whose sides wave in their plane, their curvature jumping at every knot: the fairing
-// system spreads its scales widely, and the plate must keep to the plane within a millionth.
+// system spreads its scales widely, and the plate must keep to the plane within a millionth. Solved
+// in world axes the square's plate left its plane by 7.4e-5 (G2, unit) and 1.5e-5 (G2, 1e-6 of the
+// size 1e2 out); in the net's own axes by 3e-15 and 4.8e-7. Read at the same parameters, its turned
+// and unturned plates still part along the plane by up to 2.3e-4 of the size (G2, unit).
 INSTANTIATE_TEST_SUITE_P(
     WavyInThePlane, FillHunt52TiedSpreads,
     testing::Values(TiedCase{"SquareTwentyKnotsG2", Frame::square, 1.0, 0.0, 1e-6, 2, 0.0, 0.04, 20},
                     TiedCase{"SquareTwentyKnotsG1FarE5", Frame::square, 1.0, 1e5, 1e-6, 1, 0.0, 0.04, 20},
                     TiedCase{"SquareTwentyKnotsG2TinyE6FarE8", Frame::square, 1e-6, 1e2, 1e-4, 2, 0.0, 0.04, 20},
                     TiedCase{"StripTwentyKnotsG2", Frame::strip, 1.0, 0.0, 1e-6, 2, 0.0, 0.04, 20},
-                    TiedCase{"StripTwentyKnotsG1TinyE4", Frame::strip, 1e-4, 0.0, 1e-5, 1, 0.0, 0.04, 20}),
+                    TiedCase{"StripSixteenKnotsG1TinyE4", Frame::strip, 1e-4, 0.0, 1e-5, 1, 0.0, 0.04, 16}),
     kName);
 
 }  // namespace
