@@ -9,6 +9,7 @@
 // seams, its faces and the area drawn; each refusal by the figure it names.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/curvature_line_sheets.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/redrawn_curves.h"
@@ -101,30 +102,7 @@ CarriedSurface enneper()
             [](const Eigen::Vector3d& p) { return enneperNormal(enneperNearest(p)); }};
 }
 
-// The ring Dupin cyclide (x² + y² + z² − μ² + b²)² = 4 (a x − c μ)² + 4 b² y², c² = a² − b²,
-// c < μ < a, over its two angles; its distance to first order from the quartic and its gradient.
-CarriedSurface dupinCyclide(double a, double b, double mu)
-{
-    const double c = std::sqrt(a * a - b * b);
-    std::ostringstream name;
-    name << "Dupin cyclide a = " << a << ", b = " << b << ", μ = " << mu;
-    return {name.str(),
-            [=](const Eigen::Vector2d& q) {
-                const double cu = std::cos(q.x()), su = std::sin(q.x()), cv = std::cos(q.y()), sv = std::sin(q.y());
-                const double d = a - c * cu * cv;
-                return Eigen::Vector3d((mu * (c - a * cu * cv) + b * b * cu) / d, b * su * (a - mu * cv) / d,
-                                       b * sv * (c * cu - mu) / d);
-            },
-            [=](const Eigen::Vector3d& p) {
-                const double s = p.squaredNorm() - mu * mu + b * b;
-                return s * s - 4 * (a * p.x() - c * mu) * (a * p.x() - c * mu) - 4 * b * b * p.y() * p.y();
-            },
-            [=](const Eigen::Vector3d& p) {
-                const double s = p.squaredNorm() - mu * mu + b * b;
-                return Eigen::Vector3d(4 * s * p - 8 * a * (a * p.x() - c * mu) * Eigen::Vector3d::UnitX() -
-                                       8 * b * b * p.y() * Eigen::Vector3d::UnitY());
-            }};
-}
+using tolvane_test::dupinCyclide;
 
 // Over (longitude, latitude), 100 times as long along z as it is round.
 CarriedSurface longEllipsoid() { return ts::ellipsoid(1.0, 1.0, 100.0); }
