@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,9 +152,11 @@ struct SheetCase {
     GridOrFan drawn;
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
-    Grading along_x;
-    Grading along_y;
+    Grading along_x = {};
+    Grading along_y = {};
 };
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
 
 class MultiPatchHunt131Sheets : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
 
@@ -223,26 +226,35 @@ INSTANTIATE_TEST_SUITE_P(
                   over(0.1, 0.7, 0.2, 0.8, 3, 3), GridPlace::Unit, true}),
     tolvane_test::caseName<SheetCase>);
 
-// Made as though sound but off the sheet past 3e-3 of the size, though the sheet passes every
-// curve (drawn within 2e-8 of it and 1.5e-5 rad of its tangents at degree 11) and a plain bilinear
-// blend of a face's four sides stands about 6e-4 (2e-3 of the size) off at its middle, where the
-// patches stand 2.3e-3; the normal along the sides 0.036 rad off the sheet's, as though the
-// ribbons between the nodes did not follow a normal that turns by 0.7 rad along one side. The
-// same bump on cells of 0.075 keeps to 1.9e-3 (kept above).
+// Made as though sound but off the bump past 3e-3 of the size about its top, though the sheet
+// passes every curve (drawn within 2e-8 of it and 1.5e-5 rad of its tangents at degree 11): a
+// brute-force foot on z = w / (1 + r² / w²) agrees with the measure, the worst at the middle of a
+// face beside the top, where the patches stand 2.3e-3 off on cells of 0.1 = w and 8.2e-4 on cells
+// of 0.075, while a bilinear blend of each face's own four sides keeps within 5.2e-4 and 4.3e-4
+// over the whole face. The normal along the sides is
+// 0.036 rad off the sheet's: the ribbons between the nodes look not to follow a normal that turns
+// by 0.7 rad along a side. Four by four of 0.075 keeps to 1.9e-3 (kept above).
 // - BumpTopAtANode, 2 × 2 cells of 0.1 = w: 7.87e-3 of the size off, normal 0.0783 rad.
-// - BumpFourByFour and BumpFourByFourHugeFarOtherWay, 4 × 4 cells of 0.1: 3.97e-3 of the size off
-//   at 1 and at 1e5 far out alike, normal 0.0777 rad.
-// Made with the normal 0.128 rad off the cyclide's (bound 0.08), 1.08e-3 of the size off and 0.026
-// rad along the sides: the grid about its inner waist, where the tube is 0.114 round per radian,
-// so that each cell turns about 50° round it.
-// - CyclideTurned40HugeOtherWay.
+// - BumpTopAtANodeNarrowerCells, 2 × 2 of 0.075: 3.78e-3 of the size off.
+// - BumpFourByFour and BumpFourByFourHugeFarOtherWay, 4 × 4 of 0.1: 3.97e-3 of the size off at 1
+//   and at 1e5 far out alike, normal 0.0777 rad.
+// Made with the normal past 0.08 rad off the cyclide's about its inner waist, where the tube is
+// 0.114 round per radian, on a grid of 0.1 turned 40° off its circles: 0.0915 rad drawn one way,
+// 0.128 the other (the same network, alike at 1 and 1e5), 0.039 rad along the sides; read again
+// over 20 × 20 cells by chords of the patches' points against the normal of the parametric sheet
+// at a brute-force foot, 0.099 and 0.115 rad. Along its circles the same grid keeps to 5.3e-3 rad,
+// turned 20° to 0.057, and on cells of 0.05 turned 40° to 3.4e-3.
+// - CyclideTurned40AboutItsWaist, CyclideTurned40HugeOtherWay.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Sheets,
     testing::Values(
         SheetCase{"BumpTopAtANode", bump(0.1), over(-0.1, 0.1, -0.1, 0.1, 2, 2)},
+        SheetCase{"BumpTopAtANodeNarrowerCells", bump(0.1), over(-0.075, 0.075, -0.075, 0.075, 2, 2)},
         SheetCase{"BumpFourByFour", bump(0.1), over(-0.2, 0.2, -0.2, 0.2, 4, 4)},
         SheetCase{"BumpFourByFourHugeFarOtherWay", bump(0.1), over(-0.2, 0.2, -0.2, 0.2, 4, 4), GridPlace::HugeFar,
                   true},
+        SheetCase{"CyclideTurned40AboutItsWaist", turned(cyclide(1.0, 0.8, 0.75), {-0.3, 2.0}, 40),
+                  over(-0.45, -0.15, 1.85, 2.15, 3, 3)},
         SheetCase{"CyclideTurned40HugeOtherWay", turned(cyclide(1.0, 0.8, 0.75), {-0.3, 2.0}, 40),
                   over(-0.45, -0.15, 1.85, 2.15, 3, 3), GridPlace::Huge, true}),
     tolvane_test::caseName<SheetCase>);
@@ -257,6 +269,8 @@ struct SplitCase {
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class MultiPatchHunt131Split : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitCase> {};
 
@@ -275,24 +289,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.2}, GridPlace::Huge},
         SplitCase{"PipeAlongItsCirclesHalved", pipe(0.3, 0.5),
                   tolvane_test::centredGrid({0.5, 0.8}, {0.3, 0.5}, 2, 2), {0.5}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    tolvane_test::caseName<SplitCase>);
 
 // The catenary cylinder z = cosh (20 y) / 20 over 2 × 3 cells of 0.1 × 0.05 from its bottom up,
-// every side split at 0.3 and 0.7: whole it keeps to 1.3e-11 of the size and 1.3e-7 rad, split
+// every side split at 0.3 and 0.7: whole it keeps to 1.3e-11 of the size and 1.3e-7 rad; split, it
+// is made or refused by the way it is drawn and placed, the same network:
 // - CatenaryA20Thirds at 1 is refused: faces 3 and 5 "meet with normal curvatures (times the size
 //   of the network's piece) 0.33 apart along curve 20051 (at 0.312 of its length)", though the
 //   cylinder passes every curve G2 and the nodes inside the sides run on smoothly: the figure is
-//   of its own patches, not the input's;
-// - CatenaryA20ThirdsTinyFarOtherWay at 1e-4 far out is made 6.3e-5 of the size off, its normal
-//   9.3e-3 rad off (whole 1.3e-7; bound whole + 5e-3), the form jumping 2.6e-3 across its seams.
+//   of its own patches, not of the input;
+// - CatenaryA20ThirdsOtherWay at 1 is made 1.8e-5 of the size off, its normal 6.4e-3 rad off (bound
+//   whole + 5e-3); at 1e-4 far out drawn this way it keeps to 1.2e-3 rad, but
+// - CatenaryA20ThirdsTinyFarOtherWay is made 6.3e-5 of the size off, its normal 9.3e-3 rad off, the
+//   form jumping 2.6e-3 across its seams.
+// A brute-force foot on the catenary in (y, z) reads the same distances. Halved, or split at 0.2,
+// the same grid keeps to 1.7e-6 and 6e-4 rad at every place and either way.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Split,
     testing::Values(
         SplitCase{"CatenaryA20Thirds", catenaryCylinder(20), tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3),
                   {0.3, 0.7}},
+        SplitCase{"CatenaryA20ThirdsOtherWay", catenaryCylinder(20),
+                  tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3), {0.3, 0.7}, GridPlace::Unit, true},
         SplitCase{"CatenaryA20ThirdsTinyFarOtherWay", catenaryCylinder(20),
                   tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3), {0.3, 0.7}, GridPlace::TinyFar, true}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    tolvane_test::caseName<SplitCase>);
 
 // The plane z = 0 for y < 0 and the cylinder of radius r tangent to it along y = 0 beyond, over
 // (x, its length across): G1 along the join, its curvature jumping there from 0 to 1 / r.
@@ -325,6 +346,8 @@ struct JoinCase {
     bool other_way = false;
 };
 
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.name; }
+
 class MultiPatchHunt131G1Join : public tolvane_test::RegistryTest, public testing::WithParamInterface<JoinCase> {};
 
 // The join is a row of the grid, so every curve is exact on one side of it; no G2 sheet passes
@@ -353,6 +376,6 @@ INSTANTIATE_TEST_SUITE_P(
                     JoinCase{"Radius02TinyFarOtherWay", 0.2, over(-0.2, 0.2, -0.2, 0.2, 3, 2), GridPlace::TinyFar,
                              true},
                     JoinCase{"Radius5HugeFar", 5.0, over(-0.5, 0.5, -0.5, 0.5, 2, 4), GridPlace::HugeFar}),
-    [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+    tolvane_test::caseName<JoinCase>);
 
 } // namespace
