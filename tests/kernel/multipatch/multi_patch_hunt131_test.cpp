@@ -169,7 +169,7 @@ TEST_P(MultiPatchHunt131Sheets, MadeWithTheirOwnFacesOnTheSheet)
     tolvane_test::expectTheirOwnFacesOnly(drawn.network, kSeed + 1, c.other_way, drawn.area);
 }
 
-// Where e^{kx} / k² reaches the slope k, and where it bends `ratio` times less than there.
+// Where e^{kx} / k² reaches the slope k, and where its second derivative is `ratio` times less.
 double steepEnd(double k) { return std::log(k) / k; }
 double flatEnd(double k, double ratio) { return std::log(k / ratio) / k; }
 
