@@ -68,17 +68,7 @@ Sheet placedSheet(Height h, const Placement& place)
 {
     const Sheet unit = tolvane::test_support::heightSheet([h](double x, double y) { return heightOf(h, x, y); },
                                                           [h](double x, double y) { return slopesOf(h, x, y); }, 2 * kRise);
-    const auto local = [place](const Vec3& w) { return tolvane::test_support::local3(place, w); };
-    return {[unit, place](const Vec2& p) { return tolvane::test_support::world3(place, unit.at(p)); },
-            [unit, local](const Vec3& w) { return unit.parameters(local(w)); },
-            [unit, local, place](const Vec3& w) { return place.scale * unit.distance(local(w)); },
-            [unit, local, place](const Vec3& w) {
-                const Vec3 q = local(w);
-                return Vec3((tolvane::test_support::world3(place, q + unit.normal(q)) -
-                             tolvane::test_support::world3(place, q))
-                                .normalized());
-            },
-            unit.bend / place.scale};
+    return tolvane::test_support::placedSheet(unit, place);
 }
 
 enum class Form {

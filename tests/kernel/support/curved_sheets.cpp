@@ -105,7 +105,25 @@ Sheet flipped(const Sheet& sheet)
             sheet.bend};
 }
 
+Sheet placedSheet(const Sheet& unit, const Placement& place)
+{
+    const auto local = [place](const Vec3& w) { return local3(place, w); };
+    return {[unit, place](const Vec2& p) { return world3(place, unit.at(p)); },
+            [unit, local](const Vec3& w) { return unit.parameters(local(w)); },
+            [unit, local, place](const Vec3& w) { return place.scale * unit.distance(local(w)); },
+            [unit, local, place](const Vec3& w) {
+                const Vec3 q = local(w);
+                return Vec3((world3(place, q + unit.normal(q)) - world3(place, q)).normalized());
+            },
+            unit.bend / place.scale};
+}
+
 int sheetSide(const Sheet& sheet, const Vec2& p, const Vec2& q, SideKind kind)
+{
+    return sheetPath(sheet, [p, q](double t) { return Vec2(p + t * (q - p)); }, kind);
+}
+
+int sheetPath(const Sheet& sheet, const std::function<Vec2(double)>& path, SideKind kind)
 {
     const int degree = kind == SideKind::polyline ? 1 : 3, count = 24;
     std::vector<double> knots(degree + 1, 0.0);
@@ -120,7 +138,7 @@ int sheetSide(const Sheet& sheet, const Vec2& p, const Vec2& q, SideKind kind)
     std::vector<Vec3> control;
     for (int k = 0; k < count; ++k) {
         const double t = static_cast<double>(k) / (count - 1);
-        control.push_back(sheet.at(p + t * (q - p)));
+        control.push_back(sheet.at(path(t)));
     }
     if (kind == SideKind::knotted)
         for (int twice = 0; twice < 2; ++twice)
@@ -192,19 +210,20 @@ double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& 
 }
 
 void expectFillOnSheet(const Sheet& sheet, const std::vector<int>& curves, const std::vector<Vec2>& corners,
-                       const std::vector<int>& patches, double reach, double halfWidth)
+                       const std::vector<int>& patches, double reach, double halfWidth, double leastFacing)
 {
     const SheetMeasure m = measureOnSheet(sheet, patches, outsideOf(corners));
     const double area = shoelace(corners);
     EXPECT_LE(farthestSideFrom(curves, patches), 1e-6 * reach) << "a side is not met";
     EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the fill leaves the sheet";
     EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
+    EXPECT_GT(m.leastFacing, leastFacing) << "a cell's normal strays from the sheet's";
     EXPECT_LE(m.outside, 0.02 * halfWidth) << "the fill spills outside the loop";
     EXPECT_NEAR(m.area, area, 0.02 * area) << "the loop is not covered once";
 }
 
-void expectSpanningPatchOnSheet(const Sheet& sheet, int surface, const std::vector<Vec2>& corners, double reach)
+void expectSpanningPatchOnSheet(const Sheet& sheet, int surface, const std::vector<Vec2>& corners, double reach,
+                                double leastFacing)
 {
     const auto outside = outsideOf(corners);
     SheetMeasure m = measureOnSheet(sheet, {surface}, outside, true);
@@ -213,7 +232,7 @@ void expectSpanningPatchOnSheet(const Sheet& sheet, int surface, const std::vect
     const double area = shoelace(corners);
     EXPECT_LE(m.off, 0.25 * sheet.bend * reach * reach) << "the patch leaves the sheet";
     EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-    EXPECT_GT(m.leastFacing, 0.5) << "a cell's normal strays from the sheet's";
+    EXPECT_GT(m.leastFacing, leastFacing) << "a cell's normal strays from the sheet's";
     EXPECT_GT(std::abs(m.area), 0.8 * area) << "the patch leaves the loop uncovered";
     EXPECT_LE(std::abs(m.area), 1.05 * area) << "the patch covers the loop more than once";
 }

@@ -31,6 +31,9 @@ Sheet heightSheet(std::function<double(double, double)> h, std::function<Eigen::
                   double bend);
 // The same sheet with its normal turned the other way.
 Sheet flipped(const Sheet& sheet);
+// The sheet where a placement puts it: its points in the world, its distance in the world's units,
+// its bend shrunk by the scale.
+Sheet placedSheet(const Sheet& unit, const Placement& place);
 
 // The sheet's image of the straight run from p to q in its parameters, as a side of 24 control
 // points on the sheet: a cubic B-spline, the same run at speeds 1:1000 (knots crowded at its
@@ -39,6 +42,8 @@ Sheet flipped(const Sheet& sheet);
 // polynomial pieces and run through them at speeds 1000:1.
 enum class SideKind { cubic, crowded, polyline, knotted, respaced };
 int sheetSide(const Sheet& sheet, const Eigen::Vector2d& p, const Eigen::Vector2d& q, SideKind kind);
+// The same of a path through the sheet's parameters, at t from 0 to 1.
+int sheetPath(const Sheet& sheet, const std::function<Eigen::Vector2d(double)>& path, SideKind kind);
 
 // The loop round the polygon `corners` in the sheet's parameters, each side the sheet's image of
 // the run from a corner to the next: the first drawn as `first` (and run backwards, from its end,
@@ -72,14 +77,15 @@ double farthestSideFrom(const std::vector<int>& curves, const std::vector<int>& 
 // reach, on the sheet within twice the sag of straight spokes to the centre (the sheet's bend
 // times the reach squared, over four), every cell facing the sheet's way within 60 degrees, none
 // spilling outside the loop by 2% of its least half width in the parameters, its parameter area
-// covered once to 2%.
+// covered once to 2%. A sheet whose normal turns far across the loop may allow its cells a wider
+// angle: `leastFacing`, the least cosine.
 void expectFillOnSheet(const Sheet& sheet, const std::vector<int>& curves, const std::vector<Eigen::Vector2d>& corners,
-                       const std::vector<int>& patches, double reach, double halfWidth);
+                       const std::vector<int>& patches, double reach, double halfWidth, double leastFacing = 0.5);
 // The same of a patch spanning a box about the loop (the RBF patch), read where its cells lie
 // inside the loop, either way up: on the sheet and facing as the fill must, covering the loop but
 // for its rim (80% of it) and not more than once (the rim's cells whose middles lie inside reach
 // past the loop by up to half a cell: 105%).
 void expectSpanningPatchOnSheet(const Sheet& sheet, int surface, const std::vector<Eigen::Vector2d>& corners,
-                                double reach);
+                                double reach, double leastFacing = 0.5);
 
 }  // namespace tolvane::test_support
