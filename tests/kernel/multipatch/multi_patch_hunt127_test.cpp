@@ -154,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {centred(0.0, 0.0, 0.3, 0.3, 2, 2)}}),
     tolvane_test::caseName<GridCase>);
 
+// Helicoids of pitch 0.3 to 1, the same cells of 0.3 × 0.25 turned 15° to 45° off the rulings,
+// at 1 and 1e5 far out: the sheet's twist along each curve changes with its distance from the
+// axis as c / (c² + r²), the less the looser the pitch, and the even turn of the normal along
+// the sides keeps the patches within the bounds (pitch 0.2 is among the doubtful cases below).
+INSTANTIATE_TEST_SUITE_P(
+    Hunt127HelicoidsTurned, MultiPatchHunt127Sheets,
+    testing::Values(
+        GridCase{"Pitch03Turned30", helicoidTurned(0.3, {0.0, 0.6}, 30.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}},
+        GridCase{"Pitch03Turned30HugeFar", helicoidTurned(0.3, {0.0, 0.6}, 30.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)},
+                 GridPlace::HugeFar},
+        GridCase{"Pitch05Turned15", helicoidTurned(0.5, {0.0, 0.6}, 15.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}},
+        GridCase{"Pitch05Turned45HugeFar", helicoidTurned(0.5, {0.0, 0.6}, 45.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)},
+                 GridPlace::HugeFar},
+        GridCase{"Pitch07Turned45", helicoidTurned(0.7, {0.0, 0.6}, 45.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}},
+        GridCase{"Pitch1Turned30", helicoidTurned(1.0, {0.0, 0.6}, 30.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}},
+        GridCase{"Pitch1Turned15HugeFar", helicoidTurned(1.0, {0.0, 0.6}, 15.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)},
+                 GridPlace::HugeFar}),
+    tolvane_test::caseName<GridCase>);
+
 // Long cells along the lines of z = 0.01 sin 40y, which the sine curves crossing them carry
 // along unchanged: a blend of each face's own sides is the sheet, and the patches keep to it as
 // closely as the curves are drawn. A lone cell, two beside each other along the lines, and grids
@@ -195,7 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
 //   cell as the patch blends its strips, stand 0.126 rad off the sine.
 // - HelicoidTightPitchTurned30TinyFar, pitch 0.2, cells 0.3 × 0.25 turned 30° off the rulings:
 //   0.133 rad (0.144), 1.0e-3 off, and 0.064 rad along the sides, where the curves' ribbons lie.
-//   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032.
+//   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032. Alike at 1
+//   (HelicoidTightPitchTurned30, 0.133), turned 15° 1e5 far out (0.087, 0.061 along the sides)
+//   and 45° (0.182, 0.064). The curves lie on the sheet to 1e-16 and the ribbons meet its normal at the
+//   nodes; between them the normal turns evenly, at the mean rate, as no node measures its form
+//   whole (two curves cross at each), and the sheet's twist along a curve 30° off the rulings,
+//   c cos 2φ / (c² + r²), runs from −1.41 to −3.27 along the worst side as the nodes read it off
+//   the curves' mean turns (near the sheet's: −2.75 and −1.16 on another side where the closed
+//   form gives −2.56 and about −0.9): the even turn stands 0.063 rad off the helicoid's normal
+//   halfway. Turned at those twists (the Hermite cubic the ribbons take where both nodes' forms
+//   are measured) the sides keep within 0.015 rad and the inside 0.044, but the same turn taken
+//   wherever the nodes' twists, read off mean turns, keep one sign and bracket the mean turn
+//   bends the steeply cut cylinder bands of MultiPatchBands and MultiPatchCornerSeams into
+//   refusals (a side turning 8.3e-3 rad within the surface).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt127, MultiPatchHunt127Sheets,
     testing::Values(
@@ -203,7 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"RidgesHalfWaveCellsHuge", ridgedSheet, {centred(0.2, 0.0, 0.2, 0.0785, 2, 3)}, GridPlace::Huge},
         GridCase{"RidgesLongRowHugeFar", ridgedSheet, {centred(0.0, 0.0, 0.25, 0.06, 4, 2)}, GridPlace::HugeFar},
         GridCase{"HelicoidTightPitchTurned30TinyFar", helicoidTurned(0.2, {0.0, 0.6}, 30.0),
-                 {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar}),
+                 {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar},
+        GridCase{"HelicoidTightPitchTurned30", helicoidTurned(0.2, {0.0, 0.6}, 30.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}},
+        GridCase{"HelicoidTightPitchTurned15HugeFar", helicoidTurned(0.2, {0.0, 0.6}, 15.0),
+                 {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::HugeFar},
+        GridCase{"HelicoidTightPitchTurned45", helicoidTurned(0.2, {0.0, 0.6}, 45.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}}),
     tolvane_test::caseName<GridCase>);
 
 // Cells long across the ridges, each column carrying 1.3 to 1.9 of their waves in one curve of
