@@ -294,17 +294,33 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{"K8DeeRbf", Family::exponential, 8, Outline::dee, 4, {-0.4, 0.0}, {0.6, 0.08}, 0, true}),
     kName);
 
-// WRONG SUCCESS. A strip 0.06 wide and 1.2 long up the exponential sheet (k = 6, at 1e-4 a thousand
-// sizes out), closed by arcs of 0.035: the fans are made, but by their centre, where the sheet is
-// level within 1.3 degrees, a cell faces 82.5 degrees from its normal (cosine 0.131; by du x dv at
-// the cell's middle 0.133), past the 79.8 allowed (60 and half the 39-degree spread of the sheet's
-// normals round the loop). The strip rises 0.12 along it, twice as much as it is wide, so the
-// loop's own best plane may stand on edge; the fans' centre seems to take its tangent plane from
-// that plane rather than from the loop's spread across the strip.
-INSTANTIATE_TEST_SUITE_P(DISABLED_StripOnEdge, FillHunt53Loops,
-                         testing::Values(LoopCase{"K6TwoArcsTiny", Family::exponential, 6, Outline::twoArcs, 4,
-                                                  {-0.35, 0.0}, {0.6, 0.3}, 1}),
-                         kName);
+// WRONG SUCCESS. A strip 0.06 wide and 1.2 long up the exponential sheet, closed by arcs of
+// 0.035: the fans are made, but a cell faces 82.5 degrees from the sheet's normal (cosine 0.131)
+// past the 79.8 allowed at k = 6, alike at unit size, at 1e-4 and at 1e5 a thousand sizes out;
+// 0.153 against 0.191 at k = 3, 0.126 against 0.155 at k = 8. Not the centre's plane: the loop is
+// seen along the normal of the area it spans, tilted 6 degrees from level. Each fan is a cone, its
+// tangent plane the same all along a spoke, holding the side's tangent and the spoke: the long
+// side runs in the plane y = const, climbing to a slope of 0.75 at its high end, while the centre
+// stands 0.03 across from that plane, so the cone along the spokes to the high end stands almost
+// in it. No centre on the loop's plane mends that. Against the loop's normal with the side's
+// tangent taken out, the same cones face 0.127 where 0.23 would be allowed, but fans over slivers
+// of a sphere that keep to it face as little as 0.015 by that measure, so it cannot tell a fan on
+// edge from a sound one. The corner quads over the same loops keep to the sheet.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_StripOnEdge, FillHunt53Loops,
+    testing::Values(LoopCase{"K6TwoArcsTiny", Family::exponential, 6, Outline::twoArcs, 4, {-0.35, 0.0}, {0.6, 0.3}, 1},
+                    LoopCase{"K6TwoArcs", Family::exponential, 6, Outline::twoArcs, 4, {-0.35, 0.0}, {0.6, 0.3}, 0},
+                    LoopCase{"K6TwoArcsHuge", Family::exponential, 6, Outline::twoArcs, 4, {-0.35, 0.0}, {0.6, 0.3}, 2},
+                    LoopCase{"K3TwoArcsTiny", Family::exponential, 3, Outline::twoArcs, 4, {-0.32, 0.0}, {0.6, 0.3}, 1},
+                    LoopCase{"K8TwoArcsTiny", Family::exponential, 8, Outline::twoArcs, 4, {-0.37, 0.0}, {0.6, 0.3}, 1}),
+    kName);
+
+// The RBF patch over the same strip, at 1e-4 and at unit size.
+INSTANTIATE_TEST_SUITE_P(
+    StripRbf, FillHunt53Loops,
+    testing::Values(LoopCase{"K6TwoArcsTinyRbf", Family::exponential, 6, Outline::twoArcs, 4, {-0.35, 0.0}, {0.6, 0.3}, 1, true},
+                    LoopCase{"K6TwoArcsRbf", Family::exponential, 6, Outline::twoArcs, 4, {-0.35, 0.0}, {0.6, 0.3}, 0, true}),
+    kName);
 
 // Scherk's sheet out towards its pole, where its Gaussian curvature falls as cos² x (to 1/200 of its
 // own at x = 1.5, its slope 14 there); the catenary cylinder of a = 0.3 out to x = 3a, its bend
