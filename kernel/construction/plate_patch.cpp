@@ -665,6 +665,13 @@ template <class Sheet> double sharpestBend(const Sheet& sheet)
     return sharpest;
 }
 
+// Whether the Coons patch of the sides folds over itself on the grid that follows them.
+bool coonsFolds(const std::vector<std::shared_ptr<Curve>>& sides, double positionTolerance)
+{
+    const CoonsPatch coons(sides, positionTolerance);
+    return coons.isValid() && foldOf(sideGrid(coons, sides), areaVectorOf(sides)).has_value();
+}
+
 // How many times more sharply a faired plate may bend than the Coons patch it was faired from:
 // fairing evens out bending, so a plate bending far more has folded its net into a crease, the
 // parametric energy's minimum where the cross-boundary speeds it holds are out of proportion.
@@ -760,168 +767,189 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         error = reason.str();
         return nullptr;
     }
-    // A side run so unevenly that the blend of it would fold (a rational line of weights far apart,
-    // whose parameter is a Moebius map of an even one) is read by its length instead: the same
-    // points, so the plate's boundary is still the side drawn, joined to the sides across from it
-    // at points equally far along them.
-    std::vector<std::shared_ptr<Curve>> arranged = arrangement.curves;
-    std::array<bool, 4> runEvenly{};
-    for (std::size_t k = 0; k < 4; ++k)
-        if (speedSpread(*arranged[k]) > kUnevenSpeedSpread) {
-            arranged[k] = runByLength(*arranged[k]);
-            runEvenly[k] = true;
+    // The plate of the sides as drawn, or with those run more than kUnevenSpeedSpread unevenly read
+    // by their length (the same points, so the boundary is still the side drawn, joined to the
+    // sides across from it at points equally far along them). `foldsForSpeeds` is set where the
+    // plate is refused as folding for its sides' speeds.
+    const auto attempt = [&](bool byLength, bool& foldsForSpeeds) -> std::unique_ptr<PlateCoonsPatch> {
+        std::vector<std::shared_ptr<Curve>> arranged = arrangement.curves;
+        std::array<bool, 4> runEvenly{};
+        for (std::size_t k = 0; byLength && k < 4; ++k)
+            if (speedSpread(*arranged[k]) > kUnevenSpeedSpread) {
+                arranged[k] = runByLength(*arranged[k]);
+                runEvenly[k] = true;
+            }
+        auto coons = std::make_shared<CoonsPatch>(arranged, positionTolerance);
+        if (!coons->isValid()) {
+            error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
+            return nullptr;
         }
-    auto coons = std::make_shared<CoonsPatch>(arranged, positionTolerance);
-    if (!coons->isValid()) {
-        error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
-        return nullptr;
-    }
-    const SideGrid coonsGrid = sideGrid(*coons, arranged);
-    if (spansNoArea(coonsGrid)) {
-        error = "The plate's frame spans no area: its sides run along one another";
-        return nullptr;
-    }
-    auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
-    patch->coons = coons;
-    patch->order = order_;
-    const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
-    const Vec area = areaVectorOf(arranged);
-    // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
-    // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
-    // merged knots, where they are polynomial): a side of many spans is met exactly then. Sides of
-    // other forms (rational, or of another degree) give the nets their own knots instead, at the
-    // multiplicity their continuity asks: a side whose curvature jumps at a knot is met there.
-    const Curve &bottom = *arranged[0], &top = *arranged[1], &left = *arranged[2], &right = *arranged[3];
-    const auto followed = [&](std::size_t a, std::size_t b) {
-        std::vector<const Curve*> sides;
-        for (const std::size_t k : {a, b})
-            if (!runEvenly[k])
-                sides.push_back(arranged[k].get());
-        return sides;
-    };
-    const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
-        std::vector<std::pair<SplineSpace, SplineSpace>> nets;
-        for (int count = 8; count <= 64; count *= 2)
-            nets.emplace_back(mergedCubicSpace(speedGradedKnots(count, followed(0, 1)), uKnots),
-                              mergedCubicSpace(speedGradedKnots(count, followed(2, 3)), vKnots));
-        return nets;
-    };
-    std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
-    const auto addNetsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
-        for (auto& net : netsWith(uKnots, vKnots))
-            spaces.push_back(std::move(net));
-    };
-    const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
-    if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
-        addNetsWith(form->getUKnotVector(), form->getVKnotVector());
-    } else {
-        const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
-        const SplineSpace vBreaks = mergedCubicSpace(sideBreaks(left), sideBreaks(right));
-        if (uBreaks.size() > 4 || vBreaks.size() > 4)
-            addNetsWith(uBreaks.knots, vBreaks.knots);
-    }
-    for (std::size_t k = 0;; ++k) {
-        const auto& [uSpace, vSpace] = spaces[k];
-        // Fairing moves only the controls the continuity order leaves free, never the edges' rows,
-        // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
-        const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
-        Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
-        if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
-            if (fair)
-                q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
-            // Held to the same boundary, a plate with more rows kept misses it by as much.
-            const auto foldIn = [&](SideGrid grid, const BSplineSurface& plate, double positionError) {
-                readLinedUpCornersAsLimits(grid, plate, positionError);
-                return foldOf(grid, area);
-            };
-            // A Coons patch all but flat sets no scale: bends within a few times its frame's size are a
-            // plate's own, not a crease.
-            const double span = std::max((coons->evaluate(0, 0) - coons->evaluate(1, 1)).norm(),
-                                         (coons->evaluate(1, 0) - coons->evaluate(0, 1)).norm());
-            const double coonsBend = std::max(sharpestBend(*coons), 1.0 / span);
-            const auto creased = [&](const BSplineSurface& plate) {
-                return sharpestBend(plate) > kCreaseOverCoons * coonsBend;
-            };
-            const std::optional<CoonsHull> hull =
-                fair ? std::optional<CoonsHull>(std::in_place, *coons, coonsGrid) : std::nullopt;
-            const double hullReach =
-                fair ? positionTolerance + kHullReachOfSize * coonsGrid.extent +
-                           hull->past(sideGrid(*interpolant, arranged))
-                     : 0.0;
-            const auto strays = [&](const SideGrid& plate) { return hull->past(plate) > hullReach; };
-            SideGrid plateGrid = sideGrid(*surface, arranged);
-            auto fold = foldIn(plateGrid, *surface, q.positionError);
-            bool crease = fair && creased(*surface);
-            bool stray = fair && strays(plateGrid);
-            // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
-            // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
-            // patch's interpolant itself, does not: each still meets every continuity asked, and
-            // its boundary is the same. So too where the fairing's minimum creases the plate, or
-            // stands past the hull of the Coons patch.
-            for (int rows = fixedRows + 1; fair && (fold || crease || stray) && rows <= 3; ++rows) {
-                auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                SideGrid heldGrid = sideGrid(*held, arranged);
-                if (const auto heldFold = foldIn(heldGrid, *held, q.positionError);
-                    !heldFold && !creased(*held) && !strays(heldGrid)) {
-                    fold.reset();
-                    crease = false;
-                    stray = false;
-                    surface = std::move(held);
-                    plateGrid = std::move(heldGrid);
+        const SideGrid coonsGrid = sideGrid(*coons, arranged);
+        if (spansNoArea(coonsGrid)) {
+            error = "The plate's frame spans no area: its sides run along one another";
+            return nullptr;
+        }
+        auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
+        patch->coons = coons;
+        patch->order = order_;
+        const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
+        const Vec area = areaVectorOf(arranged);
+        // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
+        // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
+        // merged knots, where they are polynomial): a side of many spans is met exactly then. Sides of
+        // other forms (rational, or of another degree) give the nets their own knots instead, at the
+        // multiplicity their continuity asks: a side whose curvature jumps at a knot is met there.
+        const Curve &bottom = *arranged[0], &top = *arranged[1], &left = *arranged[2], &right = *arranged[3];
+        const auto followed = [&](std::size_t a, std::size_t b) {
+            std::vector<const Curve*> sides;
+            for (const std::size_t k : {a, b})
+                if (!runEvenly[k])
+                    sides.push_back(arranged[k].get());
+            return sides;
+        };
+        const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
+            std::vector<std::pair<SplineSpace, SplineSpace>> nets;
+            for (int count = 8; count <= 64; count *= 2)
+                nets.emplace_back(mergedCubicSpace(speedGradedKnots(count, followed(0, 1)), uKnots),
+                                  mergedCubicSpace(speedGradedKnots(count, followed(2, 3)), vKnots));
+            return nets;
+        };
+        std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
+        const auto addNetsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
+            for (auto& net : netsWith(uKnots, vKnots))
+                spaces.push_back(std::move(net));
+        };
+        const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
+        if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
+            addNetsWith(form->getUKnotVector(), form->getVKnotVector());
+        } else {
+            const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
+            const SplineSpace vBreaks = mergedCubicSpace(sideBreaks(left), sideBreaks(right));
+            if (uBreaks.size() > 4 || vBreaks.size() > 4)
+                addNetsWith(uBreaks.knots, vBreaks.knots);
+        }
+        for (std::size_t k = 0;; ++k) {
+            const auto& [uSpace, vSpace] = spaces[k];
+            // Fairing moves only the controls the continuity order leaves free, never the edges' rows,
+            // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
+            const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
+            Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
+            if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
+                auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
+                if (fair)
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
+                // Held to the same boundary, a plate with more rows kept misses it by as much.
+                const auto foldIn = [&](SideGrid grid, const BSplineSurface& plate, double positionError) {
+                    readLinedUpCornersAsLimits(grid, plate, positionError);
+                    return foldOf(grid, area);
+                };
+                // A Coons patch all but flat sets no scale: bends within a few times its frame's size are a
+                // plate's own, not a crease.
+                const double span = std::max((coons->evaluate(0, 0) - coons->evaluate(1, 1)).norm(),
+                                             (coons->evaluate(1, 0) - coons->evaluate(0, 1)).norm());
+                const double coonsBend = std::max(sharpestBend(*coons), 1.0 / span);
+                const auto creased = [&](const BSplineSurface& plate) {
+                    return sharpestBend(plate) > kCreaseOverCoons * coonsBend;
+                };
+                const std::optional<CoonsHull> hull =
+                    fair ? std::optional<CoonsHull>(std::in_place, *coons, coonsGrid) : std::nullopt;
+                const double hullReach =
+                    fair ? positionTolerance + kHullReachOfSize * coonsGrid.extent +
+                               hull->past(sideGrid(*interpolant, arranged))
+                         : 0.0;
+                const auto strays = [&](const SideGrid& plate) { return hull->past(plate) > hullReach; };
+                SideGrid plateGrid = sideGrid(*surface, arranged);
+                auto fold = foldIn(plateGrid, *surface, q.positionError);
+                bool crease = fair && creased(*surface);
+                bool stray = fair && strays(plateGrid);
+                // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
+                // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
+                // patch's interpolant itself, does not: each still meets every continuity asked, and
+                // its boundary is the same. So too where the fairing's minimum creases the plate, or
+                // stands past the hull of the Coons patch.
+                for (int rows = fixedRows + 1; fair && (fold || crease || stray) && rows <= 3; ++rows) {
+                    auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
+                    SideGrid heldGrid = sideGrid(*held, arranged);
+                    if (const auto heldFold = foldIn(heldGrid, *held, q.positionError);
+                        !heldFold && !creased(*held) && !strays(heldGrid)) {
+                        fold.reset();
+                        crease = false;
+                        stray = false;
+                        surface = std::move(held);
+                        plateGrid = std::move(heldGrid);
+                        q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
+                    }
                 }
+                q.bendingEnergy = bendingEnergy(*surface);
+                if (fold) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second << "): ";
+                    double spread = 1.0;
+                    for (const auto& side : arranged)
+                        spread = std::max(spread, speedSpread(*side));
+                    if (const auto corner = cornerTurningBack(*coons, area))
+                        text << "its frame turns back at its corner (u, v) = (" << corner->first << ", " << corner->second
+                             << ")";
+                    else if (spread > kUnevenSpeedSpread) {
+                        text << "its sides run at speeds up to " << spread
+                             << " apart, and a patch blended from sides run so unevenly folds";
+                        foldsForSpeeds = true;
+                    }
+                    else
+                        text << "its frame turns back at a corner or bends in too far for one patch across it";
+                    error = text.str();
+                    return nullptr;
+                }
+                if (crease) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The faired plate creases: it bends " << sharpestBend(*surface) / coonsBend
+                         << " times as sharply as the Coons patch it was faired from (at most " << kCreaseOverCoons << ")";
+                    error = text.str();
+                    return nullptr;
+                }
+                if (stray) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The faired plate stands " << hull->past(plateGrid)
+                         << " past the hull of the Coons patch it was faired from (at most " << hullReach << ")";
+                    error = text.str();
+                    return nullptr;
+                }
+                patch->quality = q;
+                patch->surface = std::move(surface);
+                if (q.positionError > positionTolerance) {
+                    // Figures far below one, as a tolerance under the coordinates' rounding asks for,
+                    // would print as zeros in fixed notation.
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
+                         << positionTolerance;
+                    error = text.str();
+                    return nullptr;
+                }
+                return patch;
             }
-            q.bendingEnergy = bendingEnergy(*surface);
-            if (fold) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second << "): ";
-                double spread = 1.0;
-                for (const auto& side : arranged)
-                    spread = std::max(spread, speedSpread(*side));
-                if (const auto corner = cornerTurningBack(*coons, area))
-                    text << "its frame turns back at its corner (u, v) = (" << corner->first << ", " << corner->second
-                         << ")";
-                else if (spread > kUnevenSpeedSpread)
-                    text << "its sides run at speeds up to " << spread
-                         << " apart, and a patch blended from sides run so unevenly folds";
-                else
-                    text << "its frame turns back at a corner or bends in too far for one patch across it";
-                error = text.str();
-                return nullptr;
-            }
-            if (crease) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "The faired plate creases: it bends " << sharpestBend(*surface) / coonsBend
-                     << " times as sharply as the Coons patch it was faired from (at most " << kCreaseOverCoons << ")";
-                error = text.str();
-                return nullptr;
-            }
-            if (stray) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "The faired plate stands " << hull->past(plateGrid)
-                     << " past the hull of the Coons patch it was faired from (at most " << hullReach << ")";
-                error = text.str();
-                return nullptr;
-            }
-            patch->quality = q;
-            patch->surface = std::move(surface);
-            if (q.positionError > positionTolerance) {
-                // Figures far below one, as a tolerance under the coordinates' rounding asks for,
-                // would print as zeros in fixed notation.
-                std::ostringstream text;
-                text.precision(3);
-                text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
-                     << positionTolerance;
-                error = text.str();
-                return nullptr;
-            }
-            return patch;
         }
-    }
+    };
+    // The Coons blend of a side run so unevenly folds where that of the same side run by length
+    // (a rational line of weights far apart, whose parameter is a Moebius map of an even one) may
+    // not. The sides as drawn are blended first, unless their Coons patch itself folds; where the
+    // plate read by length folds too, or misses, the refusal of the sides as drawn stands.
+    const bool uneven = std::any_of(arrangement.curves.begin(), arrangement.curves.end(),
+                                    [](const auto& side) { return speedSpread(*side) > kUnevenSpeedSpread; });
+    bool foldsForSpeeds = false;
+    if (uneven && coonsFolds(arrangement.curves, positionTolerance))
+        if (auto patch = attempt(true, foldsForSpeeds))
+            return patch;
+    if (auto patch = attempt(false, foldsForSpeeds); patch || !foldsForSpeeds || !uneven)
+        return patch;
+    const std::string asDrawn = error;
+    if (auto patch = attempt(true, foldsForSpeeds))
+        return patch;
+    error = asDrawn;
+    return nullptr;
 }
 
 double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,
