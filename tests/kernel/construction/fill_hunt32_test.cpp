@@ -416,8 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Fault: a frame whose sides are the same arcs as above, one side alone run at 1:100 ("one side
 // 1:100"), which the plate refuses though the Coons patch of its sides, as the same point sets
-// drawn evenly, is sound: refused as missing its boundary by 2.8e-5 (1e-6 asked; 2.8e-4 to 1.2e-3
-// at 1:1000, which is read by its length and made); at 1:10 it is made. Run no more than a
+// drawn evenly, is sound: refused as missing its boundary by 2.8e-5 (1e-6 asked); at 1:10 it is
+// made. Run no more than a
 // hundredfold unevenly, the side is blended as drawn, and speedGradedKnots grades the net by its
 // speed, yet a bicubic net of at most 64 controls follows a rational arc run at 1:100 only so far.
 // A sound plate exists: the same arc drawn evenly is met to 2.9e-7.
