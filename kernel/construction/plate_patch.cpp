@@ -1,6 +1,7 @@
 #include "construction/plate_patch.h"
 
 #include "construction/bending_energy.h"
+#include "construction/length_run_curve.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_intersection.h"
 #include "foundation/golden_section.h"
@@ -300,13 +301,20 @@ double speedSpread(const Curve& side)
 constexpr double kUnevenSpeedSpread = 100.0;
 
 // The clamped uniform cubic knots of `count` controls, each span halved again and again while the
-// speed of one of the two sides running along that direction changes over it by more than the
-// net follows: the net is graded towards where a side speeds up, as geometrically as the speed.
-std::vector<double> speedGradedKnots(int count, const Curve& a, const Curve& b)
+// speed of one of the sides running along that direction (those not already run by length, whose
+// speed keeps within a factor of kEvenSpeedRatio of their length everywhere, and so within any
+// span) changes over it by more than the net follows: the net is graded towards where a side
+// speeds up, as geometrically as the speed.
+std::vector<double> speedGradedKnots(int count, const std::vector<const Curve*>& followed)
 {
     const std::vector<double> uniform = SplineSpace::clampedUniform(3, count).knots;
     std::vector<double> knots(uniform.begin(), uniform.begin() + 4);
-    const auto fastest = [&](double s) { return std::max(speedChangeRate(a, s), speedChangeRate(b, s)); };
+    const auto fastest = [&](double s) {
+        double rate = 0.0;
+        for (const Curve* side : followed)
+            rate = std::max(rate, speedChangeRate(*side, s));
+        return rate;
+    };
     const std::function<void(double, double, int)> halve = [&](double from, double to, int depth) {
         const double middle = 0.5 * (from + to);
         const double rate = std::max({fastest(from), fastest(middle), fastest(to)});
@@ -657,6 +665,13 @@ template <class Sheet> double sharpestBend(const Sheet& sheet)
     return sharpest;
 }
 
+// Whether the Coons patch of the sides folds over itself on the grid that follows them.
+bool coonsFolds(const std::vector<std::shared_ptr<Curve>>& sides, double positionTolerance)
+{
+    const CoonsPatch coons(sides, positionTolerance);
+    return coons.isValid() && foldOf(sideGrid(coons, sides), areaVectorOf(sides)).has_value();
+}
+
 // How many times more sharply a faired plate may bend than the Coons patch it was faired from:
 // fairing evens out bending, so a plate bending far more has folded its net into a crease, the
 // parametric energy's minimum where the cross-boundary speeds it holds are out of proportion.
@@ -677,7 +692,7 @@ public:
                 const SurfaceEvaluation e =
                     coons.evaluateDerivatives(static_cast<double>(i) / kSteps, static_cast<double>(j) / kSteps, 1);
                 const Vec normal = e.du.asVector().cross(e.dv.asVector());
-                if (!(normal.norm() > 0.0))
+                if (!(normal.norm() > 0.0) || alreadyFaced(normal.normalized()))
                     continue;
                 Plane plane{normal.normalized(), std::numeric_limits<double>::infinity(),
                             -std::numeric_limits<double>::infinity()};
@@ -708,6 +723,19 @@ private:
         Vec direction;
         double lowest, highest;
     };
+
+    // Whether a plane of the hull already faces the way of `direction` but for rounding: its
+    // heights over the grid part from that one's by 1e-9 of the grid's extent at most, far below
+    // the reach a plate is held to, and a patch that faces one way over wide stretches (a flat
+    // frame's, over all of it) is read once per way, not once per normal.
+    bool alreadyFaced(const Vec& direction) const
+    {
+        constexpr double kSameWay = 1e-9;
+        return std::any_of(planes.begin(), planes.end(), [&](const Plane& plane) {
+            return plane.direction.dot(direction) > 0.0 && plane.direction.cross(direction).norm() <= kSameWay;
+        });
+    }
+
     Vec origin;
     std::vector<Plane> planes;
 };
@@ -739,146 +767,189 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         error = reason.str();
         return nullptr;
     }
-    const auto& arranged = arrangement.curves;
-    auto coons = std::make_shared<CoonsPatch>(arranged, positionTolerance);
-    if (!coons->isValid()) {
-        error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
-        return nullptr;
-    }
-    if (spansNoArea(sideGrid(*coons, arranged))) {
-        error = "The plate's frame spans no area: its sides run along one another";
-        return nullptr;
-    }
-    auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
-    patch->coons = coons;
-    patch->order = order_;
-    const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
-    const Vec area = areaVectorOf(arranged);
-    // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
-    // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
-    // merged knots, where they are polynomial): a side of many spans is met exactly then. Sides of
-    // other forms (rational, or of another degree) give the nets their own knots instead, at the
-    // multiplicity their continuity asks: a side whose curvature jumps at a knot is met there.
-    const Curve &bottom = *arranged[0], &top = *arranged[1], &left = *arranged[2], &right = *arranged[3];
-    const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
-        std::vector<std::pair<SplineSpace, SplineSpace>> nets;
-        for (int count = 8; count <= 64; count *= 2)
-            nets.emplace_back(mergedCubicSpace(speedGradedKnots(count, bottom, top), uKnots),
-                              mergedCubicSpace(speedGradedKnots(count, left, right), vKnots));
-        return nets;
-    };
-    std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
-    const auto addNetsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
-        for (auto& net : netsWith(uKnots, vKnots))
-            spaces.push_back(std::move(net));
-    };
-    const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
-    if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
-        addNetsWith(form->getUKnotVector(), form->getVKnotVector());
-    } else {
-        const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
-        const SplineSpace vBreaks = mergedCubicSpace(sideBreaks(left), sideBreaks(right));
-        if (uBreaks.size() > 4 || vBreaks.size() > 4)
-            addNetsWith(uBreaks.knots, vBreaks.knots);
-    }
-    for (std::size_t k = 0;; ++k) {
-        const auto& [uSpace, vSpace] = spaces[k];
-        auto surface = plateOver(*coons, uSpace, vSpace, fixedRows, fair ? maxIterations : 0);
-        Quality q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
-        if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
-            // Held to the same boundary, a plate with more rows kept misses it by as much.
-            const auto foldIn = [&](const BSplineSurface& plate, double positionError) {
-                SideGrid grid = sideGrid(plate, arranged);
-                readLinedUpCornersAsLimits(grid, plate, positionError);
-                return foldOf(grid, area);
-            };
-            // A Coons patch all but flat sets no scale: bends within a few times its frame's size are a
-            // plate's own, not a crease.
-            const double span = std::max((coons->evaluate(0, 0) - coons->evaluate(1, 1)).norm(),
-                                         (coons->evaluate(1, 0) - coons->evaluate(0, 1)).norm());
-            const double coonsBend = std::max(sharpestBend(*coons), 1.0 / span);
-            const auto creased = [&](const BSplineSurface& plate) {
-                return sharpestBend(plate) > kCreaseOverCoons * coonsBend;
-            };
-            const SideGrid coonsGrid = sideGrid(*coons, arranged);
-            const std::optional<CoonsHull> hull =
-                fair ? std::optional<CoonsHull>(std::in_place, *coons, coonsGrid) : std::nullopt;
-            const double hullReach =
-                fair ? positionTolerance + kHullReachOfSize * coonsGrid.extent +
-                           hull->past(sideGrid(*plateOver(*coons, uSpace, vSpace, fixedRows, 0), arranged))
-                     : 0.0;
-            const auto strays = [&](const BSplineSurface& plate) {
-                return hull->past(sideGrid(plate, arranged)) > hullReach;
-            };
-            auto fold = foldIn(*surface, q.positionError);
-            bool crease = fair && creased(*surface);
-            bool stray = fair && strays(*surface);
-            // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
-            // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
-            // patch's interpolant itself, does not: each still meets every continuity asked, and
-            // its boundary is the same. So too where the fairing's minimum creases the plate, or
-            // stands past the hull of the Coons patch.
-            for (int rows = fixedRows + 1; fair && (fold || crease || stray) && rows <= 3; ++rows) {
-                auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
-                if (const auto heldFold = foldIn(*held, q.positionError);
-                    !heldFold && !creased(*held) && !strays(*held)) {
-                    fold.reset();
-                    crease = false;
-                    stray = false;
-                    surface = std::move(held);
-                    q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
-                }
+    // The plate of the sides as drawn, or with those run more than kUnevenSpeedSpread unevenly read
+    // by their length (the same points, so the boundary is still the side drawn, joined to the
+    // sides across from it at points equally far along them). `foldsForSpeeds` is set where the
+    // plate is refused as folding for its sides' speeds.
+    const auto attempt = [&](bool byLength, bool& foldsForSpeeds) -> std::unique_ptr<PlateCoonsPatch> {
+        std::vector<std::shared_ptr<Curve>> arranged = arrangement.curves;
+        std::array<bool, 4> runEvenly{};
+        for (std::size_t k = 0; byLength && k < 4; ++k)
+            if (speedSpread(*arranged[k]) > kUnevenSpeedSpread) {
+                arranged[k] = runByLength(*arranged[k]);
+                runEvenly[k] = true;
             }
-            q.bendingEnergy = bendingEnergy(*surface);
-            if (fold) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second << "): ";
-                double spread = 1.0;
-                for (const auto& side : arranged)
-                    spread = std::max(spread, speedSpread(*side));
-                if (const auto corner = cornerTurningBack(*coons, area))
-                    text << "its frame turns back at its corner (u, v) = (" << corner->first << ", " << corner->second
-                         << ")";
-                else if (spread > kUnevenSpeedSpread)
-                    text << "its sides run at speeds up to " << spread
-                         << " apart, and a patch blended from sides run so unevenly folds";
-                else
-                    text << "its frame turns back at a corner or bends in too far for one patch across it";
-                error = text.str();
-                return nullptr;
-            }
-            if (crease) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "The faired plate creases: it bends " << sharpestBend(*surface) / coonsBend
-                     << " times as sharply as the Coons patch it was faired from (at most " << kCreaseOverCoons << ")";
-                error = text.str();
-                return nullptr;
-            }
-            if (stray) {
-                std::ostringstream text;
-                text.precision(3);
-                text << "The faired plate stands " << hull->past(sideGrid(*surface, arranged))
-                     << " past the hull of the Coons patch it was faired from (at most " << hullReach << ")";
-                error = text.str();
-                return nullptr;
-            }
-            patch->quality = q;
-            patch->surface = std::move(surface);
-            if (q.positionError > positionTolerance) {
-                // Figures far below one, as a tolerance under the coordinates' rounding asks for,
-                // would print as zeros in fixed notation.
-                std::ostringstream text;
-                text.precision(3);
-                text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
-                     << positionTolerance;
-                error = text.str();
-                return nullptr;
-            }
-            return patch;
+        auto coons = std::make_shared<CoonsPatch>(arranged, positionTolerance);
+        if (!coons->isValid()) {
+            error = "The boundary curves give no Coons patch: " + coons->getLastValidationError();
+            return nullptr;
         }
-    }
+        const SideGrid coonsGrid = sideGrid(*coons, arranged);
+        if (spansNoArea(coonsGrid)) {
+            error = "The plate's frame spans no area: its sides run along one another";
+            return nullptr;
+        }
+        auto patch = std::unique_ptr<PlateCoonsPatch>(new PlateCoonsPatch());
+        patch->coons = coons;
+        patch->order = order_;
+        const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
+        const Vec area = areaVectorOf(arranged);
+        // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
+        // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
+        // merged knots, where they are polynomial): a side of many spans is met exactly then. Sides of
+        // other forms (rational, or of another degree) give the nets their own knots instead, at the
+        // multiplicity their continuity asks: a side whose curvature jumps at a knot is met there.
+        const Curve &bottom = *arranged[0], &top = *arranged[1], &left = *arranged[2], &right = *arranged[3];
+        const auto followed = [&](std::size_t a, std::size_t b) {
+            std::vector<const Curve*> sides;
+            for (const std::size_t k : {a, b})
+                if (!runEvenly[k])
+                    sides.push_back(arranged[k].get());
+            return sides;
+        };
+        const auto netsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
+            std::vector<std::pair<SplineSpace, SplineSpace>> nets;
+            for (int count = 8; count <= 64; count *= 2)
+                nets.emplace_back(mergedCubicSpace(speedGradedKnots(count, followed(0, 1)), uKnots),
+                                  mergedCubicSpace(speedGradedKnots(count, followed(2, 3)), vKnots));
+            return nets;
+        };
+        std::vector<std::pair<SplineSpace, SplineSpace>> spaces = netsWith({}, {});
+        const auto addNetsWith = [&](const std::vector<double>& uKnots, const std::vector<double>& vKnots) {
+            for (auto& net : netsWith(uKnots, vKnots))
+                spaces.push_back(std::move(net));
+        };
+        const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
+        if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
+            addNetsWith(form->getUKnotVector(), form->getVKnotVector());
+        } else {
+            const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
+            const SplineSpace vBreaks = mergedCubicSpace(sideBreaks(left), sideBreaks(right));
+            if (uBreaks.size() > 4 || vBreaks.size() > 4)
+                addNetsWith(uBreaks.knots, vBreaks.knots);
+        }
+        for (std::size_t k = 0;; ++k) {
+            const auto& [uSpace, vSpace] = spaces[k];
+            // Fairing moves only the controls the continuity order leaves free, never the edges' rows,
+            // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
+            const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
+            Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
+            if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
+                auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
+                if (fair)
+                    q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
+                // Held to the same boundary, a plate with more rows kept misses it by as much.
+                const auto foldIn = [&](SideGrid grid, const BSplineSurface& plate, double positionError) {
+                    readLinedUpCornersAsLimits(grid, plate, positionError);
+                    return foldOf(grid, area);
+                };
+                // A Coons patch all but flat sets no scale: bends within a few times its frame's size are a
+                // plate's own, not a crease.
+                const double span = std::max((coons->evaluate(0, 0) - coons->evaluate(1, 1)).norm(),
+                                             (coons->evaluate(1, 0) - coons->evaluate(0, 1)).norm());
+                const double coonsBend = std::max(sharpestBend(*coons), 1.0 / span);
+                const auto creased = [&](const BSplineSurface& plate) {
+                    return sharpestBend(plate) > kCreaseOverCoons * coonsBend;
+                };
+                const std::optional<CoonsHull> hull =
+                    fair ? std::optional<CoonsHull>(std::in_place, *coons, coonsGrid) : std::nullopt;
+                const double hullReach =
+                    fair ? positionTolerance + kHullReachOfSize * coonsGrid.extent +
+                               hull->past(sideGrid(*interpolant, arranged))
+                         : 0.0;
+                const auto strays = [&](const SideGrid& plate) { return hull->past(plate) > hullReach; };
+                SideGrid plateGrid = sideGrid(*surface, arranged);
+                auto fold = foldIn(plateGrid, *surface, q.positionError);
+                bool crease = fair && creased(*surface);
+                bool stray = fair && strays(plateGrid);
+                // Faired freely beside a side that bends in towards a corner of a few degrees, the plate
+                // can fold where one that keeps the Coons patch's rows next to its frame, or the Coons
+                // patch's interpolant itself, does not: each still meets every continuity asked, and
+                // its boundary is the same. So too where the fairing's minimum creases the plate, or
+                // stands past the hull of the Coons patch.
+                for (int rows = fixedRows + 1; fair && (fold || crease || stray) && rows <= 3; ++rows) {
+                    auto held = plateOver(*coons, uSpace, vSpace, rows, rows <= 2 ? maxIterations : 0);
+                    SideGrid heldGrid = sideGrid(*held, arranged);
+                    if (const auto heldFold = foldIn(heldGrid, *held, q.positionError);
+                        !heldFold && !creased(*held) && !strays(heldGrid)) {
+                        fold.reset();
+                        crease = false;
+                        stray = false;
+                        surface = std::move(held);
+                        plateGrid = std::move(heldGrid);
+                        q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
+                    }
+                }
+                q.bendingEnergy = bendingEnergy(*surface);
+                if (fold) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The plate folds over itself at (u, v) = (" << fold->first << ", " << fold->second << "): ";
+                    double spread = 1.0;
+                    for (const auto& side : arranged)
+                        spread = std::max(spread, speedSpread(*side));
+                    if (const auto corner = cornerTurningBack(*coons, area))
+                        text << "its frame turns back at its corner (u, v) = (" << corner->first << ", " << corner->second
+                             << ")";
+                    else if (spread > kUnevenSpeedSpread) {
+                        text << "its sides run at speeds up to " << spread
+                             << " apart, and a patch blended from sides run so unevenly folds";
+                        foldsForSpeeds = true;
+                    }
+                    else
+                        text << "its frame turns back at a corner or bends in too far for one patch across it";
+                    error = text.str();
+                    return nullptr;
+                }
+                if (crease) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The faired plate creases: it bends " << sharpestBend(*surface) / coonsBend
+                         << " times as sharply as the Coons patch it was faired from (at most " << kCreaseOverCoons << ")";
+                    error = text.str();
+                    return nullptr;
+                }
+                if (stray) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The faired plate stands " << hull->past(plateGrid)
+                         << " past the hull of the Coons patch it was faired from (at most " << hullReach << ")";
+                    error = text.str();
+                    return nullptr;
+                }
+                patch->quality = q;
+                patch->surface = std::move(surface);
+                if (q.positionError > positionTolerance) {
+                    // Figures far below one, as a tolerance under the coordinates' rounding asks for,
+                    // would print as zeros in fixed notation.
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
+                         << positionTolerance;
+                    error = text.str();
+                    return nullptr;
+                }
+                return patch;
+            }
+        }
+    };
+    // The Coons blend of a side run so unevenly folds where that of the same side run by length
+    // (a rational line of weights far apart, whose parameter is a Moebius map of an even one) may
+    // not. The sides as drawn are blended first, unless their Coons patch itself folds; where the
+    // plate read by length folds too, or misses, the refusal of the sides as drawn stands.
+    const bool uneven = std::any_of(arrangement.curves.begin(), arrangement.curves.end(),
+                                    [](const auto& side) { return speedSpread(*side) > kUnevenSpeedSpread; });
+    bool foldsForSpeeds = false;
+    if (uneven && coonsFolds(arrangement.curves, positionTolerance))
+        if (auto patch = attempt(true, foldsForSpeeds))
+            return patch;
+    if (auto patch = attempt(false, foldsForSpeeds); patch || !foldsForSpeeds || !uneven)
+        return patch;
+    const std::string asDrawn = error;
+    if (auto patch = attempt(true, foldsForSpeeds))
+        return patch;
+    error = asDrawn;
+    return nullptr;
 }
 
 double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,

@@ -24,7 +24,12 @@
 // the hull of the Coons patch by more than a thousandth of the frame's size (beyond what the Coons
 // patch's interpolant does and the tolerance) keeps the Coons patch's rows next to its frame
 // instead, or is refused naming how far. Coplanar boundaries give a plane; boundaries that are
-// cubic polynomials are met exactly.
+// cubic polynomials are met exactly. Where the plate of the sides as drawn folds (or their Coons patch
+// does) and a side's speed spreads more than a hundredfold (a rational line or arc of weights far
+// apart), the plate is built again with such sides read by their length (their own pieces, only
+// their parameters moved, so the boundary is still the side drawn): the Coons blend of sides run so
+// unevenly folds where that of the same sides run by length may be sound. Where that plate folds
+// or misses too, the refusal of the sides as drawn is given.
 //
 // The curves may come in the Coons order (v = 0, v = 1, u = 0, u = 1) or as a loop, either way
 // round: they are arranged so that their ends meet at the corners within the position tolerance.

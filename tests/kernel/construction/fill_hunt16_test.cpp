@@ -280,12 +280,9 @@ TEST_F(PlateHunt16, RectanglesOfSidesRunUnevenlyInsideAreTheRectangle)
                      {kScenes[0], kScenes[2]}, 1600);
 }
 
-// Refused as folding at G0, G1 and unfaired alike, on the graded nets as on the uniform ones, though
-// the rectangle is there: degree 3 weight 1e3 reversed at (u, v) = (0, 0.125), degree 5 weight 300
-// at (0, 0.65), degree 7 weight 1e3 at (0, 0.675) (G0; G1 beside the corner, at (0.000195,
-// 0.00313), (0.000391, 0.825), (9.77e-05, 0.85)), at every scene. The uniform nets refuse them too
-// (and the degree 2 weight 30 spike besides, at (0, 0.05)).
-TEST_F(PlateHunt16, DISABLED_RectanglesOfOneHeavyInnerWeightOfHighDegree)
+// Sides of degree 3 to 7 pulled by one inner weight of 300 or 1e3, whose Coons blend as drawn folds
+// (at (u, v) = (0, 0.125) to (0, 0.675)), are the rectangle: the plate reads them by their length.
+TEST_F(PlateHunt16, RectanglesOfOneHeavyInnerWeightOfHighDegreeAreTheRectangle)
 {
     expectRectangles({{Run::Spike, 3, 1e3, true}, {Run::Spike, 5, 300.0, false}, {Run::Spike, 7, 1e3, false}},
                      {kScenes[0]}, 1650);
@@ -336,26 +333,31 @@ void forEachSaddlePlate(const std::vector<Drawn>& runs, std::uint64_t seed,
 
 // The saddle's plate meets its frame and faces the paraboloid's way everywhere; run evenly it is
 // the paraboloid.
-void expectSaddles(const std::vector<Drawn>& runs, std::uint64_t seed)
+void expectTheSaddle(const Drawn& drawn, const Frame& frame, const std::vector<int>& sides, int plate)
 {
     const auto hyparNormal = [](const Vec3& p) { return Vec3(-p.y(), -p.x(), 1.0); };
-    forEachSaddlePlate(runs, seed, [&](const Drawn& drawn, const Frame& frame, const std::vector<int>& sides, int plate) {
-        if (plate <= 0) {
-            ADD_FAILURE() << "refused: " << plateError();
-            return;
+    EXPECT_LE(frameGap(frame, plate, sides), 1e-6 + frame.rounding());
+    expectOneWay(facing(frame, plate, hyparNormal));
+    if (drawn.figure != 1.0)
+        return;
+    const Bounds b = boundsOf(plate);
+    double off = 0.0;
+    for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+            const Vec3 p = frame.local(plateAt(plate, b.at(i / 20.0, j / 20.0)));
+            off = std::max(off, std::abs(p.z() - p.x() * p.y()));
         }
-        EXPECT_LE(frameGap(frame, plate, sides), 1e-6 + frame.rounding());
-        expectOneWay(facing(frame, plate, hyparNormal));
-        if (drawn.figure != 1.0)
-            return;
-        const Bounds b = boundsOf(plate);
-        double off = 0.0;
-        for (int i = 0; i <= 20; ++i)
-            for (int j = 0; j <= 20; ++j) {
-                const Vec3 p = frame.local(plateAt(plate, b.at(i / 20.0, j / 20.0)));
-                off = std::max(off, std::abs(p.z() - p.x() * p.y()));
-            }
-        EXPECT_LE(off, 1e-6 + frame.rounding()) << "the plate leaves the paraboloid";
+    EXPECT_LE(off, 1e-6 + frame.rounding()) << "the plate leaves the paraboloid";
+}
+
+// Every run's plates the saddle.
+void expectSaddles(const std::vector<Drawn>& runs, std::uint64_t seed)
+{
+    forEachSaddlePlate(runs, seed, [&](const Drawn& drawn, const Frame& frame, const std::vector<int>& sides, int plate) {
+        if (plate <= 0)
+            ADD_FAILURE() << "refused: " << plateError();
+        else
+            expectTheSaddle(drawn, frame, sides, plate);
     });
 }
 
@@ -366,11 +368,14 @@ TEST_F(PlateHunt16, SaddleFramesOfRationalRulings)
     expectSaddles({{Run::Spike, 1, 1.0, false}, {Run::Dip, 5, 1e3, true}, {Run::Uneven, 3, 99.0, true}}, 1800);
 }
 
-// The saddle's plate is refused as folding, naming where.
-void expectRefusedAsFolding(const std::vector<Drawn>& runs, std::uint64_t seed)
+// The saddle's plate is the saddle, or refused as folding, naming where.
+void expectSaddlesOrRefusedAsFolding(const std::vector<Drawn>& runs, std::uint64_t seed)
 {
-    forEachSaddlePlate(runs, seed, [](const Drawn&, const Frame&, const std::vector<int>&, int plate) {
-        ASSERT_LE(plate, 0) << "made turned over";
+    forEachSaddlePlate(runs, seed, [](const Drawn& drawn, const Frame& frame, const std::vector<int>& sides, int plate) {
+        if (plate > 0) {
+            expectTheSaddle(drawn, frame, sides, plate);
+            return;
+        }
         const std::string why = plateError();
         EXPECT_NE(why.find("folds over itself at (u, v) = ("), std::string::npos) << why;
         expectNamedRefusal(why);
@@ -378,26 +383,22 @@ void expectRefusedAsFolding(const std::vector<Drawn>& runs, std::uint64_t seed)
 }
 
 // The corner knot of weights 100 gives a Coons patch that turns over itself beside v = 1, where the
-// side barely moves while the one across runs behind its parameter. Made, the plate faces down to
-// -0.459 of the paraboloid's normal, leaving it by 0.075, with a wall standing within 5 degrees of
-// upright (its normal 0.087 up): a cell of the fold check's grid there has a corner facing against
-// it, and the plate is refused as folding, naming where.
-TEST_F(PlateHunt16, SaddleFramesOfAHeavyCornerKnotAreRefusedAsFolding)
+// side barely moves while the one across runs behind its parameter (made so, the plate faced down
+// to -0.459 of the paraboloid's normal). Read by its length, the side gives the saddle in some
+// scenes; in others the plate still folds (at (u, v) = (0.175, 0.45) and (0.225, 0.475), its sides
+// run at speeds up to 495 apart) and is refused as folding, naming where.
+TEST_F(PlateHunt16, SaddleFramesOfAHeavyCornerKnotAreTheSaddleOrRefusedAsFolding)
 {
-    expectRefusedAsFolding({{Run::CornerKnot, 3, 100.0, false}}, 1853);
+    expectSaddlesOrRefusedAsFolding({{Run::CornerKnot, 3, 100.0, false}}, 1853);
 }
 
 // The degree 3 side of weight 300 gives a Coons patch that turns over itself beside v = 1 for u in
-// [0.26, 0.46], its interpolant facing down to -0.657 of the paraboloid's normal. Its plates curl
-// over against the paraboloid gradually: du × dv changes sign across no cell of the fold check's
-// grid at 40, 100 or 200 steps a side, and no neighbours there point more than 154 degrees apart.
-// Held against the frame loop's area vector, which the paraboloid's normals all face, the G0 plate
-// faces down to -1.000 of its way at (0.9, 0.625), the G1 plate to -0.994 at (0.675, 0.125), and
-// the plate keeping three rows of the Coons patch to -0.444 at (0.994, 0.375): each is refused as
-// folding, naming where.
-TEST_F(PlateHunt16, SaddleFramesOfAHeavyInnerWeightAreRefusedAsFolding)
+// [0.26, 0.46], its interpolant facing down to -0.657 of the paraboloid's normal, its plates curling
+// over gradually. Read by its length, the side gives plates that meet the frame facing the
+// paraboloid's way.
+TEST_F(PlateHunt16, SaddleFramesOfAHeavyInnerWeightAreTheSaddle)
 {
-    expectRefusedAsFolding({{Run::Spike, 3, 300.0, false}}, 1850);
+    expectSaddles({{Run::Spike, 3, 300.0, false}}, 1850);
 }
 
 // The great circle arc from a to b on the unit sphere about the origin as a rational quadratic,

@@ -406,24 +406,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SheetCase{kSphere, Drawn::Kinked, kLarge}),
     sheetCaseName);
 
-// Faults: frames whose sides are the same arcs as above, which the plate refuses though the Coons
-// patch of its sides, as the same point sets drawn evenly, is sound.
-// - Sides run at speeds 1e-3 to 1e3 (weights to 1e3, "uneven"): every kind, at every size, is
-//   refused as folding over itself at (u, v) = (0.003 to 0.008, 0.9 to 0.96) [also (0.075 to
-//   0.125, 0.525 to 0.55) faired at G0], its sides running at speeds up to 1e3 apart (see
-//   PlateOnUnevenSides). The fold is the Coons blend's of sides run so unevenly
-//   (create_coons_patch_surface of the same sides folds too, least facing -1); the plate, drawn
-//   from the sides' parameters, never reads them by length as it could.
-// - One side alone run at 1:100 ("one side 1:100"): refused as missing its boundary by 6.4e-6 to
-//   2.8e-5 (1e-6 asked; 2.8e-4 to 1.2e-3 at 1:1000); at 1:10 it is made. speedGradedKnots grades
-//   the net by the side's speed, yet a bicubic net of at most 64 controls follows a rational arc
-//   run at 1:100 only so far. A sound plate exists: the same arc drawn evenly is met to 2.9e-7.
+// Sides run at speeds 1e-3 to 1e3 (weights to 1e3): the Coons blend of them as drawn folds, at
+// (u, v) = (0.003 to 0.008, 0.9 to 0.96), that of the same arcs read by their length is sound.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt32, PlateOnSheet,
+    FillHunt32ReadByLength, PlateOnSheet,
     ::testing::Values(SheetCase{kSphere, Drawn::Uneven, kLarge}, SheetCase{kOuter, Drawn::Uneven, kUnit},
-                      SheetCase{kInner, Drawn::Uneven, kSmall}, SheetCase{kTop, Drawn::Uneven, kLarge},
-                      SheetCase{kOuter, Drawn::OneSideFast, kUnit}),
+                      SheetCase{kInner, Drawn::Uneven, kSmall}, SheetCase{kTop, Drawn::Uneven, kLarge}),
     sheetCaseName);
+
+// Fault: a frame whose sides are the same arcs as above, one side alone run at 1:100 ("one side
+// 1:100"), which the plate refuses though the Coons patch of its sides, as the same point sets
+// drawn evenly, is sound: refused as missing its boundary by 2.8e-5 (1e-6 asked); at 1:10 it is
+// made. Run no more than a
+// hundredfold unevenly, the side is blended as drawn, and speedGradedKnots grades the net by its
+// speed, yet a bicubic net of at most 64 controls follows a rational arc run at 1:100 only so far.
+// A sound plate exists: the same arc drawn evenly is met to 2.9e-7.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt32, PlateOnSheet, ::testing::Values(SheetCase{kOuter, Drawn::OneSideFast, kUnit}),
+                         sheetCaseName);
 
 // A planar frame drawn as four curves of a polygon of other than four corners: its points in the
 // frame's plane, and the curves that run through them.

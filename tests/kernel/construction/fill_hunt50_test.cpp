@@ -282,15 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameCase{"ThirtyKnotsG1Millionth", Form::wavy, Height::plane, kUnitScene, 1e-6, true, 1, 30}),
     kName);
 
-// Straight sides whose weights cycle 1e-2, 1, 1e2 (G2, 1e5 far, at 1e-5) are refused after 4.5 s,
-// "its sides run at speeds up to 1.95e+04 apart". Those whose weights cycle 1e-3, 1, 1e3 run at
-// speeds 1e7 apart (9.6e6 to 1.8e7 read over 20001 points along each): refused "The plate folds over itself at (u, v) = (0, 0.275): its sides
-// run at speeds up to 2.66e+06 apart, and a patch blended from sides run so unevenly folds", the
-// same on main, after 1.2 s, 21 s (G2, 1e5 far) and 11 s (G1, 1e-4 far). The square is flat and
-// its sides straight: the plane over it, met as the lines the sides run along, is a sound plate,
-// and the refusal names a fold of the blend, not of the frame.
+// Straight sides whose weights cycle 1e-2, 1, 1e2 or 1e-3, 1, 1e3, run at speeds 2e4 and 1e7
+// apart: the Coons blend of them as drawn folds (at (u, v) = (0, 0.275)), that of the same lines
+// read by their length is the plane, and the plate is.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_WeightsFarApart, FillHunt50KnottedFrames,
+    WeightsFarApart, FillHunt50KnottedFrames,
     testing::Values(FrameCase{"HundredfoldG2LargeFar", Form::rational, Height::plane, kLargeFarScene, 1e-5, true, 2, 8, 2.0},
                     FrameCase{"PlaneCoons", Form::rational, Height::plane, kUnitScene, 1e-6, false, 0},
                     FrameCase{"PlaneG2LargeFar", Form::rational, Height::plane, kLargeFarScene, 1e-4, true, 2},
