@@ -1171,8 +1171,12 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
         // between two rulings, its inner rim 1:70 of them, stood 7e-5 off the cone near that rim
         // and turned its normal 0.0156 rad from it, the rulings' strips read across it kept to
         // 0.69. So the fade runs by the nearer of the centre's distance and twice the width
-        // across to each side not beside the strip's, smoothly (by their fourth powers), and
-        // where the face is no narrower than at its centre it barely changes.
+        // across to each side not beside the strip's that faces it, smoothly (by their fourth
+        // powers), each weighed by how squarely it faces it: the pieces of a split side, on nearly
+        // one line, count for nothing (counted, the heights of their strips were faded out along
+        // the side, and split rows on a torus jumped in form by 0.0506 across their seams), nor
+        // do sides at right angles, and where the face is no narrower than at its centre the fade
+        // barely changes.
         // Past its end a strip runs on off the sheet as its curve's run-on does, and over the
         // surface the sides lie on keeps the end's height over it run on along its slope there
         // (as a strip read off that surface does, see Ribbon::surface_strip_point). With its own
@@ -1194,9 +1198,12 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
                 continue;
             const int side = runs_[static_cast<std::size_t>(g)];
             double fading = std::pow(distance_to_side(kCentre, side), -4);
-            for (int h = 0; h < m; ++h)
-                if (h != g && (h + 1) % m != g && (g + 1) % m != h)
-                    fading += std::pow(2 * (at(side) + at(runs_[static_cast<std::size_t>(h)])), -4);
+            for (int h = 0; h < m; ++h) {
+                const int other = runs_[static_cast<std::size_t>(h)];
+                const double facing = -inward_normal(side).dot(inward_normal(other));
+                if (h != g && (h + 1) % m != g && (g + 1) % m != h && facing > 0.0)
+                    fading += facing * std::pow(2 * (at(side) + at(other)), -4);
+            }
             const double x = std::min(1.0, at(side) * std::pow(fading, 0.25) / kSheetFade);
             const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
             for (const Strip& strip : strips_at(g)) {
