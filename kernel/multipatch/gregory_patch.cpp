@@ -1165,7 +1165,18 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
         // the surface to third order), so it is faded out by kSheetFade of the way to the centre:
         // faded out only at the centre, it bent an eight-sided face of z = 0.8 (x² − y²) 0.0129
         // rad off where the quartic sheet held the saddle to 1e-13, an eleven-sided face of a
-        // torus 0.0834 rad; by 0.3 of the way, 1.4e-4 and 0.0114.
+        // torus 0.0834 rad; by 0.3 of the way, 1.4e-4 and 0.0114. Where the face narrows far
+        // below its width at the centre, a strip crosses it long before it is that far in, and
+        // its height there is of the third order in the face's whole width: a lone quad of a cone
+        // between two rulings, its inner rim 1:70 of them, stood 7e-5 off the cone near that rim
+        // and turned its normal 0.0156 rad from it, the rulings' strips read across it kept to
+        // 0.69. So the fade runs by the nearer of the centre's distance and twice the width
+        // across to each side not beside the strip's that faces it, smoothly (by their fourth
+        // powers), each weighed by how squarely it faces it: the pieces of a split side, on nearly
+        // one line, count for nothing (counted, the heights of their strips were faded out along
+        // the side, and split rows on a torus jumped in form by 0.0506 across their seams), nor
+        // do sides at right angles, and where the face is no narrower than at its centre the fade
+        // barely changes.
         // Past its end a strip runs on off the sheet as its curve's run-on does, and over the
         // surface the sides lie on keeps the end's height over it run on along its slope there
         // (as a strip read off that surface does, see Ribbon::surface_strip_point). With its own
@@ -1186,7 +1197,14 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             if (weight == 0.0)
                 continue;
             const int side = runs_[static_cast<std::size_t>(g)];
-            const double x = std::min(1.0, at(side) / (kSheetFade * distance_to_side(kCentre, side)));
+            double fading = std::pow(distance_to_side(kCentre, side), -4);
+            for (int h = 0; h < m; ++h) {
+                const int other = runs_[static_cast<std::size_t>(h)];
+                const double facing = -inward_normal(side).dot(inward_normal(other));
+                if (h != g && (h + 1) % m != g && (g + 1) % m != h && facing > 0.0)
+                    fading += facing * std::pow(2 * (at(side) + at(other)), -4);
+            }
+            const double x = std::min(1.0, at(side) * std::pow(fading, 0.25) / kSheetFade);
             const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
             for (const Strip& strip : strips_at(g)) {
                 const auto strip_point = [&](double s) {

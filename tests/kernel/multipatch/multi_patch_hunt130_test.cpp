@@ -114,14 +114,11 @@ const FaceCase kShortSides[] = {
 INSTANTIATE_TEST_SUITE_P(ShortSides, MultiPatchHunt130, testing::ValuesIn(kShortSides),
                          tolvane_test::caseName<FaceCase>);
 
-// Refused, though the cone passes through every side and is smooth over the face (its apex
-// outside it): a lone quad of the cone between two rulings and two rims, its inner arc 1:28 to
-// 1:140 of the rulings, is said to turn its normal from the quadric its sides lie on by more than
-// 0.01. On z = ρ over u in [0, 1], v from 0.005 (1:140) to 0.5: 0.0174 rad (on main 0.0817); v
-// from 0.01 (1:70): 0.0156 (on main 0.0177). On z = 0.6 ρ over u in [0.3, 1.5], v from 0.02
-// (1:28) to 0.6: 0.0159 alike on main, and alike at 1e5 drawn the other way. From v = 0.03 (1:27,
-// z = ρ) the quad is made, 2.3e-5 of the size and 1.95e-3 rad off; rounds of such quads (the
-// frustums below) are made within 7e-3 rad.
+// A lone quad of a cone between two rulings and two rims, its inner arc 1:28 to 1:140 of the
+// rulings: the face narrows toward the inner rim far below its width in the middle, and there the
+// rulings' strips cross it whole. Their heights over the cone, kept while faded only by the way to
+// the face's centre, stood the patch 7e-5 off the cone there and turned its normal 0.0156 to
+// 0.0174 rad from it, and the quad was refused.
 const FaceCase kApexQuads[] = {
     {"ConeQuad1To140", [] { return ts::cone(1.0); }, {{0.0, 0.005}, {1.0, 0.005}, {1.0, 0.5}, {0.0, 0.5}}},
     {"Cone06Quad1To28HugeOtherWay", [] { return ts::cone(0.6); },
@@ -129,7 +126,7 @@ const FaceCase kApexQuads[] = {
     {"ConeQuad1To70", [] { return ts::cone(1.0); }, {{0.0, 0.01}, {1.0, 0.01}, {1.0, 0.5}, {0.0, 0.5}}},
     {"Cone06Quad1To28", [] { return ts::cone(0.6); }, {{0.3, 0.02}, {1.5, 0.02}, {1.5, 0.6}, {0.3, 0.6}}},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_ApexQuadsRefused, MultiPatchHunt130, testing::ValuesIn(kApexQuads),
+INSTANTIATE_TEST_SUITE_P(ApexQuads, MultiPatchHunt130, testing::ValuesIn(kApexQuads),
                          tolvane_test::caseName<FaceCase>);
 
 // The short side's strip bends as the others' do not: bowed out by 0.4 of its chord, or standing
