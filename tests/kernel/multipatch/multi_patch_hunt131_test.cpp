@@ -232,8 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
 // face beside the top, where the patches stand 2.3e-3 off on cells of 0.1 = w and 8.2e-4 on cells
 // of 0.075, while a bilinear blend of each face's own four sides keeps within 5.2e-4 and 4.3e-4
 // over the whole face. The normal along the sides is
-// 0.036 rad off the sheet's: the ribbons between the nodes look not to follow a normal that turns
-// by 0.7 rad along a side. Four by four of 0.075 keeps to 1.9e-3 (kept above).
+// 0.036 rad off the sheet's, the patches keeping to their ribbons' within 1e-3: given the sheet's
+// own normals and curvatures across at the nodes the sides stay 0.036 rad off, given its twists
+// there too they keep to 4.2e-3. The grid's curves leave every node along two lines, so no node
+// measures its form whole and each ribbon carries its normals' mean turn about the side (2.46 per
+// unit along an outer side) up to the node mid-side, where the sheet does not twist at all.
+// Four by four of 0.075 keeps to 1.9e-3 (kept above).
 // - BumpTopAtANode, 2 × 2 cells of 0.1 = w: 7.87e-3 of the size off, normal 0.0783 rad.
 // - BumpTopAtANodeNarrowerCells, 2 × 2 of 0.075: 3.78e-3 of the size off.
 // - BumpFourByFour and BumpFourByFourHugeFarOtherWay, 4 × 4 of 0.1: 3.97e-3 of the size off at 1
