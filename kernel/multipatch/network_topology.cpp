@@ -3,6 +3,7 @@
 #include "curves/curve.h"
 #include "curves/curves_diameter.h"
 #include "foundation/model_size.h"
+#include "multipatch/curve_rest.h"
 #include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -108,13 +110,15 @@ std::pair<double, double> cornerInside(const orn::geometry::Curve& curve)
             ++j;
         const double knot = knots[i];
         if (degree > 0 && static_cast<int>(j - i) >= degree && knot > interval.start && knot < interval.end) {
-            // One-sided tangents, a millionth of the neighbouring spans from the knot.
-            const double before = i > 0 ? knots[i - 1] : interval.start;
-            const double after = j < knots.size() ? knots[j] : interval.end;
-            const double step = 1e-6 * std::min(knot - before, after - knot);
-            const Eigen::Vector3d left = curve.evaluateDerivatives(knot - step, 1).derivatives[0].asVector();
-            const Eigen::Vector3d right = curve.evaluateDerivatives(knot + step, 1).derivatives[0].asVector();
-            const double turn = std::atan2(left.cross(right).norm(), left.dot(right));
+            // Each side's piece read at the knot itself: where the curve rests there, its first
+            // derivatives a millionth of the spans away are rounding, read 0.0024 to 0.52 rad
+            // apart on sides running on along their great circles. A side with no tangent at all
+            // there is left to the ribbons, which name it.
+            const std::optional<RunningWay> left = sideWay(curve, knot, RestSide::Before);
+            const std::optional<RunningWay> right = sideWay(curve, knot, RestSide::After);
+            const double turn = left && right ? std::atan2(left->tangent.cross(right->tangent).norm(),
+                                                           left->tangent.dot(right->tangent))
+                                              : 0.0;
             if (turn > most.first)
                 most = {turn, knot};
         }
