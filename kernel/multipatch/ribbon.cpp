@@ -988,9 +988,9 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s,
     // tangent, it put the grid 8.7e-3 of its size off the sphere.
     // Only across a speed break, though, does the arc length's parameter run on through a rest:
     // elsewhere the table's spline brings it to rest as well, its slope t[1] finite, and the
-    // velocity it gives runs as slowly as the curve; at the curve's speed there a grid resting
-    // inside a span, its third derivative the first not to vanish, turned patches over by 3.14
-    // rad.
+    // velocity it gives runs as slowly as the curve; given the curve's length there instead, a
+    // grid resting inside a span, its third derivative the first not to vanish, turned patches
+    // over by 3.14 rad.
     if (d == 0.0 && order > 0 && !(first.norm() > restSpeed(curve)) && speed_table_) {
         const auto [k, f] = table_position(s);
         if (speed_table_->across_break(k, f))
