@@ -2,10 +2,10 @@
 
 #include "curves/curve.h"
 
-#include <Eigen/Geometry>
-
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace tolvane::g2_system {
 
@@ -20,16 +20,74 @@ constexpr double kRestSpeed = 1e-9;
 // 2.8e-6 long 4860 out, or 7.2e-12 long beside the origin, runs below the first everywhere, and
 // taken for a rest it had no tangent at all.
 constexpr double kRestShare = 1e-6;
-
-// The share of the span over which the chord about a rest tells which way the curve runs on.
+// The highest derivative a curve's evaluation gives.
+constexpr int kHighestOrder = 3;
+// The share of the span over which the chord on one side of a parameter tells which way the
+// curve runs there.
 constexpr double kChordShare = 1e-3;
 
-// The least speed of `curve` over a unit span not taken for a rest.
+// The least change of `curve` over a unit span not taken for rounding.
 double restReach(const orn::geometry::Curve& curve)
 {
     const orn::foundation::BoundingBox box = curve.getBoundingBox();
     const double size = box.diagonal().magnitude();
     return std::min(kRestSpeed * (size + box.center().asVector().norm()), kRestShare * size);
+}
+
+// The chord of `curve` from `t` a share of its span along `side`, the way its parameter runs;
+// nought at its end on that side.
+Eigen::Vector3d sideChord(const orn::geometry::Curve& curve, double t, RestSide side)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double low = std::min(interval.start, interval.end), high = std::max(interval.start, interval.end);
+    const double step = kChordShare * (high - low);
+    const double from = side == RestSide::Before ? std::max(t - step, low) : t;
+    const double to = side == RestSide::Before ? t : std::min(t + step, high);
+    return curve.evaluate(to).asVector() - curve.evaluate(from).asVector();
+}
+
+// The first derivative of `piece` at `t` beyond rounding, its order at most `curve`'s degree,
+// judged by the rounding of the whole `curve` over its span, and signed the way the curve runs on
+// `side` of t. One of odd order points that way either side of a rest; one of even order points
+// against it before a rest and along it after, but read beside a rest rather than at it (where
+// the speed is rounding but not nought) it is the other way about, so the chord on that side
+// tells which.
+std::optional<RunningWay> leadingWay(const orn::geometry::Curve& curve, const orn::geometry::Curve& piece, double t,
+                                     RestSide side)
+{
+    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
+    const int highest = spline != nullptr ? std::min(spline->getDegree(), kHighestOrder) : kHighestOrder;
+    const orn::geometry::CurveEvaluation evaluation = piece.evaluateDerivatives(t, highest);
+    if (!evaluation.valid)
+        return std::nullopt;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double span = std::abs(interval.end - interval.start);
+    const double reach = restReach(curve);
+    for (int order = 1; order <= highest; ++order) {
+        const Eigen::Vector3d derivative = evaluation.derivatives[static_cast<std::size_t>(order - 1)].asVector();
+        if (!(derivative.norm() > reach / std::pow(span, order)))
+            continue;
+        bool against = false;
+        if (order % 2 == 0) {
+            const double along = derivative.dot(sideChord(curve, t, side));
+            against = along != 0.0 ? along < 0.0 : side == RestSide::Before;
+        }
+        return RunningWay{against ? Eigen::Vector3d(-derivative.normalized()) : Eigen::Vector3d(derivative.normalized()),
+                          order, derivative};
+    }
+    return std::nullopt;
+}
+
+// Whether `t` is a knot strictly inside `curve`, a spline, where its pieces may part.
+bool innerKnot(const orn::geometry::Curve& curve, double t)
+{
+    const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve);
+    if (spline == nullptr)
+        return false;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const std::vector<double> knots = spline->getKnotVector();
+    return t > std::min(interval.start, interval.end) && t < std::max(interval.start, interval.end) &&
+           std::find(knots.begin(), knots.end(), t) != knots.end();
 }
 
 } // namespace
@@ -40,27 +98,28 @@ double restSpeed(const orn::geometry::Curve& curve)
     return restReach(curve) / std::abs(interval.end - interval.start);
 }
 
+std::optional<RunningWay> sideWay(const orn::geometry::Curve& curve, double t, RestSide side)
+{
+    // At a knot t's own side is read off the piece split there, whose end is that side's
+    // polynomial alone; the curve read at a knot gives one of its pieces, either side's.
+    if (innerKnot(curve, t)) {
+        auto [before, after] = curve.split(t);
+        const std::unique_ptr<orn::geometry::Curve>& piece = side == RestSide::Before ? before : after;
+        if (piece)
+            return leadingWay(curve, *piece, t, side);
+    }
+    return leadingWay(curve, curve, t, side);
+}
+
 std::optional<Eigen::Vector3d> runningTangent(const orn::geometry::Curve& curve, double t)
 {
-    const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 2);
-    if (!evaluation.valid)
-        return std::nullopt;
-    const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
-    if (first.norm() > restSpeed(curve))
-        return first.normalized();
-    // At rest the speed grows as the second derivative times the parameter's distance from t, so
-    // on either side the curve runs along that derivative's line; which way is the chord's across
-    // t, as the second derivative at a knot may be either piece's, the one before pointing back.
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const double span = interval.end - interval.start;
-    const double low = std::min(interval.start, interval.end), high = std::max(interval.start, interval.end);
-    const double step = kChordShare * span;
-    const Eigen::Vector3d chord = curve.evaluate(std::clamp(t + step, low, high)).asVector() -
-                                  curve.evaluate(std::clamp(t - step, low, high)).asVector();
-    const Eigen::Vector3d second = evaluation.derivatives[1].asVector();
-    if (!(second.norm() > restReach(curve) / (span * span)) || !(chord.norm() > 0.0))
-        return std::nullopt;
-    return second.dot(chord) >= 0.0 ? Eigen::Vector3d(second.normalized()) : Eigen::Vector3d(-second.normalized());
+    const RestSide past = t >= std::max(interval.start, interval.end) ? RestSide::Before : RestSide::After;
+    std::optional<RunningWay> way = leadingWay(curve, curve, t, past);
+    // A derivative of odd order points the way the curve runs whichever piece at a knot it is.
+    if (way && way->order % 2 == 0 && innerKnot(curve, t))
+        way = sideWay(curve, t, past);
+    return way ? std::optional<Eigen::Vector3d>(way->tangent) : std::nullopt;
 }
 
 } // namespace tolvane::g2_system

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a curve comes to rest: its speed there is rounding alone and its first derivative points
-// anywhere, so the way it runs is read off its next derivative instead.
+// anywhere, so the way it runs is read off its first derivative that does not vanish there.
 
 #include <Eigen/Core>
 
@@ -17,9 +17,30 @@ namespace tolvane::g2_system {
 // origin over its parameter's span, and at most a fraction of its size over that span.
 double restSpeed(const orn::geometry::Curve& curve);
 
-// The unit tangent of `curve` at `t`, the way its parameter runs: where the curve rests there, the
-// way its second derivative points, turned to the way the curve runs on past t; none where that
-// too is rounding (or the curve cannot be evaluated).
+// Which side of a parameter a one-sided reading takes: at a knot of full multiplicity each side
+// is its own polynomial.
+enum class RestSide { Before, After };
+
+// The way a curve runs at a parameter, read off its first derivative of `order` (up to its
+// degree, at most the third) that is more than rounding there, and that derivative.
+struct RunningWay {
+    Eigen::Vector3d tangent;
+    int order;
+    Eigen::Vector3d derivative;
+};
+
+// The way `curve` runs at `t` on `side` of it, the way its parameter runs. Where its first k − 1
+// derivatives vanish at t its first derivative beside t runs as (t' − t)^(k−1) times the k-th:
+// after t along that derivative, and before t along it for k odd and against it for k even, a
+// turn back there; which way a derivative of even order points is read off the chord on that
+// side, as beside a rest (its speed rounding, not nought) it points against the way the curve
+// runs. None where every derivative read is rounding (or the curve cannot be evaluated).
+std::optional<RunningWay> sideWay(const orn::geometry::Curve& curve, double t, RestSide side);
+
+// The unit tangent of `curve` at `t`, the way its parameter runs: where the curve rests there at
+// a derivative of odd order it runs on along it either side; at one of even order it turns back
+// there (or, at a knot, each side's piece runs its own way), and the tangent is the way it runs
+// on past t (before t at its end).
 std::optional<Eigen::Vector3d> runningTangent(const orn::geometry::Curve& curve, double t);
 
 } // namespace tolvane::g2_system

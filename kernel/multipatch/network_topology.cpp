@@ -3,6 +3,7 @@
 #include "curves/curve.h"
 #include "curves/curves_diameter.h"
 #include "foundation/model_size.h"
+#include "multipatch/curve_rest.h"
 #include "multipatch/patch_check.h"
 
 #include <Eigen/Geometry>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -108,13 +110,23 @@ std::pair<double, double> cornerInside(const orn::geometry::Curve& curve)
             ++j;
         const double knot = knots[i];
         if (degree > 0 && static_cast<int>(j - i) >= degree && knot > interval.start && knot < interval.end) {
-            // One-sided tangents, a millionth of the neighbouring spans from the knot.
+            // One-sided tangents, a millionth of the neighbouring spans from the knot; but where
+            // a side rests at the knot its first derivative there is rounding, read 0.0024 to
+            // 0.52 rad apart on sides running on along their great circles, and its way is read
+            // off its own piece at the knot. A side with no tangent at all there is left to the
+            // ribbons, which name it.
             const double before = i > 0 ? knots[i - 1] : interval.start;
             const double after = j < knots.size() ? knots[j] : interval.end;
             const double step = 1e-6 * std::min(knot - before, after - knot);
-            const Eigen::Vector3d left = curve.evaluateDerivatives(knot - step, 1).derivatives[0].asVector();
-            const Eigen::Vector3d right = curve.evaluateDerivatives(knot + step, 1).derivatives[0].asVector();
-            const double turn = std::atan2(left.cross(right).norm(), left.dot(right));
+            const auto tangent = [&](RestSide side) -> std::optional<Eigen::Vector3d> {
+                const std::optional<RunningWay> way = sideWay(curve, knot, side);
+                if (!way || way->order > 1)
+                    return way ? std::optional<Eigen::Vector3d>(way->tangent) : std::nullopt;
+                const double beside = side == RestSide::Before ? knot - step : knot + step;
+                return curve.evaluateDerivatives(beside, 1).derivatives[0].asVector().normalized();
+            };
+            const std::optional<Eigen::Vector3d> left = tangent(RestSide::Before), right = tangent(RestSide::After);
+            const double turn = left && right ? std::atan2(left->cross(*right).norm(), left->dot(*right)) : 0.0;
             if (turn > most.first)
                 most = {turn, knot};
         }

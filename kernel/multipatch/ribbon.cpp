@@ -986,8 +986,16 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s,
     // Where the curve rests its first derivative is rounding, read 0.8 to 2.7 rad off the way it
     // runs on sides resting halfway at 1e7 and over a parameter span of 1e-6: taken for the
     // tangent, it put the grid 8.7e-3 of its size off the sphere.
-    if (d == 0.0 && order > 0 && !(first.norm() > restSpeed(curve)))
-        return {point, restingVelocity(curve, t, length_)};
+    // Only across a speed break, though, does the arc length's parameter run on through a rest:
+    // elsewhere the table's spline brings it to rest as well, its slope t[1] finite, and the
+    // velocity it gives runs as slowly as the curve; given the curve's length there instead, a
+    // grid resting inside a span, its third derivative the first not to vanish, turned patches
+    // over by 3.14 rad.
+    if (d == 0.0 && order > 0 && !(first.norm() > restSpeed(curve)) && speed_table_) {
+        const auto [k, f] = table_position(s);
+        if (speed_table_->across_break(k, f))
+            return {point, restingVelocity(curve, t, length_)};
+    }
     if (d == 0.0)
         return {point, t[1] * first};
     // Past an end the ribbon runs on as its end's Taylor cubic in s, whose terms beyond the

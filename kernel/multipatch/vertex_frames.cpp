@@ -1630,31 +1630,48 @@ std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEnd
 
 } // namespace
 
+// Far from the origin a short curve's second derivative is mostly its points' rounding, read as a
+// curvature of up to a hundred times eps |p| / L² (a straight side 2.6e-5 long, 9e3 out, read
+// 0.3). One bending by less than kBendReadable times that sags by a few hundred ulps of its place
+// at most, which the doubles there cannot tell from straight.
+constexpr double kBendReadable = 1024.0;
+
 CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_start)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     const double t = at_start ? interval.start : interval.end;
+    const std::optional<RunningWay> way = sideWay(curve, t, at_start ? RestSide::After : RestSide::Before);
+    if (!way)
+        throw std::runtime_error("a network curve has no tangent at its end");
+    CurveEndGeometry result;
+    result.direction = at_start ? way->tangent : Eigen::Vector3d(-way->tangent);
     const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 2);
+    const bool straight = straightToRounding(
+        curve, interval, kBendReadable * std::numeric_limits<double>::epsilon() * evaluation.point.asVector().norm());
+    if (way->order > 1) {
+        // At rest its curvature is that of its derivatives of twice the order, which no
+        // evaluation gives; a straight curve's is nought all the same.
+        if (!straight) {
+            std::ostringstream text;
+            text << "a network curve rests at its end (its speed there "
+                 << evaluation.derivatives[0].asVector().norm() * std::abs(interval.end - interval.start) /
+                        curve.getBoundingBox().diagonal().magnitude()
+                 << " of its size over its span) and is not straight: its curvature there, its derivatives' of twice "
+                    "the order, is not read";
+            throw std::runtime_error(text.str());
+        }
+        result.curvature_vector.setZero();
+        return result;
+    }
     const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
     const Eigen::Vector3d second = evaluation.derivatives[1].asVector();
-    if (!evaluation.valid || first.norm() <= 0.0)
-        throw std::runtime_error("a network curve has no tangent at its end");
-    const Eigen::Vector3d tangent = first.normalized();
-    CurveEndGeometry result;
-    result.direction = at_start ? tangent : Eigen::Vector3d(-tangent);
+    const Eigen::Vector3d& tangent = way->tangent;
     result.curvature_vector = (second - second.dot(tangent) * tangent) / first.squaredNorm();
-    // Far from the origin a short curve's second derivative is mostly its points' rounding, read
-    // as a curvature of up to a hundred times eps |p| / L² (a straight side 2.6e-5 long, 9e3 out,
-    // read 0.3). One bending by less than kBendReadable times that sags by a few hundred ulps of
-    // its place at most, which the doubles there cannot tell from straight.
-    constexpr double kBendReadable = 1024.0;
     const double span = interval.end - interval.start;
     const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
                             evaluation.point.asVector().norm() / (span * span * first.squaredNorm());
     result.curvature_rounding = std::max(readable, endLegRounding(curve, at_start, evaluation.point.asVector().norm()));
-    if (result.curvature_vector.norm() <= readable ||
-        straightToRounding(curve, interval,
-                           kBendReadable * std::numeric_limits<double>::epsilon() * evaluation.point.asVector().norm()))
+    if (result.curvature_vector.norm() <= readable || straight)
         result.curvature_vector.setZero();
     return result;
 }

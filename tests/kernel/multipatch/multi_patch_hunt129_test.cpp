@@ -100,38 +100,20 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"PlainAMillionthFar", plainly, 1e-6, true},
                     RestCase{"PlainABillionth", plainly, 1e-9},
                     RestCase{"RestingHalfwayABillionthOtherWay", restingAt({0.5}), 1e-9, false, true},
-                    RestCase{"PlainATrillionth", plainly, 1e-12}),
-    tolvane_test::caseName<RestCase>);
-
-// Every side at rest halfway with its second derivative vanishing too, at a knot: refused as
-// "a corner inside it: its tangent turns by 0.00716 rad at its knot 0.5" (0.518 rad at 1e5 far
-// out, 0.00955 at 1e-4), where the side runs on along its great circle, its tangent the same
-// either side. The one-sided tangents read a millionth of the spans from the knot are there some
-// 1e-12 of the curve's speed, rounding. Alike before the rests were read.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt129CornerReadInARestOfOrderThree, MultiPatchHunt129SphereResting,
-    testing::Values(RestCase{"RestingThriceHalfway", restingThriceHalfway()},
+                    RestCase{"PlainATrillionth", plainly, 1e-12},
+                    RestCase{"RestingThriceHalfway", restingThriceHalfway()},
                     RestCase{"RestingThriceHalfwayHugeFarOtherWay", restingThriceHalfway(), 1e5, true, true},
-                    RestCase{"RestingThriceHalfwayTiny", restingThriceHalfway(), 1e-4}),
-    tolvane_test::caseName<RestCase>);
-
-// Every side at rest halfway inside one span, no knot there, its first and second derivatives
-// both zero, the third along the circle: refused as "a ribbon's curve has no tangent at its
-// parameter 0.5", where the tangent is the great circle's (the limit of the first derivative's
-// direction either side). Made before the rests were read, 2.2e-11 of the size off the sphere and
-// 1.1e-7 rad (1.1e-4 at 1e7), as drawn plainly: a second derivative vanishing as well leaves the
-// rest no running tangent at all.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt129NoTangentAtARestInsideASpan, MultiPatchHunt129SphereResting,
-    testing::Values(RestCase{"RestingInsideASpan", restingInsideASpan()},
+                    RestCase{"RestingThriceHalfwayTiny", restingThriceHalfway(), 1e-4},
+                    RestCase{"RestingInsideASpan", restingInsideASpan()},
                     RestCase{"RestingInsideASpanAt1e7OtherWay", restingInsideASpan(), 1e7, false, true}),
     tolvane_test::caseName<RestCase>);
 
-// Every side leaving or arriving at its node at speed 0: refused as "no tangent plane holds the
-// curves at nodes ... (a tangent leaves the best plane by up to 1.5 rad)" (0.171 rad arriving, at
-// 1e5 far out; 0.309 rad at both ends, at 1e7), where every side's tangent at its nodes, the
-// direction of its second derivative there, lies in the sphere's tangent plane. Alike before the
-// rests were read.
+// Every side leaving or arriving at its node at speed 0: refused as "a network curve rests at its
+// end (its speed there 2.78e-15 of its size over its span) and is not straight: its curvature
+// there, its derivatives' of twice the order, is not read" (1.65e-13 at 1e5 far out, 1.64e-14 at
+// 1e7), where every side's tangent at its nodes, the direction of its second derivative there,
+// lies in the sphere's tangent plane and its curvature is the sphere's: at such a rest it is read
+// off the fourth derivative, which no evaluation gives.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt129NoTangentPlaneAtANodeAtRest, MultiPatchHunt129SphereResting,
     testing::Values(RestCase{"RestingAtTheStart", restingAtTheStart()},
@@ -180,17 +162,16 @@ TEST_P(MultiPatchHunt129FlatResting, MadeAsDrawnPlainly)
 INSTANTIATE_TEST_SUITE_P(Hunt129, MultiPatchHunt129FlatResting,
                          testing::Values(RestCase{"RestingHalfway", restingAt({0.5})},
                                          RestCase{"RestingAtAThirdHugeFarOtherWay", restingAt({1.0 / 3}), 1e5, true,
-                                                  true}),
+                                                  true},
+                                         RestCase{"RestingThriceHalfwayAt1e7", restingThriceHalfway(), 1e7}),
                          tolvane_test::caseName<RestCase>);
 
-// Every straight side at rest halfway with its second derivative vanishing too: refused as "a
-// ribbon's curve has no tangent at its parameter 0.5 (the curve is 1e+07 long)", where the line
-// runs on, its third derivative along it; and every side leaving its start at speed 0: refused as
-// "a network curve has no tangent at its end", where the second derivative there runs along the
-// line. Alike before the rests were read (which made the two cases above, refused then too).
+// Every straight side leaving its start at speed 0: refused as "a network curve rests at its end
+// (its speed there 0 of its size over its span) and is not straight ...", where the line runs on
+// along its second derivative there and does not bend: its points stand off their chord by more
+// than the rounding of the node's place beside the origin, 1024 ulps of a place near nought.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt129NoTangentOnAStraightSideAtRest, MultiPatchHunt129FlatResting,
-                         testing::Values(RestCase{"RestingThriceHalfwayAt1e7", restingThriceHalfway(), 1e7},
-                                         RestCase{"RestingAtTheStartTiny", restingAtTheStart(), 1e-4}),
+                         testing::Values(RestCase{"RestingAtTheStartTiny", restingAtTheStart(), 1e-4}),
                          tolvane_test::caseName<RestCase>);
 
 // ---------------------------------------------------------------------------------------------
@@ -220,15 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
     Hunt129, MultiPatchHunt129LeaningResting,
     testing::Values(RestCase{"DrawnPlainly", plainly}, RestCase{"RestingHalfway", restingAt({0.5})},
                     RestCase{"RestingAtAThirdAt1e7", restingAt({1.0 / 3}), 1e7},
-                    RestCase{"RestingHalfwayHugeFarOtherWay", restingAt({0.5}), 1e5, true, true}),
+                    RestCase{"RestingHalfwayHugeFarOtherWay", restingAt({0.5}), 1e5, true, true},
+                    RestCase{"RestingThriceHalfwayHugeOtherWay", restingThriceHalfway(), 1e5, false, true}),
     tolvane_test::caseName<RestCase>);
-
-// As on the sphere's grid, refused as "a corner inside it: its tangent turns by 0.00241 rad at
-// its knot 0.5" where every side runs on smoothly; alike before the rests were read.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt129CornerReadInARestOfOrderThree, MultiPatchHunt129LeaningResting,
-                         testing::Values(RestCase{"RestingThriceHalfwayHugeOtherWay", restingThriceHalfway(), 1e5,
-                                                     false, true}),
-                         tolvane_test::caseName<RestCase>);
 
 // ---------------------------------------------------------------------------------------------
 // A side that turns back at its rest.
