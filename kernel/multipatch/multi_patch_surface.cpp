@@ -298,6 +298,11 @@ constexpr double kApexInTangentPlane = 2e-2;
 // they stood 0.52 to 0.78 rad off the sheet. The curves of fans on a hyperboloid whose one end
 // holds a line's apex pass it at the other at 0.134 and more, and are made on it.
 constexpr double kApexBesideTangentPlane = 0.1;
+// How near the curve's nearer end such an apex lies, of the distance between its ends, for the
+// curve to run towards it as a cone's rim that its blended end normals miss: those rims' apexes
+// lie 0.075 to 0.156 of it off, where the normal turns fastest. Fans on saddles whose spokes place
+// an apex and pass it at 3.4e-2 to 6.5e-2 lie 1 to 48 off, and are made on their sheets.
+constexpr double kApexNearCurve = 0.5;
 
 // The apex of the cone a curve that turns lies on, where the network shows one: a line among the
 // curves at its ends or one curve from them, whose ends' curvatures across place an apex on it
@@ -309,8 +314,9 @@ constexpr double kApexBesideTangentPlane = 0.1;
 // about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
 // point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
 // ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
-// they keep to 0.0736. Where no line's apex is held at both ends but one is at one end and passed
-// within kApexBesideTangentPlane at the other, the network is refused, naming that sine.
+// they keep to 0.0736. Where no line's apex is held at both ends but one, near the curve, is at
+// one end and passed within kApexBesideTangentPlane at the other, the network is refused, naming
+// that sine.
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;
@@ -358,7 +364,12 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
                 return ConeApex{line, apex};
             const bool start_holds = start_sine <= kApexInTangentPlane;
             const double passing = start_holds ? end_sine : start_sine;
-            if (!undecided && (start_holds || end_sine <= kApexInTangentPlane) && passing <= kApexBesideTangentPlane) {
+            const Eigen::Vector3d& start_point = network.get_node(start_node).position;
+            const Eigen::Vector3d& end_point = network.get_node(end_node).position;
+            const bool near_curve = std::min((apex - start_point).norm(), (apex - end_point).norm()) <=
+                                    kApexNearCurve * (end_point - start_point).norm();
+            if (!undecided && (start_holds || end_sine <= kApexInTangentPlane) && passing <= kApexBesideTangentPlane &&
+                near_curve) {
                 std::ostringstream text;
                 text << std::setprecision(3) << "curve " << id << " is read neither on a cone nor off one: the tangent plane at node "
                      << (start_holds ? end_node : start_node) << " passes the apex line " << line << "'s ends place at the sine "
