@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -288,8 +289,20 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
 // How far (the sine) a node's tangent plane may leave the way from the node to the apex a line
 // nearby places for the node to show the curve it ends on a cone through that apex. The drawn
 // conics of z = y² / x leave the cone's tangents at their ends, and the planes their nodes span
-// pass the apex up to 1.19e-2 off at 1:10 (4.9e-2 at 1:20, which stays unread).
+// pass the apex up to 1.19e-2 off at 1:10 (4.89e-2 at 1:20, see kApexBesideTangentPlane).
 constexpr double kApexInTangentPlane = 2e-2;
+// How far a node's tangent plane may pass such an apex, the plane at the curve's other end holding
+// it, for the curve to be neither read on a cone nor off one. The rims of z = y² / x at 1:15 and
+// 1:20 pass it at their ends nearest the apex at the sines 3.14e-2 and 4.89e-2 (their far ends'
+// hold it to 7.1e-3), and z = y² (1 / x + 0.1 sin 6x) at 2.25e-2: their end normals blended,
+// they stood 0.52 to 0.78 rad off the sheet. The curves of fans on a hyperboloid whose one end
+// holds a line's apex pass it at the other at 0.134 and more, and are made on it.
+constexpr double kApexBesideTangentPlane = 0.1;
+// How near the curve's nearer end such an apex lies, of the distance between its ends, for the
+// curve to run towards it as a cone's rim that its blended end normals miss: those rims' apexes
+// lie 0.075 to 0.156 of it off, where the normal turns fastest. Fans on saddles whose spokes place
+// an apex and pass it at 3.4e-2 to 6.5e-2 lie 1 to 48 off, and are made on their sheets.
+constexpr double kApexNearCurve = 0.5;
 
 // The apex of the cone a curve that turns lies on, where the network shows one: a line among the
 // curves at its ends or one curve from them, whose ends' curvatures across place an apex on it
@@ -301,7 +314,9 @@ constexpr double kApexInTangentPlane = 2e-2;
 // about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
 // point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
 // ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
-// they keep to 0.0736.
+// they keep to 0.0736. Where no line's apex is held at both ends but one, near the curve, is at
+// one end and passed within kApexBesideTangentPlane at the other, the network is refused, naming
+// that sine.
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;
@@ -318,11 +333,13 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             near.insert(first);
             near.insert(second);
         }
-    const auto holdsApex = [&](int node_id, const Eigen::Vector3d& apex) {
+    // The sine by which a node's tangent plane passes an apex.
+    const auto apexSine = [&](int node_id, const Eigen::Vector3d& apex) {
         const CurveNetworkNode& node = network.get_node(node_id);
         const Eigen::Vector3d way = apex - node.position;
-        return way.norm() > 0.0 && std::abs(node.normal.dot(way)) <= kApexInTangentPlane * way.norm();
+        return way.norm() > 0.0 ? std::abs(node.normal.dot(way)) / way.norm() : std::numeric_limits<double>::infinity();
     };
+    std::optional<std::string> undecided;
     std::set<int> seen;
     for (const int node_id : near)
         for (const int line : network.get_node(node_id).incident_curves) {
@@ -341,9 +358,29 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             if (!distance)
                 continue;
             const Eigen::Vector3d apex = a.position - *distance * along;
-            if (holdsApex(start_node, apex) && holdsApex(end_node, apex))
+            const double start_sine = apexSine(start_node, apex);
+            const double end_sine = apexSine(end_node, apex);
+            if (start_sine <= kApexInTangentPlane && end_sine <= kApexInTangentPlane)
                 return ConeApex{line, apex};
+            const bool start_holds = start_sine <= kApexInTangentPlane;
+            const double passing = start_holds ? end_sine : start_sine;
+            const Eigen::Vector3d& start_point = network.get_node(start_node).position;
+            const Eigen::Vector3d& end_point = network.get_node(end_node).position;
+            const bool near_curve = std::min((apex - start_point).norm(), (apex - end_point).norm()) <=
+                                    kApexNearCurve * (end_point - start_point).norm();
+            if (!undecided && (start_holds || end_sine <= kApexInTangentPlane) && passing <= kApexBesideTangentPlane &&
+                near_curve) {
+                std::ostringstream text;
+                text << std::setprecision(3) << "curve " << id << " is read neither on a cone nor off one: the tangent plane at node "
+                     << (start_holds ? end_node : start_node) << " passes the apex line " << line << "'s ends place at the sine "
+                     << passing << " (a cone's within " << kApexInTangentPlane << ", none's beyond " << kApexBesideTangentPlane
+                     << "), the plane at node " << (start_holds ? start_node : end_node) << " holding it to "
+                     << (start_holds ? start_sine : end_sine);
+                undecided = text.str();
+            }
         }
+    if (undecided)
+        throw std::runtime_error(*undecided);
     return std::nullopt;
 }
 

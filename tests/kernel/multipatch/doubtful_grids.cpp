@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <regex>
+#include <string>
 #include <utility>
 #include <numbers>
 
@@ -40,6 +42,24 @@ void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_sup
         tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed, {}, drawn.period);
     SCOPED_TRACE(n.name.substr(0, 300));
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
+}
+
+void expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
+                                 const std::function<double()>& drawn_area)
+{
+    const HuntMade m = expectTheirOwnFacesOrRefused(network, seed, other_way, drawn_area);
+    ASSERT_NE(m.made.code, 0) << "made where a node's tangent plane passes the apex neither as a cone's nor as none's";
+    const std::smatch found = [&] {
+        std::smatch match;
+        std::regex_search(m.made.reason, match, std::regex("passes the apex .* at the sine ([0-9.e+-]+) .* holding it to ([0-9.e+-]+)"));
+        return match;
+    }();
+    ASSERT_EQ(found.size(), 3u) << m.made.reason;
+    const double passing = std::stod(found[1].str());
+    const double holding = std::stod(found[2].str());
+    EXPECT_GT(passing, 2e-2) << m.made.reason;
+    EXPECT_LE(passing, 0.1) << m.made.reason;
+    EXPECT_LE(holding, 2e-2) << m.made.reason;
 }
 
 void expectGridsKeptToTheSheet(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,

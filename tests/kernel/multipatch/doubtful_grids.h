@@ -41,6 +41,13 @@ tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vecto
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                       std::uint64_t seed);
 
+// Drawn, made and judged as expectTheirOwnFacesOrRefused says, and refused: the reason naming the
+// sine by which a node's tangent plane passes the apex a line's ends place, over the 2e-2 within
+// which a cone's planes hold it and within 0.1, and the plane at the curve's other end holding it
+// within 2e-2.
+void expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
+                                 const std::function<double()>& drawn_area);
+
 // The case's grids drawn on its sheet as `placed`, made with the generator of `seed` (the other way
 // round where the case says), measured over 12 × 12 cells of every patch and printed: on the sheet
 // as expectOnTheSurface says within `off` of the size and `normal` rad of its normal.

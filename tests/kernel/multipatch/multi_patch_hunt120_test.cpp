@@ -221,19 +221,30 @@ const MergedCase kLoneRuling[] = {
 INSTANTIATE_TEST_SUITE_P(LoneRuling, MultiPatchHunt120Merged, testing::ValuesIn(kLoneRuling),
                          tolvane_test::caseName<MergedCase>);
 
-// Made off the sheet: the cone z = y² / x over x in [0.05, 1], y in [−0.04, 0.04] (1:20) stands
-// 5.87e-3 of the size off (bound 3e-3) and 0.777 rad off its normal (bound 0.08, 0.471 along the
-// sides), its area 4.2 % over the closed form's (0.08079 of 0.07751), alike at 1e5 far out drawn
-// the other way. The drawn rims' end tangents leave the cone, and the tangent plane at the rim's
-// node nearest the apex passes the apex 4.9e-2 off (sine), beyond what shows a cone (2e-2), so
-// the rims blend their ends' normals still. Not compared on main.
-const MergedCase kLoneRulingOff[] = {
+// Refused: the cone z = y² / x over x in [0.05, 1], y in [−0.04, 0.04] (1:20), alike at 1e5 far
+// out drawn the other way. The drawn rims' end tangents leave the cone, and the tangent plane at
+// the rim's node nearest the apex passes the apex 4.89e-2 off (sine), beyond what shows a cone
+// (2e-2), its far end's 6.8e-3: once made, its rims blending their ends' normals, it stood 5.87e-3
+// of the size off (bound 3e-3) and 0.777 rad off its normal (bound 0.08, 0.471 along the sides),
+// its area 4.2 % over the closed form's (0.08079 of 0.07751).
+const MergedCase kLoneRulingPassed[] = {
     {"ConeOneToTwenty", [] { return parabolicCone(0.0); }, spanned({0.05, -0.04}, {1.0, 0.04}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}},
     {"ConeOneToTwentyOtherWayHugeFar", [] { return parabolicCone(0.0); }, spanned({0.05, -0.04}, {1.0, 0.04}, 1, 2),
      {{0, 0, 1, 1}, {0, 1, 1, 2}}, {}, GridPlace::HugeFar, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_LoneRulingOff, MultiPatchHunt120Merged, testing::ValuesIn(kLoneRulingOff),
+class MultiPatchHunt120ApexPassed : public MultiPatchHunt120Merged {};
+TEST_P(MultiPatchHunt120ApexPassed, AreRefusedNamingTheSine)
+{
+    const MergedCase& c = GetParam();
+    const CarriedSurface sheet = c.surface();
+    const ts::GridFaces drawn = mergedFaces(c);
+    const ts::HuntNetwork network =
+        ts::carriedFaces(sheet, drawn.nodes, drawn.faces, tolvane_test::gridPlacement(c.place, 1200001, {0.4, 0.5, -0.7}));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectRefusedPassingTheApex(network, 1200002, c.other_way, [&] { return ts::cellsArea(sheet, drawn); });
+}
+INSTANTIATE_TEST_SUITE_P(LoneRulingPassed, MultiPatchHunt120ApexPassed, testing::ValuesIn(kLoneRulingPassed),
                          tolvane_test::caseName<MergedCase>);
 
 // On z = x y² the rays θ = 0 (where the normal keeps) and θ = π/2 bound a sector and meet at

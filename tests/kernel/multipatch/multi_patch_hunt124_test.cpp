@@ -11,6 +11,7 @@
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
+#include "support/hard_hunt38.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,8 @@ const GridCase kNoCone[] = {
 };
 INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCone), tolvane_test::caseName<GridCase>);
 
-// Cones made off the sheet (bounds 3e-3 of the size, 0.08 rad; "sides" the most along the curves):
+// Cones made off the sheet (bounds 3e-3 of the size, 0.08 rad; "sides" the most along the curves),
+// their rims' nodes holding the apex within 2e-2 and so read on the cone (not as kApexPassed):
 // z = y² / x at 1:12 (x from 1/12, y in ±0.07) 1.58e-3 off, 0.0805 rad (0.0579 along the sides),
 //   on main 8.35e-3 and 0.618 rad;
 // z = 3 y² / x at 1:10 (y in ±0.05) 2.76e-3 off, 0.357 rad (0.135 along the sides), by the
@@ -262,10 +264,6 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCon
 //   given the inner rows' apex where their ends' planes hold it (to 2e-2), 3.47e-3 and 0.412 rad
 //   (0.206 along the sides), and z = 0.3 y² / x at 1:7 in four rows at 1e5 out, made within
 //   6.0e-4 rad, then 4.4e-3;
-// z = y² / x at 1:15 (y in ±0.06) 7.17e-3 off, 0.737 rad (0.39 along the sides), alike on main:
-//   the rims' nodes nearest the apex pass it at the sine 3.14e-2 (7.1e-3 at their far ends),
-//   beyond the 2e-2 that shows a cone, though the line places the apex to 1e-13 and the node
-//   normals are the drawn curves' tangents crossed: the drawn rims' end tangents leave the cone.
 // Where a rim is taken on the cone, the way to the apex nears its tangent towards the rim's far
 // end (the sine y / x nearly) and the ribbon's normal fades there into its end normals blended,
 // which outweigh the way to the apex below a sine of about 0.09 (the crossing's share goes as
@@ -278,7 +276,6 @@ const GridCase kConeOff[] = {
     {"ConeOneToTwelve", [] { return scaledCone(1.0); }, {spanned({1.0 / 12, -0.07}, {1.0, 0.07}, 1, 2)}},
     {"SteepConeOneToTen", [] { return scaledCone(3.0); }, {spanned({0.1, -0.05}, {1.0, 0.05}, 1, 2)}},
     {"ConeOneToTenFourRows", [] { return scaledCone(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}},
-    {"ConeOneToFifteen", [] { return scaledCone(1.0); }, {spanned({1.0 / 15, -0.06}, {1.0, 0.06}, 1, 2)}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_ConeOff, MultiPatchHunt124Apex, testing::ValuesIn(kConeOff),
                          tolvane_test::caseName<GridCase>);
@@ -286,17 +283,40 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ConeOff, MultiPatchHunt124Apex, testing::Value
 // No cone, made off the sheet, each over x in [0.1, 1] and y in ±0.08 but the conoid:
 // z = y² / x + 1e-3 sin 8x sin 8y 4.43e-3 off (bound 2.75e-3), 0.294 rad (0.047 along the sides),
 //   on main 8.06e-3 and 0.613 rad;
-// z = y² (1 / x + 0.1 sin 6x) drawn the other way 8.25e-3 off, 0.525 rad (0.291 along the sides),
-//   alike on main;
 // Plücker's conoid over θ in [0.6, 0.9], r in [0.1, 1] as 2 × 1 quads 0.0157 off (bound 3.16e-3),
 //   0.835 rad (0.0987 along the sides), by the nearest point 0.015 and 0.823 rad (see
 //   kConfirmed), alike on main; no curve there is a row beside its lines.
 const GridCase kNoConeOff[] = {
     {"TiltedBumpCone", tiltedBumpCone, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2)}},
-    {"BentBumpConeOtherWay", bentBumpCone, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2)}, GridPlace::Unit, true},
     {"PlueckerConoidNarrow", [] { return ts::plueckerConoid(0.4); }, {spanned({0.6, 0.1}, {0.9, 1.0}, 2, 1)}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_NoConeOff, MultiPatchHunt124Apex, testing::ValuesIn(kNoConeOff),
+                         tolvane_test::caseName<GridCase>);
+
+// Refused where the rims' nodes nearest the apex the ruling y = 0 places pass it at sines between
+// what shows a cone and what shows none, their far ends' holding it: once made, z = y² / x at 1:15
+// (y in ±0.06; the sine 3.14e-2, 7.1e-3 at the far ends) 7.17e-3 of the size off and 0.737 rad off
+// its normal (0.39 along the sides), and z = y² (1 / x + 0.1 sin 6x) drawn the other way (2.25e-2,
+// 1.4e-4) 8.25e-3 off and 0.525 rad (0.291 along the sides), the rims' end normals blended. The
+// line places the apex to 1e-13 on the cone and the node normals are the drawn curves' tangents
+// crossed: the drawn rims' end tangents leave the cone.
+const GridCase kApexPassed[] = {
+    {"ConeOneToFifteen", [] { return scaledCone(1.0); }, {spanned({1.0 / 15, -0.06}, {1.0, 0.06}, 1, 2)}},
+    {"BentBumpConeOtherWay", bentBumpCone, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2)}, GridPlace::Unit, true},
+};
+class MultiPatchHunt124ApexPassed : public MultiPatchHunt124Apex {};
+TEST_P(MultiPatchHunt124ApexPassed, AreRefusedNamingTheSine)
+{
+    const GridCase& c = GetParam();
+    const ts::CarriedSurface surface = c.surface();
+    const ts::GridFaces drawn = ts::gridFaces(c.grids);
+    const ts::HuntNetwork n = ts::carriedFaces(surface, drawn.nodes, drawn.faces,
+                                               tolvane_test::gridPlacement(c.place, 1240001, {-0.5, 0.4, 0.7}), {},
+                                               drawn.period);
+    SCOPED_TRACE(n.name.substr(0, 300));
+    tolvane_test::expectRefusedPassingTheApex(n, 1240002, c.other_way, [&] { return ts::cellsArea(surface, drawn); });
+}
+INSTANTIATE_TEST_SUITE_P(ApexPassed, MultiPatchHunt124ApexPassed, testing::ValuesIn(kApexPassed),
                          tolvane_test::caseName<GridCase>);
 
 // Refused, though the sheet passes through every curve; alike on main. z = y² / x at 1:10 as
