@@ -389,6 +389,15 @@ constexpr int kSectionSamples = 64;
 // x-curves of z = 0.01 sin 40y + 0.1 x², parabolas, faded the sine sections across them to their
 // circles, and long cells between them stood 0.09 to 0.12 rad off the sheet.
 constexpr double kViewHeldShare = 1e-2;
+// The lift, as a share of the width a crossing curve shows, below which a section is near enough
+// its circle that the fade stands: a drawn arc lifts by rounding or by its drawing's error, which is
+// no section's bend, and on a plane or a sphere the patches took such lifts for bends.
+constexpr double kFarFromCircle = 1e-2;
+// The turn (radians) of the surface along the curve over the width a crossing curve shows, past
+// which its section is no guide to the sections between the curve's ends: the rims of a triaxial
+// ellipsoid's three-sided faces show 0.12 to 0.63 of lift over widths of 2.3, bending along by
+// 1.4, and the patches took them 1.54 rad off it.
+constexpr double kMostTurnAlongOverTheWidth = 0.1;
 // Samples along a bent section, and the Newton steps that bring the nearest to the target's foot
 // (see reach).
 constexpr int kReachSamples = 32;
@@ -3113,7 +3122,8 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
         lift += 0.5 * (turn[k - 1] + turn[k]) * (across[k] - across[k - 1]);
         most_lift = std::max(most_lift, std::abs(lift));
     }
-    seen_whole = stray < kViewHeldShare * most_lift;
+    seen_whole = std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth &&
+                 most_lift > kFarFromCircle * across.back() && stray < kViewHeldShare * most_lift;
 }
 
 std::pair<double, double> SectionBend::at(double h) const

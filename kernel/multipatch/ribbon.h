@@ -80,8 +80,7 @@ struct SectionBend {
     std::vector<double> across;
     std::vector<double> turn;
     std::vector<double> slope;
-    // Whether the view is the surface's section to far less than the bend it shows, however the
-    // curve bends along (see seen_whole_against).
+    // Whether the sections take the bend whole, however the curve bends along (see hold_against).
     bool seen_whole = false;
 
     // The bend of a crossing curve that leaves a node (the curve's start when `from_start`) into
@@ -96,8 +95,10 @@ struct SectionBend {
     static SectionBend of_crossing(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& side,
                                    const Eigen::Vector3d& normal,
                                    const std::optional<Eigen::Vector3d>& apex = std::nullopt);
-    // Whether the view is the section square to the unit `tangent` of a surface that bends by
-    // `bend_along` along it and twists by `twist`, to far less than the bend shown (seen_whole).
+    // Sets seen_whole: whether the view is the section square to the unit `tangent` of a surface
+    // that bends by `bend_along` along it and twists by `twist`, to far less than the bend shown,
+    // where that bend lifts the section well off its circle and the surface turns along the curve
+    // by little over the width shown.
     void hold_against(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& tangent,
                       double bend_along, double twist);
     // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
