@@ -398,6 +398,10 @@ constexpr double kFarFromCircle = 1e-2;
 // ellipsoid's three-sided faces show 0.12 to 0.63 of lift over widths of 2.3, bending along by
 // 1.4, and the patches took them 1.54 rad off it.
 constexpr double kMostTurnAlongOverTheWidth = 0.1;
+// The share of its greatest speed over the width shown below which a crossing curve slows too far
+// for its bend to be taken whole: a cubic sheet's curves redrawn to rest halfway bent the patches
+// 0.102 rad off it where they keep to 0.027 drawn evenly.
+constexpr double kLeastShownSpeedShare = 1e-2;
 // Samples along a bent section, and the Newton steps that bring the nearest to the target's foot
 // (see reach).
 constexpr int kReachSamples = 32;
@@ -3113,6 +3117,21 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
             .asVector();
     };
     const Eigen::Vector3d node = point(0);
+    // Where the crossing curve all but rests, its view's curvature there is read off rounding.
+    double slowest = std::numeric_limits<double>::infinity();
+    double fastest = 0.0;
+    for (std::size_t k = 0; k < across.size(); ++k) {
+        const double fraction = static_cast<double>(k) / kSectionSamples;
+        const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(
+            from_start ? interval.start + fraction * (interval.end - interval.start)
+                       : interval.end - fraction * (interval.end - interval.start),
+            1);
+        const double speed = e.valid ? e.derivatives[0].asVector().norm() : 0.0;
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+    }
+    if (!(slowest > kLeastShownSpeedShare * fastest))
+        return;
     double stray = 0.0;
     double lift = 0.0;
     double most_lift = 0.0;
