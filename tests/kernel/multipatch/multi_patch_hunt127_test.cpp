@@ -193,8 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 // confirmed by a brute-force foot on the sheet and the patches' normals by central differences of
 // their points, 24 × 24 cells a patch.
 // - RidgesHalfWaveCellsHuge, cells 0.2 × 0.0785 with their rows on the crests and troughs: 5.07e-3
-//   of the size off against 3e-3, the normal 0.117 rad off, along the sides only 1.4e-3 rad. The
-//   strips take the crossing sine curves' sections (0.0884 rad off while they took the circles).
+//   of the size off against 3e-3, the normal 0.117 rad off, along the sides only 1.4e-3 rad; alike
+//   at 1. The strips take the crossing sine curves' sections (0.0884 rad off while they took the
+//   circles); the same cells half as long (0.1) keep to 3.0e-3 rad, and on z = 0.01 sin 40y to
+//   9e-8, so what strays is the inside of long cells whose sides bend along.
 // - HelicoidTightPitchTurned30TinyFar, pitch 0.2, cells 0.3 × 0.25 turned 30° off the rulings:
 //   0.133 rad (0.144), 1.0e-3 off, and 0.064 rad along the sides, where the curves' ribbons lie.
 //   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032.
