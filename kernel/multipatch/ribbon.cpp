@@ -3109,23 +3109,19 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
     if (empty())
         return;
     const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
-    const auto point = [&](std::size_t k) {
+    // The crossing curve's parameter at sample k of its section (see of_crossing).
+    const auto parameter = [&](std::size_t k) {
         const double fraction = static_cast<double>(k) / kSectionSamples;
-        return crossing
-            .evaluate(from_start ? interval.start + fraction * (interval.end - interval.start)
-                                 : interval.end - fraction * (interval.end - interval.start))
-            .asVector();
+        return from_start ? interval.start + fraction * (interval.end - interval.start)
+                          : interval.end - fraction * (interval.end - interval.start);
     };
+    const auto point = [&](std::size_t k) { return crossing.evaluate(parameter(k)).asVector(); };
     const Eigen::Vector3d node = point(0);
     // Where the crossing curve all but rests, its view's curvature there is read off rounding.
     double slowest = std::numeric_limits<double>::infinity();
     double fastest = 0.0;
     for (std::size_t k = 0; k < across.size(); ++k) {
-        const double fraction = static_cast<double>(k) / kSectionSamples;
-        const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(
-            from_start ? interval.start + fraction * (interval.end - interval.start)
-                       : interval.end - fraction * (interval.end - interval.start),
-            1);
+        const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(parameter(k), 1);
         const double speed = e.valid ? e.derivatives[0].asVector().norm() : 0.0;
         slowest = std::min(slowest, speed);
         fastest = std::max(fastest, speed);
