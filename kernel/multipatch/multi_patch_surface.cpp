@@ -216,10 +216,14 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         best[side] = std::abs(share);
         bends[side] = SectionBend::of_crossing(*curves.at(other), from_start, side == 0 ? across : Eigen::Vector3d(-across),
                                                normal, apex);
-        for (double& turn : bends[side].turn)
-            turn *= swept_along;
-        for (double& slope : bends[side].slope)
-            slope *= swept_along;
+        bends[side].hold_against(*curves.at(other), from_start, tangent, node.normal_curvature_towards(tangent),
+                                 node.twist_towards(tangent));
+        if (!bends[side].seen_whole) {
+            for (double& turn : bends[side].turn)
+                turn *= swept_along;
+            for (double& slope : bends[side].slope)
+                slope *= swept_along;
+        }
         if (side == 0 || best[0] == kLeastCrossingShare) {
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};

@@ -384,6 +384,24 @@ constexpr double kLeastTwistExcessTurn = 1e-6;
 constexpr double kLeastViewedSpeed = 0.5;
 // Steps of a crossing curve's parameter its section is tabulated at.
 constexpr int kSectionSamples = 64;
+// The share of the lift a crossing curve shows its section off the circle by, below which the
+// view's own stray off the section leaves that lift as it is, however the curve bends along: the
+// x-curves of z = 0.01 sin 40y + 0.1 x², parabolas, faded the sine sections across them to their
+// circles, and long cells between them stood 0.09 to 0.12 rad off the sheet.
+constexpr double kViewHeldShare = 1e-2;
+// The lift, as a share of the width a crossing curve shows, below which a section is near enough
+// its circle that the fade stands: a drawn arc lifts by rounding or by its drawing's error, which is
+// no section's bend, and on a plane or a sphere the patches took such lifts for bends.
+constexpr double kFarFromCircle = 1e-2;
+// The turn (radians) of the surface along the curve over the width a crossing curve shows, past
+// which its section is no guide to the sections between the curve's ends: the rims of a triaxial
+// ellipsoid's three-sided faces show 0.12 to 0.63 of lift over widths of 2.3, bending along by
+// 1.4, and the patches took them 1.54 rad off it.
+constexpr double kMostTurnAlongOverTheWidth = 0.1;
+// The share of its greatest speed over the width shown below which a crossing curve slows too far
+// for its bend to be taken whole: a cubic sheet's curves redrawn to rest halfway bent the patches
+// 0.102 rad off it where they keep to 0.027 drawn evenly.
+constexpr double kLeastShownSpeedShare = 1e-2;
 // Samples along a bent section, and the Newton steps that bring the nearest to the target's foot
 // (see reach).
 constexpr int kReachSamples = 32;
@@ -623,15 +641,15 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
             const double least = std::max(kLeastSectionBend, kSectionBendReadable * std::numeric_limits<double>::epsilon() *
                                                                  position(at).norm() / bend->across.back());
             for (const double turn : bend->turn)
-                if (straightness_ * std::abs(turn) > least)
+                if (bend_weight(*bend) * std::abs(turn) > least)
                     sections_bent_[side] = true;
         }
         double steepest = 0.0;
         for (const double slope : ends_.bend_start[side].slope)
-            steepest = std::max(steepest, std::abs(slope) / least_start_scale);
+            steepest = std::max(steepest, bend_weight(ends_.bend_start[side]) * std::abs(slope) / least_start_scale);
         for (const double slope : ends_.bend_end[side].slope)
-            steepest = std::max(steepest, std::abs(slope) / least_end_scale);
-        section_steepness_[side] = straightness_ * steepest;
+            steepest = std::max(steepest, bend_weight(ends_.bend_end[side]) * std::abs(slope) / least_end_scale);
+        section_steepness_[side] = steepest;
     }
     set_turning();
     set_revolution_axis();
@@ -2836,10 +2854,19 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double ratio, doub
 
 bool Ribbon::bends_sections(double h) const
 {
-    // The crossing curves are seen along one direction only where the curve is straight: the
-    // bends fade as it bends (straightness_).
     const std::size_t side = h < 0.0 ? 1 : 0;
-    return (!ends_.bend_start[side].empty() || !ends_.bend_end[side].empty()) && straightness_ >= kLeastStraightness;
+    const auto shown = [this](const SectionBend& bend) {
+        return !bend.empty() && bend_weight(bend) >= kLeastStraightness;
+    };
+    return shown(ends_.bend_start[side]) || shown(ends_.bend_end[side]);
+}
+
+double Ribbon::bend_weight(const SectionBend& bend) const
+{
+    // The crossing curves are seen along one direction, which shows the sections only where the
+    // curve is straight: the bends fade as it bends (straightness_), unless the view is the
+    // section to far less than the bend it shows (SectionBend::seen_whole).
+    return bend.seen_whole ? 1.0 : straightness_;
 }
 
 inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, double run_on,
@@ -2852,8 +2879,10 @@ inline std::pair<double, double> Ribbon::section_turn(double kappa, double h, do
     const auto [start_scale, end_scale] = scales;
     const auto [start_turn, start_slope] = ends_.bend_start[side].at(at / start_scale);
     const auto [end_turn, end_slope] = ends_.bend_end[side].at(at / end_scale);
-    return {kappa * at + straightness_ * ((1.0 - run_on) * start_turn + run_on * end_turn),
-            kappa + straightness_ * ((1.0 - run_on) * start_slope / start_scale + run_on * end_slope / end_scale)};
+    const double start_weight = (1.0 - run_on) * bend_weight(ends_.bend_start[side]);
+    const double end_weight = run_on * bend_weight(ends_.bend_end[side]);
+    return {kappa * at + start_weight * start_turn + end_weight * end_turn,
+            kappa + start_weight * start_slope / start_scale + end_weight * end_slope / end_scale};
 }
 
 double Ribbon::reach(const RibbonFrame& from, const Eigen::Vector3d& target)
@@ -3077,6 +3106,49 @@ SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool 
     return bend;
 }
 
+void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& tangent,
+                               double bend_along, double twist)
+{
+    // The crossing curve runs d(h) along the tangent at h across, so its view stands off the
+    // section square to the tangent by the surface's rise over that run: ½ κ d² along the
+    // tangent and τ h d for its twist, to the order these hold. The bend it shows lifts the
+    // section off its circle by the integral of its turn.
+    seen_whole = false;
+    if (empty())
+        return;
+    const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
+    // The crossing curve's parameter at sample k of its section (see of_crossing).
+    const auto parameter = [&](std::size_t k) {
+        const double fraction = static_cast<double>(k) / kSectionSamples;
+        return from_start ? interval.start + fraction * (interval.end - interval.start)
+                          : interval.end - fraction * (interval.end - interval.start);
+    };
+    const auto point = [&](std::size_t k) { return crossing.evaluate(parameter(k)).asVector(); };
+    const Eigen::Vector3d node = point(0);
+    // Where the crossing curve all but rests, its view's curvature there is read off rounding.
+    double slowest = std::numeric_limits<double>::infinity();
+    double fastest = 0.0;
+    for (std::size_t k = 0; k < across.size(); ++k) {
+        const orn::geometry::CurveEvaluation e = crossing.evaluateDerivatives(parameter(k), 1);
+        const double speed = e.valid ? e.derivatives[0].asVector().norm() : 0.0;
+        slowest = std::min(slowest, speed);
+        fastest = std::max(fastest, speed);
+    }
+    if (!(slowest > kLeastShownSpeedShare * fastest))
+        return;
+    double stray = 0.0;
+    double lift = 0.0;
+    double most_lift = 0.0;
+    for (std::size_t k = 1; k < across.size(); ++k) {
+        const double run = (point(k) - node).dot(tangent);
+        stray = std::max(stray, 0.5 * std::abs(bend_along) * run * run + std::abs(twist) * across[k] * std::abs(run));
+        lift += 0.5 * (turn[k - 1] + turn[k]) * (across[k] - across[k - 1]);
+        most_lift = std::max(most_lift, std::abs(lift));
+    }
+    seen_whole = std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth &&
+                 most_lift > kFarFromCircle * across.back() && stray < kViewHeldShare * most_lift;
+}
+
 std::pair<double, double> SectionBend::at(double h) const
 {
     if (empty())
@@ -3116,6 +3188,7 @@ SectionBend SectionBend::blend(const SectionBend& a, const SectionBend& b, doubl
         blended.turn.push_back((1 - w) * turn_a + w * turn_b);
         blended.slope.push_back((1 - w) * slope_a + w * slope_b);
     }
+    blended.seen_whole = (a.empty() || a.seen_whole) && (b.empty() || b.seen_whole);
     return blended;
 }
 

@@ -80,6 +80,8 @@ struct SectionBend {
     std::vector<double> across;
     std::vector<double> turn;
     std::vector<double> slope;
+    // Whether the sections take the bend whole, however the curve bends along (see hold_against).
+    bool seen_whole = false;
 
     // The bend of a crossing curve that leaves a node (the curve's start when `from_start`) into
     // the side `side` (unit, normal × tangent or its opposite) of a ribbon whose surface normal
@@ -93,6 +95,12 @@ struct SectionBend {
     static SectionBend of_crossing(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& side,
                                    const Eigen::Vector3d& normal,
                                    const std::optional<Eigen::Vector3d>& apex = std::nullopt);
+    // Sets seen_whole: whether the view is the section square to the unit `tangent` of a surface
+    // that bends by `bend_along` along it and twists by `twist`, to far less than the bend shown,
+    // where that bend lifts the section well off its circle and the surface turns along the curve
+    // by little over the width shown.
+    void hold_against(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& tangent,
+                      double bend_along, double twist);
     // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
     static SectionBend blend(const SectionBend& a, const SectionBend& b, double w);
     bool empty() const { return across.empty(); }
@@ -490,6 +498,8 @@ private:
     // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
     // their circles.
     bool bends_sections(double h) const;
+    // The share of a crossing curve's bend the sections take (see bends_sections).
+    double bend_weight(const SectionBend& bend) const;
     // The cross-section's point at arc length h across, from the frame at s, the cross direction
     // it leaves by, and where it lies on a height sheet, the sheet's unit normal there.
     struct SectionPoint {
