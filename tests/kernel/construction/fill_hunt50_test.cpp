@@ -17,6 +17,7 @@
 #include "support/curved_sheets.h"
 #include "support/fill_measures.h"
 #include "support/placed_curves.h"
+#include "support/placed_sheets.h"
 #include "support/refusal_figure.h"
 #include "surfaces/surface.h"
 
@@ -34,7 +35,7 @@ namespace {
 using tolvane::test_support::Placement;
 using tolvane::test_support::PlacedScene;
 using tolvane::test_support::Sheet;
-using tolvane::test_support::SheetMeasure;
+using tolvane::test_support::expectCoversThePlanOnce;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
@@ -177,22 +178,6 @@ int frameSide(const FrameCase& c, const Placement& place, int k)
     if (c.form == Form::nearlySmooth)
         control[control.size() / 2] += 5e-9 * c1;
     return tolvane::test_support::placedNurbs3(place, control, weights, knots, degree);
-}
-
-// Every cell of the plate facing the sheet's way (either way round) within `facing` degrees, none
-// turned, none outside the outline in the sheet's plan by more than `spill`, the outline's area
-// covered once to 1e-3.
-void expectCoversThePlanOnce(const Sheet& sheet, int plate, const std::vector<Vec2>& outline, double facing, double spill)
-{
-    const auto outside = tolvane::test_support::outsideOf(outline);
-    SheetMeasure m = measureOnSheet(sheet, {plate}, outside);
-    if (m.leastFacing < 0.0)
-        m = measureOnSheet(tolvane::test_support::flipped(sheet), {plate}, outside);
-    const double area = std::abs(tolvane::test_support::shoelace(outline));
-    EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
-    EXPECT_GT(m.leastFacing, std::cos(facing * std::acos(-1.0) / 180)) << "a cell's normal strays from the sheet's";
-    EXPECT_LE(m.outside, spill) << "the plate spills outside the frame";
-    EXPECT_NEAR(std::abs(m.area), area, 1e-3 * area) << "the frame is not covered once";
 }
 
 class FillHunt50KnottedFrames : public tolvane_test::RegistryTest, public testing::WithParamInterface<FrameCase> {};

@@ -323,31 +323,30 @@ double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vec
     return miss;
 }
 
-double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides)
+namespace {
+
+using CurveOf = std::function<Eigen::Vector3d(double)>;
+
+// The farthest of `points` + 1 even points along each of `from` from the nearest of `to`: the
+// nearest of `samples` + 1 even points along every one of those, narrowed by thirds about it.
+double farthestAlong(const std::vector<CurveOf>& from, int points, const std::vector<CurveOf>& to, int samples)
 {
-    const double u0 = surface.get_u_range().first, u1 = surface.get_u_range().second;
-    const double v0 = surface.get_v_range().first, v1 = surface.get_v_range().second;
-    const std::array<std::function<Eigen::Vector3d(double)>, 4> edges{
-        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v0).asVector(); },
-        [&](double f) { return surface.evaluate(u1, v0 + (v1 - v0) * f).asVector(); },
-        [&](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v1).asVector(); },
-        [&](double f) { return surface.evaluate(u0, v0 + (v1 - v0) * f).asVector(); }};
-    constexpr int kSamples = 2000;
-    std::vector<std::vector<Eigen::Vector3d>> sampled(4);
-    for (int e = 0; e < 4; ++e)
-        for (int k = 0; k <= kSamples; ++k)
-            sampled[e].push_back(edges[e](static_cast<double>(k) / kSamples));
+    std::vector<std::vector<Eigen::Vector3d>> sampled(to.size());
+    for (std::size_t e = 0; e < to.size(); ++e)
+        for (int k = 0; k <= samples; ++k)
+            sampled[e].push_back(to[e](static_cast<double>(k) / samples));
     double farthest = 0.0;
-    for (const int side : sides)
-        for (int k = 0; k <= 400; ++k) {
-            const Eigen::Vector3d p = curveAt(side, k / 400.0);
-            int edge = 0, at = 0;
-            for (int e = 0; e < 4; ++e)
-                for (int j = 0; j <= kSamples; ++j)
+    for (const CurveOf& curve : from)
+        for (int k = 0; k <= points; ++k) {
+            const Eigen::Vector3d p = curve(static_cast<double>(k) / points);
+            std::size_t edge = 0;
+            int at = 0;
+            for (std::size_t e = 0; e < to.size(); ++e)
+                for (int j = 0; j <= samples; ++j)
                     if ((sampled[e][j] - p).norm() < (sampled[edge][at] - p).norm())
                         edge = e, at = j;
-            const auto away = [&](double f) { return (edges[edge](f) - p).norm(); };
-            double low = std::max(0.0, (at - 1.0) / kSamples), high = std::min(1.0, (at + 1.0) / kSamples);
+            const auto away = [&](double f) { return (to[edge](f) - p).norm(); };
+            double low = std::max(0.0, (at - 1.0) / samples), high = std::min(1.0, (at + 1.0) / samples);
             for (int step = 0; step < 60; ++step) {
                 const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
                 (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
@@ -355,6 +354,36 @@ double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vecto
             farthest = std::max(farthest, away(0.5 * (low + high)));
         }
     return farthest;
+}
+
+std::vector<CurveOf> rimOf(const orn::geometry::Surface& surface)
+{
+    const double u0 = surface.get_u_range().first, u1 = surface.get_u_range().second;
+    const double v0 = surface.get_v_range().first, v1 = surface.get_v_range().second;
+    return {[&surface, u0, u1, v0](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v0).asVector(); },
+            [&surface, u1, v0, v1](double f) { return surface.evaluate(u1, v0 + (v1 - v0) * f).asVector(); },
+            [&surface, u0, u1, v1](double f) { return surface.evaluate(u0 + (u1 - u0) * f, v1).asVector(); },
+            [&surface, u0, v0, v1](double f) { return surface.evaluate(u0, v0 + (v1 - v0) * f).asVector(); }};
+}
+
+std::vector<CurveOf> curvesOf(const std::vector<int>& sides)
+{
+    std::vector<CurveOf> curves;
+    for (const int side : sides)
+        curves.push_back([side](double f) { return curveAt(side, f); });
+    return curves;
+}
+
+}  // namespace
+
+double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides)
+{
+    return farthestAlong(curvesOf(sides), 400, rimOf(surface), 2000);
+}
+
+double farthestRimPointOffTheSides(const orn::geometry::Surface& surface, const std::vector<int>& sides)
+{
+    return farthestAlong(rimOf(surface), 100, curvesOf(sides), 1000);
 }
 
 }  // namespace tolvane::test_support

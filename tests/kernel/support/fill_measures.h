@@ -163,5 +163,8 @@ double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vec
 // a plate vanishes there and the nearest-point search over the whole surface may stop short of
 // the rim, reading a side met to 1e-8 as 0.02 off.
 double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides);
+// The other way round: the farthest of 101 even points along each of the surface's four edges from
+// the nearest side, by brute force over 1000 points along each and narrowed by thirds about it.
+double farthestRimPointOffTheSides(const orn::geometry::Surface& surface, const std::vector<int>& sides);
 
 }  // namespace tolvane::test_support
