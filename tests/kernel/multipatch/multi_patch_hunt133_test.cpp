@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Every arc resting at its middle knot with its first three derivatives nought there: refused as
 // "face 0 ... cannot be evaluated: a ribbon's curve has no tangent at its parameter 0.5 (the curve
 // is 0.450224 long)", where each side's piece runs on along its fourth derivative, the sphere's
-// arc itself. At 1e5 far out, drawn the other way, the same figure escapes the flat interface as a
-// C++ exception ("... no tangent at its parameter 0.5 (the curve is 45000 long)") once the plain
-// grid is made. (Before each side's piece was read alone, refused naming a corner of 2.83 rad
+// arc itself. At 1e5 far out, drawn the other way, it is made, but its patches cannot be
+// evaluated: measuring them, the ribbon's own frame throws "a ribbon's curve has no tangent at its
+// parameter 0.5 (the curve is 45000 long)". (Before each side's piece was read alone, refused naming a corner of 2.83 rad
 // there, 2.16 far out, that is not in the arcs.)
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt133NoTangentAtAFourfoldRest, MultiPatchHunt133SphereResting,
