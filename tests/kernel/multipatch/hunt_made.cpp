@@ -259,7 +259,7 @@ void setEllipsoidTruth(tolvane::test_support::HuntNetwork& network, const Eigen:
 
 void expectRefusedNamingTheTurn(const HuntNetwork& network, std::uint64_t seed, const HuntDrawing& drawing)
 {
-    constexpr double kStep = 1e-7;
+    constexpr double kStep = 1e-7, kChord = 1e-8;
     SCOPED_TRACE(network.name.substr(0, 300));
     HardInputRandom random(seed);
     const Made m = made(tolvane::test_support::drawHuntNetwork(network, random, drawing));
@@ -268,8 +268,15 @@ void expectRefusedNamingTheTurn(const HuntNetwork& network, std::uint64_t seed, 
     ASSERT_NE(at, std::string::npos) << m.reason;
     const tolvane::test_support::HuntCurve& curve = network.curves.front();
     const double t = curve.breaks.front();
-    const Eigen::Vector3d before = curve.at(t) - curve.at(t - kStep);
-    const Eigen::Vector3d after = curve.at(t + kStep) - curve.at(t);
+    // Beside a rest a step of 1e-7 moves the point by its cube or less, lost in the rounding of
+    // the point itself: the step grows until the chord is past it.
+    const auto chord = [&](double way) {
+        Eigen::Vector3d step = Eigen::Vector3d::Zero();
+        for (double h = kStep; h < 0.1 && step.norm() < kChord; h *= 10)
+            step = way * (curve.at(t + way * h) - curve.at(t));
+        return step;
+    };
+    const Eigen::Vector3d before = chord(-1.0), after = chord(1.0);
     const double turn = std::atan2(before.cross(after).norm(), before.dot(after));
     std::printf("turn %.6g, refused: %s\n", turn, m.reason.c_str());
     EXPECT_NEAR(std::stod(m.reason.substr(at + 9)), turn, 1e-2 * turn) << m.reason;

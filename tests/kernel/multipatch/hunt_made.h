@@ -132,7 +132,8 @@ void expectJudgedByTheLeastMiss(const tolvane::test_support::HuntNetwork& networ
 
 // Drawn with the generator of `seed` as `drawing` says and refused naming the corner inside its
 // first curve: the turn named within 1 % of its tangent's turn across that curve's first break,
-// read by one-sided differences.
+// read by one-sided chords (beside a rest, long enough to pass the
+// rounding of its points).
 void expectRefusedNamingTheTurn(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
                                 const tolvane::test_support::HuntDrawing& drawing = {});
 

@@ -124,27 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Rests in straight sides: 2 × 2 unit squares of the plane z = 0.
 
-// The grid's lines, each as `redraw` draws it, placed as `placed` says, `name` telling how.
-HuntNetwork flatGrid(const Redrawing& redraw, const ts::HuntPlacement& placed, std::ostringstream& name)
-{
-    HuntNetwork grid;
-    const auto node = [](int i, int j) { return 3 * j + i + 1; };
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const Eigen::Vector3d at(i, j, 0);
-            if (i < 2)
-                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitX(), node(i, j), node(i + 1, j))));
-            if (j < 2)
-                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitY(), node(i, j), node(i, j + 1))));
-        }
-    grid.faces = 4;
-    grid.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
-    grid.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
-    grid.outside = [](const Eigen::Vector3d&) { return 0.0; };
-    ts::placeHuntNetwork(grid, placed, name);
-    return grid;
-}
-
 class MultiPatchHunt129FlatResting : public tolvane_test::RegistryTest,
                                      public testing::WithParamInterface<RestCase> {};
 
@@ -154,8 +133,8 @@ TEST_P(MultiPatchHunt129FlatResting, MadeAsDrawnPlainly)
     std::ostringstream plain_name, redrawn_name;
     plain_name << "2 × 2 unit squares of a plane at " << c.scale << ", drawn plainly";
     redrawn_name << "2 × 2 unit squares of a plane at " << c.scale << ", " << c.name;
-    const HuntNetwork plain = flatGrid(plainly, placedAt(c.scale, c.far), plain_name);
-    const HuntNetwork redrawn = flatGrid(c.redraw, placedAt(c.scale, c.far), redrawn_name);
+    const HuntNetwork plain = tolvane_test::squaresGrid(plainly, placedAt(c.scale, c.far), plain_name);
+    const HuntNetwork redrawn = tolvane_test::squaresGrid(c.redraw, placedAt(c.scale, c.far), redrawn_name);
     tolvane_test::expectAsDrawnPlainly(plain, redrawn, c.other_way, [] { return 4.0; });
 }
 

@@ -102,6 +102,26 @@ void expectAsDrawnPlainly(const ts::HuntNetwork& plain, const ts::HuntNetwork& r
     EXPECT_LE(r.off / r.size, 1.5 * p.off / p.size + 1e-6) << "drawn another way, further off the sheet";
 }
 
+ts::HuntNetwork squaresGrid(const Redrawing& redraw, const ts::HuntPlacement& placed, std::ostringstream& name)
+{
+    ts::HuntNetwork grid;
+    const auto node = [](int i, int j) { return 3 * j + i + 1; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Eigen::Vector3d at(i, j, 0);
+            if (i < 2)
+                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitX(), node(i, j), node(i + 1, j))));
+            if (j < 2)
+                grid.curves.push_back(redraw(ts::huntLine(at, at + Eigen::Vector3d::UnitY(), node(i, j), node(i, j + 1))));
+        }
+    grid.faces = 4;
+    grid.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    grid.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    grid.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    ts::placeHuntNetwork(grid, placed, name);
+    return grid;
+}
+
 void expectEquatorGridAsDrawnPlainly(const Redrawing& redraw, const std::string& how, const ts::HuntPlacement& placed,
                                      const std::string& where, bool other_way)
 {

@@ -7,6 +7,7 @@
 #include "support/hard_hunt_networks.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ void expectAsDrawnPlainly(const tolvane::test_support::HuntNetwork& plain,
 
 // Each curve drawn again over the same points.
 using Redrawing = std::function<tolvane::test_support::HuntCurve(const tolvane::test_support::HuntCurve& curve)>;
+
+// 2 × 2 unit squares of the plane z = 0, their lines each as `redraw` draws it, placed as `placed`
+// says, `name` telling how.
+tolvane::test_support::HuntNetwork squaresGrid(const Redrawing& redraw, const tolvane::test_support::HuntPlacement& placed,
+                                               std::ostringstream& name);
 
 // A case of a grid redrawn: how, at what scale, whether far out, and whether drawn the other way.
 struct RestCase {
