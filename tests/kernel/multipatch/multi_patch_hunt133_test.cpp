@@ -296,12 +296,16 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<KinkCase>);
 
 // Both sides resting at the fourth order at a corner of 0.04999 rad (atan(0.012 / 0.4) +
-// atan(0.012 / 0.6), the two pieces straight): made as sound, the corner not named, where every
-// derivative up to the third is nought either side and the corner's turn is not read. Before each
-// side was read off its own piece, refused naming the corner, but as turning by 3.11 rad.
+// atan(0.012 / 0.6), the two pieces straight), every derivative up to the third nought either side:
+// the corner is read off the pieces' chords from the knot. Read off the derivatives alone it was made
+// as sound, the corner not named; read beside the knot, refused as turning by 3.11 rad.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt133CornerMadeAtAFourfoldRest, MultiPatchHunt133KinkBesideARest,
-    testing::Values(KinkCase{"BothAtRestFourfoldDegree7", 5e-2, arrivingFrom(0, 0.4, 4), leavingFrom(0.4, 1, 4), 7}),
+    Hunt133CornerAtAFourfoldRest, MultiPatchHunt133KinkBesideARest,
+    testing::Values(KinkCase{"BothAtRestFourfoldDegree7", 5e-2, arrivingFrom(0, 0.4, 4), leavingFrom(0.4, 1, 4), 7},
+                    KinkCase{"BothAtRestFourfoldDegree7HugeFarOtherWay", 5e-2, arrivingFrom(0, 0.4, 4),
+                             leavingFrom(0.4, 1, 4), 7, 1e5, true, true},
+                    KinkCase{"ArrivingAtRestFourfoldDegree7At1e7", 1e-2, arrivingFrom(0, 0.4, 4), plainFrom(0.4, 1), 7,
+                             1e7}),
     tolvane_test::caseName<KinkCase>);
 
 // ---------------------------------------------------------------------------------------------
