@@ -5,6 +5,7 @@
 #include "support/hard_input_random.h"
 
 #include <Eigen/Geometry>
+#include <Eigen/SVD>
 
 #include <algorithm>
 #include <cmath>
@@ -319,6 +320,21 @@ double cornerPlanesParting(const tolvane::test_support::HuntNetwork& network, co
             const Eigen::Vector3d after = out[k].cross(out[(k + 1) % n]).normalized();
             most = std::max(most, std::atan2(before.cross(after).norm(), std::abs(before.dot(after))));
         }
+    }
+    return most;
+}
+
+double tangentsOffOnePlane(const tolvane::test_support::HuntNetwork& network, const TangentReading& leaving)
+{
+    double most = 0.0;
+    for (const NodeTangents& node : tangentsAtNodes(network, leaving)) {
+        const std::vector<Eigen::Vector3d>& out = node.out;
+        Eigen::Matrix3Xd tangents(3, static_cast<Eigen::Index>(out.size()));
+        for (std::size_t k = 0; k < out.size(); ++k)
+            tangents.col(static_cast<Eigen::Index>(k)) = out[k];
+        const Eigen::Vector3d normal = Eigen::JacobiSVD<Eigen::Matrix3Xd>(tangents, Eigen::ComputeFullU).matrixU().col(2);
+        for (const Eigen::Vector3d& t : out)
+            most = std::max(most, std::asin(std::min(1.0, std::abs(t.dot(normal)))));
     }
     return most;
 }

@@ -160,6 +160,10 @@ std::vector<NodeTangents> tangentsAtNodes(const tolvane::test_support::HuntNetwo
 // curves' tangents taken in turn round the node's ray, each consecutive pair a face's corner.
 double cornerPlanesParting(const tolvane::test_support::HuntNetwork& network, const TangentReading& leaving);
 
+// The most any curve's tangent at a node leaves the plane that best holds them all (rad): how far
+// from G1 at the node any surface through the curves must be.
+double tangentsOffOnePlane(const tolvane::test_support::HuntNetwork& network, const TangentReading& leaving);
+
 // Whether a refusal names the corners' tangent planes apart; where it does, it must name them
 // apart by more than the seams' tolerance of 1e-4 rad and by no more than `planes`, as far as the
 // curves' own corners part.

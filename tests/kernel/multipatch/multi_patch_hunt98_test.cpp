@@ -176,23 +176,6 @@ Eigen::Vector3d leaving(const HuntCurve& curve, bool at_start)
     return (-3.0 * curve.at(t0) + 4.0 * curve.at(t0 + s * h) - curve.at(t0 + 2 * s * h)).normalized();
 }
 
-// The most any curve's tangent at a node leaves the plane that best holds them all (rad): how far
-// from G1 at the node any surface through the curves must be.
-double tangentsOffOnePlane(const HuntNetwork& network)
-{
-    double most = 0.0;
-    for (const tolvane_test::NodeTangents& node : tolvane_test::tangentsAtNodes(network, leaving)) {
-        const std::vector<Eigen::Vector3d>& out = node.out;
-        Eigen::Matrix3Xd tangents(3, static_cast<Eigen::Index>(out.size()));
-        for (std::size_t k = 0; k < out.size(); ++k)
-            tangents.col(static_cast<Eigen::Index>(k)) = out[k];
-        const Eigen::Vector3d normal = Eigen::JacobiSVD<Eigen::Matrix3Xd>(tangents, Eigen::ComputeFullU).matrixU().col(2);
-        for (const Eigen::Vector3d& t : out)
-            most = std::max(most, std::asin(std::min(1.0, std::abs(t.dot(normal)))));
-    }
-    return most;
-}
-
 class MultiPatchHunt98Tilted : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltedNet> {};
 
 // Curve 5 of a split-rim band leaves a node where a quad's rims run on within 4e-2 rad of in line,
@@ -219,7 +202,7 @@ TEST_P(MultiPatchHunt98Tilted, MadeMeetingAtTheNodeOrRefusedNamingTheCornersPlan
     const TiltedNet& c = GetParam();
     const HuntNetwork network = tiltedNet(c);
     SCOPED_TRACE(network.name);
-    const double planes = tolvane_test::cornerPlanesParting(network, leaving), off = tangentsOffOnePlane(network);
+    const double planes = tolvane_test::cornerPlanesParting(network, leaving), off = tolvane_test::tangentsOffOnePlane(network, leaving);
     tolvane::test_support::HardInputRandom random(980011);
     const tolvane_test::Made m = tolvane_test::made(tolvane::test_support::drawHuntNetwork(network, random, c.drawing));
     std::printf("%s (corners' planes part by %.3g, tangents leave one plane by %.3g): %s\n", network.name.c_str(),
