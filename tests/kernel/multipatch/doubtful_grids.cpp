@@ -94,6 +94,25 @@ tolvane::test_support::CarriedSurface hyperbolicParaboloid()
         [](double x, double y) { return Eigen::Vector2d(0.8 * y, 0.8 * x); });
 }
 
+tolvane::test_support::CarriedSurface scaledCone(double c)
+{
+    return heightSurface(
+        "z = c y² / x", [c](double x, double y) { return c * y * y / x; },
+        [c](double x, double y) { return Eigen::Vector2d(-c * y * y / (x * x), 2 * c * y / x); });
+}
+
+tolvane::test_support::CarriedSurface squaredFold()
+{
+    return heightSurface(
+        "z = x y²", [](double x, double y) { return x * y * y; },
+        [](double x, double y) { return Eigen::Vector2d(y * y, 2 * x * y); });
+}
+
+tolvane::test_support::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows)
+{
+    return {low, Eigen::Vector2d((high.x() - low.x()) / columns, (high.y() - low.y()) / rows), columns, rows};
+}
+
 tolvane::test_support::CarriedSurface generalCone(double a, double b, double shift)
 {
     return {"cone v (a cos u + shift, b sin u, 1)",

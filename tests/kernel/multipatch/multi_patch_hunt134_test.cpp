@@ -29,31 +29,10 @@ using ts::CarriedSurface;
 using tolvane_test::GridCase;
 using tolvane_test::GridPlace;
 using tolvane_test::generalCone;
-using tolvane_test::heightSurface;
 using tolvane_test::hyperbolicParaboloid;
-
-ts::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows)
-{
-    return {low, Eigen::Vector2d((high.x() - low.x()) / columns, (high.y() - low.y()) / rows), columns, rows};
-}
-
-// z = c y² / x, the cone c y² = x z with its apex at the origin, straight along y = 0.
-CarriedSurface scaledCone(double c)
-{
-    return heightSurface(
-        "z = c y² / x", [c](double x, double y) { return c * y * y / x; },
-        [c](double x, double y) { return Eigen::Vector2d(-c * y * y / (x * x), 2 * c * y / x); });
-}
-
-// z = x y²: along y = 0 straight, its curvature across 2x, which for x in [a, 1] places the apex
-// of a cone at x = 1 + a, a beyond the far end; the nodes of y = ±h at x = 1 pass it at the sine
-// 0.9 h² / √(a² + h²) nearly, those at x = a hold it.
-CarriedSurface squaredFold()
-{
-    return heightSurface(
-        "z = x y²", [](double x, double y) { return x * y * y; },
-        [](double x, double y) { return Eigen::Vector2d(y * y, 2 * x * y); });
-}
+using tolvane_test::spanned;
+using tolvane_test::scaledCone;
+using tolvane_test::squaredFold;
 
 class MultiPatchHunt134Apex : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};
 
