@@ -33,13 +33,18 @@ tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vecto
     return {centre - Eigen::Vector2d(columns * step.x(), rows * step.y()) / 2, step, columns, rows, 0.0};
 }
 
+tolvane::test_support::HuntNetwork gridNetwork(const GridCase& c, const tolvane::test_support::HuntPlacement& placed)
+{
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
+    return tolvane::test_support::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placed, {}, drawn.period);
+}
+
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                       std::uint64_t seed)
 {
     const tolvane::test_support::CarriedSurface surface = c.surface();
     const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
-    const tolvane::test_support::HuntNetwork n =
-        tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed, {}, drawn.period);
+    const tolvane::test_support::HuntNetwork n = gridNetwork(c, placed);
     SCOPED_TRACE(n.name.substr(0, 300));
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
 }

@@ -36,6 +36,9 @@ tolvane::test_support::QuadGrid gridBand(int columns, double v0, double height, 
 // `columns` × `rows` quads of `step` centred on `centre`.
 tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows);
 
+// The case's grids drawn on its sheet as `placed`.
+tolvane::test_support::HuntNetwork gridNetwork(const GridCase& c, const tolvane::test_support::HuntPlacement& placed);
+
 // The case's grids drawn on its sheet as `placed`, made with the generator of `seed` and judged
 // as expectTheirOwnFacesOnly does, against the drawn faces' area in the closed form.
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,

@@ -291,9 +291,8 @@ TEST_P(MultiPatchHunt124ApexPassed, AreRefusedNamingTheSine)
     const GridCase& c = GetParam();
     const ts::CarriedSurface surface = c.surface();
     const ts::GridFaces drawn = ts::gridFaces(c.grids);
-    const ts::HuntNetwork n = ts::carriedFaces(surface, drawn.nodes, drawn.faces,
-                                               tolvane_test::gridPlacement(c.place, 1240001, {-0.5, 0.4, 0.7}), {},
-                                               drawn.period);
+    const ts::HuntNetwork n =
+        tolvane_test::gridNetwork(c, tolvane_test::gridPlacement(c.place, 1240001, {-0.5, 0.4, 0.7}));
     SCOPED_TRACE(n.name.substr(0, 300));
     tolvane_test::expectRefusedPassingTheApex(n, 1240002, c.other_way, [&] { return ts::cellsArea(surface, drawn); });
 }

@@ -122,17 +122,12 @@ class MultiPatchHunt134ApexPassed : public MultiPatchHunt134Apex {};
 TEST_P(MultiPatchHunt134ApexPassed, HoldTheApexAndAreMade)
 {
     const GridCase& c = GetParam();
-    const ts::CarriedSurface surface = c.surface();
-    const ts::GridFaces drawn = ts::gridFaces(c.grids);
-    const ts::HuntNetwork n = ts::carriedFaces(surface, drawn.nodes, drawn.faces,
-                                               tolvane_test::gridPlacement(c.place, 1340001, {0.6, -0.3, 0.5}), {},
-                                               drawn.period);
-    const std::vector<double> sines = cornerApexSines(n);
+    const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1340001, {0.6, -0.3, 0.5});
+    const std::vector<double> sines = cornerApexSines(tolvane_test::gridNetwork(c, placed));
     ASSERT_EQ(sines.size(), 4u);
     for (const double sine : sines)
         EXPECT_LE(sine, 1e-3) << "a corner's plane passes the cone's apex";
-    tolvane_test::expectGridsMadeWithTheirOwnFaces(c, tolvane_test::gridPlacement(c.place, 1340001, {0.6, -0.3, 0.5}),
-                                                   1340002);
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(c, placed, 1340002);
 }
 // Refused, though the cone passes through every curve: "curve N is read neither on a cone nor off
 // one", a node's tangent plane said to pass the apex the ruling's ends place at the sine 0.0211
