@@ -33,13 +33,18 @@ tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vecto
     return {centre - Eigen::Vector2d(columns * step.x(), rows * step.y()) / 2, step, columns, rows, 0.0};
 }
 
+tolvane::test_support::HuntNetwork gridNetwork(const GridCase& c, const tolvane::test_support::HuntPlacement& placed)
+{
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
+    return tolvane::test_support::carriedFaces(c.surface(), drawn.nodes, drawn.faces, placed, {}, drawn.period);
+}
+
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                       std::uint64_t seed)
 {
     const tolvane::test_support::CarriedSurface surface = c.surface();
     const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
-    const tolvane::test_support::HuntNetwork n =
-        tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces, placed, {}, drawn.period);
+    const tolvane::test_support::HuntNetwork n = gridNetwork(c, placed);
     SCOPED_TRACE(n.name.substr(0, 300));
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
 }
@@ -92,6 +97,25 @@ tolvane::test_support::CarriedSurface hyperbolicParaboloid()
     return heightSurface(
         "z = 0.8 x y", [](double x, double y) { return 0.8 * x * y; },
         [](double x, double y) { return Eigen::Vector2d(0.8 * y, 0.8 * x); });
+}
+
+tolvane::test_support::CarriedSurface scaledCone(double c)
+{
+    return heightSurface(
+        "z = c y² / x", [c](double x, double y) { return c * y * y / x; },
+        [c](double x, double y) { return Eigen::Vector2d(-c * y * y / (x * x), 2 * c * y / x); });
+}
+
+tolvane::test_support::CarriedSurface squaredFold()
+{
+    return heightSurface(
+        "z = x y²", [](double x, double y) { return x * y * y; },
+        [](double x, double y) { return Eigen::Vector2d(y * y, 2 * x * y); });
+}
+
+tolvane::test_support::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows)
+{
+    return {low, Eigen::Vector2d((high.x() - low.x()) / columns, (high.y() - low.y()) / rows), columns, rows};
 }
 
 tolvane::test_support::CarriedSurface generalCone(double a, double b, double shift)

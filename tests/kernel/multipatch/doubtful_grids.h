@@ -36,6 +36,9 @@ tolvane::test_support::QuadGrid gridBand(int columns, double v0, double height, 
 // `columns` × `rows` quads of `step` centred on `centre`.
 tolvane::test_support::QuadGrid centredGrid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows);
 
+// The case's grids drawn on its sheet as `placed`.
+tolvane::test_support::HuntNetwork gridNetwork(const GridCase& c, const tolvane::test_support::HuntPlacement& placed);
+
 // The case's grids drawn on its sheet as `placed`, made with the generator of `seed` and judged
 // as expectTheirOwnFacesOnly does, against the drawn faces' area in the closed form.
 void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
@@ -54,6 +57,9 @@ void expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& netwo
 void expectGridsKeptToTheSheet(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,
                                std::uint64_t seed, double off, double normal);
 
+// `columns` × `rows` quads spanning the parameters from `low` to `high`.
+tolvane::test_support::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows);
+
 // z = height(x, y) over (x, y), its normal from the height's slope.
 tolvane::test_support::CarriedSurface heightSurface(const char* name, std::function<double(double, double)> height,
                                                     std::function<Eigen::Vector2d(double, double)> slope);
@@ -62,6 +68,11 @@ tolvane::test_support::CarriedSurface monkeySaddle();
 tolvane::test_support::CarriedSurface quarticFlat();
 // The saddle z = 0.8 x y, its rows along x its rulings.
 tolvane::test_support::CarriedSurface hyperbolicParaboloid();
+// z = c y² / x, the cone c y² = x z with its apex at the origin: along y = 0 straight, the
+// curvature across 2c / x; no other curve drawn over (x, y) is straight.
+tolvane::test_support::CarriedSurface scaledCone(double c);
+// z = x y²: along y = 0 straight and flat, the curvature across 2x growing, not falling as a cone's.
+tolvane::test_support::CarriedSurface squaredFold();
 // Over (u, v): v (a cos u + shift, b sin u, 1), ruled along v: (x / z − shift)² / a² + (y / z)² / b² = 1,
 // circular where a = b and shift = 0, oblique where shift is not.
 tolvane::test_support::CarriedSurface generalCone(double a, double b, double shift);

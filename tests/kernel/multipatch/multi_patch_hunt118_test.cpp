@@ -40,6 +40,8 @@ using tolvane_test::GridCase;
 using tolvane_test::GridPlace;
 using tolvane_test::generalCone;
 using tolvane_test::hyperbolicParaboloid;
+using tolvane_test::squaredFold;
+using tolvane_test::spanned;
 
 // z = x y² (y − 0.4): along y = 0 and y = 4/15 straight, its normal keeping, the curvature across
 // −0.8 x and 0.8 x; its Gaussian curvature −(3y² − 0.8y)² is nowhere else zero.
@@ -50,26 +52,12 @@ CarriedSurface cubicFold()
         [](double x, double y) { return Eigen::Vector2d(y * y * (y - 0.4), x * (3 * y * y - 0.8 * y)); });
 }
 
-// z = x y²: along y = 0 flat, the curvature across 2 x.
-CarriedSurface squaredFold()
-{
-    return tolvane_test::heightSurface(
-        "z = x y²", [](double x, double y) { return x * y * y; },
-        [](double x, double y) { return Eigen::Vector2d(y * y, 2 * x * y); });
-}
-
 // z = x cos 2y: along y = 0 tilted by 45° along x, the normal keeping, the curvature across −4 x.
 CarriedSurface tiltedFold()
 {
     return tolvane_test::heightSurface(
         "z = x cos 2y", [](double x, double y) { return x * std::cos(2 * y); },
         [](double x, double y) { return Eigen::Vector2d(std::cos(2 * y), -2 * x * std::sin(2 * y)); });
-}
-
-// `columns` × `rows` quads from `low` to `high` in the parameters.
-ts::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows)
-{
-    return {low, Eigen::Vector2d((high.x() - low.x()) / columns, (high.y() - low.y()) / rows), columns, rows};
 }
 
 class MultiPatchHunt118Lines : public tolvane_test::RegistryTest, public testing::WithParamInterface<GridCase> {};

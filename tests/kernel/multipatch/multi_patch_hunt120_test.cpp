@@ -30,6 +30,7 @@ using ts::CarriedSurface;
 using tolvane_test::GridPlace;
 using tolvane_test::generalCone;
 using tolvane_test::hyperbolicParaboloid;
+using tolvane_test::spanned;
 
 // Cells from column `i0` to `i1` and row `j0` to `j1` (the upper ends excluded) drawn as one face.
 struct Block {
@@ -94,11 +95,6 @@ ts::GridFaces mergedFaces(const MergedCase& c)
             }
     }
     return out;
-}
-
-ts::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows)
-{
-    return {low, Eigen::Vector2d((high.x() - low.x()) / columns, (high.y() - low.y()) / rows), columns, rows};
 }
 
 // One row of faces, each two cells wide: every second rim node has no ruling.

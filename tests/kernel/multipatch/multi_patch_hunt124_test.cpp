@@ -30,20 +30,9 @@ using tolvane_test::GridPlace;
 using tolvane_test::generalCone;
 using tolvane_test::heightSurface;
 using tolvane_test::hyperbolicParaboloid;
-
-ts::QuadGrid spanned(Eigen::Vector2d low, Eigen::Vector2d high, int columns, int rows)
-{
-    return {low, Eigen::Vector2d((high.x() - low.x()) / columns, (high.y() - low.y()) / rows), columns, rows};
-}
-
-// z = c y² / x, the cone c y² = x z with its apex at the origin: along y = 0 straight, the
-// curvature across 2c / x; no other curve drawn over (x, y) is straight.
-CarriedSurface scaledCone(double c)
-{
-    return heightSurface(
-        "z = c y² / x", [c](double x, double y) { return c * y * y / x; },
-        [c](double x, double y) { return Eigen::Vector2d(-c * y * y / (x * x), 2 * c * y / x); });
-}
+using tolvane_test::spanned;
+using tolvane_test::scaledCone;
+using tolvane_test::squaredFold;
 
 // The cone z = y² / x over (x, m): (x, m x, m² x), its rows the rulings y = m x, its crossing
 // curves the parabolas at each x.
@@ -76,14 +65,6 @@ CarriedSurface bentBumpCone()
         [](double x, double y) {
             return Eigen::Vector2d(y * y * (-1 / (x * x) + 0.6 * std::cos(6 * x)), 2 * y * (1 / x + 0.1 * std::sin(6 * x)));
         });
-}
-
-// z = x y²: along y = 0 flat, the curvature across 2x growing, not falling as a cone's.
-CarriedSurface squaredFold()
-{
-    return heightSurface(
-        "z = x y²", [](double x, double y) { return x * y * y; },
-        [](double x, double y) { return Eigen::Vector2d(y * y, 2 * x * y); });
 }
 
 // z = (1.1 − x) y²: along y = 0 flat, the curvature across falling from 2 at x = 0.1 to 0.2 at
@@ -310,9 +291,8 @@ TEST_P(MultiPatchHunt124ApexPassed, AreRefusedNamingTheSine)
     const GridCase& c = GetParam();
     const ts::CarriedSurface surface = c.surface();
     const ts::GridFaces drawn = ts::gridFaces(c.grids);
-    const ts::HuntNetwork n = ts::carriedFaces(surface, drawn.nodes, drawn.faces,
-                                               tolvane_test::gridPlacement(c.place, 1240001, {-0.5, 0.4, 0.7}), {},
-                                               drawn.period);
+    const ts::HuntNetwork n =
+        tolvane_test::gridNetwork(c, tolvane_test::gridPlacement(c.place, 1240001, {-0.5, 0.4, 0.7}));
     SCOPED_TRACE(n.name.substr(0, 300));
     tolvane_test::expectRefusedPassingTheApex(n, 1240002, c.other_way, [&] { return ts::cellsArea(surface, drawn); });
 }
