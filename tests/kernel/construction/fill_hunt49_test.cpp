@@ -25,6 +25,7 @@
 #include "support/fill_measures.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
+#include "support/placed_sheets.h"
 #include "support/refusal_figure.h"
 #include "support/scan_sheet_judging.h"
 #include "support/surface_grid.h"
@@ -752,16 +753,7 @@ TEST_P(FillHunt49HelicoidPlates, PlateFollowsTheHelicoid)
     if (c.fair) {
         EXPECT_LE(m.off, 0.25 * sheet.bend * 0.25 * diagonal * diagonal) << "the plate leaves the sheet";
     } else {
-        const auto [u0, u1] = s->get_u_range();
-        const auto [v0, v1] = s->get_v_range();
-        double fromCoons = 0.0, off = 0.0;
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j) {
-                const double x = i / 40.0, y = j / 40.0;
-                const Vec3 p = s->evaluate(u0 + (u1 - u0) * x, v0 + (v1 - v0) * y).asVector();
-                fromCoons = std::max(fromCoons, (p - tolvane::test_support::coonsOf(sides, x, y)).norm());
-                off = std::max(off, sheet.distance(p));
-            }
+        const auto [off, fromCoons] = tolvane::test_support::plateStray(*s, sides, sheet);
         EXPECT_LE(fromCoons, 1e-9 * diagonal) << "the plain plate is not the Coons patch of its sides";
         if (c.drawing != Drawing::crowded)
             EXPECT_LE(off, 1.5 * sidesOff) << "the Coons plate leaves the helicoid (its sides off by " << sidesOff << ")";

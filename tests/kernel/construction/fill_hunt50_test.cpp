@@ -339,15 +339,7 @@ TEST_P(FillHunt50SphereCaps, PlateKeepsToTheCapsFrame)
     ASSERT_NE(s, nullptr);
     EXPECT_LE(tolvane::test_support::farthestOffTheRim(*s, sides), tolerance + rounding) << "a side is not met";
     const Sheet sphere = placedSphere(place);
-    const auto [u0, u1] = s->get_u_range();
-    const auto [v0, v1] = s->get_v_range();
-    double off = 0.0, fromCoons = 0.0;
-    for (int i = 0; i <= 40; ++i)
-        for (int j = 0; j <= 40; ++j) {
-            const Vec3 p = s->evaluate(u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0).asVector();
-            off = std::max(off, sphere.distance(p));
-            fromCoons = std::max(fromCoons, (p - tolvane::test_support::coonsOf(sides, i / 40.0, j / 40.0)).norm());
-        }
+    const auto [off, fromCoons] = tolvane::test_support::plateStray(*s, sides, sphere);
     if (c.fair)
         EXPECT_LE(off, (1.0 - std::cos(polar)) * place.scale) << "the faired plate sinks below the corners' plane";
     else

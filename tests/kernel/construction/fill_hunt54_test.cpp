@@ -376,15 +376,7 @@ TEST_P(FillHunt54UnevenConics, PlateMeetsItsSidesOnTheSheet)
     EXPECT_LE(tolvane::test_support::farthestOffTheRim(*s, sides), tolerance + rounding) << "a side is not met";
     EXPECT_LE(tolvane::test_support::farthestRimPointOffTheSides(*s, sides), tolerance + rounding) << "the rim leaves the sides";
     const bool alikeArcs = c.frame != Frame::cylinder || (c.runs[0] == c.runs[2] && c.runs[1] == 1.0 && c.runs[3] == 1.0);
-    const auto [u0, u1] = s->get_u_range();
-    const auto [v0, v1] = s->get_v_range();
-    double off = 0.0, fromCoons = 0.0;
-    for (int i = 0; i <= 40; ++i)
-        for (int j = 0; j <= 40; ++j) {
-            const Vec3 p = s->evaluate(u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0).asVector();
-            off = std::max(off, sheet.distance(p));
-            fromCoons = std::max(fromCoons, (p - tolvane::test_support::coonsOf(sides, i / 40.0, j / 40.0)).norm());
-        }
+    const auto [off, fromCoons] = tolvane::test_support::plateStray(*s, sides, sheet);
     if (c.fair || c.frame == Frame::sphere || !alikeArcs)
         EXPECT_LE(off, sagOf(c.frame) * place.scale + tolerance + rounding) << "the plate leaves the sheet";
     else

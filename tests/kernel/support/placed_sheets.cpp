@@ -4,12 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace tolvane::test_support {
 
 using Vec2 = Eigen::Vector2d;
+using Vec3 = Eigen::Vector3d;
+
+PlateStray plateStray(const orn::geometry::Surface& plate, const std::vector<int>& sides, const Sheet& sheet)
+{
+    const auto [u0, u1] = plate.get_u_range();
+    const auto [v0, v1] = plate.get_v_range();
+    PlateStray stray{0.0, 0.0};
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            const double x = i / 40.0, y = j / 40.0;
+            const Vec3 p = plate.evaluate(u0 + (u1 - u0) * x, v0 + (v1 - v0) * y).asVector();
+            stray.off_sheet = std::max(stray.off_sheet, sheet.distance(p));
+            stray.from_coons = std::max(stray.from_coons, (p - coonsOf(sides, x, y)).norm());
+        }
+    return stray;
+}
 
 void expectCoversThePlanOnce(const Sheet& sheet, int plate, const std::vector<Vec2>& outline, double facing, double spill,
                              double areaShare)

@@ -11,6 +11,14 @@
 
 namespace tolvane::test_support {
 
+// How far a plate over `sides` strays, read at 41 × 41 points of its parameters: from the sheet,
+// and from the Coons patch of its sides at the same parameters.
+struct PlateStray {
+    double off_sheet;
+    double from_coons;
+};
+PlateStray plateStray(const orn::geometry::Surface& plate, const std::vector<int>& sides, const Sheet& sheet);
+
 // Every cell of the plate facing the sheet's way (either way round) within `facing` degrees, none
 // turned, none outside the outline in the sheet's plan by more than `spill`, the outline's area
 // covered once to `areaShare` of it (the cells' corners cut inside a curved outline's sides).
