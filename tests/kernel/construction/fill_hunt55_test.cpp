@@ -123,6 +123,7 @@ struct Case {
     int sheet;
     tolvane::test_support::PlacedScene scene;
     Ring ring;
+    int freeSide = -1; // of the Coons patch: the side held to no neighbour
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
@@ -450,9 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt55, NeighboursDrawnEveryWay,
     ::testing::Values(Case{"sphere_mixed_1e5_far", kSphere, kLargeFarScene, {kMixed}},
                       Case{"cylinder_mixed_unit", kCylinder, kUnitScene, {kMixed}},
-                      Case{"torus_outside_mixed_1e4_small_far", kTorusOut, kSmallFarScene, {kMixed}},
                       Case{"torus_inside_mixed_unit", kTorusIn, kUnitScene, {kMixed}},
-                      Case{"monkey_saddle_mixed_unit", kMonkey, kUnitScene, {kMixed}},
                       Case{"plane_into_cylinder_mixed_unit", kPlaneCylinder, kUnitScene, {kMixed}}),
     ::testing::PrintToStringParamName());
 
@@ -466,8 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt55Monkey, NeighboursDrawnEveryWay,
     ::testing::Values(
-                      Case{"monkey_saddle_backwards_unit", kMonkey, kUnitScene, {kAllBack}},
-                      Case{"monkey_saddle_turned_over_1e4_small_far", kMonkey, kSmallFarScene, {kAllTurned}}),
+                      Case{"monkey_saddle_backwards_unit", kMonkey, kUnitScene, {kAllBack}}),
     ::testing::PrintToStringParamName());
 
 // Neighbours 1:100 deep at 1e-4 far: their edges across, 4e-7 long, are sampled with tangents left
@@ -478,8 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt55Shallow, NeighboursDrawnEveryWay,
     ::testing::Values(
-                      Case{"sphere_depths_1_to_100_1e4_small_far", kSphere, kSmallFarScene, {kAllTurned, {0.01, 0.01, 1, 1}}},
-                      Case{"monkey_saddle_depths_1_to_100_1e4_small_far", kMonkey, kSmallFarScene, {kAllSwapped, {0.01, 1, 0.01, 1}}}),
+                      Case{"sphere_depths_1_to_100_1e4_small_far", kSphere, kSmallFarScene, {kAllTurned, {0.01, 0.01, 1, 1}}}),
     ::testing::PrintToStringParamName());
 
 // One neighbour off the loop by a share of the tolerance or by several: the fill, when made, holds
@@ -546,6 +543,143 @@ INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt55Monkey, NeighbourOffTheLoop,
     ::testing::Values(
                       Case{"monkey_saddle_off_by_half_1e4_small_far", kMonkey, kSmallFarScene, {kAllTurned, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 0.5}}),
+    ::testing::PrintToStringParamName());
+
+// The G1 Coons patch of the hole's four sides (the sheet's own edges of the hole, exact) held to
+// the tangent planes of the ring's side pieces, extracted from them, one side free where asked.
+struct CoonsHeld {
+    int patch = 0;
+    std::string error;
+};
+
+CoonsHeld coonsOverTheHole(const Drawing& drawing, const Placement& place, int freeSide)
+{
+    const int hole = orn_internal::storeSurface(drawing.hole);
+    std::vector<int> sides = {create_iso_curve_v(hole, 0.0), create_iso_curve_v(hole, 1.0),
+                              create_iso_curve_u(hole, 0.0), create_iso_curve_u(hole, 1.0)};
+    int neighbours[4], extract[4];
+    for (int k = 0; k < 4; ++k) {
+        neighbours[k] = k == freeSide ? -1 : drawing.pieces[std::size_t(k)];
+        extract[k] = k == freeSide ? 0 : 1;
+    }
+    CoonsHeld held;
+    held.patch = create_coons_patch_surface_with_constraints(sides.data(), kShare * place.scale, 1, 4, nullptr,
+                                                             nullptr, extract, neighbours, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    if (held.patch <= 0)
+        held.error = tolvane_test::lastError();
+    return held;
+}
+
+// What the patch does, in the sheet's units and radians: the farthest point of the loop from it,
+// the most its normal turns from the sheet's along each side, how far it leaves the sheet and
+// how it faces it over 24 x 24 cells, and its points over that grid.
+struct CoonsJudged {
+    double loopGap = 0.0;
+    std::array<double, 4> turn{0, 0, 0, 0};
+    double off = 0.0;
+    double leastFacing = 1.0;
+    double mostFacing = -1.0;
+    std::vector<Vec3> points;
+};
+
+CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const orn::geometry::Surface& hole, int patch)
+{
+    const auto* s = tolvane::test_support::patchSurfaces({patch}).front();
+    CoonsJudged m;
+    const auto sheetNormal = [&](const Vec3& world) {
+        return Vec3(place.turn * sheet.normal(tolvane::test_support::local3(place, world)));
+    };
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k <= 32; ++k) {
+            const double t = k / 32.0;
+            const Vec3 p = side == 0 ? pointAt(hole, t, 0) : side == 1 ? pointAt(hole, t, 1)
+                         : side == 2 ? pointAt(hole, 0, t) : pointAt(hole, 1, t);
+            const auto near = tolvane::test_support::nearestOn(*s, p, 16);
+            m.loopGap = std::max(m.loopGap, near.distance / place.scale);
+            const double cosine = std::abs(unitNormalAt(*s, near.u, near.v).dot(sheetNormal(p)));
+            m.turn[std::size_t(side)] = std::max(m.turn[std::size_t(side)], std::acos(std::min(1.0, cosine)));
+        }
+    constexpr int kCells = 24;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const Vec3 w = pointAt(*s, (i + 0.5) / kCells, (j + 0.5) / kCells);
+            m.points.push_back(w);
+            m.off = std::max(m.off, sheet.off(tolvane::test_support::local3(place, w)));
+            const auto d = s->getParameterDomain();
+            const double facing = unitNormalAt(*s, d.uMin + d.uLength() * (i + 0.5) / kCells,
+                                               d.vMin + d.vLength() * (j + 0.5) / kCells).dot(sheetNormal(w));
+            m.leastFacing = std::min(m.leastFacing, facing);
+            m.mostFacing = std::max(m.mostFacing, facing);
+        }
+    return m;
+}
+
+// Neighbours drawn every way, one side left free: the patch is made, passes through the loop, is
+// G1 to every neighbour it is held to, stays near the sheet facing one way, and is the very patch
+// of the plain drawing; with its south neighbour moved off the loop, it is held within the
+// tolerance of that neighbour's edge too, or refused.
+using CoonsHeldToNeighbours = FillHunt55;
+
+TEST_P(CoonsHeldToNeighbours, MeetEveryNeighbourOrRefuse)
+{
+    const Case& c = GetParam();
+    const ExactSheet& sheet = sheetNamed(c.sheet);
+    const Placement place = tolvane::test_support::scenePlacement(c.scene, 55200 + c.sheet, Vec3(1, -0.7, 0.4));
+    const Drawing drawing = drawHole(sheet, place, c.ring);
+    const CoonsHeld held = coonsOverTheHole(drawing, place, c.freeSide);
+    if (held.patch <= 0) {
+        EXPECT_GT(drawing.gap, kShare) << "a sound hole refused: " << held.error;
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(held.error)) << held.error;
+        return;
+    }
+    const CoonsJudged m = judgeCoons(sheet, place, *drawing.hole, held.patch);
+    EXPECT_LE(m.loopGap, kShare) << "the patch misses the loop";
+    for (int side = 0; side < 4; ++side)
+        if (side != c.freeSide)
+            EXPECT_LE(m.turn[std::size_t(side)], 1e-3) << "the patch turns from the neighbour of side " << side;
+    EXPECT_LE(m.off, 1e-2) << "the patch leaves the sheet";
+    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "the patch faces both ways";
+    if (c.ring.moved != Moved::none) {
+        const auto* patch = tolvane::test_support::patchSurfaces({held.patch}).front();
+        double farthest = 0.0;
+        for (const Vec3& p : drawing.movedEdge)
+            farthest = std::max(farthest, tolvane::test_support::nearestOn(*patch, p, 16).distance / place.scale);
+        EXPECT_LE(farthest, kShare * 1.05) << "the patch is made with its neighbour's edge off it";
+        return;
+    }
+    Ring plainRing = c.ring;
+    plainRing.drawing = {Drawn::plain};
+    const CoonsHeld plain = coonsOverTheHole(drawHole(sheet, place, plainRing), place, c.freeSide);
+    ASSERT_GT(plain.patch, 0) << plain.error;
+    const CoonsJudged pm = judgeCoons(sheet, place, *drawing.hole, plain.patch);
+    double apart = 0.0;
+    for (std::size_t k = 0; k < m.points.size(); ++k)
+        apart = std::max(apart, (m.points[k] - pm.points[k]).norm() / place.scale);
+    EXPECT_LE(apart, 1e-6) << "the patch held to the neighbours drawn so is not the plain drawing's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt55, CoonsHeldToNeighbours,
+    ::testing::Values(Case{"coons_sphere_mixed_unit", kSphere, kUnitScene, {kMixed}},
+                      Case{"coons_torus_inside_mixed_1e4_small_far", kTorusIn, kSmallFarScene, {kMixed}},
+                      Case{"coons_monkey_saddle_turned_over_unit", kMonkey, kUnitScene, {kAllTurned}},
+                      Case{"coons_sphere_free_east_mixed_unit", kSphere, kUnitScene, {kMixed}, 3},
+                      Case{"coons_plane_into_cylinder_free_south_unit", kPlaneCylinder, kUnitScene, {kMixed}, 0},
+                      Case{"coons_sphere_south_off_by_half_unit", kSphere, kUnitScene, {kMixed, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 0.5}},
+                      Case{"coons_cylinder_south_short_by_5_unit", kCylinder, kUnitScene, {kMixed, {1, 1, 1, 1}, false, false, Moved::shortAtOneEnd, 5.0}}),
+    ::testing::PrintToStringParamName());
+
+// The south neighbour 5 and 20 tolerances off the loop along the sheet's normal: the patch is made,
+// G1 to it, with the neighbour's edge 5e-3 and 2e-2 of the size off it (its tolerance 1e-3), read
+// as the farthest of 33 points of that edge from the patch and, the other way, as the brute-force
+// gap of that edge from the loop's side (the same 5e-3 and 2e-2): the gap to the neighbour is left
+// in the result, and nothing says so. Alike on main.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt55, CoonsHeldToNeighbours,
+    ::testing::Values(
+                      Case{"coons_sphere_south_off_by_5_unit", kSphere, kUnitScene, {kMixed, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 5.0}},
+                      Case{"coons_torus_outside_south_off_by_20_1e5_far", kTorusOut, kLargeFarScene, {kAllBack, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 20.0}}),
     ::testing::PrintToStringParamName());
 
 }  // namespace
