@@ -12,7 +12,9 @@
 // hole, covering it (every point of the sheet over the hole has a visible point of the fill
 // beside it) at the sheet's own area over the hole; and a fill of neighbours drawn otherwise the
 // very fill of the plain drawing. A refusal, or a hole not found, is judged by the gap the input
-// truly has.
+// truly has. Beside it the G1 Coons patch of the same holes' sides held to the same neighbours,
+// drawn every way, one side left free, one neighbour off the loop or cut short: through the loop,
+// G1 to every neighbour it is held to, the plain drawing's patch, or refused.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -616,8 +618,10 @@ CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const or
 }
 
 // Neighbours drawn every way, one side left free: the patch is made, passes through the loop, is
-// G1 to every neighbour it is held to, stays near the sheet facing one way, and is the very patch
-// of the plain drawing; with its south neighbour moved off the loop, it is held within the
+// G1 to every neighbour it is held to (the neighbours are exact and tangent to one another at the
+// corners, so the requests are met as they stand: within 1e-5 rad, measured 2e-8, and 1e-6 beside
+// a neighbour half a tolerance off), stays near the sheet facing one way, and is the very patch of
+// the plain drawing; with its south neighbour moved off the loop, it is held within the
 // tolerance of that neighbour's edge too, or refused.
 using CoonsHeldToNeighbours = FillHunt55;
 
@@ -637,7 +641,7 @@ TEST_P(CoonsHeldToNeighbours, MeetEveryNeighbourOrRefuse)
     EXPECT_LE(m.loopGap, kShare) << "the patch misses the loop";
     for (int side = 0; side < 4; ++side)
         if (side != c.freeSide)
-            EXPECT_LE(m.turn[std::size_t(side)], 1e-3) << "the patch turns from the neighbour of side " << side;
+            EXPECT_LE(m.turn[std::size_t(side)], 1e-5) << "the patch turns from the neighbour of side " << side;
     EXPECT_LE(m.off, 1e-2) << "the patch leaves the sheet";
     EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "the patch faces both ways";
     if (c.ring.moved != Moved::none) {
