@@ -54,8 +54,7 @@ constexpr double kAngleLimit = 0.05;
 // The plane x = 1 tangent to the unit cylinder about z along its line at angle 0, running on into
 // it: a < 0 is the plane at y = a (the cylinder's arc length), a >= 0 the cylinder; b = z. The
 // hole lies on the cylinder with its west side on that line, its west neighbours on the plane.
-ExactSheet planeIntoCylinder()
-{
+ExactSheet planeIntoCylinder() {
     const ExactSheet cylinder = tolvane::test_support::revolved("cylinder", 1.0, 0.0, Vec2(0.2, 0.0), 0.2);
     ExactSheet s = cylinder;
     s.name = "plane into cylinder";
@@ -78,8 +77,7 @@ ExactSheet planeIntoCylinder()
     return s;
 }
 
-const ExactSheet& sheetNamed(int which)
-{
+const ExactSheet& sheetNamed(int which) {
     static const ExactSheet sheets[] = {
         tolvane::test_support::revolved("sphere", 0.0, 1.0, Vec2(0.2, 0.3), 0.2),
         tolvane::test_support::revolved("cylinder", 1.0, 0.0, Vec2(0.0, 0.0), 0.2),
@@ -96,8 +94,7 @@ enum SheetIndex { kSphere, kCylinder, kTorusOut, kTorusIn, kMonkey, kPlaneCylind
 // alone turns its normal over), a and b swapped (a along v), or swapped with b run backwards.
 enum class Drawn { plain, aBack, bBack, swapped, swappedBBack };
 
-SurfacePtr drawnPiece(const ExactSheet& sheet, const Placement& place, Vec2 a, Vec2 b, Drawn drawn)
-{
+SurfacePtr drawnPiece(const ExactSheet& sheet, const Placement& place, Vec2 a, Vec2 b, Drawn drawn) {
     if (drawn == Drawn::aBack)
         a = a.reverse().eval();
     if (drawn == Drawn::bBack || drawn == Drawn::swappedBBack)
@@ -110,7 +107,7 @@ SurfacePtr drawnPiece(const ExactSheet& sheet, const Placement& place, Vec2 a, V
 enum class Moved { none, offTheLoop, shortAtOneEnd };
 
 struct Ring {
-    std::vector<Drawn> drawing{Drawn::plain}; // piece after piece, repeated when shorter
+    std::vector<Drawn> drawing{Drawn::plain};  // piece after piece, repeated when shorter
     // Depths of the neighbours beyond the south, east, north and west sides, as shares of the hole's
     // half width.
     std::array<double, 4> depth{1.0, 1.0, 1.0, 1.0};
@@ -120,12 +117,21 @@ struct Ring {
     double by = 0.0;
 };
 
+// A ring of even depths whose south neighbour is moved.
+Ring movedRing(const std::vector<Drawn>& drawing, Moved moved, double by) {
+    Ring ring;
+    ring.drawing = drawing;
+    ring.moved = moved;
+    ring.by = by;
+    return ring;
+}
+
 struct Case {
     const char* name;
     int sheet;
     tolvane::test_support::PlacedScene scene;
     Ring ring;
-    int freeSide = -1; // of the Coons patch: the side held to no neighbour
+    int freeSide = -1;  // of the Coons patch: the side held to no neighbour
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
@@ -137,8 +143,7 @@ struct Box {
 };
 
 // The ring's boxes about the hole [a0, a1] x [b0, b1], the south side's first piece first.
-std::vector<Box> ringBoxes(const ExactSheet& sheet, const Ring& ring)
-{
+std::vector<Box> ringBoxes(const ExactSheet& sheet, const Ring& ring) {
     const double h = sheet.half;
     const double a0 = sheet.centre.x() - h, a1 = sheet.centre.x() + h, am = sheet.centre.x();
     const double b0 = sheet.centre.y() - h, b1 = sheet.centre.y() + h;
@@ -164,14 +169,12 @@ std::vector<Box> ringBoxes(const ExactSheet& sheet, const Ring& ring)
 }
 
 // The piece's point at (u, v) of its own domain, as shares.
-Vec3 pointAt(const orn::geometry::Surface& s, double u, double v)
-{
+Vec3 pointAt(const orn::geometry::Surface& s, double u, double v) {
     const auto d = s.getParameterDomain();
     return s.evaluate(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v).asVector();
 }
 
-Vec3 unitNormalAt(const orn::geometry::Surface& s, double u, double v)
-{
+Vec3 unitNormalAt(const orn::geometry::Surface& s, double u, double v) {
     const auto e = s.evaluateDerivatives(u, v, 1);
     return e.du.asVector().cross(e.dv.asVector()).normalized();
 }
@@ -182,11 +185,10 @@ struct Drawing {
     std::vector<int> pieces;
     SurfacePtr hole;
     double gap = 0.0;
-    std::vector<Vec3> movedEdge; // the moved neighbour's edge along the hole
+    std::vector<Vec3> movedEdge;  // the moved neighbour's edge along the hole
 };
 
-Drawing drawHole(const ExactSheet& sheet, const Placement& place, const Ring& ring)
-{
+Drawing drawHole(const ExactSheet& sheet, const Placement& place, const Ring& ring) {
     Drawing drawing;
     const double h = sheet.half;
     const Vec2 holeA(sheet.centre.x() - h, sheet.centre.x() + h), holeB(sheet.centre.y() - h, sheet.centre.y() + h);
@@ -199,7 +201,8 @@ Drawing drawHole(const ExactSheet& sheet, const Placement& place, const Ring& ri
         if (k == 0 && ring.moved == Moved::shortAtOneEnd) {
             // The first guess by the hole's corner speed, then scaled once to the gap it leaves.
             const auto full = sheet.piece(place, box.a, box.b, true);
-            const double speed = (pointAt(*full, 1e-3, 1.0) - pointAt(*full, 0.0, 1.0)).norm() / (1e-3 * (box.a.y() - box.a.x()));
+            const double speed =
+                (pointAt(*full, 1e-3, 1.0) - pointAt(*full, 0.0, 1.0)).norm() / (1e-3 * (box.a.y() - box.a.x()));
             double cut = ring.by * tolerance / speed;
             const auto trial = sheet.piece(place, Vec2(box.a.x() + cut, box.a.y()), box.b, true);
             cut *= ring.by * tolerance / (pointAt(*trial, 0.0, 1.0) - pointAt(*full, 0.0, 1.0)).norm();
@@ -250,30 +253,27 @@ struct Judged {
     double spill = 0.0;        // the farthest a visible point lies outside the hole, in parameters
     double leastFacing = 1.0;  // of the fill's unit normal against the sheet's, visible points
     double mostFacing = -1.0;
-    double uncovered = 0.0;    // the farthest a point of the sheet over the hole lies from the fill
-    int bare = 0;              // points of the sheet over the hole whose nearest fill point is not visible
-    double holeArea = 0.0;     // the sheet's own area over the hole
-    std::vector<double> heights; // of the fill over the sheet along its normal, over the hole
+    double uncovered = 0.0;       // the farthest a point of the sheet over the hole lies from the fill
+    int bare = 0;                 // points of the sheet over the hole whose nearest fill point is not visible
+    double holeArea = 0.0;        // the sheet's own area over the hole
+    std::vector<double> heights;  // of the fill over the sheet along its normal, over the hole
 };
 
-bool visible(int fill, double u, double v)
-{
+bool visible(int fill, double u, double v) {
     const HostPoint3D n = get_surface_normal_at_parameter(fill, u, v);
     return n.x != 0.0 || n.y != 0.0 || n.z != 0.0;
 }
 
 // The fill's untrimmed patch: the trimmed fill gives no derivatives where it is trimmed away, so its
 // nearest points and normals are read on the patch and what is seen of it by the fill's normals.
-const orn::geometry::Surface* untrimmed(int fill)
-{
+const orn::geometry::Surface* untrimmed(int fill) {
     const auto* trimmed = dynamic_cast<const orn::geometry::trimmed_surface::TrimmedSurface*>(
         tolvane::test_support::patchSurfaces({fill}).front());
     EXPECT_NE(trimmed, nullptr) << "the fill is not trimmed to the hole";
     return trimmed != nullptr ? trimmed->getBaseSurface().get() : tolvane::test_support::patchSurfaces({fill}).front();
 }
 
-Judged judge(const ExactSheet& sheet, const Placement& place, const orn::geometry::Surface& hole, int fill)
-{
+Judged judge(const ExactSheet& sheet, const Placement& place, const orn::geometry::Surface& hole, int fill) {
     const auto* s = untrimmed(fill);
     Judged m;
     const auto sheetNormal = [&](const Vec3& world) {
@@ -283,8 +283,10 @@ Judged judge(const ExactSheet& sheet, const Placement& place, const orn::geometr
     for (int side = 0; side < 4; ++side)
         for (int k = 0; k <= 32; ++k) {
             const double t = k / 32.0;
-            const Vec3 p = side == 0 ? pointAt(hole, t, 0) : side == 1 ? pointAt(hole, 1, t)
-                         : side == 2 ? pointAt(hole, t, 1) : pointAt(hole, 0, t);
+            const Vec3 p = side == 0   ? pointAt(hole, t, 0)
+                           : side == 1 ? pointAt(hole, 1, t)
+                           : side == 2 ? pointAt(hole, t, 1)
+                                       : pointAt(hole, 0, t);
             const auto near = tolvane::test_support::nearestOn(*s, p, 16);
             m.loopGap = std::max(m.loopGap, near.distance / place.scale);
             const double cosine = std::abs(unitNormalAt(*s, near.u, near.v).dot(sheetNormal(p)));
@@ -329,8 +331,7 @@ Judged judge(const ExactSheet& sheet, const Placement& place, const orn::geometr
 
 class FillHunt55 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {
 protected:
-    GapFill fillTheGap(const std::vector<int>& pieces, double tolerance)
-    {
+    GapFill fillTheGap(const std::vector<int>& pieces, double tolerance) {
         std::vector<int> surfaces = pieces;
         int id = 0;
         EXPECT_EQ(create_surface_network(surfaces.data(), int(surfaces.size()), &id), 0);
@@ -343,15 +344,14 @@ protected:
         if (made.gaps < 1)
             return made;
         made.sides = complexity[0];
-        made.code = fill_gap_with_rbf_measured(id, 0, 1, tolerance, &made.fill, &made.deviation, &made.area,
-                                               &made.angle);
+        made.code =
+            fill_gap_with_rbf_measured(id, 0, 1, tolerance, &made.fill, &made.deviation, &made.area, &made.angle);
         if (made.code != 0)
             made.error = tolvane_test::lastError();
         return made;
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const int id : networks_)
             destroy_surface_network(id);
         RegistryTest::TearDown();
@@ -365,15 +365,14 @@ protected:
 // 0.4 of the sheet's size across keeps within 1e-2 of the size), facing one way, spilling past the
 // hole by no more than 1e-2 of its half width, every point of the sheet over the hole beside a
 // visible point of the fill, and the area it reports the sheet's over the hole to 2%.
-void expectSoundFill(const GapFill& made, const Judged& m, double scale)
-{
+void expectSoundFill(const GapFill& made, const Judged& m, double scale) {
     EXPECT_LE(m.loopGap, kShare * 1.05) << "the fill misses the loop (the tolerance is " << kShare << ")";
     EXPECT_LE(m.loopTurn, kAngleLimit) << "the fill's normal turns from the neighbours' along the loop";
     EXPECT_LE(made.deviation / scale, kShare);
     EXPECT_LE(made.angle, kAngleLimit);
     EXPECT_LE(m.off, 1e-2) << "the fill leaves the sheet";
-    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "the fill faces both ways: " << m.leastFacing << " to "
-                                                 << m.mostFacing;
+    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0)
+        << "the fill faces both ways: " << m.leastFacing << " to " << m.mostFacing;
     EXPECT_GE(std::min(std::abs(m.leastFacing), std::abs(m.mostFacing)), 0.95) << "the fill turns from the sheet";
     EXPECT_LE(m.spill, 1e-2 * 0.2) << "the fill spills past the hole";
     EXPECT_LE(m.uncovered, 1e-2) << "the fill leaves part of the hole";
@@ -386,8 +385,7 @@ void expectSoundFill(const GapFill& made, const Judged& m, double scale)
 // the tolerance of the plain fill's).
 using NeighboursDrawnEveryWay = FillHunt55;
 
-TEST_P(NeighboursDrawnEveryWay, GiveTheFillOfThePlainDrawing)
-{
+TEST_P(NeighboursDrawnEveryWay, GiveTheFillOfThePlainDrawing) {
     const Case& c = GetParam();
     const ExactSheet& sheet = sheetNamed(c.sheet);
     const Placement place = tolvane::test_support::scenePlacement(c.scene, 55000 + c.sheet, Vec3(1, -0.7, 0.4));
@@ -427,19 +425,20 @@ using tolvane::test_support::kUnitScene;
 // filled and the plain drawing's fill.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt55, NeighboursDrawnEveryWay,
-    ::testing::Values(Case{"sphere_plain_unit", kSphere, kUnitScene, {}},
-                      Case{"sphere_all_backwards_unit", kSphere, kUnitScene, {kAllBack}},
-                      Case{"sphere_swapped_1e5_far", kSphere, kLargeFarScene, {kAllSwapped}},
-                      Case{"cylinder_plain_1e4_small_far", kCylinder, kSmallFarScene, {}},
-                      Case{"cylinder_swapped_1e5_far", kCylinder, kLargeFarScene, {kAllSwapped}},
-                      Case{"torus_outside_turned_over_unit", kTorusOut, kUnitScene, {kAllTurned}},
-                      Case{"torus_inside_swapped_1e5_far", kTorusIn, kLargeFarScene, {kAllSwapped}},
-                      Case{"sphere_five_sides_turned_over_unit", kSphere, kUnitScene, {kAllTurned, {1, 1, 1, 1}, true}},
-                      Case{"cylinder_six_sides_swapped_unit", kCylinder, kUnitScene, {kAllSwapped, {1, 1, 1, 1}, true, true}},
-                      Case{"sphere_depths_1_to_100_unit", kSphere, kUnitScene, {kAllTurned, {0.01, 1, 1, 1}}},
-                      Case{"torus_outside_depths_1_to_100_1e5_far", kTorusOut, kLargeFarScene, {kAllBack, {1, 0.01, 1, 0.01}}},
-                      Case{"plane_into_cylinder_unit", kPlaneCylinder, kUnitScene, {kAllTurned}},
-                      Case{"plane_into_cylinder_1e5_far", kPlaneCylinder, kLargeFarScene, {kAllSwapped, {1, 0.01, 1, 1}}}),
+    ::testing::Values(
+        Case{"sphere_plain_unit", kSphere, kUnitScene, {}},
+        Case{"sphere_all_backwards_unit", kSphere, kUnitScene, {kAllBack}},
+        Case{"sphere_swapped_1e5_far", kSphere, kLargeFarScene, {kAllSwapped}},
+        Case{"cylinder_plain_1e4_small_far", kCylinder, kSmallFarScene, {}},
+        Case{"cylinder_swapped_1e5_far", kCylinder, kLargeFarScene, {kAllSwapped}},
+        Case{"torus_outside_turned_over_unit", kTorusOut, kUnitScene, {kAllTurned}},
+        Case{"torus_inside_swapped_1e5_far", kTorusIn, kLargeFarScene, {kAllSwapped}},
+        Case{"sphere_five_sides_turned_over_unit", kSphere, kUnitScene, {kAllTurned, {1, 1, 1, 1}, true}},
+        Case{"cylinder_six_sides_swapped_unit", kCylinder, kUnitScene, {kAllSwapped, {1, 1, 1, 1}, true, true}},
+        Case{"sphere_depths_1_to_100_unit", kSphere, kUnitScene, {kAllTurned, {0.01, 1, 1, 1}}},
+        Case{"torus_outside_depths_1_to_100_1e5_far", kTorusOut, kLargeFarScene, {kAllBack, {1, 0.01, 1, 0.01}}},
+        Case{"plane_into_cylinder_unit", kPlaneCylinder, kUnitScene, {kAllTurned}},
+        Case{"plane_into_cylinder_1e5_far", kPlaneCylinder, kLargeFarScene, {kAllSwapped, {1, 0.01, 1, 1}}}),
     ::testing::PrintToStringParamName());
 
 // Neighbours drawn each its own way, so that two of them share an edge drawn the other way in one:
@@ -449,13 +448,13 @@ INSTANTIATE_TEST_SUITE_P(
 // makes), each corner of the hole is then touched by several free edges and the greedy chaining
 // of free edges walks off along a wrong one: identify_surface_gaps finds no gap (0, for one hole
 // closed to rounding whose plain drawing is found and filled soundly). Alike on main.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt55, NeighboursDrawnEveryWay,
-    ::testing::Values(Case{"sphere_mixed_1e5_far", kSphere, kLargeFarScene, {kMixed}},
-                      Case{"cylinder_mixed_unit", kCylinder, kUnitScene, {kMixed}},
-                      Case{"torus_inside_mixed_unit", kTorusIn, kUnitScene, {kMixed}},
-                      Case{"plane_into_cylinder_mixed_unit", kPlaneCylinder, kUnitScene, {kMixed}}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55, NeighboursDrawnEveryWay,
+                         ::testing::Values(Case{"sphere_mixed_1e5_far", kSphere, kLargeFarScene, {kMixed}},
+                                           Case{"cylinder_mixed_unit", kCylinder, kUnitScene, {kMixed}},
+                                           Case{"torus_inside_mixed_unit", kTorusIn, kUnitScene, {kMixed}},
+                                           Case{
+                                               "plane_into_cylinder_mixed_unit", kPlaneCylinder, kUnitScene, {kMixed}}),
+                         ::testing::PrintToStringParamName());
 
 // The monkey saddle's hole, x in [-0.05, 0.35], y in [-0.3, 0.1], its neighbours the sheet's exact
 // bicubic pieces: the sheet itself over the hole is a sound fill (exact, its normal the
@@ -464,22 +463,21 @@ INSTANTIATE_TEST_SUITE_P(
 // figures at unit size and 1e-4 far (where the words print the deviation as 0.000000), drawn
 // plainly, backwards or turned over: the fit's field, fitted without holding the boundary's
 // tangents, does not follow the cubic sheet. Alike on main.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt55Monkey, NeighboursDrawnEveryWay,
-    ::testing::Values(
-                      Case{"monkey_saddle_backwards_unit", kMonkey, kUnitScene, {kAllBack}}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55Monkey, NeighboursDrawnEveryWay,
+                         ::testing::Values(Case{"monkey_saddle_backwards_unit", kMonkey, kUnitScene, {kAllBack}}),
+                         ::testing::PrintToStringParamName());
 
 // Neighbours 1:100 deep at 1e-4 far: their edges across, 4e-7 long, are sampled with tangents left
 // unnormalised (the edge's derivative is under 1e-6), so their tangent angle reads about pi/2 and
 // the ring's pieces are not paired along them (4 connections of the 8 that the same ring makes at
 // unit size and at 1e5 far, where it is found and filled soundly): no gap is found round a hole
 // closed to rounding. Alike on main.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt55Shallow, NeighboursDrawnEveryWay,
-    ::testing::Values(
-                      Case{"sphere_depths_1_to_100_1e4_small_far", kSphere, kSmallFarScene, {kAllTurned, {0.01, 0.01, 1, 1}}}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55Shallow, NeighboursDrawnEveryWay,
+                         ::testing::Values(Case{"sphere_depths_1_to_100_1e4_small_far",
+                                                kSphere,
+                                                kSmallFarScene,
+                                                {kAllTurned, {0.01, 0.01, 1, 1}}}),
+                         ::testing::PrintToStringParamName());
 
 // One neighbour off the loop by a share of the tolerance or by several: the fill, when made, holds
 // the true loop and the moved neighbour's edge alike within the tolerance; a hole left open past
@@ -488,8 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the loop leaves a sound fill, which must be made.
 using NeighbourOffTheLoop = FillHunt55;
 
-TEST_P(NeighbourOffTheLoop, IsHeldWithinTheToleranceOrRefusedByTheGap)
-{
+TEST_P(NeighbourOffTheLoop, IsHeldWithinTheToleranceOrRefusedByTheGap) {
     const Case& c = GetParam();
     const ExactSheet& sheet = sheetNamed(c.sheet);
     const Placement place = tolvane::test_support::scenePlacement(c.scene, 55100 + c.sheet, Vec3(1, -0.7, 0.4));
@@ -524,28 +521,30 @@ TEST_P(NeighbourOffTheLoop, IsHeldWithinTheToleranceOrRefusedByTheGap)
 
 INSTANTIATE_TEST_SUITE_P(
     FillHunt55, NeighbourOffTheLoop,
-    ::testing::Values(Case{"sphere_off_by_half_unit", kSphere, kUnitScene, {kAllTurned, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 0.5}},
-                      Case{"sphere_off_by_1_unit", kSphere, kUnitScene, {kAllBack, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 1.0}},
-                      Case{"sphere_off_by_2_unit", kSphere, kUnitScene, {kAllSwapped, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 2.0}},
-                      Case{"sphere_off_by_5_unit", kSphere, kUnitScene, {kPlain, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 5.0}},
-                      Case{"sphere_off_by_20_unit", kSphere, kUnitScene, {kPlain, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 20.0}},
-                      Case{"cylinder_off_by_half_1e5_far", kCylinder, kLargeFarScene, {kAllSwapped, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 0.5}},
-                      Case{"cylinder_off_by_5_1e5_far", kCylinder, kLargeFarScene, {kAllSwapped, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 5.0}},
-                      Case{"monkey_saddle_off_by_2_1e4_small_far", kMonkey, kSmallFarScene, {kPlain, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 2.0}},
-                      Case{"sphere_short_by_half_unit", kSphere, kUnitScene, {kPlain, {1, 1, 1, 1}, false, false, Moved::shortAtOneEnd, 0.5}},
-                      Case{"sphere_short_by_2_unit", kSphere, kUnitScene, {kPlain, {1, 1, 1, 1}, false, false, Moved::shortAtOneEnd, 2.0}},
-                      Case{"torus_outside_short_by_5_unit", kTorusOut, kUnitScene, {kAllBack, {1, 1, 1, 1}, false, false, Moved::shortAtOneEnd, 5.0}},
-                      Case{"torus_inside_short_by_20_1e5_far", kTorusIn, kLargeFarScene, {kPlain, {1, 1, 1, 1}, false, false, Moved::shortAtOneEnd, 20.0}}),
+    ::testing::Values(
+        Case{"sphere_off_by_half_unit", kSphere, kUnitScene, movedRing(kAllTurned, Moved::offTheLoop, 0.5)},
+        Case{"sphere_off_by_1_unit", kSphere, kUnitScene, movedRing(kAllBack, Moved::offTheLoop, 1.0)},
+        Case{"sphere_off_by_2_unit", kSphere, kUnitScene, movedRing(kAllSwapped, Moved::offTheLoop, 2.0)},
+        Case{"sphere_off_by_5_unit", kSphere, kUnitScene, movedRing(kPlain, Moved::offTheLoop, 5.0)},
+        Case{"sphere_off_by_20_unit", kSphere, kUnitScene, movedRing(kPlain, Moved::offTheLoop, 20.0)},
+        Case{"cylinder_off_by_half_1e5_far", kCylinder, kLargeFarScene, movedRing(kAllSwapped, Moved::offTheLoop, 0.5)},
+        Case{"cylinder_off_by_5_1e5_far", kCylinder, kLargeFarScene, movedRing(kAllSwapped, Moved::offTheLoop, 5.0)},
+        Case{"monkey_saddle_off_by_2_1e4_small_far", kMonkey, kSmallFarScene,
+             movedRing(kPlain, Moved::offTheLoop, 2.0)},
+        Case{"sphere_short_by_half_unit", kSphere, kUnitScene, movedRing(kPlain, Moved::shortAtOneEnd, 0.5)},
+        Case{"sphere_short_by_2_unit", kSphere, kUnitScene, movedRing(kPlain, Moved::shortAtOneEnd, 2.0)},
+        Case{"torus_outside_short_by_5_unit", kTorusOut, kUnitScene, movedRing(kAllBack, Moved::shortAtOneEnd, 5.0)},
+        Case{"torus_inside_short_by_20_1e5_far", kTorusIn, kLargeFarScene,
+             movedRing(kPlain, Moved::shortAtOneEnd, 20.0)}),
     ::testing::PrintToStringParamName());
 
 // The monkey saddle's hole with its south neighbour half the tolerance off: refused for a normal
 // 0.057138 rad from the neighbours' (the limit 0.05) as its hole drawn closed is (above), though
 // the sheet through the true loop is within half the tolerance of the moved edge. Alike on main.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt55Monkey, NeighbourOffTheLoop,
-    ::testing::Values(
-                      Case{"monkey_saddle_off_by_half_1e4_small_far", kMonkey, kSmallFarScene, {kAllTurned, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 0.5}}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55Monkey, NeighbourOffTheLoop,
+                         ::testing::Values(Case{"monkey_saddle_off_by_half_1e4_small_far", kMonkey, kSmallFarScene,
+                                                movedRing(kAllTurned, Moved::offTheLoop, 0.5)}),
+                         ::testing::PrintToStringParamName());
 
 // The G1 Coons patch of the hole's four sides (the sheet's own edges of the hole, exact) held to
 // the tangent planes of the ring's side pieces, extracted from them, one side free where asked.
@@ -554,8 +553,7 @@ struct CoonsHeld {
     std::string error;
 };
 
-CoonsHeld coonsOverTheHole(const Drawing& drawing, const Placement& place, int freeSide)
-{
+CoonsHeld coonsOverTheHole(const Drawing& drawing, const Placement& place, int freeSide) {
     const int hole = orn_internal::storeSurface(drawing.hole);
     std::vector<int> sides = {create_iso_curve_v(hole, 0.0), create_iso_curve_v(hole, 1.0),
                               create_iso_curve_u(hole, 0.0), create_iso_curve_u(hole, 1.0)};
@@ -565,9 +563,9 @@ CoonsHeld coonsOverTheHole(const Drawing& drawing, const Placement& place, int f
         extract[k] = k == freeSide ? 0 : 1;
     }
     CoonsHeld held;
-    held.patch = create_coons_patch_surface_with_constraints(sides.data(), kShare * place.scale, 1, 4, nullptr,
-                                                             nullptr, extract, neighbours, nullptr, nullptr, nullptr,
-                                                             nullptr, nullptr);
+    held.patch =
+        create_coons_patch_surface_with_constraints(sides.data(), kShare * place.scale, 1, 4, nullptr, nullptr, extract,
+                                                    neighbours, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (held.patch <= 0)
         held.error = tolvane_test::lastError();
     return held;
@@ -585,8 +583,7 @@ struct CoonsJudged {
     std::vector<Vec3> points;
 };
 
-CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const orn::geometry::Surface& hole, int patch)
-{
+CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const orn::geometry::Surface& hole, int patch) {
     const auto* s = tolvane::test_support::patchSurfaces({patch}).front();
     CoonsJudged m;
     const auto sheetNormal = [&](const Vec3& world) {
@@ -595,8 +592,10 @@ CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const or
     for (int side = 0; side < 4; ++side)
         for (int k = 0; k <= 32; ++k) {
             const double t = k / 32.0;
-            const Vec3 p = side == 0 ? pointAt(hole, t, 0) : side == 1 ? pointAt(hole, t, 1)
-                         : side == 2 ? pointAt(hole, 0, t) : pointAt(hole, 1, t);
+            const Vec3 p = side == 0   ? pointAt(hole, t, 0)
+                           : side == 1 ? pointAt(hole, t, 1)
+                           : side == 2 ? pointAt(hole, 0, t)
+                                       : pointAt(hole, 1, t);
             const auto near = tolvane::test_support::nearestOn(*s, p, 16);
             m.loopGap = std::max(m.loopGap, near.distance / place.scale);
             const double cosine = std::abs(unitNormalAt(*s, near.u, near.v).dot(sheetNormal(p)));
@@ -609,8 +608,9 @@ CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const or
             m.points.push_back(w);
             m.off = std::max(m.off, sheet.off(tolvane::test_support::local3(place, w)));
             const auto d = s->getParameterDomain();
-            const double facing = unitNormalAt(*s, d.uMin + d.uLength() * (i + 0.5) / kCells,
-                                               d.vMin + d.vLength() * (j + 0.5) / kCells).dot(sheetNormal(w));
+            const double facing =
+                unitNormalAt(*s, d.uMin + d.uLength() * (i + 0.5) / kCells, d.vMin + d.vLength() * (j + 0.5) / kCells)
+                    .dot(sheetNormal(w));
             m.leastFacing = std::min(m.leastFacing, facing);
             m.mostFacing = std::max(m.mostFacing, facing);
         }
@@ -625,8 +625,7 @@ CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const or
 // tolerance of that neighbour's edge too, or refused.
 using CoonsHeldToNeighbours = FillHunt55;
 
-TEST_P(CoonsHeldToNeighbours, MeetEveryNeighbourOrRefuse)
-{
+TEST_P(CoonsHeldToNeighbours, MeetEveryNeighbourOrRefuse) {
     const Case& c = GetParam();
     const ExactSheet& sheet = sheetNamed(c.sheet);
     const Placement place = tolvane::test_support::scenePlacement(c.scene, 55200 + c.sheet, Vec3(1, -0.7, 0.4));
@@ -670,8 +669,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"coons_monkey_saddle_turned_over_unit", kMonkey, kUnitScene, {kAllTurned}},
                       Case{"coons_sphere_free_east_mixed_unit", kSphere, kUnitScene, {kMixed}, 3},
                       Case{"coons_plane_into_cylinder_free_south_unit", kPlaneCylinder, kUnitScene, {kMixed}, 0},
-                      Case{"coons_sphere_south_off_by_half_unit", kSphere, kUnitScene, {kMixed, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 0.5}},
-                      Case{"coons_cylinder_south_short_by_5_unit", kCylinder, kUnitScene, {kMixed, {1, 1, 1, 1}, false, false, Moved::shortAtOneEnd, 5.0}}),
+                      Case{"coons_sphere_south_off_by_half_unit", kSphere, kUnitScene,
+                           movedRing(kMixed, Moved::offTheLoop, 0.5)},
+                      Case{"coons_cylinder_south_short_by_5_unit", kCylinder, kUnitScene,
+                           movedRing(kMixed, Moved::shortAtOneEnd, 5.0)}),
     ::testing::PrintToStringParamName());
 
 // The south neighbour 5 and 20 tolerances off the loop along the sheet's normal: the patch is made,
@@ -679,11 +680,11 @@ INSTANTIATE_TEST_SUITE_P(
 // as the farthest of 33 points of that edge from the patch and, the other way, as the brute-force
 // gap of that edge from the loop's side (the same 5e-3 and 2e-2): the gap to the neighbour is left
 // in the result, and nothing says so. Alike on main.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt55, CoonsHeldToNeighbours,
-    ::testing::Values(
-                      Case{"coons_sphere_south_off_by_5_unit", kSphere, kUnitScene, {kMixed, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 5.0}},
-                      Case{"coons_torus_outside_south_off_by_20_1e5_far", kTorusOut, kLargeFarScene, {kAllBack, {1, 1, 1, 1}, false, false, Moved::offTheLoop, 20.0}}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55, CoonsHeldToNeighbours,
+                         ::testing::Values(Case{"coons_sphere_south_off_by_5_unit", kSphere, kUnitScene,
+                                                movedRing(kMixed, Moved::offTheLoop, 5.0)},
+                                           Case{"coons_torus_outside_south_off_by_20_1e5_far", kTorusOut,
+                                                kLargeFarScene, movedRing(kAllBack, Moved::offTheLoop, 20.0)}),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -16,8 +16,7 @@ using Vec3 = Eigen::Vector3d;
 // A net of control points and weights, [i along a][j along b], stored as a NURBS piece of degrees
 // (da, db) with a along u or v.
 std::shared_ptr<orn::geometry::Surface> netPiece(const Placement& place, const std::vector<std::vector<Vec3>>& net,
-                                                 const std::vector<std::vector<double>>& weights, bool aAlongU)
-{
+                                                 const std::vector<std::vector<double>>& weights, bool aAlongU) {
     const std::size_t na = net.size(), nb = net.front().size();
     const std::size_t nu = aAlongU ? na : nb, nv = aAlongU ? nb : na;
     std::vector<std::vector<orn::geometry::Point3D>> points(nu, std::vector<orn::geometry::Point3D>(nv));
@@ -39,8 +38,7 @@ std::shared_ptr<orn::geometry::Surface> netPiece(const Placement& place, const s
 
 // The rational quadratic arc of the unit circle from angle t0 to t1 (less than a half turn apart):
 // its three control points and weights.
-std::array<Vec2, 3> arcPoints(double t0, double t1)
-{
+std::array<Vec2, 3> arcPoints(double t0, double t1) {
     const double m = 0.5 * (t0 + t1), c = std::cos(0.5 * (t1 - t0));
     return {Vec2(std::cos(t0), std::sin(t0)), Vec2(std::cos(m), std::sin(m)) / c, Vec2(std::cos(t1), std::sin(t1))};
 }
@@ -48,13 +46,12 @@ std::array<double, 3> arcWeights(double t0, double t1) { return {1.0, std::cos(0
 
 }  // namespace
 
-ExactSheet revolved(const char* name, double rc, double rho, Eigen::Vector2d centre, double half)
-{
+ExactSheet revolved(const char* name, double rc, double rho, Eigen::Vector2d centre, double half) {
     ExactSheet s{name, nullptr, nullptr, nullptr, nullptr, centre, half};
     s.piece = [rc, rho](const Placement& place, Vec2 a, Vec2 b, bool aAlongU) {
         const auto turn = arcPoints(a.x(), a.y());
         const auto turnW = arcWeights(a.x(), a.y());
-        std::array<Vec2, 3> meridian; // (r, z)
+        std::array<Vec2, 3> meridian;  // (r, z)
         std::array<double, 3> meridianW{1.0, 1.0, 1.0};
         if (rho == 0.0) {
             meridian = {Vec2(rc, b.x()), Vec2(rc, 0.5 * (b.x() + b.y())), Vec2(rc, b.y())};
@@ -101,16 +98,14 @@ namespace {
 
 // The cubic Bernstein coefficients, by blossoming, of t, t² and t³ for t running from t0 to t1:
 // the blossom of each at i copies of t1 and 3 - i of t0.
-std::array<double, 3> powerBlossoms(double t0, double t1, int i)
-{
+std::array<double, 3> powerBlossoms(double t0, double t1, int i) {
     const double t[3] = {i > 0 ? t1 : t0, i > 1 ? t1 : t0, i > 2 ? t1 : t0};
     return {(t[0] + t[1] + t[2]) / 3.0, (t[0] * t[1] + t[1] * t[2] + t[2] * t[0]) / 3.0, t[0] * t[1] * t[2]};
 }
 
 }  // namespace
 
-ExactSheet monkeySaddle(Eigen::Vector2d centre)
-{
+ExactSheet monkeySaddle(Eigen::Vector2d centre) {
     ExactSheet s{"monkey saddle", nullptr, nullptr, nullptr, nullptr, centre, 0.3};
     s.piece = [](const Placement& place, Vec2 a, Vec2 b, bool aAlongU) {
         std::vector<std::vector<Vec3>> net(4, std::vector<Vec3>(4));

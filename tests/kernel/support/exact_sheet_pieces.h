@@ -24,8 +24,8 @@ struct ExactSheet {
     std::function<Eigen::Vector3d(const Eigen::Vector3d&)> normal;
     // The parameters (a, b) of the sheet's point nearest a point near it.
     std::function<Eigen::Vector2d(const Eigen::Vector3d&)> parameters;
-    Eigen::Vector2d centre; // the hole's centre in (a, b)
-    double half; // the hole's half width in a and b
+    Eigen::Vector2d centre;  // the hole's centre in (a, b)
+    double half;             // the hole's half width in a and b
 };
 
 // A surface of revolution about z: a = the angle about the axis, b the parameter of the meridian,
