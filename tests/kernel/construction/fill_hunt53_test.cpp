@@ -638,8 +638,9 @@ INSTANTIATE_TEST_SUITE_P(
 // implicit function's: it is one figure along a whole column (2.7e-7 at every row of x = 0.2138,
 // 1.7e-7 at x = 0.2243), the two columns 0.0105 apart in one span 0.0265 wide of the even 57-cell
 // net, which has fewer control points there than columns to pass. Their pairs are left on even
-// cells, the net swinging less than 1e-4 of the size about them; grading about every close pair
-// meets the crowded points (75 x 122 net, but 11 s a case) and still refuses the strip.
+// cells, the net swinging less than 1e-4 of the size about them. Grading about every close pair
+// (along the axis each pair lies apart on) meets the crowded points, but takes 6.5 s a case, and
+// makes the strip with its normal 0.209 rad from the sheet's against 0.098 allowed.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_CrowdedAndThinRefused, FillHunt53Clouds,
     testing::Values(CloudCase{"K8Crowded", Family::exponential, 8, {-1.0, -0.5}, {0.26, 0.5}, 30, 30, Spread::crowded, 0, 0},
