@@ -630,13 +630,17 @@ INSTANTIATE_TEST_SUITE_P(
     kName);
 
 // WRONG REFUSAL. Columns crowded where the exponential sheet bends (spaced 1:150 from its flat end
-// to its steep one), and a strip 1:50 along x: refused, the HRBF missing its points by 2.7e-7 of
+// to its steep one), and a strip 1:50 along x: refused, the surface missing its points by 2.7e-7 of
 // the size against at most 1.94e-7 (crowded, alike at unit size and at 1e5), and by 4.1e-7 against
-// 1.5e-7 (the strip, unit; 4.1e-7 against 1.5e-7 of the size too at 1e5), while the points lie on
-// a smooth height sheet that the surface's own bound (5e-3 of the box) is more than four orders above, and
-// the even 20 x 20 cloud of the same sheet is made within it. The implicit system over spacings
-// 1:150 apart seems to lose the digits its point check asks for (the interpolation's solve in
-// the HRBF fit), and the check's tolerance does not grow with that spread.
+// 1.5e-7 (the strip, alike at unit size and at 1e5), while the points lie on a smooth height sheet
+// that the surface's own bound (5e-3 of the box) is more than four orders above, and the even
+// 20 x 20 cloud of the same sheet is made within it. The miss is the bicubic net's, not the
+// implicit function's: it is one figure along a whole column (2.7e-7 at every row of x = 0.2138,
+// 1.7e-7 at x = 0.2243), the two columns 0.0105 apart in one span 0.0265 wide of the even 57-cell
+// net, which has fewer control points there than columns to pass. Their pairs are left on even
+// cells, the net swinging less than 1e-4 of the size about them. Grading about every close pair
+// (along the axis each pair lies apart on) meets the crowded points, but takes 6.5 s a case, and
+// makes the strip with its normal 0.209 rad from the sheet's against 0.098 allowed.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_CrowdedAndThinRefused, FillHunt53Clouds,
     testing::Values(CloudCase{"K8Crowded", Family::exponential, 8, {-1.0, -0.5}, {0.26, 0.5}, 30, 30, Spread::crowded, 0, 0},
@@ -645,16 +649,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CloudCase{"K8ThinAlongXHuge", Family::exponential, 8, {-1.0, -0.0126}, {0.26, 0.0126}, 100, 5, Spread::crowded, 0, 2}),
     kName);
 
-// MESH REFUSED BESIDE A SURFACE MADE. Scherk's sheet, its 24 columns spaced as the square root of
-// its bend (sparsest, 0.12 apart, by the pole where it is steepest): the height surface is made
-// within its bound, but the mesh of the same samples along z is refused, fit point 376 (x = 1.5,
-// the last column) lying 0.261 of the size from every triangle, more than half its eighth-nearest
-// reach 0.215 (that reach is its own, checked here), alike at unit size and at 1e5; yet the
-// surface made passes within 1e-15 of the box of that very point. The mesh's
-// Delaunay of the samples' parameters seems to drop the steep rim's cells that the surface's fit
-// keeps.
+// Scherk's sheet, its 24 columns spaced as the square root of its bend (sparsest, 0.12 apart, by
+// the pole where it rises 14 to 1): the mesh along z keeps its last column of points, on the
+// constraints' side, though the even grid of rays over the wider ray box stepped past it (its last
+// ray within stood 0.03 short, 0.4 lower down the rise, its next found no sheet), leaving fit point
+// 376 (x = 1.5) 0.261 of the size from every triangle.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SparseByThePoleMeshRefused, FillHunt53Clouds,
+    SparseByThePole, FillHunt53Clouds,
     testing::Values(CloudCase{"ScherkCrowded", Family::scherk, 0, {0.2, -0.4}, {1.5, 0.4}, 24, 16, Spread::crowded, 0, 0},
                     CloudCase{"ScherkCrowdedHuge", Family::scherk, 0, {0.2, -0.4}, {1.5, 0.4}, 24, 16, Spread::crowded, 0, 2}),
     kName);
