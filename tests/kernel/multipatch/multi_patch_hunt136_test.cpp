@@ -320,7 +320,10 @@ const Eigen::Vector2d kEllipsoidAside{kPi / 2, 0.3};
 INSTANTIATE_TEST_SUITE_P(
     Hunt136Irregular, MultiPatchHunt136,
     testing::Values(
-        // Three and five quads round a node, ringed by quads.
+        // Three and five quads round a node, ringed by quads. The draw order moves one figure: the
+        // three quads on the ellipsoid keep to it within 2.5e-5 of the size and 6.1e-3 rad drawn
+        // plainly, within 2e-13 and 3e-8 rad drawn the other way (alike at 1 and 1e5 far out);
+        // every other network here reads within a third of its figures either way.
         DrawnCase{"TorusOuterThreeQuadsRound", torus, ringedStar({0.0, 0.2}, 0.25, 3)},
         DrawnCase{"TorusOuterFiveQuadsRoundTinyFarOtherWay", torus, ringedStar({0.0, 0.2}, 0.25, 5),
                   GridPlace::TinyFar, true},
