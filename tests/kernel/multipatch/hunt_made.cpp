@@ -351,4 +351,18 @@ bool namesCornerPlanesWithin(const std::string& reason, double planes)
     return true;
 }
 
+Eigen::Vector3d drawnAt(const tolvane::test_support::HuntCurve& curve, double t)
+{
+    const int d = curve.degree;
+    Eigen::Vector4d sum = Eigen::Vector4d::Zero();
+    for (int i = 0; i <= d; ++i) {
+        double weight = 1.0;
+        for (int j = 0; j <= d; ++j)
+            if (j != i)
+                weight *= (t - static_cast<double>(j) / d) / (static_cast<double>(i - j) / d);
+        sum += weight * curve.homogeneous(static_cast<double>(i) / d);
+    }
+    return sum.head<3>() / sum.w();
+}
+
 } // namespace tolvane_test

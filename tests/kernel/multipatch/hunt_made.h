@@ -137,6 +137,10 @@ void expectJudgedByTheLeastMiss(const tolvane::test_support::HuntNetwork& networ
 void expectRefusedNamingTheTurn(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
                                 const tolvane::test_support::HuntDrawing& drawing = {});
 
+// A curve of one span as drawn: the polynomial of its degree through its homogeneous points at
+// t = i / degree (the spline through them at their Greville abscissae), in Lagrange's form.
+Eigen::Vector3d drawnAt(const tolvane::test_support::HuntCurve& curve, double t);
+
 template <class Case>
 std::string caseName(const testing::TestParamInfo<Case>& info)
 {

@@ -266,21 +266,7 @@ std::function<double(double)> restingStart(double ratio)
     return [eps](double t) { return (eps * t + t * t) / (1 + eps); };
 }
 
-// The curve as drawn: the polynomial of its degree through its homogeneous points at t = i / degree
-// (the spline through them at their Greville abscissae), in Lagrange's form.
-Eigen::Vector3d drawnAt(const HuntCurve& curve, double t)
-{
-    const int d = curve.degree;
-    Eigen::Vector4d sum = Eigen::Vector4d::Zero();
-    for (int i = 0; i <= d; ++i) {
-        double weight = 1.0;
-        for (int j = 0; j <= d; ++j)
-            if (j != i)
-                weight *= (t - static_cast<double>(j) / d) / (static_cast<double>(i - j) / d);
-        sum += weight * curve.homogeneous(static_cast<double>(i) / d);
-    }
-    return sum.head<3>() / sum.w();
-}
+using tolvane_test::drawnAt;
 
 // The drawn polynomial's first and second derivatives at an end, by central differences (it runs
 // on past its ends).
