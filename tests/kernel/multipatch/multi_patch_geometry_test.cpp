@@ -594,6 +594,54 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
     }
 }
 
+// Along an arc of the helix (cos θ, sin θ, θ / 2), θ from 0 to 1.2, drawn either way, given only the
+// cylinder's normals and curvatures across at its ends, a ribbon's normal is the cylinder's to
+// the helix's drawing: the cylinder twists along a helix at one rate, which the even turn between
+// the end normals keeps only in a frame that does not turn about the curve. The least turn of the
+// tangent from one end, which a curve whose tangent turns less than a quarter turn was carried by
+// whole, turns about it as the helix winds (by 0.045 rad here, the other way from the other end),
+// and the grid turned 40° off a Dupin cyclide's circles stood 0.0915 or 0.128 rad off it by the
+// way its curves were drawn.
+TEST_F(MultiPatchGeometry, ARibbonAlongAHelixKeepsTheCylindersNormalEitherWay)
+{
+    const auto helix = [](double theta) { return Eigen::Vector3d(std::cos(theta), std::sin(theta), 0.5 * theta); };
+    const auto radial = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(p.x(), p.y(), 0.0).normalized(); };
+    constexpr double kTurn = 1.2;
+    for (const bool drawn_forward : {true, false}) {
+        std::vector<orn::foundation::Point3D> points;
+        for (int k = 0; k <= 40; ++k) {
+            const Eigen::Vector3d p = helix(kTurn * (drawn_forward ? k : 40 - k) / 40.0);
+            points.emplace_back(p.x(), p.y(), p.z());
+        }
+        const auto curve =
+            std::make_shared<const orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::interpolatePoints(points, 5));
+        const auto interval = curve->getParameterInterval();
+        tolvane::g2_system::CurveRibbon ends;
+        const auto set_end = [&](double t, Eigen::Vector3d& n, double& kappa) {
+            const Eigen::Vector3d p = curve->evaluate(t).asVector();
+            const Eigen::Vector3d tangent = curve->evaluateDerivatives(t, 1).derivatives[1].asVector().normalized();
+            n = radial(p);
+            // The cylinder of radius 1 bends by −1 round its axis (its normal outward) and not along it.
+            const Eigen::Vector3d round = Eigen::Vector3d::UnitZ().cross(n);
+            kappa = -std::pow(n.cross(tangent).dot(round), 2);
+        };
+        set_end(interval.start, ends.normal_start, ends.kappa_start);
+        set_end(interval.end, ends.normal_end, ends.kappa_end);
+        for (const bool forward : {true, false}) {
+            const tolvane::g2_system::Ribbon ribbon =
+                forward ? tolvane::g2_system::Ribbon(curve, interval.start, interval.end, ends)
+                        : tolvane::g2_system::Ribbon(curve, interval.end, interval.start, ends.reversed());
+            double most = 0.0;
+            for (int k = 0; k <= 200; ++k) {
+                const auto frame = ribbon.frame(k / 200.0);
+                most = std::max(most, std::acos(std::min(1.0, frame.normal.dot(radial(frame.position)))));
+            }
+            EXPECT_LE(most, 4e-3) << (drawn_forward ? "drawn forward, " : "drawn backward, ")
+                                  << (forward ? "run forward" : "run backward");
+        }
+    }
+}
+
 // A ribbon along a side that bends into the face keeps the strip P + h c to second order at the
 // curve (its error falls at least as h³, so the patch keeps the ribbon's tangent plane and normal
 // curvature), and the strip stays one to one across the face's whole width: every cell of a fine

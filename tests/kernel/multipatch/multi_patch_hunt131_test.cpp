@@ -243,11 +243,12 @@ INSTANTIATE_TEST_SUITE_P(
 // - BumpFourByFour and BumpFourByFourHugeFarOtherWay, 4 × 4 of 0.1: 3.97e-3 of the size off at 1
 //   and at 1e5 far out alike, normal 0.0777 rad.
 // Made with the normal past 0.08 rad off the cyclide's about its inner waist, where the tube is
-// 0.114 round per radian, on a grid of 0.1 turned 40° off its circles: 0.0915 rad drawn one way,
-// 0.128 the other (the same network, alike at 1 and 1e5), 0.039 rad along the sides; read again
-// over 20 × 20 cells by chords of the patches' points against the normal of the parametric sheet
-// at a brute-force foot, 0.099 and 0.115 rad. Along its circles the same grid keeps to 5.3e-3 rad,
-// turned 20° to 0.057, and on cells of 0.05 turned 40° to 3.4e-3.
+// 0.114 round per radian, on a grid of 0.1 turned 40° off its circles: 0.089 rad drawn either way
+// and at 1 and 1e5 alike, 0.0159 rad along the sides, the worst inside a face. Along its circles
+// the same grid keeps to 5.3e-3 rad, turned 20° to 0.057, and on cells of 0.05 turned 40° to
+// 3.4e-3. No node of two crossing curves measures its form whole, so every side turns its
+// normal evenly between the nodes; read by a frame carried whole from one end the sides stood
+// 0.039 or 0.026 rad off by the way the curves were drawn, and the faces 0.0915 or 0.128.
 // - CyclideTurned40AboutItsWaist, CyclideTurned40HugeOtherWay.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Sheets,
