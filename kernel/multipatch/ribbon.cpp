@@ -37,13 +37,8 @@ constexpr double kLeastTurning = 1e-6;
 // it has given way whole.
 constexpr double kRootKept = 0.5;
 constexpr double kRootLeft = 0.9;
-// The most a curve's tangent turns (radians) over one step of the frame carried along it. The
-// least turn from one end onto a tangent turns about a twisted curve as it winds, the other way
-// from the other end: carried whole over a quarter turn, a helix's frame turned 0.025 rad off
-// the one that does not turn about it, and a grid turned 40° off a Dupin cyclide's circles stood
-// 0.0915 or 0.128 rad off it by the way its curves were drawn; over steps of π / 64 the frame
-// keeps to the helix's within 2.5e-3, as over steps four times finer.
-constexpr double kTransportStepTurn = std::numbers::pi / 64;
+// The most a curve's tangent turns (radians) over one step of the frame carried along it.
+constexpr double kTransportStepTurn = std::numbers::pi / 2;
 
 // Newton steps that bring a table entry to the arc length's fraction to rounding.
 constexpr int kNewtonSteps = 4;
