@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -534,6 +535,23 @@ TEST_F(MultiPatchGeometry, ARibbonTakesAnArcTableOfItsOwnCurveAndSpanOnly)
     }
 }
 
+// The most a ribbon along `curve` with `ends`, run forward or backward, leaves `normal` by over
+// 201 points along it (radians).
+double mostNormalMiss(const std::shared_ptr<const orn::geometry::Curve>& curve, const tolvane::g2_system::CurveRibbon& ends,
+                      bool forward, const std::function<Eigen::Vector3d(const Eigen::Vector3d&)>& normal)
+{
+    const auto interval = curve->getParameterInterval();
+    const tolvane::g2_system::Ribbon ribbon = forward
+                                                  ? tolvane::g2_system::Ribbon(curve, interval.start, interval.end, ends)
+                                                  : tolvane::g2_system::Ribbon(curve, interval.end, interval.start, ends.reversed());
+    double most = 0.0;
+    for (int k = 0; k <= 200; ++k) {
+        const auto frame = ribbon.frame(k / 200.0);
+        most = std::max(most, std::acos(std::min(1.0, frame.normal.dot(normal(frame.position)))));
+    }
+    return most;
+}
+
 // Along the lift of a chord onto the saddle z = x² − y² (a parabola, neither a line of curvature
 // nor a ruling), given the saddle's normals, curvatures across and twists at its ends, a ribbon's
 // normal is the saddle's at every point, either way along it, to rounding: the saddle's normal
@@ -565,7 +583,6 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
                                                              {lift(b).x(), lift(b).y(), lift(b).z()}};
         const auto curve =
             std::make_shared<const orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::createClamped(controls, 2));
-        const auto interval = curve->getParameterInterval();
         tolvane::g2_system::CurveRibbon ends;
         const auto set_end = [&](const Eigen::Vector2d& at, Eigen::Vector3d& n, double& kappa, double& twist) {
             const Eigen::Vector2d chord = b - a;
@@ -580,17 +597,48 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
         set_end(a, ends.normal_start, ends.kappa_start, ends.twist_start);
         set_end(b, ends.normal_end, ends.kappa_end, ends.twist_end);
         ends.form_measured_start = ends.form_measured_end = true;
-        for (const bool forward : {true, false}) {
-            const tolvane::g2_system::Ribbon ribbon =
-                forward ? tolvane::g2_system::Ribbon(curve, interval.start, interval.end, ends)
-                        : tolvane::g2_system::Ribbon(curve, interval.end, interval.start, ends.reversed());
-            double most = 0.0;
-            for (int k = 0; k <= 200; ++k) {
-                const auto frame = ribbon.frame(k / 200.0);
-                most = std::max(most, std::acos(std::min(1.0, frame.normal.dot(normal(frame.position)))));
-            }
-            EXPECT_LE(most, 1e-6) << (forward ? "forward" : "backward");
+        for (const bool forward : {true, false})
+            EXPECT_LE(mostNormalMiss(curve, ends, forward, normal), 1e-6) << (forward ? "forward" : "backward");
+    }
+}
+
+// Along an arc of the helix (cos θ, sin θ, θ / 2), θ from 0 to 1.2, drawn either way, given only the
+// cylinder's normals and curvatures across at its ends, a ribbon's normal is the cylinder's: the
+// cylinder twists along a helix at one rate, which the even turn between the end normals keeps
+// only in a frame that does not turn about the curve. The least turn of the tangent from one end,
+// which carries the frame whole over a quarter turn of the tangent, turns about the helix as it
+// winds, and the ribbon stands 0.0248 rad off the cylinder; carried in steps of π / 64, or blended
+// between the least turns from both ends, it keeps within 2.5e-3, but either moves the sphere's
+// seams in MultiPatchHunt33SeamForm off what they read at the step 1e-2 (see the Dupin cyclide
+// turned 40° in MultiPatchHunt131Sheets).
+TEST_F(MultiPatchGeometry, DISABLED_ARibbonAlongAHelixKeepsTheCylindersNormalEitherWay)
+{
+    const auto helix = [](double theta) { return Eigen::Vector3d(std::cos(theta), std::sin(theta), 0.5 * theta); };
+    const auto radial = [](const Eigen::Vector3d& p) { return Eigen::Vector3d(p.x(), p.y(), 0.0).normalized(); };
+    constexpr double kTurn = 1.2;
+    for (const bool drawn_forward : {true, false}) {
+        std::vector<orn::foundation::Point3D> points;
+        for (int k = 0; k <= 40; ++k) {
+            const Eigen::Vector3d p = helix(kTurn * (drawn_forward ? k : 40 - k) / 40.0);
+            points.emplace_back(p.x(), p.y(), p.z());
         }
+        const auto curve =
+            std::make_shared<const orn::geometry::BSplineCurve>(orn::geometry::BSplineCurve::interpolatePoints(points, 5));
+        const auto interval = curve->getParameterInterval();
+        tolvane::g2_system::CurveRibbon ends;
+        const auto set_end = [&](double t, Eigen::Vector3d& n, double& kappa) {
+            const Eigen::Vector3d p = curve->evaluate(t).asVector();
+            const Eigen::Vector3d tangent = curve->evaluateDerivatives(t, 1).derivatives[1].asVector().normalized();
+            n = radial(p);
+            // The cylinder of radius 1 bends by −1 round its axis (its normal outward) and not along it.
+            const Eigen::Vector3d round = Eigen::Vector3d::UnitZ().cross(n);
+            kappa = -std::pow(n.cross(tangent).dot(round), 2);
+        };
+        set_end(interval.start, ends.normal_start, ends.kappa_start);
+        set_end(interval.end, ends.normal_end, ends.kappa_end);
+        for (const bool forward : {true, false})
+            EXPECT_LE(mostNormalMiss(curve, ends, forward, radial), 4e-3)
+                << (drawn_forward ? "drawn forward, " : "drawn backward, ") << (forward ? "run forward" : "run backward");
     }
 }
 

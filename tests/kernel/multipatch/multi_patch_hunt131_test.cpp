@@ -247,7 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
 // 0.128 the other (the same network, alike at 1 and 1e5), 0.039 rad along the sides; read again
 // over 20 × 20 cells by chords of the patches' points against the normal of the parametric sheet
 // at a brute-force foot, 0.099 and 0.115 rad. Along its circles the same grid keeps to 5.3e-3 rad,
-// turned 20° to 0.057, and on cells of 0.05 turned 40° to 3.4e-3.
+// turned 20° to 0.057, and on cells of 0.05 turned 40° to 3.4e-3. No node of two crossing curves
+// measures its form whole, so every side turns its normal evenly between the end normals, in
+// the frame carried along it by the least turn of the tangent from the span's lower end, whole
+// over a quarter turn: that frame turns about a twisted curve as it winds, the other way from the
+// other end, and the sides' normals midway stand up to 0.042 rad apart drawn the two ways, their
+// nodes' normals, curvatures across, twists and crossings alike to 1e-6. Carried in steps of
+// π / 64, or blended between the least turns from both ends, the grid stands 0.089 or 0.086 rad
+// off either way (0.016 along the sides), but the sphere's seams in MultiPatchHunt33SeamForm read
+// 9e-4 to 1.2e-3 at the step 1e-4, past what they read at 1e-2.
 // - CyclideTurned40AboutItsWaist, CyclideTurned40HugeOtherWay.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Sheets,
