@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -89,20 +94,26 @@ class MultiPatchHunt134ApexPassed : public MultiPatchHunt134Apex {};
 // Refused naming the sine by which the rims' nodes nearest the apex pass it, between what shows a
 // cone and what shows none, their far ends holding it: 0.0211 (1:20), 0.0517 (1:25) and 0.0692
 // (1:40), the far ends 1.33e-3, 5.71e-3 and 2.81e-3. True of the curves drawn: the planes their
-// end tangents, read off the splines given, span at those corners pass the apex at the very same
-// sines. The sheet's own planes there hold it exactly, but the rims drawn by degree 11 through
-// their Greville points, z = c h² / x from x = 1/20 to 1/40, leave the cone's slope at their near
-// ends. Once, 1:25 was made 3.78e-3 of the size off (bound 3e-3) and 1.05 rad off its normal
-// (0.566 along the sides), 1:40 1.72e-3 off and 0.624 rad (0.523 along the sides).
-TEST_P(MultiPatchHunt134ApexPassed, AreRefusedNamingTheSine)
+// end tangents, read off the splines given, span at those corners pass the cone's apex at the
+// sines named. The sheet's own planes there hold it exactly, but the rims drawn by degree 11
+// through their Greville points, z = c h² / x from x = 1/20 to 1/40, leave the cone's slope at
+// their near ends. Once, 1:25 was made 3.78e-3 of the size off (bound 3e-3) and 1.05 rad off its
+// normal (0.566 along the sides), 1:40 1.72e-3 off and 0.624 rad (0.523 along the sides).
+TEST_P(MultiPatchHunt134ApexPassed, AreRefusedNamingTheDrawnCurvesSine)
 {
+    constexpr std::uint64_t kSeed = 1340002;
     const GridCase& c = GetParam();
     const ts::CarriedSurface surface = c.surface();
     const ts::GridFaces drawn = ts::gridFaces(c.grids);
     const ts::HuntNetwork n =
         tolvane_test::gridNetwork(c, tolvane_test::gridPlacement(c.place, 1340001, {0.6, -0.3, 0.5}));
     SCOPED_TRACE(n.name.substr(0, 300));
-    tolvane_test::expectRefusedPassingTheApex(n, 1340002, c.other_way, [&] { return ts::cellsArea(surface, drawn); });
+    const double named =
+        tolvane_test::expectRefusedPassingTheApex(n, kSeed, c.other_way, [&] { return ts::cellsArea(surface, drawn); });
+    const std::vector<double> sines = tolvane_test::drawnCornerApexSines(n, kSeed, c.other_way, Eigen::Vector3d::Zero());
+    ASSERT_EQ(sines.size(), 4u);
+    // Named to three figures.
+    EXPECT_NEAR(named, *std::max_element(sines.begin(), sines.end()), 5e-3 * named);
 }
 INSTANTIATE_TEST_SUITE_P(ConePassed, MultiPatchHunt134ApexPassed, testing::ValuesIn(kConePassed),
                          tolvane_test::caseName<GridCase>);
