@@ -3,9 +3,13 @@
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt38.h"
 
+#include "interface/tolvane.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -49,22 +53,58 @@ void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_sup
     expectTheirOwnFacesOnly(n, seed, c.other_way, [&] { return tolvane::test_support::cellsArea(surface, drawn); });
 }
 
-void expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
-                                 const std::function<double()>& drawn_area)
+double expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
+                                   const std::function<double()>& drawn_area)
 {
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     const HuntMade m = expectTheirOwnFacesOrRefused(network, seed, other_way, drawn_area);
-    ASSERT_NE(m.made.code, 0) << "made where a node's tangent plane passes the apex neither as a cone's nor as none's";
+    EXPECT_NE(m.made.code, 0) << "made where a node's tangent plane passes the apex neither as a cone's nor as none's";
     const std::smatch found = [&] {
         std::smatch match;
         std::regex_search(m.made.reason, match, std::regex("passes the apex .* at the sine ([0-9.e+-]+) .* holding it to ([0-9.e+-]+)"));
         return match;
     }();
-    ASSERT_EQ(found.size(), 3u) << m.made.reason;
+    EXPECT_EQ(found.size(), 3u) << m.made.reason;
+    if (found.size() != 3u)
+        return kNone;
     const double passing = std::stod(found[1].str());
     const double holding = std::stod(found[2].str());
     EXPECT_GT(passing, 2e-2) << m.made.reason;
     EXPECT_LE(passing, 0.1) << m.made.reason;
     EXPECT_LE(holding, 2e-2) << m.made.reason;
+    return passing;
+}
+
+std::vector<double> drawnCornerApexSines(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                         bool other_way, const Eigen::Vector3d& apex)
+{
+    tolvane::test_support::HardInputRandom random(seed);
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const tolvane::test_support::DrawnNetwork drawn = tolvane::test_support::drawHuntNetwork(network, random, drawing);
+    std::map<int, std::vector<Eigen::Vector3d>> tangents;
+    std::map<int, Eigen::Vector3d> positions;
+    for (std::size_t k = 0; k < drawn.curve_ids.size(); ++k) {
+        const int curve = drawn.curve_ids[k];
+        std::array<double, 2> ends{};
+        get_curve_parameter_range(curve, &ends[0], &ends[1]);
+        for (std::size_t end = 0; end < 2; ++end) {
+            Eigen::Vector3d tangent;
+            Eigen::Vector3d& at = positions[drawn.endpoints[2 * k + end]];
+            get_curve_tangent(curve, ends[end], &tangent.x(), &tangent.y(), &tangent.z());
+            evaluate_curve_position(curve, ends[end], &at.x(), &at.y(), &at.z());
+            tangents[drawn.endpoints[2 * k + end]].push_back(tangent);
+        }
+    }
+    const Eigen::Vector3d apex_placed = network.world(apex);
+    std::vector<double> sines;
+    for (const auto& [node, at] : tangents)
+        if (at.size() == 2) {
+            const Eigen::Vector3d normal = at[0].cross(at[1]).normalized();
+            const Eigen::Vector3d way = apex_placed - positions[node];
+            sines.push_back(std::abs(normal.dot(way)) / way.norm());
+        }
+    return sines;
 }
 
 void expectGridsKeptToTheSheet(const GridCase& c, const tolvane::test_support::HuntPlacement& placed,

@@ -47,9 +47,16 @@ void expectGridsMadeWithTheirOwnFaces(const GridCase& c, const tolvane::test_sup
 // Drawn, made and judged as expectTheirOwnFacesOrRefused says, and refused: the reason naming the
 // sine by which a node's tangent plane passes the apex a line's ends place, over the 2e-2 within
 // which a cone's planes hold it and within 0.1, and the plane at the curve's other end holding it
-// within 2e-2.
-void expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
-                                 const std::function<double()>& drawn_area);
+// within 2e-2; the sine named, or NaN where the reason names none.
+double expectRefusedPassingTheApex(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed, bool other_way,
+                                   const std::function<double()>& drawn_area);
+
+// The sines by which the planes the drawn curves' end tangents span at the nodes where two curves
+// meet pass `apex` (in the sheet's own coordinates): the curves drawn as the generator of `seed`
+// draws them (the other way round where `other_way` says), their tangents read off the splines
+// given.
+std::vector<double> drawnCornerApexSines(const tolvane::test_support::HuntNetwork& network, std::uint64_t seed,
+                                         bool other_way, const Eigen::Vector3d& apex);
 
 // The case's grids drawn on its sheet as `placed`, made with the generator of `seed` (the other way
 // round where the case says), measured over 12 × 12 cells of every patch and printed: on the sheet

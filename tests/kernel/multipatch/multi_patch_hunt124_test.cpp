@@ -235,7 +235,9 @@ const GridCase kNoCone[] = {
 INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCone), tolvane_test::caseName<GridCase>);
 
 // Cones made off the sheet (bounds 3e-3 of the size, 0.08 rad; "sides" the most along the curves),
-// their rims' nodes holding the apex within 2e-2 and so read on the cone (not as kApexPassed):
+// their rims' nodes holding the apex within 2e-2 and so read on the cone (not as kApexPassed): the
+// planes the drawn rims' end tangents span at the corners pass it at the sines 0.0192, 9.10e-3 and
+// 0.0119 near the apex, 4.84e-3, 3.80e-3 and 3.33e-3 at x = 1 (see drawnCornerApexSines);
 // z = y² / x at 1:12 (x from 1/12, y in ±0.07) 1.58e-3 off, 0.0805 rad (0.0579 along the sides),
 //   on main 8.35e-3 and 0.618 rad;
 // z = 3 y² / x at 1:10 (y in ±0.05) 2.76e-3 off, 0.357 rad (0.135 along the sides), by the

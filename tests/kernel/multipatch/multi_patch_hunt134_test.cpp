@@ -17,9 +17,8 @@
 #include <Eigen/Core>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace {
@@ -90,58 +89,33 @@ const GridCase kConePassed[] = {
      GridPlace::Tiny},
 };
 
-// The sines by which the planes the drawn curves' end tangents span at the network's corners, where
-// two curves meet, pass the apex at the origin of the sheet's own coordinates, in which the
-// curves are drawn.
-std::vector<double> cornerApexSines(const ts::HuntNetwork& n)
-{
-    std::map<int, std::vector<Eigen::Vector3d>> tangents;
-    std::map<int, Eigen::Vector3d> positions;
-    for (const ts::HuntCurve& curve : n.curves) {
-        constexpr double kStep = 1e-6;
-        tangents[curve.start].push_back(curve.at(kStep) - curve.at(0.0));
-        tangents[curve.end].push_back(curve.at(1.0) - curve.at(1.0 - kStep));
-        positions[curve.start] = curve.at(0.0);
-        positions[curve.end] = curve.at(1.0);
-    }
-    std::vector<double> sines;
-    for (const auto& [node, at] : tangents)
-        if (at.size() == 2) {
-            const Eigen::Vector3d normal = at[0].cross(at[1]).normalized();
-            const Eigen::Vector3d way = -positions[node];
-            sines.push_back(std::abs(normal.dot(way)) / way.norm());
-        }
-    return sines;
-}
-
 class MultiPatchHunt134ApexPassed : public MultiPatchHunt134Apex {};
 
-// The corners' planes, spanned by the drawn curves' end tangents, hold the cone's apex within
-// 1e-3 (a cone's within 2e-2), the cone passing through every curve, a G1 sheet through them
-// all: made on it as AreMadeOnTheSheet judges it.
-TEST_P(MultiPatchHunt134ApexPassed, HoldTheApexAndAreMade)
+// Refused naming the sine by which the rims' nodes nearest the apex pass it, between what shows a
+// cone and what shows none, their far ends holding it: 0.0211 (1:20), 0.0517 (1:25) and 0.0692
+// (1:40), the far ends 1.33e-3, 5.71e-3 and 2.81e-3. True of the curves drawn: the planes their
+// end tangents, read off the splines given, span at those corners pass the cone's apex at the
+// sines named. The sheet's own planes there hold it exactly, but the rims drawn by degree 11
+// through their Greville points, z = c h² / x from x = 1/20 to 1/40, leave the cone's slope at
+// their near ends. Once, 1:25 was made 3.78e-3 of the size off (bound 3e-3) and 1.05 rad off its
+// normal (0.566 along the sides), 1:40 1.72e-3 off and 0.624 rad (0.523 along the sides).
+TEST_P(MultiPatchHunt134ApexPassed, AreRefusedNamingTheDrawnCurvesSine)
 {
+    constexpr std::uint64_t kSeed = 1340002;
     const GridCase& c = GetParam();
-    const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, 1340001, {0.6, -0.3, 0.5});
-    const std::vector<double> sines = cornerApexSines(tolvane_test::gridNetwork(c, placed));
+    const ts::CarriedSurface surface = c.surface();
+    const ts::GridFaces drawn = ts::gridFaces(c.grids);
+    const ts::HuntNetwork n =
+        tolvane_test::gridNetwork(c, tolvane_test::gridPlacement(c.place, 1340001, {0.6, -0.3, 0.5}));
+    SCOPED_TRACE(n.name.substr(0, 300));
+    const double named =
+        tolvane_test::expectRefusedPassingTheApex(n, kSeed, c.other_way, [&] { return ts::cellsArea(surface, drawn); });
+    const std::vector<double> sines = tolvane_test::drawnCornerApexSines(n, kSeed, c.other_way, Eigen::Vector3d::Zero());
     ASSERT_EQ(sines.size(), 4u);
-    for (const double sine : sines)
-        EXPECT_LE(sine, 1e-3) << "a corner's plane passes the cone's apex";
-    tolvane_test::expectGridsMadeWithTheirOwnFaces(c, placed, 1340002);
+    // Named to three figures.
+    EXPECT_NEAR(named, *std::max_element(sines.begin(), sines.end()), 5e-3 * named);
 }
-// Refused, though the cone passes through every curve: "curve N is read neither on a cone nor off
-// one", a node's tangent plane said to pass the apex the ruling's ends place at the sine 0.0211
-// (1:20), 0.0517 (1:25) and 0.0692 (1:40), the plane at the curve's other end holding it to
-// 1.33e-3, 5.71e-3 and 2.81e-3. Untrue of the drawn curves as far as these measures read them:
-// the planes their end tangents span at the four corners hold the cone's apex to 1.8e-6, 4.1e-6
-// and 5.8e-6 (the sheet's own planes hold it exactly), and the ruling's ends' curvatures across,
-// 2c / x, place it at the apex itself; so the kernel's node planes or its apex leave the drawn
-// ones by some 1e-2 to 7e-2 (witnessedApex in multi_patch_surface.cpp). On main 1:20 was refused,
-// its patch 0 said to turn its normal 0.055 rad from the quadric its sides lie on (over 0.01);
-// 1:25 made 3.78e-3 of the size off (bound 3e-3) and 1.05 rad off its normal (0.566 along the
-// sides), 1:40 1.72e-3 off and 0.624 rad (0.523 along the sides): those two wrong successes are
-// refusals now.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ConePassed, MultiPatchHunt134ApexPassed, testing::ValuesIn(kConePassed),
+INSTANTIATE_TEST_SUITE_P(ConePassed, MultiPatchHunt134ApexPassed, testing::ValuesIn(kConePassed),
                          tolvane_test::caseName<GridCase>);
 
 // A fan about a point whose spokes along the sheet's rulings are lines, their ends placing apexes
