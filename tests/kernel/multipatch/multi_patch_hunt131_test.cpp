@@ -315,7 +315,20 @@ INSTANTIATE_TEST_SUITE_P(
 // - CatenaryA20ThirdsTinyFarOtherWay is made 6.3e-5 of the size off, its normal 9.3e-3 rad off, the
 //   form jumping 2.6e-3 across its seams.
 // A brute-force foot on the catenary in (y, z) reads the same distances. Halved, or split at 0.2,
-// the same grid keeps to 1.7e-6 and 6e-4 rad at every place and either way.
+// the same grid keeps to 1.7e-6 and 6e-4 rad at every place and either way. The input is read
+// alike both ways: every node's normal and principal curvatures (a / cosh² (a y), 15.729 at the
+// bottom row to 0.0728 at the top, 0 along the rulings) are the cylinder's to 1e-6 in either
+// drawing, and every piece's end normals, curvatures across and twists agree between the two to
+// 1e-9; each piece's ribbon drawn forward and backward gives the same strip to 1e-15 of the size
+// and 3e-8 rad. Each face, of twelve sides, is cut along the ruling through its upper split nodes
+// (at 0.7 of its height) in both drawings alike, into pieces of eight and six sides, the cut
+// leaving right angles (ties broken by the side order, which chose the same ruling both ways).
+// The two part at the pieces' patches: this way the eight-sided piece of the top row's right face
+// folds in 1 of 144 cells; the other way that of its left face does, and so does the six-sided
+// piece of the middle row's right face, whose further cuts turn their normals up to 1.52 rad from
+// the quadric their sides fit. So the patch a piece gets, or where the fold check reads it, follows the order its
+// sides are listed in. Not cut (faces of twelve sides allowed), both ways are refused, the faces'
+// seams 2.98 and 2.23 apart in that measure.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Split,
     testing::Values(
