@@ -470,12 +470,12 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 // or where some curve finds none, off the one height of higher degree they all fit (see
 // fitted_height), from the nodes' forms their points fill in (see fit_open_forms_to_points);
 // `network` and `ribbons` are left as they were where neither is found.
-void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
+bool readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
                    CurveRibbons& ribbons)
 {
     CurveNetwork fitted = network;
     if (!fit_open_forms_to_points(fitted, curves, curve_ids))
-        return;
+        return false;
     const std::vector<Eigen::Vector3d> points = curve_points(curves, curve_ids);
     std::vector<std::vector<Eigen::Vector3d>> near;
     std::vector<std::array<StripPoint, 2>> ends;
@@ -494,7 +494,7 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
     if (surfaces.size() < curve_ids.size()) {
         const auto height = gregory_patch::fitted_height(points, near, ends);
         if (!height)
-            return;
+            return false;
         surfaces.assign(curve_ids.size(), std::make_shared<const gregory_patch::HeldSurface>(*height));
     }
     network = std::move(fitted);
@@ -506,6 +506,81 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
         ribbon.surface = surfaces[k];
         ribbons.at(id) = std::move(ribbon);
     }
+    return true;
+}
+
+// How near (of the face's size) two sides must come for their ribbons to be set against each other
+// across the gap, and how far (rad) their normals may part there once one is carried across by its
+// own form. So near, a smooth sheet's normal at the far side is the near side's turned by its second
+// form over the gap, to within the gap squared times the form's change: a waist on a torus bowed in
+// to 1:15, blended between its corners, had its sides' ribbons 0.11 rad off the torus each, turned
+// opposite ways, and its patch was made 0.204 rad off it as sound.
+constexpr double kFacingSidesNear = 0.05;
+constexpr double kFacingSidesPart = 1e-2;
+
+// The normal at `to` that the ribbon's frame carries across to it, turned by the frame's second form
+// (its curvature across and twist) over the step in its tangent plane; the curvature along the curve
+// is left out, the step to the nearest point of another side running across it.
+Eigen::Vector3d carriedNormal(const RibbonFrame& frame, const Eigen::Vector3d& to)
+{
+    const Eigen::Vector3d step = to - frame.position;
+    const double along = step.dot(frame.tangent), across = step.dot(frame.cross_tangent);
+    const double twist = std::isnan(frame.twist) ? 0.0 : frame.twist;
+    const Eigen::Vector3d turn =
+        (twist * across) * frame.tangent + (twist * along + frame.cross_curvature * across) * frame.cross_tangent;
+    return (frame.normal - turn).normalized();
+}
+
+// Where two sides of a face kept on its corners' blends come within kFacingSidesNear of its size,
+// whether their ribbons' normals, each carried across the gap by its own form, part by more than
+// kFacingSidesPart: the reason naming the sides, the gap and the parting, or none.
+std::optional<std::string> facingSidesParting(const network_topology::Face& face, const std::vector<Ribbon>& sides)
+{
+    constexpr int kSamples = 65;
+    std::vector<std::vector<RibbonFrame>> frames(sides.size());
+    Eigen::AlignedBox3d box;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (int k = 0; k < kSamples; ++k) {
+            frames[i].push_back(sides[i].frame(static_cast<double>(k) / (kSamples - 1)));
+            box.extend(frames[i].back().position);
+        }
+    const double near = kFacingSidesNear * box.diagonal().norm();
+    double worst = 0.0, worst_gap = 0.0;
+    std::size_t worst_i = 0, worst_j = 0;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (std::size_t j = i + 1; j < sides.size(); ++j)
+            for (const RibbonFrame& a : frames[i]) {
+                const RibbonFrame* nearest = nullptr;
+                double gap = near;
+                for (const RibbonFrame& b : frames[j])
+                    if (const double d = (b.position - a.position).norm(); d < gap) {
+                        gap = d;
+                        nearest = &b;
+                    }
+                // Sides meeting at a corner come near only beside it, where their ribbons share its
+                // normal; the gap must stand clear of both their ends.
+                if (nearest == nullptr || nearest == &frames[j].front() || nearest == &frames[j].back() ||
+                    &a == &frames[i].front() || &a == &frames[i].back())
+                    continue;
+                const auto parting = [](const RibbonFrame& from, const RibbonFrame& to) {
+                    return std::acos(std::min(1.0, std::abs(carriedNormal(from, to.position).dot(to.normal))));
+                };
+                const double part = std::min(parting(a, *nearest), parting(*nearest, a));
+                if (part > worst) {
+                    worst = part;
+                    worst_gap = gap;
+                    worst_i = i;
+                    worst_j = j;
+                }
+            }
+    if (!(worst > kFacingSidesPart))
+        return std::nullopt;
+    std::ostringstream reason;
+    reason << "the ribbons of face " << face.face_id << " along curves " << face.curve_ids.at(worst_i) << " and "
+           << face.curve_ids.at(worst_j) << ", blended between its corners, part by " << worst << " rad across the "
+           << worst_gap << " between them (each carried across by its own form), more than " << kFacingSidesPart
+           << ": no sheet through its sides is read so near them";
+    return reason.str();
 }
 
 // How far (of their box's size) the points of the curves of the faces beside a curve may lie off
@@ -1354,6 +1429,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // rad off it, unmeasured; or, on no sphere, the quadric they fit: faces on spheroids fit
         // no sphere even at 1:1.0001, and were made up to 0.0286 rad off them, unmeasured.
         bool measured_whole = false;
+        std::optional<std::string> facing_refusal;
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
@@ -1500,12 +1576,15 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 !held[f] && !across[f] && std::none_of(face.curve_ids.begin(), face.curve_ids.end(), [&](int id) {
                     return all_ribbons.at(id).surface != nullptr;
                 });
-            if (!given && on_no_surface && boundsItAlone(with_shared_halves) && !inOnePlane(sides))
-                readNearSheet(network_, curves_, face.curve_ids, all_ribbons);
+            if (!given && on_no_surface && boundsItAlone(with_shared_halves) && !inOnePlane(sides) &&
+                !readNearSheet(network_, curves_, face.curve_ids, all_ribbons))
+                facing_refusal = facingSidesParting(face, side_ribbons(curves, all_ribbons, with_shared_halves));
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
+        if (facing_refusal)
+            throw std::runtime_error(*facing_refusal);
         // The count is judged on the pieces where they are measured against the face's plane,
         // sphere or quadric: a cross or a star of twelve sides or more is cut at its reflex corners into
         // pieces of four to six, and a face of more sides than a patch takes that turns one way
