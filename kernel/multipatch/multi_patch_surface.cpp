@@ -469,7 +469,7 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 // The curves' ribbons read off the quadrics their points fit near each of them (see local_quadric),
 // or where some curve finds none, off the one height of higher degree they all fit (see
 // fitted_height), from the nodes' forms their points fill in (see fit_open_forms_to_points);
-// `network` and `ribbons` are left as they were where neither is found.
+// `network` and `ribbons` are left as they were where neither is found. Whether either was.
 bool readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
                    CurveRibbons& ribbons)
 {
