@@ -111,20 +111,23 @@ double drawnArea(const CarriedSurface& sheet, const NarrowCase& c)
     return area;
 }
 
+// The case's faces carried onto its sheet and placed as it says, judged by `judge` (one of those of
+// hunt_made.h taking the seed, the way round and the area drawn).
+template <typename Judge> void judgeOnTheSheet(const NarrowCase& c, Judge judge)
+{
+    const CarriedSurface sheet = c.sheet();
+    const ts::HuntNetwork network = ts::carriedFaces(sheet, c.nodes, facesOf(c),
+                                                     tolvane_test::gridPlacement(c.place, kSeed, kOut), c.bows);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    judge(network, kSeed + 1, c.other_way, [&] { return drawnArea(sheet, c); });
+}
+
 class MultiPatchHunt132 : public tolvane_test::RegistryTest, public testing::WithParamInterface<NarrowCase> {};
 
 // Made with the faces drawn and no other, on the sheet within 3e-3 of the size and 0.08 rad of its
 // normal over every cell, nothing turned, seams closed and the form across them kept, covering the
 // sheet's area over the faces to 1 %: the sheet itself is such a surface, so a refusal is a fault.
-TEST_P(MultiPatchHunt132, IsMadeOnTheSheet)
-{
-    const NarrowCase& c = GetParam();
-    const CarriedSurface sheet = c.sheet();
-    const ts::HuntNetwork network = ts::carriedFaces(sheet, c.nodes, facesOf(c),
-                                                     tolvane_test::gridPlacement(c.place, kSeed, kOut), c.bows);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOnly(network, kSeed + 1, c.other_way, [&] { return drawnArea(sheet, c); });
-}
+TEST_P(MultiPatchHunt132, IsMadeOnTheSheet) { judgeOnTheSheet(GetParam(), tolvane_test::expectTheirOwnFacesOnly); }
 
 // A trapezium on [−w/2, w/2] below at `low`, its top at `high` `top` wide.
 std::vector<Eigen::Vector2d> trapezium(double low, double high, double top, double w = 1.0)
@@ -243,12 +246,7 @@ class MultiPatchHunt132Blended : public MultiPatchHunt132 {};
 
 TEST_P(MultiPatchHunt132Blended, IsMadeOnTheSheetOrRefusedNamingAFigure)
 {
-    const NarrowCase& c = GetParam();
-    const CarriedSurface sheet = c.sheet();
-    const ts::HuntNetwork network = ts::carriedFaces(sheet, c.nodes, facesOf(c),
-                                                     tolvane_test::gridPlacement(c.place, kSeed, kOut), c.bows);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(network, kSeed + 1, c.other_way, [&] { return drawnArea(sheet, c); });
+    judgeOnTheSheet(GetParam(), tolvane_test::expectTheirOwnFacesOrRefused);
 }
 
 const NarrowCase kBlendedNarrowing[] = {
