@@ -547,9 +547,15 @@ std::optional<std::string> facingSidesParting(const network_topology::Face& face
     const double near = kFacingSidesNear * box.diagonal().norm();
     double worst = 0.0, worst_gap = 0.0;
     std::size_t worst_i = 0, worst_j = 0;
+    // Sides in turn round the face meet at a corner and come near each other only beside it, where a
+    // first-order carry across the gap between them misses by its square: a triangle of cubics on
+    // a bicubic sheet, its sides 2 long, parted so by 0.0151 rad across 0.136 beside a corner.
+    const auto inTurn = [&](std::size_t i, std::size_t j) { return j == i + 1 || (i == 0 && j + 1 == sides.size()); };
     for (std::size_t i = 0; i < sides.size(); ++i)
-        for (std::size_t j = i + 1; j < sides.size(); ++j)
+        for (std::size_t j = i + 2; j < sides.size(); ++j)
             for (const RibbonFrame& a : frames[i]) {
+                if (inTurn(i, j))
+                    break;
                 const RibbonFrame* nearest = nullptr;
                 double gap = near;
                 for (const RibbonFrame& b : frames[j])
@@ -557,8 +563,8 @@ std::optional<std::string> facingSidesParting(const network_topology::Face& face
                         gap = d;
                         nearest = &b;
                     }
-                // Sides meeting at a corner come near only beside it, where their ribbons share its
-                // normal; the gap must stand clear of both their ends.
+                // Sides a short one parts come near only beside it, where they meet its corners'
+                // normals: the gap must stand clear of both their ends.
                 if (nearest == nullptr || nearest == &frames[j].front() || nearest == &frames[j].back() ||
                     &a == &frames[i].front() || &a == &frames[i].back())
                     continue;
