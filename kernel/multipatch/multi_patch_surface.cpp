@@ -536,6 +536,15 @@ Eigen::Vector3d carriedNormal(const RibbonFrame& frame, const Eigen::Vector3d& t
 // kFacingSidesPart: the reason naming the sides, the gap and the parting, or none.
 std::optional<std::string> facingSidesParting(const network_topology::Face& face, const std::vector<Ribbon>& sides)
 {
+    // A face whose ribbons face against their mean somewhere wraps round, its sides coming near
+    // each other round the sheet, and is laid out by its development, which names the sides' turns
+    // it cannot follow: faces 1.99 half turns round a torus's hole, whose rims come within 2e-5 of
+    // each other, are refused so.
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (const Ribbon& side : sides)
+        mean += side.frame(0.0).normal;
+    if (std::any_of(sides.begin(), sides.end(), [&](const Ribbon& side) { return side.frame(0.0).normal.dot(mean) < 0.0; }))
+        return std::nullopt;
     constexpr int kSamples = 65;
     std::vector<std::vector<RibbonFrame>> frames(sides.size());
     Eigen::AlignedBox3d box;
