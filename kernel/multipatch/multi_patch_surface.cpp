@@ -1598,8 +1598,6 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
         }
-        if (facing_refusal)
-            throw std::runtime_error(*facing_refusal);
         // The count is judged on the pieces where they are measured against the face's plane,
         // sphere or quadric: a cross or a star of twelve sides or more is cut at its reflex corners into
         // pieces of four to six, and a face of more sides than a patch takes that turns one way
@@ -1610,6 +1608,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.
         if (with_shared_halves.num_sides() > network_topology::kMaximumSides && !measured_whole)
             throw sidesRefusal(with_shared_halves, "");
+        if (facing_refusal)
+            throw std::runtime_error(*facing_refusal);
         // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
         const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
             return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));
