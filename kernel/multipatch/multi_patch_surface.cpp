@@ -469,13 +469,13 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 // The curves' ribbons read off the quadrics their points fit near each of them (see local_quadric),
 // or where some curve finds none, off the one height of higher degree they all fit (see
 // fitted_height), from the nodes' forms their points fill in (see fit_open_forms_to_points);
-// `network` and `ribbons` are left as they were where neither is found.
-void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
+// `network` and `ribbons` are left as they were where neither is found. Whether either was.
+bool readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vector<int>& curve_ids,
                    CurveRibbons& ribbons)
 {
     CurveNetwork fitted = network;
     if (!fit_open_forms_to_points(fitted, curves, curve_ids))
-        return;
+        return false;
     const std::vector<Eigen::Vector3d> points = curve_points(curves, curve_ids);
     std::vector<std::vector<Eigen::Vector3d>> near;
     std::vector<std::array<StripPoint, 2>> ends;
@@ -494,7 +494,7 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
     if (surfaces.size() < curve_ids.size()) {
         const auto height = gregory_patch::fitted_height(points, near, ends);
         if (!height)
-            return;
+            return false;
         surfaces.assign(curve_ids.size(), std::make_shared<const gregory_patch::HeldSurface>(*height));
     }
     network = std::move(fitted);
@@ -506,6 +506,96 @@ void readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
         ribbon.surface = surfaces[k];
         ribbons.at(id) = std::move(ribbon);
     }
+    return true;
+}
+
+// How near (of the face's size) two sides must come for their ribbons to be set against each other
+// across the gap, and how far (rad) their normals may part there once one is carried across by its
+// own form. So near, a smooth sheet's normal at the far side is the near side's turned by its second
+// form over the gap, to within the gap squared times the form's change: a waist on a torus bowed in
+// to 1:15, blended between its corners, had its sides' ribbons 0.11 rad off the torus each, turned
+// opposite ways, and its patch was made 0.204 rad off it as sound.
+constexpr double kFacingSidesNear = 0.05;
+constexpr double kFacingSidesPart = 1e-2;
+
+// The normal at `to` that the ribbon's frame carries across to it, turned by the frame's second form
+// (its curvature across and twist) over the step in its tangent plane; the curvature along the curve
+// is left out, the step to the nearest point of another side running across it.
+Eigen::Vector3d carriedNormal(const RibbonFrame& frame, const Eigen::Vector3d& to)
+{
+    const Eigen::Vector3d step = to - frame.position;
+    const double along = step.dot(frame.tangent), across = step.dot(frame.cross_tangent);
+    const double twist = std::isnan(frame.twist) ? 0.0 : frame.twist;
+    const Eigen::Vector3d turn =
+        (twist * across) * frame.tangent + (twist * along + frame.cross_curvature * across) * frame.cross_tangent;
+    return (frame.normal - turn).normalized();
+}
+
+// Where two sides of a face kept on its corners' blends come within kFacingSidesNear of its size,
+// whether their ribbons' normals, each carried across the gap by its own form, part by more than
+// kFacingSidesPart: the reason naming the sides, the gap and the parting, or none.
+std::optional<std::string> facingSidesParting(const network_topology::Face& face, const std::vector<Ribbon>& sides)
+{
+    // A face whose ribbons face against their mean somewhere wraps round, its sides coming near
+    // each other round the sheet, and is laid out by its development, which names the sides' turns
+    // it cannot follow: faces 1.99 half turns round a torus's hole, whose rims come within 2e-5 of
+    // each other, are refused so.
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (const Ribbon& side : sides)
+        mean += side.frame(0.0).normal;
+    if (std::any_of(sides.begin(), sides.end(), [&](const Ribbon& side) { return side.frame(0.0).normal.dot(mean) < 0.0; }))
+        return std::nullopt;
+    constexpr int kSamples = 65;
+    std::vector<std::vector<RibbonFrame>> frames(sides.size());
+    Eigen::AlignedBox3d box;
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (int k = 0; k < kSamples; ++k) {
+            frames[i].push_back(sides[i].frame(static_cast<double>(k) / (kSamples - 1)));
+            box.extend(frames[i].back().position);
+        }
+    const double near = kFacingSidesNear * box.diagonal().norm();
+    double worst = 0.0, worst_gap = 0.0;
+    std::size_t worst_i = 0, worst_j = 0;
+    // Sides in turn round the face meet at a corner and come near each other only beside it, where a
+    // first-order carry across the gap between them misses by its square: a triangle of cubics on
+    // a bicubic sheet, its sides 2 long, parted so by 0.0151 rad across 0.136 beside a corner.
+    const auto inTurn = [&](std::size_t i, std::size_t j) { return j == i + 1 || (i == 0 && j + 1 == sides.size()); };
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (std::size_t j = i + 2; j < sides.size(); ++j)
+            for (const RibbonFrame& a : frames[i]) {
+                if (inTurn(i, j))
+                    break;
+                const RibbonFrame* nearest = nullptr;
+                double gap = near;
+                for (const RibbonFrame& b : frames[j])
+                    if (const double d = (b.position - a.position).norm(); d < gap) {
+                        gap = d;
+                        nearest = &b;
+                    }
+                // Sides a short one parts come near only beside it, where they meet its corners'
+                // normals: the gap must stand clear of both their ends.
+                if (nearest == nullptr || nearest == &frames[j].front() || nearest == &frames[j].back() ||
+                    &a == &frames[i].front() || &a == &frames[i].back())
+                    continue;
+                const auto parting = [](const RibbonFrame& from, const RibbonFrame& to) {
+                    return std::acos(std::min(1.0, std::abs(carriedNormal(from, to.position).dot(to.normal))));
+                };
+                const double part = std::min(parting(a, *nearest), parting(*nearest, a));
+                if (part > worst) {
+                    worst = part;
+                    worst_gap = gap;
+                    worst_i = i;
+                    worst_j = j;
+                }
+            }
+    if (!(worst > kFacingSidesPart))
+        return std::nullopt;
+    std::ostringstream reason;
+    reason << "the ribbons of face " << face.face_id << " along curves " << face.curve_ids.at(worst_i) << " and "
+           << face.curve_ids.at(worst_j) << ", blended between its corners, part by " << worst << " rad across the "
+           << worst_gap << " between them (each carried across by its own form), more than " << kFacingSidesPart
+           << ": no sheet through its sides is read so near them";
+    return reason.str();
 }
 
 // How far (of their box's size) the points of the curves of the faces beside a curve may lie off
@@ -1354,6 +1444,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // rad off it, unmeasured; or, on no sphere, the quadric they fit: faces on spheroids fit
         // no sphere even at 1:1.0001, and were made up to 0.0286 rad off them, unmeasured.
         bool measured_whole = false;
+        std::optional<std::string> facing_refusal;
         try {
             const std::vector<Ribbon> sides = side_ribbons(curves, all_ribbons, with_shared_halves);
             const auto f = static_cast<std::size_t>(face.face_id);
@@ -1500,8 +1591,9 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 !held[f] && !across[f] && std::none_of(face.curve_ids.begin(), face.curve_ids.end(), [&](int id) {
                     return all_ribbons.at(id).surface != nullptr;
                 });
-            if (!given && on_no_surface && boundsItAlone(with_shared_halves) && !inOnePlane(sides))
-                readNearSheet(network_, curves_, face.curve_ids, all_ribbons);
+            if (!given && on_no_surface && boundsItAlone(with_shared_halves) && !inOnePlane(sides) &&
+                !readNearSheet(network_, curves_, face.curve_ids, all_ribbons))
+                facing_refusal = facingSidesParting(face, side_ribbons(curves, all_ribbons, with_shared_halves));
             measured_whole = (cut && held[f].has_value()) || inOnePlane(sides);
         } catch (const std::runtime_error&) {
             // A side without a ribbon is refused naming it below.
@@ -1516,6 +1608,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // to 0.316 rad off the sheet as if sound, so such a face is refused naming its count.
         if (with_shared_halves.num_sides() > network_topology::kMaximumSides && !measured_whole)
             throw sidesRefusal(with_shared_halves, "");
+        if (facing_refusal)
+            throw std::runtime_error(*facing_refusal);
         // A face pinched to a neck narrower than its pieces can hold is refused naming the neck too.
         const auto refusal = [&](const network_topology::Face& of, const std::string& reason) {
             return std::runtime_error(reason + narrow_neck_note(of, curves_, ribbons));

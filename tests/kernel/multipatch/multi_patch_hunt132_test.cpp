@@ -111,20 +111,23 @@ double drawnArea(const CarriedSurface& sheet, const NarrowCase& c)
     return area;
 }
 
+// The case's faces carried onto its sheet and placed as it says, judged by `judge` (one of those of
+// hunt_made.h taking the seed, the way round and the area drawn).
+template <typename Judge> void judgeOnTheSheet(const NarrowCase& c, Judge judge)
+{
+    const CarriedSurface sheet = c.sheet();
+    const ts::HuntNetwork network = ts::carriedFaces(sheet, c.nodes, facesOf(c),
+                                                     tolvane_test::gridPlacement(c.place, kSeed, kOut), c.bows);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    judge(network, kSeed + 1, c.other_way, [&] { return drawnArea(sheet, c); });
+}
+
 class MultiPatchHunt132 : public tolvane_test::RegistryTest, public testing::WithParamInterface<NarrowCase> {};
 
 // Made with the faces drawn and no other, on the sheet within 3e-3 of the size and 0.08 rad of its
 // normal over every cell, nothing turned, seams closed and the form across them kept, covering the
 // sheet's area over the faces to 1 %: the sheet itself is such a surface, so a refusal is a fault.
-TEST_P(MultiPatchHunt132, IsMadeOnTheSheet)
-{
-    const NarrowCase& c = GetParam();
-    const CarriedSurface sheet = c.sheet();
-    const ts::HuntNetwork network = ts::carriedFaces(sheet, c.nodes, facesOf(c),
-                                                     tolvane_test::gridPlacement(c.place, kSeed, kOut), c.bows);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOnly(network, kSeed + 1, c.other_way, [&] { return drawnArea(sheet, c); });
-}
+TEST_P(MultiPatchHunt132, IsMadeOnTheSheet) { judgeOnTheSheet(GetParam(), tolvane_test::expectTheirOwnFacesOnly); }
 
 // A trapezium on [−w/2, w/2] below at `low`, its top at `high` `top` wide.
 std::vector<Eigen::Vector2d> trapezium(double low, double high, double top, double w = 1.0)
@@ -209,12 +212,14 @@ INSTANTIATE_TEST_SUITE_P(WaistsAndArms, MultiPatchHunt132, testing::ValuesIn(kWa
 // Not yet: waists on the torus, the saddle and across the cylinder's rulings, 1 long and 0.3 across
 // at the ends, bowed in to 1:5 to 1:100 of that (the sphere's to 1:100 are held to 7e-4 rad, the
 // saddle's to 1:3 to 1e-5). Alike on main but where said.
-// - TorusWaist1To15: made, 1.2e-3 of the size off but turning the normal 0.204 rad from the
-//   torus's (0.231 by differences of the patch's points over 40 × 40 cells), past 0.08 (bowed in
-//   to 1:5 only, 0.165 and 0.179); along the bowed sides already 0.113, so the sides' own
-//   tangent planes, guessed for a lone face from the quadric its sides lie nearest, are off the torus.
-// - TorusWaist1To50OtherWay: refused, the patches either side of the cut across the waist meeting
-//   with normal curvatures 0.0339 apart (past 0.02) at 0.0625 along it, where the torus is G2.
+// - TorusWaist1To15: refused, its sides' ribbons parting by 0.223 rad across the waist's 0.008.
+//   Its sides fit no quadric near each of them that meets the corners' normals (all four leave
+//   them by 0.0101 rad, past 5e-3) nor one height, so its ribbons keep the blends between its
+//   corners, which stand 0.113 rad off the torus along the bowed sides; so made, its patch stood
+//   0.204 rad off it as sound (bowed in to 1:5 only, 0.165).
+// - TorusWaist1To50OtherWay: refused, its sides' ribbons parting by 0.234 rad across the 0.0024
+//   between them (on main, the patches either side of the cut across the waist meeting with normal
+//   curvatures 0.0339 apart, past 0.02).
 // - SaddleWaist1To15, CylinderWaistAcrossRulings1To100: refused, the uncut patch folding at 100 and
 //   104 of 625 samples and leaving its boundary by 0.0465 and 0.058, though the saddle (and the
 //   cylinder) are a sound result.
@@ -231,6 +236,25 @@ const NarrowCase kWaistFaults[] = {
     waist("CylinderWaistAcrossRulings1To100", ts::unitCylinder, {0.0, 0.0}, 1.0, 0.3, 0.1485),
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WaistFaults, MultiPatchHunt132, testing::ValuesIn(kWaistFaults),
+                         tolvane_test::caseName<NarrowCase>);
+
+// Lone faces on the torus whose ribbons, found on no sheet near their sides, keep the blends between
+// their corners, two of their sides coming close: made on the sheet as IsMadeOnTheSheet judges, or
+// refused naming the figure missed, never made off it as sound (a waist bowed in to 1:15 was made
+// 0.204 rad off the torus, a trapezium narrowing to 1:200 in its hole 3.29e-3 of the size off).
+class MultiPatchHunt132Blended : public MultiPatchHunt132 {};
+
+TEST_P(MultiPatchHunt132Blended, IsMadeOnTheSheetOrRefusedNamingAFigure)
+{
+    judgeOnTheSheet(GetParam(), tolvane_test::expectTheirOwnFacesOrRefused);
+}
+
+const NarrowCase kBlendedNarrowing[] = {
+    waist("TorusWaist1To15", torus, {0.0, 0.5}, 1.0, 0.3, 0.14),
+    waist("TorusWaist1To5", torus, {0.0, 0.5}, 1.0, 0.3, 0.12),
+    {"TorusHoleTrapezium1To200", torus, {{-0.4, kPi - 0.5}, {0.4, kPi - 0.5}, {0.002, kPi + 0.5}, {-0.002, kPi + 0.5}}},
+};
+INSTANTIATE_TEST_SUITE_P(BlendedNarrowing, MultiPatchHunt132Blended, testing::ValuesIn(kBlendedNarrowing),
                          tolvane_test::caseName<NarrowCase>);
 
 // The narrowing faces' sides split into pieces in line, or turning at the nodes between them by
@@ -253,13 +277,11 @@ INSTANTIATE_TEST_SUITE_P(SplitNarrowing, MultiPatchHunt132, testing::ValuesIn(kS
                          tolvane_test::caseName<NarrowCase>);
 
 // Not yet: trapezia in the torus's hole (about v = π, where it bends as a saddle), 0.8 rad round
-// at their base and 1.0 rad (0.4) high. Made, nothing turned, but standing 3.29e-3 of the size off
-// the torus, past 3e-3 (normal 0.039 rad, 0.030 along the sides; 3.7e-3 and 0.040 rad by
-// differences of the points over 40 × 40 cells; its top 0.02 wide and turned in by 0.2 rad at its
-// middle, 1e-4 far out, 3.02e-3 and 0.048 rad). Not the narrowing: with its top 0.4 wide the
-// trapezium stands 4.58e-3 off, the rectangle 8e-6. The sides' tangent planes, guessed for a lone
-// face from the quadric its sides lie nearest, lean off the torus's by 0.026 to 0.030 rad. Alike
-// on main.
+// at their base and 1.0 rad (0.4) high. The one narrowing to 1:200 is refused, its legs' ribbons
+// parting by 0.0154 rad across the 0.029 between them near its top (on main made, 3.29e-3 of the
+// size off the torus, past 3e-3, normal 0.039 rad, 0.030 along the sides). Not the narrowing: with
+// its top 0.4 wide the trapezium is made 4.58e-3 off, the rectangle 8e-6. The sides' tangent
+// planes, blended between the corners, lean off the torus's by 0.026 to 0.030 rad.
 const NarrowCase kTorusHoleTrapezia[] = {
     {"TorusHoleTrapezium1To200", torus, {{-0.4, kPi - 0.5}, {0.4, kPi - 0.5}, {0.002, kPi + 0.5}, {-0.002, kPi + 0.5}}},
     {"TorusHoleTrapeziumTop1To2", torus, {{-0.4, kPi - 0.5}, {0.4, kPi - 0.5}, {0.2, kPi + 0.5}, {-0.2, kPi + 0.5}}},
