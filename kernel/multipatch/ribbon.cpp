@@ -1159,9 +1159,18 @@ void Ribbon::set_crossing_turn()
     // weighted the blend holds the normal at that end's until near the other: along the line
     // x = 0 of the monkey saddle z = x³ − 3 x y² from its flat point, whose twist is the rounding
     // of none, 0.151 rad off the sheet; there the normal too runs as the plain blend says.
+    // Where the normal turns along the line, towards it, by far more than about it, that turn is
+    // the surface's bend along the curve and the twists are the drawing's: the long cells of
+    // z = 0.01 sin 40y + 0.1 x² along the ridges, their normals turned 2.5e-7 about the x-curves
+    // and 0.04 along them, weighed the end's normal by the twists' ratio (1.98) and bent the
+    // sections 1.37 times as sharply as the sheet halfway, 0.117 rad off it.
+    const double turn_along = length_ * std::max(std::abs(curve_normal_curvature(0.0, ends_.normal_start)),
+                                                 std::abs(curve_normal_curvature(1.0, ends_.normal_end)));
+    const bool twists_read = std::abs(turn_sine) > turn_along;
     const double twists_turn = length_ * std::sqrt(ends_.twist_start * ends_.twist_end);
-    const bool twists_give_turn = std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
-    const bool twists_hold_normal = twists_turn < kRulingTurnShare * std::abs(turn_sine);
+    const bool twists_give_turn =
+        twists_read && std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
+    const bool twists_hold_normal = !twists_read || twists_turn < kRulingTurnShare * std::abs(turn_sine);
     end_normal_weight_ = twists_hold_normal ? 1.0 : std::sqrt(ends_.twist_start / ends_.twist_end);
     ruling_curvature_weight_ = twists_give_turn ? end_normal_weight_ : 1.0;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();
