@@ -1166,10 +1166,10 @@ void Ribbon::set_crossing_turn()
     // of none, 0.151 rad off the sheet; there the normal too runs as the plain blend says.
     // Where the normal turns along the line, towards it, by far more than about it (see
     // kLeastRulingTurnAlongShare), that turn is the surface's bend along the curve and the twists
-    // are the drawing's: the long cells of
-    // z = 0.01 sin 40y + 0.1 x² along the ridges, their normals turned 2.5e-7 about the x-curves
-    // and 0.04 along them, weighed the end's normal by the twists' ratio (1.98) and bent the
-    // sections 1.37 times as sharply as the sheet halfway, 0.117 rad off it.
+    // are the drawing's: the long cells of z = 0.01 sin 40y + 0.1 x² along the ridges, their
+    // normals turned 2.5e-7 about the x-curves and 0.04 along them, weighed the end's normal by
+    // the twists' ratio (1.98) and bent the sections 1.37 times as sharply as the sheet halfway,
+    // 0.117 rad off it.
     const double turn_along = length_ * std::max(std::abs(curve_normal_curvature(0.0, ends_.normal_start)),
                                                  std::abs(curve_normal_curvature(1.0, ends_.normal_end)));
     const bool twists_read = std::abs(turn_sine) > kLeastRulingTurnAlongShare * turn_along;
