@@ -369,6 +369,11 @@ constexpr double kMostRulingFormShare = 0.25;
 // The share of the end normals' turn about a line by which the turn its ends' twists give may
 // miss it for the line to be read as one of a twisted ruled surface's (see set_crossing_turn).
 constexpr double kRulingTurnShare = 0.1;
+// The share of the normal's turn along a line (towards it, over its length) below which its turn
+// about the line is the drawing's, whatever the twists say: the x-curves of a ridged sheet turn
+// 2.5e-7 about and 0.04 along, where the spokes of a fan round a paraboloid's side, whose twists
+// the patches keep to 1.3e-5 rad, turn about them by far more than a thousandth of their turn along.
+constexpr double kLeastRulingTurnAlongShare = 1e-3;
 // How far the turn of a normal carried by the crossing directions may miss the ends' measured
 // twists, as a share of the larger, and the least miss over the curve's length (rad) read as one.
 constexpr double kSweptTwistShare = 0.5;
@@ -1159,9 +1164,19 @@ void Ribbon::set_crossing_turn()
     // weighted the blend holds the normal at that end's until near the other: along the line
     // x = 0 of the monkey saddle z = x³ − 3 x y² from its flat point, whose twist is the rounding
     // of none, 0.151 rad off the sheet; there the normal too runs as the plain blend says.
+    // Where the normal turns along the line, towards it, by far more than about it (see
+    // kLeastRulingTurnAlongShare), that turn is the surface's bend along the curve and the twists
+    // are the drawing's: the long cells of z = 0.01 sin 40y + 0.1 x² along the ridges, their
+    // normals turned 2.5e-7 about the x-curves and 0.04 along them, weighed the end's normal by
+    // the twists' ratio (1.98) and bent the sections 1.37 times as sharply as the sheet halfway,
+    // 0.117 rad off it.
+    const double turn_along = length_ * std::max(std::abs(curve_normal_curvature(0.0, ends_.normal_start)),
+                                                 std::abs(curve_normal_curvature(1.0, ends_.normal_end)));
+    const bool twists_read = std::abs(turn_sine) > kLeastRulingTurnAlongShare * turn_along;
     const double twists_turn = length_ * std::sqrt(ends_.twist_start * ends_.twist_end);
-    const bool twists_give_turn = std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
-    const bool twists_hold_normal = twists_turn < kRulingTurnShare * std::abs(turn_sine);
+    const bool twists_give_turn =
+        twists_read && std::abs(twists_turn - std::abs(turn_sine)) <= kRulingTurnShare * std::abs(turn_sine);
+    const bool twists_hold_normal = !twists_read || twists_turn < kRulingTurnShare * std::abs(turn_sine);
     end_normal_weight_ = twists_hold_normal ? 1.0 : std::sqrt(ends_.twist_start / ends_.twist_end);
     ruling_curvature_weight_ = twists_give_turn ? end_normal_weight_ : 1.0;
     ruling_crossing_start_ = crossing_start_ / tangent_start.cross(crossing_start_).norm();

@@ -200,22 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Long cells along the ridges, whose x-curves are parabolas bending 0.2 along, their sag 6.3e-3 of
 // their length: the sine curves crossing them are the sheet's sections across to far less than
 // they stray off their circles, so the strips take those sections. Taken as the circles, blended
-// across a cell, they stood 0.0908 and 0.122 rad off the sheet, reported sound.
+// across a cell, they stood 0.0908 and 0.122 rad off the sheet, reported sound. With the rows on
+// the crests and troughs (cells 0.2 × 0.0785) the x-curves' end normals turn about them by the
+// drawing's 2.5e-7 and along them by 0.04: read as twisted rulings, the end twists' ratio weighed
+// the blend and the sections halfway bent 1.37 times as sharply as the sheet, 5.07e-3 of the size
+// and 0.117 rad off it (along the sides 1.4e-3 rad), alike at 1.
 INSTANTIATE_TEST_SUITE_P(
     Hunt127LongCellsAlongTheRidges, MultiPatchHunt127Sheets,
     testing::Values(GridCase{"RidgesLongCellsAlong", ridgedSheet, {centred(0.0, 0.02, 0.3, 0.05, 2, 4)}},
                     GridCase{"RidgesLongRowHugeFar", ridgedSheet, {centred(0.0, 0.0, 0.25, 0.06, 4, 2)},
-                             GridPlace::HugeFar}),
+                             GridPlace::HugeFar},
+                    GridCase{"RidgesHalfWaveCellsHuge", ridgedSheet, {centred(0.2, 0.0, 0.2, 0.0785, 2, 3)}, GridPlace::Huge},
+                    GridCase{"RidgesHalfWaveCells", ridgedSheet, {centred(0.2, 0.0, 0.2, 0.0785, 2, 3)}}),
     tolvane_test::caseName<GridCase>);
 
 // Made as though sound but off the sheet beyond the bounds, alike at 1 as placed here; each
 // confirmed by a brute-force foot on the sheet and the patches' normals by central differences of
 // their points, 24 × 24 cells a patch.
-// - RidgesHalfWaveCellsHuge, cells 0.2 × 0.0785 with their rows on the crests and troughs: 5.07e-3
-//   of the size off against 3e-3, the normal 0.117 rad off, along the sides only 1.4e-3 rad; alike
-//   at 1. The strips take the crossing sine curves' sections (0.0884 rad off while they took the
-//   circles); the same cells half as long (0.1) keep to 3.0e-3 rad, and on z = 0.01 sin 40y to
-//   9e-8, so what strays is the inside of long cells whose sides bend along.
 // - HelicoidTightPitchTurned30TinyFar, pitch 0.2, cells 0.3 × 0.25 turned 30° off the rulings:
 //   0.133 rad (0.144), 1.0e-3 off, and 0.064 rad along the sides, where the curves' ribbons lie.
 //   The same cells along the rulings stand 9.5e-5 rad off; halved, turned, 0.032. Alike at 1
@@ -234,7 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt127, MultiPatchHunt127Sheets,
     testing::Values(
-        GridCase{"RidgesHalfWaveCellsHuge", ridgedSheet, {centred(0.2, 0.0, 0.2, 0.0785, 2, 3)}, GridPlace::Huge},
         GridCase{"HelicoidTightPitchTurned30TinyFar", helicoidTurned(0.2, {0.0, 0.6}, 30.0),
                  {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}, GridPlace::TinyFar},
         GridCase{"HelicoidTightPitchTurned30", helicoidTurned(0.2, {0.0, 0.6}, 30.0), {centred(0.0, 0.0, 0.3, 0.25, 2, 3)}},

@@ -239,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
 //   2.45e-2 rad and the form across the seams jumping 5.18e-2 against 5e-2 (main 2.64e-2, 5.19e-2).
 // - SineLiftFivePercentBentTwoTenthsFiveToOne, 4 × 2 cells 0.25 × 0.05: the form across the seams
 //   jumps 7.4e-2 against 5e-2, the normal 1.86e-2 rad off; on main 6.44e-2 and 2.28e-2 rad.
-// Not yet confirmed by a second measure (a brute-force foot on the sheet).
+// Confirmed by a brute-force foot on the sheet (Newton on the squared distance) and the patches'
+// normals by central differences of their points: 2.70e-2 and 1.86e-2 rad off the feet's normals,
+// the points 4.4e-4 and 2.5e-4 from them; the same figures whether or not a line's end twists are
+// read as a ruling's where its normal turns along it by more than about it.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt135, MultiPatchHunt135Ridges,
     testing::Values(GridCase{"SineLiftFivePercentTenToOneHugeFar", sineRidges(2.5e-3, 40, 2.0),
