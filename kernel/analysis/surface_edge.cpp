@@ -56,7 +56,7 @@ bool SurfaceEdge::sample_edge()
         // coordinates here, however small the surface: a shallow neighbour far out has an edge
         // across it of a few 1e-7 that still runs one clear way.
         const double rounding = orn::foundation::coordinateRounding(orn::foundation::BoundingBox(e.point, e.point));
-        if (tangent.norm() * span > rounding && tangent.norm() > 0.0)
+        if (tangent.norm() * span > rounding)
             tangent.normalize();
         points.push_back(e.point);
         tangents.emplace_back(tangent);
