@@ -1,6 +1,7 @@
 #include "analysis/surface_edge.h"
 
 #include "analysis/continuity_analyzer.h"
+#include "foundation/model_size.h"
 #include "surfaces/surface.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ bool SurfaceEdge::sample_edge()
     parameters.clear();
     if (!surface || edge_type < U_MIN || edge_type > V_MAX || num_samples < 2)
         return false;
+    const orn::geometry::ParameterDomain domain = surface->getParameterDomain();
+    const double span = edge_type < V_MIN ? domain.vLength() : domain.uLength();
     for (int i = 0; i < num_samples; ++i) {
         const double t = static_cast<double>(i) / (num_samples - 1);
         const auto [u, v] = orn::analysis::boundaryToSurfaceParameters(*surface, edge_type, t);
@@ -49,7 +52,11 @@ bool SurfaceEdge::sample_edge()
             return false;
         }
         Eigen::Vector3d tangent = (edge_type < V_MIN ? e.dv : e.du).asVector();
-        if (tangent.norm() > 1e-6)
+        // A direction is known once the edge's sweep at this rate stands clear of the rounding of
+        // coordinates here, however small the surface: a shallow neighbour far out has an edge
+        // across it of a few 1e-7 that still runs one clear way.
+        const double rounding = orn::foundation::coordinateRounding(orn::foundation::BoundingBox(e.point, e.point));
+        if (tangent.norm() * span > rounding)
             tangent.normalize();
         points.push_back(e.point);
         tangents.emplace_back(tangent);
@@ -73,6 +80,18 @@ double SurfaceEdge::max_angle_difference(const SurfaceEdge& other) const
     for (std::size_t i = 0; i < std::min(tangents.size(), other.tangents.size()); ++i)
         max = std::max(max, tangentAngle(tangents[i], other.tangents[i]));
     return max;
+}
+
+SurfaceEdge SurfaceEdge::reversed() const
+{
+    SurfaceEdge backwards = *this;
+    std::reverse(backwards.points.begin(), backwards.points.end());
+    std::reverse(backwards.tangents.begin(), backwards.tangents.end());
+    std::reverse(backwards.normals.begin(), backwards.normals.end());
+    for (double& t : backwards.parameters)
+        t = 1.0 - t;
+    std::reverse(backwards.parameters.begin(), backwards.parameters.end());
+    return backwards;
 }
 
 double SurfaceEdge::compatibility_score(const SurfaceEdge& other, double position_tolerance,
@@ -125,12 +144,17 @@ std::vector<EdgeMatch> EdgeAnalyzer::find_compatible_edges(
                 for (int e2 = U_MIN; e2 <= V_MAX; ++e2) {
                     if (!edges[i][e1] || !edges[j][e2])
                         continue;
-                    const auto r = analyze_edge_compatibility(*edges[i][e1], *edges[j][e2], position_tolerance,
-                                                              angle_tolerance);
+                    const auto along = analyze_edge_compatibility(*edges[i][e1], *edges[j][e2], position_tolerance,
+                                                                  angle_tolerance);
+                    const auto against = analyze_edge_compatibility(*edges[i][e1], edges[j][e2]->reversed(),
+                                                                    position_tolerance, angle_tolerance);
+                    const bool reversed = against.is_compatible &&
+                                          (!along.is_compatible || against.max_gap < along.max_gap);
+                    const EdgeCompatibilityResult& r = reversed ? against : along;
                     if (r.is_compatible)
                         matches.push_back({static_cast<int>(i), static_cast<int>(j), static_cast<SurfaceEdgeType>(e1),
                                            static_cast<SurfaceEdgeType>(e2), r.compatibility_score, r.max_gap,
-                                           r.max_angle});
+                                           r.max_angle, reversed});
                 }
     std::stable_sort(matches.begin(), matches.end(),
                      [](const EdgeMatch& a, const EdgeMatch& b) { return a.compatibility_score > b.compatibility_score; });

@@ -36,6 +36,8 @@ public:
     double max_gap_distance(const SurfaceEdge& other) const;
     // Radians between the tangent lines (opposite tangents count as parallel).
     double max_angle_difference(const SurfaceEdge& other) const;
+    // The same samples walked from the edge's end to its start, parameters running 1 to 0.
+    SurfaceEdge reversed() const;
 
     std::shared_ptr<orn::geometry::Surface> surface;
     SurfaceEdgeType edge_type;
@@ -61,6 +63,7 @@ struct EdgeMatch {
     double compatibility_score = 0.0;
     double max_gap = 0.0;
     double max_angle = 0.0;
+    bool reversed = false; // edge2 runs against edge1: its start meets edge1's end
 };
 
 class EdgeAnalyzer {
@@ -71,6 +74,8 @@ public:
     static EdgeCompatibilityResult analyze_edge_compatibility(const SurfaceEdge& edge1, const SurfaceEdge& edge2,
                                                               double position_tolerance, double angle_tolerance);
     // Every compatible pair of edges of two different surfaces (10 samples each), best score first.
+    // Two surfaces may be drawn either way round, so the second edge is paired in order and run
+    // backwards, and the better pairing that is compatible is the match.
     static std::vector<EdgeMatch> find_compatible_edges(
         const std::vector<std::shared_ptr<orn::geometry::Surface>>& surfaces, double position_tolerance,
         double angle_tolerance);

@@ -65,7 +65,7 @@ bool SurfaceNetwork::build_topology(double position_tolerance, double angle_tole
         for (const EdgeMatch& match : matches)
             if (match.compatibility_score >= minimum_score)
                 connections_.push_back({match.surface1_index, match.surface2_index, match.edge1, match.edge2,
-                                        match.compatibility_score, match.max_gap, match.max_angle, false});
+                                        match.compatibility_score, match.max_gap, match.max_angle, false, match.reversed});
         foundation::debugLog() << "✅ Created " << connections_.size() << " surface connections\n";
         build_surface_topology();
         topology_built_ = true;

@@ -25,6 +25,7 @@ struct SurfaceConnection {
     double max_gap = 0.0;
     double max_angle = 0.0;
     bool is_stitched = false;
+    bool reversed = false; // edge2 runs against edge1
 };
 
 struct SurfaceTopology {

@@ -1,6 +1,7 @@
 #include "analysis/surface_stitcher.h"
 
 #include "construction/rbf_nsided_patch.h"
+#include "fitting/fitting_trace.h"
 #include "surfaces/curve_on_surface.h"
 #include "foundation/debug_output.h"
 #include "construction/ruled_surface.h"
@@ -16,6 +17,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace orn::surface_joining {
 
@@ -341,24 +343,36 @@ StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, Contin
         }
         parameters.position_tolerance = tolerance;
         parameters.gap_tolerance = tolerance;
-        // The patch is fitted over its whole box, margin and all, and trimmed to the hole below;
-        // the ring's patches need not meet one another tangentially at the hole's corners, which
-        // the tangent refit would fold into that margin. The fill's fit to the neighbours' normals
-        // is measured below.
-        parameters.hold_tangent_boundaries = false;
         parameters.updateRBFParameters();
-        orn::geometry::RBFNSidedPatch patch(curves, parameters);
-        const auto filled = patch.createFromBoundaries(curves, parameters);
-        if (!filled) {
-            result.error_message = "RBF N-sided patch failed: " + patch.getValidationResults().error_message;
-            return result;
+        // The patch is fitted over its whole box, margin and all, and trimmed to the hole below.
+        // The field alone is tried first: the ring's patches need not meet one another
+        // tangentially at the hole's corners, which the refit to the edges and the neighbours'
+        // tangent planes would fold into that margin. But the field meets the edges only at its
+        // samples, and over some sheets (a cubic saddle) it leaves them between by more than the
+        // tolerance, its normal turning past the limit: there the refit is what holds it to them.
+        // Either is kept only as measured against the edges.
+        std::shared_ptr<orn::geometry::Surface> filled;
+        double deviation = 0.0;
+        double angle = 0.0;
+        for (const bool holdEdges : {false, true}) {
+            parameters.hold_tangent_boundaries = holdEdges;
+            orn::geometry::RBFNSidedPatch patch(curves, parameters);
+            filled = patch.createFromBoundaries(curves, parameters);
+            if (!filled) {
+                result.error_message = "RBF N-sided patch failed: " + patch.getValidationResults().error_message;
+                continue;
+            }
+            std::tie(deviation, angle) = measureGapClosure(*filled, gap);
+            if (deviation <= tolerance && (!alongNormals || angle <= kGapFillAngleTolerance))
+                break;
+            result.error_message = "The RBF N-sided patch misses the gap: deviation " + orn::geometry::figure(deviation) +
+                                   " (the tolerance " + orn::geometry::figure(tolerance) + "), normal angle " +
+                                   orn::geometry::figure(angle) + " rad";
+            filled.reset();
         }
-        const auto [deviation, angle] = measureGapClosure(*filled, gap);
-        if (deviation > tolerance || (alongNormals && angle > kGapFillAngleTolerance)) {
-            result.error_message = "The RBF N-sided patch misses the gap: deviation " + std::to_string(deviation) +
-                                   ", normal angle " + std::to_string(angle) + " rad";
+        if (!filled)
             return result;
-        }
+        result.error_message.clear();
         const auto bounded = boundedByHole(filled, gap);
         result.stitching_surface = bounded;
         result.achieved_continuity = alongNormals ? ContinuityLevel::G1 : ContinuityLevel::G0;

@@ -2,6 +2,7 @@
 
 #include "construction/coons_patch.h"
 #include "construction/model_diameter.h"
+#include "fitting/fitting_trace.h"
 #include "foundation/model_size.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
@@ -100,6 +101,42 @@ void markExtraction(Record& record, int auto_extract, int neighbor_handle, std::
 }
 
 
+// The farthest a side's points lie from the neighbour it is held to. The neighbour's tangent plane
+// is taken at its point nearest the side; from a neighbour standing off the side that plane is
+// met across a gap the patch cannot close, its sides staying.
+double farthestFromNeighbour(const Curve& side, const Surface& neighbour)
+{
+    constexpr int kSideSpans = 32;
+    const auto range = side.getParameterInterval();
+    double farthest = 0.0;
+    for (int k = 0; k <= kSideSpans; ++k) {
+        const orn::foundation::Point3D p = side.evaluate(range.start + range.length() * k / kSideSpans);
+        const auto [u, v] = neighbour.getClosestParameter(p);
+        farthest = std::max(farthest, (neighbour.evaluate(u, v) - p).norm());
+    }
+    return farthest;
+}
+
+// A refusal naming the first side held to a neighbour that stands off it past the tolerance.
+int refuseNeighbourOffItsSide(const Curves& curves, const CoonsPatch::BoundaryConstraints& constraints,
+                              double tolerance)
+{
+    for (int b = 0; b < 4; ++b)
+        for (const auto& [held, neighbour] :
+             {std::pair{constraints.g1Constraints[b].enabled, constraints.g1Constraints[b].adjacentSurface.get()},
+              std::pair{constraints.g2Constraints[b].enabled, constraints.g2Constraints[b].adjacentSurface.get()}}) {
+            if (!held || neighbour == nullptr)
+                continue;
+            const double gap = farthestFromNeighbour(*curves[b], *neighbour);
+            if (gap > tolerance)
+                return fail(TOLVANE_ERROR_OPERATION_FAILED,
+                            "Boundary " + std::to_string(b) + " is held to a neighbour that stands " +
+                                orn::geometry::figure(gap) + " off it (the tolerance " +
+                                orn::geometry::figure(tolerance) + ")");
+        }
+    return 0;
+}
+
 bool finiteOrAbsent(const double* values, int count) { return values == nullptr || orn_internal::finiteValues(values, count); }
 
 } // namespace
@@ -165,6 +202,8 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
                 }
             }
         }
+        if (const int code = refuseNeighbourOffItsSide(curves, constraints, tolerance))
+            return code;
         auto patch = CoonsPatch::createWithConstraints(curves[0], curves[1], curves[2], curves[3], constraints,
                                                        tolerance, static_cast<CoonsPatch::ContinuityType>(continuity_type),
                                                        subdivision_level);

@@ -129,10 +129,10 @@ TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_co
 /* the normal curvature across the boundary the neighbour's (or the requested principal            */
 /* curvatures'). A corner whose side curve leaves the wanted tangent plane or curvature lets the   */
 /* request hold only approximately. A neighbour handle >= 0 with auto extraction must name a       */
-/* surface; the patch                                                                              */
-/* then keeps that surface as it is at that moment. Codes: -1 bad arguments or unknown handles,    */
-/* -4 the curves give no valid patch (also when two sides run along one another over a stretch,  */
-/* naming them), -7 a surface that is not a Coons patch; validate answers -8                      */
+/* surface; the patch then keeps that surface as it is at that moment. A neighbour standing off    */
+/* its side by more than the tolerance is refused (-4), the words naming the gap. Codes: -1 bad    */
+/* arguments or unknown handles, -4 the curves give no valid patch (also when two sides run along */
+/* one another over a stretch, naming them), -7 not a Coons patch; validate answers -8             */
 /* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */
 /* -1 for each curve handle (the patch keeps copies, not handles).                                 */
 TOLVANE_API int create_coons_patch_surface(int* boundary_curves, double tolerance, int continuity_type,

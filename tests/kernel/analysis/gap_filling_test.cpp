@@ -3,11 +3,13 @@
 // (the fill follows the cylinder and meets its neighbours' normals).
 
 #include "interface/bad_input_support.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,6 +183,32 @@ TEST_F(GapFilling, SquareHoleAmongCylindricalPatchesMeetsTheirNormals)
         const double radial = std::abs(n.x * p.x + n.z * p.z) / radius;
         EXPECT_GT(radial, std::cos(0.05));
     });
+}
+
+// The cylinder's hole at unit size and shrunk to 1e-4, filled at a tolerance of a millionth of
+// its size that no fill of it meets: refused at both, the words naming a deviation past the
+// tolerance, the small hole's the unit hole's shrunk alike (the fill is the same shape).
+TEST_F(GapFilling, RefusalNamesTheMissAtEverySize)
+{
+    const auto missNamed = [&](double scale) {
+        const PointOf shrunk = [scale](double s, double t) {
+            auto p = kCylinder(s, t);
+            for (double& c : p)
+                c *= scale;
+            return p;
+        };
+        const int id = network(ringOfEight(shrunk));
+        EXPECT_EQ(gapCount(id), 1);
+        int fill = 0;
+        double deviation = -1, area = -1, angle = -1;
+        EXPECT_NE(fill_gap_with_rbf_measured(id, 0, 1, 1e-6 * scale, &fill, &deviation, &area, &angle), 0);
+        const std::string error = tolvane_test::lastError();
+        const double named = tolvane::test_support::figureAfter(error, "deviation ");
+        EXPECT_GT(named, 1e-6 * scale) << error;
+        return named / scale;
+    };
+    const double unit = missNamed(1.0);
+    EXPECT_NEAR(missNamed(1e-4), unit, 0.02 * unit);
 }
 
 // Complete joining stitches the eight connections and fills the one hole.

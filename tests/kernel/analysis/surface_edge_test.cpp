@@ -57,6 +57,42 @@ TEST_F(Edges, SharedEdgesMatchOnlyInTheSameDirection)
     EXPECT_EQ(e2[0], 0);
 }
 
+// Surfaces drawn either way round meet along their shared edge: the list of matches pairs the
+// second edge backwards when that is what joins them, though the pairwise comparison, read in
+// order, finds them a whole edge apart.
+TEST_F(Edges, MatchesSharedEdgesDrawnEitherWayRound)
+{
+    const int a = patch(0.0, 2.0);
+    const int reversed = patch(1.0, 1.0, true);
+    int handles[] = {a, reversed};
+    int s1[4], s2[4], e1[4], e2[4];
+    double scores[4];
+    ASSERT_EQ(find_compatible_edges(handles, 2, 1e-6, 1e-6, 4, s1, s2, e1, e2, scores), 1);
+    EXPECT_EQ(e1[0], 1);
+    EXPECT_EQ(e2[0], 0);
+    EXPECT_NEAR(scores[0], 1.0, 1e-6);
+}
+
+// A patch 1e-4 wide, 4e-7 deep, 1e3 out: its short edges still run one clear way, far above the
+// rounding of coordinates there, so their tangents are unit.
+TEST_F(Edges, SamplesUnitTangentsAlongEdgesTinyAndFarOut)
+{
+    const double x0 = 1e3, w = 1e-4, d = 4e-7;
+    const double points[] = {x0, 0, 0, x0 + w, 0, 0, x0, d, 0, x0 + w, d, 0};
+    const double knots[] = {0, 0, 1, 1};
+    const int tiny = create_surface_bspline(points, 2, 2, knots, 4, knots, 4, 1, 1);
+    std::vector<double> edge(6), tangents(6), normals(6);
+    ASSERT_EQ(extract_surface_edge(tiny, 0, 2, edge.data(), tangents.data(), normals.data()), 0);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(std::hypot(tangents[3 * k], tangents[3 * k + 1], tangents[3 * k + 2]), 1.0, 1e-9);
+    // Its neighbour across that short edge is matched along it.
+    const double beyond[] = {x0 - w, 0, 0, x0, 0, 0, x0 - w, d, 0, x0, d, 0};
+    const int next = create_surface_bspline(beyond, 2, 2, knots, 4, knots, 4, 1, 1);
+    double gap = -1, angle = -1, score = -1;
+    EXPECT_EQ(analyze_edge_compatibility(tiny, next, 0, 1, 1e-9, 1e-3, &gap, &angle, &score), 1);
+    EXPECT_NEAR(angle, 0.0, 1e-6);
+}
+
 TEST_F(Edges, RefusesBadInput)
 {
     const int a = patch(0.0, 2.0);

@@ -442,13 +442,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // Neighbours drawn each its own way, so that two of them share an edge drawn the other way in one:
-// the network pairs edges' samples in order, so such a pair reads apart by the edge's chord (about
-// 0.4 to 1.1 of the sheet's size, against a brute-force gap of 0: the pieces are one sheet over
-// boxes that share the edge) and is left unpaired (5 connections of the 8 the plain drawing
-// makes), each corner of the hole is then touched by several free edges and the greedy chaining
-// of free edges walks off along a wrong one: identify_surface_gaps finds no gap (0, for one hole
-// closed to rounding whose plain drawing is found and filled soundly). Alike on main.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55, NeighboursDrawnEveryWay,
+// such a pair reads apart by the edge's chord (about 0.4 to 1.1 of the sheet's size) when its
+// samples are paired in order, so it is matched run backwards too, else each corner of the hole is
+// touched by several free edges and no gap is found.
+INSTANTIATE_TEST_SUITE_P(FillHunt55Mixed, NeighboursDrawnEveryWay,
                          ::testing::Values(Case{"sphere_mixed_1e5_far", kSphere, kLargeFarScene, {kMixed}},
                                            Case{"cylinder_mixed_unit", kCylinder, kUnitScene, {kMixed}},
                                            Case{"torus_inside_mixed_unit", kTorusIn, kUnitScene, {kMixed}},
@@ -458,21 +455,16 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55, NeighboursDrawnEveryWay,
 
 // The monkey saddle's hole, x in [-0.05, 0.35], y in [-0.3, 0.1], its neighbours the sheet's exact
 // bicubic pieces: the sheet itself over the hole is a sound fill (exact, its normal the
-// neighbours' along every edge), yet the patch is refused for a normal 0.057316 rad from the
-// neighbours' (the limit 0.05), its deviation 1.084e-3 against the tolerance 1e-3, the same
-// figures at unit size and 1e-4 far (where the words print the deviation as 0.000000), drawn
-// plainly, backwards or turned over: the fit's field, fitted without holding the boundary's
-// tangents, does not follow the cubic sheet. Alike on main.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55Monkey, NeighboursDrawnEveryWay,
+// neighbours' along every edge), though the fit's field alone leaves the edges between its
+// samples (by 1.084e-3 of the size, its normal 0.057 rad from the neighbours').
+INSTANTIATE_TEST_SUITE_P(FillHunt55Monkey, NeighboursDrawnEveryWay,
                          ::testing::Values(Case{"monkey_saddle_backwards_unit", kMonkey, kUnitScene, {kAllBack}}),
                          ::testing::PrintToStringParamName());
 
-// Neighbours 1:100 deep at 1e-4 far: their edges across, 4e-7 long, are sampled with tangents left
-// unnormalised (the edge's derivative is under 1e-6), so their tangent angle reads about pi/2 and
-// the ring's pieces are not paired along them (4 connections of the 8 that the same ring makes at
-// unit size and at 1e5 far, where it is found and filled soundly): no gap is found round a hole
-// closed to rounding. Alike on main.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55Shallow, NeighboursDrawnEveryWay,
+// Neighbours 1:100 deep at 1e-4 far: their edges across are 4e-7 long, a direction still known
+// far above the rounding of coordinates there, so their tangents are sampled unit and the ring's
+// pieces are paired along them as at unit size.
+INSTANTIATE_TEST_SUITE_P(FillHunt55Shallow, NeighboursDrawnEveryWay,
                          ::testing::Values(Case{"sphere_depths_1_to_100_1e4_small_far",
                                                 kSphere,
                                                 kSmallFarScene,
@@ -538,10 +530,9 @@ INSTANTIATE_TEST_SUITE_P(
              movedRing(kPlain, Moved::shortAtOneEnd, 20.0)}),
     ::testing::PrintToStringParamName());
 
-// The monkey saddle's hole with its south neighbour half the tolerance off: refused for a normal
-// 0.057138 rad from the neighbours' (the limit 0.05) as its hole drawn closed is (above), though
-// the sheet through the true loop is within half the tolerance of the moved edge. Alike on main.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55Monkey, NeighbourOffTheLoop,
+// The monkey saddle's hole with its south neighbour half the tolerance off: the sheet through the
+// true loop is within half the tolerance of the moved edge, a sound fill.
+INSTANTIATE_TEST_SUITE_P(FillHunt55Monkey, NeighbourOffTheLoop,
                          ::testing::Values(Case{"monkey_saddle_off_by_half_1e4_small_far", kMonkey, kSmallFarScene,
                                                 movedRing(kAllTurned, Moved::offTheLoop, 0.5)}),
                          ::testing::PrintToStringParamName());
@@ -622,7 +613,7 @@ CoonsJudged judgeCoons(const ExactSheet& sheet, const Placement& place, const or
 // corners, so the requests are met as they stand: within 1e-5 rad, measured 2e-8, and 1e-6 beside
 // a neighbour half a tolerance off), stays near the sheet facing one way, and is the very patch of
 // the plain drawing; with its south neighbour moved off the loop, it is held within the
-// tolerance of that neighbour's edge too, or refused.
+// tolerance of that neighbour's edge too, or refused naming the gap that neighbour stands off.
 using CoonsHeldToNeighbours = FillHunt55;
 
 TEST_P(CoonsHeldToNeighbours, MeetEveryNeighbourOrRefuse) {
@@ -633,7 +624,10 @@ TEST_P(CoonsHeldToNeighbours, MeetEveryNeighbourOrRefuse) {
     const CoonsHeld held = coonsOverTheHole(drawing, place, c.freeSide);
     if (held.patch <= 0) {
         EXPECT_GT(drawing.gap, kShare) << "a sound hole refused: " << held.error;
-        EXPECT_TRUE(tolvane::test_support::namesAFigure(held.error)) << held.error;
+        // The only sound refusal is the neighbour standing off its side, by the gap drawn.
+        EXPECT_NEAR(tolvane::test_support::figureAfter(held.error, "stands ") / place.scale, drawing.gap,
+                    0.02 * drawing.gap)
+            << held.error;
         return;
     }
     const CoonsJudged m = judgeCoons(sheet, place, *drawing.hole, held.patch);
@@ -675,12 +669,10 @@ INSTANTIATE_TEST_SUITE_P(
                            movedRing(kMixed, Moved::shortAtOneEnd, 5.0)}),
     ::testing::PrintToStringParamName());
 
-// The south neighbour 5 and 20 tolerances off the loop along the sheet's normal: the patch is made,
-// G1 to it, with the neighbour's edge 5e-3 and 2e-2 of the size off it (its tolerance 1e-3), read
-// as the farthest of 33 points of that edge from the patch and, the other way, as the brute-force
-// gap of that edge from the loop's side (the same 5e-3 and 2e-2): the gap to the neighbour is left
-// in the result, and nothing says so. Alike on main.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt55, CoonsHeldToNeighbours,
+// The south neighbour 5 and 20 tolerances off the loop along the sheet's normal: its tangent plane
+// is met across a gap the patch, its sides staying, cannot close, so the patch is refused naming
+// that gap (5e-3 and 2e-2 of the size, the tolerance 1e-3).
+INSTANTIATE_TEST_SUITE_P(FillHunt55FarNeighbour, CoonsHeldToNeighbours,
                          ::testing::Values(Case{"coons_sphere_south_off_by_5_unit", kSphere, kUnitScene,
                                                 movedRing(kMixed, Moved::offTheLoop, 5.0)},
                                            Case{"coons_torus_outside_south_off_by_20_1e5_far", kTorusOut,
