@@ -4,7 +4,8 @@
 // points (an axis of no width), clouds of 3 to 9 points; sheets climbing 5:1 to 50:1 at an edge
 // (Scherk's towards its pole at the right, the left, both or along y, a tanh cliff, an
 // exponential) and a cloud ending just inside a cliff's rise; clouds a thousand sizes out at 1e5
-// and at 1e-4, and clouds whose box is set by one point ten widths beyond the rest.
+// and at 1e-4, and clouds whose box is set by one point ten widths beyond the rest; a row rising
+// 5 to 1, where a ray's step passes over a thin band of the implicit function.
 //
 // The truth is the sheet's closed form. Every vertex and every triangle's middle over the points'
 // x-y hull is judged by its distance from the sheet (a brute-force search for its foot), every fit
@@ -46,6 +47,7 @@ enum class Family {
     scherk,  // ln(cos v / cos u), steep towards its poles at u, v = ±π/2
     cliffU,  // 0.3 tanh(k (u − c)), rising 0.3 k to 1 at u = c
     expU,    // e^{k u} / k, its slope e^{k u}
+    rampU,   // k u + 0.25 (u² + v²)
 };
 
 struct CloudCase {
@@ -77,6 +79,8 @@ double unitHeight(const CloudCase& c, double u, double v)
         return 0.3 * std::tanh(c.k * (u - c.c));
     case Family::expU:
         return std::exp(c.k * u) / c.k;
+    case Family::rampU:
+        return c.k * u + 0.25 * (u * u + v * v);
     }
     return 0.0;
 }
@@ -396,12 +400,18 @@ INSTANTIATE_TEST_SUITE_P(
 // WRONG REFUSAL. One row (and one column) of 30 points of the bowl: refused, fit point 29 at the
 // row's end lying 0.198 (0.201) from every triangle, more than half its eighth nearest 0.342
 // (0.326; both true by brute force), though the cylinder through the row's own curve is a sound
-// sheet through every point; alike on main (0.196, 0.200). The axis of no width keeps the old even
-// grid of 50 stations, whose middle two straddle the row, so that no ray runs through the points.
+// sheet through every point; the row rising 5 to 1: fit point 25 lying 2.09 from every triangle
+// against 0.383. Alike on main (0.196, 0.200). The axis of no width keeps the old even grid of 50
+// stations, whose middle two straddle the row 0.002 off it, so that no ray runs through the
+// points: the implicit function is weak across a row, its zero set following the sheet to 1e-3
+// along the row itself but standing 0.3 above it 0.002 aside and missing every ray beyond
+// u = 0.75 there (a brute-force march of 3000 steps along those rays); rising 5 to 1, a ray's
+// step of 0.168 passes over a band 0.042 high between two zeros 0.08 aside.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OneRowOrColumnRefused, FillHunt56Clouds,
     testing::Values(CloudCase{"OneRow", Family::bowl, {0, 0.3}, {1, 0.3}, 30, 1},
-                    CloudCase{"OneColumn", Family::bowl, {0.3, 0}, {0.3, 1}, 1, 30}),
+                    CloudCase{"OneColumn", Family::bowl, {0.3, 0}, {0.3, 1}, 1, 30},
+                    CloudCase{"OneRowRising5", Family::rampU, {0, 0.3}, {1, 0.3}, 30, 1, 0, 1, 0, false, 5}),
     kName);
 
 // Three points of a plane, along a strip 1:50: WRONG SUCCESS, a vertex over their triangle 0.0189
