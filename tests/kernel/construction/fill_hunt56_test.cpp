@@ -28,6 +28,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -238,6 +239,19 @@ UnitMesh unitMesh(const CloudCase& c, const HrbfMesh& mesh)
     return unit;
 }
 
+// Where triangle t covers the plan point p, its weights on the second and third corners.
+std::optional<Vec2> inPlan(const UnitMesh& mesh, int t, const Vec2& p)
+{
+    const Vec2 a = mesh.corner(t, 0).head<2>(), b = mesh.corner(t, 1).head<2>(), q = mesh.corner(t, 2).head<2>();
+    const double whole = cross(b - a, q - a);
+    if (whole == 0)
+        return std::nullopt;
+    const double r = cross(p - a, q - a) / whole, s = cross(b - a, p - a) / whole;
+    if (r >= -1e-12 && s >= -1e-12 && r + s <= 1 + 1e-12)
+        return Vec2(r, s);
+    return std::nullopt;
+}
+
 // The share of the hull the triangles cover in plan, over an 80 x 80 grid across its box (the
 // grid's points within the hull shrunk by 1e-3 about its middle, so that none sits on its rim).
 double coveredShare(const UnitMesh& mesh, const std::vector<Vec2>& hull)
@@ -252,15 +266,11 @@ double coveredShare(const UnitMesh& mesh, const std::vector<Vec2>& hull)
             if (outsideHull(hull, middle + (p - middle) / (1 - 1e-3)) > 0)
                 continue;
             ++inside;
-            for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-                const Vec2 a = mesh.corner(t, 0).head<2>(), b = mesh.corner(t, 1).head<2>(), q = mesh.corner(t, 2).head<2>();
-                const double whole = cross(b - a, q - a);
-                const double r = cross(p - a, q - a) / whole, s = cross(b - a, p - a) / whole;
-                if (whole != 0 && r >= -1e-12 && s >= -1e-12 && r + s <= 1 + 1e-12) {
+            for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
+                if (inPlan(mesh, static_cast<int>(t), p)) {
                     ++covered;
                     break;
                 }
-            }
         }
     return inside == 0 ? 1.0 : static_cast<double>(covered) / inside;
 }
@@ -281,15 +291,11 @@ double pointsDiagonal(const HrbfSheet& sheet)
 double heightGapInPlan(const UnitMesh& mesh, const Vec3& p)
 {
     double gap = std::numeric_limits<double>::infinity();
-    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-        const Vec3 a = mesh.corner(t, 0), b = mesh.corner(t, 1), q = mesh.corner(t, 2);
-        const double whole = cross((b - a).head<2>(), (q - a).head<2>());
-        if (whole == 0)
-            continue;
-        const double r = cross((p - a).head<2>(), (q - a).head<2>()) / whole, s = cross((b - a).head<2>(), (p - a).head<2>()) / whole;
-        if (r >= -1e-12 && s >= -1e-12 && r + s <= 1 + 1e-12)
-            gap = std::min(gap, std::abs(a.z() + r * (b.z() - a.z()) + s * (q.z() - a.z()) - p.z()));
-    }
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t)
+        if (const auto w = inPlan(mesh, static_cast<int>(t), p.head<2>())) {
+            const Vec3 a = mesh.corner(t, 0), b = mesh.corner(t, 1), q = mesh.corner(t, 2);
+            gap = std::min(gap, std::abs(a.z() + w->x() * (b.z() - a.z()) + w->y() * (q.z() - a.z()) - p.z()));
+        }
     return gap;
 }
 
@@ -404,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 // against 0.383. Alike on main (0.196, 0.200). The axis of no width keeps the old even grid of 50
 // stations, whose middle two straddle the row 0.002 off it, so that no ray runs through the
 // points: the implicit function is weak across a row, its zero set following the sheet to 1e-3
-// along the row itself but standing 0.3 above it 0.002 aside and missing every ray beyond
+// along the row itself but standing up to 0.32 above it 0.002 aside and missing every ray beyond
 // u = 0.75 there (a brute-force march of 3000 steps along those rays); rising 5 to 1, a ray's
 // step of 0.168 passes over a band 0.042 high between two zeros 0.08 aside.
 INSTANTIATE_TEST_SUITE_P(
