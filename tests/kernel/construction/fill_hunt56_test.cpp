@@ -446,7 +446,12 @@ INSTANTIATE_TEST_SUITE_P(
 // column: made, fit point 282 (1.55, 0.036) lying 0.141 from every triangle against 1e-2 of the
 // widened diagonal, 0.051, and no triangle covers it in plan (the second measure), the mesh
 // stopping short of the rim. The mesh's own allowance (half the point's eighth nearest, about
-// 0.15) passes it; on main it was refused, fit point 281 lying 0.902 from every triangle.
+// 0.15) passes it; on main it was refused, fit point 281 lying 0.902 from every triangle. The
+// implicit function is weak along the rim (a march of 3000 steps along the rays there): on the
+// rays on the points' edge that the change brings, the first zero from below lies up to 0.145
+// under the points (at v = 0, 3.729 against 3.873), and over |v| from 0.29 to 0.38 the zero is one
+// side of a band 0.036 to 0.055 high that a ray's step of 0.126 passes over, so those rays meet
+// nothing; at |v| = 0.24 no zero at all.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SteepRimLeftBare, FillHunt56Clouds,
                          testing::Values(CloudCase{"ScherkRight48", Family::scherk, {0.2, -0.4}, {1.55, 0.4}, 24, 12}), kName);
 
@@ -455,8 +460,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_SteepRimLeftBare, FillHunt56Clouds,
 // cloud ending just inside the cliff's rise: fit point 290 (its last column, across the rise from
 // the one before) lying 0.237 from every triangle, more than 0.0148, named as having no eight
 // others within a third of the points' box (true: its eighth nearest 0.416, a third 0.412). Alike
-// on main (0.208, 0.0797, 0.213). Each is a height sheet through every point that a finer mesh
-// follows; the 50 rays across cannot bridge a rise 0.04 wide.
+// on main (0.208, 0.0797, 0.213). Each is a height sheet through every point. Along the rays on the
+// last column the implicit function's first zero from below lies at z = -0.005 to -0.08 where the
+// points stand at 0.229 (just inside the rise) and at -0.22 to -0.26 where they stand at 0 (at its
+// middle): its zero set folds under the cliff's top, and the rays keep the fold's lower side.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_SteepRimsRefused, FillHunt56Clouds,
     testing::Values(CloudCase{"ScherkAlongY48", Family::scherk, {-0.3, 0.2}, {0.3, 1.55}, 8, 30},
