@@ -305,8 +305,9 @@ class FillHunt56Clouds : public tolvane_test::RegistryTest, public testing::With
 
 // Made: every vertex and every triangle's middle over the hull (within 2 % of the diagonal of a
 // hull that is a line) within 1e-2 of the widened box diagonal of the sheet and the case's sag, by the brute-force
-// foot; every fit point as near a triangle; 99 % of the hull covered in plan; no triangle over the
-// hull facing against the sheet's upward normal where the others face with it. Refused: a fault,
+// foot; every fit point as near a triangle; 99 % of the hull covered in plan; no vertex beyond the
+// reach of the rays; no triangle over the hull facing against the sheet's upward normal where the
+// others face with it. Refused: a fault,
 // its bare point's reach checked against the cloud's own.
 TEST_P(FillHunt56Clouds, MeshAlongZKeepsToTheSheetOverThePointsEdges)
 {
@@ -364,6 +365,19 @@ TEST_P(FillHunt56Clouds, MeshAlongZKeepsToTheSheetOverThePointsEdges)
     RecordProperty("vertexOff", testing::PrintToString(vertexOff / diagonal));
     RecordProperty("middleOff", testing::PrintToString(middleOff / diagonal));
     RecordProperty("barest", testing::PrintToString(barest / diagonal));
+    // No vertex beyond the rays' reach: the points' box widened by a tenth along each axis (a flat
+    // one by a tenth of the longer), to 1e-3 of the diagonal (a vertex is drawn onto the implicit
+    // surface from its ray, by up to 9e-5 on the strips).
+    Vec2 low = plan.front(), high = plan.front();
+    for (const Vec2& p : plan)
+        low = low.cwiseMin(p), high = high.cwiseMax(p);
+    const Vec2 extent = high - low;
+    const Vec2 margin = 0.1 * extent.unaryExpr([&](double e) { return e > 0 ? e : extent.maxCoeff(); }) +
+                        Vec2::Constant(1e-3 * diagonal);
+    double beyond = 0.0;
+    for (const Vec3& v : mesh.vertices)
+        beyond = std::max(beyond, ((low - margin - v.head<2>()).cwiseMax(v.head<2>() - high - margin)).maxCoeff());
+    EXPECT_LE(beyond, 0.0) << "a vertex lies beyond the widened box of the points";
     EXPECT_GT(over, 0) << "no triangle over the points' hull";
     EXPECT_LE(vertexOff, allowed) << "a vertex stands off the sheet (unit sizes; diagonal " << diagonal << ")";
     EXPECT_LE(middleOff, allowed) << "a triangle's middle stands off the sheet (first order " << middleFirstOrder << ")";
