@@ -304,11 +304,11 @@ double heightGapInPlan(const UnitMesh& mesh, const Vec3& p)
 class FillHunt56Clouds : public tolvane_test::RegistryTest, public testing::WithParamInterface<CloudCase> {};
 
 // Made: every vertex and every triangle's middle over the hull (within 2 % of the diagonal of a
-// hull that is a line) within 1e-2 of the widened box diagonal of the sheet and the case's sag, by the brute-force
-// foot; every fit point as near a triangle; 99 % of the hull covered in plan; no vertex beyond the
-// reach of the rays; no triangle over the hull facing against the sheet's upward normal where the
-// others face with it. Refused: a fault,
-// its bare point's reach checked against the cloud's own.
+// hull that is a line) within 1e-2 of the widened box diagonal of the sheet and the case's sag, by
+// the brute-force foot; every fit point as near a triangle; 99 % of the hull covered in plan; no
+// vertex beyond the reach of the rays; no triangle over the hull facing against the sheet's upward
+// normal where the others face with it. Refused: a fault, its bare point's reach checked against
+// the cloud's own.
 TEST_P(FillHunt56Clouds, MeshAlongZKeepsToTheSheetOverThePointsEdges)
 {
     const CloudCase& c = GetParam();
