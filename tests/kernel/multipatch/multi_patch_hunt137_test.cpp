@@ -9,6 +9,7 @@
 // every cell against the sheet's closed form.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/close_sided_shapes.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
@@ -32,6 +33,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,18 +78,7 @@ CarriedSurface bicubic()
         });
 }
 
-// One face over the sheet's parameters, its nodes counter-clockwise, its sides straight there or
-// bowed in as `bows` says.
-struct CloseCase {
-    const char* name;
-    std::function<CarriedSurface()> sheet;
-    std::vector<Eigen::Vector2d> nodes;
-    std::vector<ts::SideBow> bows = {};
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
-
-void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+using CloseCase = tolvane_test::LoneFaceCase;
 
 ts::HuntNetwork carried(const CloseCase& c)
 {
@@ -242,18 +233,12 @@ const HairpinCase kHairpinFaults[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_HairpinFaults, MultiPatchHunt137Hairpin, testing::ValuesIn(kHairpinFaults),
                          tolvane_test::caseName<HairpinCase>);
 
-// A rectangle `w` by `h` about `centre`, its long sides bowed in by `bow` each: its waist
-// h − 2 bow w across.
+// The waist of tolvane_test::waistFace, drawn as the case says.
 CloseCase waist(const char* name, std::function<CarriedSurface()> sheet, Eigen::Vector2d centre, double w, double h,
                 double bow, GridPlace place = GridPlace::Unit, bool other_way = false)
 {
-    return {name,
-            std::move(sheet),
-            {centre + Eigen::Vector2d(-w / 2, -h / 2), centre + Eigen::Vector2d(w / 2, -h / 2),
-             centre + Eigen::Vector2d(w / 2, h / 2), centre + Eigen::Vector2d(-w / 2, h / 2)},
-            {{0, 1, bow}, {2, 3, bow}},
-            place,
-            other_way};
+    tolvane_test::BowedFace face = tolvane_test::waistFace(centre, w, h, bow);
+    return {name, std::move(sheet), std::move(face.nodes), std::move(face.bows), place, other_way};
 }
 
 // A rectangle `w` by `h` about `centre`.
@@ -275,28 +260,12 @@ std::vector<Eigen::Vector2d> slotted(Eigen::Vector2d centre, double side, double
     return nodes;
 }
 
-// An L about `centre` of two arms `arm` wide and `length` long from its outer corner.
-std::vector<Eigen::Vector2d> ell(Eigen::Vector2d centre, double length, double arm)
-{
-    const double a = -length / 2, b = length / 2;
-    std::vector<Eigen::Vector2d> nodes = {{a, a}, {b, a}, {b, a + arm}, {a + arm, a + arm}, {a + arm, b}, {a, b}};
-    for (Eigen::Vector2d& node : nodes)
-        node += centre;
-    return nodes;
-}
-
-// A crescent about `centre` from x − 1/2 to x + 1/2: its ends `ends` across, its outer side bowed
-// out by `outer` below and its inner side following it by `inner`.
+// The crescent of tolvane_test::crescentFace about `centre`, drawn as the case says.
 CloseCase crescent(const char* name, std::function<CarriedSurface()> sheet, Eigen::Vector2d centre, double ends,
                    double outer, double inner, GridPlace place = GridPlace::Unit, bool other_way = false)
 {
-    return {name,
-            std::move(sheet),
-            {centre + Eigen::Vector2d(-0.5, 0.0), centre + Eigen::Vector2d(0.5, 0.0), centre + Eigen::Vector2d(0.5, ends),
-             centre + Eigen::Vector2d(-0.5, ends)},
-            {{0, 1, -outer}, {2, 3, inner}},
-            place,
-            other_way};
+    tolvane_test::BowedFace face = tolvane_test::crescentFace(centre, ends, outer, inner);
+    return {name, std::move(sheet), std::move(face.nodes), std::move(face.bows), place, other_way};
 }
 
 const CloseCase kFreeForm[] = {
@@ -305,7 +274,7 @@ const CloseCase kFreeForm[] = {
     crescent("ExponentialCrescent2Percent", exponential, {0.0, -0.1}, 0.02, 0.3, 0.28),
     crescent("BicubicCrescent5PercentTinyFar", bicubic, {0.0, -0.1}, 0.05, 0.3, 0.25, GridPlace::TinyFar),
     {"TorusOutsideStrip1To50", torus, strip({0.0, 0.0}, 1.2, 0.06)},
-    {"TorusOutsideEllArms1To20", torus, ell({0.0, 0.0}, 0.9, 0.045)},
+    {"TorusOutsideEllArms1To20", torus, tolvane_test::ellNodes({0.0, 0.0}, 0.9, 0.045)},
     {"ExponentialStraightStrip1To100", exponential, strip({0.3, 0.0}, 0.01, 1.0)},
     {"ExponentialOneStraightSide3Percent", exponential, strip({0.3, 0.0}, 0.1, 1.0), {{1, 2, 0.075}}},
 };
@@ -323,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(FreeForm, MultiPatchHunt137, testing::ValuesIn(kFreeFor
 //   its sides' ribbons keep to the torus within 4.8e-4 rad.
 const CloseCase kMadeOff[] = {
     {"BicubicStrip1To30", bicubic, strip({0.1, 0.1}, 1.2, 0.04)},
-    {"BicubicEllArms1To60OtherWay", bicubic, ell({0.1, 0.1}, 1.0, 0.017), {}, GridPlace::Unit, true},
+    {"BicubicEllArms1To60OtherWay", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.017), {}, GridPlace::Unit, true},
     {"BicubicSlot3PercentHugeFar", bicubic, slotted({0.1, 0.1}, 1.0, 0.04, 0.6), {}, GridPlace::HugeFar},
     {"TorusOutsideSlot4Percent", torus, slotted({0.0, 0.0}, 0.8, 0.045, 0.5)},
 };
@@ -353,12 +322,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt137, testing::ValuesIn(
 // on main made off the sheet as sound (normal 0.155 to 1.25 rad off, up to 5.1e-3 of the size),
 // but MonkeyWaist4Percent, refused there by normal curvatures 0.0657 apart along a cut.
 const CloseCase kBlended[] = {
-    {"BicubicEllArms1To20", bicubic, ell({0.1, 0.1}, 1.0, 0.05)},
+    {"BicubicEllArms1To20", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.05)},
     waist("BicubicWaist5Percent", bicubic, {0.1, 0.1}, 1.0, 0.3, 0.125),
     waist("BicubicWaist2Percent", bicubic, {0.1, 0.1}, 1.0, 0.3, 0.14),
-    {"MonkeyEllArms1To30", tolvane_test::monkeySaddle, ell({0.3, 0.2}, 0.8, 0.027)},
+    {"MonkeyEllArms1To30", tolvane_test::monkeySaddle, tolvane_test::ellNodes({0.3, 0.2}, 0.8, 0.027)},
     waist("MonkeyWaist4Percent", tolvane_test::monkeySaddle, {0.3, 0.2}, 1.0, 0.3, 0.13),
-    {"BicubicEllArms1To30Huge", bicubic, ell({0.1, 0.1}, 1.0, 0.033), {}, GridPlace::Huge},
+    {"BicubicEllArms1To30Huge", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.033), {}, GridPlace::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(Blended, MultiPatchHunt137Blended, testing::ValuesIn(kBlended),
                          tolvane_test::caseName<CloseCase>);
@@ -367,7 +336,7 @@ const CloseCase kQuadrics[] = {
     waist("SphereWaist5Percent", sphere, {0.0, 0.0}, 1.0, 0.3, 0.125),
     {"CylinderStrip1To50", ts::unitCylinder, strip({0.0, 0.0}, 1.2, 0.024)},
     {"SaddleSlot2PercentOtherWay", saddle, slotted({0.1, 0.0}, 1.0, 0.03, 0.7), {}, GridPlace::Unit, true},
-    {"ConeEllArms1To20", [] { return ts::cone(1.0); }, ell({0.0, 0.6}, 0.8, 0.04)},
+    {"ConeEllArms1To20", [] { return ts::cone(1.0); }, tolvane_test::ellNodes({0.0, 0.6}, 0.8, 0.04)},
     crescent("CylinderCrescent3Percent", ts::unitCylinder, {0.0, 0.0}, 0.03, 0.3, 0.27),
 };
 INSTANTIATE_TEST_SUITE_P(Quadrics, MultiPatchHunt137, testing::ValuesIn(kQuadrics),
