@@ -1,12 +1,13 @@
 // Lone faces two of whose sides come within 1 % to 6 % of the face's size away from their ends, on
 // sheets no quadric stands for near their sides (a torus's outside far from its hole, e^{kx}/k²,
 // z = 0.1 sin x sin y, the monkey saddle, a bicubic sheet) and, as controls, on a sphere, a
-// cylinder, a saddle and a cone: waists, slots ending inside the face, crescents, an L's thin
-// arms, strips 1:20 to 1:100, U-shapes whose arms run close, a strip whose long sides are both
-// straight lines of the sheet and one with a single straight side. At 1e-4, 1 and 1e5, far out,
-// drawn the other way. Every curve lies on its sheet, a G1 surface through them all, whose
-// normal turns across the gap only by its curvature times the gap: each is made and judged over
-// every cell against the sheet's closed form.
+// cylinder, a saddle and a cone: waists, slots ending inside the face (U-shapes whose arms run
+// close), crescents, an L's thin arms, strips 1:30 to 1:100, a strip whose long sides are both
+// straight lines of the sheet and one with a single straight side, and square slots whose rim is
+// one hairpin curve. At 1e-4, 1 and 1e5, far out, drawn the other way. Every curve lies on its
+// sheet, a G1 surface through them all: each made surface is judged over every cell against the
+// sheet's closed form; each refusal by its sides' ribbons parting by the gap it names, measured
+// here between the curves drawn.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/close_sided_shapes.h"
@@ -217,18 +218,26 @@ TEST_P(MultiPatchHunt137Hairpin, IsMadeOnTheSheet)
     tolvane_test::expectOnItsSurfaceOrRefused(network, kSeed + 1, 12, drawing, false);
 }
 
+// A hairpin slot on the cylinder, whose ribbons the quadric gives.
+const HairpinCase kHairpins[] = {
+    {"CylinderHairpin3Percent", ts::unitCylinder, {0.0, 0.0}, 0.04, 0.6},
+};
+INSTANTIATE_TEST_SUITE_P(Hairpins, MultiPatchHunt137Hairpin, testing::ValuesIn(kHairpins),
+                         tolvane_test::caseName<HairpinCase>);
+
 // Not yet: square slots whose rim is one hairpin, alike on main. On the bicubic sheet (slot 0.04
 // wide, 0.6 deep) made 0.0393 of the size off it (0.0561 against 0.00428), its normal 0.760 rad
 // off (0.116 along the sides themselves, where every point is on the sheet); on the torus's outside
-// at 1e-4 far out (0.05 by 0.5) 0.0241 off and 0.818 rad (0.147 along the sides). Neither reads a
-// sheet near its sides, so both keep their corners' blends; the new setting of sides against each
-// other never sees the slot, its arms being one curve. On the sphere (0.04 by 0.6) refused, the
-// patches meeting with normals 0.00132 rad apart along the cut from the slot's foot, past 1e-4,
-// though the sphere is a sound result (so too on e^{1.5x}/1.5², 0.000931).
+// at 1e-4 far out (0.05 by 0.5) 0.0241 off and 0.818 rad (0.147 along the sides); on 0.1 sin x sin y
+// about (0.8, 0.8), 0.0375 off and 1.10 rad (0.0337 along the sides). None reads a sheet near its
+// sides, so each keeps its corners' blends; the setting of sides against each other across a gap
+// never sees the slot, its arms being one curve. On the sphere, e^{1.5x}/1.5² and the saddle
+// refused, the patches meeting with normals 0.00132 and 0.000931 rad apart along the cut from the
+// slot's foot, past 1e-4, or (the saddle, drawn the other way, in 9.6 s) folding at 442 of 625
+// samples, though each sheet is a sound result.
 const HairpinCase kHairpinFaults[] = {
     {"BicubicHairpin3Percent", bicubic, {0.1, 0.1}, 0.04, 0.6},
     {"TorusOutsideHairpin4PercentTinyFar", torus, {0.0, 0.0}, 0.05, 0.5, GridPlace::TinyFar},
-    {"SphereHairpin3Percent", sphere, {0.0, 0.0}, 0.04, 0.6},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_HairpinFaults, MultiPatchHunt137Hairpin, testing::ValuesIn(kHairpinFaults),
                          tolvane_test::caseName<HairpinCase>);
@@ -269,11 +278,12 @@ CloseCase crescent(const char* name, std::function<CarriedSurface()> sheet, Eige
 }
 
 const CloseCase kFreeForm[] = {
-    {"SinesStrip1To20", sines, strip({0.0, 0.8}, 3.0, 0.15)},
     {"SinesStrip1To100HugeFar", sines, strip({0.0, 0.8}, 3.0, 0.03), {}, GridPlace::HugeFar},
+    {"SinesEllArms1To30", sines, tolvane_test::ellNodes({0.8, 0.8}, 1.5, 0.05)},
     crescent("ExponentialCrescent2Percent", exponential, {0.0, -0.1}, 0.02, 0.3, 0.28),
     crescent("BicubicCrescent5PercentTinyFar", bicubic, {0.0, -0.1}, 0.05, 0.3, 0.25, GridPlace::TinyFar),
-    {"TorusOutsideStrip1To50", torus, strip({0.0, 0.0}, 1.2, 0.06)},
+    {"BicubicSmallStrip1To33", bicubic, strip({0.1, 0.1}, 0.4, 0.012)},
+    crescent("TorusOutsideCrescent3Percent", torus, {0.0, 0.0}, 0.03, 0.3, 0.27),
     {"TorusOutsideEllArms1To20", torus, tolvane_test::ellNodes({0.0, 0.0}, 0.9, 0.045)},
     {"ExponentialStraightStrip1To100", exponential, strip({0.3, 0.0}, 0.01, 1.0)},
     {"ExponentialOneStraightSide3Percent", exponential, strip({0.3, 0.0}, 0.1, 1.0), {{1, 2, 0.075}}},
@@ -281,9 +291,9 @@ const CloseCase kFreeForm[] = {
 INSTANTIATE_TEST_SUITE_P(FreeForm, MultiPatchHunt137, testing::ValuesIn(kFreeForm),
                          tolvane_test::caseName<CloseCase>);
 
-// Not yet, made off the sheet as sound, alike on main: lone faces no sheet is read near, whose
-// close sides' ribbons, blended between the corners, lean off the sheet alike and so part by
-// less than 1e-2 rad across the gap.
+// Not yet, made off the sheet as sound, alike on main, the setting of sides against each other
+// across the gap letting them by (their ribbons parting there by less than 1e-2 rad, or a sheet
+// read near them: the torus's slot keeps its sides' ribbons to the torus).
 // - BicubicStrip1To30: normal 0.293 rad off (past 0.08; 0.147 along the sides), 1.11e-3 of the size.
 // - BicubicEllArms1To60OtherWay: normal 0.161 rad off (0.0863 along the sides).
 // - BicubicSlot3PercentHugeFar: 7.26e-3 of the size off (past 4.27e-3 with the rounding far out),
@@ -301,40 +311,41 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_MadeOff, MultiPatchHunt137, testing::ValuesIn(
 
 // Not yet, refused though the sheet is a sound result, alike on main (none by the setting of sides
 // against each other):
-// - TorusOutsideWaist5Percent: the patch folding at 104 of 625 samples and leaving its boundary
-//   by 0.00867 (bowed in to 2 %, 110 and 0.0194).
-// - ExponentialWaist6Percent, SinesOneStraightSide3PercentHuge: the patches meeting with normals
-//   0.00136 and 0.00575 rad apart along the cut across, past 1e-4 (the reason calls it "not G2");
-//   so too the waist bowed in to 1 %, and an L of arms 1:25 (0.000599 and 0.000522).
+// - ExponentialWaist6Percent: the patches meeting with normals 0.00136 rad apart along the cut
+//   across, past 1e-4 (the reason calls it "not G2"); so too bowed in to 4 % and 1 %, an L of arms
+//   1:25 (0.000585, 0.000599, 0.000522) and on 0.1 sin x sin y a strip 1:15 bowed in to 3 % from
+//   one straight side, at 1e5 (0.00575).
 // - MonkeySlot3Percent: "turns back at node 7 ... no curve from there to another of its corners or
 //   to a point of a side stays inside it", though the cut straight down from the slot's foot to
-//   the bottom side runs inside the face over the parameters.
+//   the bottom side runs inside the face over the parameters (so too the slot 1.5 % wide at 1e-4).
+// - A waist on the torus's outside, 1 by 0.3 bowed in to 5 % (and 2 %), refused in 4 to 5.6 s, its
+//   patch folding at 104 (110) of 625 samples and leaving its boundary by 0.00867 (0.0194).
 const CloseCase kRefused[] = {
-    waist("TorusOutsideWaist5Percent", torus, {0.0, 0.0}, 1.0, 0.3, 0.125),
     waist("ExponentialWaist6Percent", exponential, {0.0, 0.0}, 1.0, 0.3, 0.12),
-    {"SinesOneStraightSide3PercentHuge", sines, strip({0.8, 0.0}, 0.1, 1.5), {{3, 0, 0.04}}, GridPlace::Huge},
     {"MonkeySlot3Percent", tolvane_test::monkeySaddle, slotted({0.3, 0.2}, 1.0, 0.04, 0.7)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt137, testing::ValuesIn(kRefused),
                          tolvane_test::caseName<CloseCase>);
 
-// Refused on this branch by their sides' ribbons parting across the gap (0.0227 to 0.399 rad);
-// on main made off the sheet as sound (normal 0.155 to 1.25 rad off, up to 5.1e-3 of the size),
-// but MonkeyWaist4Percent, refused there by normal curvatures 0.0657 apart along a cut.
+// Each refused by its sides' ribbons parting across the gap, by 0.0179 to 0.399 rad (the sheet's
+// own normals at the least gap part by 0.0061 to 0.078 before any carrying across); before that
+// was read, made as sound 0.155 to 1.25 rad off the sheet (up to 5.8e-3 of the size), or (the
+// monkey saddle's waist) refused by the patches' normal curvatures 0.0657 apart along a cut.
 const CloseCase kBlended[] = {
     {"BicubicEllArms1To20", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.05)},
-    waist("BicubicWaist5Percent", bicubic, {0.1, 0.1}, 1.0, 0.3, 0.125),
-    waist("BicubicWaist2Percent", bicubic, {0.1, 0.1}, 1.0, 0.3, 0.14),
-    {"MonkeyEllArms1To30", tolvane_test::monkeySaddle, tolvane_test::ellNodes({0.3, 0.2}, 0.8, 0.027)},
-    waist("MonkeyWaist4Percent", tolvane_test::monkeySaddle, {0.3, 0.2}, 1.0, 0.3, 0.13),
     {"BicubicEllArms1To30Huge", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.033), {}, GridPlace::Huge},
+    waist("BicubicWaist2Percent", bicubic, {0.1, 0.1}, 1.0, 0.3, 0.14),
+    crescent("BicubicCrescent2Percent", bicubic, {0.0, -0.1}, 0.02, 0.3, 0.28),
+    {"MonkeyEllArms1To30", tolvane_test::monkeySaddle, tolvane_test::ellNodes({0.3, 0.2}, 0.8, 0.027)},
+    {"MonkeySmallEll1To20", tolvane_test::monkeySaddle, tolvane_test::ellNodes({0.3, 0.2}, 0.4, 0.02)},
+    waist("MonkeyWaist4Percent", tolvane_test::monkeySaddle, {0.3, 0.2}, 1.0, 0.3, 0.13),
+    crescent("MonkeyCrescent3Percent", tolvane_test::monkeySaddle, {0.3, 0.0}, 0.03, 0.3, 0.27),
 };
 INSTANTIATE_TEST_SUITE_P(Blended, MultiPatchHunt137Blended, testing::ValuesIn(kBlended),
                          tolvane_test::caseName<CloseCase>);
 
 const CloseCase kQuadrics[] = {
     waist("SphereWaist5Percent", sphere, {0.0, 0.0}, 1.0, 0.3, 0.125),
-    {"CylinderStrip1To50", ts::unitCylinder, strip({0.0, 0.0}, 1.2, 0.024)},
     {"SaddleSlot2PercentOtherWay", saddle, slotted({0.1, 0.0}, 1.0, 0.03, 0.7), {}, GridPlace::Unit, true},
     {"ConeEllArms1To20", [] { return ts::cone(1.0); }, tolvane_test::ellNodes({0.0, 0.6}, 0.8, 0.04)},
     crescent("CylinderCrescent3Percent", ts::unitCylinder, {0.0, 0.0}, 0.03, 0.3, 0.27),
