@@ -8,6 +8,7 @@
 // be made: judged over every cell against the sheet's closed form, its faces and the area drawn.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/close_sided_shapes.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
@@ -42,18 +43,7 @@ CarriedSurface saddle()
         [](double x, double y) { return Eigen::Vector2d(1.2 * x, -1.2 * y); });
 }
 
-// One face over the sheet's parameters, its nodes counter-clockwise, its sides straight there or
-// bowed as `bows` says.
-struct FaceCase {
-    const char* name;
-    std::function<CarriedSurface()> sheet;
-    std::vector<Eigen::Vector2d> nodes;
-    std::vector<ts::SideBow> bows = {};
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
-
-void PrintTo(const FaceCase& c, std::ostream* out) { *out << c.name; }
+using FaceCase = tolvane_test::LoneFaceCase;
 
 class MultiPatchHunt130 : public tolvane_test::RegistryTest, public testing::WithParamInterface<FaceCase> {};
 

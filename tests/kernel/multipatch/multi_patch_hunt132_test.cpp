@@ -10,6 +10,7 @@
 // every cell against the sheet's closed form, its faces and the area drawn.
 
 #include "interface/registry_fixture.h"
+#include "multipatch/close_sided_shapes.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "support/hard_hunt20.h"
@@ -135,40 +136,23 @@ std::vector<Eigen::Vector2d> trapezium(double low, double high, double top, doub
     return {{-w / 2, low}, {w / 2, low}, {top / 2, high}, {-top / 2, high}};
 }
 
-// A rectangle `w` by `h` about `centre`, its two long sides (the first and third) bowed in by `bow`
-// each, so that its waist is h − 2 bow w across.
+// The waist of tolvane_test::waistFace, drawn as the case says.
 NarrowCase waist(const char* name, std::function<CarriedSurface()> sheet, Eigen::Vector2d centre, double w, double h,
                  double bow, GridPlace place = GridPlace::Unit, bool other_way = false)
 {
-    return {name,
-            std::move(sheet),
-            {centre + Eigen::Vector2d(-w / 2, -h / 2), centre + Eigen::Vector2d(w / 2, -h / 2),
-             centre + Eigen::Vector2d(w / 2, h / 2), centre + Eigen::Vector2d(-w / 2, h / 2)},
-            {},
-            {{0, 1, bow}, {2, 3, bow}},
-            place,
-            other_way};
+    tolvane_test::BowedFace face = tolvane_test::waistFace(centre, w, h, bow);
+    return {name, std::move(sheet), std::move(face.nodes), {}, std::move(face.bows), place, other_way};
 }
 
 // An L of two arms `arm` wide and `length` long from the corner (−length/2, −length/2).
-std::vector<Eigen::Vector2d> ell(double length, double arm)
-{
-    const double a = -length / 2, b = length / 2;
-    return {{a, a}, {b, a}, {b, a + arm}, {a + arm, a + arm}, {a + arm, b}, {a, b}};
-}
+std::vector<Eigen::Vector2d> ell(double length, double arm) { return tolvane_test::ellNodes({0.0, 0.0}, length, arm); }
 
-// A crescent from (−1/2, 0) to (1/2, 0): its ends `ends` across, its outer side bowed out by
-// `outer` below and its inner side following it by `inner`.
+// The crescent of tolvane_test::crescentFace from (−1/2, 0) to (1/2, 0), drawn as the case says.
 NarrowCase crescent(const char* name, std::function<CarriedSurface()> sheet, double ends, double outer, double inner,
                     GridPlace place = GridPlace::Unit, bool other_way = false)
 {
-    return {name,
-            std::move(sheet),
-            {{-0.5, 0.0}, {0.5, 0.0}, {0.5, ends}, {-0.5, ends}},
-            {},
-            {{0, 1, -outer}, {2, 3, inner}},
-            place,
-            other_way};
+    tolvane_test::BowedFace face = tolvane_test::crescentFace({0.0, 0.0}, ends, outer, inner);
+    return {name, std::move(sheet), std::move(face.nodes), {}, std::move(face.bows), place, other_way};
 }
 
 // The nodes with the side from node `from` to the next bent as `bends` says.
