@@ -288,8 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
 // brute-force foot on the parametric sheet reads the same inside the cells. Along the sides the
 // patches' normals part from the sheet's by 0.076 to 0.6 rad, the sides' own curves (cubics, drawn
 // exactly at degree 11) on it, as though the slope across each side were carried from its nodes alone, where along
-// x = c the sheet's z_x = 3c² − 3y² turns over between them. Alike either way drawn; no grading is
-// needed:
+// x = c the sheet's z_x = 3c² − 3y² turns over between them. No node measures its form whole (two
+// curves cross at each), so a side is turned evenly at its normals' mean rate unless one end twists
+// nowhere; along the columns 0.99 long of the grid graded 1:30 the nodes read twists of 1.12 and
+// −1.26 off the crossing rows' mean turns where the mean rate is 0.061, and the cubic through those
+// twists would part from the even turn by 0.30 rad. Alike either way drawn:
 // - MonkeySaddleTowardsItsFlatPoint1To3, cells 0.046 to 0.415 over [0, 0.6]²: 9.35e-3 of the size
 //   off, normal 0.130 rad (foot 9.35e-3, 0.133), 0.097 along the sides, the worst at (0.42, 0.49)
 //   in the far cell; that cell alone (MonkeySaddleItsFarCellAlone) 1.28e-2 and 0.133 rad. Over
