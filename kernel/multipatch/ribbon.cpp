@@ -356,6 +356,16 @@ constexpr int kRuledFootSteps = 3;
 // read off their rounding bent the patches beside them off the plane by 0.05 of its size.
 constexpr double kLeastRulingSine = 1e-9;
 constexpr double kLeastRulingRoundings = 1024;
+// An end's twist read off its nodes' curves' mean turns is taken for none where it is this share of
+// the other end's or less and the other end turns faster than the mean, as a turn from no rate
+// does: the cubic turn it would start differs from the flat end's by that share of the far end's
+// at most. Along the edge columns of a grid on the monkey saddle, from its line y = 0 where the
+// sheet twists nowhere along x = c, the edge node read 4.4e-13 against 1.2 at the far end (the
+// mean 1.03), past the points' rounding over the curve's own length, and the even turn left the
+// sheet's normal by 0.10 rad along the side. Where the far end turns at the mean rate the turn is
+// even whatever the near end reads: a pentagon on a torus whose side's ends read 3.8e-11 and
+// 0.3875 about a mean of 0.3877, turned from no rate, left its sheet by 0.038 rad along that side.
+constexpr double kFlatTwistShare = 1e-9;
 // The turn (radians) of its tangent along it within which a curve about which the normals turn
 // is read as a ruling its drawing bends, the normal blended along it as along a line (an arc of
 // sagitta up to an eightieth of its length): a skew quad one side of which was an arc of sagitta
@@ -2213,7 +2223,9 @@ void Ribbon::set_twist_turn()
     const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() * farthest_place() /
                                (length_ * length_);
     const auto startsFlat = [&](double flat, double other) {
-        return std::abs(flat) <= twist_floor && std::abs(other) > twist_floor && other * end_angle > 0.0;
+        const bool rounding_only = std::abs(flat) <= twist_floor ||
+                                   (std::abs(flat) <= kFlatTwistShare * std::abs(other) && std::abs(other) * length_ > std::abs(end_angle));
+        return rounding_only && std::abs(other) > twist_floor && other * end_angle > 0.0;
     };
     const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end) || startsFlat(ends_.twist_end, ends_.twist_start);
     if (!ends_.twists_measured() && !flat_end)

@@ -269,6 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         // coarse as a node's own cells about it.
         DrawnCase{"MonkeySaddleTowardsItsFlatPoint1To3Half", tolvane_test::monkeySaddle,
                   gridAt(geometricBreaks(0.0, 0.3, 3, 3), geometricBreaks(0.0, 0.3, 3, 3))},
+        // Evenly 3 × 2 with the line y = 0, where the sheet twists nowhere along x = c, through the
+        // middle nodes: its edge columns' nodes there read a twist of rounding only (4.4e-13
+        // against 1.2 at the far ends), and turned evenly the normal stood 0.104 rad off.
+        DrawnCase{"MonkeySaddleEvenThreeByTwo", tolvane_test::monkeySaddle,
+                  gridAt(even(-0.4, 0.4, 3), even(-0.5, 0.5, 2))},
         // Graded one way only: long thin cells beside square ones.
         DrawnCase{"TorusOuterGradedAroundOnly1To8", torus,
                   gridAt(geometricBreaks(-0.3, 0.6, 3, 8), even(-0.3, 0.3, 2))},
@@ -283,8 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
 // brute-force foot on the parametric sheet reads the same inside the cells. Along the sides the
 // patches' normals part from the sheet's by 0.076 to 0.6 rad, the sides' own curves (cubics, drawn
 // exactly at degree 11) on it, as though the slope across each side were carried from its nodes alone, where along
-// x = c the sheet's z_x = 3c² − 3y² turns over between them. Alike either way drawn; no grading is
-// needed:
+// x = c the sheet's z_x = 3c² − 3y² turns over between them. No node measures its form whole (two
+// curves cross at each), so a side is turned evenly at its normals' mean rate unless one end twists
+// nowhere; along the columns 0.99 long of the grid graded 1:30 the nodes read twists of 1.12 and
+// −1.26 off the crossing rows' mean turns where the mean rate is 0.061, and the cubic through those
+// twists would part from the even turn by 0.30 rad. Alike either way drawn:
 // - MonkeySaddleTowardsItsFlatPoint1To3, cells 0.046 to 0.415 over [0, 0.6]²: 9.35e-3 of the size
 //   off, normal 0.130 rad (foot 9.35e-3, 0.133), 0.097 along the sides, the worst at (0.42, 0.49)
 //   in the far cell; that cell alone (MonkeySaddleItsFarCellAlone) 1.28e-2 and 0.133 rad. Over
@@ -293,7 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
 //   2.06e-2, 0.502), 0.34 along the sides.
 // - MonkeySaddleGradedOneWay1To30OtherWay, rows 0.032 and 0.968 high: 2.96e-2 off, normal 0.900
 //   rad (foot 2.96e-2, 0.901), 0.597 along the sides, the worst at (±0.05, 0.02).
-// - MonkeySaddleEvenThreeByTwo, 0.27 × 0.5: 4.25e-3 off, normal 0.104 rad (foot 4.43e-3, 0.105).
 // - MonkeySaddleGradedOneWay1To20HalfTinyFarOtherWay over [0, 0.3]², columns 0.1 wide, rows 0.014
 //   and 0.286 high: 9.86e-3 off, normal 0.133 rad (foot 9.99e-3, 0.138), 0.136 along the sides.
 INSTANTIATE_TEST_SUITE_P(
@@ -308,8 +315,6 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         DrawnCase{"MonkeySaddleGradedOneWay1To30OtherWay", tolvane_test::monkeySaddle,
                   gridAt(even(-0.4, 0.4, 3), geometricBreaks(-0.5, 0.5, 2, 30)), GridPlace::Unit, true},
-        DrawnCase{"MonkeySaddleEvenThreeByTwo", tolvane_test::monkeySaddle,
-                  gridAt(even(-0.4, 0.4, 3), even(-0.5, 0.5, 2))},
         DrawnCase{"MonkeySaddleGradedOneWay1To20HalfTinyFarOtherWay", tolvane_test::monkeySaddle,
                   gridAt(even(0.0, 0.3, 3), geometricBreaks(0.0, 0.3, 2, 20)), GridPlace::TinyFar, true}),
     tolvane_test::caseName<DrawnCase>);
