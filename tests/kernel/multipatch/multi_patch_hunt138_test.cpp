@@ -28,6 +28,7 @@
 namespace {
 
 namespace ts = tolvane::test_support;
+using tolvane_test::FanCase;
 using tolvane_test::GridCase;
 using tolvane_test::GridOrFan;
 using tolvane_test::GridPlace;
@@ -194,22 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {centred(0.0, 0.75, 0.1, 0.25, 3, 2)}, GridPlace::TinyFar}),
     tolvane_test::caseName<GridCase>);
 
-struct FanCase {
-    const char* name;
-    std::function<CarriedSurface()> surface;
-    GridOrFan drawn;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
-
 class MultiPatchHunt138Fans : public tolvane_test::RegistryTest, public testing::WithParamInterface<FanCase> {};
 
 TEST_P(MultiPatchHunt138Fans, MadeWithTheirOwnFacesOnTheSheet)
 {
     const FanCase& c = GetParam();
-    const tolvane_test::CarriedGridOrFan drawn = tolvane_test::carriedGridOrFan(c.surface(), c.drawn, placedAt(c.place));
-    SCOPED_TRACE(drawn.network.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOnly(drawn.network, kSeed + 2, c.other_way, drawn.area);
+    tolvane_test::expectFanMadeWithTheirOwnFaces(c, placedAt(c.place), kSeed + 2, false);
 }
 
 // Spokes round points of the paraboloid 0.5 to 3 from its axis, each but the radial ones twisting,
