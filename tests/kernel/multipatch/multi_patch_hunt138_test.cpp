@@ -24,6 +24,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                  GridPlace::Tiny},
         GridCase{"Share2eMinus3SquareHugeOtherWay", gradedTwist(0.1, 4.4e-4, 1.0),
                  {centred(0.6, 0.1, 0.15, 0.15, 4, 2)}, GridPlace::Huge, true},
-        // Rows at y = 0.005 to 0.035 turning about them by 5e-4 to 3.5e-3 of their turn along.
-        GridCase{"RowsStraddlingTheShare", rowGradedTwist(0.01), {centred(0.8, 0.02, 0.3, 0.01, 2, 4)}},
-        GridCase{"RowsStraddlingTheShareHugeFarOtherWay", rowGradedTwist(0.01), {centred(0.8, 0.02, 0.3, 0.01, 2, 4)},
+        // Rows at y = 0.005 to 0.045 turning about them by 5e-4 to 4.5e-3 of their turn along.
+        GridCase{"RowsStraddlingTheShare", rowGradedTwist(0.01), {centred(0.8, 0.025, 0.3, 0.01, 2, 4)}},
+        GridCase{"RowsStraddlingTheShareHugeFarOtherWay", rowGradedTwist(0.01), {centred(0.8, 0.025, 0.3, 0.01, 2, 4)},
                  GridPlace::HugeFar, true}),
     tolvane_test::caseName<GridCase>);
 
@@ -221,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
 // z = 0.1 x² + e x² y + y² the spoke along x twists three times as much at its far end, its normal
 // turning about it by 3e of its turn along (1e-4 to 1e-2); and spokes a hair off the meridian
 // through (3, 0) and (2, 0) on the paraboloid, along which it bends 0.1 and 0.2 as much as across,
-// twisting by 9 and 4 times their angle off it of their bend (1e-4 to 9e-3).
+// turning about them by 9 and 4 times their angle off it on the sheet (their angle in the
+// parameters over √10 and √5) of their turn along: 1e-4 to 1e-2.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138UnevenTwists, MultiPatchHunt138Fans,
     testing::Values(
@@ -232,13 +234,52 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0.15, 0.1}, {0.3, 0.3}, 0, 5, 0.0}, GridPlace::HugeFar},
         FanCase{"GrowingTwistShare5eMinus4Across100OtherWay", gradedTwist(0.1, 1.67e-4, 10.0),
                 {{0.15, 0.02}, {0.3, 0.3}, 0, 6, 0.0}, GridPlace::Unit, true},
-        FanCase{"ParaboloidAt3Share1eMinus4", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 1.1e-5}},
-        FanCase{"ParaboloidAt3Share5eMinus4", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 5.6e-5}},
-        FanCase{"ParaboloidAt3Share2eMinus3TinyFar", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 2.2e-4},
+        FanCase{"ParaboloidAt3Share1eMinus4", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 3.5e-5}},
+        FanCase{"ParaboloidAt3Share5eMinus4", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 1.75e-4}},
+        FanCase{"ParaboloidAt3Share2eMinus3TinyFar", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 7e-4},
                 GridPlace::TinyFar},
-        FanCase{"ParaboloidAt3Share9eMinus3", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 1e-3}},
-        FanCase{"ParaboloidAt2Share5eMinus4OtherWay", paraboloid, {{2.0, 0.0}, {0.3, 0.3}, 0, 5, 1.25e-4},
+        FanCase{"ParaboloidAt3Share1eMinus2", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 3.5e-3}},
+        FanCase{"ParaboloidAt2Share5eMinus4OtherWay", paraboloid, {{2.0, 0.0}, {0.3, 0.3}, 0, 5, 2.8e-4},
                 GridPlace::Unit, true}),
+    tolvane_test::caseName<FanCase>);
+
+// Every quad cut along its diagonal from its first corner, so that three directions meet at each
+// node and its whole second form is measured there, the rows' end twists with it.
+void cutIntoTriangles(ts::GridFaces& grid)
+{
+    std::vector<std::vector<int>> cut;
+    for (const std::vector<int>& quad : grid.faces) {
+        cut.push_back({quad[0], quad[1], quad[2]});
+        cut.push_back({quad[0], quad[2], quad[3]});
+    }
+    grid.faces = cut;
+}
+
+class MultiPatchHunt138CutGrids : public tolvane_test::RegistryTest, public testing::WithParamInterface<FanCase> {};
+
+TEST_P(MultiPatchHunt138CutGrids, MadeWithTheirOwnFacesOnTheSheet)
+{
+    const FanCase& c = GetParam();
+    tolvane_test::expectFanMadeWithTheirOwnFaces(c, placedAt(c.place), kSeed + 3, false, cutIntoTriangles);
+}
+
+// Rows whose twist grows threefold along their first cells (x = 0.15 to 0.45, the share 3e), rows
+// turning about themselves by 5e-4 to 4.5e-3 of their turn along, and rows along and beside the
+// paraboloid's meridians (at y = 2e-4 by 2e-4 of their turn along), their end twists read off whole
+// node forms.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt138, MultiPatchHunt138CutGrids,
+    testing::Values(
+        FanCase{"GrowingTwistShare1eMinus4", gradedTwist(0.1, 3.3e-5, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2}},
+        FanCase{"GrowingTwistShare5eMinus4", gradedTwist(0.1, 1.67e-4, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2}},
+        FanCase{"GrowingTwistShare2eMinus3", gradedTwist(0.1, 6.7e-4, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2}},
+        FanCase{"GrowingTwistShare1eMinus2HugeFar", gradedTwist(0.1, 3.3e-3, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2},
+                GridPlace::HugeFar},
+        FanCase{"GrowingTwistShare5eMinus4SquareOtherWay", gradedTwist(0.1, 1.67e-4, 1.0),
+                {{0.375, 0.1}, {0.15, 0.15}, 3, 2}, GridPlace::Unit, true},
+        FanCase{"RowsStraddlingTheShareTiny", rowGradedTwist(0.01), {{0.8, 0.025}, {0.3, 0.01}, 1, 4}, GridPlace::Tiny},
+        FanCase{"ParaboloidAlongItsMeridians", paraboloid, {{3.15, 0.0}, {0.3, 0.1}, 2, 2}},
+        FanCase{"ParaboloidBesideItsMeridiansHuge", paraboloid, {{3.15, 0.1002}, {0.3, 0.1}, 2, 2}, GridPlace::Huge}),
     tolvane_test::caseName<FanCase>);
 
 } // namespace
