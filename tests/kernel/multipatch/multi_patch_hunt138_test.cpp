@@ -96,6 +96,24 @@ std::function<CarriedSurface()> rowGradedTwist(double epsilon)
     };
 }
 
+// z = 0.5 y² / x + a x² + e x² y: a cone's line y = 0 bent along by 2a and twisting by 2e x, its
+// curvature across 1 / x falling along it as a cone's, its normal turning about the line over
+// x = 0.5 to 1 by 0.75 e / a of its turn along, its end twists 1:2.
+std::function<CarriedSurface()> twistedBentCone(double a, double e)
+{
+    return [=] {
+        std::ostringstream name;
+        name << "z = 0.5 y² / x + " << a << " x² + " << e << " x² y";
+        return named(tolvane_test::heightSurface(
+                         "", [=](double x, double y) { return 0.5 * y * y / x + a * x * x + e * x * x * y; },
+                         [=](double x, double y) {
+                             return Eigen::Vector2d(-0.5 * y * y / (x * x) + 2 * a * x + 2 * e * x * y,
+                                                    y / x + e * x * x);
+                         }),
+                     name);
+    };
+}
+
 // z = y (0.3 x + 0.5 x²): ruled along y, its rows bending along by y and twisting by 0.3 + x, far
 // more than they bend.
 CarriedSurface slowConoid()
@@ -187,10 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                  GridPlace::HugeFar, true}),
     tolvane_test::caseName<GridCase>);
 
-// Rows twisting by far more than they bend: a conoid's, and a helicoid's rulings bent by 0.1 r².
+// Rows twisting by far more than they bend: a conoid's, and a helicoid's rulings bent by 0.1 r²;
+// and a cone's line bent along, twisting by 5e-4 of its bend.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138TwistBeyondBend, MultiPatchHunt138Grids,
-    testing::Values(GridCase{"SlowConoid", slowConoid, {centred(0.3, 0.15, 0.3, 0.1, 2, 2)}},
+    testing::Values(GridCase{"BentConeLineLongCells", twistedBentCone(0.05, 3.3e-5), {centred(0.75, 0.1, 0.5, 0.1, 1, 2)}},
+                    GridCase{"BentConeLineSquareCells", twistedBentCone(0.05, 3.3e-5),
+                             {centred(0.75, 0.1, 0.125, 0.1, 4, 2)}},
+                    GridCase{"SlowConoid", slowConoid, {centred(0.3, 0.15, 0.3, 0.1, 2, 2)}},
                     GridCase{"BentHelicoidAlongRulings", bentHelicoid(0.5, 0.1), {centred(0.0, 0.75, 0.25, 0.25, 2, 2)}},
                     GridCase{"BentHelicoidLoosePitchTinyFar", bentHelicoid(2.0, 0.1),
                              {centred(0.0, 0.75, 0.1, 0.25, 3, 2)}, GridPlace::TinyFar}),
@@ -278,6 +300,13 @@ INSTANTIATE_TEST_SUITE_P(
         FanCase{"GrowingTwistShare5eMinus4SquareOtherWay", gradedTwist(0.1, 1.67e-4, 1.0),
                 {{0.375, 0.1}, {0.15, 0.15}, 3, 2}, GridPlace::Unit, true},
         FanCase{"RowsStraddlingTheShareTiny", rowGradedTwist(0.01), {{0.8, 0.025}, {0.3, 0.01}, 1, 4}, GridPlace::Tiny},
+        FanCase{"BentConeShare1eMinus4", twistedBentCone(0.05, 6.7e-6), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
+        FanCase{"BentConeShare5eMinus4", twistedBentCone(0.05, 3.3e-5), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
+        FanCase{"BentConeShare2eMinus3", twistedBentCone(0.05, 1.3e-4), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
+        FanCase{"BentConeShare1eMinus2", twistedBentCone(0.05, 6.7e-4), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
+        FanCase{"BentConeShare1", twistedBentCone(0.05, 0.067), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
+        FanCase{"BentConeShare5eMinus4HugeFarOtherWay", twistedBentCone(0.05, 3.3e-5),
+                {{0.75, 0.1}, {0.5, 0.1}, 1, 2}, GridPlace::HugeFar, true},
         FanCase{"ParaboloidAlongItsMeridians", paraboloid, {{3.15, 0.0}, {0.3, 0.1}, 2, 2}},
         FanCase{"ParaboloidBesideItsMeridiansHuge", paraboloid, {{3.15, 0.1002}, {0.3, 0.1}, 2, 2}, GridPlace::Huge}),
     tolvane_test::caseName<FanCase>);
