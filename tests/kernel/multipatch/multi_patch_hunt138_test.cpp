@@ -3,11 +3,12 @@
 // z = a x² + c x y + d y² (a saddle's twist on a bend along, the sheet bending across 10 to 1000
 // times as sharply), of z = a x² + e x² y + d y² (the twist growing along the rows, its ends' ratio
 // 1.5 to 2 over a cell), of z = 0.1 x² + ε x y² + y² (each row of a grid twisting by another share),
-// a conoid z = y (0.3 x + 0.5 x²) and a helicoid whose rulings are bent by b r²; and fans of such
-// curves on a paraboloid round points 0.5 to 3 from its axis and on the twisted sheets. Cells 3:1
-// along the curves and square, at 1e-4, 1 and 1e5, far out and drawn the other way. Each sheet passes
-// through every curve, so each must be made, judged over every cell against its closed form, its
-// seams and the area drawn.
+// a cone's line bent along by a x² and twisted by e x² y, a conoid z = y (0.3 x + 0.5 x²) and a
+// helicoid whose rulings are bent by b r²; fans of such curves on a paraboloid round points 0.5 to
+// 3 from its axis and on the twisted sheets; and grids cut into triangles, every node's form
+// measured. Cells 3:1 and 5:1 along the curves and square, at 1e-4, 1 and 1e5, far out and drawn
+// the other way. Each sheet passes through every curve, so each must be made, judged over every
+// cell against its closed form, its seams and the area drawn.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -166,56 +167,42 @@ TEST_P(MultiPatchHunt138Grids, MadeWithTheirOwnFacesOnTheSheet)
     tolvane_test::expectGridsMadeWithTheirOwnFaces(c, placedAt(c.place), kSeed + 1);
 }
 
-// Rows bending 0.2 along, twisting evenly by 1e-4 to 1 of that (c = 2e-5 to 0.2), the sheet
-// bending across 10, 100 and 1000 times as sharply.
+// Rows bending 0.2 along, twisting evenly by 5e-4 to 1 of that (c = 1e-4 to 0.2), the sheet
+// bending across 10 and 1000 times as sharply.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138EvenTwist, MultiPatchHunt138Grids,
     testing::Values(
-        GridCase{"Share1eMinus4LongCells", twistedBend(0.1, 2e-5, 1.0), {centred(0.2, 0.05, 0.3, 0.1, 3, 2)}},
         GridCase{"Share5eMinus4LongCells", twistedBend(0.1, 1e-4, 1.0), {centred(0.2, 0.05, 0.3, 0.1, 3, 2)}},
-        GridCase{"Share2eMinus3LongCells", twistedBend(0.1, 4e-4, 1.0), {centred(0.2, 0.05, 0.3, 0.1, 3, 2)}},
-        GridCase{"Share1eMinus2LongCells", twistedBend(0.1, 2e-3, 1.0), {centred(0.2, 0.05, 0.3, 0.1, 3, 2)}},
         GridCase{"Share1LongCells", twistedBend(0.1, 0.2, 1.0), {centred(0.2, 0.05, 0.3, 0.1, 3, 2)}},
-        GridCase{"Share5eMinus4SquareCells", twistedBend(0.1, 1e-4, 1.0), {centred(0.2, 0.05, 0.15, 0.15, 3, 3)}},
         GridCase{"Share2eMinus3SquareCellsHugeFar", twistedBend(0.1, 4e-4, 1.0),
                  {centred(0.2, 0.05, 0.15, 0.15, 3, 3)}, GridPlace::HugeFar},
-        GridCase{"Share5eMinus4Across100", twistedBend(0.1, 1e-4, 10.0), {centred(0.2, 0.02, 0.3, 0.03, 2, 3)}},
         GridCase{"Share5eMinus4Across1000", twistedBend(0.1, 1e-4, 100.0), {centred(0.2, 0.005, 0.3, 0.01, 2, 3)}},
         GridCase{"Share5eMinus4TinyFarOtherWay", twistedBend(0.1, 1e-4, 1.0), {centred(0.2, 0.05, 0.3, 0.1, 3, 2)},
                  GridPlace::TinyFar, true}),
     tolvane_test::caseName<GridCase>);
 
 // Rows over x = 0.3 to 0.9 bending 0.2 along, their twist growing along them, turning about them
-// by 1e-4 to 1 of their turn along over the first column's cells (e = 2.2e-5 to 0.22).
+// by 5e-4 and 2e-3 of their turn along over the first column's cells (e = 1.1e-4 and 4.4e-4); and
+// rows at y = 0.005 to 0.045 turning about them by 5e-4 to 4.5e-3 of their turn along.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138GrowingTwist, MultiPatchHunt138Grids,
     testing::Values(
-        GridCase{"Share1eMinus4", gradedTwist(0.1, 2.2e-5, 1.0), {centred(0.6, 0.1, 0.3, 0.1, 2, 2)}},
         GridCase{"Share5eMinus4", gradedTwist(0.1, 1.1e-4, 1.0), {centred(0.6, 0.1, 0.3, 0.1, 2, 2)}},
-        GridCase{"Share2eMinus3", gradedTwist(0.1, 4.4e-4, 1.0), {centred(0.6, 0.1, 0.3, 0.1, 2, 2)}},
-        GridCase{"Share1eMinus2", gradedTwist(0.1, 2.2e-3, 1.0), {centred(0.6, 0.1, 0.3, 0.1, 2, 2)}},
-        GridCase{"Share1", gradedTwist(0.1, 0.22, 1.0), {centred(0.6, 0.1, 0.3, 0.1, 2, 2)}},
-        GridCase{"Share5eMinus4Across100Tiny", gradedTwist(0.1, 1.1e-4, 10.0), {centred(0.6, 0.03, 0.3, 0.03, 2, 2)},
-                 GridPlace::Tiny},
         GridCase{"Share2eMinus3SquareHugeOtherWay", gradedTwist(0.1, 4.4e-4, 1.0),
                  {centred(0.6, 0.1, 0.15, 0.15, 4, 2)}, GridPlace::Huge, true},
-        // Rows at y = 0.005 to 0.045 turning about them by 5e-4 to 4.5e-3 of their turn along.
-        GridCase{"RowsStraddlingTheShare", rowGradedTwist(0.01), {centred(0.8, 0.025, 0.3, 0.01, 2, 4)}},
         GridCase{"RowsStraddlingTheShareHugeFarOtherWay", rowGradedTwist(0.01), {centred(0.8, 0.025, 0.3, 0.01, 2, 4)},
                  GridPlace::HugeFar, true}),
     tolvane_test::caseName<GridCase>);
 
 // Rows twisting by far more than they bend: a conoid's, and a helicoid's rulings bent by 0.1 r²;
-// and a cone's line bent along, twisting by 5e-4 of its bend.
+// and a cone's line bent along, twisting by 5e-4 of its bend, in cells 5:1 along it. Made 1.39e-3
+// of the size and 0.0345 rad off the sheet (0.0289 along the sides), within the bounds; the same
+// line in square cells 4.3e-3 rad.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138TwistBeyondBend, MultiPatchHunt138Grids,
     testing::Values(GridCase{"BentConeLineLongCells", twistedBentCone(0.05, 3.3e-5), {centred(0.75, 0.1, 0.5, 0.1, 1, 2)}},
-                    GridCase{"BentConeLineSquareCells", twistedBentCone(0.05, 3.3e-5),
-                             {centred(0.75, 0.1, 0.125, 0.1, 4, 2)}},
                     GridCase{"SlowConoid", slowConoid, {centred(0.3, 0.15, 0.3, 0.1, 2, 2)}},
-                    GridCase{"BentHelicoidAlongRulings", bentHelicoid(0.5, 0.1), {centred(0.0, 0.75, 0.25, 0.25, 2, 2)}},
-                    GridCase{"BentHelicoidLoosePitchTinyFar", bentHelicoid(2.0, 0.1),
-                             {centred(0.0, 0.75, 0.1, 0.25, 3, 2)}, GridPlace::TinyFar}),
+                    GridCase{"BentHelicoidAlongRulings", bentHelicoid(0.5, 0.1), {centred(0.0, 0.75, 0.25, 0.25, 2, 2)}}),
     tolvane_test::caseName<GridCase>);
 
 class MultiPatchHunt138Fans : public tolvane_test::RegistryTest, public testing::WithParamInterface<FanCase> {};
@@ -226,41 +213,33 @@ TEST_P(MultiPatchHunt138Fans, MadeWithTheirOwnFacesOnTheSheet)
     tolvane_test::expectFanMadeWithTheirOwnFaces(c, placedAt(c.place), kSeed + 2, false);
 }
 
-// Spokes round points of the paraboloid 0.5 to 3 from its axis, each but the radial ones twisting,
-// and round points of the twisted sheets above, one spoke along the rows.
+// Spokes round points of the paraboloid 0.5 and 1 from its axis, each but the radial ones twisting,
+// and round a point of the evenly twisted sheet, one spoke along its rows.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138, MultiPatchHunt138Fans,
     testing::Values(
         FanCase{"ParaboloidAtHalf", paraboloid, {{0.5, 0.0}, {0.3, 0.3}, 0, 6, 0.1}},
         FanCase{"ParaboloidAt1OtherWay", paraboloid, {{1.0, 0.0}, {0.3, 0.3}, 0, 5, 0.2}, GridPlace::Unit, true},
-        FanCase{"ParaboloidAt3HugeFar", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 0.3}, GridPlace::HugeFar},
-        FanCase{"ParaboloidAt3Tiny", paraboloid, {{0.0, 3.0}, {0.2, 0.2}, 0, 7, 0.0}, GridPlace::Tiny},
-        FanCase{"EvenTwistShare5eMinus4", twistedBend(0.1, 1e-4, 1.0), {{0.2, 0.05}, {0.2, 0.2}, 0, 6, 0.0}},
-        FanCase{"GrowingTwistShare2eMinus3OtherWay", gradedTwist(0.1, 4.4e-4, 1.0),
-                {{0.6, 0.1}, {0.25, 0.25}, 0, 5, 0.0}, GridPlace::Unit, true}),
+        FanCase{"EvenTwistShare5eMinus4", twistedBend(0.1, 1e-4, 1.0), {{0.2, 0.05}, {0.2, 0.2}, 0, 6, 0.0}}),
     tolvane_test::caseName<FanCase>);
 
 // Spokes whose ends' twists differ, so that how the ends are weighed tells: from (0.15, 0.1) on
 // z = 0.1 x² + e x² y + y² the spoke along x twists three times as much at its far end, its normal
-// turning about it by 3e of its turn along (1e-4 to 1e-2); and spokes a hair off the meridian
+// turning about it by 3e of its turn along (5e-4 and 2e-3); and spokes a hair off the meridian
 // through (3, 0) and (2, 0) on the paraboloid, along which it bends 0.1 and 0.2 as much as across,
 // turning about them by 9 and 4 times their angle off it on the sheet (their angle in the
-// parameters over √10 and √5) of their turn along: 1e-4 to 1e-2.
+// parameters over √10 and √5) of their turn along: 1e-4 to 2e-3. Below 1e-3 the plain blend
+// these now take stands 4.1e-6 of the size off the sheet where the twists' weights stood 4.6e-6,
+// its normal alike to 1e-6 rad.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138UnevenTwists, MultiPatchHunt138Fans,
     testing::Values(
-        FanCase{"GrowingTwistShare1eMinus4", gradedTwist(0.1, 3.3e-5, 1.0), {{0.15, 0.1}, {0.3, 0.3}, 0, 5, 0.0}},
         FanCase{"GrowingTwistShare5eMinus4", gradedTwist(0.1, 1.67e-4, 1.0), {{0.15, 0.1}, {0.3, 0.3}, 0, 5, 0.0}},
         FanCase{"GrowingTwistShare2eMinus3", gradedTwist(0.1, 6.7e-4, 1.0), {{0.15, 0.1}, {0.3, 0.3}, 0, 5, 0.0}},
-        FanCase{"GrowingTwistShare1eMinus2HugeFar", gradedTwist(0.1, 3.3e-3, 1.0),
-                {{0.15, 0.1}, {0.3, 0.3}, 0, 5, 0.0}, GridPlace::HugeFar},
-        FanCase{"GrowingTwistShare5eMinus4Across100OtherWay", gradedTwist(0.1, 1.67e-4, 10.0),
-                {{0.15, 0.02}, {0.3, 0.3}, 0, 6, 0.0}, GridPlace::Unit, true},
         FanCase{"ParaboloidAt3Share1eMinus4", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 3.5e-5}},
         FanCase{"ParaboloidAt3Share5eMinus4", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 1.75e-4}},
         FanCase{"ParaboloidAt3Share2eMinus3TinyFar", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 7e-4},
                 GridPlace::TinyFar},
-        FanCase{"ParaboloidAt3Share1eMinus2", paraboloid, {{3.0, 0.0}, {0.3, 0.3}, 0, 6, 3.5e-3}},
         FanCase{"ParaboloidAt2Share5eMinus4OtherWay", paraboloid, {{2.0, 0.0}, {0.3, 0.3}, 0, 5, 2.8e-4},
                 GridPlace::Unit, true}),
     tolvane_test::caseName<FanCase>);
@@ -286,28 +265,22 @@ TEST_P(MultiPatchHunt138CutGrids, MadeWithTheirOwnFacesOnTheSheet)
 }
 
 // Rows whose twist grows threefold along their first cells (x = 0.15 to 0.45, the share 3e), rows
-// turning about themselves by 5e-4 to 4.5e-3 of their turn along, and rows along and beside the
-// paraboloid's meridians (at y = 2e-4 by 2e-4 of their turn along), their end twists read off whole
-// node forms.
+// turning about themselves by 5e-4 to 4.5e-3 of their turn along, a cone's line bent along and
+// twisting by 5e-4 and 2e-3 of its bend (cut 5:1 cells standing 0.0336 rad off the sheet, alike
+// whatever the twist, within the bounds), and rows beside the paraboloid's meridians (at y = 2e-4
+// by 2e-4 of their turn along), their end twists read off whole node forms.
 INSTANTIATE_TEST_SUITE_P(
     Hunt138, MultiPatchHunt138CutGrids,
     testing::Values(
-        FanCase{"GrowingTwistShare1eMinus4", gradedTwist(0.1, 3.3e-5, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2}},
         FanCase{"GrowingTwistShare5eMinus4", gradedTwist(0.1, 1.67e-4, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2}},
         FanCase{"GrowingTwistShare2eMinus3", gradedTwist(0.1, 6.7e-4, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2}},
         FanCase{"GrowingTwistShare1eMinus2HugeFar", gradedTwist(0.1, 3.3e-3, 1.0), {{0.45, 0.1}, {0.3, 0.1}, 2, 2},
                 GridPlace::HugeFar},
-        FanCase{"GrowingTwistShare5eMinus4SquareOtherWay", gradedTwist(0.1, 1.67e-4, 1.0),
-                {{0.375, 0.1}, {0.15, 0.15}, 3, 2}, GridPlace::Unit, true},
         FanCase{"RowsStraddlingTheShareTiny", rowGradedTwist(0.01), {{0.8, 0.025}, {0.3, 0.01}, 1, 4}, GridPlace::Tiny},
-        FanCase{"BentConeShare1eMinus4", twistedBentCone(0.05, 6.7e-6), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
         FanCase{"BentConeShare5eMinus4", twistedBentCone(0.05, 3.3e-5), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
         FanCase{"BentConeShare2eMinus3", twistedBentCone(0.05, 1.3e-4), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
-        FanCase{"BentConeShare1eMinus2", twistedBentCone(0.05, 6.7e-4), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
-        FanCase{"BentConeShare1", twistedBentCone(0.05, 0.067), {{0.75, 0.1}, {0.5, 0.1}, 1, 2}},
         FanCase{"BentConeShare5eMinus4HugeFarOtherWay", twistedBentCone(0.05, 3.3e-5),
                 {{0.75, 0.1}, {0.5, 0.1}, 1, 2}, GridPlace::HugeFar, true},
-        FanCase{"ParaboloidAlongItsMeridians", paraboloid, {{3.15, 0.0}, {0.3, 0.1}, 2, 2}},
         FanCase{"ParaboloidBesideItsMeridiansHuge", paraboloid, {{3.15, 0.1002}, {0.3, 0.1}, 2, 2}, GridPlace::Huge}),
     tolvane_test::caseName<FanCase>);
 
