@@ -236,6 +236,18 @@ CarriedGridOrFan carriedGridOrFan(const tolvane::test_support::CarriedSurface& s
             [surface, fan] { return fanArea(surface, fan); }};
 }
 
+void expectFanMadeWithTheirOwnFaces(const FanCase& c, const tolvane::test_support::HuntPlacement& placed,
+                                    std::uint64_t seed, bool may_refuse,
+                                    const std::function<void(tolvane::test_support::GridFaces&)>& reshape)
+{
+    const CarriedGridOrFan drawn = carriedGridOrFan(c.surface(), c.drawn, placed, reshape);
+    SCOPED_TRACE(drawn.network.name.substr(0, 300));
+    if (may_refuse)
+        expectTheirOwnFacesOrRefused(drawn.network, seed, c.other_way, drawn.area);
+    else
+        expectTheirOwnFacesOnly(drawn.network, seed, c.other_way, drawn.area);
+}
+
 tolvane::test_support::GridFaces splitSides(const tolvane::test_support::GridFaces& whole, const std::vector<double>& at)
 {
     tolvane::test_support::GridFaces split = whole;

@@ -117,6 +117,23 @@ CarriedGridOrFan carriedGridOrFan(const tolvane::test_support::CarriedSurface& s
                                   const tolvane::test_support::HuntPlacement& placed,
                                   const std::function<void(tolvane::test_support::GridFaces&)>& reshape = {});
 
+// A fan or grid drawn on a sheet, as a case of a table: placed as `place` says, drawn the other way
+// round where `other_way`.
+struct FanCase {
+    const char* name;
+    std::function<tolvane::test_support::CarriedSurface()> surface;
+    GridOrFan drawn;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+// The case drawn on its sheet as `placed` (a grid's faces reshaped as `reshape` says where given),
+// made with the generator of `seed` and judged as expectTheirOwnFacesOnly does, or where
+// `may_refuse` as expectTheirOwnFacesOrRefused does, against the drawn faces' area in the closed form.
+void expectFanMadeWithTheirOwnFaces(const FanCase& c, const tolvane::test_support::HuntPlacement& placed,
+                                    std::uint64_t seed, bool may_refuse,
+                                    const std::function<void(tolvane::test_support::GridFaces&)>& reshape = {});
+
 // Every side of every face split at the fractions `at` of the way from its lower-numbered node, so
 // that the two faces beside a side split it alike; the pieces are the one carried curve's.
 tolvane::test_support::GridFaces splitSides(const tolvane::test_support::GridFaces& whole, const std::vector<double>& at);

@@ -31,6 +31,7 @@
 namespace {
 
 namespace ts = tolvane::test_support;
+using tolvane_test::FanCase;
 using tolvane_test::GridCase;
 using tolvane_test::GridOrFan;
 using tolvane_test::GridPlace;
@@ -136,22 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<GridCase>);
 
 // Fans about the flat point, their spokes straight where they run along the sheet's lines.
-struct FanCase {
-    const char* name;
-    std::function<CarriedSurface()> surface;
-    GridOrFan drawn;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
-
 class MultiPatchHunt128Fans : public tolvane_test::RegistryTest, public testing::WithParamInterface<FanCase> {};
 
 TEST_P(MultiPatchHunt128Fans, MadeWithTheirOwnFacesOrRefusedNamingAFigure)
 {
     const FanCase& c = GetParam();
-    const tolvane_test::CarriedGridOrFan drawn = tolvane_test::carriedGridOrFan(c.surface(), c.drawn, placedAt(c.place));
-    SCOPED_TRACE(drawn.network.name.substr(0, 300));
-    tolvane_test::expectTheirOwnFacesOrRefused(drawn.network, kSeed + 2, c.other_way, drawn.area);
+    tolvane_test::expectFanMadeWithTheirOwnFaces(c, placedAt(c.place), kSeed + 2, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
