@@ -22,12 +22,21 @@ double restSpeed(const orn::geometry::Curve& curve);
 enum class RestSide { Before, After };
 
 // The way a curve runs at a parameter, read off its first derivative of `order` (up to its
-// degree, at most the third) that is more than rounding there, and that derivative.
+// degree, at most the third) that is more than rounding there, and that derivative; where every
+// one read is rounding (a rest of a higher order), off its chord from there, `order` one past the
+// highest read and the chord's way for the derivative.
 struct RunningWay {
     Eigen::Vector3d tangent;
     int order;
     Eigen::Vector3d derivative;
 };
+
+// The way a curve resting beyond every derivative read leaves `knot` towards `knot + reach`: its
+// chord from the knot, taken over a millionth of the reach at first and ten times as far until
+// the point has moved a million times the rounding of its coordinates and of the reach's chord
+// (a thousand times left a corner of 0.0014 rad in rounding 1e5 far out); none if it never does.
+// At such a rest the curve moves so little that its chord leaves its tangent by next to nothing.
+std::optional<Eigen::Vector3d> restingChord(const orn::geometry::Curve& curve, double knot, double reach);
 
 // The way `curve` runs at `t` on `side` of it, the way its parameter runs. Where its first k − 1
 // derivatives vanish at t its first derivative beside t runs as (t' − t)^(k−1) times the k-th:
