@@ -141,6 +141,37 @@ std::optional<RunningWay> sideWay(const orn::geometry::Curve& curve, double t, R
     return leadingWay(curve, curve, t, side);
 }
 
+std::optional<Eigen::Vector3d> restCurvature(const orn::geometry::Curve& curve, double t, RestSide side,
+                                             const RunningWay& way)
+{
+    if (way.order != 2)
+        return std::nullopt;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double low = std::min(interval.start, interval.end), high = std::max(interval.start, interval.end);
+    const double span = high - low;
+    // The fourth derivative, which no evaluation gives, is the third's rate, read by a one-sided
+    // difference of the third order over steps inside t's own span, where the third derivative
+    // is one polynomial (one quotient of them); of the second order it read a circle's curvature
+    // 1e-5 of it off.
+    double room = side == RestSide::Before ? t - low : high - t;
+    if (const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve))
+        for (const double knot : spline->getKnotVector())
+            if (side == RestSide::Before ? knot < t && knot > low : knot > t && knot < high)
+                room = std::min(room, std::abs(knot - t));
+    const double step = (side == RestSide::Before ? -1.0 : 1.0) * std::min(kChordShare * span, room / 6.0);
+    if (step == 0.0)
+        return std::nullopt;
+    const auto third = [&](double at) { return curve.evaluateDerivatives(at, 3).derivatives[2].asVector(); };
+    const Eigen::Vector3d& a = way.derivative;
+    const Eigen::Vector3d along = a.normalized();
+    const Eigen::Vector3d b = third(t);
+    if ((b - b.dot(along) * along).norm() > kRestShare * a.norm() / span)
+        return std::nullopt;
+    const Eigen::Vector3d d =
+        (-11.0 * b + 18.0 * third(t + step) - 9.0 * third(t + 2.0 * step) + 2.0 * third(t + 3.0 * step)) / (6.0 * step);
+    return Eigen::Vector3d((d - d.dot(along) * along) / (3.0 * a.squaredNorm()));
+}
+
 std::optional<Eigen::Vector3d> runningTangent(const orn::geometry::Curve& curve, double t)
 {
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();

@@ -46,6 +46,15 @@ std::optional<Eigen::Vector3d> restingChord(const orn::geometry::Curve& curve, d
 // runs. None where every derivative read is rounding (or the curve cannot be evaluated).
 std::optional<RunningWay> sideWay(const orn::geometry::Curve& curve, double t, RestSide side);
 
+// The curvature vector of `curve` at `t`, where it rests at `way` of the second order on `side`
+// of t: there it runs as c(t) + a u²/2 + b u³/6 + d u⁴/24 + ..., u = t' − t, a its second
+// derivative; with b along a its lateral part is d's square to a, u⁴/24 = x²/(6 |a|²) in the
+// distance x = |a| u²/2 it runs, so its curvature is d's part square to a over 3 |a|². None at a
+// rest of another order, or where b has a part across a beyond a millionth of |a| over the span
+// (the curve there bends without bound, as x^(3/2)).
+std::optional<Eigen::Vector3d> restCurvature(const orn::geometry::Curve& curve, double t, RestSide side,
+                                             const RunningWay& way);
+
 // The unit tangent of `curve` at `t`, the way its parameter runs: where the curve rests there at
 // a derivative of odd order it runs on along it either side; at one of even order it turns back
 // there (or, at a knot, each side's piece runs its own way), and the tangent is the way it runs
