@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,22 @@ Eigen::Vector3d sideChord(const orn::geometry::Curve& curve, double t, RestSide 
     return curve.evaluate(to).asVector() - curve.evaluate(from).asVector();
 }
 
+// The way `piece` runs from `t` along `side`, read off its chord there where every derivative
+// read rests: its order past them all and its chord for its derivative; none at its end on that
+// side, or where it never moves.
+std::optional<RunningWay> chordWay(const orn::geometry::Curve& piece, double t, RestSide side, int highest)
+{
+    const orn::geometry::ParameterInterval interval = piece.getParameterInterval();
+    const double reach = side == RestSide::Before ? std::min(interval.start, interval.end) - t
+                                                  : std::max(interval.start, interval.end) - t;
+    if (reach == 0.0)
+        return std::nullopt;
+    const std::optional<Eigen::Vector3d> way = restingChord(piece, t, reach);
+    if (!way)
+        return std::nullopt;
+    return RunningWay{*way, highest + 1, *way};
+}
+
 // The first derivative of `piece` at `t` beyond rounding, its order at most `curve`'s degree,
 // judged by the rounding of the whole `curve` over its span, and signed the way the curve runs on
 // `side` of t. One of odd order points that way either side of a rest; one of even order points
@@ -75,7 +92,7 @@ std::optional<RunningWay> leadingWay(const orn::geometry::Curve& curve, const or
         return RunningWay{against ? Eigen::Vector3d(-derivative.normalized()) : Eigen::Vector3d(derivative.normalized()),
                           order, derivative};
     }
-    return std::nullopt;
+    return chordWay(piece, t, side, highest);
 }
 
 // Whether `t` is a knot strictly inside `curve`, a spline, where its pieces may part.
@@ -91,6 +108,19 @@ bool innerKnot(const orn::geometry::Curve& curve, double t)
 }
 
 } // namespace
+
+std::optional<Eigen::Vector3d> restingChord(const orn::geometry::Curve& curve, double knot, double reach)
+{
+    const Eigen::Vector3d at = curve.evaluate(knot).asVector();
+    const double span = (curve.evaluate(knot + reach).asVector() - at).lpNorm<Eigen::Infinity>();
+    const double least = 1e6 * std::numeric_limits<double>::epsilon() * (at.lpNorm<Eigen::Infinity>() + span);
+    for (double share = 1e-6; share <= 1.0; share *= 10.0) {
+        const Eigen::Vector3d chord = curve.evaluate(knot + share * reach).asVector() - at;
+        if (chord.norm() > least)
+            return Eigen::Vector3d(std::copysign(1.0, reach) * chord.normalized());
+    }
+    return std::nullopt;
+}
 
 double restSpeed(const orn::geometry::Curve& curve)
 {
@@ -109,6 +139,37 @@ std::optional<RunningWay> sideWay(const orn::geometry::Curve& curve, double t, R
             return leadingWay(curve, *piece, t, side);
     }
     return leadingWay(curve, curve, t, side);
+}
+
+std::optional<Eigen::Vector3d> restCurvature(const orn::geometry::Curve& curve, double t, RestSide side,
+                                             const RunningWay& way)
+{
+    if (way.order != 2)
+        return std::nullopt;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const double low = std::min(interval.start, interval.end), high = std::max(interval.start, interval.end);
+    const double span = high - low;
+    // The fourth derivative, which no evaluation gives, is the third's rate, read by a one-sided
+    // difference of the third order over steps inside t's own span, where the third derivative
+    // is one polynomial (one quotient of them); of the second order it read a circle's curvature
+    // 1e-5 of it off.
+    double room = side == RestSide::Before ? t - low : high - t;
+    if (const auto* spline = dynamic_cast<const orn::geometry::SplineCurve*>(&curve))
+        for (const double knot : spline->getKnotVector())
+            if (side == RestSide::Before ? knot < t && knot > low : knot > t && knot < high)
+                room = std::min(room, std::abs(knot - t));
+    const double step = (side == RestSide::Before ? -1.0 : 1.0) * std::min(kChordShare * span, room / 6.0);
+    if (step == 0.0)
+        return std::nullopt;
+    const auto third = [&](double at) { return curve.evaluateDerivatives(at, 3).derivatives[2].asVector(); };
+    const Eigen::Vector3d& a = way.derivative;
+    const Eigen::Vector3d along = a.normalized();
+    const Eigen::Vector3d b = third(t);
+    if ((b - b.dot(along) * along).norm() > kRestShare * a.norm() / span)
+        return std::nullopt;
+    const Eigen::Vector3d d =
+        (-11.0 * b + 18.0 * third(t + step) - 9.0 * third(t + 2.0 * step) + 2.0 * third(t + 3.0 * step)) / (6.0 * step);
+    return Eigen::Vector3d((d - d.dot(along) * along) / (3.0 * a.squaredNorm()));
 }
 
 std::optional<Eigen::Vector3d> runningTangent(const orn::geometry::Curve& curve, double t)

@@ -93,23 +93,6 @@ bool zigzags(const std::vector<int>& corners)
 // sphere's radius off it; the joints a fit rounds (1e-12 to 1e-8) are far within.
 constexpr double kCornerInside = 1e-3;
 
-// The way a curve resting beyond every derivative read leaves `knot` towards `knot + reach`: its
-// chord from the knot, taken over a millionth of the reach at first and ten times as far until
-// the point has moved a million times the rounding of its coordinates and of the reach's chord
-// (a thousand times left a corner of 0.0014 rad in rounding 1e5 far out); none if it never does.
-std::optional<Eigen::Vector3d> restingChord(const orn::geometry::Curve& curve, double knot, double reach)
-{
-    const Eigen::Vector3d at = curve.evaluate(knot).asVector();
-    const double span = (curve.evaluate(knot + reach).asVector() - at).lpNorm<Eigen::Infinity>();
-    const double least = 1e6 * std::numeric_limits<double>::epsilon() * (at.lpNorm<Eigen::Infinity>() + span);
-    for (double share = 1e-6; share <= 1.0; share *= 10.0) {
-        const Eigen::Vector3d chord = curve.evaluate(knot + share * reach).asVector() - at;
-        if (chord.norm() > least)
-            return Eigen::Vector3d(std::copysign(1.0, reach) * chord.normalized());
-    }
-    return std::nullopt;
-}
-
 // The largest turn of the curve's tangent across an interior knot of full multiplicity (where
 // the curve need only be continuous), and the knot; none on a curve without knots.
 std::pair<double, double> cornerInside(const orn::geometry::Curve& curve)
@@ -139,12 +122,10 @@ std::pair<double, double> cornerInside(const orn::geometry::Curve& curve)
             const double step = 1e-6 * std::min(knot - before, after - knot);
             const auto tangent = [&](RestSide side) -> std::optional<Eigen::Vector3d> {
                 const std::optional<RunningWay> way = sideWay(curve, knot, side);
-                if (way && way->order > 1)
-                    return way->tangent;
+                if (!way || way->order > 1)
+                    return way ? std::optional<Eigen::Vector3d>(way->tangent) : std::nullopt;
                 const double sign = side == RestSide::Before ? -1.0 : 1.0;
-                if (way)
-                    return curve.evaluateDerivatives(knot + sign * step, 1).derivatives[0].asVector().normalized();
-                return restingChord(curve, knot, sign * 0.5 * (side == RestSide::Before ? knot - before : after - knot));
+                return curve.evaluateDerivatives(knot + sign * step, 1).derivatives[0].asVector().normalized();
             };
             const std::optional<Eigen::Vector3d> left = tangent(RestSide::Before), right = tangent(RestSide::After);
             const double turn = left && right ? std::atan2(left->cross(*right).norm(), left->dot(*right)) : 0.0;

@@ -1516,11 +1516,15 @@ RibbonFrame Ribbon::own_frame(double s) const
     // curvature across (below): its second derivative is read with the point.
     orn::geometry::CurveEvaluation evaluation;
     const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
-    if (!(velocity.norm() > 0.0))
+    // Where the curve rests (at an end, or past the third order) its velocity may be nought, and
+    // the way it runs is read off its first derivative that is not, or its chord.
+    const std::optional<Eigen::Vector3d> resting =
+        velocity.norm() > 0.0 ? std::nullopt : runningTangent(*curve_, curve_parameter(s));
+    if (!(velocity.norm() > 0.0) && !resting)
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
     result.position = position;
-    result.tangent = velocity.normalized();
+    result.tangent = resting ? Eigen::Vector3d((t_end_ >= t_start_ ? 1.0 : -1.0) * *resting) : Eigen::Vector3d(velocity.normalized());
     if (ends_.surface) {
         take_surface(result);
         return result;

@@ -1648,26 +1648,37 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
     const orn::geometry::CurveEvaluation evaluation = curve.evaluateDerivatives(t, 2);
     const bool straight = straightToRounding(
         curve, interval, kBendReadable * std::numeric_limits<double>::epsilon() * evaluation.point.asVector().norm());
+    const double span = interval.end - interval.start;
     if (way->order > 1) {
-        // At rest its curvature is that of its derivatives of twice the order, which no
-        // evaluation gives; a straight curve's is nought all the same.
-        if (!straight) {
+        // At rest its curvature is that of its derivatives of twice the order, the fourth beside
+        // the second's rest; a straight curve's is nought all the same.
+        if (straight) {
+            result.curvature_vector.setZero();
+            return result;
+        }
+        const std::optional<Eigen::Vector3d> bend =
+            restCurvature(curve, t, at_start ? RestSide::After : RestSide::Before, *way);
+        if (!bend) {
             std::ostringstream text;
             text << "a network curve rests at its end (its speed there "
-                 << evaluation.derivatives[0].asVector().norm() * std::abs(interval.end - interval.start) /
+                 << evaluation.derivatives[0].asVector().norm() * std::abs(span) /
                         curve.getBoundingBox().diagonal().magnitude()
-                 << " of its size over its span) and is not straight: its curvature there, its derivatives' of twice "
-                    "the order, is not read";
+                 << " of its size over its span, its derivative of order " << way->order
+                 << " the first not to vanish) and is not straight: "
+                 << (way->order == 2 ? "its third derivative leaves its second's way there, so it bends without bound"
+                                     : "its curvature there, its derivatives' of twice the order, is not read");
             throw std::runtime_error(text.str());
         }
-        result.curvature_vector.setZero();
+        const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
+                                evaluation.point.asVector().norm() / (std::pow(span, 4) * way->derivative.squaredNorm());
+        result.curvature_vector = bend->norm() > readable ? *bend : Eigen::Vector3d::Zero();
+        result.curvature_rounding = std::max(readable, endLegRounding(curve, at_start, evaluation.point.asVector().norm()));
         return result;
     }
     const Eigen::Vector3d first = evaluation.derivatives[0].asVector();
     const Eigen::Vector3d second = evaluation.derivatives[1].asVector();
     const Eigen::Vector3d& tangent = way->tangent;
     result.curvature_vector = (second - second.dot(tangent) * tangent) / first.squaredNorm();
-    const double span = interval.end - interval.start;
     const double readable = kBendReadable * std::numeric_limits<double>::epsilon() *
                             evaluation.point.asVector().norm() / (span * span * first.squaredNorm());
     result.curvature_rounding = std::max(readable, endLegRounding(curve, at_start, evaluation.point.asVector().norm()));

@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Geometry>
+#include <Eigen/LU>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -1437,6 +1439,100 @@ TEST(CurveEnds, StraightSidesFarOutReadNoBendingAndArcsTheirOwn)
             EXPECT_NEAR(tolvane::g2_system::curve_end_geometry(arc, at_start).curvature_vector.norm() * radius, 1.0, 1e-6);
         }
     }
+}
+
+// The Bézier curve, rational where its weights differ, through the homogeneous polynomial `h`
+// (w x, w y, w z, w) of `degree` over [0, 1]: its control points solved from its values at evenly
+// spaced parameters.
+orn::geometry::NurbsCurve bezierThrough(const std::function<Eigen::Vector4d(double)>& h, int degree)
+{
+    Eigen::MatrixXd bernstein(degree + 1, degree + 1);
+    Eigen::MatrixXd values(degree + 1, 4);
+    for (int i = 0; i <= degree; ++i) {
+        const double r = static_cast<double>(i) / degree;
+        double choose = 1.0;
+        for (int j = 0; j <= degree; ++j) {
+            bernstein(i, j) = choose * std::pow(r, j) * std::pow(1.0 - r, degree - j);
+            choose = choose * (degree - j) / (j + 1);
+        }
+        values.row(i) = h(r).transpose();
+    }
+    const Eigen::MatrixXd control = bernstein.partialPivLu().solve(values);
+    std::vector<orn::foundation::Point3D> points;
+    std::vector<double> weights;
+    for (int j = 0; j <= degree; ++j) {
+        const Eigen::Vector3d p = control.row(j).head<3>().transpose() / control(j, 3);
+        points.emplace_back(p.x(), p.y(), p.z());
+        weights.push_back(control(j, 3));
+    }
+    std::vector<double> knots(static_cast<std::size_t>(degree + 1), 0.0);
+    knots.resize(static_cast<std::size_t>(2 * degree + 2), 1.0);
+    return orn::geometry::NurbsCurve(points, weights, knots, degree);
+}
+
+struct RestingEndCase {
+    const char* name;
+    double radius;
+    double out;     // how far from the origin the arc's centre stands
+    bool at_start;  // the arc rests at its start (else at its end)
+};
+
+class CurveEndsAtRest : public testing::TestWithParam<RestingEndCase> {};
+
+// A quarter of a circle arriving at (or setting off from) rest at the second order, its parameter
+// u = r² (or 1 − (1 − r)²) in the circle's rational quadratic: its end still bends as the circle,
+// 1 / r towards the centre, which the curve's first three derivatives there cannot tell (its
+// curvature lies in its fourth), and runs along the circle's tangent.
+TEST_P(CurveEndsAtRest, ReadTheCirclesCurvatureAndTangent)
+{
+    const RestingEndCase& c = GetParam();
+    const Eigen::Vector3d centre = c.out * Eigen::Vector3d(0.6, -0.8, 0.0).normalized() + Eigen::Vector3d(0, 0, 0.3 * c.out);
+    const Eigen::Vector3d e1 = Eigen::Vector3d(1.0, 2.0, 2.0) / 3.0;
+    const Eigen::Vector3d e2 = Eigen::Vector3d(2.0, 1.0, -2.0) / 3.0;
+    const auto share = [&c](double r) { return c.at_start ? r * r : 1.0 - (1.0 - r) * (1.0 - r); };
+    const orn::geometry::NurbsCurve arc = bezierThrough(
+        [&](double r) {
+            const double u = share(r), w = 1.0 + u * u;
+            Eigen::Vector4d h;
+            h << w * centre + c.radius * ((1.0 - u * u) * e1 + 2.0 * u * e2), w;
+            return h;
+        },
+        4);
+    const double u = c.at_start ? 0.0 : 1.0;
+    const Eigen::Vector3d point = centre + c.radius * ((1.0 - u * u) * e1 + 2.0 * u * e2) / (1.0 + u * u);
+    const Eigen::Vector3d inward = (centre - point) / c.radius;
+    const Eigen::Vector3d into_curve = c.at_start ? e2 : e1;
+    const tolvane::g2_system::CurveEndGeometry end = tolvane::g2_system::curve_end_geometry(arc, c.at_start);
+    // The points' rounding over the radius, eps |p| / r, reaches the second derivative's way some
+    // hundredfold (9.2e-9 a million radii out), and the fourth derivative, a difference of the
+    // third's over a thousandth of the parameter, a thousand times more again (1.6e-6 there).
+    const double rounding = std::numeric_limits<double>::epsilon() * (c.out + c.radius) / c.radius;
+    EXPECT_LE((end.direction - into_curve).norm(), 1e-9 + 1e2 * rounding);
+    EXPECT_LE((end.curvature_vector * c.radius - inward).norm(), 1e-6 + 1e4 * rounding)
+        << "read " << end.curvature_vector.transpose() << " where the circle's is " << inward.transpose() / c.radius;
+}
+
+INSTANTIATE_TEST_SUITE_P(CurveEnds, CurveEndsAtRest,
+                         testing::Values(RestingEndCase{"UnitAtTheOriginArriving", 1.0, 0.0, false},
+                                         RestingEndCase{"UnitAtTheOriginSettingOff", 1.0, 0.0, true},
+                                         RestingEndCase{"SmallFarOutArriving", 1e-2, 1e4, false},
+                                         RestingEndCase{"LargeFarOutSettingOff", 1e3, 1e5, true}),
+                         [](const testing::TestParamInfo<RestingEndCase>& info) { return std::string(info.param.name); });
+
+// A cubic setting off from rest as (r², r³): its third derivative leaves its second's way, so near
+// its start it runs as y = x^(3/2) and bends without bound; refused naming that, not read as some
+// curvature.
+TEST(CurveEnds, ARestWhoseThirdDerivativeCrossesRefusesAsUnboundedBending)
+{
+    const orn::geometry::NurbsCurve cusp = bezierThrough(
+        [](double r) { return Eigen::Vector4d(r * r, r * r * r, 0.0, 1.0); }, 3);
+    try {
+        tolvane::g2_system::curve_end_geometry(cusp, true);
+        ADD_FAILURE() << "read a curvature at a rest that bends without bound";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("bends without bound"), std::string::npos) << error.what();
+    }
+    EXPECT_NO_THROW(tolvane::g2_system::curve_end_geometry(cusp, false));
 }
 
 } // namespace

@@ -108,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"RestingInsideASpanAt1e7OtherWay", restingInsideASpan(), 1e7, false, true}),
     tolvane_test::caseName<RestCase>);
 
-// Every side leaving or arriving at its node at speed 0: refused as "a network curve rests at its
-// end (its speed there 2.78e-15 of its size over its span) and is not straight: its curvature
-// there, its derivatives' of twice the order, is not read" (1.65e-13 at 1e5 far out, 1.64e-14 at
-// 1e7), where every side's tangent at its nodes, the direction of its second derivative there,
-// lies in the sphere's tangent plane and its curvature is the sphere's: at such a rest it is read
-// off the fourth derivative, which no evaluation gives.
+// Every side leaving or arriving at its node at speed 0, where every side's tangent at its nodes,
+// the direction of its second derivative there, lies in the sphere's tangent plane and its
+// curvature, read off its fourth derivative, is the sphere's: refused as "face 0 ... turns back at
+// a node, and the cut from there that stays inside it ends inside curve 20020, which it shares
+// with another face" (untrue: no face turns back), "the patch of face 0 ... leaves its boundary by
+// 597 and folds (its normal turns over) at 35 of 625 samples ..." at 1e5 far out, and "the faces
+// cannot all be traced: no face the node normals trace has curves 20017 20019 20022 20027 20033 on
+// its boundary" at 1e7 drawn the other way. (Before its curvature was read, refused as "a network
+// curve rests at its end ... and is not straight: its curvature there ... is not read".)
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt129NoTangentPlaneAtANodeAtRest, MultiPatchHunt129SphereResting,
     testing::Values(RestCase{"RestingAtTheStart", restingAtTheStart()},
@@ -145,11 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Hunt129, MultiPatchHunt129FlatResting,
                                          RestCase{"RestingThriceHalfwayAt1e7", restingThriceHalfway(), 1e7}),
                          tolvane_test::caseName<RestCase>);
 
-// Every straight side leaving its start at speed 0: refused as "a network curve rests at its end
-// (its speed there 0 of its size over its span) and is not straight ...", where the line runs on
-// along its second derivative there and does not bend: its points stand off their chord by more
-// than the rounding of the node's place beside the origin, 1024 ulps of a place near nought.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt129NoTangentOnAStraightSideAtRest, MultiPatchHunt129FlatResting,
+// Every straight side leaving its start at speed 0, where the line runs on along its second
+// derivative there and does not bend, though its points stand off their chord by more than the
+// rounding of the node's place beside the origin (1024 ulps of a place near nought): its curvature
+// there, read off its fourth derivative, is rounding. (Before, refused as "a network curve rests
+// at its end (its speed there 0 of its size over its span) and is not straight ...".)
+INSTANTIATE_TEST_SUITE_P(Hunt129StraightSideAtRest, MultiPatchHunt129FlatResting,
                          testing::Values(RestCase{"RestingAtTheStartTiny", restingAtTheStart(), 1e-4}),
                          tolvane_test::caseName<RestCase>);
 

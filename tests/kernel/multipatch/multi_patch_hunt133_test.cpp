@@ -131,15 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"AMillionthBeforeAKnotDegree6HugeFar", restingBesideAKnot(1e-6, true), 1e5, true}),
     tolvane_test::caseName<RestCase>);
 
-// Every arc resting at its middle knot with its first three derivatives nought there: refused as
-// "face 0 ... cannot be evaluated: a ribbon's curve has no tangent at its parameter 0.5 (the curve
-// is 0.450224 long)", where each side's piece runs on along its fourth derivative, the sphere's
-// arc itself. At 1e5 far out, drawn the other way, it is made, but its patches cannot be
-// evaluated: measuring them, the ribbon's own frame throws "a ribbon's curve has no tangent at its
-// parameter 0.5 (the curve is 45000 long)". (Before each side's piece was read alone, refused naming a corner of 2.83 rad
-// there, 2.16 far out, that is not in the arcs.)
+// Every arc resting at its middle knot with its first three derivatives nought there, where each
+// side's piece runs on along its fourth derivative, the sphere's arc itself: its way there is read
+// off each piece's chord from the knot. Refused, before, as "a ribbon's curve has no tangent at its
+// parameter 0.5"; at 1e5 far out, drawn the other way, made with patches whose ribbon threw that
+// when read.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt133NoTangentAtAFourfoldRest, MultiPatchHunt133SphereResting,
+    Hunt133FourfoldRest, MultiPatchHunt133SphereResting,
     testing::Values(RestCase{"FourfoldAtAKnotDegree8", restingFourfoldAtAKnot(4)},
                     RestCase{"FourfoldAtAKnotDegree8HugeFarOtherWay", restingFourfoldAtAKnot(4), 1e5, true, true}),
     tolvane_test::caseName<RestCase>);
@@ -152,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
 // normal more than a right angle from every side's at 30 of 4213 points" (alike at 1e7 drawn the
 // other way), where its speed between the rests falls to 5.2e-4 of its mean (alike before each
 // rest was read by one rule; the fivefold rest was refused then as "a ribbon's curve has no tangent
-// at its parameter 0.5").
+// at its parameter 0.5"). The arc length's spline cannot follow the parameter beside such rests:
+// with the parameter read off the curve itself in every step where the spline misses the arc
+// length, all four, and the arc arriving at rest at a node of four below, were made as the sheet
+// (but so a line's fivefold rest was made wrong, below).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt133FoldsBesideRestsInASpan, MultiPatchHunt133SphereResting,
     testing::Values(RestCase{"FivefoldInsideASpanDegree10", restingFivefoldInsideASpan(5)},
@@ -162,11 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                              false, true}),
     tolvane_test::caseName<RestCase>);
 
-// The equator's arc from node 5 arriving at rest at node 6, where four arcs meet: refused as "a
-// network curve rests at its end (its speed there 1.26e-15 of its size over its span) and is not
-// straight: its curvature there ... is not read", where its tangent there, its second derivative's
-// way, lies in the sphere's tangent plane with the other three. (Before, refused as "no tangent
-// plane holds the curves at nodes 6 (a tangent leaves the best plane by up to 0.469 rad)", untrue.)
+// The equator's arc from node 5 arriving at rest at node 6, where four arcs meet: its curvature
+// there is read (off its fourth derivative, its second's rest), but the patch beside it is refused
+// as "the patch of face 0 ... folds (its normal turns over) at 17 of 625 samples and turns its
+// normal more than a right angle from every side's at 12 of 2424 points", where the sphere passes
+// through every arc. (Before, refused as "... its curvature there ... is not read"; before that as
+// "no tangent plane holds the curves at nodes 6 (a tangent leaves the best plane by up to 0.469
+// rad)", untrue.)
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt133NoCurvatureAtANodeAtRest, MultiPatchHunt133SphereResting,
                          testing::Values(RestCase{"OneArrivingAtRestAtAFourWayNode",
                                                   onlyFromTo(5, 6, arrivingAtRest(2))}),
@@ -194,28 +197,37 @@ INSTANTIATE_TEST_SUITE_P(Hunt133, MultiPatchHunt133FlatResting,
                                                   restingTwiceInOneSpan(0.48, 0.52, 9), 1e-4}),
                          tolvane_test::caseName<RestCase>);
 
-// Every line resting at the fifth order halfway inside its span, or at the fourth at its middle
-// knot, where it runs on straight: refused as "a ribbon's curve has no tangent at its parameter
-// 0.950077 (the curve is 9.46548e-07 long)" (degree 7; "0.96697 (the curve is 1.52023 long)" in
-// degree 9 at 1e5 far out, drawn the other way) and "... at its parameter 0.5 (the curve is 1
-// long)" (1e7 long at 1e7): a line has a tangent everywhere, its chord's. (Before, alike at the
-// fifth order; the fourfold rests refused naming corners of 0.0055 and 2.90 rad, untrue.)
+// Every line resting at the fourth order at its middle knot, where it runs on straight: its way
+// there is its chord's. (Before, refused as "a ribbon's curve has no tangent at its parameter 0.5
+// (the curve is 1 long)", 1e7 long at 1e7; before that naming corners of 0.0055 and 2.90 rad,
+// untrue.)
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt133NoTangentOnALineAtAFourOrFivefoldRest, MultiPatchHunt133FlatResting,
-    testing::Values(RestCase{"FivefoldInsideASpanDegree7", restingFivefoldInsideASpan(7)},
-                    RestCase{"FivefoldInsideASpanDegree9HugeFarOtherWay", restingFivefoldInsideASpan(9), 1e5, true, true},
-                    RestCase{"FourfoldAtAKnotDegree9", restingFourfoldAtAKnot(9)},
+    Hunt133FourfoldRestOnALine, MultiPatchHunt133FlatResting,
+    testing::Values(RestCase{"FourfoldAtAKnotDegree9", restingFourfoldAtAKnot(9)},
                     RestCase{"FourfoldAtAKnotDegree7At1e7", restingFourfoldAtAKnot(7), 1e7}),
     tolvane_test::caseName<RestCase>);
 
-// Node 5 is the grid's middle, where four lines meet; only the line from node 4 arrives there at
-// rest, of the second order or the third: the network's readers let a straight side rest at its
-// end, but the ribbon refuses it as "a ribbon's curve has no tangent at its parameter 1 (the curve
-// is 1 long)" ("... at its parameter 0 (the curve is 100000 long)" drawn the other way at 1e5 far
-// out), where the line's tangent is its chord's. (Before, refused alike as "a network curve has no
-// tangent at its end".)
+// Every line resting at the fifth order halfway inside its span: refused as folding where the
+// plane holds every line, "the patch of face 0 ... folds (its normal turns over) in 4 of 144
+// cells and turns its normal more than a right angle from every side's at 6 of 4477 points"
+// (degree 7; "... in 4 of 144 cells" in degree 9 at 1e5 far out, drawn the other way), alike the
+// sphere's arcs resting so. Read off the curve itself wherever the arc length's spline misses it,
+// these were made, the far one 0.0119 of its size off the plane, its normal 1.2 rad off. (Before,
+// refused as "a ribbon's curve has no tangent at its parameter 0.950077 (the curve is 9.46548e-07
+// long)", and "0.96697 (the curve is 1.52023 long)".)
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt133NoTangentOnALineAtRestAtANode, MultiPatchHunt133FlatResting,
+    DISABLED_Hunt133FoldsOnALineAtAFivefoldRest, MultiPatchHunt133FlatResting,
+    testing::Values(RestCase{"FivefoldInsideASpanDegree7", restingFivefoldInsideASpan(7)},
+                    RestCase{"FivefoldInsideASpanDegree9HugeFarOtherWay", restingFivefoldInsideASpan(9), 1e5, true, true}),
+    tolvane_test::caseName<RestCase>);
+
+// Node 5 is the grid's middle, where four lines meet; only the line from node 4 arrives there at
+// rest, of the second order or the third, where the line's tangent is its first derivative's
+// that does not vanish. (Before, the ribbon refused it as "a ribbon's curve has no tangent at its
+// parameter 1 (the curve is 1 long)", its velocity there nought; before that as "a network curve
+// has no tangent at its end".)
+INSTANTIATE_TEST_SUITE_P(
+    Hunt133LineAtRestAtANode, MultiPatchHunt133FlatResting,
     testing::Values(RestCase{"OneArrivingAtRestAtAFourWayNode", onlyFromTo(4, 5, arrivingAtRest(2))},
                     RestCase{"OneArrivingAtRestThriceAtAFourWayNodeHugeFarOtherWay",
                              onlyFromTo(4, 5, arrivingAtRest(3)), 1e5, true, true}),
