@@ -429,7 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
 // points: the implicit function is weak across a row, its zero set following the sheet to 1e-3
 // along the row itself but standing up to 0.32 above it 0.002 aside and missing every ray beyond
 // u = 0.75 there (a brute-force march of 3000 steps along those rays); rising 5 to 1, a ray's
-// step of 0.168 passes over a band 0.042 high between two zeros 0.08 aside.
+// step of 0.168 passes over a band 0.042 high between two zeros 0.08 aside. Rays through the row
+// itself, searched from the nearest point's tangent plane, do not mend it: the meshes are made,
+// with vertices within 0.028 of the row standing 0.45 to 0.6 off the sheet, the zero set rising
+// steeply across the row.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_OneRowOrColumnRefused, FillHunt56Clouds,
     testing::Values(CloudCase{"OneRow", Family::bowl, {0, 0.3}, {1, 0.3}, 30, 1},
@@ -465,7 +468,11 @@ INSTANTIATE_TEST_SUITE_P(
 // rays on the points' edge that the change brings, the first zero from below lies up to 0.145
 // under the points (at v = 0, 3.729 against 3.873), and over |v| from 0.29 to 0.38 the zero is one
 // side of a band 0.036 to 0.055 high that a ray's step of 0.126 passes over, so those rays meet
-// nothing; at |v| = 0.24 no zero at all.
+// nothing; at |v| = 0.24 no zero at all. Searching each ray from the nearest point's tangent plane,
+// in steps from a 64th of a ray's doubling up to it, makes this and ScherkAlongY48 cover their
+// points, but turns the upright half cylinder's mesh along z (FillHunt42FoldedMeshes) into a
+// success 0.011 off its truth with 10.7 % of its box uncovered, and moves the rays of a cloud
+// 1e-6 across a million sizes out 2.2e-6 of its size off the unit cloud's.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SteepRimLeftBare, FillHunt56Clouds,
                          testing::Values(CloudCase{"ScherkRight48", Family::scherk, {0.2, -0.4}, {1.55, 0.4}, 24, 12}), kName);
 
