@@ -326,8 +326,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The two part at the pieces' patches: this way the eight-sided piece of the top row's right face
 // folds in 1 of 144 cells; the other way that of its left face does, and so does the six-sided
 // piece of the middle row's right face, whose further cuts turn their normals up to 1.52 rad from
-// the quadric their sides fit. So the patch a piece gets, or where the fold check reads it, follows the order its
-// sides are listed in. Not cut (faces of twelve sides allowed), both ways are refused, the faces'
+// the quadric their sides fit. Listed from each of its eight sides in turn, the top right piece
+// gets the same patch to 2e-16 at its middle, and the same map from the square wherever two turns
+// deal its corners alike, yet three turns fold and five do not, two of one map among them: the
+// patch is torn, and the check finds the tear only where a split cell's points fall on it. The
+// strip of its middle bottom side (a ruling 0.04 long, both ends bending -0.532 across) flickers
+// between that curvature across and none from one parameter to the next (at s = 0.6797 to 0.6826
+// and beyond: 0.684489156765 reads -0.532, 6e-12 on none), so the strip 0.003 across jumps by
+// 2.4e-6, 0.01 across by 2.7e-5, and the patch, weighing it 0.99 there, by 2.1e-6 within 1e-12
+// of the domain; the curve itself and the frame's normal and crossing keep to 1e-13. Not cut (faces of twelve sides allowed), both ways are refused, the faces'
 // seams 2.98 and 2.23 apart in that measure.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Split,
