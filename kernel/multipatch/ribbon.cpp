@@ -37,6 +37,8 @@ constexpr double kLeastTurning = 1e-6;
 // it has given way whole.
 constexpr double kRootKept = 0.5;
 constexpr double kRootLeft = 0.9;
+// The most a curve's tangent turns (radians) over one step of the frame carried along it.
+constexpr double kTransportStepTurn = std::numbers::pi / 2;
 
 // Newton steps that bring a table entry to the arc length's fraction to rounding.
 constexpr int kNewtonSteps = 4;
@@ -939,21 +941,22 @@ void Ribbon::set_transports()
         normal_end_carried_ = ends_.normal_end;
         return;
     }
-    // Least turns of the tangent composed from entry to entry of the table, from the span's lower
-    // end: along a curve in a plane they turn the frame with the tangent about the plane's normal,
-    // exactly the frame that does not turn about the tangent; along a twisted curve they miss it
-    // by the square of the step's turn. Over steps of a quarter turn a helix's frame turned 0.025
-    // rad off that frame, and over steps of π / 64 a curve on a sphere's carried the sphere's
-    // normal 2.8e-5 rad off it, where the sphere's grid keeps to 1e-6; over the whole table it
-    // keeps to about 4e-8.
-    for (int entry = 0; entry <= kArcSteps; ++entry) {
+    // Least turns of the tangent composed from the span's lower end, over steps of at most
+    // kTransportStepTurn each: along a curve in a plane they turn the frame with the tangent about
+    // the plane's normal, exactly the frame that does not turn about the tangent; along a twisted
+    // curve they approach it as the steps shorten. Few steps compose little of the tangents'
+    // rounding, which on a short curve far from the origin turns them unevenly: composed from
+    // entry to entry of the whole table it tilted a thin lens's normals until its patches folded.
+    const int steps = std::min(kArcSteps, static_cast<int>(std::ceil(turning / kTransportStepTurn)));
+    for (int step = 0; step <= steps; ++step) {
+        const int entry = step * kArcSteps / steps;
         const Eigen::Vector3d& tangent = tangents[static_cast<std::size_t>(entry)];
         const Eigen::Quaterniond turn =
             transports_.empty() ? Eigen::Quaterniond::Identity()
                                 : Eigen::Quaterniond(Eigen::Quaterniond::FromTwoVectors(transports_.back().tangent, tangent) *
                                                      transports_.back().turn)
                                       .normalized();
-        transports_.push_back({tangent, turn});
+        transports_.push_back({entry, tangent, turn});
     }
     normal_start_carried_ = transport(0.0, point_and_velocity(0.0).second.normalized()).inverse() * ends_.normal_start;
     normal_end_carried_ = transport(1.0, point_and_velocity(1.0).second.normalized()).inverse() * ends_.normal_end;
@@ -961,20 +964,14 @@ void Ribbon::set_transports()
 
 Eigen::Quaterniond Ribbon::transport(double s, const Eigen::Vector3d& tangent) const
 {
-    // Within the table's step about s, the least turns onto the tangent from the frames at its two
-    // ends, blended by how far along it s lies (the last step's past the upper end; the least turn
-    // onto a tangent is the same for the tangent run the other way). Either alone turns about a
-    // twisted curve as it winds, the other way from the other end: from the lower alone, a grid
-    // turned off a Dupin cyclide's circles stood 0.0915 or 0.128 rad off it by the way its curves
-    // were drawn, and the frame's rate jumped where the next step began, a kink in the ribbon's
-    // normal. At a step's ends the blend is the least turn from that end, at one rate either side.
-    const auto [entry, fraction] = table_position(s);
-    const CarriedFrame& below = transports_[static_cast<std::size_t>(entry)];
-    const CarriedFrame& above = transports_[static_cast<std::size_t>(entry) + 1];
-    const Eigen::Vector3d running = t_end_ >= t_start_ ? tangent : Eigen::Vector3d(-tangent);
-    const Eigen::Quaterniond from_below = Eigen::Quaterniond::FromTwoVectors(below.tangent, running) * below.turn;
-    const Eigen::Quaterniond from_above = Eigen::Quaterniond::FromTwoVectors(above.tangent, running) * above.turn;
-    return from_below.slerp(fraction, from_above);
+    // The step whose start lies at or below s in the table, the last step past the upper end; the
+    // least turn onto a tangent is the same for the tangent run the other way.
+    const int entry = table_position(s).first;
+    const auto above = std::upper_bound(transports_.begin() + 1, transports_.end() - 1, entry,
+                                        [](int at, const CarriedFrame& frame) { return at < frame.entry; });
+    const CarriedFrame& below = *(above - 1);
+    return Eigen::Quaterniond::FromTwoVectors(below.tangent, t_end_ >= t_start_ ? tangent : Eigen::Vector3d(-tangent)) *
+           below.turn;
 }
 
 double Ribbon::curve_parameter(double s) const

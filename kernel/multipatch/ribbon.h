@@ -472,8 +472,8 @@ private:
     // The curve's normal curvature towards the unit `normal` at s.
     double curve_normal_curvature(double s, const Eigen::Vector3d& normal) const;
     // The turn that carries a frame at the table's start to the curve's point at s, where the
-    // ribbon's tangent is `tangent`: the least turns onto `tangent` from the carried frames at the
-    // entries either side of s, blended by where s lies between them.
+    // ribbon's tangent is `tangent`: the carried frame's entry below s, then the least turn from
+    // that entry's tangent onto `tangent`.
     Eigen::Quaterniond transport(double s, const Eigen::Vector3d& tangent) const;
     // The curvature across at the settled s `run_on`, from the ends' (see cross_curvature in
     // ribbon.cpp).
@@ -591,10 +591,11 @@ private:
     };
     std::optional<GivenDifference> given_;
     // Along a curve that turns, the frame carried from the lower end of the curve's span by the
-    // least turns of its tangent from entry to entry of the arc-length table, one for each entry
-    // (see set_transports in ribbon.cpp): both ribbons of a curve share it. Empty along a straight
-    // curve, whose frame is carried unturned.
+    // least turns of its tangent from entry to entry of some of the arc-length table's entries,
+    // the first and last among them (see set_transports in ribbon.cpp): both ribbons of a curve
+    // share it. Empty along a straight curve, whose frame is carried unturned.
     struct CarriedFrame {
+        int entry; // of the arc-length table
         Eigen::Vector3d tangent; // unit, in the span's direction
         Eigen::Quaterniond turn;
     };
