@@ -609,10 +609,14 @@ TEST_F(MultiPatchGeometry, ARibbonAlongALiftOntoASaddleKeepsToTheSaddlesNormal)
 // cylinder twists along a helix at one rate, which the even turn between the end normals keeps
 // only in a frame that does not turn about the curve. The least turn of the tangent from one end,
 // which carries the frame whole over a quarter turn of the tangent, turns about the helix as it
-// winds, and the ribbon stands 0.0248 rad off the cylinder; carried in steps of π / 64, or blended
-// between the least turns from both ends, it keeps within 2.5e-3, but either moves the sphere's
-// seams in MultiPatchHunt33SeamForm off what they read at the step 1e-2 (see the Dupin cyclide
-// turned 40° in MultiPatchHunt131Sheets).
+// winds, and the ribbon stands 0.0248 rad off the cylinder. Composed from entry to entry of the
+// arc-length table and blended within each step between the least turns from its two ends, the
+// frame keeps the ribbon within 2.515e-3 all four ways, and the sphere's grids and seams keep;
+// but then every ribbon of a ring of quads round a cone keeps to it within 6.1e-4 rad (0.0262
+// with the frame carried whole), so the ring is no longer read off the cone, and blended across
+// it with its own ribbons its eight-sided face stands 0.185 rad off as sound (MultiPatchHunt34Rings
+// Cone120TallEight; MultiPatchHunt40Faces ConeApexSix bends 1.71 over the size, ribbons within
+// 5.3e-3 where they left by 0.0117). See the Dupin cyclide turned 40° in MultiPatchHunt131Sheets.
 TEST_F(MultiPatchGeometry, DISABLED_ARibbonAlongAHelixKeepsTheCylindersNormalEitherWay)
 {
     const auto helix = [](double theta) { return Eigen::Vector3d(std::cos(theta), std::sin(theta), 0.5 * theta); };

@@ -255,7 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
 // nodes' normals, curvatures across, twists and crossings alike to 1e-6. Carried in steps of
 // π / 64, or blended between the least turns from both ends, the grid stands 0.089 or 0.086 rad
 // off either way (0.016 along the sides), but the sphere's seams in MultiPatchHunt33SeamForm read
-// 9e-4 to 1.2e-3 at the step 1e-4, past what they read at 1e-2.
+// 9e-4 to 1.2e-3 at the step 1e-4, past what they read at 1e-2. Composed from entry to entry of
+// the arc-length table and blended within each step, the grid stands 0.0891 rad off drawn either
+// way and the sphere's seams keep, but rings of quads round a cone are then made off it (see
+// MultiPatchGeometry's ribbon along a helix): what is left is the even turn itself.
 // - CyclideTurned40AboutItsWaist, CyclideTurned40HugeOtherWay.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt131, MultiPatchHunt131Sheets,
