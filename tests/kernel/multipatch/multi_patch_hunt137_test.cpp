@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -129,6 +130,21 @@ double placedBoxDiagonal(const ts::HuntNetwork& network)
     return box.diagonal().norm();
 }
 
+// The network made on its sheet as IsMadeOnTheSheet judges, or the reason it is refused for, which
+// names the figure missed.
+std::optional<std::string> madeOnTheSheetOrRefused(const ts::HuntNetwork& network)
+{
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, kSeed + 1, 12, {}, ts::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    if (m.made.code == 0) {
+        tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
+        return std::nullopt;
+    }
+    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    return m.made.reason;
+}
+
 // Faces on sheets no quadric stands for near their sides, whose ribbons are blended between their
 // corners (all drawn as given, so that the kernel's curve 20000 + k is the network's curve k):
 // made on the sheet as IsMadeOnTheSheet judges, or refused naming the figure missed; where the
@@ -140,17 +156,10 @@ TEST_P(MultiPatchHunt137Blended, IsMadeOnTheSheetOrRefusedNamingTheGap)
 {
     const ts::HuntNetwork network = carried(GetParam());
     SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 12, {}, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    if (m.made.code == 0) {
-        tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
-        return;
-    }
-    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    const std::optional<std::string> refusal = madeOnTheSheetOrRefused(network);
     std::smatch named;
     const std::regex parting("along curves ([0-9]+) and ([0-9]+),.* across the ([0-9.e+-]+) between");
-    if (!std::regex_search(m.made.reason, named, parting))
+    if (!refusal || !std::regex_search(*refusal, named, parting))
         return;
     const auto curve = [&](int k) -> const ts::HuntCurve& {
         return network.curves.at(static_cast<std::size_t>(std::stoi(named[k].str()) - 20000));
@@ -207,8 +216,7 @@ void PrintTo(const HairpinCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt137Hairpin : public tolvane_test::RegistryTest, public testing::WithParamInterface<HairpinCase> {};
 
-// Made on the sheet as IsMadeOnTheSheet judges: the slot's arms are one curve, never set against
-// each other as two sides.
+// Made on the sheet as IsMadeOnTheSheet judges, though the slot's two arms are one curve.
 TEST_P(MultiPatchHunt137Hairpin, IsMadeOnTheSheet)
 {
     const HairpinCase& c = GetParam();
@@ -238,17 +246,10 @@ TEST_P(MultiPatchHunt137BlendedHairpin, IsMadeOnTheSheetOrRefusedNamingItsArms)
     const HairpinCase& c = GetParam();
     const ts::HuntNetwork network = hairpinSlot(c.sheet(), c.centre, 1.0, c.width, c.depth, c.place);
     SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 12, {}, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    if (m.made.code == 0) {
-        tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
-        return;
-    }
-    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    const std::optional<std::string> refusal = madeOnTheSheetOrRefused(network);
     std::smatch named;
     const std::regex arms("along the two arms of curve ([0-9]+),.* across the ([0-9.e+-]+) between");
-    if (!std::regex_search(m.made.reason, named, arms))
+    if (!refusal || !std::regex_search(*refusal, named, arms))
         return;
     constexpr int kHairpin = 3;
     EXPECT_EQ(std::stoi(named[1].str()), 20000 + kHairpin) << "the refusal names the arms of a side that turns back nowhere";
