@@ -547,11 +547,13 @@ std::optional<std::string> facingSidesParting(const network_topology::Face& face
         return std::nullopt;
     constexpr int kSamples = 65;
     std::vector<std::vector<RibbonFrame>> frames(sides.size());
+    std::vector<std::vector<double>> run(sides.size()); // the length along each side to its samples
     Eigen::AlignedBox3d box;
     for (std::size_t i = 0; i < sides.size(); ++i)
         for (int k = 0; k < kSamples; ++k) {
             frames[i].push_back(sides[i].frame(static_cast<double>(k) / (kSamples - 1)));
             box.extend(frames[i].back().position);
+            run[i].push_back(k == 0 ? 0.0 : run[i].back() + (frames[i][k].position - frames[i][k - 1].position).norm());
         }
     const double near = kFacingSidesNear * box.diagonal().norm();
     double worst = 0.0, worst_gap = 0.0;
@@ -560,27 +562,35 @@ std::optional<std::string> facingSidesParting(const network_topology::Face& face
     // first-order carry across the gap between them misses by its square: a triangle of cubics on
     // a bicubic sheet, its sides 2 long, parted so by 0.0151 rad across 0.136 beside a corner.
     const auto inTurn = [&](std::size_t i, std::size_t j) { return j == i + 1 || (i == 0 && j + 1 == sides.size()); };
+    // One side faces itself where it runs back along itself, its two arms coming nearer than twice
+    // as far as along it between them (a half circle comes no nearer than 2/π of that): a slot
+    // whose rim is one half ellipse, 0.04 wide on a bicubic sheet, was made 0.760 rad off it.
+    constexpr double kArmsApartAlong = 2.0;
+    const auto faces = [&](std::size_t i, std::size_t j, std::size_t ka, std::size_t kb, double d) {
+        return i != j || std::abs(run[i][kb] - run[i][ka]) > kArmsApartAlong * d;
+    };
+    const auto parting = [](const RibbonFrame& from, const RibbonFrame& to) {
+        return std::acos(std::min(1.0, std::abs(carriedNormal(from, to.position).dot(to.normal))));
+    };
     for (std::size_t i = 0; i < sides.size(); ++i)
-        for (std::size_t j = i + 2; j < sides.size(); ++j)
-            for (const RibbonFrame& a : frames[i]) {
-                if (inTurn(i, j))
-                    break;
-                const RibbonFrame* nearest = nullptr;
+        for (std::size_t j = i; j < sides.size(); ++j) {
+            if (inTurn(i, j))
+                continue;
+            // Sides a short one parts come near only beside it, where they meet its corners'
+            // normals: the gap must stand clear of both their ends.
+            for (std::size_t ka = 1; ka + 1 < kSamples; ++ka) {
+                const RibbonFrame& a = frames[i][ka];
+                std::size_t nearest = 0;
                 double gap = near;
-                for (const RibbonFrame& b : frames[j])
-                    if (const double d = (b.position - a.position).norm(); d < gap) {
+                for (std::size_t kb = 0; kb < kSamples; ++kb)
+                    if (const double d = (frames[j][kb].position - a.position).norm(); d < gap && faces(i, j, ka, kb, d)) {
                         gap = d;
-                        nearest = &b;
+                        nearest = kb;
                     }
-                // Sides a short one parts come near only beside it, where they meet its corners'
-                // normals: the gap must stand clear of both their ends.
-                if (nearest == nullptr || nearest == &frames[j].front() || nearest == &frames[j].back() ||
-                    &a == &frames[i].front() || &a == &frames[i].back())
+                if (nearest == 0 || nearest + 1 == kSamples)
                     continue;
-                const auto parting = [](const RibbonFrame& from, const RibbonFrame& to) {
-                    return std::acos(std::min(1.0, std::abs(carriedNormal(from, to.position).dot(to.normal))));
-                };
-                const double part = std::min(parting(a, *nearest), parting(*nearest, a));
+                const RibbonFrame& b = frames[j][nearest];
+                const double part = std::min(parting(a, b), parting(b, a));
                 if (part > worst) {
                     worst = part;
                     worst_gap = gap;
@@ -588,12 +598,17 @@ std::optional<std::string> facingSidesParting(const network_topology::Face& face
                     worst_j = j;
                 }
             }
+        }
     if (!(worst > kFacingSidesPart))
         return std::nullopt;
     std::ostringstream reason;
-    reason << "the ribbons of face " << face.face_id << " along curves " << face.curve_ids.at(worst_i) << " and "
-           << face.curve_ids.at(worst_j) << ", blended between its corners, part by " << worst << " rad across the "
-           << worst_gap << " between them (each carried across by its own form), more than " << kFacingSidesPart
+    reason << "the ribbons of face " << face.face_id;
+    if (worst_i == worst_j)
+        reason << " along the two arms of curve " << face.curve_ids.at(worst_i);
+    else
+        reason << " along curves " << face.curve_ids.at(worst_i) << " and " << face.curve_ids.at(worst_j);
+    reason << ", blended between its corners, part by " << worst << " rad across the " << worst_gap
+           << " between them (each carried across by its own form), more than " << kFacingSidesPart
            << ": no sheet through its sides is read so near them";
     return reason.str();
 }

@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -129,6 +130,21 @@ double placedBoxDiagonal(const ts::HuntNetwork& network)
     return box.diagonal().norm();
 }
 
+// The network made on its sheet as IsMadeOnTheSheet judges, or the reason it is refused for, which
+// names the figure missed.
+std::optional<std::string> madeOnTheSheetOrRefused(const ts::HuntNetwork& network)
+{
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, kSeed + 1, 12, {}, ts::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    if (m.made.code == 0) {
+        tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
+        return std::nullopt;
+    }
+    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    return m.made.reason;
+}
+
 // Faces on sheets no quadric stands for near their sides, whose ribbons are blended between their
 // corners (all drawn as given, so that the kernel's curve 20000 + k is the network's curve k):
 // made on the sheet as IsMadeOnTheSheet judges, or refused naming the figure missed; where the
@@ -140,17 +156,10 @@ TEST_P(MultiPatchHunt137Blended, IsMadeOnTheSheetOrRefusedNamingTheGap)
 {
     const ts::HuntNetwork network = carried(GetParam());
     SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 12, {}, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    if (m.made.code == 0) {
-        tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
-        return;
-    }
-    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    const std::optional<std::string> refusal = madeOnTheSheetOrRefused(network);
     std::smatch named;
     const std::regex parting("along curves ([0-9]+) and ([0-9]+),.* across the ([0-9.e+-]+) between");
-    if (!std::regex_search(m.made.reason, named, parting))
+    if (!refusal || !std::regex_search(*refusal, named, parting))
         return;
     const auto curve = [&](int k) -> const ts::HuntCurve& {
         return network.curves.at(static_cast<std::size_t>(std::stoi(named[k].str()) - 20000));
@@ -207,8 +216,7 @@ void PrintTo(const HairpinCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt137Hairpin : public tolvane_test::RegistryTest, public testing::WithParamInterface<HairpinCase> {};
 
-// Made on the sheet as IsMadeOnTheSheet judges: the slot's arms are one curve, never set against
-// each other as two sides.
+// Made on the sheet as IsMadeOnTheSheet judges, though the slot's two arms are one curve.
 TEST_P(MultiPatchHunt137Hairpin, IsMadeOnTheSheet)
 {
     const HairpinCase& c = GetParam();
@@ -225,21 +233,44 @@ const HairpinCase kHairpins[] = {
 INSTANTIATE_TEST_SUITE_P(Hairpins, MultiPatchHunt137Hairpin, testing::ValuesIn(kHairpins),
                          tolvane_test::caseName<HairpinCase>);
 
-// Not yet: square slots whose rim is one hairpin, alike on main. On the bicubic sheet (slot 0.04
-// wide, 0.6 deep) made 0.0393 of the size off it (0.0561 against 0.00428), its normal 0.760 rad
-// off (0.116 along the sides themselves, where every point is on the sheet); on the torus's outside
-// at 1e-4 far out (0.05 by 0.5) 0.0241 off and 0.818 rad (0.147 along the sides); on 0.1 sin x sin y
-// about (0.8, 0.8), 0.0375 off and 1.10 rad (0.0337 along the sides). None reads a sheet near its
-// sides, so each keeps its corners' blends; the setting of sides against each other across a gap
-// never sees the slot, its arms being one curve. On the sphere, e^{1.5x}/1.5² and the saddle
-// refused, the patches meeting with normals 0.00132 and 0.000931 rad apart along the cut from the
-// slot's foot, past 1e-4, or (the saddle, drawn the other way, in 9.6 s) folding at 442 of 625
-// samples, though each sheet is a sound result.
-const HairpinCase kHairpinFaults[] = {
+// Hairpin slots on sheets no quadric stands for near their sides, whose ribbons are blended
+// between their corners (before the hairpin's two arms were set against each other, made as sound
+// 0.760 rad off the bicubic sheet and 0.818 rad off the torus's outside far out): made on the sheet
+// as IsMadeOnTheSheet judges, or refused naming the figure missed; where the refusal names the
+// arms of one curve parting across the gap between them, that curve is the hairpin and the gap no
+// wider than the slot's mouth.
+class MultiPatchHunt137BlendedHairpin : public MultiPatchHunt137Hairpin {};
+
+TEST_P(MultiPatchHunt137BlendedHairpin, IsMadeOnTheSheetOrRefusedNamingItsArms)
+{
+    const HairpinCase& c = GetParam();
+    const ts::HuntNetwork network = hairpinSlot(c.sheet(), c.centre, 1.0, c.width, c.depth, c.place);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const std::optional<std::string> refusal = madeOnTheSheetOrRefused(network);
+    std::smatch named;
+    const std::regex arms("along the two arms of curve ([0-9]+),.* across the ([0-9.e+-]+) between");
+    if (!refusal || !std::regex_search(*refusal, named, arms))
+        return;
+    constexpr int kHairpin = 3;
+    EXPECT_EQ(std::stoi(named[1].str()), 20000 + kHairpin) << "the refusal names the arms of a side that turns back nowhere";
+    const ts::HuntCurve& hairpin = network.curves.at(kHairpin);
+    const double mouth = (placedPoint(network, hairpin.at(0.0)) - placedPoint(network, hairpin.at(1.0))).norm();
+    const double said = std::stod(named[2].str());
+    std::printf("  gap named %.4g, the slot's mouth %.4g\n", said, mouth);
+    EXPECT_LE(said, 1.001 * mouth) << "the refusal names a gap wider than the slot";
+}
+
+// Bicubic (slot 0.04 wide, 0.6 deep), the torus's outside at 1e-4 far out (0.05 by 0.5) and
+// 0.1 sin x sin y about (0.8, 0.8) (0.04 by 0.6). On the sphere, e^{1.5x}/1.5² and the saddle
+// refused, alike on main, the patches meeting with normals 0.00132 and 0.000931 rad apart along
+// the cut from the slot's foot, past 1e-4, or (the saddle, drawn the other way, in 9.6 s) folding
+// at 442 of 625 samples, though each sheet is a sound result.
+const HairpinCase kBlendedHairpins[] = {
     {"BicubicHairpin3Percent", bicubic, {0.1, 0.1}, 0.04, 0.6},
     {"TorusOutsideHairpin4PercentTinyFar", torus, {0.0, 0.0}, 0.05, 0.5, GridPlace::TinyFar},
+    {"SinesHairpin3Percent", sines, {0.8, 0.8}, 0.04, 0.6},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_HairpinFaults, MultiPatchHunt137Hairpin, testing::ValuesIn(kHairpinFaults),
+INSTANTIATE_TEST_SUITE_P(BlendedHairpins, MultiPatchHunt137BlendedHairpin, testing::ValuesIn(kBlendedHairpins),
                          tolvane_test::caseName<HairpinCase>);
 
 // The waist of tolvane_test::waistFace, drawn as the case says.
