@@ -248,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
         pairing("cap_at_the_pole_unit", kUnitScene, capAtThePole, 1)),
     ::testing::PrintToStringParamName());
 
-// One surface listed twice beside its neighbour across a slit half a tolerance wide: each of its
-// four edges is paired with itself (the same handle as both surfaces, gap 0), a surface taken for
-// its own neighbour; the pair with the neighbour is found. Alike on main.
+// One surface listed twice beside its neighbour across a slit half a tolerance wide: none of its
+// edges is paired with itself (the same handle as both surfaces, gap 0); the pair with the
+// neighbour is found.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt57Twice, EdgePairing,
+    FillHunt57Twice, EdgePairing,
     ::testing::Values(pairing("slit_half_listed_twice_unit", kUnitScene,
                               [](const Placement& p) { return slit(p, 0.5); }, 2, true)),
     ::testing::PrintToStringParamName());
