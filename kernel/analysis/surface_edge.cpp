@@ -139,7 +139,9 @@ std::vector<EdgeMatch> EdgeAnalyzer::find_compatible_edges(
             edges[s].push_back(create_sampled_edge(surfaces[s], static_cast<SurfaceEdgeType>(type), kMatchSamples));
     std::vector<EdgeMatch> matches;
     for (std::size_t i = 0; i < surfaces.size(); ++i)
-        for (std::size_t j = i + 1; j < surfaces.size(); ++j)
+        for (std::size_t j = i + 1; j < surfaces.size(); ++j) {
+            if (surfaces[i] == surfaces[j])
+                continue;  // a surface listed twice is not its own neighbour
             for (int e1 = U_MIN; e1 <= V_MAX; ++e1)
                 for (int e2 = U_MIN; e2 <= V_MAX; ++e2) {
                     if (!edges[i][e1] || !edges[j][e2])
@@ -156,6 +158,7 @@ std::vector<EdgeMatch> EdgeAnalyzer::find_compatible_edges(
                                            static_cast<SurfaceEdgeType>(e2), r.compatibility_score, r.max_gap,
                                            r.max_angle, reversed});
                 }
+        }
     std::stable_sort(matches.begin(), matches.end(),
                      [](const EdgeMatch& a, const EdgeMatch& b) { return a.compatibility_score > b.compatibility_score; });
     return matches;

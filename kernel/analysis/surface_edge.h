@@ -73,7 +73,8 @@ public:
     // Compatible when both the largest gap and the largest angle are within their tolerances.
     static EdgeCompatibilityResult analyze_edge_compatibility(const SurfaceEdge& edge1, const SurfaceEdge& edge2,
                                                               double position_tolerance, double angle_tolerance);
-    // Every compatible pair of edges of two different surfaces (10 samples each), best score first.
+    // Every compatible pair of edges of two different surfaces (10 samples each; a surface listed twice
+    // is still one surface), best score first.
     // Two surfaces may be drawn either way round, so the second edge is paired in order and run
     // backwards, and the better pairing that is compatible is the match.
     static std::vector<EdgeMatch> find_compatible_edges(

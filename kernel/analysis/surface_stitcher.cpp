@@ -126,6 +126,33 @@ double visibleArea(const orn::geometry::trimmed_surface::TrimmedSurface& surface
     return area;
 }
 
+// The widest the hole is: the diagonal of its edges' samples' box.
+double holeSpan(const SurfaceGap& gap)
+{
+    Eigen::AlignedBox3d box;
+    for (const auto& edge : gap.edge_samples)
+        for (const auto& p : edge->points)
+            box.extend(p.asVector());
+    return box.diagonal().norm();
+}
+
+// The farthest the inside of a trimmed fill, read at the vertices of its visible region's
+// triangulation, lies from another surface.
+double farthestInsideFrom(const orn::geometry::trimmed_surface::TrimmedSurface& fill,
+                          const orn::geometry::Surface& other)
+{
+    const auto mesh = orn::geometry::trimmed_surface::triangulateVisibleRegion(fill, kFillAreaGrid, kFillAreaGrid);
+    if (!mesh.success)
+        throw std::runtime_error("the hole's outline cannot be triangulated on the fill: " + mesh.error);
+    double farthest = 0.0;
+    for (const auto& q : mesh.parameters) {
+        const foundation::Point3D p = fill.getBaseSurface()->evaluate(q.x(), q.y());
+        const auto [u, v] = other.getClosestParameter(p);
+        farthest = std::max(farthest, (other.evaluate(u, v) - p).norm());
+    }
+    return farthest;
+}
+
 // Largest distance of the edges' samples from the stitch.
 double deviationFrom(const orn::geometry::Surface& stitch, const SurfaceEdge& a, const SurfaceEdge& b)
 {
@@ -350,29 +377,53 @@ StitchingResult SurfaceStitcher::fill_gap_with_rbf(const SurfaceGap& gap, Contin
         // tangent planes would fold into that margin. But the field meets the edges only at its
         // samples, and over some sheets (a cubic saddle) it leaves them between by more than the
         // tolerance, its normal turning past the limit: there the refit is what holds it to them.
-        // Either is kept only as measured against the edges.
-        std::shared_ptr<orn::geometry::Surface> filled;
-        double deviation = 0.0;
-        double angle = 0.0;
-        for (const bool holdEdges : {false, true}) {
+        const auto fit = [&](bool holdEdges) -> std::shared_ptr<orn::geometry::Surface> {
             parameters.hold_tangent_boundaries = holdEdges;
             orn::geometry::RBFNSidedPatch patch(curves, parameters);
-            filled = patch.createFromBoundaries(curves, parameters);
-            if (!filled) {
+            auto made = patch.createFromBoundaries(curves, parameters);
+            if (!made)
                 result.error_message = "RBF N-sided patch failed: " + patch.getValidationResults().error_message;
-                continue;
-            }
-            std::tie(deviation, angle) = measureGapClosure(*filled, gap);
-            if (deviation <= tolerance && (!alongNormals || angle <= kGapFillAngleTolerance))
-                break;
-            result.error_message = "The RBF N-sided patch misses the gap: deviation " + orn::geometry::figure(deviation) +
-                                   " (the tolerance " + orn::geometry::figure(tolerance) + "), normal angle " +
-                                   orn::geometry::figure(angle) + " rad";
-            filled.reset();
-        }
+            return made;
+        };
+        const auto missed = [&](double deviation, double angle) {
+            return "The RBF N-sided patch misses the gap: deviation " + orn::geometry::figure(deviation) +
+                   " (the tolerance " + orn::geometry::figure(tolerance) + "), normal angle " +
+                   orn::geometry::figure(angle) + " rad";
+        };
+        const auto holds = [&](double deviation, double angle) {
+            return deviation <= tolerance && (!alongNormals || angle <= kGapFillAngleTolerance);
+        };
+        std::shared_ptr<orn::geometry::Surface> filled = fit(false);
         if (!filled)
             return result;
-        result.error_message.clear();
+        auto [deviation, angle] = measureGapClosure(*filled, gap);
+        if (!holds(deviation, angle)) {
+            const std::string plainMiss = missed(deviation, angle);
+            const auto refit = fit(true);
+            if (!refit) {
+                result.error_message = plainMiss;
+                return result;
+            }
+            const auto [refitDeviation, refitAngle] = measureGapClosure(*refit, gap);
+            if (!holds(refitDeviation, refitAngle)) {
+                result.error_message = missed(refitDeviation, refitAngle);
+                return result;
+            }
+            // The refit is held to the edges alone and may bulge inside the hole. Mending the
+            // field's miss of the edges moves its inside by that distance and by what turning its
+            // normal there brings across the hole: a bend of that slope at both edges rises a
+            // quarter of the slope times the width at the middle. A refit farther off bulges.
+            const double bound = deviation + std::sin(angle) * holeSpan(gap) / 4.0;
+            const double strays = farthestInsideFrom(*boundedByHole(refit, gap), *filled);
+            if (strays > bound) {
+                result.error_message = plainMiss + "; refitted to the edges it stands " + orn::geometry::figure(strays) +
+                                       " off the field inside the hole (the most its miss accounts for " +
+                                       orn::geometry::figure(bound) + ")";
+                return result;
+            }
+            filled = refit;
+            std::tie(deviation, angle) = std::tie(refitDeviation, refitAngle);
+        }
         const auto bounded = boundedByHole(filled, gap);
         result.stitching_surface = bounded;
         result.achieved_continuity = alongNormals ? ContinuityLevel::G1 : ContinuityLevel::G0;

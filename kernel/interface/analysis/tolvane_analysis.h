@@ -143,7 +143,8 @@ TOLVANE_API int extract_surface_edge(int surface_handle, int edge_type, int num_
 TOLVANE_API int analyze_edge_compatibility(int surface1, int surface2, int edge1, int edge2,
                                            double position_tolerance, double angle_tolerance, double* max_gap,
                                            double* max_angle, double* compatibility_score);
-/* Every compatible pair of edges of two surfaces of the list (the second edge run either way, the  */
+/* Every compatible pair of edges of two different surfaces of the list (a handle listed twice is   */
+/* one surface, never paired with itself; the second edge run either way, the                      */
 /* nearer compatible), best first; at most max_matches (> 0) entries in each array; returns how many. */
 TOLVANE_API int find_compatible_edges(int* surface_handles, int num_surfaces, double position_tolerance,
                                       double angle_tolerance, int max_matches, int* surface1_handles,

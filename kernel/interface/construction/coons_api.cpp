@@ -2,15 +2,19 @@
 
 #include "construction/coons_patch.h"
 #include "construction/model_diameter.h"
+#include "curves/curve_fitting.h"
 #include "fitting/fitting_trace.h"
+#include "foundation/golden_section.h"
 #include "foundation/model_size.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
 #include "interface/tolvane.h"
+#include "surfaces/surface_spans.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using orn::geometry::CoonsPatch;
@@ -101,20 +105,123 @@ void markExtraction(Record& record, int auto_extract, int neighbor_handle, std::
 }
 
 
+// Points read per smooth span of a side and of its neighbour's edges: enough to find the
+// largest gap inside a span of a cubic, which the golden sections then close on.
+constexpr int kReadsPerSpan = 8;
+
+// Parameters `reads` apart over every span between consecutive breaks, the ends included.
+std::vector<double> readsOverSpans(const std::vector<double>& breaks, int reads)
+{
+    std::vector<double> at;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k)
+        for (int i = 0; i < reads; ++i)
+            at.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * i / reads);
+    at.push_back(breaks.back());
+    return at;
+}
+
+// A surface's four edges read over each of their spans: the points and, per edge, the parameters
+// along it they are read at.
+class EdgeReads {
+public:
+    explicit EdgeReads(const Surface& surface) : surface_(surface)
+    {
+        const auto spans = orn::geometry::creaseFreeSpans(surface);
+        const auto domain = surface.getParameterDomain();
+        for (const double v : {domain.vMin, domain.vMax})
+            edges_.push_back({readsOverSpans(spans.u, kReadsPerSpan), true, v, {}});
+        for (const double u : {domain.uMin, domain.uMax})
+            edges_.push_back({readsOverSpans(spans.v, kReadsPerSpan), false, u, {}});
+        for (Edge& edge : edges_)
+            for (const double s : edge.along)
+                edge.points.push_back(at(edge, s));
+    }
+
+    // Every point read, on all four edges.
+    std::vector<orn::foundation::Point3D> points() const
+    {
+        std::vector<orn::foundation::Point3D> all;
+        for (const Edge& edge : edges_)
+            all.insert(all.end(), edge.points.begin(), edge.points.end());
+        return all;
+    }
+
+    // The nearest an edge comes to p: about its nearest read, closed on by golden sections
+    // between the reads either side.
+    double nearest(const orn::foundation::Point3D& p) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        const Edge* bestEdge = nullptr;
+        std::size_t bestRead = 0;
+        for (const Edge& edge : edges_)
+            for (std::size_t k = 0; k < edge.points.size(); ++k)
+                if (const double d = (edge.points[k] - p).norm(); d < best) {
+                    best = d;
+                    bestEdge = &edge;
+                    bestRead = k;
+                }
+        if (bestEdge == nullptr)
+            return best;
+        const auto& along = bestEdge->along;
+        const double a = along[bestRead == 0 ? 0 : bestRead - 1];
+        const double b = along[std::min(bestRead + 1, along.size() - 1)];
+        constexpr int kSections = 40;
+        const auto closed = orn::foundation::goldenSectionMinimum(
+            [&](double s) { return (at(*bestEdge, s) - p).norm(); }, a, b, kSections);
+        return std::min(best, closed.second);
+    }
+
+private:
+    struct Edge {
+        std::vector<double> along;
+        bool alongU = true;  // the edge runs in u at the fixed v, else in v at the fixed u
+        double fixed = 0.0;
+        std::vector<orn::foundation::Point3D> points;
+    };
+
+    orn::foundation::Point3D at(const Edge& edge, double s) const
+    {
+        return edge.alongU ? surface_.evaluate(s, edge.fixed) : surface_.evaluate(edge.fixed, s);
+    }
+
+    const Surface& surface_;
+    std::vector<Edge> edges_;
+};
+
 // The farthest a side's points lie from the neighbour it is held to. The neighbour's tangent plane
 // is taken at its point nearest the side; from a neighbour standing off the side that plane is
-// met across a gap the patch cannot close, its sides staying.
+// met across a gap the patch cannot close, its sides staying. The gap is read over every span of
+// the side, and where each span of the neighbour's edges comes nearest the side, so that a bump
+// of either narrower than a fixed spacing is seen; then closed on about the largest reading. The
+// neighbour's point nearest the side is the nearer of its own search's and its edges', which
+// over many narrow spans the search alone may miss.
 double farthestFromNeighbour(const Curve& side, const Surface& neighbour)
 {
-    constexpr int kSideSpans = 32;
-    const auto range = side.getParameterInterval();
-    double farthest = 0.0;
-    for (int k = 0; k <= kSideSpans; ++k) {
-        const orn::foundation::Point3D p = side.evaluate(range.start + range.length() * k / kSideSpans);
+    const EdgeReads edges(neighbour);
+    const auto gapAt = [&](double t) {
+        const orn::foundation::Point3D p = side.evaluate(t);
         const auto [u, v] = neighbour.getClosestParameter(p);
-        farthest = std::max(farthest, (neighbour.evaluate(u, v) - p).norm());
-    }
-    return farthest;
+        return std::min((neighbour.evaluate(u, v) - p).norm(), edges.nearest(p));
+    };
+    const auto range = side.getParameterInterval();
+    std::vector<double> sideBreaks{range.start};
+    for (const double knot : orn::geometry::CurveUtils::splineBreakpoints(side, 0, 1))
+        sideBreaks.push_back(knot);
+    sideBreaks.push_back(range.end);
+    std::vector<double> at = readsOverSpans(sideBreaks, kReadsPerSpan);
+    for (const orn::foundation::Point3D& q : edges.points())
+        at.push_back(side.getClosestParameter(q));
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<double> gaps;
+    for (const double t : at)
+        gaps.push_back(gapAt(t));
+    const std::size_t largest = std::size_t(std::max_element(gaps.begin(), gaps.end()) - gaps.begin());
+    const double a = at[largest == 0 ? 0 : largest - 1];
+    const double b = at[std::min(largest + 1, at.size() - 1)];
+    constexpr int kSections = 40;
+    const auto closed = orn::foundation::goldenSectionMinimum([&](double t) { return -gapAt(t); }, a, b, kSections);
+    return std::max(gaps[largest], -closed.second);
 }
 
 // A refusal naming the first side held to a neighbour that stands off it past the tolerance.

@@ -481,14 +481,35 @@ INSTANTIATE_TEST_SUITE_P(FillHunt57Bent, NeighboursDrawnEveryWay,
                          ::testing::PrintToStringParamName());
 
 // The monkey saddle's hole about (0.3, 0.2): the field alone misses its edges by 1.019e-3 (the
-// tolerance 1e-3), its normal 0.055 rad from the neighbours' (main refuses so), and the refit to
-// the edges that is then tried holds the loop but bulges inside it, 6.2e-2 of the size off the
-// sheet (bound 1e-2), its normal turned to 0.57 in cosine from the sheet's, a point of the sheet
-// over the hole 4.8e-2 from it and its area 0.4501 against the sheet's 0.4313. Made by the change.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt57Bulging, NeighboursDrawnEveryWay,
-                         ::testing::Values(Case{"monkey_saddle_out_backwards_unit", kMonkeyOut, kUnitScene, {kAllBack}},
-                                           Case{"monkey_saddle_out_mixed_1e5_far", kMonkeyOut, kLargeFarScene,
-                                                {kMixed}}),
+// tolerance 1e-3), its normal 0.055 rad from the neighbours', and the refit to the edges holds the
+// loop but bulges inside it, 6.2e-2 of the size off the sheet (bound 1e-2), 6.37e-2 off the field
+// where the field's miss accounts for 1.62e-2 at most: refused so, no fill is made.
+const auto kBulgingHoles = ::testing::Values(Case{"monkey_saddle_out_backwards_unit", kMonkeyOut, kUnitScene, {kAllBack}},
+                                             Case{"monkey_saddle_out_mixed_1e5_far", kMonkeyOut, kLargeFarScene,
+                                                  {kMixed}});
+INSTANTIATE_TEST_SUITE_P(DISABLED_FillHunt57Bulging, NeighboursDrawnEveryWay, kBulgingHoles,
+                         ::testing::PrintToStringParamName());
+
+// A hole whose fill may bulge when held to its edges: the fill made is sound, or the call refuses
+// naming the edges' miss past the tolerance.
+using HoleFilledSoundOrRefused = FillHunt55;
+
+TEST_P(HoleFilledSoundOrRefused, NeverBulgesInside) {
+    const Case& c = GetParam();
+    const ExactSheet& sheet = sheetNamed(c.sheet);
+    const Placement place = tolvane::test_support::scenePlacement(c.scene, 55000 + c.sheet, Vec3(1, -0.7, 0.4));
+    const Drawing drawing = drawHole(sheet, place, c.ring);
+    const GapFill made = fillTheGap(drawing.pieces, kShare * place.scale);
+    ASSERT_EQ(made.gaps, 1) << "a closed hole the network does not find";
+    if (made.code != 0) {
+        EXPECT_GT(tolvane::test_support::figureAfter(made.error, "deviation ") / place.scale, kShare)
+            << "refused without naming the edges' miss: " << made.error;
+        return;
+    }
+    expectSoundFill(made, judge(sheet, place, *drawing.hole, made.fill), place.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt57Bulging, HoleFilledSoundOrRefused, kBulgingHoles,
                          ::testing::PrintToStringParamName());
 
 // Neighbours 1:100 deep at 1e-4 far: their edges across are 4e-7 long, a direction still known

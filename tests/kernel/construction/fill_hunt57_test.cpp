@@ -248,11 +248,11 @@ INSTANTIATE_TEST_SUITE_P(
         pairing("cap_at_the_pole_unit", kUnitScene, capAtThePole, 1)),
     ::testing::PrintToStringParamName());
 
-// One surface listed twice beside its neighbour across a slit half a tolerance wide: each of its
-// four edges is paired with itself (the same handle as both surfaces, gap 0), a surface taken for
-// its own neighbour; the pair with the neighbour is found. Alike on main.
+// One surface listed twice beside its neighbour across a slit half a tolerance wide: none of its
+// edges is paired with itself (the same handle as both surfaces, gap 0); the pair with the
+// neighbour is found.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt57Twice, EdgePairing,
+    FillHunt57Twice, EdgePairing,
     ::testing::Values(pairing("slit_half_listed_twice_unit", kUnitScene,
                               [](const Placement& p) { return slit(p, 0.5); }, 2, true)),
     ::testing::PrintToStringParamName());
@@ -300,7 +300,11 @@ std::ostream& operator<<(std::ostream& out, const CoonsCase& c) { return out << 
 
 class CoonsNeighbourOff : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<CoonsCase> {};
 
-// The farthest point of the south side from the neighbour, in the scene's units: 401 points of the
+// Points along the side the truth reads: 4097, so that a sixty-fourth of it is a whole number of
+// steps and the point under the bump's peak (at 33/64, where the gap has its corner) is read.
+constexpr int kSideSteps = 4096;
+
+// The farthest point of the south side from the neighbour, in the scene's units: 4097 points of the
 // side, each against 20001 points of the neighbour's edge y = 0 (the neighbour is a sheet ruled
 // along y from that edge, so its nearest point to the side is on it).
 double sideGap(const orn::geometry::Surface& neighbour, int side, double scale) {
@@ -308,8 +312,8 @@ double sideGap(const orn::geometry::Surface& neighbour, int side, double scale) 
     for (int k = 0; k <= 20000; ++k)
         edge.push_back(edgePoint(neighbour, 3, k / 20000.0));
     double farthest = 0.0;
-    for (int i = 0; i <= 400; ++i) {
-        const Vec3 p = tolvane::test_support::curveAt(side, i / 400.0);
+    for (int i = 0; i <= kSideSteps; ++i) {
+        const Vec3 p = tolvane::test_support::curveAt(side, double(i) / kSideSteps);
         double nearest = std::numeric_limits<double>::infinity();
         for (const Vec3& q : edge)
             nearest = std::min(nearest, (q - p).norm());
@@ -335,8 +339,8 @@ double closedFormGap(const Neighbour& n) {
         edge.emplace_back(x, 0.0, kShare * (n.lift + 1.5 * n.bump * cardinalCubic((x - centre) * spans)));
     }
     double farthest = 0.0;
-    for (int i = 0; i <= 400; ++i) {
-        const Vec3 p(i / 400.0, 0.0, 0.0);
+    for (int i = 0; i <= kSideSteps; ++i) {
+        const Vec3 p(double(i) / kSideSteps, 0.0, 0.0);
         double nearest = std::numeric_limits<double>::infinity();
         for (const Vec3& q : edge)
             nearest = std::min(nearest, (q - p).norm());
@@ -432,12 +436,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // A bump 5 tolerances high and 1/64 wide, between the 17th and 18th of 33 points along the side:
-// the side stands 3.28e-3 off the neighbour there (the tolerance 1e-3, read alike against the
-// neighbour's edge and its closed form), and where the neighbour rises the flat patch's normal is
-// 0.90 rad from its, yet the patch is made, the check of the neighbour reading only those 33
-// points. Alike on main, which checks no neighbour.
+// the side stands 3.76e-3 off the neighbour there (the tolerance 1e-3, read alike against the
+// neighbour's edge and its closed form), where the neighbour rises the flat patch's normal 0.90
+// rad from its; refused by that gap.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt57Between, CoonsNeighbourOff,
+    FillHunt57Between, CoonsNeighbourOff,
     ::testing::Values(CoonsCase{"narrow_bump_5_unit", kUnitScene, bumped(5.0, true)},
                       CoonsCase{"narrow_bump_5_1e5_far", kLargeFarScene, bumped(5.0, true)}),
     ::testing::PrintToStringParamName());
