@@ -1,6 +1,6 @@
 // Sides running from a line where the sheet twists nowhere (or all but nowhere) into where it
 // twists: z = x g(y) + x² / 2 whose columns start where g' is 0 or 10⁻¹⁴ to 10⁻⁶ of its value at
-// their far ends, the far end twisting 0.9, 1, 1.1 or 2 times the mean over the column; columns
+// their far ends, the far end twisting 0.9, 1, 1.1, 1.3, 1.6, 2 or 3 times the mean over the column; columns
 // whose both ends twist all but nowhere and which twist in between; grids and fans from the flat
 // point of the monkey saddle z = x³ − 3 x y², of z = x y² and z = x² y, and from their lines of no
 // twist. Every side is the sheet's own curve, so the sheet is a G1 surface through them all: each
@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         TwistCase{"RampShareE12FarBelowTheMeanTiny", twistRamp(1e-12, 0.9), kRampColumns, GridPlace::Tiny},
         TwistCase{"RampNoneFarAtTheMeanOtherWay", twistRamp(0.0, 1.0), kRampColumns, GridPlace::Unit, true},
+        // 3e-12 of a far end twisting 1.3 times the mean, past the rounding at 1: 0.0246 rad off
+        // as with none (0.095 before the share).
+        TwistCase{"RampShareE12x3FarWellAboveTheMean", twistRamp(3e-12, 1.3), kRampColumns},
         // The near ends twist a little, but truly: 1e-6 of the far ends, far out. Turned evenly,
         // 0.0765 rad off (2.1e-3 of the size), within the bounds.
         TwistCase{"RampShareE6FarBelowTheMeanHugeFarOtherWay", twistRamp(1e-6, 0.9), kRampColumns, GridPlace::HugeFar,
@@ -153,16 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
 // ∂⁴z / ∂x² ∂y² = 0), so that a sound surface lies at hand. Read again with the distance and the
 // normal at a brute-force foot (Newton steps on the parametric sheet): the same figures to three
 // places. Alike on main but where said.
-// - A near end twisting a little, but truly, 1e-10 to 1e-7 of the far end (the points' rounding
-//   reads 1e-12 for none at 1 and 1e-4): the columns are turned evenly at the mean rate and stand
+// - A near end twisting a little, but truly, 1e-10 to 1e-7 of the far end (past the points'
+//   rounding, which takes 1e-12 for none at 1): the columns, as though turned evenly, stand
 //   0.0765, 0.0818, 0.0871 and 0.0885 rad off where the far end twists 0.9, 1, 1.1 and 2 times
 //   the mean (4.5e-3 of the size at twice the mean), while from no rate the same sheets keep to
 //   9.7e-3, 8.1e-3, 7.2e-3 and 5.3e-2 rad: taken for none an end of 1e-7 of the far end's
 //   twist would start the cubic turn 1e-7 of the far end's twist off. RampShareE10FarTwiceTheMean
 //   stands 0.0887 rad off (main 0.0885), though its near end is 1e-10 of a far end twisting at
-//   twice the mean by the sheet's closed form: the share does not reach it, as though the far
-//   end read off the rows' mean turns did not turn faster than the column's mean; drawn at 1.1
-//   of the mean the same grid reads 0.0464 rad (0.0871 on main).
+//   twice the mean by the sheet's closed form, and so does 3e-12 of it (main alike): the share
+//   reaches a far end at 1.1 and 1.3 times the mean (3e-12: 7.2e-3 and 0.0246 rad, as with
+//   none; 1e-11 to 1e-10: 0.046 and 0.058 rad, main 0.087 and 0.098) but not at 1.6 or twice
+//   it, where 3e-12 stands 0.113 (RampShareE12x3FarOneAndAHalfTheMean) and 0.0887 rad off and
+//   none at all 0.0488 and 0.0534: as though the far end read off the rows' mean turns did
+//   not turn faster than the column's mean, or the near end read more than its share.
+// - RampNoneFarThriceTheMean, g = t³: the near end twists nowhere at all and the cubic turn
+//   from no rate to three times the mean is the sheet's own (θ = Δ t³), yet the columns stand
+//   0.218 rad off (5.9e-3 of the size), alike at 1e-12 and 1e-10 of the far end and on main.
 // - MonkeySaddleFanOfFive, spokes 0.5 long from its flat point: 3.8e-3 of the size off, normal
 //   0.051 rad.
 // - Columns 0.5 long from the line y = 0 of the monkey saddle, 0.4 wide: 6.4e-3 of the size off,
@@ -173,11 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt139, MultiPatchHunt139,
     testing::Values(
-        TwistCase{"RampShareE9FarTwiceTheMean", twistRamp(1e-9, 2.0), kRampColumns},
         TwistCase{"RampShareE8FarTwiceTheMeanTinyFar", twistRamp(1e-8, 2.0), kRampColumns, GridPlace::TinyFar},
         TwistCase{"RampShareE7FarAboveTheMeanHuge", twistRamp(1e-7, 1.1), kRampColumns, GridPlace::Huge},
         TwistCase{"RampShareE10FarAtTheMean", twistRamp(1e-10, 1.0), kRampColumns},
         TwistCase{"RampShareE10FarTwiceTheMean", twistRamp(1e-10, 2.0), kRampColumns},
+        TwistCase{"RampShareE12x3FarOneAndAHalfTheMean", twistRamp(3e-12, 1.6), kRampColumns},
+        TwistCase{"RampNoneFarThriceTheMean", twistRamp(0.0, 3.0), kRampColumns},
         TwistCase{"MonkeySaddleFanOfFive", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.5, 0.0}, 0, 5, 0.3}},
         TwistCase{"MonkeySaddleColumnsFromItsLineTiny", tolvane_test::monkeySaddle,
                   {{0.0, 0.25}, {0.4, 0.5}, 2, 1}, GridPlace::Tiny},
