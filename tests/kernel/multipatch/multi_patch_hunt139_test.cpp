@@ -1,7 +1,7 @@
 // Sides running from a line where the sheet twists nowhere (or all but nowhere) into where it
 // twists: z = x g(y) + x² / 2 whose columns start where g' is 0 or 10⁻¹⁴ to 10⁻⁶ of its value at
-// their far ends, the far end twisting 0.9, 1, 1.1, 1.3, 1.6, 2 or 3 times the mean over the column; columns
-// whose both ends twist all but nowhere and which twist in between; grids and fans from the flat
+// their far ends, the far end twisting 0.9 to 3 times the mean over the column; columns whose
+// both ends twist all but nowhere and which twist in between; grids and fans from the flat
 // point of the monkey saddle z = x³ − 3 x y², of z = x y² and z = x² y, and from their lines of no
 // twist. Every side is the sheet's own curve, so the sheet is a G1 surface through them all: each
 // network must be made, and is judged over every cell against the sheet's closed form, its seams,
