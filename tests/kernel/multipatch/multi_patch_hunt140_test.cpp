@@ -19,6 +19,7 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -349,5 +350,230 @@ INSTANTIATE_TEST_SUITE_P(Hunt140, MultiPatchHunt140CrossingRest,
                                          CrossingCase{"OnAParabolaABillionth", 1e-9, false},
                                          CrossingCase{"OnAParabolaNoneAt1e7", 0.0, false, 1e7}),
                          tolvane_test::caseName<CrossingCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Rests of the fourth to the sixth order at a knot, a true corner there or none.
+
+// Resting at `knot` as it arrives, of the order `before`, and as it leaves, of the order `after`
+// (1: not resting), drawn at the larger order times its degree.
+HuntCurve restingAtAKnot(const HuntCurve& curve, double knot, int before, int after)
+{
+    return tolvane_test::splitAt(curve, {knot},
+                                 {[=](double r) { return knot * (1 - std::pow(1 - r, before)); },
+                                  [=](double r) { return knot + (1 - knot) * std::pow(r, after); }},
+                                 std::max(before, after));
+}
+
+// Bent at `knot` to a corner turning its tangent by about `kink` (rad) about `normal` (the
+// sheet's there): each piece moved across its tangent by a share of its parameter that grows
+// from nought at its node to δ at the knot, its nodes kept; drawn one degree higher.
+HuntCurve bentAtAKnot(HuntCurve curve, double knot, double kink, const Eigen::Vector3d& normal)
+{
+    const Eigen::Vector3d at = curve.at(knot);
+    const Eigen::Vector3d along = (curve.at(knot + 1e-6) - curve.at(knot - 1e-6)).normalized();
+    const double before = (at - curve.at(0.0)).norm(), after = (curve.at(1.0) - at).norm();
+    const Eigen::Vector3d across = kink / (1 / before + 1 / after) * normal.cross(along).normalized();
+    const auto drawn = curve.homogeneous;
+    curve.homogeneous = [=](double s) {
+        Eigen::Vector4d h = drawn(s);
+        const double share = s < knot ? s / knot : (1 - s) / (1 - knot);
+        h.head<3>() += h(3) * share * across;
+        return h;
+    };
+    curve.degree += 1;
+    curve.breaks = {knot};
+    return curve;
+}
+
+struct KnotCase {
+    const char* name;
+    bool on_the_sphere;
+    double kink;  // 0: none
+    int before;
+    int after;
+    double scale = 1.0;
+    bool far = false;
+    bool other_way = false;
+};
+
+class MultiPatchHunt140RestAtAKnot : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<KnotCase> {};
+
+constexpr double kKnot = 0.4;
+
+// Without a corner, made: every line of the plane's 2 × 2 squares resting so, as the same grid
+// drawn plainly; the first arc of the sphere's grid, on the sphere with its own faces. With one in
+// the first curve, refused naming the turn its chords from the knot make, to 1 %.
+TEST_P(MultiPatchHunt140RestAtAKnot, CornerNamedOnlyWhereThereIsOne)
+{
+    const KnotCase& c = GetParam();
+    std::ostringstream how;
+    how << "resting at " << kKnot << " of the orders " << c.before << " and " << c.after;
+    if (c.kink > 0)
+        how << ", the first bent by " << c.kink << " rad there";
+    const Redrawing resting = [&](const HuntCurve& curve) { return restingAtAKnot(curve, kKnot, c.before, c.after); };
+    if (c.on_the_sphere) {
+        tolvane_test::SphereGrid grid = tolvane_test::equatorGrid();
+        HuntCurve& first = grid.network.curves.front();
+        first = resting(c.kink == 0 ? first : bentAtAKnot(first, kKnot, c.kink, first.at(kKnot).normalized()));
+        std::ostringstream name;
+        name << "3 × 2 cells of the unit sphere's grid " << placedName(c.scale, c.far) << ", " << how.str();
+        const HuntNetwork network = tolvane_test::placedOnEllipsoid(grid.network, grid.network.faces,
+                                                                    Eigen::Vector3d::Ones(), placedAt(c.scale, c.far), name);
+        if (c.kink > 0) {
+            tolvane_test::expectRefusedNamingTheTurn(network, 1400003, {.other_way = c.other_way});
+            return;
+        }
+        SCOPED_TRACE(network.name);
+        const tolvane_test::HuntMade m =
+            tolvane_test::expectTheirOwnFacesOrRefused(network, 1400003, c.other_way, [&] { return grid.area; });
+        EXPECT_EQ(m.made.code, 0) << "refused where the sphere passes through every arc: " << m.made.reason;
+        return;
+    }
+    std::ostringstream plain_name, name;
+    plain_name << "2 × 2 unit squares of a plane " << placedName(c.scale, c.far) << ", drawn plainly";
+    name << "2 × 2 unit squares of a plane " << placedName(c.scale, c.far) << ", " << how.str();
+    if (c.kink == 0) {
+        const HuntNetwork plain =
+            tolvane_test::squaresGrid([](const HuntCurve& curve) { return curve; }, placedAt(c.scale, c.far), plain_name);
+        const HuntNetwork redrawn = tolvane_test::squaresGrid(resting, placedAt(c.scale, c.far), name);
+        tolvane_test::expectAsDrawnPlainly(plain, redrawn, c.other_way, [] { return 4.0; });
+        return;
+    }
+    const Redrawing bent = [&](const HuntCurve& curve) {
+        return curve.start == 1 && curve.end == 2 ? resting(bentAtAKnot(curve, kKnot, c.kink, Eigen::Vector3d::UnitZ()))
+                                                  : curve;
+    };
+    tolvane_test::expectRefusedNamingTheTurn(tolvane_test::squaresGrid(bent, placedAt(c.scale, c.far), name), 1400003,
+                                             {.other_way = c.other_way});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt140, MultiPatchHunt140RestAtAKnot,
+    testing::Values(KnotCase{"LinesFivefoldBothSidesAt1e7", false, 0.0, 5, 5, 1e7},
+                    KnotCase{"LinesSixfoldArrivingTinyOtherWay", false, 0.0, 6, 1, 1e-4, false, true},
+                    KnotCase{"ArcsFourfoldLeaving", true, 0.0, 1, 4},
+                    KnotCase{"ArcsFivefoldBothSidesHugeFar", true, 0.0, 5, 5, 1e5, true},
+                    KnotCase{"LineCornerJustPastTheBoundFivefoldTiny", false, 1.5e-3, 5, 5, 1e-4},
+                    KnotCase{"LineCornerFourAndSixHugeFarOtherWay", false, 2e-3, 4, 6, 1e5, true, true}),
+    tolvane_test::caseName<KnotCase>);
+
+// Corners named by a turn their chords do not make, where the third derivative at the knot,
+// nought in the closed form, is read as more than rounding: the line resting at the sixth order
+// at 1e7, "turns by 0.00428552 rad at its knot 0.4" where its straight pieces turn by 0.0100; its
+// third derivative before the knot 0.11, against the 0.015 the rest rule takes for rounding there
+// (its first and second, 6.1e-6 and 1.05e-3, taken as rounding), itself within the rounding of
+// its points, eps |p| d(d−1)(d−2) 8 / h³ = 0.37 in degree 12 over the piece 0.4 long. The arc
+// resting at the fourth order either side, "turns by 0.894183 rad" where its chords turn by
+// 0.00993 (its third derivative 3.3e-8 before the knot and 2.3e-9 after, against the rule's
+// 1.4e-9: the error of its drawing in degree 12); the arc leaving at the fifth order at 1e7,
+// drawn the other way, "turns by 1.50554 rad" where they turn by 0.00149; and with no corner at
+// all, the arc arriving at the sixth order at 1e-4, drawn the other way, "turns by 1.46855 rad at
+// its knot 0.6" where its chords run on. Read over the piece's own span and degree, the rounding
+// of the third derivative passes each of these.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt140CornerReadOffARoundedDerivative, MultiPatchHunt140RestAtAKnot,
+    testing::Values(KnotCase{"LineCornerSixfoldArrivingAt1e7", false, 1e-2, 6, 1, 1e7},
+                    KnotCase{"ArcCornerFourfoldBothSides", true, 1e-2, 4, 4},
+                    KnotCase{"ArcCornerJustPastTheBoundFivefoldLeavingAt1e7OtherWay", true, 1.5e-3, 1, 5, 1e7, false,
+                             true}),
+    tolvane_test::caseName<KnotCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Networks whose curves arrive at their nodes at rest, several at each node.
+
+struct NetCase {
+    const char* name;
+    std::function<HuntNetwork(const std::function<HuntCurve(const HuntCurve&)>&)> network;
+    RestAt at;
+    double share;
+    int power;
+    bool other_way = false;
+};
+
+class MultiPatchHunt140RestingAtNodes : public tolvane_test::RegistryTest,
+                                        public testing::WithParamInterface<NetCase> {};
+
+// Every curve drawn again at rest at its nodes as `at` says, several arriving at each node at rest:
+// the sheet still passes through every curve and its tangent plane holds every node's, so each is
+// made on it with its own faces.
+TEST_P(MultiPatchHunt140RestingAtNodes, MadeOnTheSheet)
+{
+    const NetCase& c = GetParam();
+    const HuntNetwork network =
+        c.network([&](const HuntCurve& curve) { return restingAtItsEnds(curve, c.at, c.share, c.power); });
+    SCOPED_TRACE(network.name);
+    const tolvane_test::HuntMade m =
+        tolvane_test::expectTheirOwnFacesOrRefused(network, 1400004, c.other_way, [&] { return network.area; });
+    EXPECT_EQ(m.made.code, 0) << "refused where the sheet passes through every curve: " << m.made.reason;
+}
+
+std::function<HuntNetwork(const Redrawing&)> squares(double scale, bool far)
+{
+    return [=](const Redrawing& redraw) {
+        std::ostringstream name;
+        name << "2 × 2 unit squares of a plane " << placedName(scale, far) << ", every line at rest at its nodes";
+        HuntNetwork network = tolvane_test::squaresGrid(redraw, placedAt(scale, far), name);
+        network.area = 4.0;
+        return network;
+    };
+}
+
+// The sphere's grid, the arcs meeting at its middle node 6 alone redrawn.
+std::function<HuntNetwork(const Redrawing&)> sphereGridAtItsMiddle(double scale, bool far)
+{
+    return [=](const Redrawing& redraw) {
+        tolvane_test::SphereGrid grid = tolvane_test::equatorGrid();
+        for (HuntCurve& arc : grid.network.curves)
+            if (arc.start == 6 || arc.end == 6)
+                arc = redraw(arc);
+        std::ostringstream name;
+        name << "3 × 2 cells of the unit sphere's grid " << placedName(scale, far)
+             << ", the four arcs at its middle node at rest at their nodes";
+        HuntNetwork network = tolvane_test::placedOnEllipsoid(grid.network, grid.network.faces, Eigen::Vector3d::Ones(),
+                                                              placedAt(scale, far), name);
+        network.area = grid.area;
+        return network;
+    };
+}
+
+// A network of the generator's `shape`, every curve redrawn.
+std::function<HuntNetwork(const Redrawing&)> drawnShape(ts::HuntShape shape, std::uint64_t seed)
+{
+    return [=](const Redrawing& redraw) {
+        ts::HardInputRandom random(seed);
+        HuntNetwork network = ts::hardHuntNetwork(random, shape);
+        for (HuntCurve& curve : network.curves)
+            curve = redraw(curve);
+        network.name += ", every curve at rest at its nodes";
+        return network;
+    };
+}
+
+// Refused where the same networks drawn plainly are made (every one of them, either way round),
+// and where each curve's way and curvature at its ends is read as the closed form's (above; a
+// line at rest at both ends reads its way to 1.7e-16): the plane's squares, every line at rest at
+// both its nodes, "the faces cannot all be traced: no face the node normals trace has curves
+// 20001 20002 20007 20008 20009 on its boundary" (alike at 1, while resting at their starts alone
+// they are made); the sphere's arcs at its middle node, "face 0 ... turns back at node 6 (a
+// non-convex face), and no curve from there ... stays inside it", none of its faces turning back,
+// and at 1e-4 arriving, drawn the other way, "no face the node normals trace has curves 20002
+// 20005"; the sphere's cap and the cylinder's band and the wavy sheet, "no face the node normals
+// trace has curves ...", the flat fan arriving at rest, "face 0 ... turns back at node 12". With
+// the rests in end spans a thousandth long the squares are made, 1e5 far out, but their seams
+// part by 1.07e-4 rad where 1e-4 is the bound.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt140RestsAtNodesFromEverySide, MultiPatchHunt140RestingAtNodes,
+    testing::Values(NetCase{"SquaresBothEndsAt1e7OtherWay", squares(1e7, false), RestAt::Both, 1.0, 3, true},
+                    NetCase{"SquaresShortEndSpansHugeFar", squares(1e5, true), RestAt::Both, 1e-3, 2},
+                    NetCase{"SphereMiddleNodeBothEnds", sphereGridAtItsMiddle(1.0, false), RestAt::Both, 1.0, 3},
+                    NetCase{"SphereMiddleNodeArrivingTinyOtherWay", sphereGridAtItsMiddle(1e-4, false), RestAt::End,
+                            1.0, 2, true},
+                    NetCase{"PoleCapBothEnds", drawnShape(ts::HuntShape::PoleCap, 1400005), RestAt::Both, 1.0, 3},
+                    NetCase{"FlatFanArriving", drawnShape(ts::HuntShape::FlatFan, 1400006), RestAt::End, 1.0, 2},
+                    NetCase{"CylinderBandSettingOffOtherWay", drawnShape(ts::HuntShape::PlainBand, 1400007),
+                            RestAt::Start, 1.0, 2, true},
+                    NetCase{"WavySheetBothEnds", drawnShape(ts::HuntShape::WavySheet, 1400008), RestAt::Both, 1.0, 3}),
+    tolvane_test::caseName<NetCase>);
 
 } // namespace
