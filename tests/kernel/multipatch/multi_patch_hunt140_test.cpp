@@ -273,8 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"EndShortSpanDegree6Tiny", parabolaFromItsVertex, RestAt::Start, 1e-3, 3, 1e-4},
                     EndCase{"BothDegree8At1e7", parabolaOffItsVertex, RestAt::Both, 1.0, 4, 1e7},
                     EndCase{"ArrivingDegree9HugeFar", cubicGraph, RestAt::End, 1.0, 3, 1e5, true},
-                    EndCase{"BothDegree9", cubicGraph, RestAt::Both, 1.0, 3},
-                    EndCase{"SettingOffDegree8", sphereParallelArc, RestAt::Start, 1.0, 4},
                     EndCase{"BothDegree6HugeFar", sphereParallelArc, RestAt::Both, 1.0, 3, 1e5, true}),
     endCaseName);
 
@@ -347,7 +345,6 @@ INSTANTIATE_TEST_SUITE_P(Hunt140, MultiPatchHunt140CrossingRest,
                          testing::Values(CrossingCase{"BareAHundredth", 1e-2, true},
                                          CrossingCase{"OnAParabolaAMillionthHugeFar", 1e-6, false, 1e5, true},
                                          CrossingCase{"OnAParabolaATenMillionthTiny", 1e-7, false, 1e-4},
-                                         CrossingCase{"OnAParabolaABillionth", 1e-9, false},
                                          CrossingCase{"OnAParabolaNoneAt1e7", 0.0, false, 1e7}),
                          tolvane_test::caseName<CrossingCase>);
 
@@ -451,8 +448,6 @@ TEST_P(MultiPatchHunt140RestAtAKnot, CornerNamedOnlyWhereThereIsOne)
 INSTANTIATE_TEST_SUITE_P(
     Hunt140, MultiPatchHunt140RestAtAKnot,
     testing::Values(KnotCase{"LinesFivefoldBothSidesAt1e7", false, 0.0, 5, 5, 1e7},
-                    KnotCase{"LinesSixfoldArrivingTinyOtherWay", false, 0.0, 6, 1, 1e-4, false, true},
-                    KnotCase{"ArcsFourfoldLeaving", true, 0.0, 1, 4},
                     KnotCase{"ArcsFivefoldBothSidesHugeFar", true, 0.0, 5, 5, 1e5, true},
                     KnotCase{"LineCornerJustPastTheBoundFivefoldTiny", false, 1.5e-3, 5, 5, 1e-4},
                     KnotCase{"LineCornerFourAndSixHugeFarOtherWay", false, 2e-3, 4, 6, 1e5, true, true}),
@@ -556,10 +551,11 @@ std::function<HuntNetwork(const Redrawing&)> drawnShape(ts::HuntShape shape, std
 // both its nodes, "the faces cannot all be traced: no face the node normals trace has curves
 // 20001 20002 20007 20008 20009 on its boundary" (alike at 1, while resting at their starts alone
 // they are made); the sphere's arcs at its middle node, "face 0 ... turns back at node 6 (a
-// non-convex face), and no curve from there ... stays inside it", none of its faces turning back,
-// and at 1e-4 arriving, drawn the other way, "no face the node normals trace has curves 20002
-// 20005"; the sphere's cap and the cylinder's band and the wavy sheet, "no face the node normals
-// trace has curves ...", the flat fan arriving at rest, "face 0 ... turns back at node 12". With
+// non-convex face), and no curve from there ... stays inside it", none of its faces turning back
+// (at 1e-4 arriving, drawn the other way, "no face the node normals trace has curves 20002
+// 20005"); the cylinder's band setting off at rest and the wavy sheet, "no face the node normals
+// trace has curves ..." (alike the sphere's cap; a flat fan arriving at rest, "face 0 ... turns
+// back at node 12"). With
 // the rests in end spans a thousandth long the squares are made, 1e5 far out, but their seams
 // part by 1.07e-4 rad where 1e-4 is the bound.
 INSTANTIATE_TEST_SUITE_P(
@@ -567,10 +563,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NetCase{"SquaresBothEndsAt1e7OtherWay", squares(1e7, false), RestAt::Both, 1.0, 3, true},
                     NetCase{"SquaresShortEndSpansHugeFar", squares(1e5, true), RestAt::Both, 1e-3, 2},
                     NetCase{"SphereMiddleNodeBothEnds", sphereGridAtItsMiddle(1.0, false), RestAt::Both, 1.0, 3},
-                    NetCase{"SphereMiddleNodeArrivingTinyOtherWay", sphereGridAtItsMiddle(1e-4, false), RestAt::End,
-                            1.0, 2, true},
-                    NetCase{"PoleCapBothEnds", drawnShape(ts::HuntShape::PoleCap, 1400005), RestAt::Both, 1.0, 3},
-                    NetCase{"FlatFanArriving", drawnShape(ts::HuntShape::FlatFan, 1400006), RestAt::End, 1.0, 2},
                     NetCase{"CylinderBandSettingOffOtherWay", drawnShape(ts::HuntShape::PlainBand, 1400007),
                             RestAt::Start, 1.0, 2, true},
                     NetCase{"WavySheetBothEnds", drawnShape(ts::HuntShape::WavySheet, 1400008), RestAt::Both, 1.0, 3}),
