@@ -165,7 +165,11 @@ std::optional<Eigen::Vector3d> restCurvature(const orn::geometry::Curve& curve, 
     const Eigen::Vector3d& a = way.derivative;
     const Eigen::Vector3d along = a.normalized();
     const Eigen::Vector3d b = third(t);
-    if ((b - b.dot(along) * along).norm() > kRestShare * a.norm() / span)
+    // Judged over the end's own piece, where the third derivative is one polynomial: its part
+    // across turns the way by about |b⊥| room / 3|a| there. Over the whole curve's span, an end
+    // piece a thousandth of it long read its points' rounding (4e-6 to 4e-5 of |a| / span) as
+    // bending without bound where ellipses and cubics bend by their own curvature.
+    if ((b - b.dot(along) * along).norm() > kRestShare * a.norm() / room)
         return std::nullopt;
     const Eigen::Vector3d d =
         (-11.0 * b + 18.0 * third(t + step) - 9.0 * third(t + 2.0 * step) + 2.0 * third(t + 3.0 * step)) / (6.0 * step);

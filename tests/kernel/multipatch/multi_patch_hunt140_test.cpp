@@ -285,8 +285,13 @@ INSTANTIATE_TEST_SUITE_P(
 // 8 d(d−1)(d−2) / h³ of |c''|: 9.8e-5, 7.4e-5, 1.4e-4), the circle's 40 times its 3.1e-7 (the
 // error of its drawing in degree 8 there). The x^(3/2) each draws bends past the closed form by
 // 1.9e-4, 1.6e-4, 2.8e-4 and 7.7e-5 of its curvature a millionth of the size from the end. The
-// rule's share is of |c''| over the whole curve's span, where the third derivative's rounding
+// rule's share was of |c''| over the whole curve's span, where the third derivative's rounding
 // grows as the end span's cube. Drawn with the rest over the whole curve, made as above.
+// Judged over the end's own piece, as the rule now is, none is refused: the ends are read with
+// their curvature 2.2e-5 and 6.4e-5 (the ellipse), 9.9e-6 (the cubic) and 2.3e-5 (the circle) of
+// the closed form's off, past this test's 1e-6, and the ellipse's way 3.2e-9 off (1e-9): the
+// fourth derivative read by differences of the third over a span a thousandth long, where the
+// drawing's own rounding is of that order (above).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt140ShortEndSpanReadAsCrossing, MultiPatchHunt140EndAtRest,
     testing::Values(EndCase{"BothShortSpansDegree6Far", ellipseOffItsVertices, RestAt::Both, 1e-3, 3, 1.0, true},
