@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include <functional>
+#include <sstream>
 #include <ostream>
 #include <vector>
 
@@ -44,5 +45,22 @@ BowedFace crescentFace(const Eigen::Vector2d& centre, double ends, double outer,
 
 // An L about `centre` of two arms `arm` wide and `length` long from its outer corner.
 std::vector<Eigen::Vector2d> ellNodes(const Eigen::Vector2d& centre, double length, double arm);
+
+// z = e^{1.5 x} / 1.5², curved along x only.
+tolvane::test_support::CarriedSurface exponentialSheet();
+// z = 0.1 sin x sin y.
+tolvane::test_support::CarriedSurface sinesSheet();
+// A bicubic sheet: of degree 3 in x and in y, one span of a bicubic B-spline.
+tolvane::test_support::CarriedSurface bicubicSheet();
+
+// The square of `side` about `centre` over the sheet's parameters, one face, its top broken by a
+// mouth `mouth` wide about its middle whose rim is one curve: from the mouth's right end to its
+// left along `rim` (t over [0, 1], about the mouth's middle), into the square for a slot or out of
+// it for a tongue. Judged by the sheet's closed form, placed as `placed` says.
+tolvane::test_support::HuntNetwork rimmedSquare(const tolvane::test_support::CarriedSurface& sheet,
+                                                const Eigen::Vector2d& centre, double side, double mouth,
+                                                const std::function<Eigen::Vector2d(double)>& rim,
+                                                const tolvane::test_support::HuntPlacement& placed,
+                                                std::ostringstream& name);
 
 } // namespace tolvane_test

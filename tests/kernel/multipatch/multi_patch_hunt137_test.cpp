@@ -55,31 +55,6 @@ CarriedSurface saddle()
         "z = 0.6 (x² − y²)", [](double x, double y) { return 0.6 * (x * x - y * y); },
         [](double x, double y) { return Eigen::Vector2d(1.2 * x, -1.2 * y); });
 }
-CarriedSurface exponential()
-{
-    constexpr double k = 1.5;
-    return tolvane_test::heightSurface(
-        "z = e^{1.5 x} / 1.5²", [](double x, double) { return std::exp(k * x) / (k * k); },
-        [](double x, double) { return Eigen::Vector2d(std::exp(k * x) / k, 0.0); });
-}
-CarriedSurface sines()
-{
-    return tolvane_test::heightSurface(
-        "z = 0.1 sin x sin y", [](double x, double y) { return 0.1 * std::sin(x) * std::sin(y); },
-        [](double x, double y) { return Eigen::Vector2d(0.1 * std::cos(x) * std::sin(y), 0.1 * std::sin(x) * std::cos(y)); });
-}
-// A bicubic sheet: of degree 3 in x and in y, one span of a bicubic B-spline.
-CarriedSurface bicubic()
-{
-    return tolvane_test::heightSurface(
-        "z = 0.4 x² y − 0.3 x y³ + 0.25 x³ y² + 0.2 y²",
-        [](double x, double y) { return 0.4 * x * x * y - 0.3 * x * y * y * y + 0.25 * x * x * x * y * y + 0.2 * y * y; },
-        [](double x, double y) {
-            return Eigen::Vector2d(0.8 * x * y - 0.3 * y * y * y + 0.75 * x * x * y * y,
-                                   0.4 * x * x - 0.9 * x * y * y + 0.5 * x * x * x * y + 0.4 * y);
-        });
-}
-
 using CloseCase = tolvane_test::LoneFaceCase;
 
 ts::HuntNetwork carried(const CloseCase& c)
@@ -177,29 +152,15 @@ TEST_P(MultiPatchHunt137Blended, IsMadeOnTheSheetOrRefusedNamingTheGap)
 ts::HuntNetwork hairpinSlot(const CarriedSurface& sheet, Eigen::Vector2d centre, double side, double width,
                             double depth, GridPlace place)
 {
-    const double a = side / 2;
-    const std::vector<Eigen::Vector2d> nodes = {
-        centre + Eigen::Vector2d(-a, -a), centre + Eigen::Vector2d(a, -a), centre + Eigen::Vector2d(a, a),
-        centre + Eigen::Vector2d(width / 2, a), centre + Eigen::Vector2d(-width / 2, a),
-        centre + Eigen::Vector2d(-a, a)};
-    ts::HuntNetwork network;
-    for (int k = 0; k < 6; ++k) {
-        const Eigen::Vector2d from = nodes[static_cast<std::size_t>(k)], to = nodes[static_cast<std::size_t>((k + 1) % 6)];
-        const std::function<Eigen::Vector2d(double)> path =
-            k == 3 ? std::function<Eigen::Vector2d(double)>([=](double t) {
-                return Eigen::Vector2d(centre.x() + width / 2 * std::cos(std::numbers::pi * t),
-                                       centre.y() + a - depth * std::sin(std::numbers::pi * t));
-            })
-                   : [=](double t) { return Eigen::Vector2d(from + t * (to - from)); };
-        network.curves.push_back(ts::carriedCurve(sheet, path, 0.0, 11, k + 1, (k + 1) % 6 + 1));
-    }
-    network.faces = 1;
-    ts::setCarriedTruth(network, sheet);
     std::ostringstream name;
     name << "1 face on " << sheet.name << ", a square of " << side << " about (" << centre.transpose()
          << ") with a hairpin slot " << width << " wide and " << depth << " deep";
-    ts::placeHuntNetwork(network, tolvane_test::gridPlacement(place, kSeed, kOut), name);
-    return network;
+    return tolvane_test::rimmedSquare(
+        sheet, centre, side, width,
+        [=](double t) {
+            return Eigen::Vector2d(width / 2 * std::cos(std::numbers::pi * t), -depth * std::sin(std::numbers::pi * t));
+        },
+        tolvane_test::gridPlacement(place, kSeed, kOut), name);
 }
 
 struct HairpinCase {
@@ -266,9 +227,9 @@ TEST_P(MultiPatchHunt137BlendedHairpin, IsMadeOnTheSheetOrRefusedNamingItsArms)
 // the cut from the slot's foot, past 1e-4, or (the saddle, drawn the other way, in 9.6 s) folding
 // at 442 of 625 samples, though each sheet is a sound result.
 const HairpinCase kBlendedHairpins[] = {
-    {"BicubicHairpin3Percent", bicubic, {0.1, 0.1}, 0.04, 0.6},
+    {"BicubicHairpin3Percent", tolvane_test::bicubicSheet, {0.1, 0.1}, 0.04, 0.6},
     {"TorusOutsideHairpin4PercentTinyFar", torus, {0.0, 0.0}, 0.05, 0.5, GridPlace::TinyFar},
-    {"SinesHairpin3Percent", sines, {0.8, 0.8}, 0.04, 0.6},
+    {"SinesHairpin3Percent", tolvane_test::sinesSheet, {0.8, 0.8}, 0.04, 0.6},
 };
 INSTANTIATE_TEST_SUITE_P(BlendedHairpins, MultiPatchHunt137BlendedHairpin, testing::ValuesIn(kBlendedHairpins),
                          tolvane_test::caseName<HairpinCase>);
@@ -309,15 +270,15 @@ CloseCase crescent(const char* name, std::function<CarriedSurface()> sheet, Eige
 }
 
 const CloseCase kFreeForm[] = {
-    {"SinesStrip1To100HugeFar", sines, strip({0.0, 0.8}, 3.0, 0.03), {}, GridPlace::HugeFar},
-    {"SinesEllArms1To30", sines, tolvane_test::ellNodes({0.8, 0.8}, 1.5, 0.05)},
-    crescent("ExponentialCrescent2Percent", exponential, {0.0, -0.1}, 0.02, 0.3, 0.28),
-    crescent("BicubicCrescent5PercentTinyFar", bicubic, {0.0, -0.1}, 0.05, 0.3, 0.25, GridPlace::TinyFar),
-    {"BicubicSmallStrip1To33", bicubic, strip({0.1, 0.1}, 0.4, 0.012)},
+    {"SinesStrip1To100HugeFar", tolvane_test::sinesSheet, strip({0.0, 0.8}, 3.0, 0.03), {}, GridPlace::HugeFar},
+    {"SinesEllArms1To30", tolvane_test::sinesSheet, tolvane_test::ellNodes({0.8, 0.8}, 1.5, 0.05)},
+    crescent("ExponentialCrescent2Percent", tolvane_test::exponentialSheet, {0.0, -0.1}, 0.02, 0.3, 0.28),
+    crescent("BicubicCrescent5PercentTinyFar", tolvane_test::bicubicSheet, {0.0, -0.1}, 0.05, 0.3, 0.25, GridPlace::TinyFar),
+    {"BicubicSmallStrip1To33", tolvane_test::bicubicSheet, strip({0.1, 0.1}, 0.4, 0.012)},
     crescent("TorusOutsideCrescent3Percent", torus, {0.0, 0.0}, 0.03, 0.3, 0.27),
     {"TorusOutsideEllArms1To20", torus, tolvane_test::ellNodes({0.0, 0.0}, 0.9, 0.045)},
-    {"ExponentialStraightStrip1To100", exponential, strip({0.3, 0.0}, 0.01, 1.0)},
-    {"ExponentialOneStraightSide3Percent", exponential, strip({0.3, 0.0}, 0.1, 1.0), {{1, 2, 0.075}}},
+    {"ExponentialStraightStrip1To100", tolvane_test::exponentialSheet, strip({0.3, 0.0}, 0.01, 1.0)},
+    {"ExponentialOneStraightSide3Percent", tolvane_test::exponentialSheet, strip({0.3, 0.0}, 0.1, 1.0), {{1, 2, 0.075}}},
 };
 INSTANTIATE_TEST_SUITE_P(FreeForm, MultiPatchHunt137, testing::ValuesIn(kFreeForm),
                          tolvane_test::caseName<CloseCase>);
@@ -332,9 +293,9 @@ INSTANTIATE_TEST_SUITE_P(FreeForm, MultiPatchHunt137, testing::ValuesIn(kFreeFor
 // - TorusOutsideSlot4Percent: 3.58e-3 of the size off (past 3.43e-3), normal 0.0612 rad, though
 //   its sides' ribbons keep to the torus within 4.8e-4 rad.
 const CloseCase kMadeOff[] = {
-    {"BicubicStrip1To30", bicubic, strip({0.1, 0.1}, 1.2, 0.04)},
-    {"BicubicEllArms1To60OtherWay", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.017), {}, GridPlace::Unit, true},
-    {"BicubicSlot3PercentHugeFar", bicubic, slotted({0.1, 0.1}, 1.0, 0.04, 0.6), {}, GridPlace::HugeFar},
+    {"BicubicStrip1To30", tolvane_test::bicubicSheet, strip({0.1, 0.1}, 1.2, 0.04)},
+    {"BicubicEllArms1To60OtherWay", tolvane_test::bicubicSheet, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.017), {}, GridPlace::Unit, true},
+    {"BicubicSlot3PercentHugeFar", tolvane_test::bicubicSheet, slotted({0.1, 0.1}, 1.0, 0.04, 0.6), {}, GridPlace::HugeFar},
     {"TorusOutsideSlot4Percent", torus, slotted({0.0, 0.0}, 0.8, 0.045, 0.5)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_MadeOff, MultiPatchHunt137, testing::ValuesIn(kMadeOff),
@@ -352,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_MadeOff, MultiPatchHunt137, testing::ValuesIn(
 // - A waist on the torus's outside, 1 by 0.3 bowed in to 5 % (and 2 %), refused in 4 to 5.6 s, its
 //   patch folding at 104 (110) of 625 samples and leaving its boundary by 0.00867 (0.0194).
 const CloseCase kRefused[] = {
-    waist("ExponentialWaist6Percent", exponential, {0.0, 0.0}, 1.0, 0.3, 0.12),
+    waist("ExponentialWaist6Percent", tolvane_test::exponentialSheet, {0.0, 0.0}, 1.0, 0.3, 0.12),
     {"MonkeySlot3Percent", tolvane_test::monkeySaddle, slotted({0.3, 0.2}, 1.0, 0.04, 0.7)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt137, testing::ValuesIn(kRefused),
@@ -363,10 +324,10 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt137, testing::ValuesIn(
 // was read, made as sound 0.155 to 1.25 rad off the sheet (up to 5.8e-3 of the size), or (the
 // monkey saddle's waist) refused by the patches' normal curvatures 0.0657 apart along a cut.
 const CloseCase kBlended[] = {
-    {"BicubicEllArms1To20", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.05)},
-    {"BicubicEllArms1To30Huge", bicubic, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.033), {}, GridPlace::Huge},
-    waist("BicubicWaist2Percent", bicubic, {0.1, 0.1}, 1.0, 0.3, 0.14),
-    crescent("BicubicCrescent2Percent", bicubic, {0.0, -0.1}, 0.02, 0.3, 0.28),
+    {"BicubicEllArms1To20", tolvane_test::bicubicSheet, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.05)},
+    {"BicubicEllArms1To30Huge", tolvane_test::bicubicSheet, tolvane_test::ellNodes({0.1, 0.1}, 1.0, 0.033), {}, GridPlace::Huge},
+    waist("BicubicWaist2Percent", tolvane_test::bicubicSheet, {0.1, 0.1}, 1.0, 0.3, 0.14),
+    crescent("BicubicCrescent2Percent", tolvane_test::bicubicSheet, {0.0, -0.1}, 0.02, 0.3, 0.28),
     {"MonkeyEllArms1To30", tolvane_test::monkeySaddle, tolvane_test::ellNodes({0.3, 0.2}, 0.8, 0.027)},
     {"MonkeySmallEll1To20", tolvane_test::monkeySaddle, tolvane_test::ellNodes({0.3, 0.2}, 0.4, 0.02)},
     waist("MonkeyWaist4Percent", tolvane_test::monkeySaddle, {0.3, 0.2}, 1.0, 0.3, 0.13),
