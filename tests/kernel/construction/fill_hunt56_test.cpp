@@ -472,7 +472,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_BothRimsRefused, FillHunt56Clouds,
 // rim (a march of 3000 steps along the rays there): on rays on the points' edge the first zero
 // from below lies up to 0.145 under the points (at v = 0, 3.729 against 3.873), and over |v| from
 // 0.29 to 0.38 the zero is one side of a band 0.036 to 0.055 high that a ray's step of 0.126
-// passes over; at |v| = 0.24 no zero at all.
+// passes over; at |v| = 0.24 no zero at all. Nor does a rule of cover in plan tell that mesh from
+// a sound one: point 282 lies 4.6e-5 in x-y outside every triangle, where the sound meshes with
+// rays on the points' edges (ScherkBoth14, and FillHunt53's sparse pole cloud) leave rim points
+// up to 1.4e-4 outside (1.3e-4 of the size at 1e5), their vertices drawn off the rays onto the
+// zero set; it is the mesh's height at the rim that misses the point, not its reach.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SteepRimBeyondTheRaysRefused, FillHunt56Clouds,
                          testing::Values(CloudCase{"ScherkRight48", Family::scherk, {0.2, -0.4}, {1.55, 0.4}, 24, 12}), kName);
 
