@@ -136,28 +136,6 @@ std::optional<SphericalSample> sampleAlongRay(const HRBFInterpolator& f, const V
     return std::nullopt;
 }
 
-// About count stations from 0 to 1, evenly spaced so that two of them fall on the constraints'
-// own sides (at the fractions from and to): the fit points on those sides are the mesh's rim, and
-// an even grid over the wider ray box stepped past them. Over the steep rim of a sheet by its pole
-// (rising 14 to 1) its last station within them stood 0.03 short of the side, its next beyond the
-// zero set, and the mesh stopped 0.26 of the size short of the points there.
-std::vector<double> rayStations(int count, double from, double to)
-{
-    std::vector<double> at;
-    const int inside = static_cast<int>(std::lround((count - 1) * (to - from)));
-    if (!(inside >= 1)) {
-        for (int i = 0; i < count; ++i)
-            at.push_back(static_cast<double>(i) / (count - 1));
-        return at;
-    }
-    const double step = (to - from) / inside;
-    const int before = static_cast<int>(std::floor(from / step + 1e-9));
-    const int after = static_cast<int>(std::floor((1.0 - to) / step + 1e-9));
-    for (int i = -before; i <= inside + after; ++i)
-        at.push_back(i == inside ? to : from + step * i);
-    return at;
-}
-
 } // namespace
 
 std::vector<SphericalSample> sampleHRBF_Spherical(const HRBFInterpolator& hrbf, const Point3D& centre, int thetaCount,
@@ -256,11 +234,10 @@ std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator&
     const SampleBox rays = hrbfRayBox(constraints);
     const Vec lo = rays.minCorner.asVector();
     const Vec size = rays.maxCorner.asVector() - lo;
-    const Box data = constraintBox(constraints);
-    const std::vector<double> us = rayStations(uCount, (data.lo.x() - lo.x()) / size.x(), (data.hi.x() - lo.x()) / size.x());
-    const std::vector<double> vs = rayStations(vCount, (data.lo.y() - lo.y()) / size.y(), (data.hi.y() - lo.y()) / size.y());
-    for (const double s : us) {
-        for (const double t : vs) {
+    for (int i = 0; i < uCount; ++i) {
+        const double s = static_cast<double>(i) / (uCount - 1);
+        for (int j = 0; j < vCount; ++j) {
+            const double t = static_cast<double>(j) / (vCount - 1);
             if (auto sample = sampleHRBF_AlongZ(hrbf, rays, lo.x() + s * size.x(), lo.y() + t * size.y())) {
                 samples.push_back(*sample);
             }

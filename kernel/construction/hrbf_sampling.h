@@ -40,8 +40,7 @@ SampleBox hrbfSampleBox(const std::vector<HRBFInterpolator::ConstraintPoint>& co
 // What rays along z run through: the sample box in x and y, and in z the constraints' range
 // widened by 30 %; a flat box gets a z range of a tenth of its x-y size so that rays still run.
 SampleBox hrbfRayBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints);
-// About uCount × vCount (each at least 2) rays along z over the ray box, u and v their fractions of
-// it, evenly spaced along each axis with rays on the constraints' own sides.
+// uCount × vCount (each at least 2) rays along z over the ray box, u and v their fractions of it.
 std::vector<SphericalSample> sampleHRBF_PlanarProjection(const HRBFInterpolator& hrbf,
                                                          const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
                                                          int uCount, int vCount);

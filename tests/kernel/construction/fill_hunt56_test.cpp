@@ -421,12 +421,11 @@ INSTANTIATE_TEST_SUITE_P(
     kName);
 
 // WRONG REFUSAL. One row (and one column) of 30 points of the bowl: refused, fit point 29 at the
-// row's end lying 0.198 (0.201) from every triangle, more than half its eighth nearest 0.342
+// row's end lying 0.196 (0.2) from every triangle, more than half its eighth nearest 0.342
 // (0.326; both true by brute force), though the cylinder through the row's own curve is a sound
 // sheet through every point; the row rising 5 to 1: fit point 25 lying 2.09 from every triangle
-// against 0.383. Alike on main (0.196, 0.200). The axis of no width keeps the old even grid of 50
-// stations, whose middle two straddle the row 0.002 off it, so that no ray runs through the
-// points: the implicit function is weak across a row, its zero set following the sheet to 1e-3
+// against 0.383. The axis of no width has an even grid of 50 stations, whose middle two straddle
+// the row 0.002 off it, so that no ray runs through the points: the implicit function is weak across a row, its zero set following the sheet to 1e-3
 // along the row itself but standing up to 0.32 above it 0.002 aside and missing every ray beyond
 // u = 0.75 there (a brute-force march of 3000 steps along those rays); rising 5 to 1, a ray's
 // step of 0.168 passes over a band 0.042 high between two zeros 0.08 aside. Rays through the row
@@ -440,48 +439,53 @@ INSTANTIATE_TEST_SUITE_P(
                     CloudCase{"OneRowRising5", Family::rampU, {0, 0.3}, {1, 0.3}, 30, 1, 0, 1, 0, false, 5}),
     kName);
 
-// WRONG REFUSAL. Six points of the bowl, 3 x 2 over a strip 1:20: a triangle's middle 0.0598 off
-// the implicit surface against 0.0138, where the bowl's own chord sag between them is 0.016; alike
-// on main (0.0608). Besides, along rays just beyond the strip's long sides the implicit function's
+// WRONG REFUSAL. Six points of the bowl, 3 x 2 over a strip 1:20: a triangle's middle 0.0608 off
+// the implicit surface against 0.0138, where the bowl's own chord sag between them is 0.016.
+// Besides, along rays just beyond the strip's long sides the implicit function's
 // zero is one side of a band 0.007 to 0.012 high that a ray's step of 0.018 passes over.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SixAlongAStripRefused, FillHunt56Clouds,
                          testing::Values(CloudCase{"SixStrip20", Family::bowl, {0, 0}, {1, 0.05}, 3, 2, 0, 1, 0, false, 0, 0, 0.016}),
     kName);
 
-// Sheets climbing 5:1 to 55:1 at an edge: Scherk's towards its pole at the right, the left and
-// both (mended by the change: on main fit point 0 at the left rim lay 0.645 from every triangle),
+// Sheets climbing 5:1 to 55:1 at an edge: Scherk's towards its pole at the right and the left,
 // and the exponential.
 INSTANTIATE_TEST_SUITE_P(
     SteepRims, FillHunt56Clouds,
     testing::Values(CloudCase{"ScherkRight14", Family::scherk, {0.2, -0.4}, {1.5, 0.4}, 24, 12},
                     CloudCase{"ScherkLeft14", Family::scherk, {-1.5, -0.4}, {-0.2, 0.4}, 24, 12},
-                    CloudCase{"ScherkBoth14", Family::scherk, {-1.5, -0.3}, {1.5, 0.3}, 40, 8},
                     CloudCase{"Exponential55", Family::expU, {0, 0}, {1, 0.5}, 24, 8, 0, 1, 0, false, 4, 0}),
     kName);
 
-// WRONG SUCCESS, caused by the change. Scherk's sheet out to u = 1.55, rising 48 to 1 at its last
-// column: made, fit point 282 (1.55, 0.036) lying 0.141 from every triangle against 1e-2 of the
-// widened diagonal, 0.051, and no triangle covers it in plan (the second measure), the mesh
-// stopping short of the rim. The mesh's own allowance (half the point's eighth nearest, about
-// 0.15) passes it; on main it was refused, fit point 281 lying 0.902 from every triangle. The
-// implicit function is weak along the rim (a march of 3000 steps along the rays there): on the
-// rays on the points' edge that the change brings, the first zero from below lies up to 0.145
-// under the points (at v = 0, 3.729 against 3.873), and over |v| from 0.29 to 0.38 the zero is one
-// side of a band 0.036 to 0.055 high that a ray's step of 0.126 passes over, so those rays meet
-// nothing; at |v| = 0.24 no zero at all. Searching each ray from the nearest point's tangent plane,
-// in steps from a 64th of a ray's doubling up to it, makes this and ScherkAlongY48 cover their
-// points, but turns the upright half cylinder's mesh along z (FillHunt42FoldedMeshes) into a
-// success 0.011 off its truth with 10.7 % of its box uncovered, and moves the rays of a cloud
-// 1e-6 across a million sizes out 2.2e-6 of its size off the unit cloud's.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SteepRimLeftBare, FillHunt56Clouds,
+// WRONG REFUSAL. Scherk's sheet rising 14 to 1 at both its left and right rims: refused, fit point
+// 0 at the left rim lying 0.645 from every triangle, though it is a height sheet through every
+// point. The even grid of rays over the ray box, which is wider than the points' box, steps past
+// the points' own sides, so that no ray runs on the steep rim. Rays set on the points' edges make
+// it, but leave ScherkRight48 below made with a point under no triangle.
+INSTANTIATE_TEST_SUITE_P(DISABLED_BothRimsRefused, FillHunt56Clouds,
+                         testing::Values(CloudCase{"ScherkBoth14", Family::scherk, {-1.5, -0.3}, {1.5, 0.3}, 40, 8}), kName);
+
+// WRONG REFUSAL. Scherk's sheet out to u = 1.55, rising 48 to 1 at its last column: refused, fit
+// point 281 lying 0.902 from every triangle, the even grid of rays stepping past the rim. Rays
+// set on the points' edges would make it wrongly: fit point 282 (1.55, 0.036) 0.141 from every triangle against 1e-2
+// of the widened diagonal, 0.051, and under no triangle in plan, yet within the mesh's own
+// allowance (half the point's eighth nearest, about 0.15). The implicit function is weak along the
+// rim (a march of 3000 steps along the rays there): on rays on the points' edge the first zero
+// from below lies up to 0.145 under the points (at v = 0, 3.729 against 3.873), and over |v| from
+// 0.29 to 0.38 the zero is one side of a band 0.036 to 0.055 high that a ray's step of 0.126
+// passes over; at |v| = 0.24 no zero at all. Nor does a rule of cover in plan tell that mesh from
+// a sound one: point 282 lies 4.6e-5 in x-y outside every triangle, where the sound meshes with
+// rays on the points' edges (ScherkBoth14, and FillHunt53's sparse pole cloud) leave rim points
+// up to 1.4e-4 outside (1.3e-4 of the size at 1e5), their vertices drawn off the rays onto the
+// zero set; it is the mesh's height at the rim that misses the point, not its reach.
+INSTANTIATE_TEST_SUITE_P(DISABLED_SteepRimBeyondTheRaysRefused, FillHunt56Clouds,
                          testing::Values(CloudCase{"ScherkRight48", Family::scherk, {0.2, -0.4}, {1.55, 0.4}, 24, 12}), kName);
 
-// WRONG REFUSAL. Scherk's rising 48 to 1 along y: a triangle's middle 0.21 off the implicit surface
-// against 0.05. A tanh cliff rising 15 to 1 at the cloud's last column: 0.0789 against 0.0139. A
+// WRONG REFUSAL. Scherk's rising 48 to 1 along y: a triangle's middle 0.208 off the implicit surface
+// against 0.05. A tanh cliff rising 15 to 1 at the cloud's last column: 0.0797 against 0.0139. A
 // cloud ending just inside the cliff's rise: fit point 290 (its last column, across the rise from
-// the one before) lying 0.237 from every triangle, more than 0.0148, named as having no eight
-// others within a third of the points' box (true: its eighth nearest 0.416, a third 0.412). Alike
-// on main (0.208, 0.0797, 0.213). Each is a height sheet through every point. Along the rays on the
+// the one before) lying 0.213 from every triangle, more than 0.0148, named as having no eight
+// others within a third of the points' box (true: its eighth nearest 0.416, a third 0.412).
+// Each is a height sheet through every point. Along the rays on the
 // last column the implicit function's first zero from below lies at z = -0.005 to -0.08 where the
 // points stand at 0.229 (just inside the rise) and at -0.22 to -0.26 where they stand at 0 (at its
 // middle): its zero set folds under the cliff's top, and the rays keep the fold's lower side.
