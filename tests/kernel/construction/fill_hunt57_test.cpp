@@ -17,7 +17,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
-#include "support/exact_sheet_pieces.h"
+#include "support/exact_sheet_patches.h"
 #include "support/fill_measures.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"

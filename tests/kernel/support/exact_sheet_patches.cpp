@@ -1,4 +1,4 @@
-#include "support/exact_sheet_pieces.h"
+#include "support/exact_sheet_patches.h"
 
 #include "support/placed_curves.h"
 #include "surfaces/nurbs_surface.h"
