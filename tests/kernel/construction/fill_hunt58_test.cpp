@@ -25,13 +25,18 @@
 #include "support/placed_curves.h"
 #include "support/placed_sheets.h"
 #include "support/refusal_figure.h"
+#include "curves/curve.h"
 #include "surfaces/surface.h"
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Geometry>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -123,7 +128,8 @@ struct ScanCase {
     Drawn drawn;
     int samples;         // scan points along each side
     int pieces;          // curves each side is given as
-    double kink;         // the turn at every junction between pieces, radians (in the parameters)
+    double kink;         // the turn at every junction between pieces, radians in the parameters: out
+                         // of the loop where positive, every other one back into it where negative
     double gap;          // how far every side's end is moved off the next one's start, in tolerances
     bool backwards;      // the loop drawn clockwise in the parameters
     int scene;
@@ -174,8 +180,8 @@ double diameterOf(const std::vector<Vec3>& points)
 }
 
 // The scan points of every piece of every side: the sheet's points at uneven steps along a run in
-// its parameters from a junction to the next, the junctions zigzagging off the chord so that the
-// runs turn by `kink` at each, the last point of each side moved off by `gap` tolerances.
+// its parameters from a junction to the next, the junctions off the chord so that the runs turn by
+// the kink at each, the last point of each side moved off by `gap` tolerances.
 ScanLoop drawScanLoop(const ScanCase& c)
 {
     ScanLoop loop;
@@ -192,15 +198,28 @@ ScanLoop drawScanLoop(const ScanCase& c)
     std::vector<Vec3> all;
     for (int k = 0; k < c.sides; ++k) {
         const Vec2 p = drawnCorners[k], q = drawnCorners[(k + 1) % c.sides];
-        const Vec2 along = (q - p) / c.pieces, across = Vec2(-along.y(), along.x());
-        const auto junction = [&](int i) { return Vec2(p + i * along + (i % 2 == 1 && i < c.pieces ? 0.5 * c.kink : 0.0) * across); };
+        const Vec2 along = (q - p) / c.pieces, left = Vec2(-along.y(), along.x()).normalized();
+        const Vec2 outward = (0.5 * (p + q) - region.middle).dot(left) > 0 ? left : Vec2(-left);
+        // Convex kinks: the junctions on an arc bowing out, each chord turning by the kink from the
+        // last; reflex ones (a negative kink): every other junction moved in off the chord.
+        const double turn = c.pieces * c.kink, radius = (q - p).norm() / (2 * std::sin(0.5 * turn));
+        const auto junction = [&](int i) {
+            if (c.kink > 0) {
+                const double angle = -0.5 * turn + i * c.kink;
+                return Vec2(0.5 * (p + q) + radius * std::sin(angle) * (q - p).normalized() +
+                            radius * (std::cos(angle) - std::cos(0.5 * turn)) * outward);
+            }
+            const double in = i % 2 == 1 && i < c.pieces ? -0.5 * c.kink * along.norm() : 0.0;
+            return Vec2(p + i * along - in * outward);
+        };
         runs.emplace_back();
         for (int i = 0; i < c.pieces; ++i) {
             const Vec2 a = junction(i), b = junction(i + 1);
             std::vector<Vec3> points;
             for (int j = 0; j <= perPiece; ++j) {
                 // Scan steps a third uneven, the ends kept.
-                const double t = j == perPiece ? 1.0 : (j + 0.3 * std::sin(1.7 * (j + 7 * i + 31 * k))) / perPiece;
+                const double t = j == 0 || j == perPiece ? static_cast<double>(j) / perPiece
+                                                         : (j + 0.3 * std::sin(1.7 * (j + 7 * i + 31 * k))) / perPiece;
                 points.push_back(loop.sheet.at(a + std::clamp(t, 0.0, 1.0) * (b - a)));
             }
             all.insert(all.end(), points.begin(), points.end());
@@ -242,6 +261,89 @@ double leastFacing(const Sheet& sheet, const std::vector<Vec2>& corners)
     return std::cos(std::min(kPi / 3 + 0.5 * spread, 0.5 * kPi));
 }
 
+// The farthest any of `perSide` even points along each side (spread over its pieces) lies from the
+// nearest patch's rim: read against 1001 even points along every edge of each patch whose rim's
+// box (widened by a tenth) holds it, all patches where none does, and narrowed by thirds about the
+// nearest. The sides of these fills are their patches' edges, and a nearest-point search over the
+// whole of a patch stops short at the kinks of a polyline's 300 spans (it read 2.9e-3 off).
+double farthestSideOffTheRims(const std::vector<int>& curves, const std::vector<int>& patches, int perSide,
+                              int sides)
+{
+    struct Edge {
+        std::function<Vec3(double)> at;
+        std::vector<Vec3> points;
+    };
+    struct Rim {
+        std::vector<Edge> edges;
+        Eigen::AlignedBox3d box;
+    };
+    std::vector<Rim> rims;
+    for (const auto* s : tolvane::test_support::patchSurfaces(patches)) {
+        const auto d = s->getParameterDomain();
+        Rim rim;
+        const auto edgeOf = [&](bool alongU, double fixed) {
+            Edge e{[s, d, alongU, fixed](double f) {
+                       return alongU ? s->evaluate(d.uMin + d.uLength() * f, fixed).asVector()
+                                     : s->evaluate(fixed, d.vMin + d.vLength() * f).asVector();
+                   },
+                   {}};
+            for (int k = 0; k <= 1000; ++k) {
+                e.points.push_back(e.at(k / 1000.0));
+                rim.box.extend(e.points.back());
+            }
+            rim.edges.push_back(std::move(e));
+        };
+        edgeOf(true, d.vMin);
+        edgeOf(true, d.vMax);
+        edgeOf(false, d.uMin);
+        edgeOf(false, d.uMax);
+        const Vec3 widen = Vec3::Constant(0.1 * rim.box.diagonal().norm());
+        rim.box = Eigen::AlignedBox3d(rim.box.min() - widen, rim.box.max() + widen);
+        rims.push_back(std::move(rim));
+    }
+    const int perCurve = std::max(4, perSide * sides / static_cast<int>(curves.size()));
+    double farthest = 0.0;
+    for (const int curve : curves)
+        for (int k = 0; k <= perCurve; ++k) {
+            const Vec3 p = curveAt(curve, static_cast<double>(k) / perCurve);
+            const bool held = std::any_of(rims.begin(), rims.end(), [&](const Rim& r) { return r.box.contains(p); });
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const Rim& rim : rims) {
+                if (held && !rim.box.contains(p))
+                    continue;
+                for (const Edge& e : rim.edges) {
+                    const auto at = static_cast<int>(std::min_element(e.points.begin(), e.points.end(), [&](const Vec3& a, const Vec3& b) {
+                                                          return (a - p).squaredNorm() < (b - p).squaredNorm();
+                                                      }) - e.points.begin());
+                    const auto away = [&](double f) { return (e.at(f) - p).norm(); };
+                    double low = std::max(0.0, (at - 1.0) / 1000), high = std::min(1.0, (at + 1.0) / 1000);
+                    for (int step = 0; step < 60; ++step) {
+                        const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
+                        (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
+                    }
+                    nearest = std::min({nearest, away(0.5 * (low + high)), (e.points[at] - p).norm()});
+                }
+            }
+            farthest = std::max(farthest, nearest);
+        }
+    return farthest;
+}
+
+// The turn of the loop at the start of curve k (from the end of the curve before), in the sheet's
+// tangent plane there: positive where it turns the loop's own way round, negative at a reflex corner.
+double turnAtStartOf(const ScanLoop& loop, std::size_t k, bool backwards)
+{
+    const auto tangent = [](int curve, bool atEnd) {
+        const auto* c = orn_internal::getCurveAs<orn::geometry::Curve>(curve);
+        const auto interval = c->getParameterInterval();
+        return Vec3(c->evaluateDerivatives(atEnd ? interval.end : interval.start, 1).derivatives[0].asVector().normalized());
+    };
+    const std::size_t n = loop.curves.size();
+    const Vec3 in = tangent(loop.curves[(k + n - 1) % n], true), out = tangent(loop.curves[k], false);
+    const Vec3 normal = (backwards ? -1.0 : 1.0) * loop.sheet.normal(curveAt(loop.curves[k], 0.0));
+    return std::atan2(in.cross(out).dot(normal), in.dot(out));
+}
+
 const auto kName = [](const auto& drawn) { return std::string(drawn.param.name); };
 
 class FillHunt58Scan : public tolvane_test::RegistryTest, public testing::WithParamInterface<ScanCase> {};
@@ -267,8 +369,9 @@ TEST_P(FillHunt58LoopChecks, VerdictFollowsTheGapsAsDrawn)
     EXPECT_NEAR(rbf.gap, loop.gap, 1e-2 * loop.tolerance + rounding) << rbf.issues;
 }
 
-// Fans and corner quads of a closed loop keep to the sheet (within the sag of straight spokes to
-// the centre, plus the sides' own miss), face its way, cover the loop's parameter area once to 2%
+// Fans and corner quads of a closed loop keep to the sheet (within the depth of the sheet's cap over
+// the loop's reach, which their centre in the loop's plane may stand off it, plus the sides' own
+// miss), face its way, cover the loop's parameter area once to 2%
 // and pass through every side; of a loop open by more than the tolerance, they are refused naming
 // a gap the loop has.
 class FillHunt58Fills : public FillHunt58Scan {};
@@ -284,17 +387,26 @@ TEST_P(FillHunt58Fills, KeepToTheSheetOrRefuseAnOpenLoop)
             EXPECT_TRUE(tolvane::test_support::namesAFigure(made.reason)) << made.reason;
             continue;
         }
+        const double reflex = tolvane::test_support::figureAfter(made.reason, "reflex corner at the start of curve ");
+        if (quads && made.code != 0 && reflex >= 0) {
+            // Refused where a quad's corner turns back: sound only where the loop does so there.
+            const double turn = turnAtStartOf(loop, static_cast<std::size_t>(reflex), GetParam().backwards);
+            EXPECT_LT(turn, 0.0) << made.reason << "; the loop turns by " << turn << " rad there";
+            continue;
+        }
         ASSERT_EQ(made.code, 0) << made.reason;
-        const auto m = tolvane::test_support::measureOnSheet(loop.sheet, made.patches,
+        // A loop drawn clockwise is filled facing the other way, its parameter area run backwards.
+        const Sheet facing = GetParam().backwards ? tolvane::test_support::flipped(loop.sheet) : loop.sheet;
+        const auto m = tolvane::test_support::measureOnSheet(facing, made.patches,
                                                              tolvane::test_support::outsideOf(loop.corners));
-        const double area = tolvane::test_support::shoelace(loop.corners);
-        EXPECT_LE(tolvane::test_support::farthestSideFrom(loop.curves, made.patches), loop.tolerance + rounding)
+        const double area = (GetParam().backwards ? -1.0 : 1.0) * tolvane::test_support::shoelace(loop.corners);
+        EXPECT_LE(farthestSideOffTheRims(loop.curves, made.patches, 400, GetParam().sides), loop.tolerance + rounding)
             << "a side is not met";
-        EXPECT_LE(m.off, 0.25 * loop.sheet.bend * loop.reach * loop.reach + loop.sideOff) << "the fill leaves the sheet";
+        EXPECT_LE(m.off, 0.5 * loop.sheet.bend * loop.reach * loop.reach + loop.sideOff) << "the fill leaves the sheet";
         EXPECT_EQ(m.turned, 0) << "cells turned against the sheet";
         EXPECT_GT(m.leastFacing, leastFacing(loop.sheet, loop.corners)) << "a cell's normal strays from the sheet's";
         EXPECT_LE(m.outside, 0.02 * loop.halfWidth) << "the fill spills outside the loop";
-        EXPECT_NEAR(m.area, area, 0.02 * area) << "the loop is not covered once";
+        EXPECT_NEAR(m.area, area, 0.02 * std::abs(area)) << "the loop is not covered once";
     }
 }
 
@@ -378,9 +490,11 @@ const auto kLoops = testing::Values(
     ScanCase{"SphereSquareTenPiecesInterpolant400", Family::sphere, 4, Drawn::interpolant, 400, 10, 0.0, 0.0, false, 0},
     ScanCase{"SaddleTriangleFortyPiecesPolyline300Backwards", Family::saddle, 3, Drawn::polyline, 300, 40, 0.0, 0.0, true, 0},
     ScanCase{"TorusHexagonTwentyPiecesInterpolant200LargeFar", Family::torus, 6, Drawn::interpolant, 200, 20, 0.0, 0.0, false, 2},
-    ScanCase{"CylinderSquareThirtyKinkedPolyline300", Family::cylinder, 4, Drawn::polyline, 300, 30, 1e-4, 0.0, false, 0},
-    ScanCase{"WavePentagonTwelveKinkedInterpolant240SmallFar", Family::wave, 5, Drawn::interpolant, 240, 12, 1e-4, 0.0, false, 1},
-    ScanCase{"ExponentialOctagonTenKinkedFit400MillionOutBackwards", Family::exponential, 8, Drawn::fit, 400, 10, 1e-4, 0.0, true, 3},
+    ScanCase{"CylinderSquareThirtyBowedKinksPolyline300", Family::cylinder, 4, Drawn::polyline, 300, 30, 1e-4, 0.0, false, 0},
+    ScanCase{"WavePentagonTwelveBowedKinksInterpolant240SmallFar", Family::wave, 5, Drawn::interpolant, 240, 12, 1e-4, 0.0, false, 1},
+    ScanCase{"ExponentialOctagonTenBowedKinksFit400MillionOutBackwards", Family::exponential, 8, Drawn::fit, 400, 10, 1e-4, 0.0, true, 3},
+    ScanCase{"SphereSquareTwentyZigzagKinksPolyline200", Family::sphere, 4, Drawn::polyline, 200, 20, -1e-4, 0.0, false, 0},
+    ScanCase{"TorusPentagonFifteenZigzagKinksInterpolant300LargeFarBackwards", Family::torus, 5, Drawn::interpolant, 300, 15, -1e-4, 0.0, true, 2},
     ScanCase{"SphereHexagonInterpolant300HalfGap", Family::sphere, 6, Drawn::interpolant, 300, 1, 0.0, 0.5, false, 0},
     ScanCase{"SaddleSquareTwentyPiecesPolyline100HalfGapLargeFar", Family::saddle, 4, Drawn::polyline, 100, 20, 0.0, 0.5, false, 2},
     ScanCase{"TorusTriangleInterpolant200TwiceGap", Family::torus, 3, Drawn::interpolant, 200, 1, 0.0, 2.0, false, 0},
