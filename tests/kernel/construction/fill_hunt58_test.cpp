@@ -44,22 +44,19 @@
 
 namespace {
 
-using tolvane::test_support::curveAt;
-using tolvane::test_support::Placement;
-using tolvane::test_support::PlacedScene;
-using tolvane::test_support::Sheet;
-using Vec2 = Eigen::Vector2d;
-using Vec3 = Eigen::Vector3d;
-
-constexpr double kPi = std::numbers::pi;
-
 enum class Family { sphere, cylinder, saddle, torus, exponential, wave };
 // How a run of scan points becomes a curve.
 enum class Drawn { interpolant, fit, polyline };
 
-constexpr std::array<PlacedScene, 4> kScenes{tolvane::test_support::kUnitScene, tolvane::test_support::kSmallFarScene,
+using tolvane::test_support::curveAt;
+using tolvane::test_support::Sheet;
+using Vec3 = Eigen::Vector3d;
+using Vec2 = Eigen::Vector2d;
+constexpr double kPi = std::numbers::pi;
+
+constexpr std::array<tolvane::test_support::PlacedScene, 4> kScenes{tolvane::test_support::kUnitScene, tolvane::test_support::kSmallFarScene,
                                              tolvane::test_support::kLargeFarScene,
-                                             PlacedScene{"unit a million out", 1.0, 1e6}};
+                                             tolvane::test_support::PlacedScene{"unit a million out", 1.0, 1e6}};
 const Vec3 kToward = Vec3(0.6, -0.3, 0.74).normalized();
 
 struct Region {
@@ -141,14 +138,11 @@ struct ScanCase {
 // sides' points stand off the sheet.
 struct ScanLoop {
     Sheet sheet;
-    Placement place;
+    tolvane::test_support::Placement place;
     std::vector<int> curves;
     std::vector<Vec2> corners;
-    double tolerance = 0.0;
-    double gap = 0.0;
-    double sideOff = 0.0;
-    double reach = 0.0;
-    double halfWidth = 0.0;
+    double tolerance = 0.0, gap = 0.0, sideOff = 0.0;
+    double reach = 0.0, halfWidth = 0.0;
 };
 
 // A run of points as one curve: the interpolant or least-squares cubic through them, or the
@@ -167,7 +161,7 @@ int curveThrough(const std::vector<Vec3>& points, Drawn drawn)
     for (int k = 0; k < n; ++k)
         knots.push_back(static_cast<double>(k) / (n - 1));
     knots.push_back(1.0);
-    return tolvane::test_support::placedNurbs3(Placement{}, points, std::vector<double>(points.size(), 1.0), knots, 1);
+    return tolvane::test_support::placedNurbs3(tolvane::test_support::Placement{}, points, std::vector<double>(points.size(), 1.0), knots, 1);
 }
 
 double diameterOf(const std::vector<Vec3>& points)
@@ -454,8 +448,9 @@ TEST_P(FillHunt58Frames, PlateAndCoonsMeetTheScanSides)
         EXPECT_LE(tolvane::test_support::farthestOffTheRim(*s, loop.curves), tolerance + rounding) << "a side is not met";
         const auto stray = tolvane::test_support::plateStray(*s, loop.curves, loop.sheet);
         EXPECT_LE(stray.off_sheet, sag) << "the patch leaves the sheet";
-        if (plainPlate)
+        if (plainPlate) {
             EXPECT_LE(stray.from_coons, tolerance + rounding) << "the plain plate is not its sides' Coons patch";
+        }
         tolvane::test_support::expectCoversThePlanOnce(loop.sheet, surface, loop.corners, 60.0, 0.02 * loop.halfWidth,
                                                        1e-2);
     };
