@@ -473,8 +473,11 @@ TEST_P(FillHunt58Frames, PlateAndCoonsMeetTheScanSides)
     judge(patch, false);
 }
 
-// Loops of 3 to 8 sides, each side one scan curve, in pieces in line, or zigzagging by 1e-4 rad,
-// corners closed or moved apart by half or twice the tolerance.
+// Loops of 3 to 8 sides, each side one scan curve, in pieces in line, or kinked by 1e-4 rad,
+// corners closed or moved apart by half or twice the tolerance. Where pieces meet, the corner quads
+// of five of them are refused at a reflex corner the loop has, turning back by 8.4e-9 rad (two
+// interpolants on the torus at 1e5 meeting all but in line) to 1.4e-3 (a polyline's vertex on the
+// sphere beside a kink), while the fans fill the same loops.
 const auto kLoops = testing::Values(
     ScanCase{"SphereTriangleInterpolant500", Family::sphere, 3, Drawn::interpolant, 500, 1, 0.0, 0.0, false, 0},
     ScanCase{"CylinderPentagonFit200Backwards", Family::cylinder, 5, Drawn::fit, 200, 1, 0.0, 0.0, true, 0},
