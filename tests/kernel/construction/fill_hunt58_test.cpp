@@ -3,19 +3,20 @@
 // read off a curve on a closed-form sheet (a sphere, a cylinder, a saddle, a torus, z = e^x, a
 // wave), or the degree-1 polyline through 20 to 300 of them; sides split into 10 to 40 curves in
 // line (each the interpolant of its own run of the points, so they meet at shared points with
-// whatever tangent break the runs leave), or zigzagging through tiny corners of 1e-4 rad between
-// pieces; corners moved apart by a fraction of the loops' tolerance, or by twice it. Loops of 3 to
-// 8 sides at unit size, at 1e-4 and 1e5 a thousand sizes out and at unit size a million out, drawn
-// either way round.
+// whatever tangent break the runs leave), or kinked by 1e-4 rad where they meet (bowed out at every
+// junction, or back in at every other); corners moved off one another by half the loop's
+// tolerance, or by twice it. Loops of 3 to 8 sides at unit size, at 1e-4 and 1e5 a thousand sizes
+// out and at unit size a million out, drawn either way round.
 //
 // The truth is the sheet's closed form and the loop's own points: the gaps at every junction read
 // here from the curves' ends, judged against the loop checks' verdicts and figures; a fill (fans,
-// corner quads) over every cell against the sheet (within the sag of straight spokes, facing its
-// way, covering the loop's parameter area once) and through every side, by brute force along each;
-// the RBF patch where it lies inside the loop alike and through every side within its position
-// tolerance; plates and Coons patches of four-sided frames along their rims against every side, on
-// the sheet and over its plan once, and a plain plate against the Coons formula of its sides. A
-// refusal is judged by whether its reason is true of the loop.
+// corner quads) over every cell against the sheet (within the depth of its cap over the loop,
+// facing its way, covering the loop's parameter area once) and through every side, by brute force
+// along each; the RBF patch where it lies inside the loop alike and through every side within its
+// position tolerance; plates and Coons patches of four-sided frames along their rims against every
+// side, on the sheet and over its plan once, and a plain plate against the Coons formula of its
+// sides. A refusal is judged by whether its reason is true of the loop: a gap it has, or a corner
+// at which it turns back.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -124,8 +125,8 @@ struct ScanCase {
     int sides;
     Drawn drawn;
     int samples;         // scan points along each side
-    int pieces;          // curves each side is given as
-    double kink;         // the turn at every junction between pieces, radians in the parameters: out
+    int curvesPerSide;   // curves each side is given as
+    double kink;         // the turn at every junction between them, radians in the parameters: out
                          // of the loop where positive, every other one back into it where negative
     double gap;          // how far every side's end is moved off the next one's start, in tolerances
     bool backwards;      // the loop drawn clockwise in the parameters
@@ -173,7 +174,7 @@ double diameterOf(const std::vector<Vec3>& points)
     return diameter;
 }
 
-// The scan points of every piece of every side: the sheet's points at uneven steps along a run in
+// The scan points of every curve of every side: the sheet's points at uneven steps along a run in
 // its parameters from a junction to the next, the junctions off the chord so that the runs turn by
 // the kink at each, the last point of each side moved off by `gap` tolerances.
 ScanLoop drawScanLoop(const ScanCase& c)
@@ -187,33 +188,33 @@ ScanLoop drawScanLoop(const ScanCase& c)
     std::vector<Vec2> drawnCorners = loop.corners;
     if (c.backwards)
         std::reverse(drawnCorners.begin(), drawnCorners.end());
-    const int perPiece = std::max(c.drawn == Drawn::polyline ? 1 : 4, c.samples / c.pieces);
-    std::vector<std::vector<std::vector<Vec3>>> runs;  // [side][piece] points
+    const int perCurve = std::max(c.drawn == Drawn::polyline ? 1 : 4, c.samples / c.curvesPerSide);
+    std::vector<std::vector<std::vector<Vec3>>> runs;  // [side][curve] points
     std::vector<Vec3> all;
     for (int k = 0; k < c.sides; ++k) {
         const Vec2 p = drawnCorners[k], q = drawnCorners[(k + 1) % c.sides];
-        const Vec2 along = (q - p) / c.pieces, left = Vec2(-along.y(), along.x()).normalized();
+        const Vec2 along = (q - p) / c.curvesPerSide, left = Vec2(-along.y(), along.x()).normalized();
         const Vec2 outward = (0.5 * (p + q) - region.middle).dot(left) > 0 ? left : Vec2(-left);
         // Convex kinks: the junctions on an arc bowing out, each chord turning by the kink from the
         // last; reflex ones (a negative kink): every other junction moved in off the chord.
-        const double turn = c.pieces * c.kink, radius = (q - p).norm() / (2 * std::sin(0.5 * turn));
+        const double turn = c.curvesPerSide * c.kink, radius = (q - p).norm() / (2 * std::sin(0.5 * turn));
         const auto junction = [&](int i) {
             if (c.kink > 0) {
                 const double angle = -0.5 * turn + i * c.kink;
                 return Vec2(0.5 * (p + q) + radius * std::sin(angle) * (q - p).normalized() +
                             radius * (std::cos(angle) - std::cos(0.5 * turn)) * outward);
             }
-            const double in = i % 2 == 1 && i < c.pieces ? -0.5 * c.kink * along.norm() : 0.0;
+            const double in = i % 2 == 1 && i < c.curvesPerSide ? -0.5 * c.kink * along.norm() : 0.0;
             return Vec2(p + i * along - in * outward);
         };
         runs.emplace_back();
-        for (int i = 0; i < c.pieces; ++i) {
+        for (int i = 0; i < c.curvesPerSide; ++i) {
             const Vec2 a = junction(i), b = junction(i + 1);
             std::vector<Vec3> points;
-            for (int j = 0; j <= perPiece; ++j) {
+            for (int j = 0; j <= perCurve; ++j) {
                 // Scan steps a third uneven, the ends kept.
-                const double t = j == 0 || j == perPiece ? static_cast<double>(j) / perPiece
-                                                         : (j + 0.3 * std::sin(1.7 * (j + 7 * i + 31 * k))) / perPiece;
+                const double t = j == 0 || j == perCurve ? static_cast<double>(j) / perCurve
+                                                         : (j + 0.3 * std::sin(1.7 * (j + 7 * i + 31 * k))) / perCurve;
                 points.push_back(loop.sheet.at(a + std::clamp(t, 0.0, 1.0) * (b - a)));
             }
             all.insert(all.end(), points.begin(), points.end());
@@ -227,8 +228,8 @@ ScanLoop drawScanLoop(const ScanCase& c)
     for (auto& side : runs) {
         const Vec3 end = side.back().back();
         side.back().back() += c.gap * loop.tolerance * loop.sheet.normal(end).cross(Vec3(0.3, 0.5, 0.81)).normalized();
-        for (const auto& piece : side)
-            loop.curves.push_back(curveThrough(piece, c.drawn));
+        for (const auto& stretch : side)
+            loop.curves.push_back(curveThrough(stretch, c.drawn));
     }
     for (std::size_t k = 0; k < loop.curves.size(); ++k)
         loop.gap = std::max(loop.gap, (curveAt(loop.curves[k], 1.0) - curveAt(loop.curves[(k + 1) % loop.curves.size()], 0.0)).norm());
@@ -255,7 +256,7 @@ double leastFacing(const Sheet& sheet, const std::vector<Vec2>& corners)
     return std::cos(std::min(kPi / 3 + 0.5 * spread, 0.5 * kPi));
 }
 
-// The farthest any of `perSide` even points along each side (spread over its pieces) lies from the
+// The farthest any of `perSide` even points along each side (spread over its curves) lies from the
 // nearest patch's rim: read against 401 even points along every edge of each patch whose rim's
 // box (widened by a tenth) holds it, all patches where none does, and narrowed by thirds about the
 // nearest. The sides of these fills are their patches' edges, and a nearest-point search over the
@@ -473,11 +474,11 @@ TEST_P(FillHunt58Frames, PlateAndCoonsMeetTheScanSides)
     judge(patch, false);
 }
 
-// Loops of 3 to 8 sides, each side one scan curve, in pieces in line, or kinked by 1e-4 rad,
-// corners closed or moved apart by half or twice the tolerance. Where pieces meet, the corner quads
-// of five of them are refused at a reflex corner the loop has, turning back by 8.4e-9 rad (two
-// interpolants on the torus at 1e5 meeting all but in line) to 1.4e-3 (a polyline's vertex on the
-// sphere beside a kink), while the fans fill the same loops.
+// Loops of 3 to 8 sides, each side one scan curve or 10 to 40 in line, or kinked by 1e-4 rad,
+// corners closed or moved off one another by half or twice the tolerance. Where a side's curves
+// meet, the corner quads of five loops are refused at a reflex corner the loop has, turning back by
+// 8.4e-9 rad (two interpolants on the torus at 1e5 meeting all but in line) to 1.4e-3 (a
+// polyline's vertex on the sphere beside a kink), while the fans fill the same loops.
 const auto kLoops = testing::Values(
     ScanCase{"SphereTriangleInterpolant500", Family::sphere, 3, Drawn::interpolant, 500, 1, 0.0, 0.0, false, 0},
     ScanCase{"CylinderPentagonFit200Backwards", Family::cylinder, 5, Drawn::fit, 200, 1, 0.0, 0.0, true, 0},
@@ -485,18 +486,18 @@ const auto kLoops = testing::Values(
     ScanCase{"TorusSquareInterpolant50SmallFar", Family::torus, 4, Drawn::interpolant, 50, 1, 0.0, 0.0, false, 1},
     ScanCase{"ExponentialOctagonPolyline20LargeFar", Family::exponential, 8, Drawn::polyline, 20, 1, 0.0, 0.0, false, 2},
     ScanCase{"WaveHeptagonInterpolant120MillionOutBackwards", Family::wave, 7, Drawn::interpolant, 120, 1, 0.0, 0.0, true, 3},
-    ScanCase{"SphereSquareTenPiecesInterpolant400", Family::sphere, 4, Drawn::interpolant, 400, 10, 0.0, 0.0, false, 0},
-    ScanCase{"SaddleTriangleFortyPiecesPolyline300Backwards", Family::saddle, 3, Drawn::polyline, 300, 40, 0.0, 0.0, true, 0},
-    ScanCase{"TorusHexagonTwentyPiecesInterpolant200LargeFar", Family::torus, 6, Drawn::interpolant, 200, 20, 0.0, 0.0, false, 2},
+    ScanCase{"SphereSquareTenCurvesASideInterpolant400", Family::sphere, 4, Drawn::interpolant, 400, 10, 0.0, 0.0, false, 0},
+    ScanCase{"SaddleTriangleFortyCurvesASidePolyline300Backwards", Family::saddle, 3, Drawn::polyline, 300, 40, 0.0, 0.0, true, 0},
+    ScanCase{"TorusHexagonTwentyCurvesASideInterpolant200LargeFar", Family::torus, 6, Drawn::interpolant, 200, 20, 0.0, 0.0, false, 2},
     ScanCase{"CylinderSquareThirtyBowedKinksPolyline300", Family::cylinder, 4, Drawn::polyline, 300, 30, 1e-4, 0.0, false, 0},
     ScanCase{"WavePentagonTwelveBowedKinksInterpolant240SmallFar", Family::wave, 5, Drawn::interpolant, 240, 12, 1e-4, 0.0, false, 1},
     ScanCase{"ExponentialOctagonTenBowedKinksFit400MillionOutBackwards", Family::exponential, 8, Drawn::fit, 400, 10, 1e-4, 0.0, true, 3},
     ScanCase{"SphereSquareTwentyZigzagKinksPolyline200", Family::sphere, 4, Drawn::polyline, 200, 20, -1e-4, 0.0, false, 0},
     ScanCase{"TorusPentagonFifteenZigzagKinksInterpolant300LargeFarBackwards", Family::torus, 5, Drawn::interpolant, 300, 15, -1e-4, 0.0, true, 2},
     ScanCase{"SphereHexagonInterpolant300HalfGap", Family::sphere, 6, Drawn::interpolant, 300, 1, 0.0, 0.5, false, 0},
-    ScanCase{"SaddleSquareTwentyPiecesPolyline100HalfGapLargeFar", Family::saddle, 4, Drawn::polyline, 100, 20, 0.0, 0.5, false, 2},
+    ScanCase{"SaddleSquareTwentyCurvesASidePolyline100HalfGapLargeFar", Family::saddle, 4, Drawn::polyline, 100, 20, 0.0, 0.5, false, 2},
     ScanCase{"TorusTriangleInterpolant200TwiceGap", Family::torus, 3, Drawn::interpolant, 200, 1, 0.0, 2.0, false, 0},
-    ScanCase{"WaveSquareTenPiecesPolyline50TwiceGapSmallFar", Family::wave, 4, Drawn::polyline, 50, 10, 0.0, 2.0, true, 1});
+    ScanCase{"WaveSquareTenCurvesASidePolyline50TwiceGapSmallFar", Family::wave, 4, Drawn::polyline, 50, 10, 0.0, 2.0, true, 1});
 
 INSTANTIATE_TEST_SUITE_P(ScanLoops, FillHunt58LoopChecks, kLoops, kName);
 INSTANTIATE_TEST_SUITE_P(ScanLoops, FillHunt58Fills, kLoops, kName);
