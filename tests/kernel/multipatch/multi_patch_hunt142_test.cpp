@@ -1,0 +1,541 @@
+// G2 multi-patch surfaces over networks whose curves come from dense scans: each curve the cubic
+// or quintic B-spline interpolant, or a least-squares fit with a quarter as many control points,
+// through 40 to 400 points sampled along a curve of a closed-form sheet, their parameters by chord
+// length; the points evenly spaced, jittered, crowded at both ends or at one, some lifted off the
+// sheet along its normal by noise of 1e-8 to 1e-6 of the size. So a curve has dozens to hundreds
+// of spans and ripples in its curvature, and its ends meet the node exactly or a fraction of the
+// joint tolerance from it. Grids, fans and bands on a sphere, a cylinder, the saddle z = x y, a
+// torus, a cubic sheet and the monkey saddle, at 1e-4, 1 and 1e5 and far out, drawn either way.
+// Truth: the sheet's closed form over every cell, within a bound that grows with the curves' own
+// distance from it, and the curves' tangent planes and second forms at the nodes, read here off
+// the splines themselves, which alone can make a refusal true.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/network_fixtures.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt22.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
+#include "support/hunt_patch_measure.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::HuntCurve;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::SeamDifferences;
+using tolvane_test::GridPlace;
+using tolvane_test::HuntMade;
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kGrid = 10;
+constexpr std::uint64_t kSeed = 14201;
+// The seams' tolerance of the corners' tangent planes, and the jump of normal curvature, times the
+// network's size, beyond which the kernel may rightly find no G2 surface through the curves.
+constexpr double kPlanesTolerance = 1e-4;
+constexpr double kFormTolerance = 2e-2;
+
+// A clamped B-spline over [0, 1].
+struct ScanSpline {
+    int degree = 3;
+    std::vector<double> knots;
+    std::vector<Eigen::Vector3d> control;
+
+    // The span holding s: knots[i] <= s < knots[i + 1], the last one closed.
+    int span(double s) const
+    {
+        const int last = static_cast<int>(control.size()) - 1;
+        if (s >= knots[static_cast<std::size_t>(last + 1)])
+            return last;
+        return static_cast<int>(std::upper_bound(knots.begin(), knots.end(), s) - knots.begin()) - 1;
+    }
+
+    // The degree + 1 basis functions not zero over span i, at s (de Boor's triangle).
+    std::vector<double> nonZero(int i, double s) const
+    {
+        std::vector<double> n(static_cast<std::size_t>(degree) + 1, 0.0), left(n.size()), right(n.size());
+        n[0] = 1.0;
+        for (int j = 1; j <= degree; ++j) {
+            left[j] = s - knots[static_cast<std::size_t>(i + 1 - j)];
+            right[j] = knots[static_cast<std::size_t>(i + j)] - s;
+            double saved = 0.0;
+            for (int r = 0; r < j; ++r) {
+                const double share = n[r] / (right[r + 1] + left[j - r]);
+                n[r] = saved + right[r + 1] * share;
+                saved = left[j - r] * share;
+            }
+            n[j] = saved;
+        }
+        return n;
+    }
+
+    Eigen::Vector3d at(double s) const
+    {
+        const int i = span(s);
+        const std::vector<double> n = nonZero(i, s);
+        Eigen::Vector3d p = Eigen::Vector3d::Zero();
+        for (int j = 0; j <= degree; ++j)
+            p += n[j] * control[static_cast<std::size_t>(i - degree + j)];
+        return p;
+    }
+
+    // The hodograph: a clamped spline of one degree less.
+    ScanSpline derivative() const
+    {
+        ScanSpline d;
+        d.degree = degree - 1;
+        d.knots.assign(knots.begin() + 1, knots.end() - 1);
+        for (std::size_t i = 0; i + 1 < control.size(); ++i)
+            d.control.push_back(degree * (control[i + 1] - control[i]) / (knots[i + degree + 1] - knots[i + 1]));
+        return d;
+    }
+
+    ScanSpline reversed() const
+    {
+        ScanSpline r = *this;
+        std::reverse(r.control.begin(), r.control.end());
+        for (double& k : r.knots)
+            k = 1.0 - k;
+        std::reverse(r.knots.begin(), r.knots.end());
+        return r;
+    }
+};
+
+// How the scan's points fall along their curve's parameter.
+enum class Spacing { Even, Jittered, BothEnds, OneEnd };
+enum class Fitting { Interpolant, LeastSquares };
+// The curves' ends on their nodes, or moved half the joint tolerance (1e-6 of the diameter) across
+// the sheet's tangent plane.
+enum class Ends { Snapped, Apart };
+
+struct Scan {
+    int points = 100;
+    Spacing spacing = Spacing::Even;
+    Fitting fitting = Fitting::Interpolant;
+    int degree = 3;
+    double noise = 0.0; // of the size, along the sheet's normal
+    Ends ends = Ends::Snapped;
+};
+
+double spacedAt(Spacing spacing, int k, int n, HardInputRandom& random)
+{
+    const double s = static_cast<double>(k) / (n - 1);
+    if (k == 0 || k == n - 1)
+        return s;
+    switch (spacing) {
+    case Spacing::Even:
+        return s;
+    case Spacing::Jittered:
+        return (k + random.uniform(-0.4, 0.4)) / (n - 1);
+    case Spacing::BothEnds:
+        return (1 - std::cos(kPi * s)) / 2;
+    case Spacing::OneEnd:
+        return s * s;
+    }
+    return s;
+}
+
+// The spline through the points (interpolating) or nearest them (its ends on the first and last),
+// their parameters by chord length, its knots averaged over them.
+ScanSpline fitScan(const std::vector<Eigen::Vector3d>& points, Fitting fitting, int degree)
+{
+    const int n = static_cast<int>(points.size());
+    std::vector<double> t(points.size(), 0.0);
+    for (int k = 1; k < n; ++k)
+        t[k] = t[k - 1] + (points[k] - points[k - 1]).norm();
+    for (double& x : t)
+        x /= t.back();
+    const int count = fitting == Fitting::Interpolant ? n : std::max(degree + 1, n / 4);
+    ScanSpline spline;
+    spline.degree = degree;
+    spline.knots.assign(static_cast<std::size_t>(degree) + 1, 0.0);
+    const int inner = count - degree - 1;
+    for (int j = 1; j <= inner; ++j) {
+        double knot = 0.0;
+        if (fitting == Fitting::Interpolant) {
+            for (int i = j; i < j + degree; ++i)
+                knot += t[i] / degree;
+        } else {
+            const double d = static_cast<double>(n) / (count - degree);
+            const int i = static_cast<int>(j * d);
+            const double alpha = j * d - i;
+            knot = (1 - alpha) * t[i - 1] + alpha * t[i];
+        }
+        spline.knots.push_back(knot);
+    }
+    spline.knots.insert(spline.knots.end(), static_cast<std::size_t>(degree) + 1, 1.0);
+    spline.control.assign(static_cast<std::size_t>(count), Eigen::Vector3d::Zero());
+    Eigen::MatrixXd basis = Eigen::MatrixXd::Zero(n, count);
+    for (int k = 0; k < n; ++k) {
+        const int i = spline.span(t[k]);
+        const std::vector<double> b = spline.nonZero(i, t[k]);
+        for (int j = 0; j <= degree; ++j)
+            basis(k, i - degree + j) = b[j];
+    }
+    Eigen::MatrixXd right(n, 3);
+    for (int k = 0; k < n; ++k)
+        right.row(k) = points[k].transpose();
+    if (fitting == Fitting::Interpolant) {
+        const Eigen::MatrixXd solved = basis.partialPivLu().solve(right);
+        for (int i = 0; i < count; ++i)
+            spline.control[i] = solved.row(i).transpose();
+        return spline;
+    }
+    spline.control.front() = points.front();
+    spline.control.back() = points.back();
+    const Eigen::MatrixXd held = right - basis.col(0) * points.front().transpose() -
+                                 basis.col(count - 1) * points.back().transpose();
+    const Eigen::MatrixXd solved = basis.middleCols(1, count - 2).colPivHouseholderQr().solve(held);
+    for (int i = 1; i + 1 < count; ++i)
+        spline.control[i] = solved.row(i - 1).transpose();
+    return spline;
+}
+
+// What the curves themselves do, in units of the network's size: how far they leave the sheet and
+// how far their tangents leave its tangent plane, over every span; at the nodes, how far a tangent
+// leaves the plane that holds them best, how far the planes of two corners sharing a curve part,
+// and how far the least-squares second form misses the ends' normal curvatures (where four or more
+// ends meet); and how far an end lies from its node.
+struct CurveFigures {
+    double off = 0.0;
+    double tilt = 0.0;
+    double off_plane = 0.0;
+    double corners_parting = 0.0;
+    double form_miss = 0.0;
+    double end_gap = 0.0;
+};
+
+// A curve's end: where it lies, the unit tangent leaving the node, and its curvature vector.
+struct CurveEnd {
+    Eigen::Vector3d at, tangent, curvature;
+};
+
+CurveEnd endOf(const ScanSpline& spline, bool at_start)
+{
+    const ScanSpline first = spline.derivative(), second = first.derivative();
+    const double s = at_start ? 0.0 : 1.0;
+    const Eigen::Vector3d d1 = first.at(s), d2 = second.at(s);
+    return {spline.at(s), (at_start ? 1.0 : -1.0) * d1.normalized(), d1.cross(d2).cross(d1) / std::pow(d1.norm(), 4)};
+}
+
+// The largest angle between the planes of two corners that share a curve at a node: its curves'
+// tangents taken in turn round the sheet's normal, a face's corner between two less than 3/4 of a
+// half turn apart.
+double cornersParting(std::vector<Eigen::Vector3d> out, const Eigen::Vector3d& normal)
+{
+    const Eigen::Vector3d e1 = normal.unitOrthogonal(), e2 = normal.cross(e1);
+    const auto round = [&](const Eigen::Vector3d& t) { return std::atan2(t.dot(e2), t.dot(e1)); };
+    std::sort(out.begin(), out.end(), [&](const Eigen::Vector3d& a, const Eigen::Vector3d& b) { return round(a) < round(b); });
+    const std::size_t n = out.size();
+    const auto corner = [&](std::size_t k) {
+        double gap = round(out[(k + 1) % n]) - round(out[k % n]);
+        if (gap <= 0)
+            gap += 2 * kPi;
+        return gap < 0.75 * kPi ? std::optional<Eigen::Vector3d>(out[k % n].cross(out[(k + 1) % n]).normalized())
+                                : std::nullopt;
+    };
+    double most = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto before = corner(k + n - 1), after = corner(k);
+        if (before && after)
+            most = std::max(most, std::atan2(before->cross(*after).norm(), before->dot(*after)));
+    }
+    return most;
+}
+
+// The least-squares second form's largest miss of the ends' normal curvatures at a node.
+double formMiss(const std::vector<CurveEnd>& ends, const Eigen::Vector3d& normal)
+{
+    if (ends.size() < 4)
+        return 0.0;
+    const Eigen::Vector3d e1 = normal.unitOrthogonal(), e2 = normal.cross(e1);
+    Eigen::MatrixXd rows(static_cast<Eigen::Index>(ends.size()), 3);
+    Eigen::VectorXd bends(rows.rows());
+    for (std::size_t k = 0; k < ends.size(); ++k) {
+        const double c = ends[k].tangent.dot(e1), s = ends[k].tangent.dot(e2), length = std::hypot(c, s);
+        rows.row(static_cast<Eigen::Index>(k)) << c * c / (length * length), 2 * c * s / (length * length),
+            s * s / (length * length);
+        bends(static_cast<Eigen::Index>(k)) = ends[k].curvature.dot(normal);
+    }
+    const Eigen::Vector3d form = rows.colPivHouseholderQr().solve(bends);
+    return (rows * form - bends).cwiseAbs().maxCoeff();
+}
+
+// A network of scanned curves: the splines in the sheet's own coordinates (one for each curve of
+// the exact network, from its start node to its end), the network that judges the surface (its
+// curves the splines), the arrays the kernel takes, and the curves' figures.
+struct ScanNet {
+    std::vector<ScanSpline> splines;
+    HuntNetwork network;
+    tolvane_test::NetworkArrays arrays;
+    CurveFigures figures;
+};
+
+CurveFigures curveFigures(const ScanNet& net, const HuntNetwork& exact, double size)
+{
+    CurveFigures f;
+    int nodes = 0;
+    for (const HuntCurve& c : exact.curves)
+        nodes = std::max({nodes, c.start, c.end});
+    std::vector<std::vector<CurveEnd>> at_node(static_cast<std::size_t>(nodes) + 1);
+    std::vector<Eigen::Vector3d> node_point(at_node.size());
+    for (std::size_t k = 0; k < net.splines.size(); ++k) {
+        const ScanSpline& spline = net.splines[k];
+        const ScanSpline along = spline.derivative();
+        const int spans = static_cast<int>(spline.control.size()) - spline.degree;
+        for (int j = 0; j <= 6 * spans; ++j) {
+            const double s = static_cast<double>(j) / (6 * spans);
+            const Eigen::Vector3d p = spline.at(s), normal = net.network.outward(p);
+            f.off = std::max(f.off, net.network.off_surface(p) / size);
+            f.tilt = std::max(f.tilt, std::asin(std::min(1.0, std::abs(along.at(s).normalized().dot(normal)))));
+        }
+        for (const bool at_start : {true, false}) {
+            const int node = at_start ? exact.curves[k].start : exact.curves[k].end;
+            const Eigen::Vector3d truth = exact.curves[k].at(at_start ? 0.0 : 1.0);
+            at_node[static_cast<std::size_t>(node)].push_back(endOf(spline, at_start));
+            node_point[static_cast<std::size_t>(node)] = truth;
+            f.end_gap = std::max(f.end_gap, (at_node[static_cast<std::size_t>(node)].back().at - truth).norm() / size);
+        }
+    }
+    for (std::size_t node = 1; node < at_node.size(); ++node) {
+        const std::vector<CurveEnd>& ends = at_node[node];
+        if (ends.size() < 3)
+            continue;
+        const Eigen::Vector3d normal = net.network.outward(node_point[node]);
+        Eigen::Matrix3Xd tangents(3, static_cast<Eigen::Index>(ends.size()));
+        std::vector<Eigen::Vector3d> out;
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            tangents.col(static_cast<Eigen::Index>(k)) = ends[k].tangent;
+            out.push_back(ends[k].tangent);
+        }
+        const Eigen::Vector3d best = Eigen::JacobiSVD<Eigen::Matrix3Xd>(tangents, Eigen::ComputeFullU).matrixU().col(2);
+        for (const CurveEnd& e : ends)
+            f.off_plane = std::max(f.off_plane, std::asin(std::min(1.0, std::abs(e.tangent.dot(best)))));
+        f.corners_parting = std::max(f.corners_parting, cornersParting(out, normal));
+        f.form_miss = std::max(f.form_miss, formMiss(ends, normal) * size);
+    }
+    return f;
+}
+
+// The exact network's curves scanned as `scan` says and fitted; drawn the other way (every curve
+// reversed, the nodes numbered backwards, the curves listed last first) where `other_way`.
+ScanNet scanNet(const HuntNetwork& exact, const Scan& scan, bool other_way)
+{
+    HardInputRandom random(kSeed + static_cast<std::uint64_t>(scan.points));
+    ScanNet net;
+    net.network = exact;
+    net.network.curves.clear();
+    const double size = tolvane::test_support::curvesDiagonal(exact);
+    const double apart = 0.5e-6 * size / std::sqrt(3.0); // the diameter is at least the box's diagonal over √3
+    for (const HuntCurve& curve : exact.curves) {
+        std::vector<Eigen::Vector3d> points;
+        for (int k = 0; k < scan.points; ++k) {
+            const Eigen::Vector3d p = curve.at(spacedAt(scan.spacing, k, scan.points, random));
+            const Eigen::Vector3d normal = exact.outward(p);
+            const bool end = k == 0 || k == scan.points - 1;
+            if (!end)
+                points.push_back(p + scan.noise * size * random.uniform(-1.0, 1.0) * normal);
+            else if (scan.ends == Ends::Apart)
+                points.push_back(p + apart * normal.unitOrthogonal());
+            else
+                points.push_back(p);
+        }
+        net.splines.push_back(fitScan(points, scan.fitting, scan.degree));
+        HuntCurve judged = curve;
+        judged.degree = scan.degree;
+        judged.homogeneous = [spline = net.splines.back()](double t) { return Eigen::Vector4d(spline.at(t).homogeneous()); };
+        net.network.curves.push_back(judged);
+    }
+    net.figures = curveFigures(net, exact, size);
+    int nodes = 0;
+    for (const HuntCurve& c : exact.curves)
+        nodes = std::max({nodes, c.start, c.end});
+    const std::size_t count = exact.curves.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t which = other_way ? count - 1 - k : k;
+        const HuntCurve& curve = exact.curves[which];
+        const ScanSpline drawn = other_way ? net.splines[which].reversed() : net.splines[which];
+        std::vector<double> points;
+        for (const Eigen::Vector3d& p : drawn.control) {
+            const Eigen::Vector3d w = exact.world(p);
+            points.insert(points.end(), {w.x(), w.y(), w.z()});
+        }
+        const int id = create_curve_bspline(points.data(), static_cast<int>(drawn.control.size()), drawn.knots.data(),
+                                            static_cast<int>(drawn.knots.size()), drawn.degree);
+        const Eigen::Vector3d a = exact.world(curve.at(0.0)), b = exact.world(curve.at(1.0));
+        if (other_way)
+            net.arrays.add(id, b, a, nodes + 1 - curve.end, nodes + 1 - curve.start);
+        else
+            net.arrays.add(id, a, b, curve.start, curve.end);
+    }
+    return net;
+}
+
+// Faces drawn in a sheet's parameters: grids (a band where they wrap round) or a fan.
+struct Layout {
+    std::vector<tolvane::test_support::QuadGrid> grids;
+    std::optional<tolvane_test::Fan> fan;
+};
+
+enum class Outcome { Made, Refused };
+
+struct Case {
+    std::string name;
+    std::function<CarriedSurface()> sheet;
+    Layout layout;
+    Scan scan;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+    Outcome outcome = Outcome::Made;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+HuntNetwork exactNetwork(const Case& c)
+{
+    const auto placed = tolvane_test::gridPlacement(c.place, kSeed, Eigen::Vector3d(0.6, -0.8, 0.3));
+    if (c.layout.fan)
+        return tolvane::test_support::carriedFaces(c.sheet(), c.layout.fan->nodes, c.layout.fan->faces, placed);
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.layout.grids);
+    return tolvane::test_support::carriedFaces(c.sheet(), drawn.nodes, drawn.faces, placed, {}, drawn.period);
+}
+
+// Whether a refusal names a figure of the curves that is true of them: the corners' planes apart or
+// a tangent off the best plane past the seams' tolerance, no further than the curves' own, or the
+// form missed past the jump allowed, within a factor of 2 of the least-squares form's miss.
+bool refusalIsTrue(const std::string& reason, const CurveFigures& f)
+{
+    const double named_plane = tolvane::test_support::figureAfter(reason, "leaves the best plane by up to ");
+    if (named_plane > 0)
+        return named_plane > kPlanesTolerance && named_plane <= 1.01 * f.off_plane;
+    if (reason.find("corners' tangent planes (rad) ") != std::string::npos)
+        return f.corners_parting > kPlanesTolerance && tolvane_test::namesCornerPlanesWithin(reason, f.corners_parting);
+    const double named_form = tolvane::test_support::figureAfter(reason, "missing the nearest by ");
+    if (named_form > 0)
+        return f.form_miss > kFormTolerance && named_form > 0.5 * f.form_miss && named_form < 2 * f.form_miss;
+    return false;
+}
+
+class MultiPatchHunt142 : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
+
+// Made as the case says: on the sheet over every cell within 1e-3 of the size beyond ten times the
+// curves' own distance from it, and within 1e-2 rad of its normal beyond twice the curves' own
+// tilt off its tangent plane (past the rounding far out), no cell turned over, its seams closed and
+// their normals together; or refused naming a figure the curves truly miss at a node. The same
+// network drawn with exact curves is made and printed beside it.
+TEST_P(MultiPatchHunt142, IsMadeOnTheSheetWithinTheScanOrRefusedTruly)
+{
+    const Case& c = GetParam();
+    const HuntNetwork exact = exactNetwork(c);
+    const ScanNet net = scanNet(exact, c.scan, c.other_way);
+    SCOPED_TRACE(c.name);
+    const CurveFigures& f = net.figures;
+    std::printf("%s: curves off the sheet %.3g, tilted %.3g rad, ends %.3g from the nodes; at the nodes a tangent "
+                "off the best plane %.3g rad, corners' planes %.3g apart, form missed by %.3g\n",
+                c.name.c_str(), f.off, f.tilt, f.end_gap, f.off_plane, f.corners_parting, f.form_miss);
+    tolvane::test_support::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const HuntMade drawn_exactly = tolvane_test::makeHuntSurface(exact, kSeed, kGrid, drawing, SeamDifferences::Extrapolated);
+    std::printf("  exact: ");
+    tolvane_test::printHuntSurface(exact, drawn_exactly, false);
+    HuntMade m;
+    m.made = tolvane_test::made(net.arrays);
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(net.network, m.made.surface, kGrid, true,
+                                                              SeamDifferences::Extrapolated);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    std::printf("  scanned: ");
+    tolvane_test::printHuntSurface(net.network, m, true);
+    if (c.outcome == Outcome::Refused) {
+        ASSERT_NE(m.made.code, 0) << "made, though the curves at a node miss one tangent plane or one second form";
+        EXPECT_TRUE(refusalIsTrue(m.made.reason, f)) << m.made.reason;
+        return;
+    }
+    tolvane_test::expectOnTheSurface(net.network, m, 1e-3 + 10 * f.off,
+                                     1e-2 + 2 * f.tilt + 1e3 * tolvane_test::rounding(net.network));
+}
+
+tolvane::test_support::QuadGrid spannedGrid(double u0, double v0, double u1, double v1, int columns, int rows)
+{
+    return tolvane_test::spanned({u0, v0}, {u1, v1}, columns, rows);
+}
+
+CarriedSurface sphere()
+{
+    return tolvane::test_support::spheroid(1.0);
+}
+
+CarriedSurface ringTorus()
+{
+    return tolvane::test_support::torus(2.0, 0.7);
+}
+
+CarriedSurface saddle()
+{
+    return tolvane_test::heightSurface(
+        "z = x y", [](double x, double y) { return x * y; }, [](double x, double y) { return Eigen::Vector2d(y, x); });
+}
+
+CarriedSurface cubicSheet()
+{
+    return tolvane::test_support::quarticSheet({0.1, -0.2, 0.3, 0.1, -0.2, 0.25, 0.0});
+}
+
+const Layout kSphereGrid = {{spannedGrid(0.2, -0.5, 1.4, 0.6, 3, 2)}, std::nullopt};
+const Layout kSphereFan = {{}, tolvane_test::fanAbout({0.8, 0.2}, 0.5, 6, 0.1)};
+const Layout kCylinderBand = {{tolvane_test::gridBand(6, 0.0, 1.0, 2)}, std::nullopt};
+const Layout kSaddleGrid = {{spannedGrid(-1.0, -1.0, 1.0, 1.0, 3, 3)}, std::nullopt};
+const Layout kSaddleFan = {{}, tolvane_test::fanAbout({0.2, -0.1}, 0.7, 5, 0.3)};
+const Layout kTorusGrid = {{spannedGrid(0.0, -1.2, 1.5, 1.2, 3, 2)}, std::nullopt};
+const Layout kTorusBand = {{tolvane_test::gridBand(8, -1.0, 2.0, 2)}, std::nullopt};
+const Layout kCubicGrid = {{spannedGrid(-0.9, -0.9, 0.9, 0.9, 3, 3)}, std::nullopt};
+const Layout kCubicFan = {{}, tolvane_test::fanAbout({-0.2, 0.3}, 0.6, 7, 0.0)};
+const Layout kMonkeyGrid = {{spannedGrid(0.2, 0.1, 0.8, 0.7, 3, 3)}, std::nullopt};
+const Layout kMonkeyFan = {{}, tolvane_test::fanAbout({0.5, 0.4}, 0.2, 6, 0.2)};
+
+constexpr Fitting kThrough = Fitting::Interpolant;
+constexpr Fitting kNearest = Fitting::LeastSquares;
+
+const Case kProbe[] = {
+    {"SphereGridCubic100", sphere, kSphereGrid, {100, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}},
+    {"SphereGridCubic400Noise1em8", sphere, kSphereGrid, {400, Spacing::Even, kThrough, 3, 1e-8, Ends::Snapped}},
+    {"SphereGridLsq400Noise1em6", sphere, kSphereGrid, {400, Spacing::Even, kNearest, 3, 1e-6, Ends::Snapped}},
+    {"SphereFanQuintic120BothEnds", sphere, kSphereFan, {120, Spacing::BothEnds, kThrough, 5, 0.0, Ends::Apart}},
+    {"CylinderBandCubic200Jittered", tolvane::test_support::unitCylinder, kCylinderBand, {200, Spacing::Jittered, kThrough, 3, 1e-7, Ends::Snapped}},
+    {"SaddleGridCubic40", saddle, kSaddleGrid, {40, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}, GridPlace::HugeFar},
+    {"SaddleFanLsq300OneEnd", saddle, kSaddleFan, {300, Spacing::OneEnd, kNearest, 5, 1e-7, Ends::Apart}, GridPlace::Tiny, true},
+    {"TorusGridCubic150", ringTorus, kTorusGrid, {150, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}},
+    {"TorusBandLsq400", ringTorus, kTorusBand, {400, Spacing::Jittered, kNearest, 3, 1e-8, Ends::Snapped}, GridPlace::Huge},
+    {"CubicGridCubic200", cubicSheet, kCubicGrid, {200, Spacing::BothEnds, kThrough, 3, 0.0, Ends::Snapped}},
+    {"CubicFanQuintic80", cubicSheet, kCubicFan, {80, Spacing::Even, kThrough, 5, 1e-8, Ends::Snapped}, GridPlace::TinyFar},
+    {"MonkeyGridCubic120", tolvane_test::monkeySaddle, kMonkeyGrid, {120, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}},
+    {"MonkeyFanLsq200", tolvane_test::monkeySaddle, kMonkeyFan, {200, Spacing::Jittered, kNearest, 3, 1e-7, Ends::Apart}, GridPlace::Unit, true},
+};
+INSTANTIATE_TEST_SUITE_P(Probe, MultiPatchHunt142, testing::ValuesIn(kProbe), tolvane_test::caseName<Case>);
+
+} // namespace
