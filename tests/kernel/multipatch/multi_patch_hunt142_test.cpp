@@ -124,7 +124,8 @@ struct ScanSpline {
 
 // How the scan's points fall along their curve's parameter.
 enum class Spacing { Even, Jittered, BothEnds, OneEnd };
-enum class Fitting { Interpolant, LeastSquares };
+// Through every point, or nearest them with a quarter or a twentieth as many control points.
+enum class Fitting { Interpolant, LeastSquares, Smoothing };
 // The curves' ends on their nodes, or moved half the joint tolerance (1e-6 of the diameter) across
 // the sheet's tangent plane.
 enum class Ends { Snapped, Apart };
@@ -166,7 +167,7 @@ ScanSpline fitScan(const std::vector<Eigen::Vector3d>& points, Fitting fitting, 
         t[k] = t[k - 1] + (points[k] - points[k - 1]).norm();
     for (double& x : t)
         x /= t.back();
-    const int count = fitting == Fitting::Interpolant ? n : std::max(degree + 1, n / 4);
+    const int count = fitting == Fitting::Interpolant ? n : std::max(degree + 1, n / (fitting == Fitting::Smoothing ? 20 : 4));
     ScanSpline spline;
     spline.degree = degree;
     spline.knots.assign(static_cast<std::size_t>(degree) + 1, 0.0);
@@ -215,14 +216,16 @@ ScanSpline fitScan(const std::vector<Eigen::Vector3d>& points, Fitting fitting, 
 // What the curves themselves do, in units of the network's size: how far they leave the sheet and
 // how far their tangents leave its tangent plane, over every span; at the nodes, how far a tangent
 // leaves the plane that holds them best, how far the planes of two corners sharing a curve part,
-// and how far the least-squares second form misses the ends' normal curvatures (where four or more
-// ends meet); and how far an end lies from its node.
+// how far the least-squares second form misses the ends' normal curvatures and how far the normal
+// curvature jumps between two ends in line (times the size the kernel's node checks take, the
+// diagonal of the placed curves' axis box); and how far an end lies from its node.
 struct CurveFigures {
     double off = 0.0;
     double tilt = 0.0;
     double off_plane = 0.0;
     double corners_parting = 0.0;
     double form_miss = 0.0;
+    double line_jump = 0.0;
     double end_gap = 0.0;
 };
 
@@ -264,11 +267,10 @@ double cornersParting(std::vector<Eigen::Vector3d> out, const Eigen::Vector3d& n
     return most;
 }
 
-// The least-squares second form's largest miss of the ends' normal curvatures at a node.
+// The least-squares second form's largest miss of the ends' normal curvatures at a node (two ends
+// in line, which one form holds to one value, missed by half their jump).
 double formMiss(const std::vector<CurveEnd>& ends, const Eigen::Vector3d& normal)
 {
-    if (ends.size() < 4)
-        return 0.0;
     const Eigen::Vector3d e1 = normal.unitOrthogonal(), e2 = normal.cross(e1);
     Eigen::MatrixXd rows(static_cast<Eigen::Index>(ends.size()), 3);
     Eigen::VectorXd bends(rows.rows());
@@ -292,9 +294,26 @@ struct ScanNet {
     CurveFigures figures;
 };
 
+// The network's size as the kernel's node checks take it: the diagonal of the axis box of its
+// curves where they are placed, in the network's units.
+double placedBoxDiagonal(const ScanNet& net)
+{
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300), high = -low;
+    for (const ScanSpline& spline : net.splines) {
+        const int samples = 6 * static_cast<int>(spline.control.size());
+        for (int j = 0; j <= samples; ++j) {
+            const Eigen::Vector3d p = net.network.world(spline.at(static_cast<double>(j) / samples)) - net.network.origin;
+            low = low.cwiseMin(p);
+            high = high.cwiseMax(p);
+        }
+    }
+    return (high - low).norm() / net.network.scale;
+}
+
 CurveFigures curveFigures(const ScanNet& net, const HuntNetwork& exact, double size)
 {
     CurveFigures f;
+    const double box = placedBoxDiagonal(net);
     int nodes = 0;
     for (const HuntCurve& c : exact.curves)
         nodes = std::max({nodes, c.start, c.end});
@@ -333,7 +352,12 @@ CurveFigures curveFigures(const ScanNet& net, const HuntNetwork& exact, double s
         for (const CurveEnd& e : ends)
             f.off_plane = std::max(f.off_plane, std::asin(std::min(1.0, std::abs(e.tangent.dot(best)))));
         f.corners_parting = std::max(f.corners_parting, cornersParting(out, normal));
-        f.form_miss = std::max(f.form_miss, formMiss(ends, normal) * size);
+        f.form_miss = std::max(f.form_miss, formMiss(ends, normal) * box);
+        for (std::size_t a = 0; a < ends.size(); ++a)
+            for (std::size_t b = a + 1; b < ends.size(); ++b)
+                if (ends[a].tangent.cross(ends[b].tangent).norm() < 1e-2)
+                    f.line_jump =
+                        std::max(f.line_jump, std::abs((ends[a].curvature - ends[b].curvature).dot(normal)) * box);
     }
     return f;
 }
@@ -426,7 +450,9 @@ HuntNetwork exactNetwork(const Case& c)
 
 // Whether a refusal names a figure of the curves that is true of them: the corners' planes apart or
 // a tangent off the best plane past the seams' tolerance, no further than the curves' own, or the
-// form missed past the jump allowed, within a factor of 2 of the least-squares form's miss.
+// form missed past the jump allowed, within a factor of 2 of the least-squares form's miss (4 where
+// the form is the one the other ends fix), or the
+// curvature along two curves in line jumping past it, no further than theirs do.
 bool refusalIsTrue(const std::string& reason, const CurveFigures& f)
 {
     const double named_plane = tolvane::test_support::figureAfter(reason, "leaves the best plane by up to ");
@@ -434,19 +460,28 @@ bool refusalIsTrue(const std::string& reason, const CurveFigures& f)
         return named_plane > kPlanesTolerance && named_plane <= 1.01 * f.off_plane;
     if (reason.find("corners' tangent planes (rad) ") != std::string::npos)
         return f.corners_parting > kPlanesTolerance && tolvane_test::namesCornerPlanesWithin(reason, f.corners_parting);
+    const double named_jump = tolvane::test_support::figureAfter(reason, "jumps by ");
+    if (named_jump > 0)
+        return named_jump > kFormTolerance && named_jump <= 1.01 * f.line_jump;
     const double named_form = tolvane::test_support::figureAfter(reason, "missing the nearest by ");
     if (named_form > 0)
         return f.form_miss > kFormTolerance && named_form > 0.5 * f.form_miss && named_form < 2 * f.form_miss;
+    // The form the other ends fix misses the one left out by two to three times the nearest's miss.
+    const double left_out = tolvane::test_support::figureAfter(reason, "missing the one its other curves fix by ");
+    if (left_out > 0)
+        return f.form_miss > kFormTolerance && left_out > kFormTolerance && left_out < 4 * f.form_miss;
     return false;
 }
 
 class MultiPatchHunt142 : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
 
-// Made as the case says: on the sheet over every cell within 1e-3 of the size beyond ten times the
-// curves' own distance from it, and within 1e-2 rad of its normal beyond twice the curves' own
-// tilt off its tangent plane (past the rounding far out), no cell turned over, its seams closed and
-// their normals together; or refused naming a figure the curves truly miss at a node. The same
-// network drawn with exact curves is made and printed beside it.
+// Made as the case says: on the sheet over every cell within 3e-3 of the size and 0.08 rad of its
+// normal (the hunts' bound, past the rounding far out) beyond ten times the curves' own distance
+// from it and twice their tilt off its tangent plane, no cell turned over, its seams closed and
+// their normals together; and no further off the sheet than the same network drawn with exact
+// curves by more than 1e-4 of the size and ten times the curves' distance or their ends' from the
+// nodes, its normal by no more than 2e-3 rad and twice their tilt. Or refused naming a figure the
+// curves truly miss at a node.
 TEST_P(MultiPatchHunt142, IsMadeOnTheSheetWithinTheScanOrRefusedTruly)
 {
     const Case& c = GetParam();
@@ -455,8 +490,8 @@ TEST_P(MultiPatchHunt142, IsMadeOnTheSheetWithinTheScanOrRefusedTruly)
     SCOPED_TRACE(c.name);
     const CurveFigures& f = net.figures;
     std::printf("%s: curves off the sheet %.3g, tilted %.3g rad, ends %.3g from the nodes; at the nodes a tangent "
-                "off the best plane %.3g rad, corners' planes %.3g apart, form missed by %.3g\n",
-                c.name.c_str(), f.off, f.tilt, f.end_gap, f.off_plane, f.corners_parting, f.form_miss);
+                "off the best plane %.3g rad, corners' planes %.3g apart, form missed by %.3g, jumping along a line by %.3g\n",
+                c.name.c_str(), f.off, f.tilt, f.end_gap, f.off_plane, f.corners_parting, f.form_miss, f.line_jump);
     tolvane::test_support::HuntDrawing drawing;
     drawing.other_way = c.other_way;
     const HuntMade drawn_exactly = tolvane_test::makeHuntSurface(exact, kSeed, kGrid, drawing, SeamDifferences::Extrapolated);
@@ -476,8 +511,14 @@ TEST_P(MultiPatchHunt142, IsMadeOnTheSheetWithinTheScanOrRefusedTruly)
         EXPECT_TRUE(refusalIsTrue(m.made.reason, f)) << m.made.reason;
         return;
     }
-    tolvane_test::expectOnTheSurface(net.network, m, 1e-3 + 10 * f.off,
-                                     1e-2 + 2 * f.tilt + 1e3 * tolvane_test::rounding(net.network));
+    const double round = tolvane_test::rounding(net.network);
+    tolvane_test::expectOnTheSurface(net.network, m, 3e-3 + 10 * f.off, 0.08 + 2 * f.tilt + 1e3 * round);
+    ASSERT_EQ(drawn_exactly.made.code, 0) << drawn_exactly.made.reason;
+    const tolvane::test_support::HuntMeasure& x = drawn_exactly.measure;
+    EXPECT_LE(m.measure.off / m.measure.size, x.off / x.size + 1e-4 + 10 * std::max(f.off, f.end_gap) + round)
+        << "further off the sheet than the exact curves' surface by more than the scan explains";
+    EXPECT_LE(m.measure.normal_angle, x.normal_angle + 2e-3 + 2 * f.tilt + 1e3 * round)
+        << "its normal further off than the exact curves' surface's by more than the scan explains";
 }
 
 tolvane::test_support::QuadGrid spannedGrid(double u0, double v0, double u1, double v1, int columns, int rows)
@@ -518,24 +559,75 @@ const Layout kCubicFan = {{}, tolvane_test::fanAbout({-0.2, 0.3}, 0.6, 7, 0.0)};
 const Layout kMonkeyGrid = {{spannedGrid(0.2, 0.1, 0.8, 0.7, 3, 3)}, std::nullopt};
 const Layout kMonkeyFan = {{}, tolvane_test::fanAbout({0.5, 0.4}, 0.2, 6, 0.2)};
 
-constexpr Fitting kThrough = Fitting::Interpolant;
-constexpr Fitting kNearest = Fitting::LeastSquares;
+// The scans, each named by what it holds: how many points, spaced how, fitted how, how noisy, and
+// where their ends lie.
+constexpr Scan kDense = {400, Spacing::Even, Fitting::Interpolant, 3, 0.0, Ends::Snapped};
+constexpr Scan kDenseNoisy = {400, Spacing::Even, Fitting::Interpolant, 3, 1e-8, Ends::Snapped};
+constexpr Scan kJitteredNoisy = {200, Spacing::Jittered, Fitting::Interpolant, 3, 1e-7, Ends::Snapped};
+constexpr Scan kSparseOneEndApart = {40, Spacing::OneEnd, Fitting::Interpolant, 3, 0.0, Ends::Apart};
+constexpr Scan kQuinticBothEnds = {300, Spacing::BothEnds, Fitting::Interpolant, 5, 0.0, Ends::Snapped};
+constexpr Scan kQuinticBothEndsApart = {300, Spacing::BothEnds, Fitting::Interpolant, 5, 0.0, Ends::Apart};
+constexpr Scan kCubicBothEnds = {300, Spacing::BothEnds, Fitting::Interpolant, 3, 0.0, Ends::Snapped};
+constexpr Scan kNearestJittered = {200, Spacing::Jittered, Fitting::LeastSquares, 3, 0.0, Ends::Snapped};
+constexpr Scan kNearestNoisy = {400, Spacing::Even, Fitting::LeastSquares, 3, 1e-6, Ends::Snapped};
+constexpr Scan kNearestOneEndApart = {300, Spacing::OneEnd, Fitting::LeastSquares, 5, 1e-7, Ends::Apart};
+constexpr Scan kNearestJitteredApart = {200, Spacing::Jittered, Fitting::LeastSquares, 3, 1e-7, Ends::Apart};
+constexpr Scan kSmooth1em8 = {400, Spacing::Jittered, Fitting::Smoothing, 3, 1e-8, Ends::Snapped};
+constexpr Scan kSmoothQuintic1em7Apart = {400, Spacing::Even, Fitting::Smoothing, 5, 1e-7, Ends::Apart};
+constexpr Scan kSmooth1em6 = {400, Spacing::BothEnds, Fitting::Smoothing, 3, 1e-6, Ends::Snapped};
+constexpr Scan kSmoothEven1em8 = {400, Spacing::Even, Fitting::Smoothing, 3, 1e-8, Ends::Snapped};
 
-const Case kProbe[] = {
-    {"SphereGridCubic100", sphere, kSphereGrid, {100, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}},
-    {"SphereGridCubic400Noise1em8", sphere, kSphereGrid, {400, Spacing::Even, kThrough, 3, 1e-8, Ends::Snapped}},
-    {"SphereGridLsq400Noise1em6", sphere, kSphereGrid, {400, Spacing::Even, kNearest, 3, 1e-6, Ends::Snapped}},
-    {"SphereFanQuintic120BothEnds", sphere, kSphereFan, {120, Spacing::BothEnds, kThrough, 5, 0.0, Ends::Apart}},
-    {"CylinderBandCubic200Jittered", tolvane::test_support::unitCylinder, kCylinderBand, {200, Spacing::Jittered, kThrough, 3, 1e-7, Ends::Snapped}},
-    {"SaddleGridCubic40", saddle, kSaddleGrid, {40, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}, GridPlace::HugeFar},
-    {"SaddleFanLsq300OneEnd", saddle, kSaddleFan, {300, Spacing::OneEnd, kNearest, 5, 1e-7, Ends::Apart}, GridPlace::Tiny, true},
-    {"TorusGridCubic150", ringTorus, kTorusGrid, {150, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}},
-    {"TorusBandLsq400", ringTorus, kTorusBand, {400, Spacing::Jittered, kNearest, 3, 1e-8, Ends::Snapped}, GridPlace::Huge},
-    {"CubicGridCubic200", cubicSheet, kCubicGrid, {200, Spacing::BothEnds, kThrough, 3, 0.0, Ends::Snapped}},
-    {"CubicFanQuintic80", cubicSheet, kCubicFan, {80, Spacing::Even, kThrough, 5, 1e-8, Ends::Snapped}, GridPlace::TinyFar},
-    {"MonkeyGridCubic120", tolvane_test::monkeySaddle, kMonkeyGrid, {120, Spacing::Even, kThrough, 3, 0.0, Ends::Snapped}},
-    {"MonkeyFanLsq200", tolvane_test::monkeySaddle, kMonkeyFan, {200, Spacing::Jittered, kNearest, 3, 1e-7, Ends::Apart}, GridPlace::Unit, true},
+constexpr GridPlace kUnit = GridPlace::Unit;
+constexpr GridPlace kTiny = GridPlace::Tiny;
+constexpr GridPlace kHuge = GridPlace::Huge;
+constexpr GridPlace kTinyFar = GridPlace::TinyFar;
+constexpr GridPlace kHugeFar = GridPlace::HugeFar;
+constexpr bool kOtherWay = true;
+constexpr Outcome kRefused = Outcome::Refused;
+
+// Scans clean or smoothed enough that every node keeps one tangent plane and one second form:
+// made within the sheet's bound and within the scan's error of the exact curves' surface.
+const Case kMade[] = {
+    {"SphereGridDense", sphere, kSphereGrid, kDense},
+    {"SphereGridSparseOneEndApartHuge", sphere, kSphereGrid, kSparseOneEndApart, kHuge},
+    {"SphereGridNearestJitteredTinyFar", sphere, kSphereGrid, kNearestJittered, kTinyFar},
+    {"SphereGridSmooth1em8HugeFar", sphere, kSphereGrid, kSmooth1em8, kHugeFar},
+    {"SphereFanDenseHugeOtherWay", sphere, kSphereFan, kDense, kHuge, kOtherWay},
+    {"SphereFanSmoothQuintic1em7ApartHuge", sphere, kSphereFan, kSmoothQuintic1em7Apart, kHuge},
+    {"CylinderBandDenseHugeFar", tolvane::test_support::unitCylinder, kCylinderBand, kDense, kHugeFar},
+    {"CylinderBandQuinticBothEnds", tolvane::test_support::unitCylinder, kCylinderBand, kQuinticBothEnds},
+    {"CylinderBandSmooth1em8TinyFarOtherWay", tolvane::test_support::unitCylinder, kCylinderBand, kSmooth1em8, kTinyFar, kOtherWay},
+    {"SaddleGridQuinticBothEndsApartHuge", saddle, kSaddleGrid, kQuinticBothEndsApart, kHuge},
+    {"SaddleGridSmoothQuintic1em7ApartTinyOtherWay", saddle, kSaddleGrid, kSmoothQuintic1em7Apart, kTiny, kOtherWay},
+    {"SaddleFanNearestJitteredTiny", saddle, kSaddleFan, kNearestJittered, kTiny},
+    {"TorusGridDenseOtherWay", ringTorus, kTorusGrid, kDense, kUnit, kOtherWay},
+    {"TorusBandDenseHuge", ringTorus, kTorusBand, kDense, kHuge},
+    {"CubicGridNearestJitteredHuge", cubicSheet, kCubicGrid, kNearestJittered, kHuge},
+    {"CubicFanSmoothQuintic1em7ApartTiny", cubicSheet, kCubicFan, kSmoothQuintic1em7Apart, kTiny},
+    {"MonkeyGridSmooth1em8HugeOtherWay", tolvane_test::monkeySaddle, kMonkeyGrid, kSmooth1em8, kHuge, kOtherWay},
+    {"MonkeyFanSmoothQuintic1em7ApartOtherWay", tolvane_test::monkeySaddle, kMonkeyFan, kSmoothQuintic1em7Apart, kUnit, kOtherWay},
 };
-INSTANTIATE_TEST_SUITE_P(Probe, MultiPatchHunt142, testing::ValuesIn(kProbe), tolvane_test::caseName<Case>);
+INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt142, testing::ValuesIn(kMade), tolvane_test::caseName<Case>);
+
+// Noisy interpolants and fits whose curves at some node truly miss one tangent plane (by up to
+// 1.25e-3 to 3.9e-3 rad) or one second form (normal curvatures along a line jumping 0.03 to 0.45
+// times the size, the least-squares form missing an end by 0.02 to 0.25): refused naming it, its
+// figure the curves' own. Even noise of 1e-8 of the size on 400 points, interpolated, leaves the
+// curvature at the ends rippling by ±0.3: no G2 surface passes, though the sphere passes within
+// 1.4e-8 of every curve.
+const Case kRefusedTruly[] = {
+    {"SphereGridDenseNoisy", sphere, kSphereGrid, kDenseNoisy, kUnit, false, kRefused},
+    {"SphereGridNearestNoisy", sphere, kSphereGrid, kNearestNoisy, kUnit, false, kRefused},
+    {"SphereGridSmooth1em6TinyOtherWay", sphere, kSphereGrid, kSmooth1em6, kTiny, kOtherWay, kRefused},
+    {"SphereGridSmoothQuintic1em7ApartOtherWay", sphere, kSphereGrid, kSmoothQuintic1em7Apart, kUnit, kOtherWay, kRefused},
+    {"CylinderBandJitteredNoisy", tolvane::test_support::unitCylinder, kCylinderBand, kJitteredNoisy, kUnit, false, kRefused},
+    {"SaddleFanNearestOneEndApartTinyOtherWay", saddle, kSaddleFan, kNearestOneEndApart, kTiny, kOtherWay, kRefused},
+    {"SaddleFanSmooth1em6HugeFar", saddle, kSaddleFan, kSmooth1em6, kHugeFar, false, kRefused},
+    {"TorusBandNearestOneEndApartHuge", ringTorus, kTorusBand, kNearestOneEndApart, kHuge, false, kRefused},
+    {"CubicFanSmooth1em6Huge", cubicSheet, kCubicFan, kSmooth1em6, kHuge, false, kRefused},
+    {"MonkeyGridQuinticBothEndsApartHugeFar", tolvane_test::monkeySaddle, kMonkeyGrid, kQuinticBothEndsApart, kHugeFar, false, kRefused},
+    {"MonkeyFanNearestJitteredApart", tolvane_test::monkeySaddle, kMonkeyFan, kNearestJitteredApart, kUnit, false, kRefused},
+};
+INSTANTIATE_TEST_SUITE_P(RefusedTruly, MultiPatchHunt142, testing::ValuesIn(kRefusedTruly), tolvane_test::caseName<Case>);
 
 } // namespace
