@@ -227,6 +227,7 @@ struct CurveFigures {
     double form_miss = 0.0;
     double line_jump = 0.0;
     double end_gap = 0.0;
+    double speeds = 1.0; // the most one curve's speed along its parameter runs, fastest over slowest
 };
 
 // A curve's end: where it lies, the unit tangent leaving the node, and its curvature vector.
@@ -323,12 +324,16 @@ CurveFigures curveFigures(const ScanNet& net, const HuntNetwork& exact, double s
         const ScanSpline& spline = net.splines[k];
         const ScanSpline along = spline.derivative();
         const int spans = static_cast<int>(spline.control.size()) - spline.degree;
+        double fastest = 0.0, slowest = 1e300;
         for (int j = 0; j <= 6 * spans; ++j) {
             const double s = static_cast<double>(j) / (6 * spans);
             const Eigen::Vector3d p = spline.at(s), normal = net.network.outward(p);
+            fastest = std::max(fastest, along.at(s).norm());
+            slowest = std::min(slowest, along.at(s).norm());
             f.off = std::max(f.off, net.network.off_surface(p) / size);
             f.tilt = std::max(f.tilt, std::asin(std::min(1.0, std::abs(along.at(s).normalized().dot(normal)))));
         }
+        f.speeds = std::max(f.speeds, fastest / slowest);
         for (const bool at_start : {true, false}) {
             const int node = at_start ? exact.curves[k].start : exact.curves[k].end;
             const Eigen::Vector3d truth = exact.curves[k].at(at_start ? 0.0 : 1.0);
@@ -490,20 +495,15 @@ TEST_P(MultiPatchHunt142, IsMadeOnTheSheetWithinTheScanOrRefusedTruly)
     SCOPED_TRACE(c.name);
     const CurveFigures& f = net.figures;
     std::printf("%s: curves off the sheet %.3g, tilted %.3g rad, ends %.3g from the nodes; at the nodes a tangent "
-                "off the best plane %.3g rad, corners' planes %.3g apart, form missed by %.3g, jumping along a line by %.3g\n",
-                c.name.c_str(), f.off, f.tilt, f.end_gap, f.off_plane, f.corners_parting, f.form_miss, f.line_jump);
+                "off the best plane %.3g rad, corners' planes %.3g apart, form missed by %.3g, jumping along a line by %.3g; speeds 1 : %.3g\n",
+                c.name.c_str(), f.off, f.tilt, f.end_gap, f.off_plane, f.corners_parting, f.form_miss, f.line_jump,
+                f.speeds);
     tolvane::test_support::HuntDrawing drawing;
     drawing.other_way = c.other_way;
     const HuntMade drawn_exactly = tolvane_test::makeHuntSurface(exact, kSeed, kGrid, drawing, SeamDifferences::Extrapolated);
     std::printf("  exact: ");
     tolvane_test::printHuntSurface(exact, drawn_exactly, false);
-    HuntMade m;
-    m.made = tolvane_test::made(net.arrays);
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(net.network, m.made.surface, kGrid, true,
-                                                              SeamDifferences::Extrapolated);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
+    const HuntMade m = tolvane_test::madeAndMeasured(net.arrays, net.network, kGrid);
     std::printf("  scanned: ");
     tolvane_test::printHuntSurface(net.network, m, true);
     if (c.outcome == Outcome::Refused) {
@@ -609,8 +609,8 @@ const Case kMade[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt142, testing::ValuesIn(kMade), tolvane_test::caseName<Case>);
 
-// Noisy interpolants and fits whose curves at some node truly miss one tangent plane (by up to
-// 1.25e-3 to 3.9e-3 rad) or one second form (normal curvatures along a line jumping 0.03 to 0.45
+// Noisy interpolants and fits whose curves at some node truly miss one tangent plane (a tangent
+// 1.25e-3 to 3.9e-2 rad off the best plane, corners' planes 9e-4 apart) or one second form (normal curvatures along a line jumping 0.03 to 0.45
 // times the size, the least-squares form missing an end by 0.02 to 0.25): refused naming it, its
 // figure the curves' own. Even noise of 1e-8 of the size on 400 points, interpolated, leaves the
 // curvature at the ends rippling by ±0.3: no G2 surface passes, though the sphere passes within
@@ -629,5 +629,90 @@ const Case kRefusedTruly[] = {
     {"MonkeyFanNearestJitteredApart", tolvane_test::monkeySaddle, kMonkeyFan, kNearestJitteredApart, kUnit, false, kRefused},
 };
 INSTANTIATE_TEST_SUITE_P(RefusedTruly, MultiPatchHunt142, testing::ValuesIn(kRefusedTruly), tolvane_test::caseName<Case>);
+
+// Made off the sheet, reported sound, though every curve lies on it within 1e-7 of the size (the
+// figures: the curves' distance; the surface's distance and normal, the exact curves' surface's
+// beside them). Most have their ends a fraction of the joint tolerance (2.9e-7 of the size) from
+// the nodes beside short end spans; the same scans with their ends snapped are made within the
+// bound (cylinder band 4.1e-7 and 3.8e-5 rad, cubic grid as the exact one), so the fault lies on
+// the way from ends moved onto their nodes (kernel/multipatch/ends_at_nodes.cpp, shifted, whose
+// shift is too small to carry it alone) to the ribbons built along such curves. The cylinder's
+// least-squares fits fail with their ends snapped too.
+//   TorusGridSmoothQuintic1em7Apart: 4.5e-8; 0.0816, 1.56 rad (6.0e-5, 1.3e-3). Its curves along
+//     a line jump by 0.0248, just past the 0.02 allowed: snapped, it is refused naming that.
+//   TorusGridQuinticBothEndsApartTinyOtherWay: 4.6e-12; 4.6e-3, 0.816 rad.
+//   TorusGridSparseOneEndApartHugeOtherWay: 6.6e-8; 0.0118, 0.527 rad.
+//   TorusBandSparseOneEndApartHugeFar: 2.4e-8; 3.9e-3, 0.192 rad (2.0e-5, 1.2e-3).
+//   CylinderBandNearestJittered (ends snapped): 3.7e-10; 1.6e-3, 0.241 rad (1e-14, 1.5e-8); from
+//     100 points 6.8e-3 and 0.758 rad, at degree 5 1.1e-4 and 0.0112; evenly spaced, 8e-9.
+//   CylinderBandSparseOneEndApartTinyOtherWay: 7.2e-8; 1.6e-3, 0.148 rad, the form jumping 0.059
+//     across a seam.
+//   CubicGridSparseOneEndApartTiny: 6.8e-8; 0.011, 0.331 rad (1.44e-3, 0.0351).
+//   CubicGridQuinticBothEndsApart: 4.1e-11; 3.9e-3, 0.128 rad.
+//   CubicFanQuinticBothEndsApartHugeOtherWay: 5.3e-11; 9.6e-4, 0.147 rad (2.9e-4, 5.6e-3), the form
+//     jumping 0.233 across a seam.
+//   MonkeyGridSparseOneEndApartOtherWay: 2.6e-8; 7.1e-3, 0.245 rad (1.09e-3, 0.0428).
+//   SphereGridQuinticBothEndsApartTiny: 1.3e-12; 5.7e-5, 0.0136 rad (1.2e-10, 1.5e-8).
+//   SphereFanQuinticBothEndsApartTinyFarOtherWay: 9.6e-13; 2.3e-6, 4.3e-3 rad, the form jumping
+//     0.0922 across a seam (0.05 allowed).
+const Case kMadeOffTheSheet[] = {
+    {"TorusGridSmoothQuintic1em7Apart", ringTorus, kTorusGrid, kSmoothQuintic1em7Apart},
+    {"TorusGridQuinticBothEndsApartTinyOtherWay", ringTorus, kTorusGrid, kQuinticBothEndsApart, kTiny, kOtherWay},
+    {"TorusGridSparseOneEndApartHugeOtherWay", ringTorus, kTorusGrid, kSparseOneEndApart, kHuge, kOtherWay},
+    {"TorusBandSparseOneEndApartHugeFar", ringTorus, kTorusBand, kSparseOneEndApart, kHugeFar},
+    {"CylinderBandNearestJittered", tolvane::test_support::unitCylinder, kCylinderBand, kNearestJittered},
+    {"CylinderBandSparseOneEndApartTinyOtherWay", tolvane::test_support::unitCylinder, kCylinderBand, kSparseOneEndApart, kTiny, kOtherWay},
+    {"CubicGridSparseOneEndApartTiny", cubicSheet, kCubicGrid, kSparseOneEndApart, kTiny},
+    {"CubicGridQuinticBothEndsApart", cubicSheet, kCubicGrid, kQuinticBothEndsApart},
+    {"CubicFanQuinticBothEndsApartHugeOtherWay", cubicSheet, kCubicFan, kQuinticBothEndsApart, kHuge, kOtherWay},
+    {"MonkeyGridSparseOneEndApartOtherWay", tolvane_test::monkeySaddle, kMonkeyGrid, kSparseOneEndApart, kUnit, kOtherWay},
+    {"SphereGridQuinticBothEndsApartTiny", sphere, kSphereGrid, kQuinticBothEndsApart, kTiny},
+    {"SphereFanQuinticBothEndsApartTinyFarOtherWay", sphere, kSphereFan, kQuinticBothEndsApart, kTinyFar, kOtherWay},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_MadeOffTheSheet, MultiPatchHunt142, testing::ValuesIn(kMadeOffTheSheet), tolvane_test::caseName<Case>);
+
+// Made within the hunts' 3e-3 of the size and 0.08 rad, but further off than the exact curves'
+// surface by more than the scan explains (the same figures as above):
+//   TorusGridMidDense (150 points, clean): 2.1e-11; 6.4e-4, 0.0115 rad (6.0e-5, 1.3e-3), the torus's
+//     fitted meridians of README's "What it does not do yet", here from interpolants; from 400
+//     points it is made as the exact grid.
+//   TorusGridNearestJitteredTinyFarOtherWay: 3.6e-10; 6.4e-4, 0.0115 rad.
+//   TorusBandNearestJitteredOtherWay: 1.4e-10; 1.27e-4, 5.6e-3 rad (2.0e-5, 1.24e-3).
+//   SaddleFanSparseOneEndApart: 1.2e-7; 4.0e-4, 6.5e-3 rad (7.4e-5, 1.52e-3).
+//   SaddleFanSmooth1em8Huge: 1.4e-8; 2.7e-4, 5.2e-3 rad.
+//   CubicFanSparseOneEndApartTinyFarOtherWay: 9.6e-8; its normal 0.0124 rad off (5.6e-3).
+//   MonkeyFanSparseOneEndApartHuge: 3.7e-8; its normal 0.0166 rad off (7.2e-3).
+constexpr Scan kMidDense = {150, Spacing::Even, Fitting::Interpolant, 3, 0.0, Ends::Snapped};
+const Case kFartherThanTheScan[] = {
+    {"TorusGridMidDense", ringTorus, kTorusGrid, kMidDense},
+    {"TorusGridNearestJitteredTinyFarOtherWay", ringTorus, kTorusGrid, kNearestJittered, kTinyFar, kOtherWay},
+    {"TorusBandNearestJitteredOtherWay", ringTorus, kTorusBand, kNearestJittered, kUnit, kOtherWay},
+    {"SaddleFanSparseOneEndApart", saddle, kSaddleFan, kSparseOneEndApart},
+    {"SaddleFanSmooth1em8Huge", saddle, kSaddleFan, kSmooth1em8, kHuge},
+    {"CubicFanSparseOneEndApartTinyFarOtherWay", cubicSheet, kCubicFan, kSparseOneEndApart, kTinyFar, kOtherWay},
+    {"MonkeyFanSparseOneEndApartHuge", tolvane_test::monkeySaddle, kMonkeyFan, kSparseOneEndApart, kHuge},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_FartherThanTheScan, MultiPatchHunt142, testing::ValuesIn(kFartherThanTheScan), tolvane_test::caseName<Case>);
+
+// Refused naming the kernel's own patches, though the curves keep one tangent plane (within 8e-8
+// rad) and one second form (within 1e-4) at every node and lie on the sheet within 1e-11:
+//   CylinderBandQuinticBothEndsApartOtherWay: "the patch of face 0 ... folds at 206 of 625 samples".
+//   TorusBandQuinticBothEndsApartTinyFar: "the patch of face 0 leaves its boundary by 0.000524 and
+//     folds".
+//   TorusGridQuinticBothEndsOtherWay and TorusGridCubicBothEnds: "the patches of face 3 and face 4
+//     meet with normal curvatures 0.245 apart along curve 20011 (at 0.562 of its length)"; each
+//     drawn the other way round is made (6.4e-4 and 0.0115 rad, 4.1e-4 and 7.6e-3 rad off).
+// And two whose curves along a line truly jump past the 0.02 allowed (by 0.0676 and 0.036), refused
+// naming no figure of theirs but the patches' own: "the patch of face 1 leaves its boundary by
+// 1.9e+04" and "the patch of face 0 cannot be made: it wraps round more than a right angle".
+const Case kRefusedUntruly[] = {
+    {"CylinderBandQuinticBothEndsApartOtherWay", tolvane::test_support::unitCylinder, kCylinderBand, kQuinticBothEndsApart, kUnit, kOtherWay},
+    {"TorusBandQuinticBothEndsApartTinyFar", ringTorus, kTorusBand, kQuinticBothEndsApart, kTinyFar},
+    {"TorusGridQuinticBothEndsOtherWay", ringTorus, kTorusGrid, kQuinticBothEnds, kUnit, kOtherWay},
+    {"TorusGridCubicBothEnds", ringTorus, kTorusGrid, kCubicBothEnds},
+    {"CylinderBandSmoothQuintic1em7ApartHugeFarOtherWay", tolvane::test_support::unitCylinder, kCylinderBand, kSmoothQuintic1em7Apart, kHugeFar, kOtherWay, kRefused},
+    {"CubicGridSmoothQuintic1em7ApartHugeFar", cubicSheet, kCubicGrid, kSmoothQuintic1em7Apart, kHugeFar, false, kRefused},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_RefusedUntruly, MultiPatchHunt142, testing::ValuesIn(kRefusedUntruly), tolvane_test::caseName<Case>);
 
 } // namespace
