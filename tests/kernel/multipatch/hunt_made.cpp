@@ -39,6 +39,18 @@ HuntMade makeHuntSurface(const HuntNetwork& network, std::uint64_t seed, int gri
     return m;
 }
 
+HuntMade madeAndMeasured(const NetworkArrays& arrays, const HuntNetwork& network, int grid)
+{
+    HuntMade m;
+    m.made = made(arrays);
+    if (m.made.code == 0) {
+        m.measure = tolvane::test_support::measureHuntSurface(network, m.made.surface, grid, true,
+                                                              SeamDifferences::Extrapolated);
+        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    }
+    return m;
+}
+
 void printHuntSurface(const HuntNetwork& network, const HuntMade& m, bool faces)
 {
     if (m.made.code != 0) {

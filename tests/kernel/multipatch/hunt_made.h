@@ -34,6 +34,10 @@ HuntMade makeHuntSurface(const tolvane::test_support::HuntNetwork& network, std:
                          bool seams = true, bool kept = false,
                          tolvane::test_support::MadeArea area = tolvane::test_support::MadeArea::Skipped);
 
+// Made from `arrays` as the caller drew them, and where made, measured as `network` judges it over
+// grid × grid cells of every patch, across its seams with their jets extrapolated, and deleted.
+HuntMade madeAndMeasured(const NetworkArrays& arrays, const tolvane::test_support::HuntNetwork& network, int grid);
+
 // Prints what the refusal said, or the measured figures (led by the count of faces where `faces`).
 void printHuntSurface(const tolvane::test_support::HuntNetwork& network, const HuntMade& m, bool faces);
 

@@ -37,7 +37,6 @@ namespace {
 using tolvane::test_support::HuntCurve;
 using tolvane::test_support::HuntMeasure;
 using tolvane::test_support::HuntNetwork;
-using tolvane::test_support::SeamDifferences;
 using tolvane_test::HuntMade;
 
 constexpr double kPi = std::numbers::pi;
@@ -522,14 +521,7 @@ double namedFigure(const std::string& reason, const std::string& words)
 
 HuntMade madeAndMeasured(const FittedNet& net)
 {
-    HuntMade m;
-    m.made = tolvane_test::made(net.arrays);
-    if (m.made.code == 0) {
-        m.measure = tolvane::test_support::measureHuntSurface(net.network, m.made.surface, kGrid, true,
-                                                              SeamDifferences::Extrapolated);
-        EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-    }
-    return m;
+    return tolvane_test::madeAndMeasured(net.arrays, net.network, kGrid);
 }
 
 class MultiPatchHunt112 : public tolvane_test::RegistryTest, public testing::WithParamInterface<Case> {};
