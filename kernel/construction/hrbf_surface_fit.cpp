@@ -640,29 +640,17 @@ std::optional<BSplineSurface> overTheConstraints(const BSplineSurface& net, cons
                           kDegree, kDegree);
 }
 
-} // namespace
-
-std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
-                                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                                   const std::vector<bool>& normalGiven, int controlCount)
+// The net over the knots given solved through the constraints and to the samples, with how far it
+// misses them and strays from the zero set; empty with a singular system. `graded` close pairs
+// (the first) are bent between in spans of their own.
+std::optional<HrbfSurfaceFit> fitOverKnots(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
+                                           const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                           const std::vector<bool>& normalGiven, const SampleBox& box,
+                                           const std::vector<double>& uKnots, const std::vector<double>& vKnots,
+                                           const std::vector<ClosePair>& pairs, std::size_t graded, int cells)
 {
-    const SampleBox box = hrbfSampleBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
     const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
-    if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
-        return std::nullopt;
-    const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
-    std::vector<std::pair<double, double>> alongX, alongY;
-    for (const ClosePair& pair : pairs) {
-        alongX.emplace_back(pair.middle.x(), pair.distance);
-        alongY.emplace_back(pair.middle.y(), pair.distance);
-    }
-    const std::vector<Eigen::Vector2d> at = boxParameters(constraints, box);
-    const auto [gradedU, uGraded] = axisKnots(cells, alongX, kMaxSpans);
-    const auto [gradedV, vGraded] = axisKnots(cells, alongY, kMaxSpans);
-    const std::vector<double> uKnots = splitBetweenSites(gradedU, rowSites(at, 0), kMaxRowSpans);
-    const std::vector<double> vKnots = splitBetweenSites(gradedV, rowSites(at, 1), kMaxRowSpans);
     const std::vector<double> uAt = breaks(uKnots), vAt = breaks(vKnots);
     const int nu = static_cast<int>(uKnots.size()) - kDegree - 1, nv = static_cast<int>(vKnots.size()) - kDegree - 1;
     const auto parameter = [](double value, double start, double length) {
@@ -730,7 +718,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     HrbfSurfaceFit fit{*stored, 0.0, 0.0, {}, 0.0, 0.0};
     fit.zeroSet = zeroSetStray(hrbf, constraints, box, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
-        pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
+        pairSwing(hrbf, constraints, solved, pairs, graded, cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
@@ -752,6 +740,44 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         }
     }
     return fit;
+}
+
+} // namespace
+
+std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
+                                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                   const std::vector<bool>& normalGiven, int controlCount,
+                                                   double pointTolerance)
+{
+    const SampleBox box = hrbfSampleBox(constraints);
+    if (!(box.maxCorner.x() > box.minCorner.x() && box.maxCorner.y() > box.minCorner.y()) ||
+        constraints.size() != normalGiven.size())
+        return std::nullopt;
+    const int cells = std::max(controlCount, kDegree + 1) - kDegree;
+    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
+    std::vector<std::pair<double, double>> alongX, alongY;
+    for (const ClosePair& pair : pairs) {
+        alongX.emplace_back(pair.middle.x(), pair.distance);
+        alongY.emplace_back(pair.middle.y(), pair.distance);
+    }
+    const auto [uKnots, uGraded] = axisKnots(cells, alongX, kMaxSpans);
+    const auto [vKnots, vGraded] = axisKnots(cells, alongY, kMaxSpans);
+    const std::size_t graded = std::min(uGraded, vGraded);
+    auto fit = fitOverKnots(hrbf, samples, constraints, normalGiven, box, uKnots, vKnots, pairs, graded, cells);
+    if (!fit || fit->maxPointDistance <= pointTolerance)
+        return fit;
+    // Missed: where rows hold more sites than the spline along them has basis functions, a span
+    // for each. Only then, for where the sheet is smooth enough that fewer meet the points, the
+    // finer spans bend the net more freely between its rows beside the zero set than the samples
+    // hold it to (three rows 1e-3 apart, 41 points along each in 26 spans, swung 1.15e-4 of the
+    // size from the zero set beside them, met to their tolerance in the even spans).
+    const std::vector<Eigen::Vector2d> at = boxParameters(constraints, box);
+    const std::vector<double> uSplit = splitBetweenSites(uKnots, rowSites(at, 0), kMaxRowSpans);
+    const std::vector<double> vSplit = splitBetweenSites(vKnots, rowSites(at, 1), kMaxRowSpans);
+    if (uSplit == uKnots && vSplit == vKnots)
+        return fit;
+    auto split = fitOverKnots(hrbf, std::move(samples), constraints, normalGiven, box, uSplit, vSplit, pairs, graded, cells);
+    return split ? split : fit;
 }
 
 } // namespace orn::geometry
