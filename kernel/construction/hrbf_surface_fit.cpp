@@ -27,7 +27,7 @@ constexpr double kSmoothing = 1e-6;
 // The most knot spans along an axis that close pairs of constraints may refine the net to.
 constexpr int kMaxSpans = 120;
 // The most knot spans along an axis that the sites of rows of constraints may split the net to, a
-// span for each: a strip of 300 columns by three rows takes 308 along it, and the fit some 3 s.
+// span for each: a strip of 300 columns by three rows takes 308 along it.
 constexpr int kMaxRowSpans = 400;
 // Constraints nearer than this fraction of the box are one place given twice: no sheet the net
 // makes bends between them, and the net is not refined to them (what they ask is then missed at
@@ -766,11 +766,11 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     auto fit = fitOverKnots(hrbf, samples, constraints, normalGiven, box, uKnots, vKnots, pairs, graded, cells);
     if (!fit || fit->maxPointDistance <= pointTolerance)
         return fit;
-    // Missed: where rows hold more sites than the spline along them has basis functions, a span
-    // for each. Only then, for where the sheet is smooth enough that fewer meet the points, the
-    // finer spans bend the net more freely between its rows beside the zero set than the samples
-    // hold it to (three rows 1e-3 apart, 41 points along each in 26 spans, swung 1.15e-4 of the
-    // size from the zero set beside them, met to their tolerance in the even spans).
+    // Missed: a span for each site of a row where the row holds more sites than the spline along
+    // it has basis functions. Only after a miss: where the sheet is smooth enough for the coarser
+    // net to meet the points, the finer spans let the net bend between its rows more freely than
+    // the samples hold it (three rows 1e-3 apart, 41 points along each over 26 spans, which the
+    // even spans meet, swung 1.15e-4 of the size off the zero set beside them and were refused).
     const std::vector<Eigen::Vector2d> at = boxParameters(constraints, box);
     const std::vector<double> uSplit = splitBetweenSites(uKnots, rowSites(at, 0), kMaxRowSpans);
     const std::vector<double> vSplit = splitBetweenSites(vKnots, rowSites(at, 1), kMaxRowSpans);
