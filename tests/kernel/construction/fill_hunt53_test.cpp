@@ -655,11 +655,13 @@ INSTANTIATE_TEST_SUITE_P(
     kName);
 
 // Clouds drawn over the exponential sheet z = e^{kx}/k² (k from 6 to 8, out to where its slope
-// reaches 1): 30 to 100 columns crowded where it bends by 1 : 50 to 1 : 150, in 5 to 30 rows over
+// reaches 1): 50 to 100 columns crowded where it bends by 1 : 50 to 1 : 150, in 3 to 30 rows over
 // boxes from 1 : 80 to square, at every size, half of them turned so that the columns crowd along y.
-// Boxes thinner than 1 : 10 hold at most 8 rows: more, and a point's eight nearest, which its normal
-// is estimated from, all lie in its own column where the columns stand far apart, and the cloud is
-// refused as a strip too thin for the sheet's bend (13 rows 2.5e-3 apart beside columns 0.3 apart).
+// Boxes thinner than 1 : 10 hold 3 to 5 rows. Where a point's eight nearest, which its normal is
+// estimated from, lie in its own column but for one or two far off, the cloud is refused as no
+// height sheet: 34 columns, those at the flat end 0.74 apart, beside 13 rows 2.5e-3 apart or 4 rows
+// 1e-2 apart, the normal estimated at a point of the first column lying in the x-y plane or facing
+// down.
 std::vector<CloudCase> crowdedClouds(std::uint64_t seed)
 {
     static const char* const kNames[] = {"Drawn0", "Drawn1", "Drawn2", "Drawn3", "Drawn4", "Drawn5"};
