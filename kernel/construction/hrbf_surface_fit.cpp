@@ -26,6 +26,9 @@ constexpr double kConditionWeight = 1e5;
 constexpr double kSmoothing = 1e-6;
 // The most knot spans along an axis that close pairs of constraints may refine the net to.
 constexpr int kMaxSpans = 120;
+// The most knot spans along an axis that the sites of rows of constraints may split the net to, a
+// span for each: a strip of 300 columns by three rows takes 308 along it.
+constexpr int kMaxRowSpans = 400;
 // Constraints nearer than this fraction of the box are one place given twice: no sheet the net
 // makes bends between them, and the net is not refined to them (what they ask is then missed at
 // the points or the normals, or strays from the zero set, and named).
@@ -202,6 +205,18 @@ std::vector<bool> sampleEveryCell(const HRBFInterpolator& hrbf,
     return sampled;
 }
 
+// The constraints' places in x and y as fractions of the box.
+std::vector<Eigen::Vector2d> boxParameters(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                           const SampleBox& box)
+{
+    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
+    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    std::vector<Eigen::Vector2d> at;
+    for (const auto& c : constraints)
+        at.emplace_back((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
+    return at;
+}
+
 // The constraints' own x-y box: beyond it the zero set bends away as it likes.
 Eigen::AlignedBox2d planarBox(const std::vector<HRBFInterpolator::ConstraintPoint>& constraints)
 {
@@ -354,6 +369,15 @@ std::vector<double> gradedBreaks(int cells, const std::vector<std::pair<double, 
     return at;
 }
 
+// The clamped cubic knots over the breaks `at`, from 0 to 1.
+std::vector<double> knotsOver(const std::vector<double>& at)
+{
+    std::vector<double> knots(kDegree, 0.0);
+    knots.insert(knots.end(), at.begin(), at.end());
+    knots.insert(knots.end(), kDegree, 1.0);
+    return knots;
+}
+
 // The knots along one axis of the net: graded about as many of the close pairs, nearest first, as
 // keep the spans within `maxSpans`; and how many those are.
 std::pair<std::vector<double>, std::size_t>
@@ -369,11 +393,59 @@ axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, i
         const std::size_t count = (fit + over) / 2;
         (static_cast<int>(spansFor(count).size()) - 1 <= maxSpans ? fit : over) = count;
     }
-    const std::vector<double> at = spansFor(fit);
-    std::vector<double> knots(kDegree, 0.0);
-    knots.insert(knots.end(), at.begin(), at.end());
-    knots.insert(knots.end(), kDegree, 1.0);
-    return {knots, fit};
+    return {knotsOver(spansFor(fit)), fit};
+}
+
+// The sites along u (axis 0) or v (axis 1) of every row of constraints across that axis, those
+// whose other parameter lies within kSamePlace of the row's first, each row's sites in order and
+// one where they stand within kSamePlace of each other; rows of one site are left out. Along a
+// row the surface is a spline of the one parameter, its coefficients the net's columns blended at
+// the row, so it passes the row's sites only where no run of spans holds more of them than it
+// has basis functions, however many rows of control points stand beside it.
+std::vector<std::vector<double>> rowSites(std::vector<Eigen::Vector2d> at, int axis)
+{
+    const int across = 1 - axis;
+    std::sort(at.begin(), at.end(), [&](const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
+        return std::tuple(p[across], p[axis]) < std::tuple(q[across], q[axis]);
+    });
+    std::vector<std::vector<double>> rows;
+    for (std::size_t first = 0, end = 0; first < at.size(); first = end) {
+        std::vector<double> sites;
+        for (end = first; end < at.size() && at[end][across] - at[first][across] <= kSamePlace; ++end)
+            sites.push_back(at[end][axis]);
+        std::sort(sites.begin(), sites.end());
+        sites.erase(std::unique(sites.begin(), sites.end(), [](double a, double b) { return b - a <= kSamePlace; }),
+                    sites.end());
+        if (sites.size() > 1)
+            rows.push_back(std::move(sites));
+    }
+    return rows;
+}
+
+// `knots` with a break halfway between every two neighbouring sites of a row that share a span, so
+// that every span holds at most one site of each row. Crowded columns, two 0.0105 apart in one
+// even span 0.0265 wide and more such along the sheet's bend, left every row more sites there than
+// basis functions, and the net missed whole columns by 2.7e-7 of the size where 1.94e-7 was
+// allowed. Where the breaks would take the axis past `maxSpans`, it keeps its knots and the points
+// missed are named.
+std::vector<double> splitBetweenSites(const std::vector<double>& knots, const std::vector<std::vector<double>>& rows,
+                                      int maxSpans)
+{
+    std::vector<double> at = breaks(knots);
+    std::vector<double> added;
+    for (const std::vector<double>& sites : rows)
+        for (std::size_t k = 0; k + 1 < sites.size(); ++k)
+            if (spanOf(at, sites[k]) == spanOf(at, sites[k + 1]))
+                added.push_back(0.5 * (sites[k] + sites[k + 1]));
+    if (added.empty())
+        return knots;
+    at.insert(at.end(), added.begin(), added.end());
+    std::sort(at.begin(), at.end());
+    // Rows alike in their sites ask the same breaks.
+    at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return b - a < 0.25 * kSamePlace; }), at.end());
+    if (static_cast<int>(at.size()) - 1 > maxSpans)
+        return knots;
+    return knotsOver(at);
 }
 
 // Two constraints closer than a cell that ask the net to bend between them: their middle and
@@ -439,12 +511,9 @@ std::vector<ClosePair> closePairs(const HRBFInterpolator& hrbf,
                                   const std::vector<bool>& normalGiven, const SampleBox& box, int cells)
 {
     const SampleBox rays = hrbfRayBox(constraints);
-    const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
-    const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
+    const double lx = box.maxCorner.x() - box.minCorner.x(), ly = box.maxCorner.y() - box.minCorner.y();
     const double cell = std::max(lx, ly) / cells, size = std::hypot(lx, ly);
-    std::vector<Eigen::Vector2d> at;
-    for (const auto& c : constraints)
-        at.emplace_back((c.position.x() - x0) / lx, (c.position.y() - y0) / ly);
+    const std::vector<Eigen::Vector2d> at = boxParameters(constraints, box);
     // The nearest to a of the others, or of the given normals not in a's place.
     const auto nearestTo = [&](std::size_t a, bool givenApart) {
         std::pair<double, std::size_t> nearest{std::numeric_limits<double>::infinity(), a};
@@ -571,26 +640,17 @@ std::optional<BSplineSurface> overTheConstraints(const BSplineSurface& net, cons
                           kDegree, kDegree);
 }
 
-} // namespace
-
-std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
-                                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                                   const std::vector<bool>& normalGiven, int controlCount)
+// The net over the knots given solved through the constraints and to the samples, with how far it
+// misses them and strays from the zero set; empty with a singular system. `graded` close pairs
+// (the first) are bent between in spans of their own.
+std::optional<HrbfSurfaceFit> fitOverKnots(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
+                                           const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                           const std::vector<bool>& normalGiven, const SampleBox& box,
+                                           const std::vector<double>& uKnots, const std::vector<double>& vKnots,
+                                           const std::vector<ClosePair>& pairs, std::size_t graded, int cells)
 {
-    const SampleBox box = hrbfSampleBox(constraints);
     const double x0 = box.minCorner.x(), y0 = box.minCorner.y();
     const double lx = box.maxCorner.x() - x0, ly = box.maxCorner.y() - y0;
-    if (!(lx > 0.0 && ly > 0.0) || constraints.size() != normalGiven.size())
-        return std::nullopt;
-    const int cells = std::max(controlCount, kDegree + 1) - kDegree;
-    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
-    std::vector<std::pair<double, double>> alongX, alongY;
-    for (const ClosePair& pair : pairs) {
-        alongX.emplace_back(pair.middle.x(), pair.distance);
-        alongY.emplace_back(pair.middle.y(), pair.distance);
-    }
-    const auto [uKnots, uGraded] = axisKnots(cells, alongX, kMaxSpans);
-    const auto [vKnots, vGraded] = axisKnots(cells, alongY, kMaxSpans);
     const std::vector<double> uAt = breaks(uKnots), vAt = breaks(vKnots);
     const int nu = static_cast<int>(uKnots.size()) - kDegree - 1, nv = static_cast<int>(vKnots.size()) - kDegree - 1;
     const auto parameter = [](double value, double start, double length) {
@@ -658,7 +718,7 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
     HrbfSurfaceFit fit{*stored, 0.0, 0.0, {}, 0.0, 0.0};
     fit.zeroSet = zeroSetStray(hrbf, constraints, box, solved, uAt, vAt, sampled);
     std::tie(fit.pairSwing, fit.pairSwingBound) =
-        pairSwing(hrbf, constraints, solved, pairs, std::min(uGraded, vGraded), cells, std::hypot(lx, ly));
+        pairSwing(hrbf, constraints, solved, pairs, graded, cells, std::hypot(lx, ly));
     for (std::size_t k = 0; k < constraints.size(); ++k) {
         const auto& c = constraints[k];
         const double u = parameter(c.position.x(), x0, lx), v = parameter(c.position.y(), y0, ly);
@@ -680,6 +740,44 @@ std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
         }
     }
     return fit;
+}
+
+} // namespace
+
+std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf, std::vector<SphericalSample> samples,
+                                                   const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
+                                                   const std::vector<bool>& normalGiven, int controlCount,
+                                                   double pointTolerance)
+{
+    const SampleBox box = hrbfSampleBox(constraints);
+    if (!(box.maxCorner.x() > box.minCorner.x() && box.maxCorner.y() > box.minCorner.y()) ||
+        constraints.size() != normalGiven.size())
+        return std::nullopt;
+    const int cells = std::max(controlCount, kDegree + 1) - kDegree;
+    const std::vector<ClosePair> pairs = closePairs(hrbf, constraints, normalGiven, box, cells);
+    std::vector<std::pair<double, double>> alongX, alongY;
+    for (const ClosePair& pair : pairs) {
+        alongX.emplace_back(pair.middle.x(), pair.distance);
+        alongY.emplace_back(pair.middle.y(), pair.distance);
+    }
+    const auto [uKnots, uGraded] = axisKnots(cells, alongX, kMaxSpans);
+    const auto [vKnots, vGraded] = axisKnots(cells, alongY, kMaxSpans);
+    const std::size_t graded = std::min(uGraded, vGraded);
+    auto fit = fitOverKnots(hrbf, samples, constraints, normalGiven, box, uKnots, vKnots, pairs, graded, cells);
+    if (!fit || fit->maxPointDistance <= pointTolerance)
+        return fit;
+    // Missed: a span for each site of a row where the row holds more sites than the spline along
+    // it has basis functions. Only after a miss: where the sheet is smooth enough for the coarser
+    // net to meet the points, the finer spans let the net bend between its rows more freely than
+    // the samples hold it (three rows 1e-3 apart, 41 points along each over 26 spans, which the
+    // even spans meet, swung 1.15e-4 of the size off the zero set beside them and were refused).
+    const std::vector<Eigen::Vector2d> at = boxParameters(constraints, box);
+    const std::vector<double> uSplit = splitBetweenSites(uKnots, rowSites(at, 0), kMaxRowSpans);
+    const std::vector<double> vSplit = splitBetweenSites(vKnots, rowSites(at, 1), kMaxRowSpans);
+    if (uSplit == uKnots && vSplit == vKnots)
+        return fit;
+    auto split = fitOverKnots(hrbf, std::move(samples), constraints, normalGiven, box, uSplit, vSplit, pairs, graded, cells);
+    return split ? split : fit;
 }
 
 } // namespace orn::geometry

@@ -9,6 +9,8 @@
 // The net's cells are even but about two constraints closer than a cell whose chord climbs other
 // than the zero set across a cell there (noise, a step, two sheets): made to pass both, an even
 // net would swing from cell to cell about them, so its spans there grade down to their distance.
+// Where points in rows (sharing y, or x) crowd more sites into a run of spans than the spline
+// along the row has basis functions there, and the net misses them, its spans split between them.
 // Between the points only the samples hold the net to the zero set, so every cell of the net gets
 // samples of its own, at its four quarter points, however fine the net and however coarse the
 // sampler's own grid. The net is solved over the sample box, a tenth wider, and stored over the
@@ -54,11 +56,13 @@ struct HrbfSurfaceFit {
 };
 
 // normalGiven[i] tells whether constraints[i].normal is a user's normal (tangency imposed) or an
-// estimate (point met only); controlCount is the even net's control points along each axis.
-// Empty without a usable box or with a singular system.
+// estimate (point met only); controlCount is the even net's control points along each axis; a
+// net that misses a point by more than pointTolerance is solved again with its spans split between
+// the sites of rows of points that share one. Empty without a usable box or with a singular system.
 std::optional<HrbfSurfaceFit> fitHrbfHeightSurface(const HRBFInterpolator& hrbf,
                                                    std::vector<SphericalSample> samples,
                                                    const std::vector<HRBFInterpolator::ConstraintPoint>& constraints,
-                                                   const std::vector<bool>& normalGiven, int controlCount);
+                                                   const std::vector<bool>& normalGiven, int controlCount,
+                                                   double pointTolerance);
 
 } // namespace orn::geometry

@@ -297,8 +297,16 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
         static_cast<int>(std::ceil(2.0 * std::sqrt(static_cast<double>(constraints.size())))) + 6, kMinNetSize,
         kMaxNetSize);
     const std::size_t sampleCount = samples.size();
-    const auto fit = orn::geometry::fitHrbfHeightSurface(hrbf, std::move(samples), constraints, normalGiven, netSize);
     const auto box = orn::geometry::hrbfSampleBox(constraints);
+    const double extent = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    // Far out a small cloud's tolerance can fall below what its coordinates resolve: a net
+    // evaluated there rounds by a few units of their last place, so that much is allowed besides.
+    const double farthest =
+        std::max(box.minCorner.asVector().cwiseAbs().maxCoeff(), box.maxCorner.asVector().cwiseAbs().maxCoeff());
+    const double pointTolerance =
+        std::max(kPointTolerance * extent, kRoundingUnits * std::numeric_limits<double>::epsilon() * farthest);
+    const auto fit =
+        orn::geometry::fitHrbfHeightSurface(hrbf, std::move(samples), constraints, normalGiven, netSize, pointTolerance);
     if (!fit) {
         const Eigen::Vector3d sides = box.maxCorner.asVector() - box.minCorner.asVector();
         if (!(sides.x() > 0.0 && sides.y() > 0.0))
@@ -307,13 +315,6 @@ int fitSamples(const HRBFInterpolator& hrbf, std::vector<SphericalSample> sample
                            " x " + std::to_string(netSize) + " net over " + std::to_string(sampleCount) +
                            " samples could not be solved");
     }
-    const double extent = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
-    // Far out a small cloud's tolerance can fall below what its coordinates resolve: a net
-    // evaluated there rounds by a few units of their last place, so that much is allowed besides.
-    const double farthest =
-        std::max(box.minCorner.asVector().cwiseAbs().maxCoeff(), box.maxCorner.asVector().cwiseAbs().maxCoeff());
-    const double pointTolerance =
-        std::max(kPointTolerance * extent, kRoundingUnits * std::numeric_limits<double>::epsilon() * farthest);
     orn::foundation::debugLog() << "HRBF surface " << netSize << " x " << netSize << ": points met to "
                                 << fit->maxPointDistance << ", normals to " << fit->maxNormalAngle
                                 << " rad, the zero set to " << fit->zeroSet.distance << " and " << fit->zeroSet.turn

@@ -313,6 +313,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCloud{"StripAcrossQuadric", Sheet::quadric, Layout::strip, 0.0, 1.0, 0.0}),
     kScanName);
 
+// Strips of 300 points by 3 rows, 1 : 100, across the half cylinder and the roof: their rows hold 300
+// sites over 57 even spans, and once the net missed them by 3.01e-7 of the size (2.47e-7 allowed)
+// and 5.78e-11 (2.47e-11).
+INSTANTIATE_TEST_SUITE_P(
+    StripsAcrossTheBend, HrbfScanLayout,
+    testing::Values(ScanCloud{"StripAcrossCylinder", Sheet::halfCylinder, Layout::strip, 0.0, 1.0, 0.0},
+                    ScanCloud{"StripAcrossRoofSmallFar", Sheet::roof, Layout::strip, 0.0, 1e-4, 1e3}),
+    kScanName);
+
 // Refused, though the cloud lies within 1e-5 of the size of its sheet (exactly, where unquantised),
 // far inside the 5e-3 of the box's extent the surface is held to (main the same):
 // - Quantised to 1e-5 of the size, "misses its constraints: points by" 2.53e-06 (at most 3.43e-07),
@@ -321,9 +330,6 @@ INSTANTIATE_TEST_SUITE_P(
 //   they themselves miss the sheet by up to 30 times; clouds quantised to 1e-3 are made, and the
 //   zero set's samples of Quantised1e5Cylinder keep within 0.0137 of the size of the sheet (0.0363
 //   allowed, HrbfScanZeroSet).
-// - The strips across the half cylinder and the roof, exact: "misses its constraints: points by"
-//   3.01e-07 (at most 2.47e-07) and 5.78e-11 (at most 2.47e-11); across the quadric it is made,
-//   and the zero set's samples across the half cylinder keep within 3.4e-4 of the size of it.
 // - Rows 0.1 apart with points 0.025 along the even rows and 0.2 along the odd, exact on their
 //   sheet: the quadric's "Normal constraint 0 stands 0.0285 off the quadratic through its nearest
 //   neighbours ... the cloud round it does not support it", the roof's "Fit point 5 stands 1.41
@@ -345,8 +351,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCloud{"Quantised1e5QuadricLargeFar", Sheet::quadric, Layout::quantised, 1e-5, 1e5, 1e3},
                     ScanCloud{"DuplicatedQuantisedCylinder", Sheet::halfCylinder, Layout::duplicated, 1e-5, 1.0, 0.0},
                     ScanCloud{"DuplicatedQuantisedQuadric", Sheet::quadric, Layout::duplicated, 1e-5, 1.0, 0.0},
-                    ScanCloud{"StripAcrossCylinder", Sheet::halfCylinder, Layout::strip, 0.0, 1.0, 0.0},
-                    ScanCloud{"StripAcrossRoofSmallFar", Sheet::roof, Layout::strip, 0.0, 1e-4, 1e3},
                     ScanCloud{"UnevenRowsQuadric", Sheet::quadric, Layout::unevenRows, 0.0, 1.0, 0.0},
                     ScanCloud{"UnevenRowsRoof", Sheet::roof, Layout::unevenRows, 0.0, 1.0, 0.0}),
     kScanName);

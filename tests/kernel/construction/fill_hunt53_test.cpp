@@ -21,6 +21,7 @@
 #include "support/curved_sheets.h"
 #include "support/fill_measures.h"
 #include "support/hard_fitting.h"
+#include "support/hard_input_random.h"
 #include "support/hrbf_sheet_measures.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -461,6 +463,7 @@ struct CloudCase {
     Spread spread;
     double hole;  // a holed cloud's radius, in unit coordinates
     int scene;
+    bool alongY = false;  // x and y swapped, sheet and points: the rows run along x, the columns crowd along y
 };
 
 void PrintTo(const CloudCase& c, std::ostream* out) { *out << c.name; }
@@ -541,6 +544,14 @@ Cloud cloudOf(const CloudCase& c)
     const Vec3 n = Vec3(-hx, -hy, 1.0).normalized();
     sheet.constraint = {o + s * middle.x(), o + s * middle.y(), o + s * heightOf(c.family, c.k, middle.x(), middle.y()),
                         n.x(), n.y(), n.z(), 1.0};
+    if (c.alongY) {
+        for (std::size_t k = 0; k < sheet.points.size(); k += 3)
+            std::swap(sheet.points[k], sheet.points[k + 1]);
+        sheet.box = {sheet.box[2], sheet.box[3], sheet.box[0], sheet.box[1]};
+        std::swap(sheet.constraint[0], sheet.constraint[1]);
+        std::swap(sheet.constraint[3], sheet.constraint[4]);
+        sheet.height = [across = sheet.height](double x, double y) { return across(y, x); };
+    }
     const double edgeY = std::max(std::abs(c.low.y()), std::abs(c.high.y()));
     double alongX = 0.0, slopeX = 0.0;
     for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
@@ -629,25 +640,47 @@ INSTANTIATE_TEST_SUITE_P(
                     CloudCase{"ScherkThinAlongYHuge", Family::scherk, 0, {1.2, -0.5}, {1.22, 0.5}, 4, 150, Spread::even, 0, 2}),
     kName);
 
-// WRONG REFUSAL. Columns crowded where the exponential sheet bends (spaced 1:150 from its flat end
-// to its steep one), and a strip 1:50 along x: refused, the surface missing its points by 2.7e-7 of
-// the size against at most 1.94e-7 (crowded, alike at unit size and at 1e5), and by 4.1e-7 against
-// 1.5e-7 (the strip, alike at unit size and at 1e5), while the points lie on a smooth height sheet
-// that the surface's own bound (5e-3 of the box) is more than four orders above, and the even
-// 20 x 20 cloud of the same sheet is made within it. The miss is the bicubic net's, not the
-// implicit function's: it is one figure along a whole column (2.7e-7 at every row of x = 0.2138,
-// 1.7e-7 at x = 0.2243), the two columns 0.0105 apart in one span 0.0265 wide of the even 57-cell
-// net, which has fewer control points there than columns to pass. Their pairs are left on even
-// cells, the net swinging less than 1e-4 of the size about them. Grading about every close pair
-// (along the axis each pair lies apart on) meets the crowded points, but takes 6.5 s a case, and
-// makes the strip with its normal 0.209 rad from the sheet's against 0.098 allowed.
+// Columns crowded where the exponential sheet bends (spaced 1:150 from its flat end to its steep
+// one), and a strip 1:50 along x. Two columns 0.0105 apart lay in one span 0.0265 wide of the even
+// 57-cell net, and more such along the bend, so that every row had more points there than the
+// spline along it has basis functions: refused once, the net missing whole columns by 2.7e-7 of the
+// size against 1.94e-7 allowed (crowded) and by 4.1e-7 against 1.5e-7 (the strip), alike at unit
+// size and at 1e5.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_CrowdedAndThinRefused, FillHunt53Clouds,
+    CrowdedAndThin, FillHunt53Clouds,
     testing::Values(CloudCase{"K8Crowded", Family::exponential, 8, {-1.0, -0.5}, {0.26, 0.5}, 30, 30, Spread::crowded, 0, 0},
                     CloudCase{"K8CrowdedHuge", Family::exponential, 8, {-1.0, -0.5}, {0.26, 0.5}, 30, 30, Spread::crowded, 0, 2},
                     CloudCase{"K8ThinAlongX", Family::exponential, 8, {-1.0, -0.0126}, {0.26, 0.0126}, 100, 5, Spread::crowded, 0, 0},
                     CloudCase{"K8ThinAlongXHuge", Family::exponential, 8, {-1.0, -0.0126}, {0.26, 0.0126}, 100, 5, Spread::crowded, 0, 2}),
     kName);
+
+// Clouds drawn over the exponential sheet z = e^{kx}/k² (k from 6 to 8, out to where its slope
+// reaches 1): 50 to 100 columns crowded where it bends by 1 : 50 to 1 : 150, in 3 to 30 rows over
+// boxes from 1 : 80 to square, at every size, half of them turned so that the columns crowd along y.
+// Boxes thinner than 1 : 10 hold 3 to 5 rows. Where a point's eight nearest, which its normal is
+// estimated from, lie in its own column but for one or two far off, the cloud is refused as no
+// height sheet: 34 columns, those at the flat end 0.74 apart, beside 13 rows 2.5e-3 apart or 4 rows
+// 1e-2 apart, the normal estimated at a point of the first column lying in the x-y plane or facing
+// down.
+std::vector<CloudCase> crowdedClouds(std::uint64_t seed)
+{
+    static const char* const kNames[] = {"Drawn0", "Drawn1", "Drawn2", "Drawn3", "Drawn4", "Drawn5"};
+    tolvane::test_support::HardInputRandom random(seed);
+    std::vector<CloudCase> cases;
+    for (const char* name : kNames) {
+        const double rate = random.uniform(6.0, 8.0);
+        const double half = random.logUniform(0.008, 0.5);
+        const int columns = random.integer(50, 100);
+        const int rows = half < 0.063 ? random.integer(3, 5) : random.integer(5, std::min(30, 999 / columns));
+        const int scene = random.integer(0, 2);
+        const bool alongY = random.chance(0.5);
+        cases.push_back(CloudCase{name, Family::exponential, rate, {-1.0, -half}, {std::log(rate) / rate, half}, columns,
+                                  rows, Spread::crowded, 0, scene, alongY});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CrowdedDrawn, FillHunt53Clouds, testing::ValuesIn(crowdedClouds(5353)), kName);
 
 // MESH REFUSED BESIDE A SURFACE MADE. Scherk's sheet, its 24 columns spaced as the square root of
 // its bend (sparsest, 0.12 apart, by the pole where it is steepest): the height surface is made
