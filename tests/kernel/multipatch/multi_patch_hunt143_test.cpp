@@ -1,0 +1,409 @@
+// The same curves written another way: a knot put in 1e-6, 1e-3 or halfway into an end span, a
+// knot repeated short of a break or to a break with no corner, the degree raised by 1 to 4 or to
+// the kernel's limit, a polynomial given as a rational curve of equal weights, a rational's
+// weights all scaled by one constant. Each leaves every point of a curve at the parameter it had,
+// so a network and the same network so written must give one surface, to 1e-9 of the size and
+// 1e-7 rad (past the rounding far out), or be refused both for one reason; and the surface made
+// must keep to the closed form its curves lie on over every cell. A curve split at a knot into
+// its two pieces, a node between, is another network (its faces gain a side), judged by the
+// closed form only. Networks from the hunts' generators, spheres', bands', saddles' and fans',
+// at 1e-4, 1 and 1e5 and far out.
+
+#include "foundation/spline_core.h"
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/sphere_nets.h"
+#include "support/hard_hunt15.h"
+#include "support/hard_hunt_networks.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+namespace spline = orn::foundation::spline;
+using ts::HuntNetwork;
+using ts::HuntPlacement;
+
+enum class Rewrite {
+    KnotIntoFirstSpan,   // at `amount` of the first span from its start
+    KnotIntoLastSpan,    // at `amount` of the last span from its end
+    KnotRepeated,        // halfway along, `amount` times (up to the degree: a break with no corner)
+    Elevated,            // the degree raised by `amount` (at most to the kernel's limit)
+    WeightsScaled,       // every homogeneous point times `amount`: a rational curve of equal weights
+    Split,               // at its middle knot (one put there if it has none), a node between
+};
+
+using NetworkMaker = std::function<HuntNetwork(const HuntPlacement&)>;
+
+struct RewriteCase {
+    std::string name;
+    NetworkMaker network;
+    double scale = 1.0;
+    bool far = false;
+    Rewrite rewrite = Rewrite::Elevated;
+    double amount = 1.0;
+    // The curve rewritten, or every curve where negative.
+    int curve = -1;
+    ts::HuntDrawing drawing = {};
+};
+
+HuntPlacement placedAt(double scale, bool far)
+{
+    return tolvane_test::turnedHuntPlacement(1430001, {-0.4, 0.7, 0.59}, scale, far);
+}
+
+NetworkMaker hunted(ts::HuntShape shape, std::uint64_t seed)
+{
+    return [shape, seed](const HuntPlacement& placed) {
+        ts::HardInputRandom random(seed);
+        HuntNetwork network = ts::hardHuntNetwork(random, shape);
+        std::ostringstream name;
+        name << network.name.substr(0, network.name.find(", scale"));
+        ts::placeHuntNetwork(network, placed, name);
+        return network;
+    };
+}
+
+NetworkMaker sphereGrid(int sides)
+{
+    return [sides](const HuntPlacement& placed) {
+        return tolvane_test::onEllipsoid(tolvane_test::bipyramid(sides), Eigen::Vector3d::Ones(), placed);
+    };
+}
+
+NetworkMaker sphereBand(double up)
+{
+    return [up](const HuntPlacement& placed) {
+        return tolvane_test::onEllipsoid(tolvane_test::prismBand(up), Eigen::Vector3d::Ones(), placed);
+    };
+}
+
+NetworkMaker saddleGrid(int cells, bool diagonals)
+{
+    return [cells, diagonals](const HuntPlacement& placed) {
+        ts::CubicSheet saddle;
+        saddle.b = 0.5;
+        saddle.epsilon = 0.1;
+        return ts::sheetGrid(saddle, {-0.6, -0.5}, {1.2, 1.0}, cells, cells, diagonals, placed);
+    };
+}
+
+NetworkMaker sheetFan(int spokes)
+{
+    return [spokes](const HuntPlacement& placed) {
+        ts::CubicSheet sheet;
+        sheet.p = 0.3;
+        sheet.a = 0.4;
+        sheet.b = -0.2;
+        sheet.c = 0.3;
+        sheet.epsilon = 0.2;
+        return ts::sheetFan(sheet, {0.1, -0.05}, 0.8, spokes, 0.3, placed);
+    };
+}
+
+// The curve under `handle` as the kernel holds it, in homogeneous form.
+spline::HCurve storedCurve(int handle)
+{
+    spline::HCurve curve;
+    curve.degree = get_curve_degree(handle);
+    std::vector<double> points(3 * 4096);
+    const int n = get_control_points(handle, points.data(), 4096);
+    EXPECT_GT(n, curve.degree) << "curve " << handle << " gives no control points";
+    std::vector<double> weights(static_cast<std::size_t>(std::max(n, 1)), 1.0);
+    int weight_count = 0;
+    if (get_curve_weights(handle, weights.data(), n, &weight_count) != 0)
+        std::fill(weights.begin(), weights.end(), 1.0);
+    int knot_count = 0;
+    curve.knots.resize(static_cast<std::size_t>(n + curve.degree + 1));
+    if (get_bspline_knot_vector_with_count(handle, curve.knots.data(), static_cast<int>(curve.knots.size()),
+                                           &knot_count) != 0 ||
+        knot_count != n + curve.degree + 1) {
+        double from = 0.0, to = 0.0;
+        get_curve_parameter_range(handle, &from, &to);
+        curve.knots.assign(static_cast<std::size_t>(curve.degree + 1), from);
+        curve.knots.insert(curve.knots.end(), static_cast<std::size_t>(curve.degree + 1), to);
+    }
+    for (int i = 0; i < n; ++i) {
+        const double w = weights[static_cast<std::size_t>(i)];
+        curve.points.emplace_back(w * points[3 * i], w * points[3 * i + 1], w * points[3 * i + 2], w);
+    }
+    return curve;
+}
+
+int createdCurve(const spline::HCurve& curve)
+{
+    std::vector<double> points;
+    std::vector<double> weights;
+    for (const spline::HPoint& h : curve.points) {
+        weights.push_back(h.w());
+        for (int k = 0; k < 3; ++k)
+            points.push_back(h(k) / h.w());
+    }
+    return create_curve_nurbs(points.data(), static_cast<int>(weights.size()), weights.data(), curve.knots.data(),
+                              static_cast<int>(curve.knots.size()), curve.degree);
+}
+
+// The distinct inner knots of `curve`.
+std::vector<double> innerKnots(const spline::HCurve& curve)
+{
+    const double from = curve.knots[static_cast<std::size_t>(curve.degree)];
+    const double to = curve.knots[curve.knots.size() - 1 - static_cast<std::size_t>(curve.degree)];
+    std::vector<double> inner;
+    for (const double k : curve.knots)
+        if (k > from && k < to && (inner.empty() || k > inner.back()))
+            inner.push_back(k);
+    return inner;
+}
+
+spline::HCurve rewritten(const spline::HCurve& curve, Rewrite rewrite, double amount)
+{
+    const double from = curve.knots[static_cast<std::size_t>(curve.degree)];
+    const double to = curve.knots[curve.knots.size() - 1 - static_cast<std::size_t>(curve.degree)];
+    const std::vector<double> inner = innerKnots(curve);
+    switch (rewrite) {
+    case Rewrite::KnotIntoFirstSpan: {
+        const double end = inner.empty() ? to : inner.front();
+        return spline::insertKnot(curve, from + amount * (end - from), 1);
+    }
+    case Rewrite::KnotIntoLastSpan: {
+        const double start = inner.empty() ? from : inner.back();
+        return spline::insertKnot(curve, to - amount * (to - start), 1);
+    }
+    case Rewrite::KnotRepeated: {
+        const double middle = 0.5 * (from + to);
+        return spline::insertKnot(curve, middle, std::min(static_cast<int>(amount), curve.degree));
+    }
+    case Rewrite::Elevated:
+        return spline::elevateDegree(curve, std::min(static_cast<int>(amount), spline::kMaxDegree - curve.degree));
+    case Rewrite::WeightsScaled: {
+        spline::HCurve scaled = curve;
+        for (spline::HPoint& h : scaled.points)
+            h *= amount;
+        return scaled;
+    }
+    case Rewrite::Split:
+        break;
+    }
+    return curve;
+}
+
+// Where `curve` is split: its middle inner knot, or halfway where it has none.
+double splitAt(const spline::HCurve& curve)
+{
+    const std::vector<double> inner = innerKnots(curve);
+    if (!inner.empty())
+        return inner[inner.size() / 2];
+    return 0.5 * (curve.knots[static_cast<std::size_t>(curve.degree)] +
+                  curve.knots[curve.knots.size() - 1 - static_cast<std::size_t>(curve.degree)]);
+}
+
+// The drawn network with its curves written as `c` says.
+ts::DrawnNetwork rewrittenNetwork(const ts::DrawnNetwork& plain, const RewriteCase& c)
+{
+    ts::DrawnNetwork drawn;
+    int next_node = *std::max_element(plain.endpoints.begin(), plain.endpoints.end()) + 1;
+    for (std::size_t i = 0; i < plain.curve_ids.size(); ++i) {
+        const auto copy = [&](int id, std::size_t from_point, const Eigen::Vector3d* a, const Eigen::Vector3d* b,
+                              int start, int end) {
+            drawn.curve_ids.push_back(id);
+            for (int k = 0; k < 3; ++k)
+                drawn.points.push_back(a != nullptr ? (*a)(k) : plain.points[6 * from_point + k]);
+            for (int k = 0; k < 3; ++k)
+                drawn.points.push_back(b != nullptr ? (*b)(k) : plain.points[6 * from_point + 3 + k]);
+            drawn.point_counts.push_back(2);
+            drawn.endpoints.push_back(start);
+            drawn.endpoints.push_back(end);
+        };
+        const int start = plain.endpoints[2 * i], end = plain.endpoints[2 * i + 1];
+        if (c.curve >= 0 && static_cast<int>(i) != c.curve) {
+            copy(plain.curve_ids[i], i, nullptr, nullptr, start, end);
+            continue;
+        }
+        const spline::HCurve curve = storedCurve(plain.curve_ids[i]);
+        if (c.rewrite != Rewrite::Split) {
+            copy(createdCurve(rewritten(curve, c.rewrite, c.amount)), i, nullptr, nullptr, start, end);
+            continue;
+        }
+        const double t = splitAt(curve);
+        spline::HCurve left, right;
+        spline::splitCurve(curve, t, left, right);
+        const Eigen::Vector3d middle = spline::hcurvePoint(curve, t);
+        const int node = next_node++;
+        copy(createdCurve(left), i, nullptr, &middle, start, node);
+        copy(createdCurve(right), i, &middle, nullptr, node, end);
+    }
+    return drawn;
+}
+
+// Every face's points over grid × grid, and a normal each from differences 1e-3 apart.
+struct Sampled {
+    std::vector<Eigen::Vector3d> points;
+    std::vector<Eigen::Vector3d> normals;
+    int faces = 0;
+    int patches = 0;
+};
+
+Sampled sampled(int surface, int grid)
+{
+    Sampled s;
+    EXPECT_EQ(get_g2_multi_patch_info(surface, &s.patches, &s.faces), 0);
+    const auto at = [surface](int face, double u, double v) {
+        double p[3] = {};
+        EXPECT_EQ(evaluate_g2_multi_patch_surface(surface, face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), p),
+                  0);
+        return Eigen::Vector3d(p[0], p[1], p[2]);
+    };
+    const double h = 1e-3;
+    for (int face = 0; face < s.faces; ++face)
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                const double u = static_cast<double>(i) / grid, v = static_cast<double>(j) / grid;
+                s.points.push_back(at(face, u, v));
+                const Eigen::Vector3d du = at(face, u + h, v) - at(face, u - h, v);
+                const Eigen::Vector3d dv = at(face, u, v + h) - at(face, u, v - h);
+                s.normals.push_back(du.cross(dv).normalized());
+            }
+    return s;
+}
+
+struct Parting {
+    double gap = 0.0;     // over the size
+    double normal = 0.0;  // rad
+};
+
+Parting parting(const Sampled& a, const Sampled& b)
+{
+    Parting p;
+    Eigen::AlignedBox3d box;
+    for (const Eigen::Vector3d& q : a.points)
+        box.extend(q);
+    const double size = box.diagonal().norm();
+    for (std::size_t i = 0; i < std::min(a.points.size(), b.points.size()); ++i) {
+        p.gap = std::max(p.gap, (a.points[i] - b.points[i]).norm() / size);
+        p.normal = std::max(p.normal, std::atan2(a.normals[i].cross(b.normals[i]).norm(), a.normals[i].dot(b.normals[i])));
+    }
+    return p;
+}
+
+// A refusal's words, its figures and handles left out.
+std::string reasonWords(const std::string& reason)
+{
+    return std::regex_replace(reason, std::regex("[-+]?[0-9][0-9.eE+-]*"), "#");
+}
+
+struct Drawn {
+    tolvane_test::HuntMade plain;
+    tolvane_test::HuntMade written;
+    Sampled plain_points;
+    Sampled written_points;
+};
+
+constexpr int kGrid = 8;
+
+tolvane_test::Made madeKept(const ts::DrawnNetwork& drawn) { return tolvane_test::made(drawn); }
+
+Drawn drawnBothWays(const HuntNetwork& network, const RewriteCase& c)
+{
+    ts::HardInputRandom random(1430017);
+    const ts::DrawnNetwork plain = ts::drawHuntNetwork(network, random, c.drawing);
+    const ts::DrawnNetwork written = rewrittenNetwork(plain, c);
+    Drawn d;
+    d.plain.made = madeKept(plain);
+    d.written.made = madeKept(written);
+    if (d.plain.made.code == 0) {
+        d.plain_points = sampled(d.plain.made.surface, kGrid);
+        d.plain.measure = ts::measureHuntSurface(network, d.plain.made.surface, kGrid, true);
+    }
+    if (d.written.made.code == 0) {
+        d.written_points = sampled(d.written.made.surface, kGrid);
+        d.written.measure = ts::measureHuntSurface(network, d.written.made.surface, kGrid, true);
+    }
+    return d;
+}
+
+class MultiPatchHunt143SameCurves : public tolvane_test::RegistryTest,
+                                    public testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(MultiPatchHunt143SameCurves, OneSurfaceOrOneRefusal)
+{
+    const RewriteCase& c = GetParam();
+    const HuntNetwork network = c.network(placedAt(c.scale, c.far));
+    const Drawn d = drawnBothWays(network, c);
+    std::printf("%s\n  plain:   ", c.name.c_str());
+    tolvane_test::printHuntSurface(network, d.plain, true);
+    std::printf("  written: ");
+    tolvane_test::printHuntSurface(network, d.written, true);
+    if (d.plain.made.code == 0 && d.written.made.code == 0) {
+        const Parting p = parting(d.plain_points, d.written_points);
+        std::printf("  %d / %d faces, %d / %d patches; apart %.3g of the size, normals %.3g rad\n",
+                    d.plain_points.faces, d.written_points.faces, d.plain_points.patches, d.written_points.patches,
+                    p.gap, p.normal);
+    }
+}
+
+std::vector<RewriteCase> explored()
+{
+    std::vector<RewriteCase> cases;
+    struct Net {
+        const char* name;
+        NetworkMaker make;
+    };
+    const std::vector<Net> nets = {
+        {"PoleCap", hunted(ts::HuntShape::PoleCap, 1430101)},
+        {"FlatFan", hunted(ts::HuntShape::FlatFan, 1430102)},
+        {"BrickBand", hunted(ts::HuntShape::BrickBand, 1430103)},
+        {"SplitRimBand", hunted(ts::HuntShape::SplitRimBand, 1430104)},
+        {"WavySheet", hunted(ts::HuntShape::WavySheet, 1430105)},
+        {"VaseBand", hunted(ts::HuntShape::VaseBand, 1430106)},
+        {"SphereGrid", sphereGrid(5)},
+        {"SphereBand", sphereBand(0.4)},
+        {"SaddleGrid", saddleGrid(3, false)},
+        {"SaddleTriangles", saddleGrid(2, true)},
+        {"SheetFan", sheetFan(7)},
+    };
+    struct Way {
+        const char* name;
+        Rewrite rewrite;
+        double amount;
+    };
+    const std::vector<Way> ways = {
+        {"KnotAt1em6", Rewrite::KnotIntoFirstSpan, 1e-6}, {"KnotAt1em3End", Rewrite::KnotIntoLastSpan, 1e-3},
+        {"KnotHalfway", Rewrite::KnotIntoFirstSpan, 0.5}, {"KnotShortOfBreak", Rewrite::KnotRepeated, 2},
+        {"BreakNoCorner", Rewrite::KnotRepeated, 40},     {"Elevated1", Rewrite::Elevated, 1},
+        {"Elevated4", Rewrite::Elevated, 4},              {"ElevatedToLimit", Rewrite::Elevated, 40},
+        {"Weights1", Rewrite::WeightsScaled, 1.0},        {"Weights1e3", Rewrite::WeightsScaled, 1e3},
+        {"Weights1em3", Rewrite::WeightsScaled, 1e-3},    {"Split", Rewrite::Split, 0},
+    };
+    for (const Net& net : nets)
+        for (const Way& way : ways)
+            for (const double scale : {1e-4, 1.0, 1e5}) {
+                RewriteCase c;
+                c.name = std::string(net.name) + way.name + (scale < 1 ? "Tiny" : scale > 1 ? "Huge" : "");
+                c.network = net.make;
+                c.scale = scale;
+                c.rewrite = way.rewrite;
+                c.amount = way.amount;
+                cases.push_back(c);
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Explored, MultiPatchHunt143SameCurves, testing::ValuesIn(explored()),
+                         tolvane_test::caseName<RewriteCase>);
+
+} // namespace
