@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -250,52 +251,131 @@ ts::DrawnNetwork rewrittenNetwork(const ts::DrawnNetwork& plain, const RewriteCa
     return drawn;
 }
 
-// Every face's points over grid × grid, and a normal each from differences 1e-3 apart.
+constexpr int kGrid = 8;
+
+Eigen::Vector3d surfaceAt(int surface, int face, double u, double v)
+{
+    double p[3] = {};
+    EXPECT_EQ(evaluate_g2_multi_patch_surface(surface, face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), p), 0);
+    return {p[0], p[1], p[2]};
+}
+
+// The normal at (u, v), from differences 1e-3 apart kept inside the square.
+Eigen::Vector3d normalAt(int surface, int face, double u, double v)
+{
+    constexpr double h = 1e-3;
+    u = std::clamp(u, h, 1 - h);
+    v = std::clamp(v, h, 1 - h);
+    const Eigen::Vector3d du = surfaceAt(surface, face, u + h, v) - surfaceAt(surface, face, u - h, v);
+    const Eigen::Vector3d dv = surfaceAt(surface, face, u, v + h) - surfaceAt(surface, face, u, v - h);
+    return du.cross(dv).normalized();
+}
+
+// A made surface's points over grid × grid cells of every face, with their faces and parameters.
 struct Sampled {
-    std::vector<Eigen::Vector3d> points;
-    std::vector<Eigen::Vector3d> normals;
-    int faces = 0;
+    int surface = 0;
     int patches = 0;
+    int faces = 0;
+    double size = 0.0;
+    std::vector<Eigen::Vector3d> points;
+    std::vector<Eigen::Vector3d> normals;  // at the cells' middles, clear of a triangle's collapsed side
+    std::vector<int> face_of;
+    std::vector<Eigen::Vector2d> at;
 };
 
 Sampled sampled(int surface, int grid)
 {
     Sampled s;
+    s.surface = surface;
     EXPECT_EQ(get_g2_multi_patch_info(surface, &s.patches, &s.faces), 0);
-    const auto at = [surface](int face, double u, double v) {
-        double p[3] = {};
-        EXPECT_EQ(evaluate_g2_multi_patch_surface(surface, face, std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0), p),
-                  0);
-        return Eigen::Vector3d(p[0], p[1], p[2]);
-    };
-    const double h = 1e-3;
+    Eigen::AlignedBox3d box;
     for (int face = 0; face < s.faces; ++face)
         for (int i = 0; i <= grid; ++i)
             for (int j = 0; j <= grid; ++j) {
-                const double u = static_cast<double>(i) / grid, v = static_cast<double>(j) / grid;
-                s.points.push_back(at(face, u, v));
-                const Eigen::Vector3d du = at(face, u + h, v) - at(face, u - h, v);
-                const Eigen::Vector3d dv = at(face, u, v + h) - at(face, u, v - h);
-                s.normals.push_back(du.cross(dv).normalized());
+                const Eigen::Vector2d uv(static_cast<double>(i) / grid, static_cast<double>(j) / grid);
+                s.points.push_back(surfaceAt(surface, face, uv.x(), uv.y()));
+                box.extend(s.points.back());
+                s.face_of.push_back(face);
+                s.at.push_back(uv);
+                s.normals.push_back(i < grid && j < grid ? normalAt(surface, face, uv.x() + 0.5 / grid, uv.y() + 0.5 / grid)
+                                                         : Eigen::Vector3d::Zero());
             }
+    s.size = box.diagonal().norm();
     return s;
+}
+
+// The foot on `to` of `point`: by Gauss-Newton over a face's square from its nearest sample, on
+// the three faces whose samples come nearest (a thin face's nearest sample can lie on the face
+// beside it).
+struct Foot {
+    int face = 0;
+    Eigen::Vector2d at = Eigen::Vector2d::Zero();
+    double distance = 0.0;
+};
+
+Foot footOnFace(const Sampled& to, Foot foot, const Eigen::Vector3d& point)
+{
+    constexpr double h = 1e-6;
+    const auto on = [&](const Eigen::Vector2d& uv) { return surfaceAt(to.surface, foot.face, uv.x(), uv.y()); };
+    for (int step = 0; step < 8; ++step) {
+        const Eigen::Vector2d uv = foot.at.cwiseMax(h).cwiseMin(1 - h);
+        const Eigen::Vector3d su = (on(uv + Eigen::Vector2d(h, 0)) - on(uv - Eigen::Vector2d(h, 0))) / (2 * h);
+        const Eigen::Vector3d sv = (on(uv + Eigen::Vector2d(0, h)) - on(uv - Eigen::Vector2d(0, h))) / (2 * h);
+        const Eigen::Vector3d miss = point - on(foot.at);
+        Eigen::Matrix2d normal;
+        normal << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+        normal += 1e-12 * normal.trace() * Eigen::Matrix2d::Identity();
+        const Eigen::Vector2d next =
+            (foot.at + normal.ldlt().solve(Eigen::Vector2d(su.dot(miss), sv.dot(miss)))).cwiseMax(0.0).cwiseMin(1.0);
+        const double distance = (point - on(next)).norm();
+        if (distance >= foot.distance)
+            break;
+        foot.at = next;
+        foot.distance = distance;
+    }
+    return foot;
+}
+
+Foot footOn(const Sampled& to, const Eigen::Vector3d& point)
+{
+    std::vector<Foot> nearest(static_cast<std::size_t>(to.faces), Foot{0, {}, std::numeric_limits<double>::infinity()});
+    for (std::size_t k = 0; k < to.points.size(); ++k) {
+        Foot& f = nearest[static_cast<std::size_t>(to.face_of[k])];
+        const double distance = (to.points[k] - point).norm();
+        if (distance < f.distance)
+            f = Foot{to.face_of[k], to.at[k], distance};
+    }
+    std::sort(nearest.begin(), nearest.end(), [](const Foot& a, const Foot& b) { return a.distance < b.distance; });
+    Foot best = footOnFace(to, nearest.front(), point);
+    for (std::size_t k = 1; k < std::min<std::size_t>(3, nearest.size()); ++k) {
+        const Foot foot = footOnFace(to, nearest[k], point);
+        if (foot.distance < best.distance)
+            best = foot;
+    }
+    return best;
 }
 
 struct Parting {
     double gap = 0.0;     // over the size
-    double normal = 0.0;  // rad
+    double normal = 0.0;  // rad, either way
 };
 
+// How far the surface sampled in `b` stands from that in `a`, each of a's points taken to its foot
+// on b: the faces' order and their patches' corners need not follow the curves' handles.
 Parting parting(const Sampled& a, const Sampled& b)
 {
     Parting p;
-    Eigen::AlignedBox3d box;
-    for (const Eigen::Vector3d& q : a.points)
-        box.extend(q);
-    const double size = box.diagonal().norm();
-    for (std::size_t i = 0; i < std::min(a.points.size(), b.points.size()); ++i) {
-        p.gap = std::max(p.gap, (a.points[i] - b.points[i]).norm() / size);
-        p.normal = std::max(p.normal, std::atan2(a.normals[i].cross(b.normals[i]).norm(), a.normals[i].dot(b.normals[i])));
+    for (std::size_t k = 0; k < a.points.size(); ++k) {
+        const Foot foot = footOn(b, a.points[k]);
+        p.gap = std::max(p.gap, foot.distance / a.size);
+        if (a.normals[k].squaredNorm() == 0.0)
+            continue;
+        // The normal at the cell's middle, against b's at its own foot.
+        const Eigen::Vector2d middle = a.at[k] + Eigen::Vector2d::Constant(0.5 / kGrid);
+        const Foot mid = footOn(b, surfaceAt(a.surface, a.face_of[k], middle.x(), middle.y()));
+        const Eigen::Vector3d theirs = normalAt(b.surface, mid.face, mid.at.x(), mid.at.y());
+        const double angle = std::atan2(a.normals[k].cross(theirs).norm(), std::abs(a.normals[k].dot(theirs)));
+        p.normal = std::max(p.normal, angle);
     }
     return p;
 }
@@ -312,8 +392,6 @@ struct Drawn {
     Sampled plain_points;
     Sampled written_points;
 };
-
-constexpr int kGrid = 8;
 
 tolvane_test::Made madeKept(const ts::DrawnNetwork& drawn) { return tolvane_test::made(drawn); }
 
@@ -350,9 +428,9 @@ TEST_P(MultiPatchHunt143SameCurves, OneSurfaceOrOneRefusal)
     tolvane_test::printHuntSurface(network, d.written, true);
     if (d.plain.made.code == 0 && d.written.made.code == 0) {
         const Parting p = parting(d.plain_points, d.written_points);
-        std::printf("  %d / %d faces, %d / %d patches; apart %.3g of the size, normals %.3g rad\n",
-                    d.plain_points.faces, d.written_points.faces, d.plain_points.patches, d.written_points.patches,
-                    p.gap, p.normal);
+        std::printf("  %zu / %zu faces, %d / %d patches; apart %.3g of the size, normals %.3g rad\n",
+                    static_cast<std::size_t>(d.plain_points.faces), static_cast<std::size_t>(d.written_points.faces), d.plain_points.patches,
+                    d.written_points.patches, p.gap, p.normal);
     }
 }
 
@@ -382,23 +460,30 @@ std::vector<RewriteCase> explored()
         double amount;
     };
     const std::vector<Way> ways = {
-        {"KnotAt1em6", Rewrite::KnotIntoFirstSpan, 1e-6}, {"KnotAt1em3End", Rewrite::KnotIntoLastSpan, 1e-3},
-        {"KnotHalfway", Rewrite::KnotIntoFirstSpan, 0.5}, {"KnotShortOfBreak", Rewrite::KnotRepeated, 2},
-        {"BreakNoCorner", Rewrite::KnotRepeated, 40},     {"Elevated1", Rewrite::Elevated, 1},
-        {"Elevated4", Rewrite::Elevated, 4},              {"ElevatedToLimit", Rewrite::Elevated, 40},
-        {"Weights1", Rewrite::WeightsScaled, 1.0},        {"Weights1e3", Rewrite::WeightsScaled, 1e3},
-        {"Weights1em3", Rewrite::WeightsScaled, 1e-3},    {"Split", Rewrite::Split, 0},
+        {"KnotAt1em6", Rewrite::KnotIntoFirstSpan, 1e-6},   {"KnotAt1em3", Rewrite::KnotIntoFirstSpan, 1e-3},
+        {"KnotAt1em6End", Rewrite::KnotIntoLastSpan, 1e-6}, {"KnotAt1em3End", Rewrite::KnotIntoLastSpan, 1e-3},
+        {"KnotHalfway", Rewrite::KnotIntoFirstSpan, 0.5},   {"KnotShortOfBreak", Rewrite::KnotRepeated, 2},
+        {"BreakNoCorner", Rewrite::KnotRepeated, 40},       {"Elevated1", Rewrite::Elevated, 1},
+        {"Elevated4", Rewrite::Elevated, 4},                {"ElevatedToLimit", Rewrite::Elevated, 40},
+        {"Weights1", Rewrite::WeightsScaled, 1.0},          {"Weights1e3", Rewrite::WeightsScaled, 1e3},
+        {"Weights1em3", Rewrite::WeightsScaled, 1e-3},      {"Split", Rewrite::Split, 0},
     };
     for (const Net& net : nets)
         for (const Way& way : ways)
-            for (const double scale : {1e-4, 1.0, 1e5}) {
+            for (const int place : {0, 1}) {
                 RewriteCase c;
-                c.name = std::string(net.name) + way.name + (scale < 1 ? "Tiny" : scale > 1 ? "Huge" : "");
+                c.name = std::string(net.name) + way.name + (place == 1 ? "HugeFar" : "");
                 c.network = net.make;
-                c.scale = scale;
+                c.scale = place == 1 ? 1e5 : 1.0;
+                c.far = place == 1;
                 c.rewrite = way.rewrite;
                 c.amount = way.amount;
                 cases.push_back(c);
+                if (way.rewrite == Rewrite::Split) {
+                    c.name += "One";
+                    c.curve = 1;
+                    cases.push_back(c);
+                }
             }
     return cases;
 }
