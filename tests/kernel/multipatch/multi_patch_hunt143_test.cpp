@@ -370,12 +370,14 @@ Parting parting(const Sampled& a, const Sampled& b)
         p.gap = std::max(p.gap, foot.distance / a.size);
         if (a.normals[k].squaredNorm() == 0.0)
             continue;
-        // The normal at the cell's middle, against b's at its own foot.
+        // Where b's face runs as a's does (the foot of a's cell middle at a's own face and
+        // parameters), the normals there; a face whose square is laid otherwise is held by its points.
         const Eigen::Vector2d middle = a.at[k] + Eigen::Vector2d::Constant(0.5 / kGrid);
         const Foot mid = footOn(b, surfaceAt(a.surface, a.face_of[k], middle.x(), middle.y()));
+        if (mid.face != a.face_of[k] || (mid.at - middle).norm() > 1e-6)
+            continue;
         const Eigen::Vector3d theirs = normalAt(b.surface, mid.face, mid.at.x(), mid.at.y());
-        const double angle = std::atan2(a.normals[k].cross(theirs).norm(), std::abs(a.normals[k].dot(theirs)));
-        p.normal = std::max(p.normal, angle);
+        p.normal = std::max(p.normal, std::atan2(a.normals[k].cross(theirs).norm(), std::abs(a.normals[k].dot(theirs))));
     }
     return p;
 }
@@ -389,106 +391,180 @@ std::string reasonWords(const std::string& reason)
 struct Drawn {
     tolvane_test::HuntMade plain;
     tolvane_test::HuntMade written;
-    Sampled plain_points;
-    Sampled written_points;
 };
 
-tolvane_test::Made madeKept(const ts::DrawnNetwork& drawn) { return tolvane_test::made(drawn); }
-
+// The network drawn plainly and drawn again with its curves written as `c` says, both made and,
+// where made, measured against the closed form; both surfaces kept.
 Drawn drawnBothWays(const HuntNetwork& network, const RewriteCase& c)
 {
     ts::HardInputRandom random(1430017);
     const ts::DrawnNetwork plain = ts::drawHuntNetwork(network, random, c.drawing);
-    const ts::DrawnNetwork written = rewrittenNetwork(plain, c);
     Drawn d;
-    d.plain.made = madeKept(plain);
-    d.written.made = madeKept(written);
-    if (d.plain.made.code == 0) {
-        d.plain_points = sampled(d.plain.made.surface, kGrid);
-        d.plain.measure = ts::measureHuntSurface(network, d.plain.made.surface, kGrid, true);
-    }
-    if (d.written.made.code == 0) {
-        d.written_points = sampled(d.written.made.surface, kGrid);
-        d.written.measure = ts::measureHuntSurface(network, d.written.made.surface, kGrid, true);
-    }
+    d.plain.made = tolvane_test::made(plain);
+    d.written.made = tolvane_test::made(rewrittenNetwork(plain, c));
+    for (tolvane_test::HuntMade* m : {&d.plain, &d.written})
+        if (m->made.code == 0)
+            m->measure = ts::measureHuntSurface(network, m->made.surface, kGrid, true);
+    std::printf("%s\n  plain:   ", c.name.c_str());
+    tolvane_test::printHuntSurface(network, d.plain, true);
+    std::printf("  written: ");
+    tolvane_test::printHuntSurface(network, d.written, true);
     return d;
+}
+
+// On the closed form within the bound the hunts hold these generators' networks to: 3e-3 of the
+// size and 0.08 rad, past the rounding far out.
+void expectOnItsSheet(const HuntNetwork& network, const tolvane_test::HuntMade& m)
+{
+    tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
 }
 
 class MultiPatchHunt143SameCurves : public tolvane_test::RegistryTest,
                                     public testing::WithParamInterface<RewriteCase> {};
 
+// Made both ways, each on its sheet, one surface to 1e-9 of the size and 1e-7 rad (past the
+// rounding far out, where the normals' differences read the points' rounding 1e5 times over); or
+// refused both ways in the same words.
 TEST_P(MultiPatchHunt143SameCurves, OneSurfaceOrOneRefusal)
 {
     const RewriteCase& c = GetParam();
     const HuntNetwork network = c.network(placedAt(c.scale, c.far));
     const Drawn d = drawnBothWays(network, c);
-    std::printf("%s\n  plain:   ", c.name.c_str());
-    tolvane_test::printHuntSurface(network, d.plain, true);
-    std::printf("  written: ");
-    tolvane_test::printHuntSurface(network, d.written, true);
-    if (d.plain.made.code == 0 && d.written.made.code == 0) {
-        const Parting p = parting(d.plain_points, d.written_points);
-        std::printf("  %zu / %zu faces, %d / %d patches; apart %.3g of the size, normals %.3g rad\n",
-                    static_cast<std::size_t>(d.plain_points.faces), static_cast<std::size_t>(d.written_points.faces), d.plain_points.patches,
-                    d.written_points.patches, p.gap, p.normal);
+    ASSERT_EQ(d.plain.made.code == 0, d.written.made.code == 0)
+        << "made one way and refused the other: " << d.plain.made.reason << " | " << d.written.made.reason;
+    if (d.plain.made.code != 0) {
+        EXPECT_EQ(reasonWords(d.plain.made.reason), reasonWords(d.written.made.reason));
+        return;
     }
+    expectOnItsSheet(network, d.plain);
+    expectOnItsSheet(network, d.written);
+    const Sampled plain = sampled(d.plain.made.surface, kGrid);
+    const Sampled written = sampled(d.written.made.surface, kGrid);
+    const Parting there = parting(plain, written);
+    const Parting back = parting(written, plain);
+    std::printf("  %d / %d faces, %d / %d patches; apart %.3g / %.3g of the size, normals %.3g / %.3g rad\n",
+                plain.faces, written.faces, plain.patches, written.patches, there.gap, back.gap, there.normal,
+                back.normal);
+    const double round = tolvane_test::rounding(network);
+    EXPECT_EQ(plain.faces, written.faces);
+    EXPECT_LE(std::max(there.gap, back.gap), 1e-9 + round) << "the same curves made another surface";
+    EXPECT_LE(std::max(there.normal, back.normal), 1e-7 + 1e5 * round) << "the same curves turned the normals";
 }
 
-std::vector<RewriteCase> explored()
+RewriteCase rewriteCase(std::string name, NetworkMaker network, Rewrite rewrite, double amount, double scale = 1.0,
+                        bool far = false, int curve = -1)
 {
-    std::vector<RewriteCase> cases;
-    struct Net {
-        const char* name;
-        NetworkMaker make;
-    };
-    const std::vector<Net> nets = {
-        {"PoleCap", hunted(ts::HuntShape::PoleCap, 1430101)},
-        {"FlatFan", hunted(ts::HuntShape::FlatFan, 1430102)},
-        {"BrickBand", hunted(ts::HuntShape::BrickBand, 1430103)},
-        {"SplitRimBand", hunted(ts::HuntShape::SplitRimBand, 1430104)},
-        {"WavySheet", hunted(ts::HuntShape::WavySheet, 1430105)},
-        {"VaseBand", hunted(ts::HuntShape::VaseBand, 1430106)},
-        {"SphereGrid", sphereGrid(5)},
-        {"SphereBand", sphereBand(0.4)},
-        {"SaddleGrid", saddleGrid(3, false)},
-        {"SaddleTriangles", saddleGrid(2, true)},
-        {"SheetFan", sheetFan(7)},
-    };
-    struct Way {
-        const char* name;
-        Rewrite rewrite;
-        double amount;
-    };
-    const std::vector<Way> ways = {
-        {"KnotAt1em6", Rewrite::KnotIntoFirstSpan, 1e-6},   {"KnotAt1em3", Rewrite::KnotIntoFirstSpan, 1e-3},
-        {"KnotAt1em6End", Rewrite::KnotIntoLastSpan, 1e-6}, {"KnotAt1em3End", Rewrite::KnotIntoLastSpan, 1e-3},
-        {"KnotHalfway", Rewrite::KnotIntoFirstSpan, 0.5},   {"KnotShortOfBreak", Rewrite::KnotRepeated, 2},
-        {"BreakNoCorner", Rewrite::KnotRepeated, 40},       {"Elevated1", Rewrite::Elevated, 1},
-        {"Elevated4", Rewrite::Elevated, 4},                {"ElevatedToLimit", Rewrite::Elevated, 40},
-        {"Weights1", Rewrite::WeightsScaled, 1.0},          {"Weights1e3", Rewrite::WeightsScaled, 1e3},
-        {"Weights1em3", Rewrite::WeightsScaled, 1e-3},      {"Split", Rewrite::Split, 0},
-    };
-    for (const Net& net : nets)
-        for (const Way& way : ways)
-            for (const int place : {0, 1}) {
-                RewriteCase c;
-                c.name = std::string(net.name) + way.name + (place == 1 ? "HugeFar" : "");
-                c.network = net.make;
-                c.scale = place == 1 ? 1e5 : 1.0;
-                c.far = place == 1;
-                c.rewrite = way.rewrite;
-                c.amount = way.amount;
-                cases.push_back(c);
-                if (way.rewrite == Rewrite::Split) {
-                    c.name += "One";
-                    c.curve = 1;
-                    cases.push_back(c);
-                }
-            }
-    return cases;
+    RewriteCase c;
+    c.name = std::move(name);
+    c.network = std::move(network);
+    c.rewrite = rewrite;
+    c.amount = amount;
+    c.scale = scale;
+    c.far = far;
+    c.curve = curve;
+    return c;
 }
 
-INSTANTIATE_TEST_SUITE_P(Explored, MultiPatchHunt143SameCurves, testing::ValuesIn(explored()),
+const NetworkMaker kPoleCap = hunted(ts::HuntShape::PoleCap, 1430101);
+const NetworkMaker kFlatFan = hunted(ts::HuntShape::FlatFan, 1430102);
+const NetworkMaker kBrickBand = hunted(ts::HuntShape::BrickBand, 1430103);
+const NetworkMaker kSplitRimBand = hunted(ts::HuntShape::SplitRimBand, 1430104);
+const NetworkMaker kVaseBand = hunted(ts::HuntShape::VaseBand, 1430106);
+const NetworkMaker kSphereGrid = sphereGrid(5);
+const NetworkMaker kSphereBand = sphereBand(0.4);
+const NetworkMaker kSaddleGrid = saddleGrid(3, false);
+const NetworkMaker kSaddleTriangles = saddleGrid(2, true);
+const NetworkMaker kSheetFan = sheetFan(7);
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt143, MultiPatchHunt143SameCurves,
+    testing::Values(
+        rewriteCase("PoleCapKnotHalfway", kPoleCap, Rewrite::KnotIntoFirstSpan, 0.5),
+        rewriteCase("PoleCapToTheDegreeLimit", kPoleCap, Rewrite::Elevated, 40),
+        rewriteCase("FlatFanWeights1e3HugeFar", kFlatFan, Rewrite::WeightsScaled, 1e3, 1e5, true),
+        rewriteCase("BrickBandBreakWithoutCorner", kBrickBand, Rewrite::KnotRepeated, 40),
+        rewriteCase("BrickBandKnotAt1em3", kBrickBand, Rewrite::KnotIntoFirstSpan, 1e-3),
+        rewriteCase("SplitRimBandElevated4HugeFar", kSplitRimBand, Rewrite::Elevated, 4, 1e5, true),
+        rewriteCase("VaseBandKnotShortOfBreak", kVaseBand, Rewrite::KnotRepeated, 2),
+        rewriteCase("VaseBandWeights1HugeFar", kVaseBand, Rewrite::WeightsScaled, 1.0, 1e5, true),
+        rewriteCase("SphereGridWeights1em3HugeFar", kSphereGrid, Rewrite::WeightsScaled, 1e-3, 1e5, true),
+        rewriteCase("SphereGridKnotAt1em3Tiny", kSphereGrid, Rewrite::KnotIntoFirstSpan, 1e-3, 1e-4),
+        rewriteCase("SphereBandKnotAt1em3End", kSphereBand, Rewrite::KnotIntoLastSpan, 1e-3),
+        rewriteCase("SaddleGridElevated1", kSaddleGrid, Rewrite::Elevated, 1),
+        rewriteCase("SaddleGridKnotHalfwayTiny", kSaddleGrid, Rewrite::KnotIntoFirstSpan, 0.5, 1e-4),
+        rewriteCase("SaddleTrianglesWeights1", kSaddleTriangles, Rewrite::WeightsScaled, 1.0),
+        rewriteCase("SheetFanKnotAt1em3", kSheetFan, Rewrite::KnotIntoFirstSpan, 1e-3),
+        rewriteCase("SheetFanElevated4Tiny", kSheetFan, Rewrite::Elevated, 4, 1e-4)),
+    tolvane_test::caseName<RewriteCase>);
+
+// A knot put within 1e-6 (or, far out, 1e-3) of a curve's end makes another surface, off the sheet
+// or refused, where the plain drawing is made on it: what reads the curve's end span (its first
+// control points, or differences over it) rather than the curve. Figures in release, GCC.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt143KnotBesideAnEnd, MultiPatchHunt143SameCurves,
+    testing::Values(
+        // Plain 5.8e-4 of the size and 0.017 rad off the saddle; written 1.5e-3 and 0.445 rad off,
+        // 10 patches for 9, reported sound.
+        rewriteCase("SaddleGridKnotAt1em6", kSaddleGrid, Rewrite::KnotIntoFirstSpan, 1e-6),
+        // Plain 9.9e-4 and 0.022 rad; written 2.7e-3 and 0.189 rad, 20 patches for 7, reported sound.
+        rewriteCase("SheetFanKnotAt1em6HugeFar", kSheetFan, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
+        // Plain 5.1e-4 and 0.015 rad; written 3.9e-3 and 0.199 rad, 20 patches for 8, reported sound.
+        rewriteCase("SaddleTrianglesKnotAt1em6HugeFar", kSaddleTriangles, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5,
+                    true),
+        // Plain 1.3e-3 and 0.024 rad; written 6.3e-3 and 0.156 rad off the vase, reported sound.
+        rewriteCase("VaseBandKnotAt1em6HugeFar", kVaseBand, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
+        // Plain 4.6e-9 and 1.2e-7 rad; written 3.8e-3 and 0.055 rad off the sphere, reported sound.
+        rewriteCase("SphereBandKnotAt1em6EndHugeFar", kSphereBand, Rewrite::KnotIntoLastSpan, 1e-6, 1e5, true),
+        // Plain 1.5e-6 and 1.1e-4 rad; written 2.8e-3 and 0.065 rad off the sphere (within the
+        // bound, 2.8e-3 of the size from the plain surface).
+        rewriteCase("PoleCapKnotAt1em6HugeFar", kPoleCap, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
+        // Plain 6e-17 off the plane; written 7.8e-4 off it, 0.017 rad.
+        rewriteCase("FlatFanKnotAt1em6HugeFar", kFlatFan, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
+        // Both on the sphere (9.6e-7 and 2.1e-6 of the size), 3.0e-6 apart where 1e-9 is asked.
+        rewriteCase("SphereGridKnotAt1em6", kSphereGrid, Rewrite::KnotIntoFirstSpan, 1e-6),
+        // Both on the cylinder, 3.1e-8 apart, normals 1.1e-5 rad.
+        rewriteCase("BrickBandKnotAt1em6", kBrickBand, Rewrite::KnotIntoFirstSpan, 1e-6),
+        // Untrue refusals: the plain drawings are made on their sheets (5.8e-4 and 0.017 rad; 1.3e-3
+        // and 0.024 rad; 5.1e-4 and 0.015 rad), the written ones refused as a patch "leaving its
+        // boundary by inf and folding at 621 of 625 samples", or (the vase far out, knot at 1e-3)
+        // as two faces meeting with normal curvatures apart.
+        rewriteCase("SaddleGridKnotAt1em6End", kSaddleGrid, Rewrite::KnotIntoLastSpan, 1e-6),
+        rewriteCase("VaseBandKnotAt1em6End", kVaseBand, Rewrite::KnotIntoLastSpan, 1e-6),
+        rewriteCase("SaddleTrianglesKnotAt1em6End", kSaddleTriangles, Rewrite::KnotIntoLastSpan, 1e-6),
+        rewriteCase("VaseBandKnotAt1em3EndHugeFar", kVaseBand, Rewrite::KnotIntoLastSpan, 1e-3, 1e5, true)),
+    tolvane_test::caseName<RewriteCase>);
+
+class MultiPatchHunt143SplitCurves : public tolvane_test::RegistryTest,
+                                     public testing::WithParamInterface<RewriteCase> {};
+
+// A curve split at a knot, a node between, is another network whose faces gain a side: both made
+// on the sheet (their surfaces need not agree).
+TEST_P(MultiPatchHunt143SplitCurves, BothMadeOnTheSheet)
+{
+    const RewriteCase& c = GetParam();
+    const HuntNetwork network = c.network(placedAt(c.scale, c.far));
+    const Drawn d = drawnBothWays(network, c);
+    expectOnItsSheet(network, d.plain);
+    expectOnItsSheet(network, d.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt143, MultiPatchHunt143SplitCurves,
+    testing::Values(rewriteCase("PoleCapEvery", kPoleCap, Rewrite::Split, 0),
+                    rewriteCase("FlatFanOneHugeFar", kFlatFan, Rewrite::Split, 0, 1e5, true, 1),
+                    rewriteCase("SphereGridEveryTiny", kSphereGrid, Rewrite::Split, 0, 1e-4),
+                    rewriteCase("SphereBandEveryHugeFar", kSphereBand, Rewrite::Split, 0, 1e5, true),
+                    rewriteCase("SaddleGridEvery", kSaddleGrid, Rewrite::Split, 0),
+                    rewriteCase("SaddleTrianglesOneHugeFar", kSaddleTriangles, Rewrite::Split, 0, 1e5, true, 1),
+                    rewriteCase("SheetFanEvery", kSheetFan, Rewrite::Split, 0),
+                    rewriteCase("BrickBandOne", kBrickBand, Rewrite::Split, 0, 1.0, false, 1)),
+    tolvane_test::caseName<RewriteCase>);
+
+// The brick band with every curve split is refused as "the faces cannot all be traced: no face the
+// node normals trace has curves ... on its boundary", naming a loop of 12 curves: its faces have
+// 12 sides, past the 11 a face may have, which the refusal does not say.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt143TwelveSides, MultiPatchHunt143SplitCurves,
+                         testing::Values(rewriteCase("BrickBandEvery", kBrickBand, Rewrite::Split, 0)),
                          tolvane_test::caseName<RewriteCase>);
 
 } // namespace
