@@ -454,15 +454,7 @@ TEST_P(MultiPatchHunt143SameCurves, OneSurfaceOrOneRefusal)
 RewriteCase rewriteCase(std::string name, NetworkMaker network, Rewrite rewrite, double amount, double scale = 1.0,
                         bool far = false, int curve = -1)
 {
-    RewriteCase c;
-    c.name = std::move(name);
-    c.network = std::move(network);
-    c.rewrite = rewrite;
-    c.amount = amount;
-    c.scale = scale;
-    c.far = far;
-    c.curve = curve;
-    return c;
+    return RewriteCase{std::move(name), std::move(network), scale, far, rewrite, amount, curve, {}};
 }
 
 const NetworkMaker kPoleCap = hunted(ts::HuntShape::PoleCap, 1430101);
@@ -534,8 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
         rewriteCase("VaseBandKnotAt1em3EndHugeFar", kVaseBand, Rewrite::KnotIntoLastSpan, 1e-3, 1e5, true)),
     tolvane_test::caseName<RewriteCase>);
 
-class MultiPatchHunt143SplitCurves : public tolvane_test::RegistryTest,
-                                     public testing::WithParamInterface<RewriteCase> {};
+class MultiPatchHunt143SplitCurves : public MultiPatchHunt143SameCurves {};
 
 // A curve split at a knot, a node between, is another network whose faces gain a side: both made
 // on the sheet (their surfaces need not agree).
