@@ -5,8 +5,8 @@
 // so a network and the same network so written must give one surface, to 1e-9 of the size and
 // 1e-7 rad (past the rounding far out), or be refused both for one reason; and the surface made
 // must keep to the closed form its curves lie on over every cell. A curve split at a knot into
-// its two pieces, a node between, is another network (its faces gain a side), judged by the
-// closed form only. Networks from the hunts' generators, spheres', bands', saddles' and fans',
+// the two curves either side of it, a node between, is another network (its faces gain a side),
+// judged by the closed form only. Networks from the hunts' generators, spheres', bands', saddles' and fans',
 // at 1e-4, 1 and 1e5 and far out.
 
 #include "foundation/spline_core.h"
