@@ -327,9 +327,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // At 1e-4 a thousand sizes out drawn the other way the same split grid is made 6.3e-5 of the size
 // off, its normal 9.3e-3 rad off (8.9e-3 along the sides, bound whole + 5e-3), the form jumping
-// 2.6e-3 across its seams; at 1e-4 far out drawn this way it keeps to 1.2e-3 rad. Its crossings
-// are held square alike before and after the strips' curvature across was made to fade in with
-// their lean (the figures are the same to three digits), so what turns it is something else.
+// 2.6e-3 across its seams; at 1e-4 far out drawn this way it keeps to 1.2e-3 rad. These figures
+// are the same to three digits whether the strips' curvature across switches at a cotangent of
+// 1e-12 or fades in with the crossing's lean, so what turns it lies elsewhere: a thousand sizes
+// out the rounding of the crossings' directions (about 9e-11 of a cotangent) held them square all
+// along either way.
 // A brute-force foot on the catenary in (y, z) reads the same distances. Halved, or split at 0.2,
 // the same grid keeps to 1.7e-6 and 6e-4 rad at every place and either way. The input is read
 // alike both ways: every node's normal and principal curvatures (a / cosh² (a y), 15.729 at the
