@@ -1573,10 +1573,13 @@ RibbonFrame Ribbon::own_frame(double s) const
     // crossing curves. Where the lines cross the curve square, the section along them is the
     // line itself, which section_shape reads off its lean; a section leaning off them (along a
     // cross direction averaged over a long reach) is squashed as where they cross aslant: held
-    // to its circle there, it jumped as the lean passed the rounding and creased the patch.
+    // to its circle there, it jumped as the lean passed the rounding and creased the patch. Only as
+    // far as the swept curvature counts: the sections of the ends' curvature across, squashed as
+    // a swept surface's, along the rims of a band round the ellipsoid of axes 1, 1 and 100 (its
+    // crossing square to 1e-11), folded its patches.
     if (excess == 0.0 && swept_weight > kLeastSweptSquash && std::abs(along) * length_ > kLeastSquashTurn &&
         !bends_sections(1.0) && !bends_sections(-1.0)) {
-        result.section_squash = swept_weight;
+        result.section_squash = swept_weight * leaning;
         result.square_curvature = along / sine_squared;
     }
     return result;
