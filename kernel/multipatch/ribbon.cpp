@@ -1566,6 +1566,7 @@ RibbonFrame Ribbon::own_frame(double s) const
     if (excess != 0.0)
         swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
     const double leaning = ends_leaning_ + (1.0 - ends_leaning_) * sweptLeaning(result.tangent, result.crossing);
+    const double ends_cross_curvature = result.cross_curvature;
     result.cross_curvature += swept_weight * leaning * (swept - result.cross_curvature);
     // Its section across the curve is the section square to the lines stretched by 1 / |lean|
     // (see ribbon.h), squashed as far as the surface is swept; one that twists otherwise along
@@ -1574,12 +1575,15 @@ RibbonFrame Ribbon::own_frame(double s) const
     // line itself, which section_shape reads off its lean; a section leaning off them (along a
     // cross direction averaged over a long reach) is squashed as where they cross aslant: held
     // to its circle there, it jumped as the lean passed the rounding and creased the patch. Only as
-    // far as the swept curvature counts: the sections of the ends' curvature across, squashed as
-    // a swept surface's, along the rims of a band round the ellipsoid of axes 1, 1 and 100 (its
-    // crossing square to 1e-11), folded its patches.
+    // far as the swept curvature across counts, or where the ends' is the swept one (none across
+    // lines square to the curve, within a turn of kLeastSquashTurn over its length, as round a
+    // cone): squashed as a swept surface's, the sections of the ends' curvature across the rims
+    // of a band round the ellipsoid of axes 1, 1 and 100 (its meridians' 3e-4, the crossing
+    // square to 1e-11) wound about ellipses 1e-6 wide and folded its patches.
     if (excess == 0.0 && swept_weight > kLeastSweptSquash && std::abs(along) * length_ > kLeastSquashTurn &&
         !bends_sections(1.0) && !bends_sections(-1.0)) {
-        result.section_squash = swept_weight * leaning;
+        const double parting = std::pow((ends_cross_curvature - swept) * length_ / kLeastSquashTurn, 4);
+        result.section_squash = swept_weight * (leaning + (1.0 - leaning) / (1.0 + parting));
         result.square_curvature = along / sine_squared;
     }
     return result;
