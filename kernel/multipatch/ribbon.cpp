@@ -286,23 +286,22 @@ constexpr double kScaledSectionStep = 1e-5;
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
 constexpr double kCrossingFadeSine = 0.05;
-// Below this squared cotangent of its angle to the tangent a crossing direction is square to it
-// (some 4,500 roundings of a unit direction), and below this many roundings of the directions
-// read off a curve |P| / L of its lengths L from the origin, whose coordinates hold that many
-// fewer of its digits: held at the first alone, the cotangent of a square crossing a thousand
-// sizes out (7e-12) passed it at some points and not at their neighbours 1e-6 along, and the
-// curvature across jumped between the ends' and the swept surface's (by a third on a torus's
-// parallel), which the patches' normals read as slope.
-constexpr double kSquareLean = 1e-24;
-constexpr double kSquareLeanRoundings = 16;
+// How far the surface swept along a crossing direction counts against the ends' blend, by the
+// direction's cotangent to the tangent: none square, in full from about kSweptLean, smoothly
+// between. A crossing square to the curve tells nothing of the curvature across, which the ends'
+// forms give, while the swept surface's runs down to none as the crossing comes square; held
+// square below a cotangent of 1e-12 alone, a crossing that rounding carried about it (1.04e-12 to
+// 1.065e-12 along a ruling 0.04 long on a catenary cylinder) flipped the curvature across
+// between the ends' -0.532 and none at parameters 6e-12 apart, and the patch tore by 2.4e-6
+// there. Far above the roundings of the directions read off a curve many of its lengths from
+// the origin (7e-12 a thousand sizes out).
+constexpr double kSweptLean = 1e-6;
 
-// Whether a crossing direction is square to a curve's tangent at its point, as above.
-bool squareCrossing(const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing, const Eigen::Vector3d& position,
-                    double length)
+double sweptLeaning(const Eigen::Vector3d& tangent, const Eigen::Vector3d& crossing)
 {
-    const double lean = tangent.dot(crossing);
-    const double rounded_lean = kSquareLeanRoundings * std::numeric_limits<double>::epsilon() * position.norm() / length;
-    return !(lean * lean > std::max(kSquareLean, rounded_lean * rounded_lean) * tangent.cross(crossing).squaredNorm());
+    const double lean_fourth = std::pow(tangent.dot(crossing) / kSweptLean, 4);
+    const double sine_squared = tangent.cross(crossing).squaredNorm();
+    return lean_fourth / (lean_fourth + sine_squared * sine_squared);
 }
 
 // The sections across a curve are squashed (see section_shape) as far as the surface is swept
@@ -1082,8 +1081,7 @@ void Ribbon::set_crossing_turn()
     crossing_start_ = crossing(ends_.crossing_start, ends_.normal_start, tangent_start);
     crossing_weight_ = std::min(1.0, ends_.crossing_start.norm() * ends_.crossing_end.norm());
     const Eigen::Vector3d crossing_end = crossing(ends_.crossing_end, ends_.normal_end, tangent_end);
-    leans_at_ends_ = !squareCrossing(tangent_start, crossing_start_, point_and_velocity(0.0).first, length_) &&
-                     !squareCrossing(tangent_end, crossing_end, point_and_velocity(1.0).first, length_);
+    ends_leaning_ = sweptLeaning(tangent_start, crossing_start_) * sweptLeaning(tangent_end, crossing_end);
     // Of the turns that take one crossing direction onto the other, the one that takes the start
     // tangent nearest to the end tangent: the least turn between the directions, then a turn
     // about the start's.
@@ -1119,8 +1117,7 @@ void Ribbon::set_crossing_turn()
         // none of them, and the curvature swept across along them fell from the ends' 0.33 to
         // 0.005 at the middle of a quad's top side 1:100 of the rest, between slanted sides so
         // leaving it on r² = 1 + 0.6 z² − 0.2 z⁴, and bent the face 0.725 rad off the sheet.
-        crossed_by_two_families_ =
-            leans_at_ends_ && tangent_start.dot(crossing_start_) * tangent_end.dot(crossing_end) < 0.0;
+        two_families_ = tangent_start.dot(crossing_start_) * tangent_end.dot(crossing_end) < 0.0 ? ends_leaning_ : 0.0;
     }
     // Along a line of a ruled surface the normal is, up to its length, a linear function of the arc
     // length (see rulingTwist in vertex_frames.cpp): the end normals blended linearly, the end's
@@ -1551,38 +1548,42 @@ RibbonFrame Ribbon::own_frame(double s) const
     // gives the curvature across it, k (c · r)², where the crossing directions carry the normal;
     // where the node forms say the surface twists along the curve otherwise (a hyperboloid's rim,
     // crossed by lines aslant), less 2 cot α times the excess twist (see set_crossing_turn).
-    // Across a crossing direction square to the curve to rounding the surface is flat.
-    // Where the crossing lines lean at both ends and pass square to the curve between them (a
-    // parabola across a parabolic cylinder's rulings, at its vertex), the swept curvature runs
-    // down to none there: the ends' blend, taken at that one point, stood 0.076 off the swept
-    // curvature beside it, the strips jumped there and the patches' normals read the jump as
-    // slope, 0.081 rad off the cylinder inside a strip of three quads and 0.0115 along its sides,
-    // where they keep now to 3.8e-4 and 2.6e-8.
-    const double swept_weight = crossing_weight_ * (1.0 - blend_weight);
+    // That counts as far as the crossing leans off square (see sweptLeaning), or leans at both
+    // ends: where the crossing lines do and pass square to the curve between them (a parabola
+    // across a parabolic cylinder's rulings, at its vertex), the swept curvature runs down to
+    // none there: the ends' blend, taken at that one point, stood 0.076 off the swept curvature
+    // beside it, the strips jumped there and the patches' normals read the jump as slope, 0.081
+    // rad off the cylinder inside a strip of three quads and 0.0115 along its sides, where they
+    // keep now to 3.8e-4 and 2.6e-8.
+    const double swept_weight = crossing_weight_ * (1.0 - blend_weight) * (1.0 - two_families_);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();
-    if (!(swept_weight > 0.0) || crossed_by_two_families_)
+    if (!(swept_weight > 0.0))
         return result;
     const double along = normalCurvature(evaluation, result.normal);
     const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
-    if (!squareCrossing(result.tangent, result.crossing, result.position, length_)) {
-        double swept = along * lean * lean / sine_squared;
-        if (excess != 0.0)
-            swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
-        result.cross_curvature = swept_weight * swept + (1.0 - swept_weight) * result.cross_curvature;
-    } else if (leans_at_ends_) {
-        result.cross_curvature *= 1.0 - swept_weight;
-    }
+    double swept = along * lean * lean / sine_squared;
+    if (excess != 0.0)
+        swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
+    const double leaning = ends_leaning_ + (1.0 - ends_leaning_) * sweptLeaning(result.tangent, result.crossing);
+    const double ends_cross_curvature = result.cross_curvature;
+    result.cross_curvature += swept_weight * leaning * (swept - result.cross_curvature);
     // Its section across the curve is the section square to the lines stretched by 1 / |lean|
     // (see ribbon.h), squashed as far as the surface is swept; one that twists otherwise along
     // the curve is not swept, and its sections keep their circles, as do those bent towards the
     // crossing curves. Where the lines cross the curve square, the section along them is the
     // line itself, which section_shape reads off its lean; a section leaning off them (along a
     // cross direction averaged over a long reach) is squashed as where they cross aslant: held
-    // to its circle there, it jumped as the lean passed the rounding and creased the patch.
+    // to its circle there, it jumped as the lean passed the rounding and creased the patch. Only as
+    // far as the swept curvature across counts, or where the ends' is the swept one (none across
+    // lines square to the curve, within a turn of kLeastSquashTurn over its length, as round a
+    // cone): squashed as a swept surface's, the sections of the ends' curvature across the rims
+    // of a band round the ellipsoid of axes 1, 1 and 100 (its meridians' 3e-4, the crossing
+    // square to 1e-11) wound about ellipses 1e-6 wide and folded its patches.
     if (excess == 0.0 && swept_weight > kLeastSweptSquash && std::abs(along) * length_ > kLeastSquashTurn &&
         !bends_sections(1.0) && !bends_sections(-1.0)) {
-        result.section_squash = swept_weight;
+        const double parting = std::pow((ends_cross_curvature - swept) * length_ / kLeastSquashTurn, 4);
+        result.section_squash = swept_weight * (leaning + (1.0 - leaning) / (1.0 + parting));
         result.square_curvature = along / sine_squared;
     }
     return result;

@@ -654,12 +654,13 @@ private:
     // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
     double twist_excess_start_ = 0.0;
     double twist_excess_end_ = 0.0;
-    // Whether the crossing directions lean off square to the curve at both its ends; and whether
-    // they lean opposite ways where the ends' twists exceed a swept surface's, so that between the
-    // ends the curvature across is the ends' blended rather than swept along them (see
-    // set_crossing_turn in ribbon.cpp).
-    bool leans_at_ends_ = false;
-    bool crossed_by_two_families_ = false;
+    // How far the crossing directions lean off square to the curve at both its ends (see
+    // sweptLeaning in ribbon.cpp), 0 to 1; and as far as they do, where they lean opposite ways
+    // and the ends' twists exceed a swept surface's, so that between the ends the curvature
+    // across is the ends' blended rather than swept along them (see set_crossing_turn in
+    // ribbon.cpp), that share again, else 0.
+    double ends_leaning_ = 0.0;
+    double two_families_ = 0.0;
     // Whether the sections across the curve run along the crossing lines (where the surface is
     // swept by lines that turn along the curve as the ends' crossing directions do, and twists as
     // the node forms say), or round the circles about the axis that the curve sweeps about, and

@@ -307,47 +307,42 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<SplitCase>);
 
 // The catenary cylinder z = cosh (20 y) / 20 over 2 × 3 cells of 0.1 × 0.05 from its bottom up,
-// every side split at 0.3 and 0.7: whole it keeps to 1.3e-11 of the size and 1.3e-7 rad; split, it
-// is made or refused by the way it is drawn and placed, the same network:
-// - CatenaryA20Thirds at 1 is refused: faces 3 and 5 "meet with normal curvatures (times the size
-//   of the network's piece) 0.33 apart along curve 20051 (at 0.312 of its length)", though the
-//   cylinder passes every curve G2 and the nodes inside the sides run on smoothly: the figure is
-//   of its own patches, not of the input;
-// - CatenaryA20ThirdsOtherWay at 1 is made 1.8e-5 of the size off, its normal 6.4e-3 rad off (bound
-//   whole + 5e-3); at 1e-4 far out drawn this way it keeps to 1.2e-3 rad, but
-// - CatenaryA20ThirdsTinyFarOtherWay is made 6.3e-5 of the size off, its normal 9.3e-3 rad off, the
-//   form jumping 2.6e-3 across its seams.
-// A brute-force foot on the catenary in (y, z) reads the same distances. Halved, or split at 0.2,
-// the same grid keeps to 1.7e-6 and 6e-4 rad at every place and either way. The input is read
-// alike both ways: every node's normal and principal curvatures (a / cosh² (a y), 15.729 at the
-// bottom row to 0.0728 at the top, 0 along the rulings) are the cylinder's to 1e-6 in either
-// drawing, and every piece's end normals, curvatures across and twists agree between the two to
-// 1e-9; each piece's ribbon drawn forward and backward gives the same strip to 1e-15 of the size
-// and 3e-8 rad. Each face, of twelve sides, is cut along the ruling through its upper split nodes
-// (at 0.7 of its height) in both drawings alike, into pieces of eight and six sides, the cut
-// leaving right angles (ties broken by the side order, which chose the same ruling both ways).
-// The two part at the pieces' patches: this way the eight-sided piece of the top row's right face
-// folds in 1 of 144 cells; the other way that of its left face does, and so does the six-sided
-// piece of the middle row's right face, whose further cuts turn their normals up to 1.52 rad from
-// the quadric their sides fit. Listed from each of its eight sides in turn, the top right piece
-// gets the same patch to 2e-16 at its middle, and the same map from the square wherever two turns
-// deal its corners alike, yet three turns fold and five do not, two of one map among them: the
-// patch is torn, and the check finds the tear only where a split cell's points fall on it. The
-// strip of its middle bottom side (a ruling 0.04 long, both ends bending -0.532 across) flickers
-// between that curvature across and none from one parameter to the next (at s = 0.6797 to 0.6826
-// and beyond: 0.684489156765 reads -0.532, 6e-12 on none), so the strip 0.003 across jumps by
-// 2.4e-6, 0.01 across by 2.7e-5, and the patch, weighing it 0.99 there, by 2.1e-6 within 1e-12
-// of the domain; the curve itself and the frame's normal and crossing keep to 1e-13. Not cut (faces of twelve sides allowed), both ways are refused, the faces'
-// seams 2.98 and 2.23 apart in that measure.
+// every side split at 0.3 and 0.7: whole it keeps to 1.3e-11 of the size and 1.3e-7 rad; split at
+// 1, either way, to 1.13e-6 and 5e-4 rad. Each face, of twelve sides, is cut along the ruling
+// through its upper split nodes (at 0.7 of its height) into pieces of eight and six sides. The
+// strip of a piece's middle bottom side (a ruling 0.04 long, both ends bending -0.532 across) took
+// its ends' curvature across where its crossing's cotangent to the tangent (1.04e-12 to 1.065e-12)
+// rounded below the 1e-12 held square, and none from one parameter to the next (6e-12 apart), so
+// the strip jumped by 2.4e-6 and the patch tore: at 1 drawn this way it was refused, faces 3 and 5
+// meeting with normal curvatures 0.33 apart, and drawn the other way made 1.8e-5 of the size and
+// 6.4e-3 rad off.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt131, MultiPatchHunt131Split,
+    Hunt131Thirds, MultiPatchHunt131Split,
     testing::Values(
         SplitCase{"CatenaryA20Thirds", catenaryCylinder(20), tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3),
                   {0.3, 0.7}},
         SplitCase{"CatenaryA20ThirdsOtherWay", catenaryCylinder(20),
-                  tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3), {0.3, 0.7}, GridPlace::Unit, true},
-        SplitCase{"CatenaryA20ThirdsTinyFarOtherWay", catenaryCylinder(20),
-                  tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3), {0.3, 0.7}, GridPlace::TinyFar, true}),
+                  tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3), {0.3, 0.7}, GridPlace::Unit, true}),
+    tolvane_test::caseName<SplitCase>);
+
+// At 1e-4 a thousand sizes out drawn the other way the same split grid is made 6.3e-5 of the size
+// off, its normal 9.3e-3 rad off (8.9e-3 along the sides, bound whole + 5e-3), the form jumping
+// 2.6e-3 across its seams; at 1e-4 far out drawn this way it keeps to 1.2e-3 rad. These figures
+// are the same to three digits whether the strips' curvature across switches at a cotangent of
+// 1e-12 or fades in with the crossing's lean, so what turns it lies elsewhere: a thousand sizes
+// out the rounding of the crossings' directions (about 9e-11 of a cotangent) held them square all
+// along either way.
+// A brute-force foot on the catenary in (y, z) reads the same distances. Halved, or split at 0.2,
+// the same grid keeps to 1.7e-6 and 6e-4 rad at every place and either way. The input is read
+// alike both ways: every node's normal and principal curvatures (a / cosh² (a y), 15.729 at the
+// bottom row to 0.0728 at the top, 0 along the rulings) are the cylinder's to 1e-6 in either
+// drawing. Not cut (faces of twelve sides allowed), both ways are refused, the faces' seams 2.98
+// and 2.23 apart in that measure.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt131, MultiPatchHunt131Split,
+    testing::Values(SplitCase{"CatenaryA20ThirdsTinyFarOtherWay", catenaryCylinder(20),
+                              tolvane_test::centredGrid({0.0, 0.1}, {0.1, 0.05}, 2, 3), {0.3, 0.7},
+                              GridPlace::TinyFar, true}),
     tolvane_test::caseName<SplitCase>);
 
 // The plane z = 0 for y < 0 and the cylinder of radius r tangent to it along y = 0 beyond, over
