@@ -643,6 +643,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_form_turn();
     set_height_turn();
     set_twist_turn();
+    set_cone_reach();
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_, keeps_normal_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
     // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
@@ -1467,6 +1468,48 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
     crossing_apex_ = CrossingApex{apex_start, apex_end, lambda_start > 0.0 ? 1.0 : -1.0};
 }
 
+void Ribbon::set_cone_reach()
+{
+    if (!ends_.cone_apex || !crossing_apex_)
+        return;
+    const Eigen::Vector3d apex = *ends_.cone_apex;
+    // The angle between the normal the way to the apex carries at s and the end normals blended.
+    const auto parting = [&](double s) {
+        const auto [point, velocity] = point_and_velocity(s);
+        const Eigen::Vector3d tangent = velocity.normalized();
+        const Eigen::Vector3d blended = form_turn_ ? form_turned_normal(tangent, s) : older_normal(s, tangent, s);
+        const Eigen::Vector3d carried = tangent.cross(apex - point);
+        if (!(carried.norm() > 0.0))
+            return std::numbers::pi;
+        return std::acos(std::min(1.0, std::abs(carried.normalized().dot(blended))));
+    };
+    constexpr int kSteps = 64;
+    std::array<double, 2> reach{};
+    for (const std::size_t end : {0u, 1u}) {
+        const auto at = [&](int k) { return end == 0 ? static_cast<double>(k) / kSteps : 1.0 - static_cast<double>(k) / kSteps; };
+        int k = 1;
+        double last = parting(at(1));
+        while (k < kSteps / 2) {
+            const double next = parting(at(k + 1));
+            if (next > last)
+                break;
+            last = next;
+            ++k;
+        }
+        reach[end] = static_cast<double>(k) / kSteps;
+    }
+    crossing_apex_ = CrossingApex{apex, apex, crossing_apex_->way};
+    cone_reach_ = reach;
+}
+
+double Ribbon::cone_end_share(double run_on) const
+{
+    const std::array<double, 2>& reach = *cone_reach_;
+    const double from_start = std::max(0.0, 1.0 - run_on / reach[0]);
+    const double from_end = std::max(0.0, 1.0 - (1.0 - run_on) / reach[1]);
+    return std::min(1.0, from_start * from_start + from_end * from_end);
+}
+
 double Ribbon::ruling_twist(double run_on, const Eigen::Vector3d& tangent) const
 {
     const Eigen::Vector3d blend = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
@@ -1650,6 +1693,12 @@ void Ribbon::drop_unswept_crossings()
     // smoothly; in a plane both give its normal.
     const Eigen::Vector3d blended = form_turn_ ? form_turned_normal(tangent, run_on) : older_normal(s, tangent, run_on);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
+    if (cone_reach_ && square.norm() > 0.0) {
+        const double share = cone_end_share(run_on);
+        const Eigen::Vector3d carried = square.dot(blended) >= 0.0 ? square.normalized() : Eigen::Vector3d(-square.normalized());
+        at.normal = squareTo(crossing_weight_ * ((1.0 - share) * carried + share * blended) + (1.0 - crossing_weight_) * blended, tangent);
+        return share;
+    }
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
     const double aslant = sine_squared / (kCrossingFadeSine * kCrossingFadeSine);
