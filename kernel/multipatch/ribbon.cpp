@@ -1446,7 +1446,8 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
     // The points of the two lines nearest each other, at λ along each from its end. Where the
     // network shows the curve on a cone (see CurveRibbon::cone_apex), the lines pass its apex as
     // far off as the node normals leave it, and the points of each nearest the apex stand for it,
-    // so that the crossing directions keep to the ends'.
+    // so that the crossing directions keep to the ends' while the end normals are read (along the
+    // curve they then point to the apex itself, see set_cone_reach).
     const Eigen::Vector3d apart = end - start;
     const double cosine = crossing_start_.dot(crossing_end);
     const double lambda_start = ends_.cone_apex
@@ -1470,6 +1471,16 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
 
 void Ribbon::set_cone_reach()
 {
+    // On a cone the network shows, the way to its apex carries the normal as the rulings crossing
+    // the curve do, but the points nearest it along the end crossing lines stand off it as far as
+    // the node planes pass it (a sine of 3.8e-3 at the far ends of z = 3 y² / x's rims at 1:10),
+    // and where the curve runs nearly along the way (the sine y / x) the normal swung by that over
+    // the sine: 0.03 to 0.08 rad off the cone over the rims' outer half, where the fade into the
+    // end normals blended took over and stood up to 0.25 rad off. The apex itself gives the
+    // normal to 5e-4 there. Only near the ends, where the drawn tangents leave the cone (the node
+    // plane's 3.8e-3 became 0.071 rad at the far end), does it miss the node normals: the end
+    // normals blended keep that end up to where they come nearest the normal the way carries, the
+    // first sample whose parting grows, and hand over smoothly.
     if (!ends_.cone_apex || !crossing_apex_)
         return;
     const Eigen::Vector3d apex = *ends_.cone_apex;
@@ -1504,6 +1515,8 @@ void Ribbon::set_cone_reach()
 
 double Ribbon::cone_end_share(double run_on) const
 {
+    // Falling as the square of the way to each end's reach, so that the normal leaves the end's
+    // blend at its own rate.
     const std::array<double, 2>& reach = *cone_reach_;
     const double from_start = std::max(0.0, 1.0 - run_on / reach[0]);
     const double from_end = std::max(0.0, 1.0 - (1.0 - run_on) / reach[1]);
@@ -1693,6 +1706,8 @@ void Ribbon::drop_unswept_crossings()
     // smoothly; in a plane both give its normal.
     const Eigen::Vector3d blended = form_turn_ ? form_turned_normal(tangent, run_on) : older_normal(s, tangent, run_on);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
+    // On a cone the network shows, the way to the apex carries the normal but near the ends (see
+    // set_cone_reach), however nearly the curve runs along it.
     if (cone_reach_ && square.norm() > 0.0) {
         const double share = cone_end_share(run_on);
         const Eigen::Vector3d carried = square.dot(blended) >= 0.0 ? square.normalized() : Eigen::Vector3d(-square.normalized());

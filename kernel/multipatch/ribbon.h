@@ -244,9 +244,9 @@ struct CurveRibbon {
     // ends' curvatures across place (see ruling_meets_apex in vertex_frames.h): only then is its
     // curvature across blended by its radius where its normal keeps (see keeps_normal).
     bool ruling_through_apex = false;
-    // Where the network shows the curve on a cone (see witnessedApex in multi_patch_surface.cpp), its
+    // Where the network shows the curve on a cone (see coneApexes in multi_patch_surface.cpp), its
     // apex: the crossing directions at the ends point towards it, and between them the way to it
-    // carries the normal, as lines crossing the curve that meet there do (see set_crossing_apex).
+    // carries the normal, as lines crossing the curve that meet there do (see set_cone_reach).
     std::optional<Eigen::Vector3d> cone_apex{};
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
