@@ -286,6 +286,15 @@ constexpr double kScaledSectionStep = 1e-5;
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
 constexpr double kCrossingFadeSine = 0.05;
+// Below this sine of a curve's tangent to the way to the apex of a cone it is on, the fade takes
+// a share of the normal (a quarter here, the crossing's share going as the sine squared), and the
+// way to the apex itself carries it instead (see set_cone_reach).
+constexpr double kConeWaySine = 2 * kCrossingFadeSine;
+// How near such an apex lies to the curve's nearer end, of the distance between its ends, for
+// the curve to run towards it as a cone's rim does (as the network reads it, see kApexNearCurve
+// in multi_patch_surface.cpp): the rims of z = c y² / x beside its ruling lie 0.1 to 0.16 of it
+// off; a steep saddle's rows, whose ends' planes hold an apex 190 of their lengths off, are none.
+constexpr double kConeApexNear = 0.5;
 // Below this squared cotangent of its angle to the tangent a crossing direction is square to it
 // (some 4,500 roundings of a unit direction), and below this many roundings of the directions
 // read off a curve |P| / L of its lengths L from the origin, whose coordinates hold that many
@@ -1484,6 +1493,22 @@ void Ribbon::set_cone_reach()
     if (!ends_.cone_apex || !crossing_apex_)
         return;
     const Eigen::Vector3d apex = *ends_.cone_apex;
+    // Where the curve keeps well off the way to the apex, the points nearest it swing the normal
+    // by no more than the node planes' sines over its sine, and are kept, as they are where the
+    // apex lies far off the curve: taken at the apex itself, a steep saddle's rows stood 0.077 rad
+    // off it where they kept to 1e-3, and rims of a round cone beside its rulings bent 4.5 over
+    // its size where they keep to 1.5.
+    const Eigen::Vector3d start = position(0.0), end = position(1.0);
+    if (!(std::min((apex - start).norm(), (apex - end).norm()) <= kConeApexNear * (end - start).norm()))
+        return;
+    constexpr int kSteps = 64;
+    bool nears_the_way = false;
+    for (int k = 0; k <= kSteps && !nears_the_way; ++k) {
+        const auto [point, velocity] = point_and_velocity(static_cast<double>(k) / kSteps);
+        nears_the_way = velocity.normalized().cross((apex - point).normalized()).norm() < kConeWaySine;
+    }
+    if (!nears_the_way)
+        return;
     // The angle between the normal the way to the apex carries at s and the end normals blended.
     const auto parting = [&](double s) {
         const auto [point, velocity] = point_and_velocity(s);
@@ -1494,7 +1519,6 @@ void Ribbon::set_cone_reach()
             return std::numbers::pi;
         return std::acos(std::min(1.0, std::abs(carried.normalized().dot(blended))));
     };
-    constexpr int kSteps = 64;
     std::array<double, 2> reach{};
     for (const std::size_t end : {0u, 1u}) {
         const auto at = [&](int k) { return end == 0 ? static_cast<double>(k) / kSteps : 1.0 - static_cast<double>(k) / kSteps; };
