@@ -238,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCon
 // holding the apex the ruling y = 0 places within 2e-2: z = y² / x at 1:12 (x from 1/12, y in
 // ±0.07), and at 1:10 as 1 × 4 quads, the outer rows two curves from the line, which take the
 // apex from the inner rows beside them. The rims' normals point along the way to the apex itself,
-// the end normals blended only up to where they come nearest it: 1:12 within 1.13e-3 of the size
-// and 0.0651 rad (3.9e-3 along the sides), four rows 4.05e-4 and 0.032 rad (2.3e-3 along the
+// the end normals blended only up to where they come nearest it: 1:12 within 1.14e-3 of the size
+// and 0.0656 rad (0.0244 along the sides), four rows 4.04e-4 and 0.0319 rad (0.0152 along the
 // sides). Once, pointed at the points nearest the apex along the end crossing lines (as far off
 // it as the node planes pass it) and faded into the end normals blended below a sine of about
 // 0.09, 1:12 stood 1.58e-3 off and 0.0805 rad (0.0579 along the sides), and the outer rows, with
@@ -277,10 +277,12 @@ TEST_F(MultiPatchHunt124GeneratedCones, AreMadeOnTheConeOrRefused)
 }
 
 // Made off the sheet (bounds 3e-3 of the size, 0.08 rad): z = 3 y² / x at 1:10 (y in ±0.05)
-// 8.85e-4 off, 0.0977 rad, by the nearest point 0.096 (see kConfirmed), though along the sides
-// within 4.0e-3 rad: the worst cells lie mid-face between the rim and the ruling at x = 0.28 to
+// 8.87e-4 off, 0.0975 rad, by the nearest point 0.0959 (see kConfirmed), though along the sides
+// within 0.0108 rad: the worst cells lie mid-face between the rim and the ruling at x = 0.28 to
 // 0.37, where the cone turns 0.68 rad across the face's 0.05 and the curvature across runs from
-// 7.5 at the rim to 16 at the ruling; the patches between the sides miss it, not the ribbons.
+// 7.5 at the rim to 16 at the ruling, the rim's ribbon there within 5e-4 rad of the cone and its
+// curvature across within 1 %; given the cone's own normals and curvatures at the curves' ends
+// the faces still stand 0.0734 rad off.
 // Once, the rims' normals faded into their end normals blended (up to 0.25 rad off the cone at
 // half their length) and pointed off the apex by the node planes' 3.8e-3, 2.76e-3 off and 0.357
 // rad (0.135 along the sides); on main before that 7.44e-3 and 1.13 rad.
@@ -351,12 +353,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Refused, MultiPatchHunt124Apex, testing::Value
 
 // Refused, though the sheet passes through every curve, where main made it: the helix's tangents
 // over t = τ (0.5 + s) as 1 × 2 quads, at 1 and drawn the other way at 1e5 far out. The patch of
-// face 0 is said to fold in 5 of 144 cells, the kernel's own patch, its rims' normals carried
-// along the ways to the apex the ruling places, which the helix has not; before the rims pointed
-// at that apex itself, it was said to wrap round more than a right angle from its mean normal,
-// its side 0 turning within the surface by 0.0716 rad where its development allows 0.001:
-// untrue, each face's normal (the helix's binormal) keeps within 0.096 rad of its mean over 41²
-// points. On main made, though
+// face 0 is said to wrap round more than a right angle from its mean normal, its side 0 turning
+// within the surface by 0.0716 rad where its development allows 0.001: untrue, each face's normal
+// (the helix's binormal) keeps within 0.096 rad of its mean over 41² points. On main made, though
 // 5.83e-4 and 6.07e-4 of the size off and 0.123 and 0.116 rad off its normal (bound 0.08; 2.05e-3
 // along the sides). The rims' nodes pass the apex the ruling's ends place at the sines 1.9e-3 and
 // 3.0e-3, nearer than the drawn cones' (3.8e-3 to 3.1e-2), so no such bound tells the two apart;
