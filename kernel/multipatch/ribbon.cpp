@@ -1521,7 +1521,10 @@ void Ribbon::set_cone_reach()
     };
     std::array<double, 2> reach{};
     for (const std::size_t end : {0u, 1u}) {
-        const auto at = [&](int k) { return end == 0 ? static_cast<double>(k) / kSteps : 1.0 - static_cast<double>(k) / kSteps; };
+        const auto at = [&](int k) {
+            const double along = static_cast<double>(k) / kSteps;
+            return end == 0 ? along : 1.0 - along;
+        };
         int k = 1;
         double last = parting(at(1));
         while (k < kSteps / 2) {
@@ -1734,8 +1737,10 @@ void Ribbon::drop_unswept_crossings()
     // set_cone_reach), however nearly the curve runs along it.
     if (cone_reach_ && square.norm() > 0.0) {
         const double share = cone_end_share(run_on);
-        const Eigen::Vector3d carried = square.dot(blended) >= 0.0 ? square.normalized() : Eigen::Vector3d(-square.normalized());
-        at.normal = squareTo(crossing_weight_ * ((1.0 - share) * carried + share * blended) + (1.0 - crossing_weight_) * blended, tangent);
+        const Eigen::Vector3d carried =
+            square.dot(blended) >= 0.0 ? square.normalized() : Eigen::Vector3d(-square.normalized());
+        at.normal = squareTo(
+            crossing_weight_ * ((1.0 - share) * carried + share * blended) + (1.0 - crossing_weight_) * blended, tangent);
         return share;
     }
     const double sine_squared = square.squaredNorm();

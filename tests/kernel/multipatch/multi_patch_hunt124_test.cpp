@@ -248,7 +248,8 @@ const GridCase kConeRims[] = {
     {"ConeOneToTwelve", [] { return scaledCone(1.0); }, {spanned({1.0 / 12, -0.07}, {1.0, 0.07}, 1, 2)}},
     {"ConeOneToTenFourRows", [] { return scaledCone(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}},
 };
-INSTANTIATE_TEST_SUITE_P(ConeRims, MultiPatchHunt124Apex, testing::ValuesIn(kConeRims), tolvane_test::caseName<GridCase>);
+INSTANTIATE_TEST_SUITE_P(ConeRims, MultiPatchHunt124Apex, testing::ValuesIn(kConeRims),
+                         tolvane_test::caseName<GridCase>);
 
 class MultiPatchHunt124GeneratedCones : public tolvane_test::RegistryTest {};
 
