@@ -325,6 +325,13 @@ struct ConeApex {
     int line;
     Eigen::Vector3d apex;
 };
+// The sine by which a node's tangent plane passes an apex.
+double apexSine(const CurveNetwork& network, int node_id, const Eigen::Vector3d& apex)
+{
+    const CurveNetworkNode& node = network.get_node(node_id);
+    const Eigen::Vector3d way = apex - node.position;
+    return way.norm() > 0.0 ? std::abs(node.normal.dot(way)) / way.norm() : std::numeric_limits<double>::infinity();
+}
 std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMap& curves, int id)
 {
     if (is_line(*curves.at(id)))
@@ -337,12 +344,6 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             near.insert(first);
             near.insert(second);
         }
-    // The sine by which a node's tangent plane passes an apex.
-    const auto apexSine = [&](int node_id, const Eigen::Vector3d& apex) {
-        const CurveNetworkNode& node = network.get_node(node_id);
-        const Eigen::Vector3d way = apex - node.position;
-        return way.norm() > 0.0 ? std::abs(node.normal.dot(way)) / way.norm() : std::numeric_limits<double>::infinity();
-    };
     std::optional<std::string> undecided;
     std::set<int> seen;
     for (const int node_id : near)
@@ -362,8 +363,8 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             if (!distance)
                 continue;
             const Eigen::Vector3d apex = a.position - *distance * along;
-            const double start_sine = apexSine(start_node, apex);
-            const double end_sine = apexSine(end_node, apex);
+            const double start_sine = apexSine(network, start_node, apex);
+            const double end_sine = apexSine(network, end_node, apex);
             if (start_sine <= kApexInTangentPlane && end_sine <= kApexInTangentPlane)
                 return ConeApex{line, apex};
             const bool start_holds = start_sine <= kApexInTangentPlane;
@@ -386,6 +387,40 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
     if (undecided)
         throw std::runtime_error(*undecided);
     return std::nullopt;
+}
+
+// The apexes of the cones the network shows its curves on: each curve's own witness (see
+// witnessedApex), then carried from curve to curve across the nodes they share, to a curve that
+// turns whose tangent planes at both ends hold the apex its neighbour is on, as a cone's do. The
+// outer rows of z = y² / x drawn as four rows beside its ruling are two curves from it and see no
+// line; their end normals blended left the cone by up to 0.3 rad along them.
+std::map<int, ConeApex> coneApexes(const CurveNetwork& network, const CurveMap& curves)
+{
+    std::map<int, ConeApex> cones;
+    for (const auto& entry : curves)
+        if (const std::optional<ConeApex> cone = witnessedApex(network, curves, entry.first))
+            cones.emplace(entry.first, *cone);
+    // The apex of a neighbour across one of curve `id`'s ends that both its ends' planes hold.
+    const auto carried = [&](int id) -> std::optional<ConeApex> {
+        const auto [start_node, end_node] = network.get_curve_endpoints(id);
+        for (const int end : {start_node, end_node})
+            for (const int beside : network.get_node(end).incident_curves)
+                if (const auto found = cones.find(beside);
+                    found != cones.end() && apexSine(network, start_node, found->second.apex) <= kApexInTangentPlane &&
+                    apexSine(network, end_node, found->second.apex) <= kApexInTangentPlane)
+                    return found->second;
+        return std::nullopt;
+    };
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto& entry : curves)
+            if (cones.count(entry.first) == 0 && !is_line(*entry.second))
+                if (const std::optional<ConeApex> cone = carried(entry.first)) {
+                    cones.emplace(entry.first, *cone);
+                    grown = true;
+                }
+    }
+    return cones;
 }
 
 // Whether a curve one curve from the line `id` shows it a cone's ruling (see witnessedApex).
@@ -419,7 +454,8 @@ Eigen::Vector3d apexCrossing(const CurveNetwork& network, const orn::geometry::C
 // The ribbon of a curve from the node frames: the node normals at its ends and the nodes' normal
 // curvatures across it (the cross direction's sign does not change the curvature), and what the
 // curves crossing it at its ends say of the surface.
-CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int id, double extent)
+CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int id, double extent,
+                       const std::map<int, ConeApex>& cones)
 {
     const std::shared_ptr<const orn::geometry::Curve>& curve = curves.at(id);
     const auto [start_node, end_node] = network.get_curve_endpoints(id);
@@ -449,7 +485,8 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
     bendsThroughSplit(network, curves, id, true, extent, apex, ribbon.bend_start);
     bendsThroughSplit(network, curves, id, false, extent, apex, ribbon.bend_end);
-    if (const std::optional<ConeApex> cone = witnessedApex(network, curves, id)) {
+    if (const auto found = cones.find(id); found != cones.end()) {
+        const ConeApex* cone = &found->second;
         ribbon.crossing_start = apexCrossing(network, *curve, start_node, true, cone->apex);
         ribbon.crossing_end = apexCrossing(network, *curve, end_node, false, cone->apex);
         ribbon.cone_apex = cone->apex;
@@ -461,8 +498,9 @@ CurveRibbons nodeRibbons(const CurveNetwork& network, const CurveMap& curves)
 {
     CurveRibbons ribbons;
     const double extent = networkExtent(network);
+    const std::map<int, ConeApex> cones = coneApexes(network, curves);
     for (const auto& entry : curves)
-        ribbons[entry.first] = nodeRibbon(network, curves, entry.first, extent);
+        ribbons[entry.first] = nodeRibbon(network, curves, entry.first, extent, cones);
     return ribbons;
 }
 
@@ -499,9 +537,10 @@ bool readNearSheet(CurveNetwork& network, const CurveMap& curves, const std::vec
     }
     network = std::move(fitted);
     const double extent = networkExtent(network);
+    const std::map<int, ConeApex> cones = coneApexes(network, curves);
     for (std::size_t k = 0; k < curve_ids.size(); ++k) {
         const int id = curve_ids[k];
-        CurveRibbon ribbon = nodeRibbon(network, curves, id, extent);
+        CurveRibbon ribbon = nodeRibbon(network, curves, id, extent, cones);
         ribbon.arc_table = ribbons.at(id).arc_table;
         ribbon.surface = surfaces[k];
         ribbons.at(id) = std::move(ribbon);

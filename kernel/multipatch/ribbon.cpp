@@ -286,6 +286,15 @@ constexpr double kScaledSectionStep = 1e-5;
 // Below about this sine of its angle to the tangent a crossing direction gives the normal and
 // the curvature across ill-conditioned, and the end normals blended take over, smoothly.
 constexpr double kCrossingFadeSine = 0.05;
+// Below this sine of a curve's tangent to the way to the apex of a cone it is on, the fade takes
+// a share of the normal (a quarter here, the crossing's share going as the sine squared), and the
+// way to the apex itself carries it instead (see set_cone_reach).
+constexpr double kConeWaySine = 2 * kCrossingFadeSine;
+// How near such an apex lies to the curve's nearer end, of the distance between its ends, for
+// the curve to run towards it as a cone's rim does (as the network reads it, see kApexNearCurve
+// in multi_patch_surface.cpp): the rims of z = c y² / x beside its ruling lie 0.1 to 0.16 of it
+// off; a steep saddle's rows, whose ends' planes hold an apex 190 of their lengths off, are none.
+constexpr double kConeApexNear = 0.5;
 // How far the surface swept along a crossing direction counts against the ends' blend, by the
 // direction's cotangent to the tangent: none square, in full from about kSweptLean, smoothly
 // between. A crossing square to the curve tells nothing of the curvature across, which the ends'
@@ -642,6 +651,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_form_turn();
     set_height_turn();
     set_twist_turn();
+    set_cone_reach();
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_, keeps_normal_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
     // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
@@ -1442,7 +1452,8 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
     // The points of the two lines nearest each other, at λ along each from its end. Where the
     // network shows the curve on a cone (see CurveRibbon::cone_apex), the lines pass its apex as
     // far off as the node normals leave it, and the points of each nearest the apex stand for it,
-    // so that the crossing directions keep to the ends'.
+    // so that the crossing directions keep to the ends' while the end normals are read (along the
+    // curve they then point to the apex itself, see set_cone_reach).
     const Eigen::Vector3d apart = end - start;
     const double cosine = crossing_start_.dot(crossing_end);
     const double lambda_start = ends_.cone_apex
@@ -1462,6 +1473,78 @@ void Ribbon::set_crossing_apex(const Eigen::Vector3d& crossing_end)
             return;
     }
     crossing_apex_ = CrossingApex{apex_start, apex_end, lambda_start > 0.0 ? 1.0 : -1.0};
+}
+
+void Ribbon::set_cone_reach()
+{
+    // On a cone the network shows, the way to its apex carries the normal as the rulings crossing
+    // the curve do, but the points nearest it along the end crossing lines stand off it as far as
+    // the node planes pass it (a sine of 3.8e-3 at the far ends of z = 3 y² / x's rims at 1:10),
+    // and where the curve runs nearly along the way (the sine y / x) the normal swung by that over
+    // the sine: 0.03 to 0.08 rad off the cone over the rims' outer half, where the fade into the
+    // end normals blended took over and stood up to 0.25 rad off. The apex itself gives the
+    // normal to 5e-4 there. Only near the ends, where the drawn tangents leave the cone (the node
+    // plane's 3.8e-3 became 0.071 rad at the far end), does it miss the node normals: the end
+    // normals blended keep that end up to where they come nearest the normal the way carries, the
+    // first sample whose parting grows, and hand over smoothly.
+    if (!ends_.cone_apex || !crossing_apex_)
+        return;
+    const Eigen::Vector3d apex = *ends_.cone_apex;
+    // Where the curve keeps well off the way to the apex, the points nearest it swing the normal
+    // by no more than the node planes' sines over its sine, and are kept, as they are where the
+    // apex lies far off the curve: taken at the apex itself, a steep saddle's rows stood 0.077 rad
+    // off it where they kept to 1e-3, and rims of a round cone beside its rulings bent 4.5 over
+    // its size where they keep to 1.5.
+    const Eigen::Vector3d start = position(0.0), end = position(1.0);
+    if (!(std::min((apex - start).norm(), (apex - end).norm()) <= kConeApexNear * (end - start).norm()))
+        return;
+    constexpr int kSteps = 64;
+    bool nears_the_way = false;
+    for (int k = 0; k <= kSteps && !nears_the_way; ++k) {
+        const auto [point, velocity] = point_and_velocity(static_cast<double>(k) / kSteps);
+        nears_the_way = velocity.normalized().cross((apex - point).normalized()).norm() < kConeWaySine;
+    }
+    if (!nears_the_way)
+        return;
+    // The angle between the normal the way to the apex carries at s and the end normals blended.
+    const auto parting = [&](double s) {
+        const auto [point, velocity] = point_and_velocity(s);
+        const Eigen::Vector3d tangent = velocity.normalized();
+        const Eigen::Vector3d blended = form_turn_ ? form_turned_normal(tangent, s) : older_normal(s, tangent, s);
+        const Eigen::Vector3d carried = tangent.cross(apex - point);
+        if (!(carried.norm() > 0.0))
+            return std::numbers::pi;
+        return std::acos(std::min(1.0, std::abs(carried.normalized().dot(blended))));
+    };
+    std::array<double, 2> reach{};
+    for (const std::size_t end : {0u, 1u}) {
+        const auto at = [&](int k) {
+            const double along = static_cast<double>(k) / kSteps;
+            return end == 0 ? along : 1.0 - along;
+        };
+        int k = 1;
+        double last = parting(at(1));
+        while (k < kSteps / 2) {
+            const double next = parting(at(k + 1));
+            if (next > last)
+                break;
+            last = next;
+            ++k;
+        }
+        reach[end] = static_cast<double>(k) / kSteps;
+    }
+    crossing_apex_ = CrossingApex{apex, apex, crossing_apex_->way};
+    cone_reach_ = reach;
+}
+
+double Ribbon::cone_end_share(double run_on) const
+{
+    // Falling as the square of the way to each end's reach, so that the normal leaves the end's
+    // blend at its own rate.
+    const std::array<double, 2>& reach = *cone_reach_;
+    const double from_start = std::max(0.0, 1.0 - run_on / reach[0]);
+    const double from_end = std::max(0.0, 1.0 - (1.0 - run_on) / reach[1]);
+    return std::min(1.0, from_start * from_start + from_end * from_end);
 }
 
 double Ribbon::ruling_twist(double run_on, const Eigen::Vector3d& tangent) const
@@ -1651,6 +1734,16 @@ void Ribbon::drop_unswept_crossings()
     // smoothly; in a plane both give its normal.
     const Eigen::Vector3d blended = form_turn_ ? form_turned_normal(tangent, run_on) : older_normal(s, tangent, run_on);
     const Eigen::Vector3d square = tangent.cross(at.crossing);
+    // On a cone the network shows, the way to the apex carries the normal but near the ends (see
+    // set_cone_reach), however nearly the curve runs along it.
+    if (cone_reach_ && square.norm() > 0.0) {
+        const double share = cone_end_share(run_on);
+        const Eigen::Vector3d carried =
+            square.dot(blended) >= 0.0 ? square.normalized() : Eigen::Vector3d(-square.normalized());
+        at.normal = squareTo(
+            crossing_weight_ * ((1.0 - share) * carried + share * blended) + (1.0 - crossing_weight_) * blended, tangent);
+        return share;
+    }
     const double sine_squared = square.squaredNorm();
     const double cosine_squared = std::max(0.0, 1.0 - sine_squared);
     const double aslant = sine_squared / (kCrossingFadeSine * kCrossingFadeSine);

@@ -244,9 +244,9 @@ struct CurveRibbon {
     // ends' curvatures across place (see ruling_meets_apex in vertex_frames.h): only then is its
     // curvature across blended by its radius where its normal keeps (see keeps_normal).
     bool ruling_through_apex = false;
-    // Where the network shows the curve on a cone (see witnessedApex in multi_patch_surface.cpp), its
+    // Where the network shows the curve on a cone (see coneApexes in multi_patch_surface.cpp), its
     // apex: the crossing directions at the ends point towards it, and between them the way to it
-    // carries the normal, as lines crossing the curve that meet there do (see set_crossing_apex).
+    // carries the normal, as lines crossing the curve that meet there do (see set_cone_reach).
     std::optional<Eigen::Vector3d> cone_apex{};
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
@@ -458,6 +458,10 @@ private:
     // Where the crossing lines at the ends meet as a cone's lines do, the points of each nearest
     // the other (see ribbon.cpp), the end's crossing direction given.
     void set_crossing_apex(const Eigen::Vector3d& crossing_end);
+    // On a cone the network shows, the reach of each end's normal (see ribbon.cpp).
+    void set_cone_reach();
+    // The end normals' share of the normal at the settled s on such a cone.
+    double cone_end_share(double run_on) const;
     // Along a ruling whose line runs on to a third node, ruling_curvature_bow_.
     void set_ruling_bow();
     // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
@@ -618,6 +622,10 @@ private:
         double way;
     };
     std::optional<CrossingApex> crossing_apex_;
+    // Where the crossing directions point to the apex of the cone the network shows the curve on
+    // (see CurveRibbon::cone_apex), how far along from the start and from the end (shares of s)
+    // the end normals blended hand over to the normal the ways to it carry (see set_cone_reach).
+    std::optional<std::array<double, 2>> cone_reach_;
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;

@@ -234,37 +234,67 @@ const GridCase kNoCone[] = {
 };
 INSTANTIATE_TEST_SUITE_P(NoCone, MultiPatchHunt124Apex, testing::ValuesIn(kNoCone), tolvane_test::caseName<GridCase>);
 
-// Cones made off the sheet (bounds 3e-3 of the size, 0.08 rad; "sides" the most along the curves),
-// their rims' nodes holding the apex within 2e-2 and so read on the cone (not as kApexPassed): the
-// planes the drawn rims' end tangents span at the corners pass it at the sines 0.0192, 9.10e-3 and
-// 0.0119 near the apex, 4.84e-3, 3.80e-3 and 3.33e-3 at x = 1 (see drawnCornerApexSines);
-// z = y² / x at 1:12 (x from 1/12, y in ±0.07) 1.58e-3 off, 0.0805 rad (0.0579 along the sides),
-//   on main 8.35e-3 and 0.618 rad;
-// z = 3 y² / x at 1:10 (y in ±0.05) 2.76e-3 off, 0.357 rad (0.135 along the sides), by the
-//   nearest point 0.353 rad (see kConfirmed), on main 7.44e-3 and 1.13 rad;
-// z = y² / x at 1:10 as 1 × 4 quads 4.49e-3 off, 0.790 rad (0.30 along the sides), on main
-//   4.09e-3 and 0.938 rad: the outer rows' line is two curves from them and shows them nothing;
-//   given the inner rows' apex where their ends' planes hold it (to 2e-2), 3.47e-3 and 0.412 rad
-//   (0.206 along the sides), and z = 0.3 y² / x at 1:7 in four rows at 1e5 out, made within
-//   6.0e-4 rad, then 4.4e-3;
-// Where a rim is taken on the cone, the way to the apex nears its tangent towards the rim's far
-// end (the sine y / x nearly) and the ribbon's normal fades there into its end normals blended,
-// which outweigh the way to the apex below a sine of about 0.09 (the crossing's share goes as
-// the sine squared), up to 0.135 rad off the cone along the steep cone's rims at 0.7 of their
-// length. Without the fade the normal, tangent × way, is as far off as the drawn rims' tangents
-// over that sine: 1:12 then 0.13 rad off, the steep cone 0.149, four rows 0.071 (3e-3 bound
-// kept), 1:10 at 1e5 out 0.078 where it keeps to 0.026; faded at the sine 0.05 itself, 0.125,
-// 0.105, 0.069 and 0.077.
-const GridCase kConeOff[] = {
+// Rims running nearly along the way to the apex at their far ends (the sine y / x), their nodes
+// holding the apex the ruling y = 0 places within 2e-2: z = y² / x at 1:12 (x from 1/12, y in
+// ±0.07), and at 1:10 as 1 × 4 quads, the outer rows two curves from the line, which take the
+// apex from the inner rows beside them. The rims' normals point along the way to the apex itself,
+// the end normals blended only up to where they come nearest it: 1:12 within 1.14e-3 of the size
+// and 0.0656 rad (0.0244 along the sides), four rows 4.04e-4 and 0.0319 rad (0.0152 along the
+// sides). Once, pointed at the points nearest the apex along the end crossing lines (as far off
+// it as the node planes pass it) and faded into the end normals blended below a sine of about
+// 0.09, 1:12 stood 1.58e-3 off and 0.0805 rad (0.0579 along the sides), and the outer rows, with
+// no apex, had their end normals blended, four rows 4.49e-3 off and 0.790 rad (0.30 along the sides).
+const GridCase kConeRims[] = {
     {"ConeOneToTwelve", [] { return scaledCone(1.0); }, {spanned({1.0 / 12, -0.07}, {1.0, 0.07}, 1, 2)}},
-    {"SteepConeOneToTen", [] { return scaledCone(3.0); }, {spanned({0.1, -0.05}, {1.0, 0.05}, 1, 2)}},
     {"ConeOneToTenFourRows", [] { return scaledCone(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}},
+};
+INSTANTIATE_TEST_SUITE_P(ConeRims, MultiPatchHunt124Apex, testing::ValuesIn(kConeRims),
+                         tolvane_test::caseName<GridCase>);
+
+class MultiPatchHunt124GeneratedCones : public tolvane_test::RegistryTest {};
+
+// Cones z = c y² / x, c from 0.3 to 1.5, drawn beside the ruling y = 0 as 1 × 2 or 1 × 4 quads over
+// x from 1/12 to 1/7 of the way out to 1, the outer rows at y = ±h with h from 0.6 to 0.9 of the
+// near end's x, at 1 or 1e5 far out, either way round: each made on the cone as
+// AreMadeOnTheSheet judges it, or refused naming the figure missed.
+TEST_F(MultiPatchHunt124GeneratedCones, AreMadeOnTheConeOrRefused)
+{
+    ts::HardInputRandom random(1240003);
+    for (int k = 0; k < 8; ++k) {
+        const double c = random.logUniform(0.3, 1.5);
+        const double near = 1.0 / random.uniform(7.0, 12.0);
+        const double h = near * random.uniform(0.6, 0.9);
+        const GridCase drawn{"generated cone", [c] { return scaledCone(c); },
+                             {spanned({near, -h}, {1.0, h}, 1, random.chance(0.5) ? 2 : 4)},
+                             random.chance(0.5) ? GridPlace::Unit : GridPlace::HugeFar, random.chance(0.5)};
+        const CarriedSurface surface = drawn.surface();
+        const ts::GridFaces faces = ts::gridFaces(drawn.grids);
+        const ts::HuntNetwork n =
+            tolvane_test::gridNetwork(drawn, tolvane_test::gridPlacement(drawn.place, 1240001 + k, {-0.5, 0.4, 0.7}));
+        SCOPED_TRACE(n.name.substr(0, 300));
+        tolvane_test::expectTheirOwnFacesOrRefused(n, 1240004 + k, drawn.other_way,
+                                                   [&] { return ts::cellsArea(surface, faces); });
+    }
+}
+
+// Made off the sheet (bounds 3e-3 of the size, 0.08 rad): z = 3 y² / x at 1:10 (y in ±0.05)
+// 8.87e-4 off, 0.0975 rad, by the nearest point 0.0959 (see kConfirmed), though along the sides
+// within 0.0108 rad: the worst cells lie mid-face between the rim and the ruling at x = 0.28 to
+// 0.37, where the cone turns 0.68 rad across the face's 0.05 and the curvature across runs from
+// 7.5 at the rim to 16 at the ruling, the rim's ribbon there within 5e-4 rad of the cone and its
+// curvature across within 1 %; given the cone's own normals and curvatures at the curves' ends
+// the faces still stand 0.0734 rad off.
+// Once, the rims' normals faded into their end normals blended (up to 0.25 rad off the cone at
+// half their length) and pointed off the apex by the node planes' 3.8e-3, 2.76e-3 off and 0.357
+// rad (0.135 along the sides); on main before that 7.44e-3 and 1.13 rad.
+const GridCase kConeOff[] = {
+    {"SteepConeOneToTen", [] { return scaledCone(3.0); }, {spanned({0.1, -0.05}, {1.0, 0.05}, 1, 2)}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_ConeOff, MultiPatchHunt124Apex, testing::ValuesIn(kConeOff),
                          tolvane_test::caseName<GridCase>);
 
 // No cone, made off the sheet, each over x in [0.1, 1] and y in ±0.08 but the conoid:
-// z = y² / x + 1e-3 sin 8x sin 8y 4.43e-3 off (bound 2.75e-3), 0.294 rad (0.047 along the sides),
+// z = y² / x + 1e-3 sin 8x sin 8y 4.96e-3 off (bound 2.75e-3), 0.297 rad (0.045 along the sides),
 //   on main 8.06e-3 and 0.613 rad;
 // Plücker's conoid over θ in [0.6, 0.9], r in [0.1, 1] as 2 × 1 quads 0.0157 off (bound 3.16e-3),
 //   0.835 rad (0.0987 along the sides), by the nearest point 0.015 and 0.823 rad (see
