@@ -643,6 +643,7 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_form_turn();
     set_height_turn();
     set_twist_turn();
+    set_quad_turn();
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_, keeps_normal_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
     // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
@@ -1664,10 +1665,67 @@ void Ribbon::drop_unswept_crossings()
 
 Eigen::Vector3d Ribbon::older_normal(double s, const Eigen::Vector3d& tangent, double run_on) const
 {
-    if (twist_turn_)
-        return twist_turned_normal(s, tangent, run_on);
-    const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
-    return squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
+    const auto blended = [&] {
+        if (twist_turn_)
+            return twist_turned_normal(s, tangent, run_on);
+        const Eigen::Vector3d carried =
+            (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
+        return squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
+    };
+    const Eigen::Vector3d normal = blended();
+    if (quad_turn_.empty())
+        return normal;
+    const double angle = quad_turned(run_on);
+    return std::cos(angle) * normal + std::sin(angle) * tangent.cross(normal);
+}
+
+void Ribbon::set_quad_turn()
+{
+    // Between nodes whose curves leave the twist open the ends' blend turns the normal by a rule
+    // (evenly, or from no rate) that the sheet need not follow: along x = c of the monkey saddle
+    // z = x³ − 3 x y² the slope across, 3c² − 3y², turns over between the nodes, and the ramps
+    // z = x g(y) + x² / 2 twist along their columns as g' runs, where each node reads its twist as
+    // the mean of its curves' mean turns. The quads beside the curve show that turn: their far
+    // sides run as the sheet does there, and the bilinearly blended patch of their four sides is
+    // the sheet wherever it bends both ways by no more than it does along the sides (∂⁴z / ∂x² ∂y²
+    // = 0). The ribbon keeps its ends' normals and takes the quads' turn between them.
+    const std::vector<Eigen::Vector3d>& normals = ends_.quad_normals;
+    const orn::geometry::ParameterInterval interval = curve_->getParameterInterval();
+    if (normals.size() < 2 || form_turn_ || !(length_ > 0.0) || std::min(t_start_, t_end_) != interval.start ||
+        std::max(t_start_, t_end_) != interval.end)
+        return;
+    const bool forward = t_end_ >= t_start_;
+    const std::size_t last = normals.size() - 1;
+    std::vector<double> turn;
+    for (std::size_t k = 0; k <= last; ++k) {
+        const double s = static_cast<double>(k) / static_cast<double>(last);
+        const Eigen::Vector3d tangent = point_and_velocity(s).second.normalized();
+        const Eigen::Vector3d blended = older_normal(s, tangent, s);
+        const Eigen::Vector3d quad = squareTo(normals[forward ? k : last - k], tangent);
+        turn.push_back(std::atan2(tangent.dot(blended.cross(quad)), blended.dot(quad)));
+    }
+    const double first = turn.front();
+    const double end = turn.back();
+    for (std::size_t k = 0; k <= last; ++k) {
+        const double s = static_cast<double>(k) / static_cast<double>(last);
+        turn[k] -= (1.0 - s) * first + s * end;
+    }
+    quad_turn_ = std::move(turn);
+}
+
+double Ribbon::quad_turned(double run_on) const
+{
+    // The Catmull–Rom spline through the samples, so that the turn's rate runs on smoothly.
+    const std::size_t last = quad_turn_.size() - 1;
+    const double x = std::clamp(run_on, 0.0, 1.0) * static_cast<double>(last);
+    const std::size_t k = std::min(static_cast<std::size_t>(x), last - 1);
+    const double f = x - static_cast<double>(k);
+    const double p0 = quad_turn_[k];
+    const double p1 = quad_turn_[k + 1];
+    const double m0 = 0.5 * (p1 - quad_turn_[k == 0 ? 0 : k - 1]);
+    const double m1 = 0.5 * (quad_turn_[std::min(k + 2, last)] - p0);
+    return (2 * f * f * f - 3 * f * f + 1) * p0 + (f * f * f - 2 * f * f + f) * m0 + (-2 * f * f * f + 3 * f * f) * p1 +
+           (f * f * f - f * f) * m1;
 }
 
 bool Ribbon::read_tangents(FormTurn& turn) const
@@ -3051,7 +3109,8 @@ CurveRibbon CurveRibbon::reversed() const
                   : std::nullopt,
             turns_onto_nodes,
             ruling_through_apex,
-            cone_apex};
+            cone_apex,
+            {quad_normals.rbegin(), quad_normals.rend()}};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,
