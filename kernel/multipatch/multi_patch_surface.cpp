@@ -733,10 +733,10 @@ void readBetweenFaces(const CurveNetwork& network, const CurveMap& curves,
 constexpr int kQuadNormalSteps = 32;
 
 // The normals along the curves between quads only, whose end nodes' curves leave the twist open,
-// that the bilinearly blended (Coons) patch of each quad's four sides has there (see
-// CurveRibbon::quad_normals): across side k of a quad, at the fraction v of its length, the way
-// to the far side's point at v, bent by the ends' crossing sides' tangents less their chords
-// blended linearly in v.
+// that the bilinearly blended (Coons) patch of each quad's four sides, each in its own parameter,
+// has there (see CurveRibbon::quad_normals): across side k of a quad, at the fraction v of its
+// parameter, the way to the far side's point at v, bent by the ends' crossing sides' derivatives
+// less their chords blended linearly in v. Read at even fractions of the side's length.
 void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
                      const std::vector<network_topology::Face>& faces, CurveRibbons& ribbons)
 {
@@ -744,50 +744,51 @@ void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
     for (const network_topology::Face& face : faces)
         for (int k = 0; k < face.num_sides(); ++k)
             beside[face.curve_ids[static_cast<std::size_t>(k)]].emplace_back(&face, k);
-    std::map<int, std::shared_ptr<const ArcTable>> tables;
-    const auto table = [&](int id) -> const ArcTable& {
-        auto& entry = tables[id];
-        if (!entry)
-            entry = ArcTable::whole(curves.at(id));
-        return *entry;
-    };
-    // Side k of the face at the fraction v of its length in the face's running direction: the
-    // point and the unit tangent that way.
+    // Side k of the face at the fraction v of its parameter in the face's running direction: the
+    // point and its derivative in v.
     const auto along = [&](const network_topology::Face& face, int k, double v) {
-        const std::size_t side = static_cast<std::size_t>(k % face.num_sides());
-        const ArcTable& arcs = table(face.curve_ids[side]);
-        const double fraction = face.forward[side] ? v : 1.0 - v;
-        const auto last = static_cast<double>(arcs.parameters.size() - 1);
-        const double t = arcs.parameters[static_cast<std::size_t>(std::lround(fraction * last))];
-        const orn::geometry::CurveEvaluation e = curves.at(face.curve_ids[side])->evaluateDerivatives(t, 1);
-        const Eigen::Vector3d velocity = e.derivatives[0].asVector();
-        return std::pair{e.point.asVector(), Eigen::Vector3d((face.forward[side] ? 1.0 : -1.0) * velocity.normalized())};
+        const auto side = static_cast<std::size_t>(k % face.num_sides());
+        const orn::geometry::Curve& curve = *curves.at(face.curve_ids[side]);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const double span = interval.end - interval.start;
+        const double t = face.forward[side] ? interval.start + v * span : interval.end - v * span;
+        const orn::geometry::CurveEvaluation e = curve.evaluateDerivatives(t, 1);
+        return std::pair{e.point.asVector(), Eigen::Vector3d((face.forward[side] ? span : -span) * e.derivatives[0].asVector())};
     };
     for (const auto& [id, quads] : beside) {
         CurveRibbon& ribbon = ribbons.at(id);
         const auto [start, end] = network.get_curve_endpoints(id);
         if (ribbon.surface || start == end || network.get_node(start).form_measured || network.get_node(end).form_measured ||
-            quads.size() > 2 || !std::all_of(quads.begin(), quads.end(), [](const auto& quad) { return quad.first->num_sides() == 4; }) ||
-            table(id).parameters.size() <= 1)
+            quads.size() > 2 || !std::all_of(quads.begin(), quads.end(), [](const auto& quad) { return quad.first->num_sides() == 4; }))
             continue;
+        const std::shared_ptr<const ArcTable> arcs = ArcTable::whole(curves.at(id));
+        if (!arcs || arcs->parameters.size() < 2)
+            continue;
+        const orn::geometry::ParameterInterval interval = curves.at(id)->getParameterInterval();
+        // The curve's parameter fraction at each even fraction of its length.
+        std::vector<double> fractions;
+        for (int step = 0; step <= kQuadNormalSteps; ++step) {
+            const double x = static_cast<double>(step) / kQuadNormalSteps * static_cast<double>(arcs->parameters.size() - 1);
+            const auto entry = std::min(static_cast<std::size_t>(x), arcs->parameters.size() - 2);
+            const double f = x - static_cast<double>(entry);
+            const double t = (1.0 - f) * arcs->parameters[entry] + f * arcs->parameters[entry + 1];
+            fractions.push_back((t - interval.start) / (interval.end - interval.start));
+        }
         const Eigen::Vector3d& facing = network.get_node(start).normal;
-        std::vector<Eigen::Vector3d> normals(kQuadNormalSteps + 1, Eigen::Vector3d::Zero());
+        std::vector<Eigen::Vector3d> normals(fractions.size(), Eigen::Vector3d::Zero());
         for (const auto& [face, k] : quads) {
             const bool forward = face->forward[static_cast<std::size_t>(k)];
             const Eigen::Vector3d corner = along(*face, k, 0.0).first;
             const Eigen::Vector3d next = along(*face, k, 1.0).first;
-            const Eigen::Vector3d far_next = along(*face, k + 1, 1.0).first;
-            const Eigen::Vector3d far = along(*face, k + 3, 0.0).first;
-            const Eigen::Vector3d leaving_next = along(*face, k + 1, 0.0).second * table(face->curve_ids[static_cast<std::size_t>((k + 1) % 4)]).length;
-            const Eigen::Vector3d leaving = -along(*face, k + 3, 1.0).second * table(face->curve_ids[static_cast<std::size_t>((k + 3) % 4)]).length;
+            const auto [far_next, leaving_next] = std::pair{along(*face, k + 1, 1.0).first, along(*face, k + 1, 0.0).second};
+            const auto [far, arriving] = std::pair{along(*face, k + 3, 0.0).first, along(*face, k + 3, 1.0).second};
             std::vector<Eigen::Vector3d> own;
-            for (int step = 0; step <= kQuadNormalSteps; ++step) {
-                const double s = static_cast<double>(step) / kQuadNormalSteps;
-                const double v = forward ? s : 1.0 - s;
-                const auto [point, tangent] = along(*face, k, v);
+            for (const double fraction : fractions) {
+                const double v = forward ? fraction : 1.0 - fraction;
+                const auto [point, velocity] = along(*face, k, v);
                 const Eigen::Vector3d across = along(*face, k + 2, 1.0 - v).first - point +
-                                               (1.0 - v) * (leaving - (far - corner)) + v * (leaving_next - (far_next - next));
-                own.push_back(tangent.cross(across).normalized());
+                                               (1.0 - v) * (-arriving - (far - corner)) + v * (leaving_next - (far_next - next));
+                own.push_back(velocity.cross(across).normalized());
             }
             // Each quad's facing as the start node's, whichever way the face runs round.
             const double way = own.front().dot(facing) < 0.0 ? -1.0 : 1.0;

@@ -743,6 +743,8 @@ private:
         double end_angle;
     };
     void set_twist_turn();
+    // The frame at the span's lower end and the end normal's angle from it, carried along the curve.
+    TwistTurn carried_end_turn() const;
     // At the settled s `run_on`, the normal's angle from the start's and its turn per unit of arc
     // length, and the normal at s, where the ribbon's unit tangent is `tangent`.
     std::pair<double, double> twist_turned(double run_on) const;
