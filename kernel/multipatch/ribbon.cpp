@@ -369,8 +369,9 @@ constexpr double kFlatTwistShare = 1e-9;
 // How far (radians over the curve's length) its ends' twists must part from the even turn of its
 // normal for the quads beside it to turn it instead (see set_quad_turn): where they keep to it,
 // the sheet twists evenly along the curve as far as its nodes show (none along the circles of a
-// torus or a sphere, which the even turn follows exactly), and the blended patch of a quad a
-// quarter round a torus's band stood up to 0.0xx rad off it there.
+// torus or a sphere, which the even turn follows exactly), and the blended patches of a torus's
+// band three quads round, each a third of the way, turned it so that its patches stood 3.4e-2 of
+// its size off the torus (4.5e-3 allowed).
 constexpr double kLeastTwistChange = 1e-3;
 // The turn (radians) of its tangent along it within which a curve about which the normals turn
 // is read as a ruling its drawing bends, the normal blended along it as along a line (an arc of
