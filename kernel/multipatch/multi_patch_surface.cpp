@@ -731,12 +731,41 @@ void readBetweenFaces(const CurveNetwork& network, const CurveMap& curves,
 
 // How many even steps along a curve the quads beside it are read at (see readAcrossQuads).
 constexpr int kQuadNormalSteps = 32;
+// How far (of its span) a quad side's parameter may run from its length for the quad's blended
+// patch to be read in the sides' own parameters: curves drawn through a sheet's straight
+// parameters run within 0.1 of their lengths, curves drawn at speeds 1 : 1000 apart by up to 0.5.
+constexpr double kMostParameterStray = 0.2;
+
+// How far a curve's parameter fraction runs from its fraction of length at most.
+double parameterStray(const ArcTable& arcs)
+{
+    double stray = 0.0;
+    const auto last = static_cast<double>(arcs.parameters.size() - 1);
+    for (std::size_t entry = 0; entry < arcs.parameters.size(); ++entry)
+        stray = std::max(stray, std::abs((arcs.parameters[entry] - arcs.low) / (arcs.high - arcs.low) -
+                                         static_cast<double>(entry) / last));
+    return stray;
+}
+
+// The curve parameter at the fraction of its length `fraction` (see ArcTable).
+double parameterAtLength(const ArcTable& arcs, double fraction)
+{
+    const double x = std::clamp(fraction, 0.0, 1.0) * static_cast<double>(arcs.parameters.size() - 1);
+    const auto entry = std::min(static_cast<std::size_t>(x), arcs.parameters.size() - 2);
+    const double f = x - static_cast<double>(entry);
+    return (1.0 - f) * arcs.parameters[entry] + f * arcs.parameters[entry + 1];
+}
 
 // The normals along the curves between quads only, whose end nodes' curves leave the twist open,
-// that the bilinearly blended (Coons) patch of each quad's four sides, each in its own parameter,
-// has there (see CurveRibbon::quad_normals): across side k of a quad, at the fraction v of its
-// parameter, the way to the far side's point at v, bent by the ends' crossing sides' derivatives
-// less their chords blended linearly in v. Read at even fractions of the side's length.
+// that the bilinearly blended (Coons) patch of each quad's four sides has there (see
+// CurveRibbon::quad_normals): across side k of a quad, at the fraction v of its parameter, the
+// way to the far side's point at v, bent by the ends' crossing sides' derivatives less their
+// chords blended linearly in v. Each side runs in its own parameter where both sides along
+// the curve keep it near their lengths (the designer's, drawn through the sheet's), else by length:
+// by length, the far points of long cells on Enneper's surface and the monkey saddle ran ahead
+// of the points across from them where their sides ran faster, and the patches stood up to
+// 5.2e-3 of their size off; by parameter, sides drawn at speeds 1 : 1000 apart on a saddle 4.3e-2.
+// Read at even fractions of the curve's length.
 void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
                      const std::vector<network_topology::Face>& faces, CurveRibbons& ribbons)
 {
@@ -744,16 +773,27 @@ void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
     for (const network_topology::Face& face : faces)
         for (int k = 0; k < face.num_sides(); ++k)
             beside[face.curve_ids[static_cast<std::size_t>(k)]].emplace_back(&face, k);
-    // Side k of the face at the fraction v of its parameter in the face's running direction: the
-    // point and its derivative in v.
-    const auto along = [&](const network_topology::Face& face, int k, double v) {
+    std::map<int, std::shared_ptr<const ArcTable>> tables;
+    const auto table = [&](int id) {
+        std::shared_ptr<const ArcTable>& entry = tables[id];
+        if (!entry)
+            entry = ArcTable::whole(curves.at(id));
+        return entry;
+    };
+    // Side k of the face at the fraction v of its parameter, or of its length, in the face's
+    // running direction: the point and its derivative in v.
+    const auto along = [&](const network_topology::Face& face, int k, double v, bool by_length) {
         const auto side = static_cast<std::size_t>(k % face.num_sides());
-        const orn::geometry::Curve& curve = *curves.at(face.curve_ids[side]);
+        const int id = face.curve_ids[side];
+        const orn::geometry::Curve& curve = *curves.at(id);
         const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
         const double span = interval.end - interval.start;
-        const double t = face.forward[side] ? interval.start + v * span : interval.end - v * span;
+        const double fraction = face.forward[side] ? v : 1.0 - v;
+        const double t = by_length ? parameterAtLength(*table(id), fraction) : interval.start + fraction * span;
         const orn::geometry::CurveEvaluation e = curve.evaluateDerivatives(t, 1);
-        return std::pair{e.point.asVector(), Eigen::Vector3d((face.forward[side] ? span : -span) * e.derivatives[0].asVector())};
+        const Eigen::Vector3d velocity = e.derivatives[0].asVector();
+        const Eigen::Vector3d rate = by_length ? Eigen::Vector3d(table(id)->length * velocity.normalized()) : Eigen::Vector3d(span * velocity);
+        return std::pair{e.point.asVector(), Eigen::Vector3d(face.forward[side] ? rate : Eigen::Vector3d(-rate))};
     };
     for (const auto& [id, quads] : beside) {
         CurveRibbon& ribbon = ribbons.at(id);
@@ -761,33 +801,35 @@ void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
         if (ribbon.surface || start == end || network.get_node(start).form_measured || network.get_node(end).form_measured ||
             quads.size() > 2 || !std::all_of(quads.begin(), quads.end(), [](const auto& quad) { return quad.first->num_sides() == 4; }))
             continue;
-        const std::shared_ptr<const ArcTable> arcs = ArcTable::whole(curves.at(id));
-        if (!arcs || arcs->parameters.size() < 2)
+        if (!std::all_of(quads.begin(), quads.end(), [&](const auto& quad) {
+                return std::all_of(quad.first->curve_ids.begin(), quad.first->curve_ids.end(), [&](int side) {
+                    const std::shared_ptr<const ArcTable> arcs = table(side);
+                    return arcs && arcs->parameters.size() >= 2 && arcs->length > 0.0;
+                });
+            }))
             continue;
-        const orn::geometry::ParameterInterval interval = curves.at(id)->getParameterInterval();
-        // The curve's parameter fraction at each even fraction of its length.
-        std::vector<double> fractions;
-        for (int step = 0; step <= kQuadNormalSteps; ++step) {
-            const double x = static_cast<double>(step) / kQuadNormalSteps * static_cast<double>(arcs->parameters.size() - 1);
-            const auto entry = std::min(static_cast<std::size_t>(x), arcs->parameters.size() - 2);
-            const double f = x - static_cast<double>(entry);
-            const double t = (1.0 - f) * arcs->parameters[entry] + f * arcs->parameters[entry + 1];
-            fractions.push_back((t - interval.start) / (interval.end - interval.start));
-        }
+        const ArcTable& arcs = *table(id);
         const Eigen::Vector3d& facing = network.get_node(start).normal;
-        std::vector<Eigen::Vector3d> normals(fractions.size(), Eigen::Vector3d::Zero());
+        std::vector<Eigen::Vector3d> normals(kQuadNormalSteps + 1, Eigen::Vector3d::Zero());
         for (const auto& [face, k] : quads) {
             const bool forward = face->forward[static_cast<std::size_t>(k)];
-            const Eigen::Vector3d corner = along(*face, k, 0.0).first;
-            const Eigen::Vector3d next = along(*face, k, 1.0).first;
-            const auto [far_next, leaving_next] = std::pair{along(*face, k + 1, 1.0).first, along(*face, k + 1, 0.0).second};
-            const auto [far, arriving] = std::pair{along(*face, k + 3, 0.0).first, along(*face, k + 3, 1.0).second};
+            const bool by_length = std::max(parameterStray(arcs), parameterStray(*table(face->curve_ids[static_cast<std::size_t>((k + 2) % 4)]))) >
+                                   kMostParameterStray;
+            const auto side = [&](int j, double v) { return along(*face, k + j, v, by_length); };
+            const Eigen::Vector3d corner = side(0, 0.0).first;
+            const Eigen::Vector3d next = side(0, 1.0).first;
+            const auto [far_next, leaving_next] = std::pair{side(1, 1.0).first, side(1, 0.0).second};
+            const auto [far, arriving] = std::pair{side(3, 0.0).first, side(3, 1.0).second};
             std::vector<Eigen::Vector3d> own;
-            for (const double fraction : fractions) {
+            for (int step = 0; step <= kQuadNormalSteps; ++step) {
+                // The point at this even fraction of the curve's length, in the side's own measure.
+                const double length_fraction = static_cast<double>(step) / kQuadNormalSteps;
+                const double fraction = by_length ? length_fraction
+                                                  : (parameterAtLength(arcs, length_fraction) - arcs.low) / (arcs.high - arcs.low);
                 const double v = forward ? fraction : 1.0 - fraction;
-                const auto [point, velocity] = along(*face, k, v);
-                const Eigen::Vector3d across = along(*face, k + 2, 1.0 - v).first - point +
-                                               (1.0 - v) * (-arriving - (far - corner)) + v * (leaving_next - (far_next - next));
+                const auto [point, velocity] = side(0, v);
+                const Eigen::Vector3d across = side(2, 1.0 - v).first - point + (1.0 - v) * (-arriving - (far - corner)) +
+                                               v * (leaving_next - (far_next - next));
                 own.push_back(velocity.cross(across).normalized());
             }
             // Each quad's facing as the start node's, whichever way the face runs round.
