@@ -736,15 +736,29 @@ constexpr int kQuadNormalSteps = 32;
 // parameters run within 0.1 of their lengths, curves drawn at speeds 1 : 1000 apart by up to 0.5.
 constexpr double kMostParameterStray = 0.2;
 
-// How far a curve's parameter fraction runs from its fraction of length at most.
-double parameterStray(const ArcTable& arcs)
+// How many times its slowest a quad side may run at most, for the same: a side that rests on its
+// way (its speed nought halfway) gives the blend no way across where it rests.
+constexpr double kMostParameterSpeedRatio = 4.0;
+
+// Whether a curve's parameter runs near its length: its fraction within kMostParameterStray of
+// its fraction of length, its speed within kMostParameterSpeedRatio of its slowest.
+bool parameterNearLength(const ArcTable& arcs)
 {
     double stray = 0.0;
+    double shortest = std::numeric_limits<double>::infinity();
+    double longest = 0.0;
     const auto last = static_cast<double>(arcs.parameters.size() - 1);
-    for (std::size_t entry = 0; entry < arcs.parameters.size(); ++entry)
+    for (std::size_t entry = 0; entry < arcs.parameters.size(); ++entry) {
         stray = std::max(stray, std::abs((arcs.parameters[entry] - arcs.low) / (arcs.high - arcs.low) -
                                          static_cast<double>(entry) / last));
-    return stray;
+        if (entry > 0) {
+            // The entries lie at even steps of length: the parameter's step is the inverse speed.
+            const double step = arcs.parameters[entry] - arcs.parameters[entry - 1];
+            shortest = std::min(shortest, step);
+            longest = std::max(longest, step);
+        }
+    }
+    return stray <= kMostParameterStray && longest <= kMostParameterSpeedRatio * shortest;
 }
 
 // The curve parameter at the fraction of its length `fraction` (see ArcTable).
@@ -760,12 +774,14 @@ double parameterAtLength(const ArcTable& arcs, double fraction)
 // that the bilinearly blended (Coons) patch of each quad's four sides has there (see
 // CurveRibbon::quad_normals): across side k of a quad, at the fraction v of its parameter, the
 // way to the far side's point at v, bent by the ends' crossing sides' derivatives less their
-// chords blended linearly in v. Each side runs in its own parameter where both sides along
-// the curve keep it near their lengths (the designer's, drawn through the sheet's), else by length:
+// chords blended linearly in v. Each side runs in its own parameter where every side of the quad
+// keeps it near its length (the designer's, drawn through the sheet's), else by length:
 // by length, the far points of long cells on Enneper's surface and the monkey saddle ran ahead
 // of the points across from them where their sides ran faster, and the patches stood up to
 // 5.2e-3 of their size off; by parameter, sides drawn at speeds 1 : 1000 apart on a saddle 4.3e-2.
-// Read at even fractions of the curve's length.
+// Read at even fractions of the curve's length. Not on a cone the network shows, whose lines
+// through its apex carry the normal (see witnessedApex): a flat cone's sides, turned so, stood
+// 0.12 rad off it.
 void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
                      const std::vector<network_topology::Face>& faces, CurveRibbons& ribbons)
 {
@@ -798,7 +814,7 @@ void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
     for (const auto& [id, quads] : beside) {
         CurveRibbon& ribbon = ribbons.at(id);
         const auto [start, end] = network.get_curve_endpoints(id);
-        if (ribbon.surface || start == end || network.get_node(start).form_measured || network.get_node(end).form_measured ||
+        if (ribbon.surface || ribbon.cone_apex || start == end || network.get_node(start).form_measured || network.get_node(end).form_measured ||
             quads.size() > 2 || !std::all_of(quads.begin(), quads.end(), [](const auto& quad) { return quad.first->num_sides() == 4; }))
             continue;
         if (!std::all_of(quads.begin(), quads.end(), [&](const auto& quad) {
@@ -813,8 +829,8 @@ void readAcrossQuads(const CurveNetwork& network, const CurveMap& curves,
         std::vector<Eigen::Vector3d> normals(kQuadNormalSteps + 1, Eigen::Vector3d::Zero());
         for (const auto& [face, k] : quads) {
             const bool forward = face->forward[static_cast<std::size_t>(k)];
-            const bool by_length = std::max(parameterStray(arcs), parameterStray(*table(face->curve_ids[static_cast<std::size_t>((k + 2) % 4)]))) >
-                                   kMostParameterStray;
+            const bool by_length = !std::all_of(face->curve_ids.begin(), face->curve_ids.end(),
+                                                [&](int other) { return parameterNearLength(*table(other)); });
             const auto side = [&](int j, double v) { return along(*face, k + j, v, by_length); };
             const Eigen::Vector3d corner = side(0, 0.0).first;
             const Eigen::Vector3d next = side(0, 1.0).first;

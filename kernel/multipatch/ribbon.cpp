@@ -371,8 +371,9 @@ constexpr double kFlatTwistShare = 1e-9;
 // the sheet twists evenly along the curve as far as its nodes show (none along the circles of a
 // torus or a sphere, which the even turn follows exactly), and the blended patches of a torus's
 // band three quads round, each a third of the way, turned it so that its patches stood 3.4e-2 of
-// its size off the torus (4.5e-3 allowed).
-constexpr double kLeastTwistChange = 1e-3;
+// its size off the torus (4.5e-3 allowed); at 1e-3 a lone trapezium 1 : 100 on a torus was refused
+// as its ribbons parting by 0.24.
+constexpr double kLeastTwistChange = 2e-2;
 // The turn (radians) of its tangent along it within which a curve about which the normals turn
 // is read as a ruling its drawing bends, the normal blended along it as along a line (an arc of
 // sagitta up to an eightieth of its length): a skew quad one side of which was an arc of sagitta
