@@ -366,14 +366,6 @@ constexpr double kLeastRulingRoundings = 1024;
 // even whatever the near end reads: a pentagon on a torus whose side's ends read 3.8e-11 and
 // 0.3875 about a mean of 0.3877, turned from no rate, left its sheet by 0.038 rad along that side.
 constexpr double kFlatTwistShare = 1e-9;
-// How far (radians over the curve's length) its ends' twists must part from the even turn of its
-// normal for the quads beside it to turn it instead (see set_quad_turn): where they keep to it,
-// the sheet twists evenly along the curve as far as its nodes show (none along the circles of a
-// torus or a sphere, which the even turn follows exactly), and the blended patches of a torus's
-// band three quads round, each a third of the way, turned it so that its patches stood 3.4e-2 of
-// its size off the torus (4.5e-3 allowed); at 1e-3 a lone trapezium 1 : 100 on a torus was refused
-// as its ribbons parting by 0.24.
-constexpr double kLeastTwistChange = 2e-2;
 // The turn (radians) of its tangent along it within which a curve about which the normals turn
 // is read as a ruling its drawing bends, the normal blended along it as along a line (an arc of
 // sagitta up to an eightieth of its length): a skew quad one side of which was an arc of sagitta
@@ -677,7 +669,6 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_turning();
     set_revolution_axis();
     set_sweep();
-    set_quad_turn();
     set_given();
 }
 
@@ -1668,11 +1659,6 @@ void Ribbon::drop_unswept_crossings()
     // The crossing directions carry the normal as far as the surface is swept along them at both
     // ends; elsewhere the end normals blended linearly do.
     at.normal = squareTo(crossing_weight_ * crossed + (1.0 - crossing_weight_) * blended, tangent);
-    if (!quad_turn_.empty()) {
-        const double angle = quad_turned(run_on);
-        at.normal = std::cos(angle) * at.normal + std::sin(angle) * tangent.cross(at.normal);
-        at.crossing = std::cos(angle) * at.crossing + std::sin(angle) * tangent.cross(at.crossing);
-    }
     return blend_weight;
 }
 
@@ -1682,62 +1668,6 @@ Eigen::Vector3d Ribbon::older_normal(double s, const Eigen::Vector3d& tangent, d
         return twist_turned_normal(s, tangent, run_on);
     const Eigen::Vector3d carried = (1.0 - run_on) * normal_start_carried_ + run_on * end_normal_weight_ * normal_end_carried_;
     return squareTo(transports_.empty() ? carried : Eigen::Vector3d(transport(s, tangent) * carried), tangent);
-}
-
-void Ribbon::set_quad_turn()
-{
-    // Between nodes whose curves leave the twist open the ends' blend turns the normal by a rule
-    // (evenly, or from no rate) that the sheet need not follow: along x = c of the monkey saddle
-    // z = x³ − 3 x y² the slope across, 3c² − 3y², turns over between the nodes, and the ramps
-    // z = x g(y) + x² / 2 twist along their columns as g' runs, where each node reads its twist as
-    // the mean of its curves' mean turns. The quads beside the curve show that turn: their far
-    // sides run as the sheet does there, and the bilinearly blended patch of their four sides is
-    // the sheet wherever it bends both ways by no more than it does along the sides (∂⁴z / ∂x² ∂y²
-    // = 0). The ribbon keeps its ends' normals and takes the quads' turn between them. Not where
-    // the network shows the sheet's own reading along the curve, which holds exactly: lines that carry the normal across the curve (a cylinder's rim cut steeply, which the
-    // cylinder twists along unevenly: the quads' turn took its ribbons 4.4e-3 rad off it) or a
-    // surface of revolution.
-    const std::vector<Eigen::Vector3d>& normals = ends_.quad_normals;
-    const orn::geometry::ParameterInterval interval = curve_->getParameterInterval();
-    if (normals.size() < 2 || form_turn_ || crossing_weight_ > kLeastSweptSquash || sweep_ != Sweep::None ||
-        axis_ || !(length_ > 0.0) || std::min(t_start_, t_end_) != interval.start ||
-        std::max(t_start_, t_end_) != interval.end || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
-        return;
-    const double mean = carried_end_turn().end_angle / length_;
-    if (std::max(std::abs(ends_.twist_start - mean), std::abs(ends_.twist_end - mean)) * length_ <= kLeastTwistChange)
-        return;
-    const std::size_t last = normals.size() - 1;
-    std::vector<double> turn;
-    for (std::size_t k = 0; k <= last; ++k) {
-        const double s = static_cast<double>(k) / static_cast<double>(last);
-        const RibbonFrame blended_frame = own_frame(s);
-        const Eigen::Vector3d& tangent = blended_frame.tangent;
-        const Eigen::Vector3d& blended = blended_frame.normal;
-        const Eigen::Vector3d quad = squareTo(normals[k], tangent);
-        turn.push_back(std::atan2(tangent.dot(blended.cross(quad)), blended.dot(quad)));
-    }
-    const double first = turn.front();
-    const double end = turn.back();
-    for (std::size_t k = 0; k <= last; ++k) {
-        const double s = static_cast<double>(k) / static_cast<double>(last);
-        turn[k] -= (1.0 - s) * first + s * end;
-    }
-    quad_turn_ = std::move(turn);
-}
-
-double Ribbon::quad_turned(double run_on) const
-{
-    // The Catmull–Rom spline through the samples, so that the turn's rate runs on smoothly.
-    const std::size_t last = quad_turn_.size() - 1;
-    const double x = std::clamp(run_on, 0.0, 1.0) * static_cast<double>(last);
-    const std::size_t k = std::min(static_cast<std::size_t>(x), last - 1);
-    const double f = x - static_cast<double>(k);
-    const double p0 = quad_turn_[k];
-    const double p1 = quad_turn_[k + 1];
-    const double m0 = 0.5 * (p1 - quad_turn_[k == 0 ? 0 : k - 1]);
-    const double m1 = 0.5 * (quad_turn_[std::min(k + 2, last)] - p0);
-    return (2 * f * f * f - 3 * f * f + 1) * p0 + (f * f * f - 2 * f * f + f) * m0 + (-2 * f * f * f + 3 * f * f) * p1 +
-           (f * f * f - f * f) * m1;
 }
 
 bool Ribbon::read_tangents(FormTurn& turn) const
@@ -2288,7 +2218,12 @@ void Ribbon::set_twist_turn()
     // carried along it unturned.
     if (!(length_ > 0.0) || ruling_ || form_turn_ || !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
         return;
-    const auto [axis, normal, end_angle] = carried_end_turn();
+    const bool straight = transports_.empty();
+    const Eigen::Vector3d axis = straight ? point_and_velocity(0.0).second.normalized()
+                                 : t_end_ >= t_start_ ? transports_.front().tangent : Eigen::Vector3d(-transports_.front().tangent);
+    const Eigen::Vector3d normal = squareTo(normal_start_carried_, axis);
+    const Eigen::Vector3d end = squareTo(normal_end_carried_, axis);
+    const double end_angle = std::atan2(axis.dot(normal.cross(end)), normal.dot(end));
     const double twist_floor = kLeastRulingRoundings * std::numeric_limits<double>::epsilon() * farthest_place() /
                                (length_ * length_);
     const auto startsFlat = [&](double flat, double other) {
@@ -2300,16 +2235,6 @@ void Ribbon::set_twist_turn()
     if (!ends_.twists_measured() && !flat_end)
         return;
     twist_turn_ = TwistTurn{axis, normal, end_angle};
-}
-
-Ribbon::TwistTurn Ribbon::carried_end_turn() const
-{
-    const bool straight = transports_.empty();
-    const Eigen::Vector3d axis = straight ? point_and_velocity(0.0).second.normalized()
-                                 : t_end_ >= t_start_ ? transports_.front().tangent : Eigen::Vector3d(-transports_.front().tangent);
-    const Eigen::Vector3d normal = squareTo(normal_start_carried_, axis);
-    const Eigen::Vector3d end = squareTo(normal_end_carried_, axis);
-    return {axis, normal, std::atan2(axis.dot(normal.cross(end)), normal.dot(end))};
 }
 
 std::pair<double, double> Ribbon::twist_turned(double run_on) const
@@ -3126,8 +3051,7 @@ CurveRibbon CurveRibbon::reversed() const
                   : std::nullopt,
             turns_onto_nodes,
             ruling_through_apex,
-            cone_apex,
-            {quad_normals.rbegin(), quad_normals.rend()}};
+            cone_apex};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

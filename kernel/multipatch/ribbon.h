@@ -248,12 +248,6 @@ struct CurveRibbon {
     // apex: the crossing directions at the ends point towards it, and between them the way to it
     // carries the normal, as lines crossing the curve that meet there do (see set_crossing_apex).
     std::optional<Eigen::Vector3d> cone_apex{};
-    // Where the curve lies between quads only and the nodes at its ends measure no twist (their
-    // curves leave it open), the normals that the bilinearly blended patch of each quad's four
-    // sides has along it, averaged over the quads, at even fractions of its length from its start
-    // (see readAcrossQuads in multi_patch_surface.cpp): the ribbon turns by as much more than its
-    // ends' blend as they do (see Ribbon::set_quad_turn). Empty elsewhere.
-    std::vector<Eigen::Vector3d> quad_normals{};
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 
@@ -743,19 +737,11 @@ private:
         double end_angle;
     };
     void set_twist_turn();
-    // The frame at the span's lower end and the end normal's angle from it, carried along the curve.
-    TwistTurn carried_end_turn() const;
     // At the settled s `run_on`, the normal's angle from the start's and its turn per unit of arc
     // length, and the normal at s, where the ribbon's unit tangent is `tangent`.
     std::pair<double, double> twist_turned(double run_on) const;
     Eigen::Vector3d twist_turned_normal(double s, const Eigen::Vector3d& tangent, double run_on) const;
     std::optional<TwistTurn> twist_turn_;
-    // Where the ribbon spans its curve whole and the curve carries quad normals, the angle about
-    // the tangent by which the quads' normals turn off the ribbon's blend of its ends, less its
-    // linear blend from end to end, at even s from 0 (see set_quad_turn in ribbon.cpp).
-    void set_quad_turn();
-    double quad_turned(double run_on) const;
-    std::vector<double> quad_turn_;
     // Along a meridian of a surface of revolution, its axis, and how far the ends' curvatures
     // across exceed what the axis gives there.
     std::optional<RevolutionAxis> axis_;

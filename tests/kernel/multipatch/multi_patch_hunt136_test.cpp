@@ -281,36 +281,34 @@ INSTANTIATE_TEST_SUITE_P(
                   gridAt(geometricBreaks(-0.4, 0.6, 2, 20), even(-0.4, 0.4, 3)), GridPlace::HugeFar}),
     tolvane_test::caseName<DrawnCase>);
 
-// The monkey saddle graded one way only, rows 0.032 and 0.968 high: along x = c the sheet's slope
-// across, z_x = 3c² − 3y², turns over between the nodes, which read twists of 1.12 and −1.26 off
-// the crossing rows' mean turns where the mean rate is 0.061. Turned evenly from its nodes the
-// sides stood 0.597 rad off the sheet and the patches 0.900 (2.96e-2 of the size); turned as the
-// bilinearly blended patches of the quads beside them turn, which over these cells are the sheet
-// (∂⁴z / ∂x² ∂y² = 0), 4.1e-4 rad along the sides and 0.065 within (1.3e-3 of the size).
-INSTANTIATE_TEST_SUITE_P(
-    Hunt136QuadsBeside, MultiPatchHunt136,
-    testing::Values(DrawnCase{"MonkeySaddleGradedOneWay1To30OtherWay", tolvane_test::monkeySaddle,
-                              gridAt(even(-0.4, 0.4, 3), geometricBreaks(-0.5, 0.5, 2, 30)), GridPlace::Unit, true}),
-    tolvane_test::caseName<DrawnCase>);
-
-// Made as though sound but off the monkey saddle z = x³ − 3 x y² where a cell is 0.27 long or
-// more against 3e-3 of the size and 0.08 rad, though the bilinear Coons patch of each face's own
-// four sides is the sheet itself (over a rectangle of (x, y) it leaves out only what bends both
-// ways, ∂⁴z / ∂x² ∂y² = 0 here), so that a sound surface lies at hand. A brute-force foot on the
-// parametric sheet reads the same inside the cells. The sides between nodes that measure no
-// twist now turn as those Coons patches do (the ends' blend alone, evenly or from no rate, left
-// them 0.076 to 0.6 rad off), and where every side does the patch still strays inside its cell:
-// - MonkeySaddleItsFarCellAlone, the far cell of the grid below: its sides within 3e-6 rad of
-//   the sheet, its patch 6.0e-3 of the size off and its normal 0.049 rad (main 1.28e-2 and 0.133):
-//   blended from its ribbons, the patch leaves the Coons patch inside.
-// - MonkeySaddleTowardsItsFlatPoint1To3, cells 0.046 to 0.415 over [0, 0.6]²: 4.1e-3 of the size
-//   off, normal 0.139 rad (main 9.35e-3, 0.130), 0.097 along the sides: the sides along the
-//   line x = 0, on which the sheet lies flat (z = 0), are read as swept along the ways their
-//   crossing rows leave them, which carry their normal rather than the quads' turn.
-// - MonkeySaddleTowardsItsFlatPoint1To10TinyFarOtherWay: 8.7e-3 off, normal 0.502 rad (main
-//   2.09e-2, 0.502), 0.34 along the sides.
+// Made as though sound but off the monkey saddle z = x³ − 3 x y² wherever a cell is 0.27 long or
+// more, graded or not, against 3e-3 of the size and 0.08 rad, though the bilinear Coons patch of
+// each face's own four sides is the sheet itself (over a rectangle of (x, y) it leaves out only
+// what bends both ways, ∂⁴z / ∂x² ∂y² = 0 here), so that a sound surface lies at hand. A
+// brute-force foot on the parametric sheet reads the same inside the cells. Along the sides the
+// patches' normals part from the sheet's by 0.076 to 0.6 rad, the sides' own curves (cubics, drawn
+// exactly at degree 11) on it, as though the slope across each side were carried from its nodes alone, where along
+// x = c the sheet's z_x = 3c² − 3y² turns over between them. No node measures its form whole (two
+// curves cross at each), so a side is turned evenly at its normals' mean rate unless one end twists
+// nowhere; along the columns 0.99 long of the grid graded 1:30 the nodes read twists of 1.12 and
+// −1.26 off the crossing rows' mean turns where the mean rate is 0.061, and the cubic through those
+// twists would part from the even turn by 0.30 rad. Turned instead as the bilinearly blended
+// patches of the quads beside them turn (see the ramps of MultiPatchHunt139 for why that is not
+// taken), the graded 1:30 grid keeps within 0.065 rad (4.1e-4 along its sides); the far cell
+// alone keeps its sides within 3e-6 rad of the sheet yet its patch stands 6.0e-3 of the size and
+// 0.049 rad off inside; and the other grids stay 4.1e-3 to 8.7e-3 off, 0.128 to 0.502 rad, their
+// sides along the line x = 0 (z = 0) read as swept along their crossing rows' ways. Alike either
+// way drawn:
+// - MonkeySaddleTowardsItsFlatPoint1To3, cells 0.046 to 0.415 over [0, 0.6]²: 9.35e-3 of the size
+//   off, normal 0.130 rad (foot 9.35e-3, 0.133), 0.097 along the sides, the worst at (0.42, 0.49)
+//   in the far cell; that cell alone (MonkeySaddleItsFarCellAlone) 1.28e-2 and 0.133 rad. Over
+//   [0, 0.3]² (kept above) 2.4e-3 and 0.035 rad, evenly 3 × 3 over [0, 0.6]² 1.2e-3 and 0.043.
+// - MonkeySaddleTowardsItsFlatPoint1To10TinyFarOtherWay: 2.09e-2 off, normal 0.502 rad (foot
+//   2.06e-2, 0.502), 0.34 along the sides.
+// - MonkeySaddleGradedOneWay1To30OtherWay, rows 0.032 and 0.968 high: 2.96e-2 off, normal 0.900
+//   rad (foot 2.96e-2, 0.901), 0.597 along the sides, the worst at (±0.05, 0.02).
 // - MonkeySaddleGradedOneWay1To20HalfTinyFarOtherWay over [0, 0.3]², columns 0.1 wide, rows 0.014
-//   and 0.286 high: 7.6e-3 off, normal 0.128 rad (main 9.86e-3, 0.133), 0.136 along the sides.
+//   and 0.286 high: 9.86e-3 off, normal 0.133 rad (foot 9.99e-3, 0.138), 0.136 along the sides.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt136Graded, MultiPatchHunt136,
     testing::Values(
@@ -321,6 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawnCase{"MonkeySaddleTowardsItsFlatPoint1To10TinyFarOtherWay", tolvane_test::monkeySaddle,
                   gridAt(geometricBreaks(0.0, 0.6, 3, 10), geometricBreaks(0.0, 0.6, 2, 10)), GridPlace::TinyFar,
                   true},
+        DrawnCase{"MonkeySaddleGradedOneWay1To30OtherWay", tolvane_test::monkeySaddle,
+                  gridAt(even(-0.4, 0.4, 3), geometricBreaks(-0.5, 0.5, 2, 30)), GridPlace::Unit, true},
         DrawnCase{"MonkeySaddleGradedOneWay1To20HalfTinyFarOtherWay", tolvane_test::monkeySaddle,
                   gridAt(even(0.0, 0.3, 3), geometricBreaks(0.0, 0.3, 2, 20)), GridPlace::TinyFar, true}),
     tolvane_test::caseName<DrawnCase>);

@@ -17,14 +17,11 @@
 
 #include <Eigen/Core>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
-#include <random>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -127,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         // as with none (0.095 before the share).
         TwistCase{"RampShareE12x3FarWellAboveTheMean", twistRamp(3e-12, 1.3), kRampColumns},
         // The near ends twist a little, but truly: 1e-6 of the far ends, far out. Turned evenly,
-        // 0.0765 rad off (2.1e-3 of the size), within the bounds; turned as the quads beside the
-        // columns turn, 3.5e-3 rad.
+        // 0.0765 rad off (2.1e-3 of the size), within the bounds.
         TwistCase{"RampShareE6FarBelowTheMeanHugeFarOtherWay", twistRamp(1e-6, 0.9), kRampColumns, GridPlace::HugeFar,
                   true}),
     tolvane_test::caseName<TwistCase>);
@@ -155,64 +151,55 @@ INSTANTIATE_TEST_SUITE_P(
         TwistCase{"SquaredAcrossFanOfFiveHuge", squaredAcross, {{0.0, 0.0}, {0.5, 0.0}, 0, 5, 0.2}, GridPlace::Huge}),
     tolvane_test::caseName<TwistCase>);
 
-// Each column's normal between its nodes is turned as the bilinearly blended patches of the quads
-// beside it turn it, which over each of these sheets is the sheet itself: through the ends' blend
-// alone (evenly, or from no rate) the columns stood 0.0765 to 0.0887 rad off where the near end
-// twists 1e-10 to 1e-7 of the far end, 0.113 where 3e-12 of a far end at 1.6 times the mean, and
-// 0.218 rad where g = t³, the node twists read off the rows' and columns' mean turns.
+// Made as though sound but off the sheet beyond 3e-3 of the size or 0.08 rad, though over each
+// face the bilinear Coons patch of its four sides is the sheet itself (each of these sheets has
+// ∂⁴z / ∂x² ∂y² = 0), so that a sound surface lies at hand. Read again with the distance and the
+// normal at a brute-force foot (Newton steps on the parametric sheet): the same figures to three
+// places. Alike on main but where said.
+// - A near end twisting a little, but truly, 1e-10 to 1e-7 of the far end (past the points'
+//   rounding, which takes 1e-12 for none at 1): the columns, as though turned evenly, stand
+//   0.0765, 0.0818, 0.0871 and 0.0885 rad off where the far end twists 0.9, 1, 1.1 and 2 times
+//   the mean (4.5e-3 of the size at twice the mean), while from no rate the same sheets keep to
+//   9.7e-3, 8.1e-3, 7.2e-3 and 5.3e-2 rad: taken for none an end of 1e-7 of the far end's
+//   twist would start the cubic turn 1e-7 of the far end's twist off. RampShareE10FarTwiceTheMean
+//   stands 0.0887 rad off (main 0.0885), though its near end is 1e-10 of a far end twisting at
+//   twice the mean by the sheet's closed form, and so does 3e-12 of it (main alike): the share
+//   reaches a far end at 1.1 and 1.3 times the mean (3e-12: 7.2e-3 and 0.0246 rad, as with
+//   none; 1e-11 to 1e-10: 0.046 and 0.058 rad, main 0.087 and 0.098) but not at 1.6 or twice
+//   it, where 3e-12 stands 0.113 (RampShareE12x3FarOneAndAHalfTheMean) and 0.0887 rad off and
+//   none at all 0.0488 and 0.0534: as though the far end read off the rows' mean turns did
+//   not turn faster than the column's mean, or the near end read more than its share.
+// - RampNoneFarThriceTheMean, g = t³: the near end twists nowhere at all and the cubic turn
+//   from no rate to three times the mean is the sheet's own (θ = Δ t³), yet the columns stand
+//   0.218 rad off (5.9e-3 of the size), alike at 1e-12 and 1e-10 of the far end and on main.
+// - MonkeySaddleFanOfFive, spokes 0.5 long from its flat point: 3.8e-3 of the size off, normal
+//   0.051 rad.
+// - Columns 0.5 long from the line y = 0 of the monkey saddle, 0.4 wide: 6.4e-3 of the size off,
+//   normal 0.053 rad (6.7e-3 and 0.106 on main: the change mends the normal, not the distance);
+//   of z = x y²: 4.4e-3, 0.076 rad. Rows 0.6 long from x = 0 of z = x² y: 4.3e-3, normal 0.169
+//   rad. Long cells on these sheets stand off alike away from their lines of no twist (see the
+//   monkey saddle's graded grids).
+// The cause, measured: each node reads its twist as the mean of its curves' mean turns (the
+// row's, exact where the row twists evenly, and the column's own mean), so no rule of the two end
+// twists alone gives the column's turn between them. The quads beside a column do: turning its
+// normal, between its ends' normals, as the bilinearly blended (Coons) patch of each quad's four
+// sides turns it (in the sides' own parameters where they keep near their lengths, else by
+// length) keeps the six ramps within 0.022 rad and 1.4e-3 of the size, and ramps drawn at random
+// within 2.9e-2 rad. Not taken: where the ends' twists part from the even turn by little (a
+// torus's band, a lone trapezium 1 : 100) the blended patches stray from the sheet, and even past a
+// floor of 2e-2 rad a bowl running into its tangent cone and a flat cone's lone ruling were made
+// past their bounds (the cone 0.084 rad off, 0.08 allowed), where they keep within them now. The columns and rows by
+// the lines of no twist below keep their figures so: the sides along or across those lines are
+// read as swept along straight crossing ways, which carry their normal instead.
 INSTANTIATE_TEST_SUITE_P(
-    Hunt139QuadsBeside, MultiPatchHunt139,
+    DISABLED_Hunt139, MultiPatchHunt139,
     testing::Values(
         TwistCase{"RampShareE8FarTwiceTheMeanTinyFar", twistRamp(1e-8, 2.0), kRampColumns, GridPlace::TinyFar},
         TwistCase{"RampShareE7FarAboveTheMeanHuge", twistRamp(1e-7, 1.1), kRampColumns, GridPlace::Huge},
         TwistCase{"RampShareE10FarAtTheMean", twistRamp(1e-10, 1.0), kRampColumns},
         TwistCase{"RampShareE10FarTwiceTheMean", twistRamp(1e-10, 2.0), kRampColumns},
         TwistCase{"RampShareE12x3FarOneAndAHalfTheMean", twistRamp(3e-12, 1.6), kRampColumns},
-        TwistCase{"RampNoneFarThriceTheMean", twistRamp(0.0, 3.0), kRampColumns}),
-    tolvane_test::caseName<TwistCase>);
-
-// Ramps whose g is a cubic drawn at random (g(0) = 0, g(1) = 1, the far end twisting from none
-// to three times the column's mean and the near end any share of that), placed and drawn at
-// random: each sheet is its quads' Coons patch.
-std::vector<TwistCase> drawnRamps()
-{
-    std::mt19937_64 random(kSeed + 2);
-    std::uniform_real_distribution<double> share(0.0, 3.0);
-    std::uniform_int_distribution<int> place(0, 4);
-    const std::array<GridPlace, 5> places{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
-                                          GridPlace::HugeFar};
-    static const std::array<const char*, 8> names{"Drawn0", "Drawn1", "Drawn2", "Drawn3",
-                                                  "Drawn4", "Drawn5", "Drawn6", "Drawn7"};
-    std::vector<TwistCase> cases;
-    for (const char* name : names) {
-        const double near_share = share(random) / 3.0;
-        const double far_to_mean = share(random);
-        const GridPlace at = places[static_cast<std::size_t>(place(random))];
-        cases.push_back(TwistCase{name, twistRamp(near_share, far_to_mean), kRampColumns, at, place(random) % 2 == 0});
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Hunt139DrawnRamps, MultiPatchHunt139, testing::ValuesIn(drawnRamps()),
-                         tolvane_test::caseName<TwistCase>);
-
-// Made as though sound but off the sheet beyond 3e-3 of the size or 0.08 rad, though over each
-// face the bilinear Coons patch of its four sides is the sheet itself (each of these sheets has
-// ∂⁴z / ∂x² ∂y² = 0), so that a sound surface lies at hand. Read again with the distance and the
-// normal at a brute-force foot (Newton steps on the parametric sheet): the same figures to three
-// places.
-// - MonkeySaddleFanOfFive, spokes 0.5 long from its flat point: 3.8e-3 of the size off, normal
-//   0.051 rad (0.052 along the sides): its faces are triangles, whose sides keep the ends' blend.
-// - Columns 0.5 long from the line y = 0 of the monkey saddle, 0.4 wide: 3.8e-3 of the size off,
-//   normal 0.047 rad (0.044 along the sides); of z = x y²: 4.4e-3, 0.076 rad (0.059 along the
-//   sides). Rows 0.6 long from x = 0 of z = x² y: 4.3e-3, normal 0.169 rad (0.082 along the
-//   sides). Each has straight sides (lines the sheet holds), and the sides they cross, or the
-//   lines themselves, are read as swept along the ways their crossing sides leave them, which
-//   then carry the normal rather than the quads' turn (a cylinder's, cut along its lines):
-//   none of these sheets is swept so.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt139, MultiPatchHunt139,
-    testing::Values(
+        TwistCase{"RampNoneFarThriceTheMean", twistRamp(0.0, 3.0), kRampColumns},
         TwistCase{"MonkeySaddleFanOfFive", tolvane_test::monkeySaddle, {{0.0, 0.0}, {0.5, 0.0}, 0, 5, 0.3}},
         TwistCase{"MonkeySaddleColumnsFromItsLineTiny", tolvane_test::monkeySaddle,
                   {{0.0, 0.25}, {0.4, 0.5}, 2, 1}, GridPlace::Tiny},
