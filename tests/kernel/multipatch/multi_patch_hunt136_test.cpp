@@ -292,7 +292,13 @@ INSTANTIATE_TEST_SUITE_P(
 // curves cross at each), so a side is turned evenly at its normals' mean rate unless one end twists
 // nowhere; along the columns 0.99 long of the grid graded 1:30 the nodes read twists of 1.12 and
 // −1.26 off the crossing rows' mean turns where the mean rate is 0.061, and the cubic through those
-// twists would part from the even turn by 0.30 rad. Alike either way drawn:
+// twists would part from the even turn by 0.30 rad. Turned instead as the bilinearly blended
+// patches of the quads beside them turn (see the ramps of MultiPatchHunt139 for why that is not
+// taken), the graded 1:30 grid keeps within 0.065 rad (4.1e-4 along its sides); the far cell
+// alone keeps its sides within 3e-6 rad of the sheet yet its patch stands 6.0e-3 of the size and
+// 0.049 rad off inside; and the other grids stay 4.1e-3 to 8.7e-3 off, 0.128 to 0.502 rad, their
+// sides along the line x = 0 (z = 0) read as swept along their crossing rows' ways. Alike either
+// way drawn:
 // - MonkeySaddleTowardsItsFlatPoint1To3, cells 0.046 to 0.415 over [0, 0.6]²: 9.35e-3 of the size
 //   off, normal 0.130 rad (foot 9.35e-3, 0.133), 0.097 along the sides, the worst at (0.42, 0.49)
 //   in the far cell; that cell alone (MonkeySaddleItsFarCellAlone) 1.28e-2 and 0.133 rad. Over

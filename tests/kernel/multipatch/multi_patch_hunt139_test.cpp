@@ -179,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
 //   of z = x y²: 4.4e-3, 0.076 rad. Rows 0.6 long from x = 0 of z = x² y: 4.3e-3, normal 0.169
 //   rad. Long cells on these sheets stand off alike away from their lines of no twist (see the
 //   monkey saddle's graded grids).
+// The cause, measured: each node reads its twist as the mean of its curves' mean turns (the
+// row's, exact where the row twists evenly, and the column's own mean), so no rule of the two end
+// twists alone gives the column's turn between them. The quads beside a column do: turning its
+// normal, between its ends' normals, as the bilinearly blended (Coons) patch of each quad's four
+// sides turns it (in the sides' own parameters where they keep near their lengths, else by
+// length) keeps the six ramps within 0.022 rad and 1.4e-3 of the size, and ramps drawn at random
+// within 2.9e-2 rad. Not taken: where the ends' twists part from the even turn by little (a
+// torus's band, a lone trapezium 1 : 100) the blended patches stray from the sheet, and even past a
+// floor of 2e-2 rad a bowl running into its tangent cone and a flat cone's lone ruling were made
+// past their bounds (the cone 0.084 rad off, 0.08 allowed), where they keep within them now. The columns and rows by
+// the lines of no twist below keep their figures so: the sides along or across those lines are
+// read as swept along straight crossing ways, which carry their normal instead.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt139, MultiPatchHunt139,
     testing::Values(
