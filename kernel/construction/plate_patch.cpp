@@ -7,6 +7,7 @@
 #include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
+#include "surfaces/knot_merging.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/IterativeLinearSolvers>
@@ -474,6 +475,64 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
     return q;
 }
 
+// The largest difference of two bicubic nets brought onto the knots of both: a bound on how far the
+// surfaces part over every cell, each point of either the same convex blend of its cell's controls.
+// Nothing where the knots do not come together into one net.
+std::optional<double> netsApart(const BSplineSurface& a, const BSplineSurface& b)
+{
+    const SplineSpace u = mergedCubicSpace(a.getUKnotVector(), b.getUKnotVector());
+    const SplineSpace v = mergedCubicSpace(a.getVKnotVector(), b.getVKnotVector());
+    const auto onA = orn_internal::refineSurfaceToKnots(a, u.knots, v.knots);
+    const auto onB = orn_internal::refineSurfaceToKnots(b, u.knots, v.knots);
+    // A knot both share may be read a few ulps apart in each (a side's knot mapped onto [0, 1]).
+    const auto alike = [](const std::vector<double>& x, const std::vector<double>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](double p, double q) { return std::abs(p - q) <= spline::kKnotEpsilon; });
+    };
+    if (!onA || !onB || !alike(onA->getUKnotVector(), onB->getUKnotVector()) ||
+        !alike(onA->getVKnotVector(), onB->getVKnotVector()))
+        return std::nullopt;
+    double apart = 0.0;
+    for (int i = 0; i < onA->getUControlPointCount(); ++i)
+        for (int j = 0; j < onA->getVControlPointCount(); ++j)
+            apart = std::max(apart, onA->getControlPoint(i, j).distanceTo(onB->getControlPoint(i, j)));
+    return apart;
+}
+
+// How far the plate stands off the Coons patch at the same parameters, over every cell. Where the
+// Coons patch is a bicubic spline (`form`, of polynomial sides), the two nets on common knots bound
+// it. Otherwise it is read at the corners and middles of the cells the net's knots and the sides'
+// own turns (their knots, and where they run fast) cut the domain into, within each of which both
+// are smooth, so a crease the Coons patch carries across from a side's kink is read where it runs,
+// and the reading stops once past `limit`, the figure then already too far.
+double farthestFromCoons(const BSplineSurface& plate, const CoonsPatch& coons, const BSplineSurface* form,
+                         const std::vector<std::shared_ptr<Curve>>& sides, const SplineSpace& uSpace,
+                         const SplineSpace& vSpace, double limit)
+{
+    if (form)
+        if (const auto apart = netsApart(plate, *form))
+            return *apart;
+    const auto readAt = [](const SplineSpace& space, const Curve& side, const Curve& across) {
+        const int spans = space.size() - 3;
+        const std::vector<double> cuts = unitedFractions(
+            unitedFractions(followingFractions(side, spans), followingFractions(across, spans)), space.knots);
+        std::vector<double> read{cuts.front()};
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+            read.insert(read.end(), {0.5 * (cuts[k] + cuts[k + 1]), cuts[k + 1]});
+        return read;
+    };
+    const std::vector<double> us = readAt(uSpace, *sides[0], *sides[1]);
+    const std::vector<double> vs = readAt(vSpace, *sides[2], *sides[3]);
+    double farthest = 0.0;
+    for (const double u : us) {
+        for (const double v : vs)
+            farthest = std::max(farthest, plate.evaluate(u, v).distanceTo(coons.evaluate(u, v)));
+        if (farthest > limit)
+            break;
+    }
+    return farthest;
+}
+
 // A surface's points and normals du × dv on a grid that follows its sides (even steps and wherever
 // the side along each direction turns), with the largest normal and the diagonal of the points' box.
 struct SideGrid {
@@ -793,6 +852,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         patch->coons = coons;
         patch->order = order_;
         const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
+        const bool keepsCoons = !fair || maxIterations == 0;
         const Vec area = areaVectorOf(arranged);
         // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
         // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
@@ -819,8 +879,10 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             for (auto& net : netsWith(uKnots, vKnots))
                 spaces.push_back(std::move(net));
         };
-        const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
-        if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
+        std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
+        if (form && (form->getUDegree() != 3 || form->getVDegree() != 3))
+            form.reset();
+        if (form) {
             addNetsWith(form->getUKnotVector(), form->getVKnotVector());
         } else {
             const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
@@ -834,7 +896,15 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
             const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
             Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
-            if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
+            const bool last = k + 1 == spaces.size();
+            // An unfaired plate is its sides' Coons patch, so a net that meets the rim but smooths
+            // over the creases a polyline side runs across the patch is not yet fine enough.
+            const double offCoons =
+                keepsCoons && q.positionError <= positionTolerance
+                    ? farthestFromCoons(*interpolant, *coons, form.get(), arranged, uSpace, vSpace,
+                                        last ? std::numeric_limits<double>::infinity() : positionTolerance)
+                    : 0.0;
+            if ((q.positionError <= positionTolerance && offCoons <= positionTolerance) || last) {
                 auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
                 if (fair)
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
@@ -925,6 +995,15 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                     std::ostringstream text;
                     text.precision(3);
                     text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
+                         << positionTolerance;
+                    error = text.str();
+                    return nullptr;
+                }
+                if (offCoons > positionTolerance) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The plate stands " << offCoons
+                         << " off the Coons patch of its sides inside, more than the position tolerance "
                          << positionTolerance;
                     error = text.str();
                     return nullptr;
