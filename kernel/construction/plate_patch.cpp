@@ -477,7 +477,8 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
 
 // The largest difference of two bicubic nets brought onto the knots of both: a bound on how far the
 // surfaces part over every cell, each point of either the same convex blend of its cell's controls.
-// Nothing where the knots do not come together into one net.
+// Nothing where the knots do not come together into one net (the plate is then not shown to keep
+// to the other, and is read as off it).
 std::optional<double> netsApart(const BSplineSurface& a, const BSplineSurface& b)
 {
     const SplineSpace u = mergedCubicSpace(a.getUKnotVector(), b.getUKnotVector());
@@ -497,40 +498,6 @@ std::optional<double> netsApart(const BSplineSurface& a, const BSplineSurface& b
         for (int j = 0; j < onA->getVControlPointCount(); ++j)
             apart = std::max(apart, onA->getControlPoint(i, j).distanceTo(onB->getControlPoint(i, j)));
     return apart;
-}
-
-// How far the plate stands off the Coons patch at the same parameters, over every cell. Where the
-// Coons patch is a bicubic spline (`form`, of polynomial sides), the two nets on common knots bound
-// it. Otherwise it is read at the corners and middles of the cells the net's knots and the sides'
-// own turns (their knots, and where they run fast) cut the domain into, within each of which both
-// are smooth, so a crease the Coons patch carries across from a side's kink is read where it runs,
-// and the reading stops once past `limit`, the figure then already too far.
-double farthestFromCoons(const BSplineSurface& plate, const CoonsPatch& coons, const BSplineSurface* form,
-                         const std::vector<std::shared_ptr<Curve>>& sides, const SplineSpace& uSpace,
-                         const SplineSpace& vSpace, double limit)
-{
-    if (form)
-        if (const auto apart = netsApart(plate, *form))
-            return *apart;
-    const auto readAt = [](const SplineSpace& space, const Curve& side, const Curve& across) {
-        const int spans = space.size() - 3;
-        const std::vector<double> cuts = unitedFractions(
-            unitedFractions(followingFractions(side, spans), followingFractions(across, spans)), space.knots);
-        std::vector<double> read{cuts.front()};
-        for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
-            read.insert(read.end(), {0.5 * (cuts[k] + cuts[k + 1]), cuts[k + 1]});
-        return read;
-    };
-    const std::vector<double> us = readAt(uSpace, *sides[0], *sides[1]);
-    const std::vector<double> vs = readAt(vSpace, *sides[2], *sides[3]);
-    double farthest = 0.0;
-    for (const double u : us) {
-        for (const double v : vs)
-            farthest = std::max(farthest, plate.evaluate(u, v).distanceTo(coons.evaluate(u, v)));
-        if (farthest > limit)
-            break;
-    }
-    return farthest;
 }
 
 // A surface's points and normals du × dv on a grid that follows its sides (even steps and wherever
@@ -896,15 +863,15 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
             const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
             Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
-            const bool last = k + 1 == spaces.size();
             // An unfaired plate is its sides' Coons patch, so a net that meets the rim but smooths
-            // over the creases a polyline side runs across the patch is not yet fine enough.
-            const double offCoons =
-                keepsCoons && q.positionError <= positionTolerance
-                    ? farthestFromCoons(*interpolant, *coons, form.get(), arranged, uSpace, vSpace,
-                                        last ? std::numeric_limits<double>::infinity() : positionTolerance)
-                    : 0.0;
-            if ((q.positionError <= positionTolerance && offCoons <= positionTolerance) || last) {
+            // over the creases a polyline side runs across the patch is not yet fine enough. Only
+            // where the Coons patch has a bicubic form is it read at the same parameters: a side
+            // whose parameter runs unevenly (a rational line) is met as the points it passes
+            // through, and its Coons patch there by no net of these at its own parameters.
+            const double offCoons = keepsCoons && form && q.positionError <= positionTolerance
+                                        ? netsApart(*interpolant, *form).value_or(std::numeric_limits<double>::infinity())
+                                        : 0.0;
+            if ((q.positionError <= positionTolerance && offCoons <= positionTolerance) || k + 1 == spaces.size()) {
                 auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
                 if (fair)
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
