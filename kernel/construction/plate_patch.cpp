@@ -7,6 +7,7 @@
 #include "foundation/golden_section.h"
 #include "foundation/spline_space.h"
 #include "foundation/spline_core.h"
+#include "surfaces/knot_merging.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/IterativeLinearSolvers>
@@ -474,6 +475,31 @@ PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatc
     return q;
 }
 
+// The largest difference of two bicubic nets brought onto the knots of both: a bound on how far the
+// surfaces part over every cell, each point of either the same convex blend of its cell's controls.
+// Nothing where the knots do not come together into one net (the plate is then not shown to keep
+// to the other, and is read as off it).
+std::optional<double> netsApart(const BSplineSurface& a, const BSplineSurface& b)
+{
+    const SplineSpace u = mergedCubicSpace(a.getUKnotVector(), b.getUKnotVector());
+    const SplineSpace v = mergedCubicSpace(a.getVKnotVector(), b.getVKnotVector());
+    const auto onA = orn_internal::refineSurfaceToKnots(a, u.knots, v.knots);
+    const auto onB = orn_internal::refineSurfaceToKnots(b, u.knots, v.knots);
+    // A knot both share may be read a few ulps apart in each (a side's knot mapped onto [0, 1]).
+    const auto alike = [](const std::vector<double>& x, const std::vector<double>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](double p, double q) { return std::abs(p - q) <= spline::kKnotEpsilon; });
+    };
+    if (!onA || !onB || !alike(onA->getUKnotVector(), onB->getUKnotVector()) ||
+        !alike(onA->getVKnotVector(), onB->getVKnotVector()))
+        return std::nullopt;
+    double apart = 0.0;
+    for (int i = 0; i < onA->getUControlPointCount(); ++i)
+        for (int j = 0; j < onA->getVControlPointCount(); ++j)
+            apart = std::max(apart, onA->getControlPoint(i, j).distanceTo(onB->getControlPoint(i, j)));
+    return apart;
+}
+
 // A surface's points and normals du × dv on a grid that follows its sides (even steps and wherever
 // the side along each direction turns), with the largest normal and the diagonal of the points' box.
 struct SideGrid {
@@ -793,6 +819,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
         patch->coons = coons;
         patch->order = order_;
         const int fixedRows = std::clamp(static_cast<int>(order_), 0, 2);
+        const bool keepsCoons = !fair || maxIterations == 0;
         const Vec area = areaVectorOf(arranged);
         // Nets of 8 to 64 controls each way, graded where a side speeds up; where none meets the
         // boundary, the nets again with the Coons patch's own cubic knots added (the boundary curves'
@@ -819,8 +846,10 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             for (auto& net : netsWith(uKnots, vKnots))
                 spaces.push_back(std::move(net));
         };
-        const std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
-        if (form && form->getUDegree() == 3 && form->getVDegree() == 3) {
+        std::unique_ptr<BSplineSurface> form = coons->isBSplineFormExact() ? coons->toBSpline() : nullptr;
+        if (form && (form->getUDegree() != 3 || form->getVDegree() != 3))
+            form.reset();
+        if (form) {
             addNetsWith(form->getUKnotVector(), form->getVKnotVector());
         } else {
             const SplineSpace uBreaks = mergedCubicSpace(sideBreaks(bottom), sideBreaks(top));
@@ -834,7 +863,15 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
             const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
             Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
-            if (q.positionError <= positionTolerance || k + 1 == spaces.size()) {
+            // An unfaired plate is its sides' Coons patch, so a net that meets the rim but smooths
+            // over the creases a polyline side runs across the patch is not yet fine enough. Only
+            // where the Coons patch has a bicubic form is it read at the same parameters: a side
+            // whose parameter runs unevenly (a rational line) is met as the points it passes
+            // through, and its Coons patch there by no net of these at its own parameters.
+            const double offCoons = keepsCoons && form && q.positionError <= positionTolerance
+                                        ? netsApart(*interpolant, *form).value_or(std::numeric_limits<double>::infinity())
+                                        : 0.0;
+            if ((q.positionError <= positionTolerance && offCoons <= positionTolerance) || k + 1 == spaces.size()) {
                 auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
                 if (fair)
                     q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
@@ -925,6 +962,15 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                     std::ostringstream text;
                     text.precision(3);
                     text << "The plate misses its boundary by " << q.positionError << ", more than the position tolerance "
+                         << positionTolerance;
+                    error = text.str();
+                    return nullptr;
+                }
+                if (offCoons > positionTolerance) {
+                    std::ostringstream text;
+                    text.precision(3);
+                    text << "The plate stands " << offCoons
+                         << " off the Coons patch of its sides inside, more than the position tolerance "
                          << positionTolerance;
                     error = text.str();
                     return nullptr;

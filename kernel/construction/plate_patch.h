@@ -16,8 +16,11 @@
 // knots, as often as their continuity there asks, so that a side whose curvature jumps at a knot is
 // met) until the boundary meets the curves within the position tolerance, as the points they pass
 // through (a straight side whose parameter runs unevenly is met as the line), measured at five
-// points per knot span and wherever a curve turns (at its knots, and where it runs fast); beyond
-// that the construction fails with the error reached. A plate whose normal turns back between
+// points per knot span and wherever a curve turns (at its knots, and where it runs fast), and, for
+// a plate left unfaired whose sides are polynomial, until it keeps within the tolerance of their
+// Coons patch at the same parameters over every cell (bounded by the two nets brought onto common
+// knots; a coarse net meets a polyline's rim but smooths the creases its kinks run across the
+// patch); beyond that the construction fails with the error reached. A plate whose normal turns back between
 // neighbours of a grid that follows its sides folds over itself (a frame that turns back at a
 // corner, as a dart's, or a side that runs backward for a moment) and is refused, naming where; so
 // is a frame whose sides run along one another, spanning no area. A faired plate that stands past

@@ -512,18 +512,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"SaddleInterpolant90HalfGap", Family::saddle, 4, Drawn::interpolant, 90, 1, 0.0, 0.5, false, 0}),
     kName);
 
-// Polyline frames: at a tolerance of 1e-4 of the diameter the plain plate meets its sides along
-// its rim (1.4e-4 where 1.74e-4 is asked, 20 points; 2.7e-5, 300 points) but stands off their
-// Coons patch inside, read at the same parameters over 41 x 41: 8.24e-3 (47 tolerances) with 20
-// points on z = e^x at unit size, 2.14e-3 (12) with 300 there, 138 (12.8 tolerances of 10.8) with
-// 300 on the saddle at 1e5 a thousand sizes out; from the Coons patch's nearest point 1.29e-3 (7.4)
-// and 1.08e-3 (6.2) on z = e^x, so not a matter of parameters alone. The faired plates and the
-// Coons patch of the same frames pass. At 1e-6 of the diameter the plain plates are the Coons patch
-// to 2e-15. The control net grows only until the
-// rim meets the sides (construction/plate_patch.cpp), and a bicubic net that coarse smooths the
-// creases the polyline's kinks run across the Coons patch, which is never read inside.
+// Polyline frames: at a tolerance of 1e-4 of the diameter a net of 32 or 64 controls met the sides
+// along its rim (1.4e-4 where 1.74e-4 is asked, 20 points; 2.7e-5, 300 points) but stood off their
+// Coons patch inside, read at the same parameters over 41 x 41, by 8.24e-3 (47 tolerances) with 20
+// points on z = e^x at unit size, 2.14e-3 (12) with 300 there, and 138 (12.8 tolerances of 10.8)
+// with 300 on the saddle at 1e5 a thousand sizes out: a bicubic net that coarse smooths the creases
+// the polylines' kinks run across the Coons patch. The plain plate is now held to the Coons patch
+// over every cell too, and these are the Coons patch to the coordinates' rounding.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_PolylineFramesOffTheirCoonsPatch, FillHunt58Frames,
+    PolylineFrames, FillHunt58Frames,
     testing::Values(ScanCase{"SaddlePolyline300LargeFar", Family::saddle, 4, Drawn::polyline, 300, 1, 0.0, 0.0, false, 2},
                     ScanCase{"ExponentialPolyline20", Family::exponential, 4, Drawn::polyline, 20, 1, 0.0, 0.0, false, 0},
                     ScanCase{"ExponentialPolyline300", Family::exponential, 4, Drawn::polyline, 300, 1, 0.0, 0.0, false, 0}),
