@@ -1,0 +1,411 @@
+// HRBF height clouds drawn where a net that misses its points, solved again with its spans split
+// halfway between the sites of a row that share one, could swing between them: rows off their line
+// by 3e-6 to 1e-4 of the box (either side of the 1e-5 within which they count as one row), columns
+// and rows crowded at once, tight clusters of columns with the sheet bending between them, strips
+// whose split spans come near or past the 400 an axis may take, heights under noise, scattered
+// clusters and columns of scattered points, clouds turned off the axes, and steep sheets; at unit
+// size and at 1e-4 and 1e5 a thousand sizes out.
+//
+// The truth is the sheet's closed form over every cell of the net: its height within the call's
+// own 5e-3 of the widened diagonal, besides the sag r² |z''| / 2 of the widest reach r from a
+// place of the box to its nearest point (a flat interpolant through the points does that well),
+// and three noises where there is noise; its normal within 5 degrees besides the slope r |z''|
+// such an interpolant misses by, and where there is noise the slope twice the noise asks across
+// the closest two places. A refusal must name a figure past the bound it names beside it.
+
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/hard_fitting.h"
+#include "support/hard_input_random.h"
+#include "support/hrbf_sheet_measures.h"
+#include "support/placed_curves.h"
+#include "support/refusal_figure.h"
+#include "support/surface_grid.h"
+#include "surfaces/bspline_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::PlacedScene;
+using Vec2 = Eigen::Vector2d;
+
+constexpr double kPi = std::numbers::pi;
+
+enum class Shape {
+    exponential,  // z = e^{8x} / 64, its bend growing 8000-fold from x = -1 to x = 0.26
+    bothWays,     // z = (e^{6x} + e^{6y}) / 36, bending fast towards both high sides
+    wave,         // z = 0.03 sin 9x cos 4y, bending between clusters of columns
+    steep,        // z = 4x + 2y + e^{6x} / 36, slopes of 4.5 to 5.4
+};
+
+double heightOf(Shape shape, double x, double y)
+{
+    switch (shape) {
+    case Shape::exponential:
+        return std::exp(8 * x) / 64;
+    case Shape::bothWays:
+        return (std::exp(6 * x) + std::exp(6 * y)) / 36;
+    case Shape::wave:
+        return 0.03 * std::sin(9 * x) * std::cos(4 * y);
+    case Shape::steep:
+        return 4 * x + 2 * y + std::exp(6 * x) / 36;
+    }
+    return 0.0;
+}
+
+// The larger principal bend of the height's Hessian at (x, y), by central differences of the
+// closed form.
+double bendAt(Shape shape, double x, double y)
+{
+    const double h = 1e-4;
+    const auto z = [&](double dx, double dy) { return heightOf(shape, x + dx, y + dy); };
+    const double zxx = (z(h, 0) - 2 * z(0, 0) + z(-h, 0)) / (h * h);
+    const double zyy = (z(0, h) - 2 * z(0, 0) + z(0, -h)) / (h * h);
+    const double zxy = (z(h, h) - z(h, -h) - z(-h, h) + z(-h, -h)) / (4 * h * h);
+    return std::abs(0.5 * (zxx + zyy)) + std::hypot(0.5 * (zxx - zyy), zxy);
+}
+
+enum class Spread {
+    even,       // n evenly over the side
+    clustered,  // clusters of `group`, `gap` of the side apart within one, their middles even
+    graded,     // at 1 - (1 - t)², crowding to the high end, the last two 1 / (n - 1)² of the side apart
+};
+
+enum class Arrangement {
+    grid,               // columns by the x spread, rows by the y spread
+    scannedColumns,     // columns by the x spread, each with its own ny places drawn along y
+    scatteredClusters,  // nx clusters of ny places, each drawn in a disc `gap` of the box's width across
+};
+
+struct CrowdCase {
+    const char* name;
+    Shape shape;
+    Vec2 low, high;  // the unit box
+    Arrangement arrangement;
+    Spread alongX, alongY;
+    int nx, ny;
+    int group;
+    double gap;
+    double jitter = 0.0;  // each place moved by up to this share of the box's sides, either way
+    double noise = 0.0;   // each height moved by up to this share of the size, either way
+    double turn = 0.0;    // radians about the box's middle
+    int scene = 0;
+    std::uint64_t seed = 59;
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* out) { *out << c.name; }
+
+const PlacedScene kScenes[] = {tolvane::test_support::kUnitScene, tolvane::test_support::kSmallFarScene,
+                               tolvane::test_support::kLargeFarScene};
+
+// Fractions of a side, by the spread.
+std::vector<double> fractions(Spread spread, int n, int group, double gap)
+{
+    std::vector<double> at;
+    if (spread == Spread::clustered) {
+        const int clusters = n / group;
+        for (int k = 0; k < clusters; ++k)
+            for (int j = 0; j < group; ++j)
+                at.push_back((k + 0.5) / clusters + (j - 0.5 * (group - 1)) * gap);
+        return at;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / (n - 1);
+        at.push_back(spread == Spread::graded ? 1 - (1 - t) * (1 - t) : t);
+    }
+    return at;
+}
+
+std::vector<Vec2> unitPlaces(const CrowdCase& c, tolvane::test_support::HardInputRandom& random)
+{
+    const Vec2 side = c.high - c.low;
+    std::vector<Vec2> places;
+    if (c.arrangement == Arrangement::scatteredClusters) {
+        for (int k = 0; k < c.nx; ++k) {
+            const Vec2 middle(random.uniform(0.05, 0.95), random.uniform(0.05, 0.95));
+            for (int j = 0; j < c.ny; ++j) {
+                const double r = 0.5 * c.gap * std::sqrt(random.uniform(0.0, 1.0)), a = random.uniform(0.0, 2 * kPi);
+                places.push_back(middle + r * Vec2(std::cos(a), std::sin(a)));
+            }
+        }
+    } else {
+        for (const double x : fractions(c.alongX, c.nx, c.group, c.gap)) {
+            const std::vector<double> ys = c.arrangement == Arrangement::grid ? fractions(c.alongY, c.ny, c.group, c.gap)
+                                                                               : std::vector<double>();
+            for (int j = 0; j < c.ny; ++j)
+                places.emplace_back(x, c.arrangement == Arrangement::grid ? ys[static_cast<std::size_t>(j)]
+                                                                          : random.uniform(0.0, 1.0));
+        }
+    }
+    for (Vec2& p : places) {
+        p += c.jitter * Vec2(random.uniform(-1.0, 1.0), random.uniform(-1.0, 1.0));
+        p = c.low + p.cwiseProduct(side);
+    }
+    return places;
+}
+
+// A cloud, and what the truth allows it over a grid across its box (in the world's units, and
+// radians): each node's allowance holds anywhere within half a grid step of it.
+struct Cloud {
+    tolvane::test_support::HrbfSheet sheet;
+    int steps = 120;
+    std::vector<double> offAllowed, turnAllowed;  // (steps + 1)² each, x fastest
+
+    std::size_t nodeNear(double x, double y) const
+    {
+        const auto at = [&](double c, double low, double high) {
+            return static_cast<std::size_t>(std::clamp(std::lround((c - low) / (high - low) * steps), 0L, static_cast<long>(steps)));
+        };
+        return at(y, sheet.box[2], sheet.box[3]) * static_cast<std::size_t>(steps + 1) + at(x, sheet.box[0], sheet.box[1]);
+    }
+};
+
+Cloud cloudOf(const CrowdCase& c)
+{
+    tolvane::test_support::HardInputRandom random(c.seed);
+    const std::vector<Vec2> places = unitPlaces(c, random);
+    const PlacedScene scene = kScenes[c.scene];
+    const double s = scene.scale, o = scene.out * scene.scale;
+    const Vec2 middle = 0.5 * (c.low + c.high);
+    const double cs = std::cos(c.turn), sn = std::sin(c.turn);
+    // The world's x-y of a unit place, turned about the box's middle, and back.
+    const auto toWorld = [=](const Vec2& p) {
+        const Vec2 d = p - middle;
+        return Vec2(o + s * (middle.x() + cs * d.x() - sn * d.y()), o + s * (middle.y() + sn * d.x() + cs * d.y()));
+    };
+    const auto toUnit = [=](double x, double y) {
+        const Vec2 d = Vec2((x - o) / s, (y - o) / s) - middle;
+        return Vec2(middle.x() + cs * d.x() + sn * d.y(), middle.y() - sn * d.x() + cs * d.y());
+    };
+    Cloud cloud;
+    auto& sheet = cloud.sheet;
+    sheet.family = c.name;
+    sheet.size = s;
+    sheet.noise = c.noise * s;
+    sheet.height = [shape = c.shape, toUnit, s, o](double x, double y) {
+        const Vec2 p = toUnit(x, y);
+        return o + s * heightOf(shape, p.x(), p.y());
+    };
+    sheet.box = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const Vec2& p : places) {
+        const Vec2 w = toWorld(p);
+        const double z = heightOf(c.shape, p.x(), p.y()) + c.noise * random.uniform(-1.0, 1.0);
+        sheet.points.insert(sheet.points.end(), {w.x(), w.y(), o + s * z});
+        sheet.box = {std::min(sheet.box[0], w.x()), std::max(sheet.box[1], w.x()), std::min(sheet.box[2], w.y()),
+                     std::max(sheet.box[3], w.y())};
+    }
+    // The sheet's own normal at the box's middle, by the closed form's slopes there.
+    const double h = 1e-6;
+    const double hx = (heightOf(c.shape, middle.x() + h, middle.y()) - heightOf(c.shape, middle.x() - h, middle.y())) / (2 * h);
+    const double hy = (heightOf(c.shape, middle.x(), middle.y() + h) - heightOf(c.shape, middle.x(), middle.y() - h)) / (2 * h);
+    const Eigen::Vector3d n = Eigen::Vector3d(-(cs * hx - sn * hy), -(sn * hx + cs * hy), 1.0).normalized();
+    const Vec2 w = toWorld(middle);
+    sheet.constraint = {w.x(), w.y(), o + s * heightOf(c.shape, middle.x(), middle.y()), n.x(), n.y(), n.z(), 1.0};
+
+    double closest = std::numeric_limits<double>::infinity();
+    if (c.noise > 0.0)
+        for (std::size_t a = 0; a < places.size(); ++a)
+            for (std::size_t b = a + 1; b < places.size(); ++b)
+                closest = std::min(closest, (places[a] - places[b]).norm());
+    const double base = 5e-3 * tolvane::test_support::widenedDiagonal(sheet) +
+                        64 * 1e-16 * tolvane::test_support::farthestCoordinate(sheet) + 3 * c.noise * s;
+    const double noiseSlope = c.noise > 0.0 ? 2 * c.noise / closest : 0.0;
+    // At each node the reach to the nearest place, and the sag and slope a flat interpolant misses
+    // by over it under the most bend at either end of the reach.
+    const int steps = cloud.steps;
+    const double halfStep = 0.5 * std::hypot((sheet.box[1] - sheet.box[0]) / s, (sheet.box[3] - sheet.box[2]) / s) / steps;
+    for (int j = 0; j <= steps; ++j)
+        for (int i = 0; i <= steps; ++i) {
+            const Vec2 q = toUnit(sheet.box[0] + (sheet.box[1] - sheet.box[0]) * i / steps,
+                                  sheet.box[2] + (sheet.box[3] - sheet.box[2]) * j / steps);
+            std::size_t nearest = 0;
+            for (std::size_t k = 1; k < places.size(); ++k)
+                if ((places[k] - q).squaredNorm() < (places[nearest] - q).squaredNorm())
+                    nearest = k;
+            const double r = (places[nearest] - q).norm() + 2 * halfStep;
+            const double bend = std::max(bendAt(c.shape, q.x(), q.y()), bendAt(c.shape, places[nearest].x(), places[nearest].y()));
+            cloud.offAllowed.push_back(base + s * 0.5 * r * r * bend);
+            cloud.turnAllowed.push_back(5 * kPi / 180 + std::atan(r * bend + noiseSlope));
+        }
+    return cloud;
+}
+
+// The worst of the surface's height error and normal turn from the sheet over every cell of its
+// net, each as a share of what the truth allows where it is found, and the figures there.
+struct Stray {
+    double offShare = 0.0, off = 0.0, offAllowed = 0.0;
+    double turnShare = 0.0, turn = 0.0, turnAllowed = 0.0;
+};
+
+Stray strayOverEveryCell(const orn::geometry::BSplineSurface& surface, const Cloud& cloud)
+{
+    const auto& sheet = cloud.sheet;
+    Stray worst;
+    const double step = 1e-6 * sheet.size;
+    for (const double u : tolvane::test_support::cellParameters(surface.getUKnotVector()))
+        for (const double v : tolvane::test_support::cellParameters(surface.getVKnotVector())) {
+            const auto e = surface.evaluateDerivatives(u, v, 1);
+            const double x = e.point.x(), y = e.point.y();
+            const std::size_t node = cloud.nodeNear(x, y);
+            const double off = std::abs(e.point.z() - sheet.height(x, y));
+            const double hx = (sheet.height(x + step, y) - sheet.height(x - step, y)) / (2 * step);
+            const double hy = (sheet.height(x, y + step) - sheet.height(x, y - step)) / (2 * step);
+            const Eigen::Vector3d n(-hx, -hy, 1.0), m = e.du.asVector().cross(e.dv.asVector());
+            const double turn = std::atan2(m.cross(n).norm(), std::abs(m.dot(n)));
+            if (off / cloud.offAllowed[node] > worst.offShare)
+                std::tie(worst.offShare, worst.off, worst.offAllowed) =
+                    std::tuple(off / cloud.offAllowed[node], off, cloud.offAllowed[node]);
+            if (turn / cloud.turnAllowed[node] > worst.turnShare)
+                std::tie(worst.turnShare, worst.turn, worst.turnAllowed) =
+                    std::tuple(turn / cloud.turnAllowed[node], turn, cloud.turnAllowed[node]);
+        }
+    return worst;
+}
+
+double longerSide(const tolvane::test_support::HrbfSheet& sheet)
+{
+    return std::max(sheet.box[1] - sheet.box[0], sheet.box[3] - sheet.box[2]);
+}
+
+class FillHunt59Made : public tolvane_test::RegistryTest, public testing::WithParamInterface<CrowdCase> {};
+
+// Made, and over every cell of its net the surface keeps to the sheet's height and normal within
+// what the truth allows.
+TEST_P(FillHunt59Made, SurfaceKeepsToTheSheetOverEveryCell)
+{
+    const Cloud cloud = cloudOf(GetParam());
+    const auto& sheet = cloud.sheet;
+    ASSERT_LE(sheet.count(), 1000);
+    const double longer = longerSide(sheet);
+    RecordProperty("points", sheet.count());
+    const int surface = tolvane::test_support::createHrbf(sheet);
+    ASSERT_GT(surface, 0) << "refused: " << tolvane_test::lastError();
+    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
+    ASSERT_NE(spline, nullptr);
+    const Stray stray = strayOverEveryCell(*spline, cloud);
+    RecordProperty("off", testing::PrintToString(stray.off / longer));
+    RecordProperty("turn", testing::PrintToString(stray.turn));
+    EXPECT_LE(stray.offShare, 1.0) << "the surface leaves the sheet by " << stray.off / longer << " of the box, "
+                                   << stray.offAllowed / longer << " allowed there";
+    EXPECT_LE(stray.turnShare, 1.0) << "the surface's normal turns " << stray.turn << " rad from the sheet's, "
+                                    << stray.turnAllowed << " allowed there";
+}
+
+class FillHunt59Refused : public tolvane_test::RegistryTest, public testing::WithParamInterface<CrowdCase> {};
+
+// Refused, naming a figure past the bound it names: the net missing its points, straying from the
+// implicit surface or swinging or turning from it.
+TEST_P(FillHunt59Refused, RefusalNamesAFigurePastItsBound)
+{
+    const Cloud cloud = cloudOf(GetParam());
+    ASSERT_LE(cloud.sheet.count(), 1000);
+    const int surface = tolvane::test_support::createHrbf(cloud.sheet);
+    ASSERT_EQ(surface, 0) << "made";
+    const std::string error = tolvane_test::lastError();
+    using tolvane::test_support::figureAfter;
+    struct Named {
+        const char* figure;
+        const char* bound;
+    };
+    for (const Named words : {Named{"points by ", "(at most "}, Named{"surface strays ", "more than "},
+                              Named{"surface swings ", "more than "}, Named{"surface turns ", "more than "}}) {
+        const double figure = figureAfter(error, words.figure);
+        if (figure < 0)
+            continue;
+        EXPECT_GT(figure, figureAfter(error, words.bound)) << error;
+        return;
+    }
+    ADD_FAILURE() << "the refusal names no figure missed: " << error;
+}
+
+const auto kName = [](const auto& drawn) { return std::string(drawn.param.name); };
+
+// Exploration table: every drawn class, made or refused, printed.
+class FillHunt59Explore : public tolvane_test::RegistryTest, public testing::WithParamInterface<CrowdCase> {};
+
+TEST_P(FillHunt59Explore, Print)
+{
+    const Cloud cloud = cloudOf(GetParam());
+    const auto& sheet = cloud.sheet;
+    const double longer = longerSide(sheet);
+    const int surface = tolvane::test_support::createHrbf(sheet);
+    if (surface <= 0) {
+        std::printf("%-28s n=%4d REFUSED %s\n", GetParam().name, sheet.count(), tolvane_test::lastError().c_str());
+        return;
+    }
+    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
+    const Stray t = strayOverEveryCell(*spline, cloud);
+    std::printf("%-28s n=%4d MADE spans %zu x %zu off %.3g (allowed %.3g) turn %.3g (allowed %.3g) %s\n", GetParam().name,
+                sheet.count(), spline->getUKnotVector().size() - 7, spline->getVKnotVector().size() - 7, t.off / longer,
+                t.offAllowed / longer, t.turn, t.turnAllowed, t.offShare <= 1 && t.turnShare <= 1 ? "ok" : "WRONG");
+}
+
+using A = Arrangement;
+using S = Spread;
+const Vec2 kExpLow{-1.0, -0.5}, kExpHigh{0.26, 0.5};
+
+INSTANTIATE_TEST_SUITE_P(
+    All, FillHunt59Explore,
+    testing::Values(
+        // Crowded columns whose rows lie off their line either side of the row bound.
+        CrowdCase{"GradedExact", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0},
+        CrowdCase{"GradedJitter3e6", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-6},
+        CrowdCase{"GradedJitter1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5},
+        CrowdCase{"GradedJitter3e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-5},
+        CrowdCase{"GradedJitter1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-4},
+        // Tight clusters of columns with the wave bending between them.
+        CrowdCase{"WaveClusters3", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 30, 20, 3, 2e-3},
+        CrowdCase{"WaveClusters5", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3},
+        CrowdCase{"WaveClusters5Jitter", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 1e-5},
+        CrowdCase{"WaveClustersTight", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 4, 1e-4},
+        CrowdCase{"WaveClustersHuge", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 2},
+        CrowdCase{"WaveClustersTiny", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 1},
+        // Both axes crowded at once.
+        CrowdCase{"BothGraded", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0},
+        CrowdCase{"BothClustered", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::clustered, 30, 30, 3, 2e-3},
+        CrowdCase{"BothGradedJitter", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 1e-5},
+        CrowdCase{"BothGradedHuge", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 0, 0, 0, 2},
+        // Near and past the 400-span cap.
+        CrowdCase{"StripGraded330", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::graded, S::even, 330, 3, 1, 0},
+        CrowdCase{"StripClustered340", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 340, 2, 4, 5e-4},
+        CrowdCase{"StripClustered480", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 480, 2, 4, 5e-4},
+        CrowdCase{"StripWave330", Shape::wave, {0, 0.5}, {1, 0.51}, A::grid, S::clustered, S::even, 330, 3, 3, 1e-3},
+        // Noise.
+        CrowdCase{"GradedNoise1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-5},
+        CrowdCase{"GradedNoise1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-4},
+        CrowdCase{"WaveClustersNoise1e4", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 1e-4},
+        CrowdCase{"WaveClustersNoise1e3", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 1e-3},
+        CrowdCase{"StripNoise1e5", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::graded, S::even, 300, 3, 1, 0, 0, 1e-5},
+        // Scattered.
+        CrowdCase{"ScatteredClusters", Shape::wave, {0, 0}, {1, 1}, A::scatteredClusters, S::even, S::even, 40, 12, 1, 0.02},
+        CrowdCase{"ScannedColumns", Shape::wave, {0, 0}, {1, 1}, A::scannedColumns, S::clustered, S::even, 30, 25, 3, 2e-3},
+        CrowdCase{"ScannedColumnsExp", Shape::exponential, kExpLow, kExpHigh, A::scannedColumns, S::graded, S::even, 50, 16, 1, 0},
+        // Turned.
+        CrowdCase{"GradedTurned5e6", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 5e-6},
+        CrowdCase{"GradedTurned2e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 2e-5},
+        CrowdCase{"GradedTurned03", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 0.3},
+        CrowdCase{"WaveClustersTurned", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0.2},
+        // Steep.
+        CrowdCase{"SteepGraded", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::graded, S::even, 60, 12, 1, 0},
+        CrowdCase{"SteepClusters", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3},
+        CrowdCase{"SteepStrip", Shape::steep, {-1, -0.006}, {0.3, 0.006}, A::grid, S::graded, S::even, 300, 3, 1, 0},
+        CrowdCase{"SteepClustersHuge", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 2}),
+    kName);
+
+}  // namespace
