@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <ostream>
@@ -250,7 +249,9 @@ Cloud cloudOf(const CrowdCase& c)
 // net, each as a share of what the truth allows where it is found, and the figures there.
 struct Stray {
     double offShare = 0.0, off = 0.0, offAllowed = 0.0;
+    Vec2 offAt = Vec2::Zero();
     double turnShare = 0.0, turn = 0.0, turnAllowed = 0.0;
+    Vec2 turnAt = Vec2::Zero();
 };
 
 Stray strayOverEveryCell(const orn::geometry::BSplineSurface& surface, const Cloud& cloud)
@@ -269,11 +270,11 @@ Stray strayOverEveryCell(const orn::geometry::BSplineSurface& surface, const Clo
             const Eigen::Vector3d n(-hx, -hy, 1.0), m = e.du.asVector().cross(e.dv.asVector());
             const double turn = std::atan2(m.cross(n).norm(), std::abs(m.dot(n)));
             if (off / cloud.offAllowed[node] > worst.offShare)
-                std::tie(worst.offShare, worst.off, worst.offAllowed) =
-                    std::tuple(off / cloud.offAllowed[node], off, cloud.offAllowed[node]);
+                std::tie(worst.offShare, worst.off, worst.offAllowed, worst.offAt) =
+                    std::tuple(off / cloud.offAllowed[node], off, cloud.offAllowed[node], Vec2(x, y));
             if (turn / cloud.turnAllowed[node] > worst.turnShare)
-                std::tie(worst.turnShare, worst.turn, worst.turnAllowed) =
-                    std::tuple(turn / cloud.turnAllowed[node], turn, cloud.turnAllowed[node]);
+                std::tie(worst.turnShare, worst.turn, worst.turnAllowed, worst.turnAt) =
+                    std::tuple(turn / cloud.turnAllowed[node], turn, cloud.turnAllowed[node], Vec2(x, y));
         }
     return worst;
 }
@@ -302,9 +303,11 @@ TEST_P(FillHunt59Made, SurfaceKeepsToTheSheetOverEveryCell)
     RecordProperty("off", testing::PrintToString(stray.off / longer));
     RecordProperty("turn", testing::PrintToString(stray.turn));
     EXPECT_LE(stray.offShare, 1.0) << "the surface leaves the sheet by " << stray.off / longer << " of the box, "
-                                   << stray.offAllowed / longer << " allowed there";
+                                   << stray.offAllowed / longer << " allowed there, at (" << stray.offAt.x() << ", "
+                                   << stray.offAt.y() << ")";
     EXPECT_LE(stray.turnShare, 1.0) << "the surface's normal turns " << stray.turn << " rad from the sheet's, "
-                                    << stray.turnAllowed << " allowed there";
+                                    << stray.turnAllowed << " allowed there, at (" << stray.turnAt.x() << ", "
+                                    << stray.turnAt.y() << ")";
 }
 
 class FillHunt59Refused : public tolvane_test::RegistryTest, public testing::WithParamInterface<CrowdCase> {};
@@ -336,76 +339,89 @@ TEST_P(FillHunt59Refused, RefusalNamesAFigurePastItsBound)
 
 const auto kName = [](const auto& drawn) { return std::string(drawn.param.name); };
 
-// Exploration table: every drawn class, made or refused, printed.
-class FillHunt59Explore : public tolvane_test::RegistryTest, public testing::WithParamInterface<CrowdCase> {};
-
-TEST_P(FillHunt59Explore, Print)
-{
-    const Cloud cloud = cloudOf(GetParam());
-    const auto& sheet = cloud.sheet;
-    const double longer = longerSide(sheet);
-    const int surface = tolvane::test_support::createHrbf(sheet);
-    if (surface <= 0) {
-        std::printf("%-28s n=%4d REFUSED %s\n", GetParam().name, sheet.count(), tolvane_test::lastError().c_str());
-        return;
-    }
-    const auto* spline = orn_internal::getSurfaceAs<orn::geometry::BSplineSurface>(surface);
-    const Stray t = strayOverEveryCell(*spline, cloud);
-    std::printf("%-28s n=%4d MADE spans %zu x %zu off %.3g (allowed %.3g) turn %.3g (allowed %.3g) %s\n", GetParam().name,
-                sheet.count(), spline->getUKnotVector().size() - 7, spline->getVKnotVector().size() - 7, t.off / longer,
-                t.offAllowed / longer, t.turn, t.turnAllowed, t.offShare <= 1 && t.turnShare <= 1 ? "ok" : "WRONG");
-}
-
 using A = Arrangement;
 using S = Spread;
 const Vec2 kExpLow{-1.0, -0.5}, kExpHigh{0.26, 0.5};
 
+// Made within the truth. Columns crowding 1 : 100 to where the exponential sheet bends, 60 by
+// 12, exact, their places off their rows by up to 3e-6 of the box, or turned 5e-6 rad (the far end
+// of a row 6e-6 off its start): main refused them all, the net missing its points by 2.13e-7 to
+// 2.15e-7 of the size (1.94e-7 allowed); split, their normals keep within 0.065 rad. Columns and
+// rows both crowded, exact or off their lines by 1e-5; a strip 1 : 100 of clusters of three over
+// the wave; clusters of five columns on a sheet of slope 5; scattered clusters (no rows to split).
 INSTANTIATE_TEST_SUITE_P(
-    All, FillHunt59Explore,
+    CrowdedRows, FillHunt59Made,
     testing::Values(
-        // Crowded columns whose rows lie off their line either side of the row bound.
         CrowdCase{"GradedExact", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0},
-        CrowdCase{"GradedJitter3e6", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-6},
-        CrowdCase{"GradedJitter1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5},
-        CrowdCase{"GradedJitter3e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-5},
-        CrowdCase{"GradedJitter1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-4},
-        // Tight clusters of columns with the wave bending between them.
-        CrowdCase{"WaveClusters3", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 30, 20, 3, 2e-3},
-        CrowdCase{"WaveClusters5", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3},
-        CrowdCase{"WaveClusters5Jitter", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 1e-5},
-        CrowdCase{"WaveClustersTight", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 4, 1e-4},
-        CrowdCase{"WaveClustersHuge", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 2},
-        CrowdCase{"WaveClustersTiny", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 1},
-        // Both axes crowded at once.
-        CrowdCase{"BothGraded", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0},
-        CrowdCase{"BothClustered", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::clustered, 30, 30, 3, 2e-3},
-        CrowdCase{"BothGradedJitter", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 1e-5},
-        CrowdCase{"BothGradedHuge", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 0, 0, 0, 2},
-        // Near and past the 400-span cap.
-        CrowdCase{"StripGraded330", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::graded, S::even, 330, 3, 1, 0},
-        CrowdCase{"StripClustered340", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 340, 2, 4, 5e-4},
-        CrowdCase{"StripClustered480", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 480, 2, 4, 5e-4},
-        CrowdCase{"StripWave330", Shape::wave, {0, 0.5}, {1, 0.51}, A::grid, S::clustered, S::even, 330, 3, 3, 1e-3},
-        // Noise.
-        CrowdCase{"GradedNoise1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-5},
-        CrowdCase{"GradedNoise1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-4},
-        CrowdCase{"WaveClustersNoise1e4", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 1e-4},
-        CrowdCase{"WaveClustersNoise1e3", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 1e-3},
-        CrowdCase{"StripNoise1e5", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::graded, S::even, 300, 3, 1, 0, 0, 1e-5},
-        // Scattered.
-        CrowdCase{"ScatteredClusters", Shape::wave, {0, 0}, {1, 1}, A::scatteredClusters, S::even, S::even, 40, 12, 1, 0.02},
-        CrowdCase{"ScannedColumns", Shape::wave, {0, 0}, {1, 1}, A::scannedColumns, S::clustered, S::even, 30, 25, 3, 2e-3},
-        CrowdCase{"ScannedColumnsExp", Shape::exponential, kExpLow, kExpHigh, A::scannedColumns, S::graded, S::even, 50, 16, 1, 0},
-        // Turned.
+        CrowdCase{"GradedOff3e6", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-6},
         CrowdCase{"GradedTurned5e6", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 5e-6},
+        CrowdCase{"BothGradedHuge", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 0, 0, 0, 2},
+        CrowdCase{"BothGradedOff1e5", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 1e-5},
+        CrowdCase{"WaveStrip330", Shape::wave, {0, 0.5}, {1, 0.51}, A::grid, S::clustered, S::even, 330, 3, 3, 1e-3},
+        CrowdCase{"SteepClustersHuge", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 2},
+        CrowdCase{"ScatteredClusters", Shape::wave, {0, 0}, {1, 1}, A::scatteredClusters, S::even, S::even, 40, 12, 1, 0.02}),
+    kName);
+
+// Refused, naming a figure of the fit past its bound. 480 columns in clusters of four on a strip
+// 1 : 100, by two rows: splitting them would take the axis past 400 spans, so the net is kept and
+// missed its points by 2.3e-7 of the size (1.51e-7 allowed), as main. The graded columns turned
+// 2e-5 rad, and another draw of them off their rows by 1e-5: main missed by 2.17e-7 (1.94e-7
+// allowed); split, the net turns 1.57 rad from the implicit surface's normal at a corner of the box
+// (past the 1.4 allowed). Clusters of five columns over the wave under noise of 1e-3 of the size:
+// the net strays 0.0159 from the implicit surface, 0.008 allowed, as main.
+INSTANTIATE_TEST_SUITE_P(
+    CrowdedRowsRefused, FillHunt59Refused,
+    testing::Values(
+        CrowdCase{"StripClustered480", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 480, 2, 4, 5e-4},
         CrowdCase{"GradedTurned2e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 2e-5},
-        CrowdCase{"GradedTurned03", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 0.3},
-        CrowdCase{"WaveClustersTurned", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0.2},
-        // Steep.
-        CrowdCase{"SteepGraded", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::graded, S::even, 60, 12, 1, 0},
-        CrowdCase{"SteepClusters", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3},
-        CrowdCase{"SteepStrip", Shape::steep, {-1, -0.006}, {0.3, 0.006}, A::grid, S::graded, S::even, 300, 3, 1, 0},
-        CrowdCase{"SteepClustersHuge", Shape::steep, {-1, -0.5}, {0.3, 0.5}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 2}),
+        CrowdCase{"GradedOff1e5Redrawn", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 0, 60},
+        CrowdCase{"WaveClustersNoise1e3", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 1e-3}),
+    kName);
+
+// WRONG SUCCESS, made so by splitting the spans (main refused each, the net missing its points by
+// 2.05e-7 to 2.17e-7 of the size where 1.94e-7 is allowed, by 1.92e-7 where 1.5e-7 is for the
+// strip, and by the noise, 1.03e-5, for the noisy cloud). The graded columns, each place off its
+// row by up to 1e-5 of the box: the normal turns 0.882 rad from the sheet's where 0.14 is allowed,
+// at (0.136, 0.411) on a row among the crowded columns, alike at 1e-4 and at 1e5 far out (126 spans
+// along x where the exact cloud takes 67); off by 3e-5, 0.288 (0.16 allowed); by 1e-4, 0.29
+// (0.196). A row's sites are gathered only within 1e-5 of its lowest place, so such a row falls
+// into two or more rows interleaved, each split alone, and a span keeps a site of each: the net
+// meets both only by bending across the row over their 1e-5 apart, and the kernel's own turn check
+// allows 1.4 rad (rowSites and splitBetweenSites in kernel/construction/hrbf_surface_fit.cpp).
+// 340 columns in clusters of four on a strip 1 : 100 by two rows, split to 343 spans: 0.696 rad
+// (0.087 allowed) at the flat end's edge row, where only the zero set's 5e-3 of the extent holds
+// the slope across a strip 0.012 wide. The graded columns under noise of 1e-5 of the size: split,
+// the net meets the noisy points and turns 0.308 rad where 0.214 is allowed (the noise's own slope
+// between the closest places included).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_SplitSwingsAcrossRows, FillHunt59Made,
+    testing::Values(
+        CrowdCase{"GradedOff1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5},
+        CrowdCase{"GradedOff1e5Huge", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 2},
+        CrowdCase{"GradedOff1e5Tiny", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 1},
+        CrowdCase{"GradedOff3e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-5},
+        CrowdCase{"GradedOff1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-4},
+        CrowdCase{"StripClustered340", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 340, 2, 4, 5e-4},
+        CrowdCase{"GradedNoise1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-5}),
+    kName);
+
+// WRONG SUCCESS, main the same (no spans split, or split as main would not, and the same figures).
+// Clusters of five columns 1e-3 apart over the wave, 20 rows: the normal turns 0.16 rad where 0.098
+// is allowed, beside the points (0.131 at 1e-4 far out); clustered columns of places drawn along y
+// each, 0.297 (0.093); 300 columns in clusters of four on a strip 1 : 100 by two rows, which the
+// even net meets, 0.815 (0.087) at the flat end's edge row, as its split sister above; the graded
+// columns under noise of 1e-4, 0.71 (0.594). The graded columns turned 0.3 rad: the surface stands
+// 1.51 of the box off the sheet (0.0457 allowed there) and turns 1.55 rad, beyond the points in
+// the box's empty corners, which the net is stored over though no point holds either surface there.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_NormalsOffAsMain, FillHunt59Made,
+    testing::Values(
+        CrowdCase{"WaveClusters5", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3},
+        CrowdCase{"WaveClusters5Tiny", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 0, 0, 1},
+        CrowdCase{"ScannedColumns", Shape::wave, {0, 0}, {1, 1}, A::scannedColumns, S::clustered, S::even, 30, 25, 3, 2e-3},
+        CrowdCase{"StripClustered300", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 300, 2, 4, 5e-4},
+        CrowdCase{"GradedNoise1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-4},
+        CrowdCase{"GradedTurned03", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 0.3}),
     kName);
 
 }  // namespace
