@@ -6,11 +6,11 @@
 // clusters and columns of scattered points, clouds turned off the axes, and steep sheets; at unit
 // size and at 1e-4 and 1e5 a thousand sizes out.
 //
-// The truth is the sheet's closed form over every cell of the net: its height within the call's
-// own 5e-3 of the widened diagonal, besides the sag r² |z''| / 2 of the widest reach r from a
-// place of the box to its nearest point (a flat interpolant through the points does that well),
-// and three noises where there is noise; its normal within 5 degrees besides the slope r |z''|
-// such an interpolant misses by, and where there is noise the slope twice the noise asks across
+// The truth is the sheet's closed form over every cell of the net, held at each place to what
+// holds there: its height within the call's own 5e-3 of the widened diagonal, besides the sag
+// r² |z''| / 2 over the reach r from that place to its nearest point (a flat interpolant through
+// the points does that well), and three noises where there is noise; its normal within 5 degrees
+// besides the slope r |z''| such an interpolant misses by, and where there is noise the slope twice the noise asks across
 // the closest two places. A refusal must name a figure past the bound it names beside it.
 
 #include "interface/registry.h"
