@@ -364,43 +364,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Refused, naming a figure of the fit past its bound. 480 columns in clusters of four on a strip
 // 1 : 100, by two rows: splitting them would take the axis past 400 spans, so the net is kept and
-// missed its points by 2.3e-7 of the size (1.51e-7 allowed), as main. The graded columns turned
-// 2e-5 rad, and another draw of them off their rows by 1e-5: main missed by 2.17e-7 (1.94e-7
-// allowed); split, the net turns 1.57 rad from the implicit surface's normal at a corner of the box
-// (past the 1.4 allowed). Clusters of five columns over the wave under noise of 1e-3 of the size:
-// the net strays 0.0159 from the implicit surface, 0.008 allowed, as main.
+// missed its points by 2.3e-7 of the size (1.51e-7 allowed), as main. Clusters of five columns
+// over the wave under noise of 1e-3 of the size: the net strays 0.0159 from the implicit surface,
+// 0.008 allowed, as main.
 INSTANTIATE_TEST_SUITE_P(
     CrowdedRowsRefused, FillHunt59Refused,
     testing::Values(
         CrowdCase{"StripClustered480", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 480, 2, 4, 5e-4},
-        CrowdCase{"GradedTurned2e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 2e-5},
-        CrowdCase{"GradedOff1e5Redrawn", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 0, 60},
         CrowdCase{"WaveClustersNoise1e3", Shape::wave, {0, 0}, {1, 1}, A::grid, S::clustered, S::even, 40, 20, 5, 1e-3, 0, 1e-3}),
     kName);
 
-// WRONG SUCCESS, made so by splitting the spans (main refused each, the net missing its points by
-// 2.05e-7 to 2.17e-7 of the size where 1.94e-7 is allowed, by 1.92e-7 where 1.5e-7 is for the
-// strip, and by the noise, 1.03e-5, for the noisy cloud). The graded columns, each place off its
-// row by up to 1e-5 of the box: the normal turns 0.882 rad from the sheet's where 0.14 is allowed,
-// at (0.136, 0.411) on a row among the crowded columns, alike at 1e-4 and at 1e5 far out (126 spans
-// along x where the exact cloud takes 67); off by 3e-5, 0.288 (0.16 allowed); by 1e-4, 0.29
-// (0.196). A row's sites are gathered only within 1e-5 of its lowest place, so such a row falls
-// into two or more rows interleaved, each split alone, and a span keeps a site of each: the net
-// meets both only by bending across the row over their 1e-5 apart, and the kernel's own turn check
-// allows 1.4 rad (rowSites and splitBetweenSites in kernel/construction/hrbf_surface_fit.cpp).
-// 340 columns in clusters of four on a strip 1 : 100 by two rows, split to 343 spans: 0.696 rad
-// (0.087 allowed) at the flat end's edge row, where only the zero set's 5e-3 of the extent holds
-// the slope across a strip 0.012 wide. The graded columns under noise of 1e-5 of the size: split,
-// the net meets the noisy points and turns 0.308 rad where 0.214 is allowed (the noise's own slope
-// between the closest places included).
+// Made within the truth. The graded columns with each place off its row by up to 1e-5, 3e-5 or
+// 1e-4 of the box, or turned 2e-5 rad, at unit size, 1e-4 and 1e5 far out: main refused them, the
+// net missing its points by 2.05e-7 to 2.4e-7 of the size (1.94e-7 allowed). Split with a break
+// for each row apart, their breaks fell 1e-5 apart where the rows' columns stood off one another
+// (126 to 192 spans along x where the exact cloud takes 75), and the net kinked across the rows in
+// those narrow spans, 0.29 to 0.88 rad off the sheet (0.14 to 0.2 allowed) or 1.57 rad off the
+// implicit surface, refused; now the breaks that part the same two columns are one, the net takes
+// 75 to 83 spans and turns within 0.045 rad of the implicit surface.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SplitSwingsAcrossRows, FillHunt59Made,
+    RowsOffTheirLines, FillHunt59Made,
     testing::Values(
         CrowdCase{"GradedOff1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5},
         CrowdCase{"GradedOff1e5Huge", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 2},
         CrowdCase{"GradedOff1e5Tiny", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 1},
+        CrowdCase{"GradedOff1e5Redrawn", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 0, 60},
         CrowdCase{"GradedOff3e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-5},
         CrowdCase{"GradedOff1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-4},
+        CrowdCase{"GradedTurned2e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 2e-5}),
+    kName);
+
+// WRONG SUCCESS, made so by splitting the spans (main refused each, the net missing its points by
+// 1.92e-7 of the size where 1.5e-7 is allowed for the strip, and by the noise, 1.03e-5, for the
+// noisy cloud). 340 columns in clusters of four on a strip 1 : 100 by two rows, split to 354
+// spans: 0.696 rad (0.087 allowed) at the flat end's edge row, where only the zero set's 5e-3 of
+// the extent holds the slope across a strip 0.012 wide; the even net already turns 0.43 rad from
+// the implicit surface there, the split one 0.41, both under the kernel's 1.4, and its sister of
+// 300 columns, which the even net meets, is made as wrongly below. The graded columns under noise
+// of 1e-5 of the size: split, the net meets the noisy points and turns 0.308 rad where 0.214 is
+// allowed (the noise's own slope between the closest places included), 0.30 rad from the implicit
+// surface.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_SplitSwingsAcrossRows, FillHunt59Made,
+    testing::Values(
         CrowdCase{"StripClustered340", Shape::exponential, {-1, -0.006}, {0.26, 0.006}, A::grid, S::clustered, S::even, 340, 2, 4, 5e-4},
         CrowdCase{"GradedNoise1e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 1e-5}),
     kName);
