@@ -381,7 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
 // (126 to 192 spans along x where the exact cloud takes 75), and the net kinked across the rows in
 // those narrow spans, 0.29 to 0.88 rad off the sheet (0.14 to 0.2 allowed) or 1.57 rad off the
 // implicit surface, refused; now the breaks that part the same two columns are one, the net takes
-// 75 to 83 spans and turns within 0.045 rad of the implicit surface.
+// 75 to 83 spans and turns within 0.045 rad of the implicit surface. Other draws of them, and
+// columns and rows both graded with places off by 3e-5, are made as well.
 INSTANTIATE_TEST_SUITE_P(
     RowsOffTheirLines, FillHunt59Made,
     testing::Values(
@@ -390,7 +391,10 @@ INSTANTIATE_TEST_SUITE_P(
         CrowdCase{"GradedOff1e5Tiny", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 1},
         CrowdCase{"GradedOff1e5Redrawn", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-5, 0, 0, 0, 60},
         CrowdCase{"GradedOff3e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-5},
+        CrowdCase{"GradedOff3e5Redrawn", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 3e-5, 0, 0, 0, 61},
         CrowdCase{"GradedOff1e4", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-4},
+        CrowdCase{"GradedOff1e4Redrawn", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 1e-4, 0, 0, 0, 62},
+        CrowdCase{"BothGradedOff3e5", Shape::bothWays, {-1, -1}, {0.3, 0.3}, A::grid, S::graded, S::graded, 30, 30, 1, 0, 3e-5},
         CrowdCase{"GradedTurned2e5", Shape::exponential, kExpLow, kExpHigh, A::grid, S::graded, S::even, 60, 12, 1, 0, 0, 0, 2e-5}),
     kName);
 
