@@ -29,6 +29,10 @@ constexpr int kMaxSpans = 120;
 // The most knot spans along an axis that the sites of rows of constraints may split the net to, a
 // span for each: a strip of 300 columns by three rows takes 308 along it.
 constexpr int kMaxRowSpans = 400;
+// Breaks asked by different rows nearer each other than this share of the gap between the sites
+// they part are one break: rows whose columns stand off their line by 1e-5 of the box asked breaks
+// 1e-5 apart, and in spans that narrow the net kinked across the rows, 0.88 rad off the sheet.
+constexpr double kBreakMerge = 0.25;
 // Constraints nearer than this fraction of the box are one place given twice: no sheet the net
 // makes bends between them, and the net is not refined to them (what they ask is then missed at
 // the points or the normals, or strays from the zero set, and named).
@@ -397,7 +401,8 @@ axisKnots(int cells, const std::vector<std::pair<double, double>>& closePairs, i
 }
 
 // The sites along u (axis 0) or v (axis 1) of every row of constraints across that axis, those
-// whose other parameter lies within kSamePlace of the row's first, each row's sites in order and
+// whose other parameters follow one another within kSamePlace (a row drawn off its line by up to
+// that either way is still one row), each row's sites in order and
 // one where they stand within kSamePlace of each other; rows of one site are left out. Along a
 // row the surface is a spline of the one parameter, its coefficients the net's columns blended at
 // the row, so it passes the row's sites only where no run of spans holds more of them than it
@@ -411,7 +416,7 @@ std::vector<std::vector<double>> rowSites(std::vector<Eigen::Vector2d> at, int a
     std::vector<std::vector<double>> rows;
     for (std::size_t first = 0, end = 0; first < at.size(); first = end) {
         std::vector<double> sites;
-        for (end = first; end < at.size() && at[end][across] - at[first][across] <= kSamePlace; ++end)
+        for (end = first; end < at.size() && (end == first || at[end][across] - at[end - 1][across] <= kSamePlace); ++end)
             sites.push_back(at[end][axis]);
         std::sort(sites.begin(), sites.end());
         sites.erase(std::unique(sites.begin(), sites.end(), [](double a, double b) { return b - a <= kSamePlace; }),
@@ -423,7 +428,8 @@ std::vector<std::vector<double>> rowSites(std::vector<Eigen::Vector2d> at, int a
 }
 
 // `knots` with a break halfway between every two neighbouring sites of a row that share a span, so
-// that every span holds at most one site of each row. Crowded columns, two 0.0105 apart in one
+// that every span holds at most one site of each row, those of rows alike in their sites merged
+// (kBreakMerge). Crowded columns, two 0.0105 apart in one
 // even span 0.0265 wide and more such along the sheet's bend, left every row more sites there than
 // basis functions, and the net missed whole columns by 2.7e-7 of the size where 1.94e-7 was
 // allowed. Where the breaks would take the axis past `maxSpans`, it keeps its knots and the points
@@ -431,18 +437,26 @@ std::vector<std::vector<double>> rowSites(std::vector<Eigen::Vector2d> at, int a
 std::vector<double> splitBetweenSites(const std::vector<double>& knots, const std::vector<std::vector<double>>& rows,
                                       int maxSpans)
 {
-    std::vector<double> at = breaks(knots);
-    std::vector<double> added;
+    const std::vector<double> given = breaks(knots);
+    // Each break with the gap between the sites it parts; the knots' own part none.
+    std::vector<std::pair<double, double>> parting;
+    for (const double t : given)
+        parting.emplace_back(t, std::numeric_limits<double>::infinity());
     for (const std::vector<double>& sites : rows)
         for (std::size_t k = 0; k + 1 < sites.size(); ++k)
-            if (spanOf(at, sites[k]) == spanOf(at, sites[k + 1]))
-                added.push_back(0.5 * (sites[k] + sites[k + 1]));
-    if (added.empty())
+            if (spanOf(given, sites[k]) == spanOf(given, sites[k + 1]))
+                parting.emplace_back(0.5 * (sites[k] + sites[k + 1]), sites[k + 1] - sites[k]);
+    if (parting.size() == given.size())
         return knots;
-    at.insert(at.end(), added.begin(), added.end());
-    std::sort(at.begin(), at.end());
-    // Rows alike in their sites ask the same breaks.
-    at.erase(std::unique(at.begin(), at.end(), [](double a, double b) { return b - a < 0.25 * kSamePlace; }), at.end());
+    std::sort(parting.begin(), parting.end());
+    std::vector<double> at;
+    double lastGap = 0.0;
+    for (const auto& [t, gap] : parting) {
+        if (std::isfinite(gap) && t - at.back() < kBreakMerge * std::min(gap, lastGap))
+            continue;
+        at.push_back(t);
+        lastGap = gap;
+    }
     if (static_cast<int>(at.size()) - 1 > maxSpans)
         return knots;
     return knotsOver(at);
