@@ -1516,10 +1516,14 @@ RibbonFrame Ribbon::own_frame(double s) const
     // curvature across (below): its second derivative is read with the point.
     orn::geometry::CurveEvaluation evaluation;
     const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
-    // Where the curve rests (at an end, or past the third order) its velocity may be nought, and
-    // the way it runs is read off its first derivative that is not, or its chord.
+    // Where the curve rests (at an end, or past the third order) its velocity is rounding or
+    // nought, and the way it runs is read off its first derivative that is not, or its chord:
+    // taken for the tangent, the rounding of a side resting at its node turned the corner there
+    // by up to a half turn, and faces convex on their sheet were read as turning back.
     const std::optional<Eigen::Vector3d> resting =
-        velocity.norm() > 0.0 ? std::nullopt : runningTangent(*curve_, curve_parameter(s));
+        evaluation.derivatives[0].asVector().norm() > restSpeed(*curve_) && velocity.norm() > 0.0
+            ? std::nullopt
+            : runningTangent(*curve_, curve_parameter(s));
     if (!(velocity.norm() > 0.0) && !resting)
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
