@@ -599,7 +599,8 @@ class MultiPatchHunt140GeneratedAtRest : public tolvane_test::RegistryTest,
 TEST_P(MultiPatchHunt140GeneratedAtRest, MadeAsDrawnPlainly)
 {
     const GeneratedCase& c = GetParam();
-    const HuntNetwork plain = drawnShape(c.shape, c.seed)([](const HuntCurve& curve) { return curve; });
+    ts::HardInputRandom random(c.seed);
+    const HuntNetwork plain = ts::hardHuntNetwork(random, c.shape);
     const HuntNetwork resting =
         drawnShape(c.shape, c.seed)([&](const HuntCurve& curve) { return restingAtItsEnds(curve, c.at, 1.0, c.power); });
     const tolvane_test::HuntMade made_plainly =
