@@ -218,8 +218,8 @@ double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& st
     constexpr int kSteps = 256;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     // Where the curve rests (at a node, most often) its first derivative is rounding and points
-    // anywhere: read as its tangent, a line resting at both its nodes turned by up to a half turn
-    // at each, and faces were traced where none lay, or none where they did.
+    // anywhere: read as its tangent, it added a turn the curve does not make there, and no face
+    // was traced through a sphere's grid or a plane's squares whose sides rest at their nodes.
     struct Sample {
         Eigen::Vector3d point;
         Eigen::Vector3d tangent;

@@ -1518,8 +1518,8 @@ RibbonFrame Ribbon::own_frame(double s) const
     const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
     // Where the curve rests (at an end, or past the third order) its velocity is rounding or
     // nought, and the way it runs is read off its first derivative that is not, or its chord:
-    // taken for the tangent, the rounding of a side resting at its node turned the corner there
-    // by up to a half turn, and faces convex on their sheet were read as turning back.
+    // taken for the tangent, its rounding set the corner there, and the faces of a sphere's grid
+    // whose sides rest at their nodes were read as turning back at a node.
     const std::optional<Eigen::Vector3d> resting =
         evaluation.derivatives[0].asVector().norm() > restSpeed(*curve_) && velocity.norm() > 0.0
             ? std::nullopt
