@@ -1516,14 +1516,18 @@ RibbonFrame Ribbon::own_frame(double s) const
     // curvature across (below): its second derivative is read with the point.
     orn::geometry::CurveEvaluation evaluation;
     const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
-    // Where the curve rests (at an end, or past the third order) its velocity is rounding or
-    // nought, and the way it runs is read off its first derivative that is not, or its chord:
-    // taken for the tangent, its rounding set the corner there, and the faces of a sphere's grid
-    // whose sides rest at their nodes were read as turning back at a node.
+    // Where the curve rests (at an end, or past the third order) its velocity may be nought, and
+    // the way it runs is read off its first derivative that is not, or its chord. At a node the
+    // curve ends at, its velocity resting there is rounding: taken for the tangent, it set the
+    // corner there, and the faces of a sphere's grid whose sides rest at their nodes were read as
+    // turning back at a node.
+    const orn::geometry::ParameterInterval interval = curve_->getParameterInterval();
+    const double t = curve_parameter(s);
+    const bool at_node = (s == 0.0 || s == 1.0) && (t == interval.start || t == interval.end);
     const std::optional<Eigen::Vector3d> resting =
-        evaluation.derivatives[0].asVector().norm() > restSpeed(*curve_) && velocity.norm() > 0.0
+        velocity.norm() > 0.0 && !(at_node && !(evaluation.derivatives[0].asVector().norm() > restSpeed(*curve_)))
             ? std::nullopt
-            : runningTangent(*curve_, curve_parameter(s));
+            : runningTangent(*curve_, t);
     if (!(velocity.norm() > 0.0) && !resting)
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;
