@@ -217,25 +217,31 @@ double turningAlong(const orn::geometry::Curve& curve, const Eigen::Vector3d& st
 {
     constexpr int kSteps = 256;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    const auto at = [&](int k) {
-        return curve.evaluateDerivatives(interval.start + (interval.end - interval.start) * k / kSteps, 1);
+    // Where the curve rests (at a node, most often) its first derivative is rounding and points
+    // anywhere: read as its tangent, it added a turn the curve does not make there, and no face
+    // was traced through a sphere's grid or a plane's squares whose sides rest at their nodes.
+    struct Sample {
+        Eigen::Vector3d point;
+        Eigen::Vector3d tangent;
     };
-    const auto tangent = [](const orn::geometry::CurveEvaluation& evaluation) -> Eigen::Vector3d {
-        return evaluation.valid ? evaluation.derivatives[0].asVector() : Eigen::Vector3d::Zero();
+    const auto at = [&](int k) {
+        const double t = interval.start + (interval.end - interval.start) * k / kSteps;
+        const std::optional<Eigen::Vector3d> tangent = runningTangent(curve, t);
+        return Sample{curve.evaluate(t).asVector(), tangent ? *tangent : Eigen::Vector3d::Zero()};
     };
     const Eigen::Matrix3d lean = leaned ? leaning(curve, start_normal, end_normal) : Eigen::Matrix3d::Zero();
     const Eigen::Vector3d start = curve.evaluate(interval.start).asVector();
     const Eigen::Vector3d chord = curve.evaluate(interval.end).asVector() - start;
     double turning = 0.0;
-    orn::geometry::CurveEvaluation previous = at(0);
+    Sample previous = at(0);
     for (int k = 1; k <= kSteps; ++k) {
-        const orn::geometry::CurveEvaluation current = at(k);
+        const Sample current = at(k);
         const double along = (k - 0.5) / kSteps;
-        const Eigen::Vector3d point = 0.5 * (previous.point.asVector() + current.point.asVector());
+        const Eigen::Vector3d point = 0.5 * (previous.point + current.point);
         const Eigen::Vector3d normal =
             (1 - along) * start_normal + along * end_normal + lean * (point - start - along * chord);
-        const Eigen::Vector3d before = tangent(previous);
-        const Eigen::Vector3d after = tangent(current);
+        const Eigen::Vector3d& before = previous.tangent;
+        const Eigen::Vector3d& after = current.tangent;
         if (before.norm() > 0.0 && after.norm() > 0.0)
             turning += std::atan2(before.cross(after).dot(normal), before.dot(after) * normal.norm());
         previous = current;

@@ -1597,9 +1597,19 @@ RibbonFrame Ribbon::own_frame(double s) const
     orn::geometry::CurveEvaluation evaluation;
     const auto [position, velocity] = point_and_velocity(s, *curve_, crossing_weight_ > 0.0 || ruling_ ? 2 : 1, evaluation);
     // Where the curve rests (at an end, or past the third order) its velocity may be nought, and
-    // the way it runs is read off its first derivative that is not, or its chord.
+    // the way it runs is read off its first derivative that is not, or its chord. At a node the
+    // curve ends at, its velocity resting there is rounding: taken for the tangent, it set the
+    // corner there, and the faces of a sphere's grid whose sides rest at their nodes were read as
+    // turning back at a node. Inside the curve the rounded velocity is kept for now: a rest there
+    // read the same way, its tangent the chord's to rounding, turned the patch of a sphere's grid
+    // resting inside a span over by 3.14 rad, a fault of what reads the frame there not yet found.
+    const orn::geometry::ParameterInterval interval = curve_->getParameterInterval();
+    const double t = curve_parameter(s);
+    const bool at_node = (s == 0.0 || s == 1.0) && (t == interval.start || t == interval.end);
     const std::optional<Eigen::Vector3d> resting =
-        velocity.norm() > 0.0 ? std::nullopt : runningTangent(*curve_, curve_parameter(s));
+        velocity.norm() > 0.0 && !(at_node && !(evaluation.derivatives[0].asVector().norm() > restSpeed(*curve_)))
+            ? std::nullopt
+            : runningTangent(*curve_, t);
     if (!(velocity.norm() > 0.0) && !resting)
         throw noTangent(curve_parameter(s), length_);
     RibbonFrame result;

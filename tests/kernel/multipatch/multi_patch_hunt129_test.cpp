@@ -110,15 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every side leaving or arriving at its node at speed 0, where every side's tangent at its nodes,
 // the direction of its second derivative there, lies in the sphere's tangent plane and its
-// curvature, read off its fourth derivative, is the sphere's: refused as "face 0 ... turns back at
-// a node, and the cut from there that stays inside it ends inside curve 20020, which it shares
-// with another face" (untrue: no face turns back), "the patch of face 0 ... leaves its boundary by
-// 597 and folds (its normal turns over) at 35 of 625 samples ..." at 1e5 far out, and "the faces
-// cannot all be traced: no face the node normals trace has curves 20017 20019 20022 20027 20033 on
-// its boundary" at 1e7 drawn the other way. (Before its curvature was read, refused as "a network
-// curve rests at its end ... and is not straight: its curvature there ... is not read".)
+// curvature, read off its fourth derivative, is the sphere's. The face tracing's turn along each
+// side, and the ribbons' frames, took the rounded first derivative at the resting node for its
+// tangent: refused as "face 0 ... turns back at a node, and the cut from there that stays inside
+// it ends inside curve 20020, which it shares with another face" (no face turns back), "the patch
+// of face 0 ... leaves its boundary by 597 and folds (its normal turns over) at 35 of 625 samples"
+// at 1e5 far out, and "the faces cannot all be traced: no face the node normals trace has curves
+// 20017 20019 20022 20027 20033 on its boundary" at 1e7 drawn the other way. (Before its
+// curvature was read, refused as "a network curve rests at its end ... and is not straight: its
+// curvature there ... is not read".)
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt129NoTangentPlaneAtANodeAtRest, MultiPatchHunt129SphereResting,
+    Hunt129AtRestAtANode, MultiPatchHunt129SphereResting,
     testing::Values(RestCase{"RestingAtTheStart", restingAtTheStart()},
                     RestCase{"RestingAtTheEndHugeFar", restingAtTheEnd(), 1e5, true},
                     RestCase{"RestingAtBothEndsAt1e7OtherWay", restingAtBothEnds(), 1e7, false, true}),

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -552,17 +553,22 @@ std::function<HuntNetwork(const Redrawing&)> drawnShape(ts::HuntShape shape, std
 
 // Refused where the same networks drawn plainly are made (every one of them, either way round),
 // and where each curve's way and curvature at its ends is read as the closed form's (above; a
-// line at rest at both ends reads its way to 1.7e-16): the plane's squares, every line at rest at
-// both its nodes, "the faces cannot all be traced: no face the node normals trace has curves
-// 20001 20002 20007 20008 20009 on its boundary" (alike at 1, while resting at their starts alone
-// they are made); the sphere's arcs at its middle node, "face 0 ... turns back at node 6 (a
-// non-convex face), and no curve from there ... stays inside it", none of its faces turning back
-// (at 1e-4 arriving, drawn the other way, "no face the node normals trace has curves 20002
-// 20005"); the cylinder's band setting off at rest and the wavy sheet, "no face the node normals
-// trace has curves ..." (alike the sphere's cap; a flat fan arriving at rest, "face 0 ... turns
-// back at node 12"). With
-// the rests in end spans a thousandth long the squares are made, 1e5 far out, but their seams
-// part by 1.07e-4 rad where 1e-4 is the bound.
+// line at rest at both ends reads its way to 1.7e-16). The faces were not traced ("no face the
+// node normals trace has curves 20001 20002 20007 20008 20009" for the squares, alike the
+// cylinder's band and the wavy sheet), the tracing's turn along each curve taking its rounded
+// first derivative at a resting end for its tangent; read through its running way, they are
+// traced, and still refused: the squares, "face 0 (curves 20000 20009 20002 20007) turns back at
+// node 3 (a non-convex face)"; the sphere's arcs at its middle node, "face 0 ... turns back at
+// node 6", none of its faces turning back; the cylinder's band, at node 46; the wavy sheet, "its
+// normals cancel, so it has no side to be seen from". At the sphere's node 6 the ribbon's normal
+// leaving it stood turned over (−0.741, 0.157, −0.653 against the node's 0.737, −0.176, 0.652):
+// its normal carried from that end is turned from the velocity there, rounding at a rest. Read
+// through the curve's running way, the sphere's grid is made, but the squares' patches fold at
+// 578 of 625 samples, leaving their boundary by 2.53e5 at 1e7, and the sphere grid's sides
+// resting at their starts, made above within 1.2e-8 of the size, stand 2.8e-4 off: the
+// arc-length table's spline brings a side to rest in arc length at a resting end, and the
+// patch's corner with it. With the rests in end spans a thousandth long the squares are made,
+// 1e5 far out, but their seams part by 1.07e-4 rad where 1e-4 is the bound.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt140RestsAtNodesFromEverySide, MultiPatchHunt140RestingAtNodes,
     testing::Values(NetCase{"SquaresBothEndsAt1e7OtherWay", squares(1e7, false), RestAt::Both, 1.0, 3, true},
@@ -572,5 +578,73 @@ INSTANTIATE_TEST_SUITE_P(
                             RestAt::Start, 1.0, 2, true},
                     NetCase{"WavySheetBothEnds", drawnShape(ts::HuntShape::WavySheet, 1400008), RestAt::Both, 1.0, 3}),
     tolvane_test::caseName<NetCase>);
+
+// ---------------------------------------------------------------------------------------------
+// Generated networks, every curve redrawn to rest at its nodes.
+
+struct GeneratedCase {
+    const char* name;
+    ts::HuntShape shape;
+    std::uint64_t seed;
+    RestAt at;
+    int power;
+};
+
+class MultiPatchHunt140GeneratedAtRest : public tolvane_test::RegistryTest,
+                                         public testing::WithParamInterface<GeneratedCase> {};
+
+// Redrawn over the same points, a curve's way at its nodes is the same however slowly it leaves
+// them: where the network drawn plainly is made, so is the redrawn one, with its own faces and on
+// its sheet.
+TEST_P(MultiPatchHunt140GeneratedAtRest, MadeAsDrawnPlainly)
+{
+    const GeneratedCase& c = GetParam();
+    ts::HardInputRandom random(c.seed);
+    const HuntNetwork plain = ts::hardHuntNetwork(random, c.shape);
+    const HuntNetwork resting =
+        drawnShape(c.shape, c.seed)([&](const HuntCurve& curve) { return restingAtItsEnds(curve, c.at, 1.0, c.power); });
+    const tolvane_test::HuntMade made_plainly =
+        tolvane_test::expectTheirOwnFacesOrRefused(plain, c.seed + 1, false, [&] { return plain.area; });
+    ASSERT_EQ(made_plainly.made.code, 0) << "drawn plainly, refused: " << made_plainly.made.reason;
+    SCOPED_TRACE(resting.name);
+    const tolvane_test::HuntMade m =
+        tolvane_test::expectTheirOwnFacesOrRefused(resting, c.seed + 1, false, [&] { return resting.area; });
+    EXPECT_EQ(m.made.code, 0) << "refused where the same network drawn plainly is made: " << m.made.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt140, MultiPatchHunt140GeneratedAtRest,
+    testing::Values(GeneratedCase{"BrickBandBothEnds", ts::HuntShape::BrickBand, 1400012, RestAt::Both, 3},
+                    GeneratedCase{"PlainBandBothEnds", ts::HuntShape::PlainBand, 1400012, RestAt::Both, 3}),
+    tolvane_test::caseName<GeneratedCase>);
+
+// Refused where drawn plainly they are made, though their faces are now traced as drawn plainly
+// (the way of a curve along it read as at its ends, not off its rounded first derivative): the
+// ribbons' carried normal at a resting end is turned from the first derivative, rounding there,
+// and the corners of their patches read from their frames there; the caps, "the patch of face 0
+// ... folds (its normal turns over) at 106 of 625 samples" (94 of 625 at the other seed); the fans
+// arriving at rest, at 494 and 530 of 625; the bricks and the split rims setting off, "face 0 ...
+// turns back at node 15 (a non-convex face)" (node 1); the plain band, folding at 577 of 625 and
+// leaving its boundary by 1.25; the wavy sheets, by 0.708 and 0.0046 of the size; the vases, "turns
+// back at node 2". Read through the curve's running way there too, the ribbons end on their
+// sheets (their normals within rounding of a sphere's, their curvature across its own), but the
+// patches still fold at 94 to 592 of 625 samples, leaving their boundaries by up to 69 of the size:
+// the arc-length table's spline brings the side to rest in its arc length at a resting end, and
+// the patch's corner with it.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt140GeneratedPatchesFoldAtRest, MultiPatchHunt140GeneratedAtRest,
+    testing::Values(GeneratedCase{"PoleCapBothEnds", ts::HuntShape::PoleCap, 1400011, RestAt::Both, 3},
+                    GeneratedCase{"PoleCapBothEndsAgain", ts::HuntShape::PoleCap, 1400012, RestAt::Both, 3},
+                    GeneratedCase{"FlatFanArriving", ts::HuntShape::FlatFan, 1400011, RestAt::End, 2},
+                    GeneratedCase{"FlatFanArrivingAgain", ts::HuntShape::FlatFan, 1400012, RestAt::End, 2},
+                    GeneratedCase{"BrickBandBothEndsAgain", ts::HuntShape::BrickBand, 1400011, RestAt::Both, 3},
+                    GeneratedCase{"SplitRimBandSettingOff", ts::HuntShape::SplitRimBand, 1400011, RestAt::Start, 2},
+                    GeneratedCase{"SplitRimBandSettingOffAgain", ts::HuntShape::SplitRimBand, 1400012, RestAt::Start, 2},
+                    GeneratedCase{"PlainBandBothEndsAgain", ts::HuntShape::PlainBand, 1400011, RestAt::Both, 3},
+                    GeneratedCase{"WavySheetSettingOff", ts::HuntShape::WavySheet, 1400011, RestAt::Start, 2},
+                    GeneratedCase{"WavySheetSettingOffAgain", ts::HuntShape::WavySheet, 1400012, RestAt::Start, 2},
+                    GeneratedCase{"VaseBandBothEnds", ts::HuntShape::VaseBand, 1400011, RestAt::Both, 3},
+                    GeneratedCase{"VaseBandBothEndsAgain", ts::HuntShape::VaseBand, 1400012, RestAt::Both, 3}),
+    tolvane_test::caseName<GeneratedCase>);
 
 } // namespace
