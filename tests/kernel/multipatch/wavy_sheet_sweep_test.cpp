@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Swept, WavySheetSweep,
                                          1430038u),
                          seedName);
 
-// The rest of them, and 1430105 (a T4 sheet in 8 x 8 cells 8.0e-3 of the size and 0.359 rad off),
+// The rest of them, and 1430105 (a T4 sheet in 8 x 8 cells 8.0e-3 of the size and 0.401 rad off),
 // made off the sheet and reported sound: the worst normal over every cell is 0.097 rad on average on
 // T2 sheets, 0.13 on T3, 0.30 on T4 and 0.58 on T5 (the worst 0.754 rad and 1.5e-2 of the size,
 // 1430006, T5 in 10 x 10 cells), their distance 1.6e-3 to 1.5e-2 of the size. The patches are
