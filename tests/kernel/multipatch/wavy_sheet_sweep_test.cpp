@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(Swept, WavySheetSweep,
 // the nodes the ribbon's normal is the ends' blended along the curve (Ribbon::older_normal, or
 // turned by the ends' forms), where the sheet's slope across a grid line, a T_k(x) T_k'(y0), is a
 // polynomial of degree k along it that the ends' normals and twists do not fix: the error grows
-// with k and with the share of a wave a cell holds. No check compares a ribbon's normal across
+// with k and with the share of a wave a cell holds. On T2 sheets that slope is quadratic, which
+// the ends' slopes and true twists would fix, and the ribbons still leave the sheet by up to 0.11
+// rad: the twists at the nodes, which only the neighbouring nodes show, are not read as the
+// sheet's either (not yet measured there). No check compares a ribbon's normal across
 // its curve with what the neighbouring curves of its faces show, so the surface is reported sound.
 INSTANTIATE_TEST_SUITE_P(DISABLED_OffTheSheet, WavySheetSweep,
                          testing::Values(1430001u, 1430002u, 1430003u, 1430004u, 1430005u, 1430006u, 1430008u,
