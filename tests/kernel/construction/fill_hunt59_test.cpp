@@ -321,20 +321,9 @@ TEST_P(FillHunt59Refused, RefusalNamesAFigurePastItsBound)
     const int surface = tolvane::test_support::createHrbf(cloud.sheet);
     ASSERT_EQ(surface, 0) << "made";
     const std::string error = tolvane_test::lastError();
-    using tolvane::test_support::figureAfter;
-    struct Named {
-        const char* figure;
-        const char* bound;
-    };
-    for (const Named words : {Named{"points by ", "(at most "}, Named{"surface strays ", "more than "},
-                              Named{"surface swings ", "more than "}, Named{"surface turns ", "more than "}}) {
-        const double figure = figureAfter(error, words.figure);
-        if (figure < 0)
-            continue;
-        EXPECT_GT(figure, figureAfter(error, words.bound)) << error;
-        return;
-    }
-    ADD_FAILURE() << "the refusal names no figure missed: " << error;
+    const auto miss = tolvane::test_support::hrbfFitMiss(error);
+    ASSERT_GE(miss.figure, 0.0) << "the refusal names no figure missed: " << error;
+    EXPECT_GT(miss.figure, miss.bound) << error;
 }
 
 const auto kName = [](const auto& drawn) { return std::string(drawn.param.name); };
