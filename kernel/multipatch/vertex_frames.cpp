@@ -7,8 +7,6 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -1095,36 +1093,45 @@ struct FormTolerance {
     double size = 0.0;
 };
 
-// The most sine within which two ends count as one line for the node's form (see formLineSpread).
+// The most sine within which two ends count as one line for the node's form (see alongOneLine).
 constexpr double kMostFormLineSpread = 1e-2;
 
-// The sine within which two ends at a node leave along one line as its form reads them. Across a
-// sine s a form of the ends' own bending parts its values along them by about s times that
-// bending; where that is below the seams' tolerance (over the size of the node's piece), a
-// difference between the two is one the seams allow the curves as their error, and a form fitted
-// through both would read it divided by s as a twist: a torus grid scanned through 400 points,
-// whose curves in line met kinked 3.7e-4 rad within the tangent plane with normal curvatures
-// 5.5e-3 apart (over the size 0.025), took a twist of 7.3 where the torus has none, and was made
-// 0.0816 of its size and 1.56 rad off it. Never below kLeastLineSpread, within which the ends'
-// rounding alone would be read so.
-double formLineSpread(const CurveEndGeometry& one, const CurveEndGeometry& other, const FormTolerance& tolerance)
+// Whether two ends at a node whose normal is `n` leave along one line as its form reads them:
+// within kLeastLineSpread, where their rows differ by their rounding alone; and, up to
+// kMostFormLineSpread, where a form of their own bending parts its values along them by less
+// than the seams' tolerance (over the size of the node's piece), or where they bend alike to that
+// tolerance. Read apart, a difference the seams allow the curves as their error is divided by the
+// angle between them into a twist: torus grids scanned through 400 and 40 points, whose curves in
+// line met kinked 3.7e-4 and 2.9e-3 rad within the tangent plane with normal curvatures 0.025
+// and 0.0166 apart (over the size), took twists of 5 and 0.43 times the torus's larger
+// curvature where it has none, and were made 0.0816 and 0.0118 of their size and 1.56 and 0.527
+// rad off it.
+bool alongOneLine(const CurveEndGeometry& one, const CurveEndGeometry& other, const Eigen::Vector3d& n,
+                  const FormTolerance& tolerance)
 {
+    const double sine = one.direction.cross(other.direction).norm();
+    if (sine < kLeastLineSpread)
+        return true;
+    if (!(sine < kMostFormLineSpread))
+        return false;
     const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
-    const double spread = tolerance.relative / (tolerance.size * bending);
-    return !(spread > kLeastLineSpread) ? kLeastLineSpread : std::min(spread, kMostFormLineSpread);
+    const double jump = std::abs((one.curvature_vector - other.curvature_vector).dot(n));
+    return bending * sine * tolerance.size < tolerance.relative || jump * tolerance.size <= tolerance.relative;
 }
 
-// The rows of Euler's formula for the ends' directions, angles from `reference` towards `second`,
-// as the node's form reads them: an end within formLineSpread of an earlier end's line takes that
-// end's row, so that the form along the line is the mean of their curvatures.
-Eigen::MatrixXd formRows(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& reference,
-                         const Eigen::Vector3d& second, const FormTolerance& tolerance)
+// The rows of Euler's formula for the ends' directions, angles from `reference` towards `second`
+// about the normal `n`, as the node's form reads them: an end along one line with an earlier end
+// (see alongOneLine) takes that end's row, so that the form along the line is the mean of their
+// curvatures.
+Eigen::MatrixXd formRows(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n,
+                         const Eigen::Vector3d& reference, const FormTolerance& tolerance)
 {
+    const Eigen::Vector3d second = n.cross(reference);
     Eigen::MatrixXd rows(static_cast<Eigen::Index>(ends.size()), 3);
     for (std::size_t k = 0; k < ends.size(); ++k) {
         std::size_t line = k;
         for (std::size_t j = 0; j < k && line == k; ++j)
-            if (ends[j].direction.cross(ends[k].direction).norm() < formLineSpread(ends[j], ends[k], tolerance))
+            if (alongOneLine(ends[j], ends[k], n, tolerance))
                 line = j;
         rows.row(static_cast<Eigen::Index>(k)) = eulerRow(angleIn(ends[line].direction, reference, second));
     }
@@ -1164,9 +1171,9 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     // without other curves beside it) measure the form in one direction only: their rows differ
     // by about the angle between them, and solving for the form's other parts would divide the
     // samples' errors by it, a twist of the size of the sides' own curvature where a plane has
-    // none. So directions within formLineSpread of one line read one row, and, as for the normal,
-    // rows within kLeastLineSpread of one another count as one.
-    const Eigen::MatrixXd rows = formRows(ends, node.reference_direction, second, tolerance);
+    // none. So ends along one line as alongOneLine reads them take one row, and, as for the
+    // normal, rows within kLeastLineSpread of one another count as one.
+    const Eigen::MatrixXd rows = formRows(ends, n, node.reference_direction, tolerance);
     // The form's value on each end's direction and the way across it, n × direction.
     Eigen::MatrixXd twist_rows(count, 3);
     Eigen::VectorXd samples(count);
@@ -1217,20 +1224,6 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
     setPrincipalForm(node, form);
     node.form_measured = fit.rank() == 3;
-    if (std::getenv("MSCAN_DEBUG")) {
-        std::printf("node %d rank %d form %.4g %.4g %.4g:", node.id, static_cast<int>(fit.rank()), form(0, 0), form(0, 1), form(1, 1));
-        for (Eigen::Index k = 0; k < count; ++k)
-            std::printf(" [%.6f %.5g]", angleIn(ends[static_cast<std::size_t>(k)].direction, node.reference_direction, second), samples(k));
-        std::printf("\n");
-        for (std::size_t a = 0; a < ends.size(); ++a)
-            for (std::size_t b = a + 1; b < ends.size(); ++b) {
-                const double sine = ends[a].direction.cross(ends[b].direction).norm();
-                if (sine < 1e-2)
-                    std::printf("PAIR node %d sine %.3g jump %.3g bending %.3g ratio %.3g\n", node.id, sine,
-                                std::abs(samples(a) - samples(b)), ends[a].curvature_vector.norm() + ends[b].curvature_vector.norm(),
-                                std::abs(samples(a) - samples(b)) / ((ends[a].curvature_vector.norm() + ends[b].curvature_vector.norm()) * sine));
-            }
-    }
 }
 
 // A node whose curves all run along one line takes its normal carried along the side from a
@@ -1554,7 +1547,7 @@ std::pair<Eigen::MatrixXd, Eigen::VectorXd> formSamples(const std::vector<CurveE
     Eigen::VectorXd samples(static_cast<Eigen::Index>(ends.size()));
     for (std::size_t k = 0; k < ends.size(); ++k)
         samples(static_cast<Eigen::Index>(k)) = ends[k].curvature_vector.dot(n);
-    return {formRows(ends, reference, n.cross(reference), tolerance), samples};
+    return {formRows(ends, n, reference, tolerance), samples};
 }
 
 // Where more than three curve ends leave a node along at least three lines, their bending across
@@ -1897,7 +1890,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         double tilt = 0.0;
         for (const CurveEndGeometry& end : geometry)
             tilt = std::max(tilt, std::abs(end.direction.dot(n)));
-        // Two ends within formLineSpread of one line bend alike as the node's form reads them,
+        // Two ends along one line as alongOneLine reads them bend alike in the node's form,
         // whatever the angle between them (see formRows). Two beside one line but further apart
         // are left to the form's checks below: a form may part their values by what they jump,
         // and the one nearest every end misses each by the part of the jump it does not part them
@@ -1909,7 +1902,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
             for (std::size_t b = a + 1; b < ends.size(); ++b) {
                 const CurveEndGeometry& one = ends[a].second;
                 const CurveEndGeometry& other = ends[b].second;
-                if (one.direction.cross(other.direction).norm() >= formLineSpread(one, other, tolerance))
+                if (!alongOneLine(one, other, n, tolerance))
                     continue;
                 const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
                 judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
