@@ -1086,58 +1086,6 @@ double angleIn(const Eigen::Vector3d& direction, const Eigen::Vector3d& referenc
     return std::atan2(direction.dot(second), direction.dot(reference));
 }
 
-// The seams' tolerance of a jump of normal curvature, relative to `size`, the size of the node's
-// piece of the network.
-struct FormTolerance {
-    double relative = 0.0;
-    double size = 0.0;
-};
-
-// The most sine within which two ends count as one line for the node's form (see alongOneLine).
-constexpr double kMostFormLineSpread = 1e-2;
-
-// Whether two ends at a node whose normal is `n` leave along one line as its form reads them:
-// within kLeastLineSpread, where their rows differ by their rounding alone; and, up to
-// kMostFormLineSpread, where a form of their own bending parts its values along them by less
-// than the seams' tolerance (over the size of the node's piece), or where they bend alike to that
-// tolerance. Read apart, a difference the seams allow the curves as their error is divided by the
-// angle between them into a twist: torus grids scanned through 400 and 40 points, whose curves in
-// line met kinked 3.7e-4 and 2.9e-3 rad within the tangent plane with normal curvatures 0.025
-// and 0.0166 apart (over the size), took twists of 5 and 0.43 times the torus's larger
-// curvature where it has none, and were made 0.0816 and 0.0118 of their size and 1.56 and 0.527
-// rad off it.
-bool alongOneLine(const CurveEndGeometry& one, const CurveEndGeometry& other, const Eigen::Vector3d& n,
-                  const FormTolerance& tolerance)
-{
-    const double sine = one.direction.cross(other.direction).norm();
-    if (sine < kLeastLineSpread)
-        return true;
-    if (!(sine < kMostFormLineSpread))
-        return false;
-    const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
-    const double jump = std::abs((one.curvature_vector - other.curvature_vector).dot(n));
-    return bending * sine * tolerance.size < tolerance.relative || jump * tolerance.size <= tolerance.relative;
-}
-
-// The rows of Euler's formula for the ends' directions, angles from `reference` towards `second`
-// about the normal `n`, as the node's form reads them: an end along one line with an earlier end
-// (see alongOneLine) takes that end's row, so that the form along the line is the mean of their
-// curvatures.
-Eigen::MatrixXd formRows(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n,
-                         const Eigen::Vector3d& reference, const FormTolerance& tolerance)
-{
-    const Eigen::Vector3d second = n.cross(reference);
-    Eigen::MatrixXd rows(static_cast<Eigen::Index>(ends.size()), 3);
-    for (std::size_t k = 0; k < ends.size(); ++k) {
-        std::size_t line = k;
-        for (std::size_t j = 0; j < k && line == k; ++j)
-            if (alongOneLine(ends[j], ends[k], n, tolerance))
-                line = j;
-        rows.row(static_cast<Eigen::Index>(k)) = eulerRow(angleIn(ends[line].direction, reference, second));
-    }
-    return rows;
-}
-
 // The node's principal curvatures and their direction from `form`, its second form in the frame of
 // its reference direction and the normal's cross product with it.
 void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
@@ -1156,8 +1104,7 @@ constexpr double kMostSpokeClosing = 1e-6;
 
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
-                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of,
-                       const FormTolerance& tolerance)
+                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
 {
     const Eigen::Vector3d& n = node.normal;
     Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
@@ -1167,13 +1114,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     const Eigen::Vector3d second = n.cross(node.reference_direction);
 
     const auto count = static_cast<Eigen::Index>(ends.size());
-    // Two curves that leave along nearly one line (a smooth side running through the node, with or
-    // without other curves beside it) measure the form in one direction only: their rows differ
-    // by about the angle between them, and solving for the form's other parts would divide the
-    // samples' errors by it, a twist of the size of the sides' own curvature where a plane has
-    // none. So ends along one line as alongOneLine reads them take one row, and, as for the
-    // normal, rows within kLeastLineSpread of one another count as one.
-    const Eigen::MatrixXd rows = formRows(ends, n, node.reference_direction, tolerance);
+    Eigen::MatrixXd rows(count, 3);
     // The form's value on each end's direction and the way across it, n × direction.
     Eigen::MatrixXd twist_rows(count, 3);
     Eigen::VectorXd samples(count);
@@ -1182,9 +1123,15 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         const double theta = angleIn(end.direction, node.reference_direction, second);
         const double c = std::cos(theta);
         const double s = std::sin(theta);
+        rows.row(k) = eulerRow(theta);
         twist_rows.row(k) << -c * s, c * c - s * s, c * s;
         samples(k) = end.curvature_vector.dot(n);
     }
+    // Two curves that leave along nearly one line (a smooth side running through the node, with or
+    // without other curves beside it) measure the form in one direction only: their rows differ
+    // by about the angle between them, and solving for the form's other parts would divide the
+    // samples' rounding by it, a twist of the size of the sides' own curvature where a plane has
+    // none. As for the normal, directions within kLeastLineSpread of one line count as that line.
     const double mean = samples.mean();
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
@@ -1541,25 +1488,30 @@ double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double p
 // The rows of Euler's formula for the ends' directions at the node and their bending across its
 // normal, the form's samples.
 std::pair<Eigen::MatrixXd, Eigen::VectorXd> formSamples(const std::vector<CurveEndGeometry>& ends,
-                                                        const Eigen::Vector3d& n, const FormTolerance& tolerance)
+                                                        const Eigen::Vector3d& n)
 {
     const Eigen::Vector3d reference = (ends.front().direction - ends.front().direction.dot(n) * n).normalized();
-    Eigen::VectorXd samples(static_cast<Eigen::Index>(ends.size()));
-    for (std::size_t k = 0; k < ends.size(); ++k)
-        samples(static_cast<Eigen::Index>(k)) = ends[k].curvature_vector.dot(n);
-    return {formRows(ends, n, reference, tolerance), samples};
+    const Eigen::Vector3d second = n.cross(reference);
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    Eigen::MatrixXd rows(count, 3);
+    Eigen::VectorXd samples(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        rows.row(k) = eulerRow(angleIn(end.direction, reference, second));
+        samples(k) = end.curvature_vector.dot(n);
+    }
+    return {rows, samples};
 }
 
 // Where more than three curve ends leave a node along at least three lines, their bending across
 // the node's normal over-determines the one second form a C² surface has there: how far the form
 // fitted by least squares misses each end (a curvature). Empty where the ends measure the form at
 // most once in each part.
-std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n,
-                                          const FormTolerance& tolerance)
+std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
 {
     if (ends.size() <= 3)
         return std::nullopt;
-    const auto [rows, samples] = formSamples(ends, n, tolerance);
+    const auto [rows, samples] = formSamples(ends, n);
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
     fit.compute(rows);
@@ -1575,13 +1527,12 @@ std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& e
 // alternating as the weights that make their rows vanish, and the nearest form is one of those
 // levelled through some four ends: each is tried and the one whose largest miss over every end is
 // least kept (n⁴ / 24 fours of n ends, 126 of nine).
-std::optional<Eigen::VectorXd> nearestFormMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n,
-                                                 const FormTolerance& tolerance)
+std::optional<Eigen::VectorXd> nearestFormMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
 {
-    std::optional<Eigen::VectorXd> best = formMisses(ends, n, tolerance);
+    std::optional<Eigen::VectorXd> best = formMisses(ends, n);
     if (!best)
         return best;
-    const std::pair<Eigen::MatrixXd, Eigen::VectorXd> sampled = formSamples(ends, n, tolerance);
+    const std::pair<Eigen::MatrixXd, Eigen::VectorXd> sampled = formSamples(ends, n);
     const Eigen::MatrixXd& rows = sampled.first;
     const Eigen::VectorXd& samples = sampled.second;
     const auto count = static_cast<int>(ends.size());
@@ -1647,12 +1598,12 @@ struct LeftOutMiss {
 };
 
 std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEndGeometry>& ends,
-                                                      const Eigen::Vector3d& n, const FormTolerance& tolerance)
+                                                      const Eigen::Vector3d& n)
 {
     std::vector<std::optional<LeftOutMiss>> misses(ends.size());
     if (ends.size() <= 3)
         return misses;
-    const auto [rows, samples] = formSamples(ends, n, tolerance);
+    const auto [rows, samples] = formSamples(ends, n);
     const auto count = static_cast<Eigen::Index>(ends.size());
     for (Eigen::Index k = 0; k < count; ++k) {
         Eigen::MatrixXd others(count - 1, 3);
@@ -1745,8 +1696,7 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // −0.46.
 constexpr double kNearlyStraight = std::numbers::pi / 6;
 
-void estimate_node_frames(CurveNetwork& network, const CurveMap& curves, const std::map<int, double>& piece_sizes,
-                          double relative_tolerance)
+void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
 {
     std::map<int, std::vector<CurveEndGeometry>> ends;
     std::set<int> undecided;
@@ -1783,8 +1733,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves, const s
     orientNormals(network, curves);
     const auto estimateForms = [&] {
         for (int id : network.get_node_ids())
-            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); },
-                              FormTolerance{relative_tolerance, piece_sizes.at(id)});
+            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); });
     };
     estimateForms();
     if (in_line.size() < network.get_node_ids().size() && turnInLineNormals(network, curves, in_line))
@@ -1883,31 +1832,33 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         if (!estimateNormal(geometry))
             continue;
         const double size = piece_sizes.at(id);
-        const FormTolerance tolerance{relative_tolerance, size};
         const Eigen::Vector3d& n = network.get_node(id).normal;
         // How far the node's tangents leave its plane: the surface's normal may stand off the
         // node's by as much, reading each curve's bending across it by that share of its curvature.
         double tilt = 0.0;
         for (const CurveEndGeometry& end : geometry)
             tilt = std::max(tilt, std::abs(end.direction.dot(n)));
-        // Two ends along one line as alongOneLine reads them bend alike in the node's form,
-        // whatever the angle between them (see formRows). Two beside one line but further apart
-        // are left to the form's checks below: a form may part their values by what they jump,
-        // and the one nearest every end misses each by the part of the jump it does not part them
-        // by, the two opposite ways (two spokes of six on a bowl 0.068 rad apart, one bending by
-        // 0.03, the least-squares form's misses 0.0316 apart, the nearest form's 0.0159 at most);
-        // a lone one jumping off a form the others agree on is held to its whole jump as the end
-        // they leave out.
+        // Two ends beside one line but not along it are left to the form's checks below: a form
+        // may part their values by what they jump, and the one nearest every end misses each by
+        // the part of the jump it does not part them by, the two opposite ways (two spokes of six
+        // on a bowl 0.068 rad apart, one bending by 0.03, the least-squares form's misses 0.0316
+        // apart, the nearest form's 0.0159 at most); a lone one jumping off a form the others
+        // agree on is held to its whole jump as the end they leave out.
         for (std::size_t a = 0; a < ends.size(); ++a)
             for (std::size_t b = a + 1; b < ends.size(); ++b) {
                 const CurveEndGeometry& one = ends[a].second;
                 const CurveEndGeometry& other = ends[b].second;
-                if (!alongOneLine(one, other, n, tolerance))
+                const double sine = one.direction.cross(other.direction).norm();
+                if (sine >= kLeastLineSpread)
                     continue;
+                // Along directions `sine` apart the form's values differ by up to about twice
+                // `sine` times its largest, which the curves' own bending bounds where the surface
+                // is G2.
                 const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
+                const double open =
+                    relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding + bending * tilt);
                 judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
-                      relative_tolerance +
-                          size * (one.curvature_rounding + other.curvature_rounding + bending * tilt),
+                      open + size * bending * sine,
                       Jump{0.0, 0.0, id, ends[a].first, ends[b].first, one.direction.dot(other.direction) < 0.0});
             }
         const auto slack_of = [&](const CurveEndGeometry& end) {
@@ -1920,7 +1871,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         // agreeing, and the form the others fix takes in the other bend, missing each by two to
         // three times what the nearest form does (two spokes of five on a bowl bending by 0.06 and
         // 0.05 missed theirs by 0.0265, the nearest form every end by 0.0085).
-        if (const std::optional<Eigen::VectorXd> nearest = nearestFormMisses(geometry, n, tolerance)) {
+        if (const std::optional<Eigen::VectorXd> nearest = nearestFormMisses(geometry, n)) {
             Eigen::Index missed = 0;
             const double figure = nearest->cwiseAbs().maxCoeff(&missed) * size;
             judge(figure, relative_tolerance + size * slack,
@@ -1939,7 +1890,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         // torus's six other spokes agreed to 2.1e-4, and leaving out any other end to 0.023 or
         // more. With two ends bending, leaving out either leaves the other's bend among the rest,
         // no end stands out, and the node is held to the nearest form alone.
-        const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n, tolerance);
+        const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n);
         const auto judged = [&](std::size_t k) {
             Jump jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, true};
             jump.others_miss = left_out[k]->others_miss * size;

@@ -61,8 +61,7 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // is read as at a node splitting a side, from the nodes the side runs on to. A node whose curve
 // runs on through nodes splitting a side in line reads the twist along it over the whole side,
 // to the node ending it.
-void estimate_node_frames(CurveNetwork& network, const CurveMap& curves, const std::map<int, double>& piece_sizes,
-                          double relative_tolerance);
+void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 // A node whose curves leave along two lines (a rim running on through it and a spoke) measures
 // its form in two directions and takes its twist from the curves' mean turns. Where a curve
