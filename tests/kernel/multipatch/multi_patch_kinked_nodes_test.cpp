@@ -11,6 +11,7 @@
 
 #include "curves/bezier_curve.h"
 #include "multipatch/curve_network.h"
+#include "multipatch/hunt_made.h"
 #include "multipatch/vertex_frames.h"
 #include "support/hard_input_random.h"
 
@@ -205,6 +206,6 @@ const KinkClass kKinkClasses[] = {
     {"JumpingPastTheTolerance", 1.0, 0.75 * kSeamTolerance, 1.5 * kSeamTolerance, 4202, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Classes, MultiPatchKinkedNodes, testing::ValuesIn(kKinkClasses),
-                         [](const testing::TestParamInfo<KinkClass>& info) { return std::string(info.param.name); });
+                         tolvane_test::caseName<KinkClass>);
 
 } // namespace
