@@ -200,7 +200,10 @@ TEST_P(MultiPatchKinkedNodes, ReadTheSheetsFormWithinTheCurvesErrorsOrAreRefused
 // bending could part them by less than it across the kink, passes both classes and the scanned
 // grids (the torus grid from 400 points is then refused naming its jump of 0.0248), but made a
 // three-sided face of great arcs on a 1 : 1e3 triaxial ellipsoid 0.052 of its size and 1.55 rad
-// off, and refused four fitted and eared grids the kernel makes (see the README).
+// off (two of its sides leave a corner 2.6e-3 and 3e-3 rad apart bending alike, truly: read as one
+// line, the corner lost the third direction its form needs) and refused four fitted and eared
+// grids the kernel makes. What tells a kink's error from a form truly read across a small angle
+// is the curves' own error, which the node does not know.
 const KinkClass kKinkClasses[] = {
     {"BendingAlike", 2.0, 2e-3, 4e-3, 4201, false},
     {"JumpingPastTheTolerance", 1.0, 0.75 * kSeamTolerance, 1.5 * kSeamTolerance, 4202, true},
