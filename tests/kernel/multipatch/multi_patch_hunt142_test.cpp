@@ -634,9 +634,21 @@ INSTANTIATE_TEST_SUITE_P(RefusedTruly, MultiPatchHunt142, testing::ValuesIn(kRef
 // figures: the curves' distance; the surface's distance and normal, the exact curves' surface's
 // beside them). Most have their ends a fraction of the joint tolerance (2.9e-7 of the size) from
 // the nodes beside short end spans; the same scans with their ends snapped are made within the
-// bound (cylinder band 4.1e-7 and 3.8e-5 rad, cubic grid as the exact one), so the fault lies on
-// the way from ends moved onto their nodes (kernel/multipatch/ends_at_nodes.cpp, shifted, whose
-// shift is too small to carry it alone) to the ribbons built along such curves. The cylinder's
+// bound (cylinder band 4.1e-7 and 3.8e-5 rad, cubic grid as the exact one). Moving the ends onto
+// their nodes (kernel/multipatch/ends_at_nodes.cpp) is not the fault: it turns their tangents by
+// under 5e-7 rad and their curvatures by under 2.5e-7. The scanned curves bend towards the moved
+// end point over the short end span, so two curves in line meet kinked within the tangent plane
+// (3.7e-4 rad from 400 points, 2.9e-3 from 40 crowded at one end); past the 1e-4 rad within which
+// the node's form reads two ends as one line, the kink is a third direction, and the form divides
+// the curves' curvature difference by it: the first torus grid's nodes took twists of 0.65 to 7.3
+// (the torus has none; its curvatures there are 1.43 and 0.37), the 40-point grid's 0.43 times
+// the larger curvature. Read as one line where they bend alike to the seams' tolerance or their
+// bending could not part them by it across the kink, the first grid is refused naming its jump of
+// 0.0248 as snapped, the 40-point grid's sides keep within 1.8e-3 rad of the torus (0.207
+// before) though its patches still stand 0.733 rad off, and the monkey and cubic grids come to
+// 1.3e-3 / 0.126 and 2.7e-3 / 0.265 rad; but that reading made a three-sided face of great arcs
+// on a 1 : 1e3 triaxial ellipsoid 0.052 of its size and 1.55 rad off and refused fitted grids the
+// kernel makes (multi_patch_kinked_nodes_test.cpp holds the nodes alone). The cylinder's
 // least-squares fits fail with their ends snapped too.
 //   TorusGridSmoothQuintic1em7Apart: 4.5e-8; 0.0816, 1.56 rad (6.0e-5, 1.3e-3). Its curves along
 //     a line jump by 0.0248, just past the 0.02 allowed: snapped, it is refused naming that.
