@@ -885,12 +885,12 @@ std::string describe(const network_topology::Face& face)
 }
 
 // The network's curves as the surface reads them, each its own copy: a knot that leaves a curve
-// where it was must not change what is made over it (see without_idle_knots).
+// where it was must not change what is made over it (see without_idle_end_knots).
 CurveMap ownCopies(const CurveMap& curves)
 {
     CurveMap copies;
     for (const auto& [id, curve] : curves)
-        copies.emplace(id, curve ? without_idle_knots(*curve) : nullptr);
+        copies.emplace(id, curve ? without_idle_end_knots(*curve) : nullptr);
     return copies;
 }
 
