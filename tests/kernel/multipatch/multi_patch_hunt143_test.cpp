@@ -543,9 +543,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The cap with every curve split is made 6.7e-7 of the size and 2.6e-5 rad off the sphere,
         // but its form jumps 0.073 over the size across a seam (0.05 allowed; 1.6e-3 drawn whole).
         rewriteCase("PoleCapEvery", kPoleCap, Rewrite::Split, 0),
-        // The brick band with every curve split is refused as "the faces cannot all be traced: no
-        // face the node normals trace has curves ... on its boundary", naming a loop of 12 curves:
-        // its faces have 12 sides, past the 11 a face may have, which the refusal does not say.
+        // The brick band with every curve split is refused as "the faces cannot all be traced",
+        // its faces' loops of 12 sides, past the 11 a face may have, left open as holes: the
+        // refusal names such a loop and its 12 sides.
         rewriteCase("BrickBandEvery", kBrickBand, Rewrite::Split, 0)),
     tolvane_test::caseName<RewriteCase>);
 
