@@ -923,20 +923,70 @@ HSurface refineSurfaceKnots(const HSurface& s, bool uDirection, std::span<const 
     return result;
 }
 
-int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out)
+namespace {
+
+// Removes the interior knot t once from `c` when the curve stays within tol (homogeneous,
+// see removeKnot), writing the result into c. The points the knot's removal rewrites are solved
+// for one at a time from either end of its window towards the other; each step divides by a
+// blend weight of the knot, so it is taken from the end whose weight amplifies the error carried
+// least. From the left end alone, a knot 1e-6 of its span from the span's start divides its
+// points' rounding by 1e-6 of it.
+bool removeKnotOnce(HCurve& c, double t, double TOL)
 {
-    out = c;
     const int p = c.degree;
     const int n = static_cast<int>(c.points.size()) - 1;
-    const int m = n + p + 1;
     const int s = knotMultiplicity(t, c.knots);
     const int firstIndex = firstKnotIndex(t, c.knots);
     const int r = firstIndex + s - 1; // last index of t
     if (s == 0 || firstIndex <= p || r > n) {
-        return 0; // not an interior knot
+        return false; // not an interior knot
     }
     t = c.knots[r];
+    const std::vector<double>& U = c.knots;
+    std::vector<HPoint>& P = c.points;
+    const int first = r - p;
+    const int last = r - s;
+    const int off = first - 1;
+    std::vector<HPoint> temp(static_cast<std::size_t>(last - off + 2));
+    temp[0] = P[off];
+    temp[last + 1 - off] = P[last + 1];
+    const auto alpha = [&](int k) { return (t - U[k]) / (U[k + p + 1] - U[k]); };
+    int i = first;
+    int j = last;
+    while (j > i) {
+        const double alfi = alpha(i);
+        const double alfj = alpha(j);
+        // From the left the error carried grows by (1 - alfi) / alfi, from the right by
+        // alfj / (1 - alfj).
+        if ((1.0 - alfi) * (1.0 - alfj) <= alfi * alfj) {
+            temp[i - off] = (P[i] - (1.0 - alfi) * temp[i - off - 1]) / alfi;
+            ++i;
+        } else {
+            temp[j - off] = (P[j] - alfj * temp[j - off + 1]) / (1.0 - alfj);
+            --j;
+        }
+    }
+    const bool removable = j < i ? (temp[i - off - 1] - temp[j - off + 1]).norm() <= TOL
+                                 : (P[i] - (alpha(i) * temp[i - off + 1] + (1.0 - alpha(i)) * temp[i - off - 1])).norm() <= TOL;
+    if (!removable) {
+        return false;
+    }
+    for (int k = first; k < i; ++k) {
+        P[k] = temp[k - off];
+    }
+    for (int k = j + 1; k <= last; ++k) {
+        P[k] = temp[k - off];
+    }
+    P.erase(P.begin() + i);
+    c.knots.erase(c.knots.begin() + r);
+    return true;
+}
 
+} // namespace
+
+int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out)
+{
+    out = c;
     // Homogeneous tolerance that bounds the deviation of the projected curve. With every weight
     // one the homogeneous curve is the curve, and the tolerance is its own.
     double wmin = std::numeric_limits<double>::max();
@@ -948,77 +998,10 @@ int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out)
         pmax = std::max(pmax, project(h).norm());
     }
     const double TOL = wmin == 1.0 && wmax == 1.0 ? tol : tol * wmin / (1.0 + pmax);
-
-    std::vector<double> U = c.knots;
-    std::vector<HPoint> P = c.points;
-    std::vector<HPoint> temp(static_cast<std::size_t>(2 * p + 1));
-    const int ord = p + 1;
-    const int fout = (2 * r - s - p) / 2;
-    int last = r - s;
-    int first = r - p;
     int removed = 0;
-    for (removed = 0; removed < num; ++removed) {
-        const int off = first - 1;
-        temp[0] = P[off];
-        temp[last + 1 - off] = P[last + 1];
-        int i = first;
-        int j = last;
-        int ii = 1;
-        int jj = last - off;
-        bool removable = false;
-        while (j - i > removed) {
-            const double alfi = (t - U[i]) / (U[i + ord + removed] - U[i]);
-            const double alfj = (t - U[j - removed]) / (U[j + ord] - U[j - removed]);
-            temp[ii] = (P[i] - (1.0 - alfi) * temp[ii - 1]) / alfi;
-            temp[jj] = (P[j] - alfj * temp[jj + 1]) / (1.0 - alfj);
-            ++i;
-            ++ii;
-            --j;
-            --jj;
-        }
-        if (j - i < removed) {
-            removable = (temp[ii - 1] - temp[jj + 1]).norm() <= TOL;
-        } else {
-            const double alfi = (t - U[i]) / (U[i + ord + removed] - U[i]);
-            removable = (P[i] - (alfi * temp[ii + removed + 1] + (1.0 - alfi) * temp[ii - 1])).norm() <= TOL;
-        }
-        if (!removable) {
-            break;
-        }
-        i = first;
-        j = last;
-        while (j - i > removed) {
-            P[i] = temp[i - off];
-            P[j] = temp[j - off];
-            ++i;
-            --j;
-        }
-        --first;
-        ++last;
+    while (removed < num && removeKnotOnce(out, t, TOL)) {
+        ++removed;
     }
-    if (removed == 0) {
-        return 0;
-    }
-    for (int k = r + 1; k <= m; ++k) {
-        U[k - removed] = U[k];
-    }
-    int j = fout;
-    int i = j;
-    for (int k = 1; k < removed; ++k) {
-        if (k % 2 == 1) {
-            ++i;
-        } else {
-            --j;
-        }
-    }
-    for (int k = i + 1; k <= n; ++k) {
-        P[j] = P[k];
-        ++j;
-    }
-    U.resize(U.size() - removed);
-    P.resize(P.size() - removed);
-    out.knots = std::move(U);
-    out.points = std::move(P);
     return removed;
 }
 

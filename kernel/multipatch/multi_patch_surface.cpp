@@ -6,6 +6,7 @@
 #include "multipatch/ends_at_nodes.h"
 #include "multipatch/face_crossing.h"
 #include "multipatch/face_neck.h"
+#include "multipatch/idle_knots.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
 
@@ -922,11 +923,13 @@ std::string describe(const network_topology::Face& face)
     return name + ")";
 }
 
+// The network's curves as the surface reads them, each its own copy: a knot that leaves a curve
+// where it was must not change what is made over it (see without_idle_end_knots).
 CurveMap ownCopies(const CurveMap& curves)
 {
     CurveMap copies;
     for (const auto& [id, curve] : curves)
-        copies.emplace(id, curve ? std::shared_ptr<const orn::geometry::Curve>(curve->clone()) : nullptr);
+        copies.emplace(id, curve ? without_idle_end_knots(*curve) : nullptr);
     return copies;
 }
 

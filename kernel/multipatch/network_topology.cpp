@@ -715,6 +715,28 @@ void check_network(const CurveNetwork& network, const CurveMap& curves)
     }
 }
 
+namespace {
+
+// Of the loops left open as holes for having more sides than a patch takes, those that run along
+// one of `lone` curves, named with their sides: a face drawn with too many sides is refused for
+// that, not as a face the normals do not trace.
+std::string holesPastTheSideLimit(const std::vector<Face>& holes, const std::set<int>& lone)
+{
+    std::string text;
+    for (const Face& hole : holes) {
+        if (std::none_of(hole.curve_ids.begin(), hole.curve_ids.end(), [&](int id) { return lone.contains(id); }))
+            continue;
+        text += "; the loop of curves";
+        for (int id : hole.curve_ids)
+            text += " " + std::to_string(id);
+        text += " has " + std::to_string(hole.curve_ids.size()) + " sides, more than the " +
+                std::to_string(kMaximumSides) + " a face may have";
+    }
+    return text;
+}
+
+} // namespace
+
 std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves)
 {
     RotationSystem rotation = rotationSystem(network, curves);
@@ -739,6 +761,8 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         geometry.push_back(curves.at(curve_id).get());
     const double tolerance = joint_tolerance(geometry);
     std::vector<Loop> loops;
+    // Loops of more sides than a patch takes, left open as holes.
+    std::vector<Face> holes;
     std::vector<bool> used(half_edges.size(), false);
     for (std::size_t first = 0; first < half_edges.size(); ++first) {
         if (used[first])
@@ -830,9 +854,12 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
         // rim of great arcs zigzagging by 4e-5 about the equator turns back at some corners, and
         // stays the hole it is.
         const bool cap_like = turns_round && sidesMeetInOnePoint(curves, half_edges, walk, tolerance);
-        if ((rim && !cap_like) ||
-            (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)))
+        if (rim && !cap_like)
             continue;
+        if (runs_on && walk.size() > static_cast<std::size_t>(kMaximumSides)) {
+            holes.push_back(std::move(face));
+            continue;
+        }
         const bool is_face = turnsAsFace(turning, corner_turning, alone, bridged);
         if (is_face || !turns_back)
             loops.push_back({std::move(face), std::move(walk), is_face, turning});
@@ -851,12 +878,15 @@ std::vector<Face> find_faces(const CurveNetwork& network, const CurveMap& curves
     // Every curve bounds a face on one side at least: one that bounds none, both its sides read as
     // boundaries, lies where the node normals trace no face that must not be dropped unseen.
     std::string lone;
+    std::set<int> lone_ids;
     for (std::size_t k = 0; k < half_edges.size(); k += 2)
-        if (face_of[k] < 0 && face_of[twin(k)] < 0)
+        if (face_of[k] < 0 && face_of[twin(k)] < 0) {
             lone += " " + std::to_string(half_edges[k].curve_id);
+            lone_ids.insert(half_edges[k].curve_id);
+        }
     if (!lone.empty())
         throw std::runtime_error("the faces cannot all be traced: no face the node normals trace has curves" + lone +
-                                 " on its boundary");
+                                 " on its boundary" + holesPastTheSideLimit(holes, lone_ids));
     return faces;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -182,6 +184,38 @@ TEST(SplineCoreTest, KnotRemovalUndoesInsertionAndRefusesEssentialKnots)
     EXPECT_EQ(removeKnot(corner, 0.5, 1, 1e-6, out), 0);
     EXPECT_EQ(out.points.size(), 3u);
     EXPECT_EQ(removeKnot(corner, 0.0, 1, 1e-6, out), 0); // end knots are not interior
+}
+
+// A knot put beside the end of a span blends the points it rewrites almost wholly from one side:
+// removed again, those points are to come back to the rounding of their place, not to it divided
+// by the knot's share of the span (1e6 times over at 1e-6).
+TEST(SplineCoreTest, KnotRemovalBesideASpansEndGivesBackItsPoints)
+{
+    for (const CurveCase& c : curveTable()) {
+        double reach = 0.0;
+        for (const HPoint& h : c.curve.points) {
+            reach = std::max(reach, h.norm());
+        }
+        for (std::size_t k = static_cast<std::size_t>(c.curve.degree); k < c.curve.points.size(); ++k) {
+            const double a = c.curve.knots[k];
+            const double b = c.curve.knots[k + 1];
+            if (!(b > a)) {
+                continue;
+            }
+            for (const double share : {1e-6, 1e-3, 1 - 1e-3, 1 - 1e-6}) {
+                const double knot = a + share * (b - a);
+                HCurve removed;
+                ASSERT_EQ(removeKnot(insertKnot(c.curve, knot, 1), knot, 1, 1e-9, removed), 1)
+                    << c.name << " at " << knot;
+                ASSERT_EQ(removed.knots, c.curve.knots) << c.name << " at " << knot;
+                double moved = 0.0;
+                for (std::size_t i = 0; i < removed.points.size(); ++i) {
+                    moved = std::max(moved, (removed.points[i] - c.curve.points[i]).norm());
+                }
+                EXPECT_LE(moved, 64 * std::numeric_limits<double>::epsilon() * reach) << c.name << " at " << knot;
+            }
+        }
+    }
 }
 
 TEST(SplineCoreTest, RationalCircleIsExact)

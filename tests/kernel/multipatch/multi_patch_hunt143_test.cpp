@@ -489,37 +489,24 @@ INSTANTIATE_TEST_SUITE_P(
         rewriteCase("SheetFanElevated4Tiny", kSheetFan, Rewrite::Elevated, 4, 1e-4)),
     tolvane_test::caseName<RewriteCase>);
 
-// A knot put within 1e-6 (or, far out, 1e-3) of a curve's end makes another surface, off the sheet
-// or refused, where the plain drawing is made on it: what reads the curve's end span (its first
-// control points, or differences over it) rather than the curve. Figures in release, GCC.
+// A knot put within 1e-6 (or, far out, 1e-3) of a curve's end, whose end span's control points
+// carry their place's rounding over a millionth of the span: read off them, the end's curvature
+// took that rounding 1e12 times over, and these were made 1.5e-3 to 6.3e-3 of the size and up to
+// 0.445 rad off their sheets (20 patches for 7), or refused as folding. Now made as drawn plainly,
+// 1.5e-12 of the size and 1.7e-8 rad from it at most.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt143KnotBesideAnEnd, MultiPatchHunt143SameCurves,
+    Hunt143KnotBesideAnEnd, MultiPatchHunt143SameCurves,
     testing::Values(
-        // Plain 5.8e-4 of the size and 0.017 rad off the saddle; written 1.5e-3 and 0.445 rad off,
-        // 10 patches for 9, reported sound.
         rewriteCase("SaddleGridKnotAt1em6", kSaddleGrid, Rewrite::KnotIntoFirstSpan, 1e-6),
-        // Plain 9.9e-4 and 0.022 rad; written 2.7e-3 and 0.189 rad, 20 patches for 7, reported sound.
         rewriteCase("SheetFanKnotAt1em6HugeFar", kSheetFan, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
-        // Plain 5.1e-4 and 0.015 rad; written 3.9e-3 and 0.199 rad, 20 patches for 8, reported sound.
         rewriteCase("SaddleTrianglesKnotAt1em6HugeFar", kSaddleTriangles, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5,
                     true),
-        // Plain 1.3e-3 and 0.024 rad; written 6.3e-3 and 0.156 rad off the vase, reported sound.
         rewriteCase("VaseBandKnotAt1em6HugeFar", kVaseBand, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
-        // Plain 4.6e-9 and 1.2e-7 rad; written 3.8e-3 and 0.055 rad off the sphere, reported sound.
         rewriteCase("SphereBandKnotAt1em6EndHugeFar", kSphereBand, Rewrite::KnotIntoLastSpan, 1e-6, 1e5, true),
-        // Plain 1.5e-6 and 1.1e-4 rad; written 2.8e-3 and 0.065 rad off the sphere (within the
-        // bound, 2.8e-3 of the size from the plain surface).
         rewriteCase("PoleCapKnotAt1em6HugeFar", kPoleCap, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
-        // Plain 6e-17 off the plane; written 7.8e-4 off it, 0.017 rad.
         rewriteCase("FlatFanKnotAt1em6HugeFar", kFlatFan, Rewrite::KnotIntoFirstSpan, 1e-6, 1e5, true),
-        // Both on the sphere (9.6e-7 and 2.1e-6 of the size), 3.0e-6 apart where 1e-9 is asked.
         rewriteCase("SphereGridKnotAt1em6", kSphereGrid, Rewrite::KnotIntoFirstSpan, 1e-6),
-        // Both on the cylinder, 3.1e-8 apart, normals 1.1e-5 rad.
         rewriteCase("BrickBandKnotAt1em6", kBrickBand, Rewrite::KnotIntoFirstSpan, 1e-6),
-        // Untrue refusals: the plain drawings are made on their sheets (5.8e-4 and 0.017 rad; 1.3e-3
-        // and 0.024 rad; 5.1e-4 and 0.015 rad), the written ones refused as a patch "leaving its
-        // boundary by inf and folding at 621 of 625 samples", or (the vase far out, knot at 1e-3)
-        // as two faces meeting with normal curvatures apart.
         rewriteCase("SaddleGridKnotAt1em6End", kSaddleGrid, Rewrite::KnotIntoLastSpan, 1e-6),
         rewriteCase("VaseBandKnotAt1em6End", kVaseBand, Rewrite::KnotIntoLastSpan, 1e-6),
         rewriteCase("SaddleTrianglesKnotAt1em6End", kSaddleTriangles, Rewrite::KnotIntoLastSpan, 1e-6),
@@ -556,9 +543,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The cap with every curve split is made 6.7e-7 of the size and 2.6e-5 rad off the sphere,
         // but its form jumps 0.073 over the size across a seam (0.05 allowed; 1.6e-3 drawn whole).
         rewriteCase("PoleCapEvery", kPoleCap, Rewrite::Split, 0),
-        // The brick band with every curve split is refused as "the faces cannot all be traced: no
-        // face the node normals trace has curves ... on its boundary", naming a loop of 12 curves:
-        // its faces have 12 sides, past the 11 a face may have, which the refusal does not say.
+        // The brick band with every curve split is refused as "the faces cannot all be traced",
+        // its faces' loops of 12 sides, past the 11 a face may have, left open as holes: the
+        // refusal names such a loop and its 12 sides.
         rewriteCase("BrickBandEvery", kBrickBand, Rewrite::Split, 0)),
     tolvane_test::caseName<RewriteCase>);
 
