@@ -124,9 +124,10 @@ TEST_P(MultiPatchHunt147CuspedSide, OnThePlaneOrRefusedNamingTheTurn)
     SCOPED_TRACE(network.name);
     const tolvane_test::HuntMade m =
         tolvane_test::expectTheirOwnFacesOrRefused(network, 1470002, c.other_way, [] { return 4.0; });
-    if (m.made.code != 0)
+    if (m.made.code != 0) {
         EXPECT_NE(m.made.reason.find("turn"), std::string::npos)
             << "refused for a reason other than the side's turn back: " << m.made.reason;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
