@@ -16,11 +16,10 @@
 
 namespace {
 
-namespace ts = tolvane::test_support;
-using ts::HuntCurve;
-using ts::HuntNetwork;
 using tolvane_test::Redrawing;
 using tolvane_test::RestCase;
+namespace ts = tolvane::test_support;
+using ts::HuntCurve;
 
 ts::HuntPlacement placedAt(double scale, bool far)
 {
@@ -57,9 +56,9 @@ TEST_P(MultiPatchHunt147NearlyAtRest, SquaresAsDrawnPlainly)
     std::ostringstream plain_name, name;
     plain_name << "2 × 2 unit squares of a plane " << placedName(c.scale, c.far) << ", drawn plainly";
     name << "2 × 2 unit squares of a plane " << placedName(c.scale, c.far) << ", " << c.name;
-    const HuntNetwork plain =
+    const ts::HuntNetwork plain =
         tolvane_test::squaresGrid([](const HuntCurve& curve) { return curve; }, placedAt(c.scale, c.far), plain_name);
-    const HuntNetwork redrawn = tolvane_test::squaresGrid(c.redraw, placedAt(c.scale, c.far), name);
+    const ts::HuntNetwork redrawn = tolvane_test::squaresGrid(c.redraw, placedAt(c.scale, c.far), name);
     tolvane_test::expectAsDrawnPlainly(plain, redrawn, c.other_way, [] { return 4.0; });
 }
 
@@ -119,7 +118,7 @@ TEST_P(MultiPatchHunt147CuspedSide, OnThePlaneOrRefusedNamingTheTurn)
     std::ostringstream name;
     name << "2 × 2 unit squares of a plane " << placedName(c.scale, c.far) << ", a side cusped " << c.depth / 4
          << " into its face";
-    const HuntNetwork network = tolvane_test::squaresGrid(
+    const ts::HuntNetwork network = tolvane_test::squaresGrid(
         [&](const HuntCurve& curve) { return cuspedSide(curve, c.depth); }, placedAt(c.scale, c.far), name);
     SCOPED_TRACE(network.name);
     const tolvane_test::HuntMade m =
