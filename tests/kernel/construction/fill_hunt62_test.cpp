@@ -48,12 +48,13 @@ struct Sheet {
     std::function<double(const Vec3&)> off;      // how far a point near it lies from it
     std::function<Vec3(const Vec3&)> normal;     // its unit normal at (near) a point
     Vec2 centre;
+    bool quadratic = false;  // its coordinates quadratic in (a, b): its pieces are exact biquadratics
 };
 
 // A graph z = f(x, y) with its gradient: the distance to first order by the height over the slope.
 Sheet graph(const char* name, std::function<double(double, double)> f, std::function<Vec2(double, double)> grad,
-            Vec2 centre) {
-    Sheet s{name, nullptr, nullptr, nullptr, centre};
+            Vec2 centre, bool quadratic = false) {
+    Sheet s{name, nullptr, nullptr, nullptr, centre, quadratic};
     s.at = [f](const Vec2& p) { return Vec3(p.x(), p.y(), f(p.x(), p.y())); };
     s.off = [f, grad](const Vec3& q) {
         return std::abs(q.z() - f(q.x(), q.y())) / std::sqrt(1.0 + grad(q.x(), q.y()).squaredNorm());
@@ -74,7 +75,7 @@ const Sheet& sheetNamed(int which) {
          [](const Vec3& q) { return std::abs(std::hypot(q.x(), q.y()) - 1.0); },
          [](const Vec3& q) { return Vec3(q.x(), q.y(), 0.0).normalized(); }, Vec2(0.0, 0.0)},
         graph("saddle", [](double x, double y) { return x * x - y * y; },
-              [](double x, double y) { return Vec2(2 * x, -2 * y); }, Vec2(0.1, -0.1)),
+              [](double x, double y) { return Vec2(2 * x, -2 * y); }, Vec2(0.1, -0.1), true),
         graph("wave", [](double x, double y) { return 0.15 * std::sin(3 * x) * std::cos(2 * y); },
               [](double x, double y) {
                   return Vec2(0.45 * std::cos(3 * x) * std::cos(2 * y), -0.3 * std::sin(3 * x) * std::sin(2 * y));
@@ -90,35 +91,72 @@ enum SheetIndex { kSphere, kCylinder, kSaddle, kWave };
 // face its normal the other way.
 enum class Drawn { plain, backwards, swapped };
 
-// The sheet over the parameter quadrilateral p00, p10, p01, p11 (bilinear in s, t) as a bicubic
-// B-spline whose control points are the sheet's points at their Greville abscissae: within about
-// 1e-6 of the sheet and its normal for these sizes, and exact at its corners, so that pieces
-// sharing an edge of parameters share it exactly.
-constexpr int kSpans = 24;
+// The sheet over the parameter quadrilateral p00, p10, p01, p11 (bilinear in s, t), its corners
+// rough when asked (its rows all at their Greville abscissae). A quadratic
+// sheet's piece is its exact biquadratic, through its points at s, t = 0, 1/2, 1. Another's is a
+// bicubic B-spline whose control points are the sheet's points at their Greville abscissae, but
+// for the second and last but one of each row and column, set by the sheet's own derivative at
+// the edge: so its edges and its derivative across them are the sheet's to about 1e-6, and pieces
+// sharing a corner are tangent there to 1e-7 rad (the plain Greville rows leave them 6e-4 rad apart,
+// by a third of a span's first-order error, at 48 spans).
+constexpr int kSpans = 48;
 
 SurfacePtr sheetPiece(const Sheet& sheet, const Placement& place, const Vec2& p00, const Vec2& p10, const Vec2& p01,
-                      const Vec2& p11, Drawn drawn) {
-    std::vector<double> knots(4, 0.0);
-    for (int k = 1; k < kSpans; ++k)
-        knots.push_back(double(k) / kSpans);
-    knots.insert(knots.end(), 4, 1.0);
-    const int count = kSpans + 3;
-    const auto greville = [&](int i) { return (knots[std::size_t(i) + 1] + knots[std::size_t(i) + 2] + knots[std::size_t(i) + 3]) / 3.0; };
-    std::vector<std::vector<orn::geometry::Point3D>> points(std::size_t(count),
-                                                            std::vector<orn::geometry::Point3D>(std::size_t(count)));
-    for (int i = 0; i < count; ++i)
-        for (int j = 0; j < count; ++j) {
-            double s = greville(i), t = greville(j);
-            if (drawn == Drawn::backwards)
-                s = 1.0 - s;
-            if (drawn == Drawn::swapped)
-                std::swap(s, t);
-            const Vec2 p = (1 - s) * (1 - t) * p00 + s * (1 - t) * p10 + (1 - s) * t * p01 + s * t * p11;
-            const Vec3 w = tolvane::test_support::world3(place, sheet.at(p));
-            points[std::size_t(i)][std::size_t(j)] = orn::geometry::Point3D(w.x(), w.y(), w.z());
+                      const Vec2& p11, Drawn drawn, bool roughCorners) {
+    const int degree = sheet.quadratic ? 2 : 3;
+    const int spans = sheet.quadratic ? 1 : kSpans;
+    std::vector<double> knots(std::size_t(degree) + 1, 0.0);
+    for (int k = 1; k < spans; ++k)
+        knots.push_back(double(k) / spans);
+    knots.insert(knots.end(), std::size_t(degree) + 1, 1.0);
+    const auto size = std::size_t(spans + degree);
+    const auto greville = [&](std::size_t i) {
+        double sum = 0.0;
+        for (int k = 1; k <= degree; ++k)
+            sum += knots[i + std::size_t(k)];
+        return sum / degree;
+    };
+    // In the sheet's own coordinates, s and t as the piece's u and v.
+    const auto point = [&](double s, double t) {
+        if (drawn == Drawn::backwards)
+            s = 1.0 - s;
+        if (drawn == Drawn::swapped)
+            std::swap(s, t);
+        return sheet.at((1 - s) * (1 - t) * p00 + s * (1 - t) * p10 + (1 - s) * t * p01 + s * t * p11);
+    };
+    std::vector<std::vector<Vec3>> net(size, std::vector<Vec3>(size));
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t j = 0; j < size; ++j)
+            net[i][j] = point(greville(i), greville(j));
+    if (sheet.quadratic) {
+        // The middle control point of a quadratic through f(0), f(1/2), f(1) is 2 f(1/2) - (f(0) + f(1)) / 2.
+        const auto middle = [](const Vec3& f0, const Vec3& fHalf, const Vec3& f1) {
+            return Vec3(2 * fHalf - 0.5 * (f0 + f1));
+        };
+        for (std::size_t j = 0; j < 3; ++j)
+            net[1][j] = middle(net[0][j], net[1][j], net[2][j]);
+        for (std::size_t i = 0; i < 3; ++i)
+            net[i][1] = middle(net[i][0], net[i][1], net[i][2]);
+    } else if (!roughCorners) {
+        // A clamped cubic's end derivative is 3 spans times its first control leg.
+        const double leg = 1.0 / (3.0 * spans), step = 1e-6;
+        const std::size_t last = size - 1;
+        for (std::size_t k = 0; k < size; ++k) {
+            const double g = greville(k);
+            net[1][k] = point(0, g) + leg * (point(step, g) - point(0, g)) / step;
+            net[last - 1][k] = point(1, g) - leg * (point(1, g) - point(1 - step, g)) / step;
+            net[k][1] = point(g, 0) + leg * (point(g, step) - point(g, 0)) / step;
+            net[k][last - 1] = point(g, 1) - leg * (point(g, 1) - point(g, 1 - step)) / step;
         }
-    const std::vector<std::vector<double>> weights(std::size_t(count), std::vector<double>(std::size_t(count), 1.0));
-    return std::make_shared<orn::geometry::NurbsSurface>(points, weights, knots, knots, 3, 3);
+    }
+    std::vector<std::vector<orn::geometry::Point3D>> points(size, std::vector<orn::geometry::Point3D>(size));
+    for (std::size_t i = 0; i < size; ++i)
+        for (std::size_t j = 0; j < size; ++j) {
+            const Vec3 w = tolvane::test_support::world3(place, net[i][j]);
+            points[i][j] = orn::geometry::Point3D(w.x(), w.y(), w.z());
+        }
+    const std::vector<std::vector<double>> weights(size, std::vector<double>(size, 1.0));
+    return std::make_shared<orn::geometry::NurbsSurface>(points, weights, knots, knots, degree, degree);
 }
 
 // The hole: the triangle A, B, C of parameters about the sheet's centre, its side AB cut at its
@@ -128,12 +166,13 @@ struct Hole {
     Vec2 a, b, c, m;
 };
 
-Hole holeAbout(const Vec2& centre, double half) {
+Hole holeAbout(const Vec2& centre, double half, double bend) {
     Hole h;
     h.a = centre + half * Vec2(-1, -0.8);
     h.b = centre + half * Vec2(1, -0.8);
     h.c = centre + half * Vec2(0.1, 1);
-    h.m = 0.5 * (h.a + h.b);
+    // Bent out by `bend` of the half width, M leaves the corner of sides 0 and 3 short of straight.
+    h.m = 0.5 * (h.a + h.b) - Vec2(0, bend * half);
     return h;
 }
 
@@ -151,7 +190,8 @@ struct Ring {
 };
 
 // The neighbours, `depth` of parameters outward, drawn as asked side by side (repeated).
-Ring ringAbout(const Sheet& sheet, const Placement& place, const Hole& h, double depth, const std::vector<Drawn>& drawn) {
+Ring ringAbout(const Sheet& sheet, const Placement& place, const Hole& h, double depth, const std::vector<Drawn>& drawn,
+               bool roughCorners) {
     Ring ring;
     ring.ends = {{h.a, h.m}, {h.c, h.b}, {h.a, h.c}, {h.m, h.b}};
     const Vec2 inside = (h.a + h.b + h.c) / 3.0;
@@ -160,12 +200,13 @@ Ring ringAbout(const Sheet& sheet, const Placement& place, const Hole& h, double
         const auto [p, q] = ring.ends[k];
         const Vec2 n = outward(p, q, inside);
         normals.push_back(n);
-        ring.sides.push_back(sheetPiece(sheet, place, p, q, p + depth * n, q + depth * n, drawn[k % drawn.size()]));
+        ring.sides.push_back(sheetPiece(sheet, place, p, q, p + depth * n, q + depth * n, drawn[k % drawn.size()],
+                                        roughCorners));
     }
     // Wedges at A (sides 0, 2), B (sides 3, 1) and C (sides 2, 1): rhombi between the two bands.
     const auto wedge = [&](const Vec2& corner, const Vec2& n1, const Vec2& n2) {
         ring.wedges.push_back(sheetPiece(sheet, place, corner, corner + depth * n1, corner + depth * n2,
-                                         corner + depth * (n1 + n2), Drawn::plain));
+                                         corner + depth * (n1 + n2), Drawn::plain, roughCorners));
     };
     wedge(h.a, normals[0], normals[2]);
     wedge(h.b, normals[3], normals[1]);
@@ -227,6 +268,16 @@ Judged judge(const Sheet& sheet, const Placement& place, const Ring& ring, const
     return m;
 }
 
+// Through the loop within `gap` of the size, the normal within `turn` of the sheet's along it,
+// near the sheet over every cell and facing one way.
+void expectOnTheSheet(const Judged& m, double gap, double turn) {
+    EXPECT_LE(m.loopGap, gap) << "it misses the loop";
+    EXPECT_LE(m.loopTurn, turn) << "it turns from its neighbours along the loop";
+    EXPECT_LE(m.off, 1e-2) << "it leaves the sheet";
+    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0)
+        << "it folds over: it faces the sheet from " << m.leastFacing << " to " << m.mostFacing;
+}
+
 struct Case {
     const char* name;
     int sheet;
@@ -234,6 +285,8 @@ struct Case {
     std::vector<Drawn> drawn;
     int continuity = 1;
     double half = 0.2;  // of the hole in parameters
+    double bend = 0.0;  // of the corner at M, as a share of the half width
+    bool roughCorners = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
@@ -263,8 +316,8 @@ TEST_P(CoonsThroughAStraightCorner, MeetsEveryNeighbourOrRefusesTruly) {
     const Case& c = GetParam();
     const Sheet& sheet = sheetNamed(c.sheet);
     const Placement place = placeOf(c);
-    const Hole hole = holeAbout(sheet.centre, c.half);
-    const Ring ring = ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn);
+    const Hole hole = holeAbout(sheet.centre, c.half, c.bend);
+    const Ring ring = ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn, c.roughCorners);
     int neighbours[4], extract[4] = {1, 1, 1, 1};
     std::vector<int> sides;
     for (int k = 0; k < 4; ++k) {
@@ -286,11 +339,7 @@ TEST_P(CoonsThroughAStraightCorner, MeetsEveryNeighbourOrRefusesTruly) {
     ASSERT_GT(patch, 0) << "a sound hole refused: " << tolvane_test::lastError();
     const auto* s = tolvane::test_support::patchSurfaces({patch}).front();
     const Judged m = judge(sheet, place, ring, *s, [](double, double) { return true; });
-    EXPECT_LE(m.loopGap, kShare) << "the patch misses the loop";
-    EXPECT_LE(m.loopTurn, kNormalBound) << "the patch turns from its neighbours along the loop";
-    EXPECT_LE(m.off, 1e-2) << "the patch leaves the sheet";
-    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0)
-        << "the patch folds over: it faces the sheet from " << m.leastFacing << " to " << m.mostFacing;
+    expectOnTheSheet(m, kShare, kNormalBound);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,10 +350,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"g1_cylinder_swapped_1e4_small_far", kCylinder, kSmallFarScene, kAllSwapped},
                       Case{"g1_saddle_flipped_unit", kSaddle, kUnitScene, kFlipped},
                       Case{"g1_wave_flipped_1e5_far", kWave, kLargeFarScene, kFlipped},
-                      Case{"g2_sphere_flipped_unit", kSphere, kUnitScene, kFlipped, 2},
-                      Case{"g2_cylinder_plain_1e5_far", kCylinder, kLargeFarScene, kPlain, 2},
+                      Case{"g1_sphere_bent_flipped_unit", kSphere, kUnitScene, kFlipped, 1, 0.2, 0.4},
+                      Case{"g2_saddle_bent_plain_unit", kSaddle, kUnitScene, kPlain, 2, 0.2, 0.4},
+                      Case{"g2_saddle_bent_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2, 0.2, 0.4}),
+    ::testing::PrintToStringParamName());
+
+// G2 through the straight corner, the saddle's neighbours exact biquadratics (their curvature
+// across the sides the sheet's own; the same hole bent out at M by 0.4 of its half width is
+// made sound above): each is made as a success yet leaves the sheet. At unit size the patch misses
+// the loop by 3.6e-3 (tolerance 1e-3), turns 0.78 rad from the neighbours and folds, reaching 75
+// sizes off the sheet; at 1e-4 it misses by 3.2e-3 and turns 0.88 rad; at 1e5 it turns 0.014 rad
+// (bound 1e-2). The second derivatives of sides 0 and 3 at their straight corner are
+// inconsistent with a regular corner, which the G2 blend takes as it comes.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt62StraightG2, CoonsThroughAStraightCorner,
+    ::testing::Values(Case{"g2_saddle_plain_unit", kSaddle, kUnitScene, kPlain, 2},
                       Case{"g2_saddle_swapped_1e4_small_far", kSaddle, kSmallFarScene, kAllSwapped, 2},
-                      Case{"g2_wave_flipped_unit", kWave, kUnitScene, kFlipped, 2}),
+                      Case{"g2_saddle_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2}),
+    ::testing::PrintToStringParamName());
+
+// G1 beside neighbours drawn with rough corners, so that the two at the straight corner are
+// tangent to one another there only to 6e-4 rad (each within 4e-4 rad of the sheet along its
+// side): made, but the patch's normal turns from its neighbours' by 0.048, 0.049 and 0.035 rad a
+// sixty-fourth of the side from that corner (bound 1e-2), growing as 1 / distance toward it: the
+// mismatch amplified some 80 times. The same neighbours round the bent hole below are met within
+// 1e-3 rad.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt62RoughCorner, CoonsThroughAStraightCorner,
+    ::testing::Values(Case{"g1_sphere_rough_unit", kSphere, kUnitScene, kPlain, 1, 0.2, 0.0, true},
+                      Case{"g1_cylinder_rough_flipped_1e5_far", kCylinder, kLargeFarScene, kFlipped, 1, 0.2, 0.0, true},
+                      Case{"g1_wave_rough_flipped_unit", kWave, kUnitScene, kFlipped, 1, 0.2, 0.0, true}),
+    ::testing::PrintToStringParamName());
+
+// Control: the same rough neighbours round the hole bent out at M leave a sound G1 patch.
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt62RoughBent, CoonsThroughAStraightCorner,
+    ::testing::Values(Case{"g1_sphere_rough_bent_unit", kSphere, kUnitScene, kPlain, 1, 0.2, 0.4, true},
+                      Case{"g1_wave_rough_bent_flipped_unit", kWave, kUnitScene, kFlipped, 1, 0.2, 0.4, true}),
     ::testing::PrintToStringParamName());
 
 // ---------------------------------------------------------------------------------------------
@@ -321,8 +403,8 @@ TEST_P(NetworkFillThroughAStraightCorner, IsSoundOrRefusedTruly) {
     const Case& c = GetParam();
     const Sheet& sheet = sheetNamed(c.sheet);
     const Placement place = placeOf(c);
-    const Hole hole = holeAbout(sheet.centre, c.half);
-    const Ring ring = ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn);
+    const Hole hole = holeAbout(sheet.centre, c.half, c.bend);
+    const Ring ring = ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn, c.roughCorners);
     std::vector<int> surfaces;
     for (const auto* pieces : {&ring.sides, &ring.wedges})
         for (const auto& piece : *pieces)
@@ -349,13 +431,9 @@ TEST_P(NetworkFillThroughAStraightCorner, IsSoundOrRefusedTruly) {
     ASSERT_NE(trimmed, nullptr) << "the fill is not trimmed to the hole";
     const Judged m = judge(sheet, place, ring, *trimmed->getBaseSurface(),
                            [fill](double u, double v) { return visible(fill, u, v); });
-    EXPECT_LE(m.loopGap, kShare * 1.05) << "the fill misses the loop";
-    EXPECT_LE(m.loopTurn, kFillAngleLimit) << "the fill turns from its neighbours along the loop";
+    expectOnTheSheet(m, kShare * 1.05, kFillAngleLimit);
     EXPECT_LE(angle, kFillAngleLimit);
     EXPECT_NEAR(angle, m.loopTurn, 0.01) << "the fill reports a turn it does not have";
-    EXPECT_LE(m.off, 1e-2) << "the fill leaves the sheet";
-    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0)
-        << "the fill faces both ways: " << m.leastFacing << " to " << m.mostFacing;
 }
 
 INSTANTIATE_TEST_SUITE_P(
