@@ -299,12 +299,22 @@ const std::vector<Drawn> kPlain{Drawn::plain};
 const std::vector<Drawn> kFlipped{Drawn::backwards, Drawn::swapped, Drawn::plain, Drawn::swapped};
 const std::vector<Drawn> kAllSwapped{Drawn::swapped};
 
-class FillHunt62 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {
-protected:
-    Placement placeOf(const Case& c) const {
-        return tolvane::test_support::scenePlacement(c.scene, 62000 + std::uint64_t(c.sheet), Vec3(1, -0.7, 0.4));
-    }
+// The case's sheet, placement and ring of neighbours about its hole.
+struct Drawing {
+    const Sheet& sheet;
+    Placement place;
+    Ring ring;
 };
+
+Drawing drawingOf(const Case& c) {
+    const Sheet& sheet = sheetNamed(c.sheet);
+    const Placement place =
+        tolvane::test_support::scenePlacement(c.scene, 62000 + std::uint64_t(c.sheet), Vec3(1, -0.7, 0.4));
+    const Hole hole = holeAbout(sheet.centre, c.half, c.bend);
+    return {sheet, place, ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn, c.roughCorners)};
+}
+
+class FillHunt62 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 
 // ---------------------------------------------------------------------------------------------
 // The Coons patch of the four sides, held to the neighbours' tangent planes (and at G2 their
@@ -314,10 +324,7 @@ using CoonsThroughAStraightCorner = FillHunt62;
 
 TEST_P(CoonsThroughAStraightCorner, MeetsEveryNeighbourOrRefusesTruly) {
     const Case& c = GetParam();
-    const Sheet& sheet = sheetNamed(c.sheet);
-    const Placement place = placeOf(c);
-    const Hole hole = holeAbout(sheet.centre, c.half, c.bend);
-    const Ring ring = ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn, c.roughCorners);
+    const auto [sheet, place, ring] = drawingOf(c);
     int neighbours[4], extract[4] = {1, 1, 1, 1};
     std::vector<int> sides;
     for (int k = 0; k < 4; ++k) {
@@ -401,10 +408,7 @@ using NetworkFillThroughAStraightCorner = FillHunt62;
 
 TEST_P(NetworkFillThroughAStraightCorner, IsSoundOrRefusedTruly) {
     const Case& c = GetParam();
-    const Sheet& sheet = sheetNamed(c.sheet);
-    const Placement place = placeOf(c);
-    const Hole hole = holeAbout(sheet.centre, c.half, c.bend);
-    const Ring ring = ringAbout(sheet, place, hole, 0.5 * c.half, c.drawn, c.roughCorners);
+    const auto [sheet, place, ring] = drawingOf(c);
     std::vector<int> surfaces;
     for (const auto* pieces : {&ring.sides, &ring.wedges})
         for (const auto& piece : *pieces)
