@@ -925,13 +925,13 @@ HSurface refineSurfaceKnots(const HSurface& s, bool uDirection, std::span<const 
 
 namespace {
 
-// Removes the interior knot t once from `c` when the curve stays within tol (homogeneous,
-// see removeKnot), writing the result into c. The points the knot's removal rewrites are solved
+// Removes the interior knot t once from `c` when the curve moves by no more than `allowance`
+// (homogeneous, see removeKnot), writing the result into c and taking the move off the allowance. The points the knot's removal rewrites are solved
 // for one at a time from either end of its window towards the other; each step divides by a
 // blend weight of the knot, so it is taken from the end whose weight amplifies the error carried
 // least. From the left end alone, a knot 1e-6 of its span from the span's start divides its
 // points' rounding by 1e-6 of it.
-bool removeKnotOnce(HCurve& c, double t, double TOL)
+bool removeKnotOnce(HCurve& c, double t, double& allowance)
 {
     const int p = c.degree;
     const int n = static_cast<int>(c.points.size()) - 1;
@@ -966,11 +966,12 @@ bool removeKnotOnce(HCurve& c, double t, double TOL)
             --j;
         }
     }
-    const bool removable = j < i ? (temp[i - off - 1] - temp[j - off + 1]).norm() <= TOL
-                                 : (P[i] - (alpha(i) * temp[i - off + 1] + (1.0 - alpha(i)) * temp[i - off - 1])).norm() <= TOL;
-    if (!removable) {
+    const double moved = j < i ? (temp[i - off - 1] - temp[j - off + 1]).norm()
+                               : (P[i] - (alpha(i) * temp[i - off + 1] + (1.0 - alpha(i)) * temp[i - off - 1])).norm();
+    if (!(moved <= allowance)) {
         return false;
     }
+    allowance -= moved;
     for (int k = first; k < i; ++k) {
         P[k] = temp[k - off];
     }
@@ -997,9 +998,11 @@ int removeKnot(const HCurve& c, double t, int num, double tol, HCurve& out)
         wmax = std::max(wmax, h.w());
         pmax = std::max(pmax, project(h).norm());
     }
-    const double TOL = wmin == 1.0 && wmax == 1.0 ? tol : tol * wmin / (1.0 + pmax);
+    // Each copy removed moves the curve from the one before, so the copies share the tolerance:
+    // held to it each on its own, three copies of a cubic's knot moved it 1.42 times the tolerance.
+    double allowance = wmin == 1.0 && wmax == 1.0 ? tol : tol * wmin / (1.0 + pmax);
     int removed = 0;
-    while (removed < num && removeKnotOnce(out, t, TOL)) {
+    while (removed < num && removeKnotOnce(out, t, allowance)) {
         ++removed;
     }
     return removed;

@@ -147,16 +147,15 @@ INSTANTIATE_TEST_SUITE_P(Classes, KnotRemovalHunt148Inserted,
 // rounding of points 1e8 from the origin once weighted by up to 1e3.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Classes, KnotRemovalHunt148Inserted, testing::Values(kQuinticsFarOutWildWeights), nameOf);
 
+// Copies taken one after another share the tolerance: each held to it on its own against the
+// curve the last left, they moved the curve up to 1.42 times it from where it was (cubics, seed
+// 1480128: three copies taken, 3.19e-7 against 2.25e-7; quadratics beside an end, seed 1480121:
+// 6.80e-4 against 5.58e-4).
 INSTANTIATE_TEST_SUITE_P(Classes, KnotRemovalHunt148Together,
-                         testing::Values(kLinesMid, kLinesBesideAStart, kQuadraticsWildWeights, kCubicsWildWeightsBesideAStart,
-                                         kQuinticsBesideAnEnd),
+                         testing::Values(kLinesMid, kLinesBesideAStart, kQuadraticsBesideAnEnd, kQuadraticsWildWeights,
+                                         kCubicsMid, kCubicsFarOut, kCubicsWildWeightsBesideAStart, kQuinticsBesideAnEnd),
                          nameOf);
-// Wrong successes: copies taken one after another, each within the tolerance of the curve the
-// last left, move it up to 1.42 times the tolerance from where it was (cubics, seed 1480128: three
-// copies taken, 3.19e-7 against 2.25e-7; quadratics beside an end, seed 1480121: 6.80e-4 against
-// 5.58e-4). The code before the one-copy repetition kept these within it. The wild weights far
-// out remove nothing at all, for the untrue refusal above.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Classes, KnotRemovalHunt148Together,
-                         testing::Values(kQuadraticsBesideAnEnd, kCubicsMid, kCubicsFarOut, kQuinticsFarOutWildWeights), nameOf);
+// The wild weights far out remove nothing at all, for the untrue refusal above.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Classes, KnotRemovalHunt148Together, testing::Values(kQuinticsFarOutWildWeights), nameOf);
 
 } // namespace
