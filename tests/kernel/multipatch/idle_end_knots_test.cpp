@@ -5,8 +5,8 @@
 // without them, over generated curves of degree 2 to 5, polynomial and rational, 1e-4 to 1e5 in
 // size and near the origin or 1e3 sizes out. A knot that does change the curve stays.
 
-#include "curves/nurbs_curve.h"
 #include "foundation/spline_core.h"
+#include "multipatch/homogeneous_nurbs.h"
 #include "multipatch/idle_knots.h"
 #include "support/hard_input_random.h"
 
@@ -61,14 +61,6 @@ Drawn randomCurve(HardInputRandom& random)
     return d;
 }
 
-std::unique_ptr<orn::geometry::NurbsCurve> nurbs(const spline::HCurve& curve)
-{
-    std::vector<orn::foundation::Point3D> points;
-    std::vector<double> weights;
-    spline::fromHomogeneous(curve.points, points, weights);
-    return std::make_unique<orn::geometry::NurbsCurve>(points, weights, curve.knots, curve.degree);
-}
-
 std::vector<double> knotsOf(const orn::geometry::Curve& curve)
 {
     return dynamic_cast<const orn::geometry::SplineCurve&>(curve).getKnotVector();
@@ -92,8 +84,9 @@ TEST(MultiPatchIdleEndKnots, AKnotBesideAnEndIsReadThroughAndTheEndsJetsAreTheCu
         const bool at_start = random.chance(0.5);
         const double share = random.chance(0.5) ? 1e-6 : random.logUniform(1e-9, 1e-3);
         const double knot = knotBesideTheEnd(d.curve, at_start, share);
-        const auto plain = nurbs(d.curve);
-        const auto read = tolvane::g2_system::without_idle_end_knots(*nurbs(spline::insertKnot(d.curve, knot, 1)));
+        const auto plain = tolvane_test::nurbsOf(d.curve);
+        const auto read =
+            tolvane::g2_system::without_idle_end_knots(*tolvane_test::nurbsOf(spline::insertKnot(d.curve, knot, 1)));
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", degree " << d.curve.degree << ", size " << d.size
                                         << ", reach " << d.reach << ", knot " << share << " of the "
                                         << (at_start ? "first" : "last") << " span");
@@ -126,7 +119,8 @@ TEST(MultiPatchIdleEndKnots, AKnotBesideAnEndThatChangesTheCurveStays)
         spline::HPoint& moved = bent.points[at_start ? 1 : bent.points.size() - 2];
         moved.head<3>() += 1e-9 * d.size * moved.w() * Eigen::Vector3d(0.6, 0.0, 0.8);
         const std::vector<double> knots = bent.knots;
-        EXPECT_EQ(knotsOf(*tolvane::g2_system::without_idle_end_knots(*nurbs(bent))), knots) << "seed " << seed;
+        EXPECT_EQ(knotsOf(*tolvane::g2_system::without_idle_end_knots(*tolvane_test::nurbsOf(bent))), knots)
+            << "seed " << seed;
     }
 }
 

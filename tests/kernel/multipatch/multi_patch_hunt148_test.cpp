@@ -6,8 +6,8 @@
 // derivative the drawn curve's own, to that rounding. Near the origin at 1e-4 and 1 in size, and
 // 1e5 sizes out where the rounding of a place is large.
 
-#include "curves/nurbs_curve.h"
 #include "foundation/spline_core.h"
+#include "multipatch/homogeneous_nurbs.h"
 #include "multipatch/idle_knots.h"
 #include "support/hard_input_random.h"
 
@@ -77,14 +77,6 @@ Drawn drawnWithAShortEndSpan(HardInputRandom& random, const ShortEndSpan& c)
     return d;
 }
 
-std::unique_ptr<orn::geometry::NurbsCurve> nurbs(const spline::HCurve& curve)
-{
-    std::vector<orn::foundation::Point3D> points;
-    std::vector<double> weights;
-    spline::fromHomogeneous(curve.points, points, weights);
-    return std::make_unique<orn::geometry::NurbsCurve>(points, weights, curve.knots, curve.degree);
-}
-
 class MultiPatchHunt148ShortEndSpan : public testing::TestWithParam<ShortEndSpan> {};
 
 // The derivative that the knot changes (the tangent of lines, else the second) at the start, as
@@ -98,7 +90,7 @@ TEST_P(MultiPatchHunt148ShortEndSpan, TheEndIsReadAsDrawn)
     for (std::uint64_t seed = 1481001; seed < 1481031; ++seed) {
         HardInputRandom random(seed);
         const Drawn d = drawnWithAShortEndSpan(random, c);
-        const auto drawn = nurbs(d.curve);
+        const auto drawn = tolvane_test::nurbsOf(d.curve);
         const auto read = tolvane::g2_system::without_idle_end_knots(*drawn);
         const orn::geometry::CurveEvaluation mine = drawn->evaluateDerivatives(0.0, order);
         const orn::geometry::CurveEvaluation theirs = read->evaluateDerivatives(0.0, order);
