@@ -1,21 +1,22 @@
 // The loop check, the N-sided fills and the plates over two classes no other hunt draws. Loops
 // shaped as a C, a band round three quarters and more of a ring whose two tips come within 2 to
-// 50 tolerances of each other without touching: tips cut along the ring's radii (their inner
-// corners facing across the gap) or along two parallel lines (their faces the gap apart over all
-// their length), the arcs each one side or cut into three. And loops whose sides are scans: each
-// side the degree-1 spline through 50 to 600 points of a circle or a square moved in the plane
-// by noise of 0.1 to 1 tolerance, the sides sharing their corner points or each given its own, a
-// fraction of the tolerance to about twice it from the next; and scans whose head dwells at one
-// place, giving 200 points a fifth of a tolerance apart, each noisy by a tolerance, so that the
-// side runs back and forth over itself. At unit size and at 1e-4 and 1e5 a thousand sizes out.
+// 50 tolerances of each other without touching, or within a fifth to 0.8 of one: tips cut along
+// the ring's radii (their inner corners facing across the gap) or along two parallel lines (their
+// faces the gap apart over all their length), the arcs each one side or cut into three. And loops
+// whose sides are scans: each side the degree-1 spline through 50 to 600 points of a circle or a
+// square moved in the plane by noise of 0.1 to 1 tolerance, the sides sharing their corner points
+// or each given its own, a fraction of the tolerance to about twice it from the next; and scans
+// whose head dwells at one place, giving 200 points a fifth of a tolerance apart, each noisy by a
+// tolerance, so that the side runs back and forth over itself. At unit size and at 1e-4 and 1e5 a
+// thousand sizes out.
 //
 // The truth of a C is its closed form: its gap, its outline and area, and that no point inside
 // sees all of it (fans from any centre turn over along the inner arc). The truth of a scan is its
-// own points, the control polygon of a degree-1 side: the gaps between the sides' ends, the
-// polygon's area and outline, and, seen from the kernel's centre, whether any step of a side runs
-// back. A fill is judged over every cell of its patches (facing, area covered once, plane,
-// outline), a plate besides by the sides it must meet; a refusal by whether its reason is true of
-// the drawn loop.
+// own points, the control polygon of a degree-1 side: the gaps between the sides' ends, where the
+// polygon crosses itself (brute force), its area and outline, and, seen from the kernel's centre,
+// whether any step of a side runs back. A fill is judged over every cell of its patches (facing,
+// area covered once, plane, outline), a plate (plain, or faired at G2) besides by the sides it
+// must meet; a refusal by whether its reason is true of the drawn loop.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -76,6 +77,16 @@ Vec2 kernelCentre(std::vector<int> curves, const Placement& place)
     EXPECT_EQ(calculate_nsided_centroid(curves.data(), static_cast<int>(curves.size()), centre), 0)
         << tolvane_test::lastError();
     return place.local(Vec3(centre[0], centre[1], centre[2]));
+}
+
+// The point a refusal names after "at (", in the loop's own coordinates.
+Vec2 namedPoint(const std::string& reason, const Placement& place)
+{
+    Vec3 w = Vec3::Constant(std::nan(""));
+    const auto at = reason.find("at (");
+    if (at != std::string::npos)
+        std::sscanf(reason.c_str() + at, "at (%lf, %lf, %lf)", &w.x(), &w.y(), &w.z());
+    return place.local(w);
 }
 
 // Whether the corner at the start of curve k turns clockwise (against the loop) by more than
@@ -198,8 +209,8 @@ TEST_P(FillHunt63NearlyClosedC, LoopCheckSeesTheGapAndFillsCoverTheCOnce)
         if (loop.curves.size() != 4)
             continue;
         for (const bool fair : {false, true}) {
-            SCOPED_TRACE(fair ? "faired plate" : "plain plate");
-            const int plate = tolvane::test_support::plateOf(loop.curves, tolerance, 0, fair);
+            SCOPED_TRACE(fair ? "plate faired at G2" : "plain plate");
+            const int plate = tolvane::test_support::plateOf(loop.curves, tolerance, fair ? 2 : 0, fair);
             ASSERT_GT(plate, 0) << "a C's Coons patch does not fold, yet: " << tolvane::test_support::plateError();
             const auto* surface = tolvane::test_support::patchSurfaces({plate})[0];
             EXPECT_LE(tolvane::test_support::farthestOffTheSides(*surface, loop.curves),
@@ -221,6 +232,44 @@ const CLoop kCLoops[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TipsAFewTolerancesApart, FillHunt63NearlyClosedC, testing::ValuesIn(kCLoops),
+                         [](const auto& drawn) { return std::string(drawn.param.name); });
+
+// Tips closer than the tolerance: the loop meets itself there, and every fill must say so.
+class FillHunt63TouchingC : public tolvane_test::RegistryTest, public testing::WithParamInterface<CLoop> {};
+
+TEST_P(FillHunt63TouchingC, RefusedAsMeetingItselfAtTheTips)
+{
+    const CLoop& c = GetParam();
+    std::uint64_t seed = 63150;
+    for (const PlacedScene& scene : kScenes) {
+        SCOPED_TRACE(scene.name);
+        const Placement place = tolvane::test_support::scenePlacement(scene, ++seed, Vec3(0.3, -0.8, 0.5));
+        const DrawnLoop loop = drawC(c, place);
+        const double tolerance = tolvane::test_support::fillTolerance(loop.curves);
+        EXPECT_EQ(tolvane::test_support::loopValid(loop.curves, tolerance), 0) << "the tips are within the tolerance";
+        EXPECT_EQ(tolvane::test_support::loopValid(loop.curves, 0.5 * c.gap * tolerance), 1)
+            << "the tips stand apart at half their gap";
+        for (const bool quads : {false, true}) {
+            SCOPED_TRACE(quads ? "quad-dominant" : "fans");
+            const auto made = tolvane::test_support::fillPatches(loop.curves, quads);
+            ASSERT_NE(made.code, 0) << "the C was filled though its tips touch";
+            EXPECT_NE(made.reason.find("meets itself"), std::string::npos) << made.reason;
+            // Named to six figures: coarser than the tolerance far out.
+            const double named = 5 * kTolerance + 1e-5 * (place.origin.norm() / place.scale + 1);
+            const Vec2 p = namedPoint(made.reason, place);
+            EXPECT_LE(std::abs(p.y()), named) << made.reason << ": not at the tips";
+            EXPECT_TRUE(p.x() > kInner - named && p.x() < kOuter + named) << made.reason << ": not at the tips";
+        }
+    }
+}
+
+const CLoop kTouchingCLoops[] = {
+    {"RadialTipsAFifthOfATolerance", Tips::AlongRadii, 0.2, 1},
+    {"ParallelTips0p8OfATolerance", Tips::Parallel, 0.8, 1},
+    {"RadialTipsHalfAToleranceArcsInThirds", Tips::AlongRadii, 0.5, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(TipsWithinTheTolerance, FillHunt63TouchingC, testing::ValuesIn(kTouchingCLoops),
                          [](const auto& drawn) { return std::string(drawn.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -308,16 +357,6 @@ std::vector<Vec2> selfCrossings(const std::vector<Vec2>& polygon)
                 crossings.push_back(a + (b - a) * (cda / (cda - cdb)));
         }
     return crossings;
-}
-
-// The point a refusal names after "at (", in the loop's own coordinates.
-Vec2 namedPoint(const std::string& reason, const Placement& place)
-{
-    Vec3 w = Vec3::Constant(std::nan(""));
-    const auto at = reason.find("at (");
-    if (at != std::string::npos)
-        std::sscanf(reason.c_str() + at, "at (%lf, %lf, %lf)", &w.x(), &w.y(), &w.z());
-    return place.local(w);
 }
 
 double nearestOf(const std::vector<Vec2>& points, const Vec2& p)
