@@ -315,7 +315,8 @@ double segmentDistance(const Eigen::Vector2d& p, const Eigen::Vector2d& a, const
 std::string LoopContact::describe() const
 {
     std::ostringstream text;
-    text.precision(6);
+    // Enough digits to place the point within the tolerance of a small loop far out.
+    text.precision(12);
     text << "curve " << first_side << " meets curve " << second_side << " at (" << point.x() << ", " << point.y()
          << ", " << point.z() << ")";
     return text.str();

@@ -254,8 +254,8 @@ TEST_P(FillHunt63TouchingC, RefusedAsMeetingItselfAtTheTips)
             const auto made = tolvane::test_support::fillPatches(loop.curves, quads);
             ASSERT_NE(made.code, 0) << "the C was filled though its tips touch";
             EXPECT_NE(made.reason.find("meets itself"), std::string::npos) << made.reason;
-            // Named to six figures: coarser than the tolerance far out.
-            const double named = 5 * kTolerance + 1e-5 * (place.origin.norm() / place.scale + 1);
+            // Named to twelve figures, within the tolerance far out too.
+            const double named = 5 * kTolerance + 1e-11 * (place.origin.norm() / place.scale + 1);
             const Vec2 p = namedPoint(made.reason, place);
             EXPECT_LE(std::abs(p.y()), named) << made.reason << ": not at the tips";
             EXPECT_TRUE(p.x() > kInner - named && p.x() < kOuter + named) << made.reason << ": not at the tips";
@@ -414,8 +414,8 @@ TEST_P(FillHunt63ScannedSides, ChecksAndFillsKeepToTheScannedPolygon)
                 const auto made = tolvane::test_support::fillPatches(loop.curves, quads);
                 ASSERT_NE(made.code, 0) << "filled, yet the loop opens by " << gap / tolerance << " tolerances or crosses itself";
                 if (closes) {
-                    // The point is named to six figures, far coarser than the tolerance far out.
-                    const double named = 5 * tolerance + 1e-5 * (place.origin.norm() / place.scale + 1);
+                    // The point is named to twelve figures, within the tolerance far out too.
+                    const double named = 5 * tolerance + 1e-11 * (place.origin.norm() / place.scale + 1);
                     EXPECT_LE(nearestOf(crossings, namedPoint(made.reason, place)), named)
                         << made.reason << ": no crossing there";
                 } else {
