@@ -182,9 +182,11 @@ TEST_P(MultiPatchHunt152, IsMadeOnTheSheetWithItsOwnFaces)
 CarriedSurface torusDiamonds() { return villarceauTorus(2.0, 1.0, true); }
 CarriedSurface torusSquares() { return villarceauTorus(2.0, 1.0, false); }
 CarriedSurface fatTorusDiamonds() { return villarceauTorus(1.25, 1.0, true); }
+CarriedSurface thinTorusDiamonds() { return villarceauTorus(5.0, 1.0, true); }
 CarriedSurface thinTorusSquares() { return villarceauTorus(5.0, 1.0, false); }
 const Eigen::Vector3d kEllipsoid{1.5, 1.0, 0.5};
 CarriedSurface sections() { return circularSections(kEllipsoid); }
+CarriedSurface flatSections() { return circularSections({1.0, 0.9, 0.2}); }
 
 // (a, b) of the diamonds' sheet at u and h.
 Eigen::Vector2d diamondAt(double u, double h) { return {(u - h) / 2, (u + h) / 2}; }
@@ -201,13 +203,22 @@ const CircleNetCase kCases[] = {
     {"TorusDiamondsHalvedOuterHuge", torusDiamonds, {diamondAt(0.0, 0.4), {0.2, 0.2}, 3, 3}, Cells::Halved,
      GridPlace::Huge},
     {"TorusDiamondsCrossedOuter", torusDiamonds, {diamondAt(0.0, 0.3), {0.2, 0.2}, 2, 2}, Cells::Crossed},
+    {"TorusDiamondsBigCrossedOuter", torusDiamonds, {diamondAt(0.0, 0.0), {0.4, 0.4}, 3, 3}, Cells::Crossed},
+    {"TorusDiamondsCrossedAcrossTheTop", torusDiamonds, {diamondAt(0.0, 1.1), {0.3, 0.3}, 2, 2}, Cells::Crossed},
     {"TorusDiamondsCrossedInnerFar", torusDiamonds, {diamondAt(0.0, kPi - 0.4), {0.15, 0.15}, 2, 2}, Cells::Crossed,
      GridPlace::HugeFar},
+    {"TorusSquaresBigOuter", torusSquares, {{0.0, 0.0}, {0.57, 0.57}, 3, 3}},
+    {"TorusSquaresBigAcrossTheTop", torusSquares, {{0.0, 1.1}, {0.5, 0.5}, 3, 3}},
+    {"TorusSquaresHalved", torusSquares, {{0.0, 0.2}, {0.3, 0.3}, 3, 3}, Cells::Halved},
+    {"TorusSquaresHalvedInner", torusSquares, {{0.0, kPi}, {0.3, 0.3}, 3, 3}, Cells::Halved},
     {"TorusSquaresCrossedOuter", torusSquares, {{0.0, 0.2}, {0.3, 0.3}, 3, 2}, Cells::Crossed},
     {"TorusSquaresCrossedTopTinyFarOtherWay", torusSquares, {{0.0, 1.3}, {0.3, 0.3}, 2, 2}, Cells::Crossed,
      GridPlace::TinyFar, true},
     {"FatTorusDiamondsOuter", fatTorusDiamonds, {diamondAt(0.0, 0.3), {0.15, 0.15}, 3, 3}},
+    {"FatTorusDiamondsInner", fatTorusDiamonds, {diamondAt(0.0, kPi), {0.1, 0.1}, 3, 3}},
+    {"FatTorusDiamondsBigCrossedInner", fatTorusDiamonds, {diamondAt(0.0, kPi), {0.25, 0.25}, 2, 2}, Cells::Crossed},
     {"FatTorusDiamondsCrossedTop", fatTorusDiamonds, {diamondAt(0.0, 1.0), {0.15, 0.15}, 2, 2}, Cells::Crossed},
+    {"ThinTorusDiamondsCrossedInner", thinTorusDiamonds, {diamondAt(0.0, kPi), {0.3, 0.3}, 2, 2}, Cells::Crossed},
     {"ThinTorusSquaresCrossedOuterOtherWay", thinTorusSquares, {{0.0, 0.2}, {0.1, 0.3}, 3, 2}, Cells::Crossed,
      GridPlace::Unit, true},
     {"SectionsAboutTheMiddleAxis", sections, {{0.0, 0.0}, {0.2, 0.2}, 3, 3}},
@@ -218,8 +229,53 @@ const CircleNetCase kCases[] = {
     {"SectionsNearTheUmbilicCrossedTinyFar", sections, {towardsTheUmbilic(0.8), {0.05, 0.05}, 2, 2}, Cells::Crossed,
      GridPlace::TinyFar},
     {"SectionsCloseToTheUmbilic", sections, {towardsTheUmbilic(0.93), {0.03, 0.03}, 2, 2}},
+    {"SectionsVeryCloseToTheUmbilic", sections, {towardsTheUmbilic(0.98), {0.01, 0.01}, 2, 2}},
+    {"SectionsVeryCloseToTheUmbilicCrossed", sections, {towardsTheUmbilic(0.97), {0.015, 0.015}, 2, 2},
+     Cells::Crossed},
+    {"FlatEllipsoidSectionsCrossed", flatSections, {{0.0, 0.0}, {0.02, 0.02}, 3, 3}, Cells::Crossed},
 };
 INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt152, testing::ValuesIn(kCases),
+                         tolvane_test::caseName<CircleNetCase>);
+
+// Not yet, made off the torus as sound (past 1e-2 rad, within the 0.08 the other hunts allow):
+// where only the two Villarceau circles cross at a node its second form is not measured whole,
+// so the corners' twists are read off the curves' mean turns, while the torus's twist along an
+// aslant circle changes along it. The same cells drawn as meridians and parallels keep within
+// 2.1e-3 rad (TorusSquaresBigOuter, 7.3e-5 of the size, against 0.0546 and 1.32e-3 here);
+// drawing the meridians and parallels through the diamonds' nodes mends them
+// (TorusDiamondsBigCrossedOuter, 3.05e-3 rad), halving them along the parallels only in part.
+// - TorusDiamondsBigOuter, and drawn the other way, tiny and huge far out alike: 1.32e-3 of the
+//   size off, 0.0546 rad (0.0117 along the sides).
+// - TorusDiamondsBigHalved (valence 6): 3.0e-4, 0.0158 rad.
+// - TorusDiamondsMidOuter (cells of 0.3): 5.1e-4, 0.0169 rad; of 0.2 (TorusDiamondsOuter) 4.9e-3.
+// - TorusDiamondsOneBig, a lone diamond: 2.37e-3 of the size, 0.0168 rad; TorusDiamondsTwoByTwoBig
+//   1.52e-3, 0.0302 rad: the miss grows with the nodes of valence 4.
+// - TorusDiamondsBigAcrossTheTop (across the parabolic circle): 6.0e-4, 0.0266 rad;
+//   FatTorusDiamondsAcrossTheTop 1.31e-3, 0.0251 rad.
+// - TorusDiamondsLong (cells 1:6 along one family): 3.1e-4, 0.0488 rad; crossed 9.2e-5, 0.0157.
+// - ThinTorusDiamonds (R = 5 r): 2.3e-4, 0.0249 rad.
+// - TorusSquaresBigCrossedAcrossTheTop (valence 8, cells of 0.6 across the parabolic circle):
+//   2.15e-4, 0.0105 rad, where the same squares uncrossed keep within 2.1e-3.
+const Eigen::Vector2d kBigDiamondsAt = diamondAt(0.0, 0.0);
+const CircleNetCase kMadeOff[] = {
+    {"TorusDiamondsBigOuter", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 3, 3}},
+    {"TorusDiamondsBigOuterOtherWay", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 3, 3}, Cells::Quads,
+     GridPlace::Unit, true},
+    {"TorusDiamondsBigOuterTiny", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 3, 3}, Cells::Quads, GridPlace::Tiny},
+    {"TorusDiamondsBigOuterHugeFar", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 3, 3}, Cells::Quads,
+     GridPlace::HugeFar},
+    {"TorusDiamondsBigHalved", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 3, 3}, Cells::Halved},
+    {"TorusDiamondsMidOuter", torusDiamonds, {kBigDiamondsAt, {0.3, 0.3}, 3, 3}},
+    {"TorusDiamondsOneBig", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 1, 1}},
+    {"TorusDiamondsTwoByTwoBig", torusDiamonds, {kBigDiamondsAt, {0.4, 0.4}, 2, 2}},
+    {"TorusDiamondsBigAcrossTheTop", torusDiamonds, {diamondAt(0.0, 1.1), {0.35, 0.35}, 3, 3}},
+    {"FatTorusDiamondsAcrossTheTop", fatTorusDiamonds, {diamondAt(0.0, 1.6), {0.3, 0.3}, 3, 3}},
+    {"TorusDiamondsLong", torusDiamonds, {diamondAt(0.0, 0.5), {0.6, 0.1}, 2, 4}},
+    {"TorusDiamondsLongCrossed", torusDiamonds, {diamondAt(0.0, 0.5), {0.6, 0.1}, 2, 4}, Cells::Crossed},
+    {"ThinTorusDiamonds", thinTorusDiamonds, {diamondAt(0.0, 0.5), {0.3, 0.3}, 3, 3}},
+    {"TorusSquaresBigCrossedAcrossTheTop", torusSquares, {{0.0, 1.1}, {0.6, 0.6}, 2, 2}, Cells::Crossed},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_MadeOff, MultiPatchHunt152, testing::ValuesIn(kMadeOff),
                          tolvane_test::caseName<CircleNetCase>);
 
 } // namespace
