@@ -17,7 +17,6 @@
 #include "support/hard_hunt41.h"
 #include "support/hard_hunt49.h"
 #include "support/hunt_patch_measure.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +36,6 @@ namespace {
 
 namespace ts = tolvane::test_support;
 using ts::CarriedSurface;
-using tolvane_test::GridOrFan;
 using tolvane_test::GridPlace;
 
 constexpr std::uint64_t kSeed = 1520001;
@@ -126,10 +124,12 @@ std::function<void(ts::GridFaces&)> cellsCut(Cells cells)
     };
 }
 
+// A grid over the sheet's parameters, its lines the sheet's circles, each quad drawn as `cells`
+// says.
 struct CircleNetCase {
     const char* name;
     std::function<CarriedSurface()> sheet;
-    GridOrFan drawn;
+    tolvane_test::GridOrFan drawn;
     Cells cells = Cells::Quads;
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
@@ -243,11 +243,12 @@ INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt152, testing::ValuesIn(kCases),
 // aslant circle changes along it. The same cells drawn as meridians and parallels keep within
 // 2.1e-3 rad (TorusSquaresBigOuter, 7.3e-5 of the size, against 0.0546 and 1.32e-3 here);
 // drawing the meridians and parallels through the diamonds' nodes mends them
-// (TorusDiamondsBigCrossedOuter, 3.05e-3 rad), halving them along the parallels only in part.
+// (TorusDiamondsBigCrossedOuter, 3.05e-3 rad), halving them along the parallels mends them less.
 // - TorusDiamondsBigOuter, and drawn the other way, tiny and huge far out alike: 1.32e-3 of the
 //   size off, 0.0546 rad (0.0117 along the sides).
 // - TorusDiamondsBigHalved (valence 6): 3.0e-4, 0.0158 rad.
-// - TorusDiamondsMidOuter (cells of 0.3): 5.1e-4, 0.0169 rad; of 0.2 (TorusDiamondsOuter) 4.9e-3.
+// - TorusDiamondsMidOuter (cells of 0.3): 5.1e-4, 0.0169 rad; cells of 0.2 (TorusDiamondsOuter)
+//   keep within 4.9e-3 rad.
 // - TorusDiamondsOneBig, a lone diamond: 2.37e-3 of the size, 0.0168 rad; TorusDiamondsTwoByTwoBig
 //   1.52e-3, 0.0302 rad: the miss grows with the nodes of valence 4.
 // - TorusDiamondsBigAcrossTheTop (across the parabolic circle): 6.0e-4, 0.0266 rad;
