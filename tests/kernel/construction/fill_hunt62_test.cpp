@@ -245,7 +245,11 @@ Judged judge(const Sheet& sheet, const Placement& place, const Ring& ring, const
     for (const auto& ends : ring.ends)
         for (int k = 0; k <= 64; ++k) {
             const Vec3 p = sidePoint(sheet, place, ends, k / 64.0);
-            const auto near = tolvane::test_support::nearestOn(s, p, 24);
+            // The loop's points lie on the rim, where the search over the whole surface may stop at
+            // the straight corner short of them.
+            auto near = tolvane::test_support::nearestOn(s, p, 24);
+            if (const auto rim = tolvane::test_support::nearestOnRim(s, p, 64); rim.distance < near.distance)
+                near = rim;
             m.loopGap = std::max(m.loopGap, near.distance / place.scale);
             if (k == 0 || k == 64)
                 continue;
@@ -363,14 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // G2 through the straight corner, the saddle's neighbours exact biquadratics (their curvature
-// across the sides the sheet's own; the same hole bent out at M by 0.4 of its half width is
-// made sound above): each is made as a success yet leaves the sheet. At unit size the patch misses
-// the loop by 3.6e-3 (tolerance 1e-3), turns 0.78 rad from the neighbours and folds, reaching 75
-// sizes off the sheet; at 1e-4 it misses by 3.2e-3 and turns 0.88 rad; at 1e5 it turns 0.014 rad
-// (bound 1e-2). The second derivatives of sides 0 and 3 at their straight corner are
-// inconsistent with a regular corner, which the G2 blend takes as it comes.
+// across the sides the sheet's own). Made as though sound while the curvature ribbon took its
+// normal from the side's tangent times its cross derivative, which run in line there: the corner's
+// ribbon a rounding's direction, 3e-2 where its limit is 1e-5, so the patch folded 75 sizes off.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt62StraightG2, CoonsThroughAStraightCorner,
+    FillHunt62StraightG2, CoonsThroughAStraightCorner,
     ::testing::Values(Case{"g2_saddle_plain_unit", kSaddle, kUnitScene, kPlain, 2},
                       Case{"g2_saddle_swapped_1e4_small_far", kSaddle, kSmallFarScene, kAllSwapped, 2},
                       Case{"g2_saddle_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2}),
