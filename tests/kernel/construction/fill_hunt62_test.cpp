@@ -248,7 +248,7 @@ Judged judge(const Sheet& sheet, const Placement& place, const Ring& ring, const
             // The loop's points lie on the rim, where the search over the whole surface may stop at
             // the straight corner short of them.
             auto near = tolvane::test_support::nearestOn(s, p, 24);
-            if (const auto rim = tolvane::test_support::nearestOnRim(s, p, 64); rim.distance < near.distance)
+            if (const auto rim = tolvane::test_support::nearestOnRim(s, p, 16); rim.distance < near.distance)
                 near = rim;
             m.loopGap = std::max(m.loopGap, near.distance / place.scale);
             if (k == 0 || k == 64)
@@ -374,15 +374,22 @@ INSTANTIATE_TEST_SUITE_P(
     FillHunt62StraightG2, CoonsThroughAStraightCorner,
     ::testing::Values(Case{"g2_saddle_plain_unit", kSaddle, kUnitScene, kPlain, 2},
                       Case{"g2_saddle_swapped_1e4_small_far", kSaddle, kSmallFarScene, kAllSwapped, 2},
-                      Case{"g2_saddle_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2}),
+                      Case{"g2_saddle_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2},
+                      Case{"g2_saddle_narrow_flipped_unit", kSaddle, kUnitScene, kFlipped, 2, 0.08},
+                      Case{"g2_saddle_wide_swapped_1e5_far", kSaddle, kLargeFarScene, kAllSwapped, 2, 0.35}),
     ::testing::PrintToStringParamName());
 
 // G1 beside neighbours drawn with rough corners, so that the two at the straight corner are
 // tangent to one another there only to 6e-4 rad (each within 4e-4 rad of the sheet along its
 // side): made, but the patch's normal turns from its neighbours' by 0.048, 0.049 and 0.035 rad a
-// sixty-fourth of the side from that corner (bound 1e-2), growing as 1 / distance toward it: the
-// mismatch amplified some 80 times. The same neighbours round the bent hole below are met within
-// 1e-3 rad.
+// sixty-fourth of the side from that corner (bound 1e-2), growing as 1 / distance toward it. The
+// sides themselves, the neighbours' edges, meet there kinked by 1.39e-3 rad out of the
+// neighbours' tangent planes (their end legs are chords of the sheet), so the patch's tangent
+// plane at the corner, spanned by the two sides' tangents, stands square to the neighbours', and
+// each cross derivative held there is 2.7e-4 of its side's speed out of the other neighbour's
+// plane: no patch through these sides meets both near the corner, and the patch should be
+// refused naming the turn, which it does not yet do. The same neighbours round the bent hole
+// below are met within 1e-3 rad.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt62RoughCorner, CoonsThroughAStraightCorner,
     ::testing::Values(Case{"g1_sphere_rough_unit", kSphere, kUnitScene, kPlain, 1, 0.2, 0.0, true},
