@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace orn::geometry {
 
@@ -187,6 +189,13 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
         side.active = side.tangentWeight > 0.0 || side.curvature;
         if (side.active) {
             side.endValues = {rawRibbon(b, 0.0), rawRibbon(b, 1.0)};
+            if (std::getenv("DBG_COONS")) {
+                for (int e = 0; e < 2; ++e)
+                    for (int k = 0; k < 2; ++k) {
+                        const auto near = rawRibbon(b, e == 0 ? 1e-4 : 1 - 1e-4)[k];
+                        std::fprintf(stderr, "side %d w %g end %d r%d = %.3e %.3e %.3e   at 1e-4 in: %.3e %.3e %.3e\n", b, side.tangentWeight, e, k, side.endValues[e][k].x(), side.endValues[e][k].y(), side.endValues[e][k].z(), near.x(), near.y(), near.z());
+                    }
+            }
             anySide = true;
         }
     }
@@ -216,10 +225,14 @@ std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
     const bool alongU = b < 2;
     const Vec along = alongU ? e.du.asVector() : e.dv.asVector();
     const Vec cross = alongU ? e.dv.asVector() : e.du.asVector();
+    Vec heldNormal = Vec::Zero();
     if (side.tangentNeighbour) {
         const Vec n = side.tangentNeighbour->at(e.point, s).normal.asVector();
         if (n.norm() > 0.0) {
             r[0] = -side.tangentWeight * cross.dot(n) * n;
+            if (side.tangentWeight >= 1.0) {
+                heldNormal = n.normalized();
+            }
         }
     } else if (side.tangentWeight > 0.0) {
         // The requested direction points into the patch; the cross derivative at the far sides
@@ -231,7 +244,10 @@ std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
         return r;
     }
     const Vec w = cross + r[0];
-    Vec n = along.cross(w);
+    // A side held in full to its neighbour's tangent plane takes the neighbour's normal as its own
+    // all along, up to its corners. At a straight corner the cross derivative runs along the side,
+    // and their product is rounding, not the normal the side comes to there.
+    Vec n = heldNormal.norm() > 0.0 ? heldNormal : Vec(along.cross(w));
     if (n.norm() == 0.0) {
         return r;
     }

@@ -245,7 +245,11 @@ Judged judge(const Sheet& sheet, const Placement& place, const Ring& ring, const
     for (const auto& ends : ring.ends)
         for (int k = 0; k <= 64; ++k) {
             const Vec3 p = sidePoint(sheet, place, ends, k / 64.0);
-            const auto near = tolvane::test_support::nearestOn(s, p, 24);
+            // The loop's points lie on the rim, where the search over the whole surface may stop at
+            // the straight corner short of them.
+            auto near = tolvane::test_support::nearestOn(s, p, 24);
+            if (const auto rim = tolvane::test_support::nearestOnRim(s, p, 16); rim.distance < near.distance)
+                near = rim;
             m.loopGap = std::max(m.loopGap, near.distance / place.scale);
             if (k == 0 || k == 64)
                 continue;
@@ -363,25 +367,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // G2 through the straight corner, the saddle's neighbours exact biquadratics (their curvature
-// across the sides the sheet's own; the same hole bent out at M by 0.4 of its half width is
-// made sound above): each is made as a success yet leaves the sheet. At unit size the patch misses
-// the loop by 3.6e-3 (tolerance 1e-3), turns 0.78 rad from the neighbours and folds, reaching 75
-// sizes off the sheet; at 1e-4 it misses by 3.2e-3 and turns 0.88 rad; at 1e5 it turns 0.014 rad
-// (bound 1e-2). The second derivatives of sides 0 and 3 at their straight corner are
-// inconsistent with a regular corner, which the G2 blend takes as it comes.
+// across the sides the sheet's own). Made as though sound while the curvature ribbon took its
+// normal from the side's tangent times its cross derivative, which run in line there: the corner's
+// ribbon a rounding's direction, 3e-2 where its limit is 1e-5, so the patch folded 75 sizes off.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt62StraightG2, CoonsThroughAStraightCorner,
+    FillHunt62StraightG2, CoonsThroughAStraightCorner,
     ::testing::Values(Case{"g2_saddle_plain_unit", kSaddle, kUnitScene, kPlain, 2},
                       Case{"g2_saddle_swapped_1e4_small_far", kSaddle, kSmallFarScene, kAllSwapped, 2},
-                      Case{"g2_saddle_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2}),
+                      Case{"g2_saddle_flipped_1e5_far", kSaddle, kLargeFarScene, kFlipped, 2},
+                      Case{"g2_saddle_narrow_flipped_unit", kSaddle, kUnitScene, kFlipped, 2, 0.08},
+                      Case{"g2_saddle_wide_swapped_1e5_far", kSaddle, kLargeFarScene, kAllSwapped, 2, 0.35}),
     ::testing::PrintToStringParamName());
 
 // G1 beside neighbours drawn with rough corners, so that the two at the straight corner are
 // tangent to one another there only to 6e-4 rad (each within 4e-4 rad of the sheet along its
 // side): made, but the patch's normal turns from its neighbours' by 0.048, 0.049 and 0.035 rad a
-// sixty-fourth of the side from that corner (bound 1e-2), growing as 1 / distance toward it: the
-// mismatch amplified some 80 times. The same neighbours round the bent hole below are met within
-// 1e-3 rad.
+// sixty-fourth of the side from that corner (bound 1e-2), growing as 1 / distance toward it. The
+// sides themselves, the neighbours' edges, meet there kinked by 1.39e-3 rad out of the
+// neighbours' tangent planes (their end legs are chords of the sheet), so the patch's tangent
+// plane at the corner, spanned by the two sides' tangents, stands square to the neighbours', and
+// each cross derivative held there is 2.7e-4 of its side's speed out of the other neighbour's
+// plane: no patch through these sides meets both near the corner, and the patch should be
+// refused naming the turn, which it does not yet do. The same neighbours round the bent hole
+// below are met within 1e-3 rad.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt62RoughCorner, CoonsThroughAStraightCorner,
     ::testing::Values(Case{"g1_sphere_rough_unit", kSphere, kUnitScene, kPlain, 1, 0.2, 0.0, true},

@@ -292,6 +292,34 @@ Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& 
     return distance < best.distance ? Nearest{u, v, distance} : best;
 }
 
+Nearest nearestOnRim(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int samples)
+{
+    const auto d = surface.getParameterDomain();
+    // Edge e at share f: e = 0, 1 along u at v = vMin, vMax; e = 2, 3 along v at u = uMin, uMax.
+    const auto at = [&d](int e, double f) {
+        return e < 2 ? Eigen::Vector2d(d.uMin + d.uLength() * f, e == 0 ? d.vMin : d.vMax)
+                     : Eigen::Vector2d(e == 2 ? d.uMin : d.uMax, d.vMin + d.vLength() * f);
+    };
+    const auto away = [&](int e, double f) {
+        const Eigen::Vector2d uv = at(e, f);
+        return (surface.evaluate(uv.x(), uv.y()).asVector() - point).norm();
+    };
+    int edge = 0, nearest = 0;
+    double best = std::numeric_limits<double>::infinity();
+    for (int e = 0; e < 4; ++e)
+        for (int k = 0; k <= samples; ++k)
+            if (const double distance = away(e, static_cast<double>(k) / samples); distance < best)
+                best = distance, edge = e, nearest = k;
+    double low = std::max(0.0, (nearest - 1.0) / samples), high = std::min(1.0, (nearest + 1.0) / samples);
+    for (int step = 0; step < 60; ++step) {
+        const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
+        (away(edge, a) < away(edge, b) ? high : low) = away(edge, a) < away(edge, b) ? b : a;
+    }
+    const double f = 0.5 * (low + high);
+    const Eigen::Vector2d uv = at(edge, f);
+    return {uv.x(), uv.y(), away(edge, f)};
+}
+
 std::string plateError()
 {
     char buffer[512] = {};

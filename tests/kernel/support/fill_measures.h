@@ -148,6 +148,11 @@ struct Nearest {
   double distance = 0.0;
 };
 Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid);
+// The nearest point of a surface's four edges to a point: the nearest of `samples` + 1 even
+// points along each, narrowed by thirds about it. Where a corner runs straight through, du x dv
+// vanishes there and the search over the whole surface may stop at the corner short of a point
+// of the rim beside it.
+Nearest nearestOnRim(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int samples);
 
 // The plate functions' last refusal, as they word it.
 std::string plateError();
