@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace orn::geometry {
 
@@ -189,13 +187,6 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
         side.active = side.tangentWeight > 0.0 || side.curvature;
         if (side.active) {
             side.endValues = {rawRibbon(b, 0.0), rawRibbon(b, 1.0)};
-            if (std::getenv("DBG_COONS")) {
-                for (int e = 0; e < 2; ++e)
-                    for (int k = 0; k < 2; ++k) {
-                        const auto near = rawRibbon(b, e == 0 ? 1e-4 : 1 - 1e-4)[k];
-                        std::fprintf(stderr, "side %d w %g end %d r%d = %.3e %.3e %.3e   at 1e-4 in: %.3e %.3e %.3e\n", b, side.tangentWeight, e, k, side.endValues[e][k].x(), side.endValues[e][k].y(), side.endValues[e][k].z(), near.x(), near.y(), near.z());
-                    }
-            }
             anySide = true;
         }
     }
