@@ -215,10 +215,11 @@ const FrameCase kMixed[] = {
     {"quintic sides of double knots", {SideForm{5, 4, 2, 1.0, 0.0, 1e-3}, SideForm{5, 3, 5, 1.0, 0.0, 1e-3}, SideForm{5, 5, 4, 1.0, 1.0, 1e-3}, kCubic}, 0.8, {}, 1e-4},
 };
 
-// Sides whose speed spreads e^6 = 403 give a Coons patch that folds, and the plate is that of the sides read by their length: at
-// every scene it misses a side by 2.23e-4 of the size, 22 tolerances of 1e-5 (on main alike). The
-// plate read by length is judged along its rim only against the sides run by length at five points
-// per knot span (PlateCoonsPatch::construct's `attempt`, `measured` in plate_patch.cpp).
+// Sides whose speed spreads e^6 = 403 give a Coons patch that folds, and the plate is that of the
+// sides read by their length. It meets them to rounding; it was read missing one by 2.23e-4 of the
+// size (22 tolerances of 1e-5) at every scene while the rim's measure narrowed only about the edge
+// whose sample came nearest: the side rushing out of a corner from rest stands nearer the corner
+// than the first sample in along its own edge, and was measured along the edge ending there.
 const FrameCase kRushingOpposite[] = {
     {"quadratics of simple knots rushing hard", {SideForm{2, 12, 1, 1.0, 6.0, 0.0}, SideForm{2, 4, 1, 1.0, -6.0, 0.0}, SideForm{2, 9, 1, 1.0, 5.0, 0.0}, SideForm{2, 3, 1, 1.0, 0.0, 0.0}}, 0.7, {}, 1e-5},
 };
@@ -229,7 +230,7 @@ const FrameCase kFolding[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MixedSides, FillHunt60Plate, testing::Combine(testing::ValuesIn(kMixed), testing::Range(0, 3)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_RushingOpposite, FillHunt60Plate,
+INSTANTIATE_TEST_SUITE_P(RushingOpposite, FillHunt60Plate,
                          testing::Combine(testing::ValuesIn(kRushingOpposite), testing::Range(0, 3)), caseName);
 INSTANTIATE_TEST_SUITE_P(FoldingCoons, FillHunt60Plate, testing::Combine(testing::ValuesIn(kFolding), testing::Range(0, 3)), caseName);
 
