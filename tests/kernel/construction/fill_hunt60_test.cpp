@@ -36,9 +36,6 @@ using tolvane::test_support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
-constexpr std::array<tolvane::test_support::PlacedScene, 3> kScenes{
-    tolvane::test_support::kUnitScene, tolvane::test_support::kSmallFarScene, tolvane::test_support::kLargeFarScene};
-
 // One side: a clamped B-spline of `degree` over `spans` spans, each inner knot `multiplicity`
 // times, its knots spread by the ratio `spread` from one span to the next. Its controls lie on
 // the sheet at the Greville shares carried through t ↦ (e^{rush t} - 1) / (e^{rush} - 1), so a
@@ -148,7 +145,7 @@ class FillHunt60Plate : public tolvane_test::RegistryTest,
 TEST_P(FillHunt60Plate, PlainPlateKeepsToItsSidesCoonsPatchOrIsRefusedForItsFold)
 {
     const auto& [frame, sceneIndex] = GetParam();
-    const auto& scene = kScenes[static_cast<std::size_t>(sceneIndex)];
+    const auto& scene = tolvane::test_support::kPlateScenes[static_cast<std::size_t>(sceneIndex)];
     const Placement place = tolvane::test_support::scenePlacement(scene, 6000 + sceneIndex, Vec3(0.5, -0.7, 0.51).normalized());
     std::vector<DrawnSide> sides;
     std::vector<int> curves;
@@ -197,8 +194,8 @@ TEST_P(FillHunt60Plate, PlainPlateKeepsToItsSidesCoonsPatchOrIsRefusedForItsFold
 
 std::string caseName(const testing::TestParamInfo<std::tuple<FrameCase, int>>& info)
 {
-    return tolvane::test_support::identifier(std::string(std::get<0>(info.param).name) + "_" +
-                                             kScenes[static_cast<std::size_t>(std::get<1>(info.param))].name);
+    const auto& scene = tolvane::test_support::kPlateScenes[static_cast<std::size_t>(std::get<1>(info.param))];
+    return tolvane::test_support::identifier(std::string(std::get<0>(info.param).name) + "_" + scene.name);
 }
 
 constexpr SideForm kLine{1, 1, 1, 1.0, 0.0, 0.0};

@@ -31,16 +31,8 @@
 
 namespace {
 
-using tolvane::test_support::HardInputRandom;
-using tolvane::test_support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
-
-constexpr std::array<tolvane::test_support::PlacedScene, 3> kScenes{
-    tolvane::test_support::kUnitScene, tolvane::test_support::kSmallFarScene, tolvane::test_support::kLargeFarScene};
-
-// Of the frame's size.
-constexpr double kTolerance = 1e-5;
 
 struct Sheet {
     double bend;
@@ -52,7 +44,8 @@ struct Sheet {
 };
 
 // The side from p to q drawn by `random`, its parameter rushing by `rush`.
-int drawnSide(HardInputRandom& random, const Placement& place, const Sheet& sheet, const Vec2& p, const Vec2& q, double rush)
+int drawnSide(tolvane::test_support::HardInputRandom& random, const tolvane::test_support::Placement& place,
+              const Sheet& sheet, const Vec2& p, const Vec2& q, double rush)
 {
     const int degree = random.integer(2, 5), spans = random.integer(1, 6);
     const bool rational = random.chance(0.5);
@@ -76,7 +69,7 @@ int drawnSide(HardInputRandom& random, const Placement& place, const Sheet& shee
 }
 
 // A rush of a speed ratio drawn log-evenly from `least` to `most`, either way along the side.
-double rushOf(HardInputRandom& random, double least, double most)
+double rushOf(tolvane::test_support::HardInputRandom& random, double least, double most)
 {
     return random.eitherSign(std::log(random.logUniform(least, most)));
 }
@@ -86,9 +79,10 @@ class PlateRushingSides : public tolvane_test::RegistryTest, public testing::Wit
 TEST_P(PlateRushingSides, PlateMeetsTheSidesAsDrawnOrNamesWhatItMisses)
 {
     const auto& [seed, sceneIndex] = GetParam();
-    const auto& scene = kScenes[static_cast<std::size_t>(sceneIndex)];
-    const Placement place = tolvane::test_support::scenePlacement(scene, 7100 + seed, Vec3(-0.3, 0.8, 0.52).normalized());
-    HardInputRandom random(static_cast<std::uint64_t>(9100 + seed));
+    const auto& scene = tolvane::test_support::kPlateScenes[static_cast<std::size_t>(sceneIndex)];
+    const tolvane::test_support::Placement place =
+        tolvane::test_support::scenePlacement(scene, 7100 + seed, Vec3(-0.3, 0.8, 0.52).normalized());
+    tolvane::test_support::HardInputRandom random(static_cast<std::uint64_t>(9100 + seed));
     const Sheet sheet{random.uniform(0.0, 1.0)};
     const std::array<Vec2, 4> corners{Vec2(-0.5, -0.5) + Vec2(random.uniform(-0.05, 0.05), random.uniform(-0.05, 0.05)),
                                       Vec2(0.5, -0.5) + Vec2(random.uniform(-0.05, 0.05), random.uniform(-0.05, 0.05)),
@@ -99,7 +93,7 @@ TEST_P(PlateRushingSides, PlateMeetsTheSidesAsDrawnOrNamesWhatItMisses)
         const double rush = k == 0 ? rushOf(random, 10.0, 1000.0) : random.chance(0.5) ? rushOf(random, 1.0, 1000.0) : 0.0;
         sides.push_back(drawnSide(random, place, sheet, corners[k], corners[(k + 1) % 4], rush));
     }
-    const double tolerance = kTolerance * place.scale;
+    const double tolerance = 1e-5 * place.scale;
     const double rounding = place.scale * tolvane::test_support::farRounding(place);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + scene.name);
 
@@ -130,8 +124,8 @@ TEST_P(PlateRushingSides, PlateMeetsTheSidesAsDrawnOrNamesWhatItMisses)
 
 std::string caseName(const testing::TestParamInfo<std::tuple<int, int>>& info)
 {
-    return tolvane::test_support::identifier("seed " + std::to_string(std::get<0>(info.param)) + " " +
-                                             kScenes[static_cast<std::size_t>(std::get<1>(info.param))].name);
+    const auto& scene = tolvane::test_support::kPlateScenes[static_cast<std::size_t>(std::get<1>(info.param))];
+    return tolvane::test_support::identifier("seed " + std::to_string(std::get<0>(info.param)) + " " + scene.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAtRandom, PlateRushingSides, testing::Combine(testing::Range(0, 16), testing::Range(0, 3)),
