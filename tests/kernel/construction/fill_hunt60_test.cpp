@@ -36,9 +36,6 @@ using tolvane::test_support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
-constexpr std::array<tolvane::test_support::PlacedScene, 3> kScenes{
-    tolvane::test_support::kUnitScene, tolvane::test_support::kSmallFarScene, tolvane::test_support::kLargeFarScene};
-
 // One side: a clamped B-spline of `degree` over `spans` spans, each inner knot `multiplicity`
 // times, its knots spread by the ratio `spread` from one span to the next. Its controls lie on
 // the sheet at the Greville shares carried through t ↦ (e^{rush t} - 1) / (e^{rush} - 1), so a
@@ -148,7 +145,7 @@ class FillHunt60Plate : public tolvane_test::RegistryTest,
 TEST_P(FillHunt60Plate, PlainPlateKeepsToItsSidesCoonsPatchOrIsRefusedForItsFold)
 {
     const auto& [frame, sceneIndex] = GetParam();
-    const auto& scene = kScenes[static_cast<std::size_t>(sceneIndex)];
+    const auto& scene = tolvane::test_support::kPlateScenes[static_cast<std::size_t>(sceneIndex)];
     const Placement place = tolvane::test_support::scenePlacement(scene, 6000 + sceneIndex, Vec3(0.5, -0.7, 0.51).normalized());
     std::vector<DrawnSide> sides;
     std::vector<int> curves;
@@ -197,8 +194,8 @@ TEST_P(FillHunt60Plate, PlainPlateKeepsToItsSidesCoonsPatchOrIsRefusedForItsFold
 
 std::string caseName(const testing::TestParamInfo<std::tuple<FrameCase, int>>& info)
 {
-    return tolvane::test_support::identifier(std::string(std::get<0>(info.param).name) + "_" +
-                                             kScenes[static_cast<std::size_t>(std::get<1>(info.param))].name);
+    const auto& scene = tolvane::test_support::kPlateScenes[static_cast<std::size_t>(std::get<1>(info.param))];
+    return tolvane::test_support::identifier(std::string(std::get<0>(info.param).name) + "_" + scene.name);
 }
 
 constexpr SideForm kLine{1, 1, 1, 1.0, 0.0, 0.0};
@@ -215,10 +212,11 @@ const FrameCase kMixed[] = {
     {"quintic sides of double knots", {SideForm{5, 4, 2, 1.0, 0.0, 1e-3}, SideForm{5, 3, 5, 1.0, 0.0, 1e-3}, SideForm{5, 5, 4, 1.0, 1.0, 1e-3}, kCubic}, 0.8, {}, 1e-4},
 };
 
-// Sides whose speed spreads e^6 = 403 give a Coons patch that folds, and the plate is that of the sides read by their length: at
-// every scene it misses a side by 2.23e-4 of the size, 22 tolerances of 1e-5 (on main alike). The
-// plate read by length is judged along its rim only against the sides run by length at five points
-// per knot span (PlateCoonsPatch::construct's `attempt`, `measured` in plate_patch.cpp).
+// Sides whose speed spreads e^6 = 403 give a Coons patch that folds, and the plate is that of the
+// sides read by their length. It meets them to rounding; it was read missing one by 2.23e-4 of the
+// size (22 tolerances of 1e-5) at every scene while the rim's measure narrowed only about the edge
+// whose sample came nearest: the side rushing out of a corner from rest stands nearer the corner
+// than the first sample in along its own edge, and was measured along the edge ending there.
 const FrameCase kRushingOpposite[] = {
     {"quadratics of simple knots rushing hard", {SideForm{2, 12, 1, 1.0, 6.0, 0.0}, SideForm{2, 4, 1, 1.0, -6.0, 0.0}, SideForm{2, 9, 1, 1.0, 5.0, 0.0}, SideForm{2, 3, 1, 1.0, 0.0, 0.0}}, 0.7, {}, 1e-5},
 };
@@ -229,7 +227,7 @@ const FrameCase kFolding[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(MixedSides, FillHunt60Plate, testing::Combine(testing::ValuesIn(kMixed), testing::Range(0, 3)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_RushingOpposite, FillHunt60Plate,
+INSTANTIATE_TEST_SUITE_P(RushingOpposite, FillHunt60Plate,
                          testing::Combine(testing::ValuesIn(kRushingOpposite), testing::Range(0, 3)), caseName);
 INSTANTIATE_TEST_SUITE_P(FoldingCoons, FillHunt60Plate, testing::Combine(testing::ValuesIn(kFolding), testing::Range(0, 3)), caseName);
 

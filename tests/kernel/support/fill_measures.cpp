@@ -355,8 +355,12 @@ namespace {
 
 using CurveOf = std::function<Eigen::Vector3d(double)>;
 
-// The farthest of `points` + 1 even points along each of `from` from the nearest of `to`: the
-// nearest of `samples` + 1 even points along every one of those, narrowed by thirds about it.
+// The farthest of `points` + 1 even points along each of `from` from the nearest of `to`: along
+// every one of those, the nearest of its `samples` + 1 even points narrowed by thirds about it.
+// Each is narrowed, not only the one whose sample comes nearest: at a corner two of them end in
+// the same point, and a point of a side that runs slowly out of that corner lies nearer it than
+// the first sample in along its own edge, so narrowing about the other edge's end would read it
+// off by its distance from the corner.
 double farthestAlong(const std::vector<CurveOf>& from, int points, const std::vector<CurveOf>& to, int samples)
 {
     std::vector<std::vector<Eigen::Vector3d>> sampled(to.size());
@@ -367,19 +371,22 @@ double farthestAlong(const std::vector<CurveOf>& from, int points, const std::ve
     for (const CurveOf& curve : from)
         for (int k = 0; k <= points; ++k) {
             const Eigen::Vector3d p = curve(static_cast<double>(k) / points);
-            std::size_t edge = 0;
-            int at = 0;
-            for (std::size_t e = 0; e < to.size(); ++e)
-                for (int j = 0; j <= samples; ++j)
-                    if ((sampled[e][j] - p).norm() < (sampled[edge][at] - p).norm())
-                        edge = e, at = j;
-            const auto away = [&](double f) { return (to[edge](f) - p).norm(); };
-            double low = std::max(0.0, (at - 1.0) / samples), high = std::min(1.0, (at + 1.0) / samples);
-            for (int step = 0; step < 60; ++step) {
-                const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
-                (away(a) < away(b) ? high : low) = away(a) < away(b) ? b : a;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (std::size_t e = 0; e < to.size(); ++e) {
+                int at = 0;
+                for (int j = 1; j <= samples; ++j)
+                    if ((sampled[e][j] - p).norm() < (sampled[e][at] - p).norm())
+                        at = j;
+                const auto away = [&](double f) { return (to[e](f) - p).norm(); };
+                double low = std::max(0.0, (at - 1.0) / samples), high = std::min(1.0, (at + 1.0) / samples);
+                for (int step = 0; step < 60; ++step) {
+                    const double a = low + (high - low) / 3.0, b = high - (high - low) / 3.0;
+                    const bool nearerA = away(a) < away(b);
+                    (nearerA ? high : low) = nearerA ? b : a;
+                }
+                nearest = std::min(nearest, away(0.5 * (low + high)));
             }
-            farthest = std::max(farthest, away(0.5 * (low + high)));
+            farthest = std::max(farthest, nearest);
         }
     return farthest;
 }

@@ -164,9 +164,9 @@ int plateOf(const std::vector<int>& sides, double tolerance, int order, bool fai
 // The farthest any of 401 even points along each side lies from the surface.
 double farthestOffTheSides(const orn::geometry::Surface& surface, const std::vector<int>& sides);
 // The same from the surface's rim, its four edges by brute force over 2000 points each and
-// narrowed by thirds about the nearest: where a frame's corner runs straight through, du x dv of
-// a plate vanishes there and the nearest-point search over the whole surface may stop short of
-// the rim, reading a side met to 1e-8 as 0.02 off.
+// narrowed by thirds about the nearest along each: where a frame's corner runs straight through,
+// du x dv of a plate vanishes there and the nearest-point search over the whole surface may stop
+// short of the rim, reading a side met to 1e-8 as 0.02 off.
 double farthestOffTheRim(const orn::geometry::Surface& surface, const std::vector<int>& sides);
 // The other way round: the farthest of 101 even points along each of the surface's four edges from
 // the nearest side, by brute force over 1000 points along each and narrowed by thirds about it.

@@ -9,6 +9,7 @@
 
 #include <Eigen/Core>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct PlacedScene {
 inline constexpr PlacedScene kUnitScene{"unit", 1.0, 0.0};
 inline constexpr PlacedScene kSmallFarScene{"1e-4 far", 1e-4, 1e3};
 inline constexpr PlacedScene kLargeFarScene{"1e5 far", 1e5, 1e3};
+inline constexpr std::array<PlacedScene, 3> kPlateScenes{kUnitScene, kSmallFarScene, kLargeFarScene};
 
 // A name fit to end a test's: every character but letters and digits turned to '_'.
 std::string identifier(std::string name);
