@@ -112,7 +112,7 @@ double farthestFromTheBottom(const std::vector<Vec2>& side)
     return far;
 }
 
-const PlacedScene kPlateScenes[] = {tolvane::test_support::kSmallFarScene, tolvane::test_support::kUnitScene,
+const PlacedScene kFarFirstScenes[] = {tolvane::test_support::kSmallFarScene, tolvane::test_support::kUnitScene,
                                     tolvane::test_support::kLargeFarScene};
 
 enum class Maker { Plain, Faired, Coons };
@@ -188,7 +188,7 @@ TEST_P(FillHunt41ShortSides, ShortSideAtItsCornerIsMadeOrRefusedAsTrue)
 {
     const ShortSide& drawn = GetParam();
     std::uint64_t seed = 41000;
-    for (const PlacedScene& scene : kPlateScenes)
+    for (const PlacedScene& scene : kFarFirstScenes)
         for (const Maker maker : {Maker::Plain, Maker::Faired, Maker::Coons}) {
             SCOPED_TRACE(std::string(scene.name) + " " + nameOf(maker));
             const Placement place = tolvane::test_support::scenePlacement(scene, ++seed, Vec3(0.6, -0.7, 0.4));
