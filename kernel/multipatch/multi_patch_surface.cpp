@@ -1298,9 +1298,8 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
 {
     try {
         take_ends_to_nodes(network_, curves_);
-        const std::map<int, double> piece_sizes = pieceSizes(network_, curves_);
-        estimate_node_frames(network_, curves_, piece_sizes, kSeamCurvatureJump);
-        require_one_curvature_along_each_tangent(network_, curves_, piece_sizes, kSeamCurvatureJump);
+        estimate_node_frames(network_, curves_);
+        require_one_curvature_along_each_tangent(network_, curves_, pieceSizes(network_, curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();
@@ -1321,9 +1320,8 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
     try {
         // The caller's ribbons are carried on the network's own estimates (see build).
         take_ends_to_nodes(network_, curves_);
-        const std::map<int, double> piece_sizes = pieceSizes(network_, curves_);
-        estimate_node_frames(network_, curves_, piece_sizes, kSeamCurvatureJump);
-        require_one_curvature_along_each_tangent(network_, curves_, piece_sizes, kSeamCurvatureJump);
+        estimate_node_frames(network_, curves_);
+        require_one_curvature_along_each_tangent(network_, curves_, pieceSizes(network_, curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));
     } catch (const std::exception& error) {
         error_message_ = error.what();

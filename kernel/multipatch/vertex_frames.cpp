@@ -1086,100 +1086,6 @@ double angleIn(const Eigen::Vector3d& direction, const Eigen::Vector3d& referenc
     return std::atan2(direction.dot(second), direction.dot(reference));
 }
 
-// The most sine two ends may leave a node apart by for the curves' error to read them as one line:
-// a kink that moving a curve's end point onto its node across the tangent plane leaves, 2.9e-3 rad
-// at most from 40 points crowded at one end, not two directions of their own. A node whose curves
-// miss their form by near the seams' tolerance would otherwise read any two ends as one line.
-constexpr double kMostKinkSine = 1e-2;
-
-struct FormLines {
-    std::vector<std::size_t> row_of; // by end
-    double error = 0.0;              // the curves' error as the form's miss measures it
-};
-
-// The end whose direction each end's row of Euler's formula takes at the node: its own, or an
-// earlier end's where the two leave so nearly along one line that the node's curves do not fix the
-// form's change across them. Two ends a sine s apart read that change as their difference over s,
-// so the curves' error reaches it over s; four or more ends along three lines or more measure
-// that error as the least-squares form's miss (its root mean square over the ends the form leaves
-// free), or their rounding where larger, and where that over s exceeds `allowance`, the seams'
-// curvature allowance, the two read one line. Scanned curves whose end points were moved onto
-// their nodes across the tangent plane meet kinked there by 3.7e-4 to 2.9e-3 rad, bending apart
-// by their own error: read across the kink, a torus grid took twists of 0.65 to 7.3 where the
-// torus has none and stood 1.56 rad off it. Exact curves miss their form by their rounding only,
-// and three ends by nothing, so a corner whose form truly needs a direction 2.6e-3 rad from
-// another's (a face of great arcs on an ellipsoid of 1 : 1e3) keeps it.
-FormLines formLines(const std::vector<CurveEndGeometry>& ends, const Eigen::MatrixXd& rows,
-                    const Eigen::VectorXd& samples, double allowance)
-{
-    FormLines lines;
-    lines.row_of.resize(ends.size());
-    std::iota(lines.row_of.begin(), lines.row_of.end(), std::size_t{0});
-    if (ends.size() <= 3)
-        return lines;
-    Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
-    fit.setThreshold(kLeastLineSpread);
-    fit.compute(rows);
-    if (fit.rank() < 3)
-        return lines;
-    lines.error = (samples - rows * fit.solve(samples)).norm() / std::sqrt(static_cast<double>(ends.size() - 3));
-    for (const CurveEndGeometry& end : ends)
-        lines.error = std::max(lines.error, end.curvature_rounding);
-    for (std::size_t k = 1; k < ends.size(); ++k)
-        for (std::size_t j = 0; j < k; ++j) {
-            const double sine = ends[j].direction.cross(ends[k].direction).norm();
-            if (lines.row_of[j] == j && sine >= kLeastLineSpread && sine < kMostKinkSine &&
-                lines.error > allowance * sine) {
-                lines.row_of[k] = j;
-                break;
-            }
-        }
-    return lines;
-}
-
-// The direction in the node's plane its form's angles are measured from: its first end's.
-Eigen::Vector3d formReference(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
-{
-    const Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
-    return first.norm() < 1e-12 ? n.unitOrthogonal() : Eigen::Vector3d(first.normalized());
-}
-
-// The rows of Euler's formula for the ends' own directions at the node and their bending across
-// its normal, the form's samples.
-std::pair<Eigen::MatrixXd, Eigen::VectorXd> endSamples(const std::vector<CurveEndGeometry>& ends,
-                                                       const Eigen::Vector3d& n)
-{
-    const Eigen::Vector3d reference = formReference(ends, n);
-    const Eigen::Vector3d second = n.cross(reference);
-    const auto count = static_cast<Eigen::Index>(ends.size());
-    Eigen::MatrixXd rows(count, 3);
-    Eigen::VectorXd samples(count);
-    for (Eigen::Index k = 0; k < count; ++k) {
-        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
-        rows.row(k) = eulerRow(angleIn(end.direction, reference, second));
-        samples(k) = end.curvature_vector.dot(n);
-    }
-    return {rows, samples};
-}
-
-// The end whose row each end takes under the seams' curvature `allowance` (see formLines).
-FormLines formLinesAt(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n, double allowance)
-{
-    const auto [rows, samples] = endSamples(ends, n);
-    return formLines(ends, rows, samples, allowance);
-}
-
-// The form's samples with the rows as formLines reads them.
-std::pair<Eigen::MatrixXd, Eigen::VectorXd> formSamples(const std::vector<CurveEndGeometry>& ends,
-                                                        const Eigen::Vector3d& n, double allowance)
-{
-    auto [rows, samples] = endSamples(ends, n);
-    const std::vector<std::size_t> row_of = formLines(ends, rows, samples, allowance).row_of;
-    for (Eigen::Index k = 0; k < rows.rows(); ++k)
-        rows.row(k) = rows.row(static_cast<Eigen::Index>(row_of[static_cast<std::size_t>(k)])).eval();
-    return {rows, samples};
-}
-
 // The node's principal curvatures and their direction from `form`, its second form in the frame of
 // its reference direction and the normal's cross product with it.
 void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
@@ -1196,30 +1102,36 @@ void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
 // 2e-10; along a spheroid's meridians and round a bowl with a cubic term the fit is not kept.
 constexpr double kMostSpokeClosing = 1e-6;
 
-// `twists` gives the ends' mean twists, read only where the node's curves leave the twist open;
-// `allowance` is the seams' allowance of normal curvature there (see formLines).
+// `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
-                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of, double allowance)
+                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
 {
     const Eigen::Vector3d& n = node.normal;
-    node.reference_direction = formReference(ends, n);
+    Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
+    if (first.norm() < 1e-12)
+        first = n.unitOrthogonal();
+    node.reference_direction = first.normalized();
     const Eigen::Vector3d second = n.cross(node.reference_direction);
+
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    Eigen::MatrixXd rows(count, 3);
+    // The form's value on each end's direction and the way across it, n × direction.
+    Eigen::MatrixXd twist_rows(count, 3);
+    Eigen::VectorXd samples(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        const double theta = angleIn(end.direction, node.reference_direction, second);
+        const double c = std::cos(theta);
+        const double s = std::sin(theta);
+        rows.row(k) = eulerRow(theta);
+        twist_rows.row(k) << -c * s, c * c - s * s, c * s;
+        samples(k) = end.curvature_vector.dot(n);
+    }
     // Two curves that leave along nearly one line (a smooth side running through the node, with or
     // without other curves beside it) measure the form in one direction only: their rows differ
     // by about the angle between them, and solving for the form's other parts would divide the
-    // samples' errors by it, a twist of the size of the sides' own curvature where a plane has
-    // none. As for the normal, directions within kLeastLineSpread of one line count as that line,
-    // and so do those across which the curves' error leaves the form's change open (formLines).
-    const auto [rows, samples] = formSamples(ends, n, allowance);
-    const auto count = static_cast<Eigen::Index>(ends.size());
-    // The form's value on each end's direction and the way across it, n × direction.
-    Eigen::MatrixXd twist_rows(count, 3);
-    for (Eigen::Index k = 0; k < count; ++k) {
-        const double theta = angleIn(ends[static_cast<std::size_t>(k)].direction, node.reference_direction, second);
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
-        twist_rows.row(k) << -c * s, c * c - s * s, c * s;
-    }
+    // samples' rounding by it, a twist of the size of the sides' own curvature where a plane has
+    // none. As for the normal, directions within kLeastLineSpread of one line count as that line.
     const double mean = samples.mean();
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
@@ -1573,16 +1485,33 @@ double endLegRounding(const orn::geometry::Curve& curve, bool at_start, double p
     return leg > 0.0 ? kLegRoundingReach * std::numeric_limits<double>::epsilon() * place / (leg * leg) : 0.0;
 }
 
+// The rows of Euler's formula for the ends' directions at the node and their bending across its
+// normal, the form's samples.
+std::pair<Eigen::MatrixXd, Eigen::VectorXd> formSamples(const std::vector<CurveEndGeometry>& ends,
+                                                        const Eigen::Vector3d& n)
+{
+    const Eigen::Vector3d reference = (ends.front().direction - ends.front().direction.dot(n) * n).normalized();
+    const Eigen::Vector3d second = n.cross(reference);
+    const auto count = static_cast<Eigen::Index>(ends.size());
+    Eigen::MatrixXd rows(count, 3);
+    Eigen::VectorXd samples(count);
+    for (Eigen::Index k = 0; k < count; ++k) {
+        const CurveEndGeometry& end = ends[static_cast<std::size_t>(k)];
+        rows.row(k) = eulerRow(angleIn(end.direction, reference, second));
+        samples(k) = end.curvature_vector.dot(n);
+    }
+    return {rows, samples};
+}
+
 // Where more than three curve ends leave a node along at least three lines, their bending across
 // the node's normal over-determines the one second form a C² surface has there: how far the form
 // fitted by least squares misses each end (a curvature). Empty where the ends measure the form at
 // most once in each part.
-std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n,
-                                          double allowance)
+std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
 {
     if (ends.size() <= 3)
         return std::nullopt;
-    const auto [rows, samples] = formSamples(ends, n, allowance);
+    const auto [rows, samples] = formSamples(ends, n);
     Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> fit(rows.rows(), rows.cols());
     fit.setThreshold(kLeastLineSpread);
     fit.compute(rows);
@@ -1598,13 +1527,12 @@ std::optional<Eigen::VectorXd> formMisses(const std::vector<CurveEndGeometry>& e
 // alternating as the weights that make their rows vanish, and the nearest form is one of those
 // levelled through some four ends: each is tried and the one whose largest miss over every end is
 // least kept (n⁴ / 24 fours of n ends, 126 of nine).
-std::optional<Eigen::VectorXd> nearestFormMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n,
-                                                 double allowance)
+std::optional<Eigen::VectorXd> nearestFormMisses(const std::vector<CurveEndGeometry>& ends, const Eigen::Vector3d& n)
 {
-    std::optional<Eigen::VectorXd> best = formMisses(ends, n, allowance);
+    std::optional<Eigen::VectorXd> best = formMisses(ends, n);
     if (!best)
         return best;
-    const std::pair<Eigen::MatrixXd, Eigen::VectorXd> sampled = formSamples(ends, n, allowance);
+    const std::pair<Eigen::MatrixXd, Eigen::VectorXd> sampled = formSamples(ends, n);
     const Eigen::MatrixXd& rows = sampled.first;
     const Eigen::VectorXd& samples = sampled.second;
     const auto count = static_cast<int>(ends.size());
@@ -1670,12 +1598,12 @@ struct LeftOutMiss {
 };
 
 std::vector<std::optional<LeftOutMiss>> leftOutMisses(const std::vector<CurveEndGeometry>& ends,
-                                                      const Eigen::Vector3d& n, double allowance)
+                                                      const Eigen::Vector3d& n)
 {
     std::vector<std::optional<LeftOutMiss>> misses(ends.size());
     if (ends.size() <= 3)
         return misses;
-    const auto [rows, samples] = formSamples(ends, n, allowance);
+    const auto [rows, samples] = formSamples(ends, n);
     const auto count = static_cast<Eigen::Index>(ends.size());
     for (Eigen::Index k = 0; k < count; ++k) {
         Eigen::MatrixXd others(count - 1, 3);
@@ -1768,8 +1696,7 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // −0.46.
 constexpr double kNearlyStraight = std::numbers::pi / 6;
 
-void estimate_node_frames(CurveNetwork& network, const CurveMap& curves, const std::map<int, double>& piece_sizes,
-                          double relative_tolerance)
+void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
 {
     std::map<int, std::vector<CurveEndGeometry>> ends;
     std::set<int> undecided;
@@ -1806,8 +1733,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves, const s
     orientNormals(network, curves);
     const auto estimateForms = [&] {
         for (int id : network.get_node_ids())
-            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); },
-                              relative_tolerance / piece_sizes.at(id));
+            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); });
     };
     estimateForms();
     if (in_line.size() < network.get_node_ids().size() && turnInLineNormals(network, curves, in_line))
@@ -1886,10 +1812,6 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         bool running_on = false;
         bool left_out = false; // the form's miss: by the one the other curves fix, else by their fit
         double others_miss = 0.0; // times the piece's size: how far the other curves miss their own
-        // Where the two curves along one line leave apart by `kink` (radians), read as one line
-        // because their curves' `error` (times the piece's size) leaves the form's change open.
-        double kink = 0.0;
-        double error = 0.0;
     };
     std::optional<Jump> worst;
     const auto judge = [&](double figure, double allowed, const Jump& jump) {
@@ -1921,17 +1843,13 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         // the part of the jump it does not part them by, the two opposite ways (two spokes of six
         // on a bowl 0.068 rad apart, one bending by 0.03, the least-squares form's misses 0.0316
         // apart, the nearest form's 0.0159 at most); a lone one jumping off a form the others
-        // agree on is held to its whole jump as the end they leave out. Two that the form reads as
-        // one line because the curves' error leaves its change across them open (formLines) are
-        // held to their whole jump: the curves fix no form that parts them.
-        const FormLines lines = formLinesAt(geometry, n, relative_tolerance / size);
+        // agree on is held to its whole jump as the end they leave out.
         for (std::size_t a = 0; a < ends.size(); ++a)
             for (std::size_t b = a + 1; b < ends.size(); ++b) {
                 const CurveEndGeometry& one = ends[a].second;
                 const CurveEndGeometry& other = ends[b].second;
                 const double sine = one.direction.cross(other.direction).norm();
-                const bool unfixed = lines.row_of[b] == a;
-                if (sine >= kLeastLineSpread && !unfixed)
+                if (sine >= kLeastLineSpread)
                     continue;
                 // Along directions `sine` apart the form's values differ by up to about twice
                 // `sine` times its largest, which the curves' own bending bounds where the surface
@@ -1939,13 +1857,9 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
                 const double bending = one.curvature_vector.norm() + other.curvature_vector.norm();
                 const double open =
                     relative_tolerance + size * (one.curvature_rounding + other.curvature_rounding + bending * tilt);
-                Jump jump{0.0, 0.0, id, ends[a].first, ends[b].first, one.direction.dot(other.direction) < 0.0};
-                if (unfixed) {
-                    jump.kink = std::asin(std::min(1.0, sine));
-                    jump.error = lines.error * size;
-                }
                 judge(std::abs((one.curvature_vector - other.curvature_vector).dot(n)) * size,
-                      unfixed ? open : open + size * bending * sine, jump);
+                      open + size * bending * sine,
+                      Jump{0.0, 0.0, id, ends[a].first, ends[b].first, one.direction.dot(other.direction) < 0.0});
             }
         const auto slack_of = [&](const CurveEndGeometry& end) {
             return end.curvature_rounding + end.curvature_vector.norm() * tilt;
@@ -1957,7 +1871,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         // agreeing, and the form the others fix takes in the other bend, missing each by two to
         // three times what the nearest form does (two spokes of five on a bowl bending by 0.06 and
         // 0.05 missed theirs by 0.0265, the nearest form every end by 0.0085).
-        if (const std::optional<Eigen::VectorXd> nearest = nearestFormMisses(geometry, n, relative_tolerance / size)) {
+        if (const std::optional<Eigen::VectorXd> nearest = nearestFormMisses(geometry, n)) {
             Eigen::Index missed = 0;
             const double figure = nearest->cwiseAbs().maxCoeff(&missed) * size;
             judge(figure, relative_tolerance + size * slack,
@@ -1976,7 +1890,7 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         // torus's six other spokes agreed to 2.1e-4, and leaving out any other end to 0.023 or
         // more. With two ends bending, leaving out either leaves the other's bend among the rest,
         // no end stands out, and the node is held to the nearest form alone.
-        const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n, relative_tolerance / size);
+        const std::vector<std::optional<LeftOutMiss>> left_out = leftOutMisses(geometry, n);
         const auto judged = [&](std::size_t k) {
             Jump jump{0.0, 0.0, id, ends[k].first, std::nullopt, false, true};
             jump.others_miss = left_out[k]->others_miss * size;
@@ -2021,12 +1935,8 @@ void require_one_curvature_along_each_tangent(const CurveNetwork& network, const
         text << "the normal curvature along curves " << worst->curve << " and " << *worst->along_with << ", which ";
         text << (worst->running_on ? "run on through" : "leave along one line from") << " it, jumps by "
              << worst->figure;
-        if (worst->kink > 0.0)
-            text << " times the size of the network's piece there (they leave it " << worst->kink << " rad apart, across which the curves, missing one form by "
-                 << worst->error << ", read a twist only to " << worst->error / std::sin(worst->kink) << ")";
     }
-    text << (worst->kink > 0.0 ? "" : " times the size of the network's piece there")
-         << ", more than the seams' tolerance of " << relative_tolerance;
+    text << " times the size of the network's piece there, more than the seams' tolerance of " << relative_tolerance;
     throw std::runtime_error(text.str());
 }
 

@@ -18,11 +18,7 @@
 //    (a, b, c) is the mean curvature of the samples as an umbilic plus the smallest correction
 //    (least norm, least squares) that meets the samples: exact for up to three directions,
 //    a least-squares fit for more, and the umbilic when every curve bends alike. Curves leaving
-//    within 1e-4 rad of one line (a smooth side running through the node) count as one direction,
-//    as do two leaving so nearly along one line that the form's change across them, which their
-//    difference over the angle between them reads, is uncertain by more than the seams allow:
-//    the curves' error, which the least-squares form's miss of four or more ends measures, over
-//    that angle.
+//    within 1e-4 rad of one line (a smooth side running through the node) count as one direction.
 
 #include "multipatch/curve_network.h"
 #include "multipatch/ribbon.h"
@@ -64,11 +60,8 @@ CurveEndGeometry curve_end_geometry(const orn::geometry::Curve& curve, bool at_s
 // run on from each other within 30° measures its form along their line only: across it, the form
 // is read as at a node splitting a side, from the nodes the side runs on to. A node whose curve
 // runs on through nodes splitting a side in line reads the twist along it over the whole side,
-// to the node ending it. The seams' allowance of normal curvature at a node is
-// `relative_tolerance` over the size of the connected piece of the network it is on (`piece_sizes`,
-// by node).
-void estimate_node_frames(CurveNetwork& network, const CurveMap& curves, const std::map<int, double>& piece_sizes,
-                          double relative_tolerance);
+// to the node ending it.
+void estimate_node_frames(CurveNetwork& network, const CurveMap& curves);
 
 // A node whose curves leave along two lines (a rim running on through it and a spoke) measures
 // its form in two directions and takes its twist from the curves' mean turns. Where a curve

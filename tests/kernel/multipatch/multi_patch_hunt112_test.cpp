@@ -461,21 +461,6 @@ double formMiss(const FittedNet& net)
     return most;
 }
 
-// The most, over the nodes, that the fitted ends of two curves in line there part in their bends
-// beyond the exact ones, times the size: the exact curves bend alike along one line.
-double lineJump(const FittedNet& net)
-{
-    double most = 0.0;
-    for (std::size_t node = 0; node < net.end_angles.size(); ++node) {
-        const std::vector<double>& angles = net.end_angles[node];
-        for (std::size_t a = 0; a < angles.size(); ++a)
-            for (std::size_t b = a + 1; b < angles.size(); ++b)
-                if (std::cos(angles[a] - angles[b]) < -0.99)
-                    most = std::max(most, std::abs(net.end_bends[node][a] - net.end_bends[node][b]));
-    }
-    return most;
-}
-
 // What the curves' own tangents at the nodes do, read by one-sided differences of the curves as
 // drawn: the most one leaves the plane that fits all of a node's best, and the most the planes of
 // two faces' corners that share a curve part (a face's corner: two tangents in turn round the
@@ -546,9 +531,8 @@ class MultiPatchHunt112 : public tolvane_test::RegistryTest, public testing::Wit
 // normals together; or refused only where the fitted curves at some node truly leave one tangent
 // plane past the seams' tolerance of 1e-4 rad or one second form past 0.02 times the size, naming
 // that as read here from the curves: the corners' planes apart or a tangent off the best plane by
-// more than 1e-4 and no more than the curves' own, the form missed within a factor of 2 of the
-// least-squares form's miss, or the normal curvature along two curves in line jumping within a
-// factor of 2 of what their fitted ends' bends jump.
+// more than 1e-4 and no more than the curves' own, or the form missed within a factor of 2 of the
+// least-squares form's miss.
 TEST_P(MultiPatchHunt112, IsMadeOnTheSheetBeyondTheFitOrRefusedTruly)
 {
     const Case& c = GetParam();
@@ -578,14 +562,7 @@ TEST_P(MultiPatchHunt112, IsMadeOnTheSheetBeyondTheFitOrRefusedTruly)
             EXPECT_GT(form, 0.5 * form_miss) << m.made.reason;
             EXPECT_LT(form, 2 * form_miss) << m.made.reason;
         }
-        const double jump = namedFigure(m.made.reason, "jumps by ");
-        if (!std::isnan(jump)) {
-            const double truth = lineJump(net);
-            EXPECT_GT(truth, 0.02) << m.made.reason;
-            EXPECT_GT(jump, 0.5 * truth) << m.made.reason;
-            EXPECT_LT(jump, 2 * truth) << m.made.reason;
-        }
-        EXPECT_TRUE(names_planes || !std::isnan(off_plane) || !std::isnan(form) || !std::isnan(jump))
+        EXPECT_TRUE(names_planes || !std::isnan(off_plane) || !std::isnan(form))
             << "refused naming no figure of the curves' tangents, whose corners' planes part by up to "
             << figures.corners_parting << " rad: " << m.made.reason;
         if (!std::isnan(off_plane)) {

@@ -627,50 +627,54 @@ const Case kRefusedTruly[] = {
     {"CubicFanSmooth1em6Huge", cubicSheet, kCubicFan, kSmooth1em6, kHuge, false, kRefused},
     {"MonkeyGridQuinticBothEndsApartHugeFar", tolvane_test::monkeySaddle, kMonkeyGrid, kQuinticBothEndsApart, kHugeFar, false, kRefused},
     {"MonkeyFanNearestJitteredApart", tolvane_test::monkeySaddle, kMonkeyFan, kNearestJitteredApart, kUnit, false, kRefused},
-    // Its curves along a line meet kinked 3.75e-4 rad and jump by 0.0248, just past the 0.02
-    // allowed: refused naming 0.0217 at one node, as snapped. Read across the kink, its nodes had
-    // taken twists of 0.65 to 7.3 where the torus has none, and it was made 0.0816 of its size and
-    // 1.56 rad off.
-    {"TorusGridSmoothQuintic1em7Apart", ringTorus, kTorusGrid, kSmoothQuintic1em7Apart, kUnit, false, kRefused},
 };
 INSTANTIATE_TEST_SUITE_P(RefusedTruly, MultiPatchHunt142, testing::ValuesIn(kRefusedTruly), tolvane_test::caseName<Case>);
 
 // Made off the sheet, reported sound, though every curve lies on it within 1e-7 of the size (the
 // figures: the curves' distance; the surface's distance and normal, the exact curves' surface's
-// beside them, and in brackets the figures before a node read two kinked ends as one line). Most
-// have their ends a fraction of the joint tolerance (2.9e-7 of the size) from the nodes beside
-// short end spans; the same scans with their ends snapped are made within the bound (cylinder band
-// 4.1e-7 and 3.8e-5 rad, cubic grid as the exact one). Moving the ends onto their nodes
-// (kernel/multipatch/ends_at_nodes.cpp) is not the fault: it turns their tangents by under 5e-7
-// rad and their curvatures by under 2.5e-7. The scanned curves bend towards the moved end point
-// over the short end span, so two curves in line meet kinked within the tangent plane (3.7e-4 rad
-// from 400 points, 2.9e-3 from 40 crowded at one end). A node now reads two ends within 1e-2 rad
-// as one line where the least-squares form's miss of its four or more ends over their kink exceeds
-// the seams' allowance, which mends the node's form (the 400-point torus grid is refused naming
-// its jump) but not the patches below. And from 300 points crowded at both ends a line's two
-// curves meet kinked by 0.145 rad bending alike, truly so within their error, which reads a twist
-// of 769 where the torus has none and its curvatures are 1.43e4 and 3.7e3 at a size of 1e-4: the
-// four ends fit that form exactly, and only the neighbours' normals could tell. The cylinder's
+// beside them). Most have their ends a fraction of the joint tolerance (2.9e-7 of the size) from
+// the nodes beside short end spans; the same scans with their ends snapped are made within the
+// bound (cylinder band 4.1e-7 and 3.8e-5 rad, cubic grid as the exact one). Moving the ends onto
+// their nodes (kernel/multipatch/ends_at_nodes.cpp) is not the fault: it turns their tangents by
+// under 5e-7 rad and their curvatures by under 2.5e-7. The scanned curves bend towards the moved
+// end point over the short end span, so two curves in line meet kinked within the tangent plane
+// (3.7e-4 rad from 400 points, 2.9e-3 from 40 crowded at one end); past the 1e-4 rad within which
+// the node's form reads two ends as one line, the kink is a third direction, and the form divides
+// the curves' curvature difference by it: the first torus grid's nodes took twists of 0.65 to 7.3
+// (the torus has none; its curvatures there are 1.43 and 0.37), the 40-point grid's 0.43 times
+// the larger curvature. Read as one line where they bend alike to the seams' tolerance or their
+// bending could not part them by it across the kink, the first grid is refused naming its jump of
+// 0.0248 as snapped, the 40-point grid's sides keep within 1.8e-3 rad of the torus (0.207
+// before) though its patches still stand 0.733 rad off, and the monkey and cubic grids come to
+// 1.3e-3 / 0.126 and 2.7e-3 / 0.265 rad; but that reading made a three-sided face of great arcs
+// on a 1 : 1e3 triaxial ellipsoid 0.052 of its size and 1.55 rad off and refused fitted grids the
+// kernel makes (multi_patch_kinked_nodes_test.cpp holds the nodes alone). Reading them as one line
+// only where the least-squares form's miss of a node's four or more ends, over the kink, exceeds
+// the seams' allowance refuses the first grid naming 0.0217, but leaves the rest as off (the
+// 40-point torus grid 2.1e-3 and 0.734 rad), and from 300 points crowded at both ends a line's two
+// curves meet kinked by 0.145 rad bending alike, which the four ends fit exactly as a twist of 769
+// where the torus has none (its curvatures 1.43e4 and 3.7e3 at a size of 1e-4): there the curves'
+// tangents, not their curvatures, carry the error, and no miss of the form shows it. The cylinder's
 // least-squares fits fail with their ends snapped too.
-//   TorusGridQuinticBothEndsApartTinyOtherWay: 4.6e-12; 4.6e-3, 0.816 rad (as before).
-//   TorusGridSparseOneEndApartHugeOtherWay: 6.6e-8; 2.1e-3, 0.734 rad (0.0118, 0.527), its sides
-//     within 1.8e-3 rad of the torus (0.207).
-//   TorusBandSparseOneEndApartHugeFar: 2.4e-8; 2.25e-3, 0.229 rad (3.9e-3, 0.192; exact 2.0e-5,
-//     1.2e-3).
+//   TorusGridSmoothQuintic1em7Apart: 4.5e-8; 0.0816, 1.56 rad (6.0e-5, 1.3e-3). Its curves along
+//     a line jump by 0.0248, just past the 0.02 allowed: snapped, it is refused naming that.
+//   TorusGridQuinticBothEndsApartTinyOtherWay: 4.6e-12; 4.6e-3, 0.816 rad.
+//   TorusGridSparseOneEndApartHugeOtherWay: 6.6e-8; 0.0118, 0.527 rad.
+//   TorusBandSparseOneEndApartHugeFar: 2.4e-8; 3.9e-3, 0.192 rad (2.0e-5, 1.2e-3).
 //   CylinderBandNearestJittered (ends snapped): 3.7e-10; 1.6e-3, 0.241 rad (1e-14, 1.5e-8); from
 //     100 points 6.8e-3 and 0.758 rad, at degree 5 1.1e-4 and 0.0112; evenly spaced, 8e-9.
-//   CylinderBandSparseOneEndApartTinyOtherWay: 7.2e-8; 1.8e-3, 0.161 rad (1.6e-3, 0.148).
-//   CubicGridSparseOneEndApartTiny: 6.8e-8; 4.4e-3, 0.261 rad (0.011, 0.331; exact 1.44e-3,
-//     0.0351).
+//   CylinderBandSparseOneEndApartTinyOtherWay: 7.2e-8; 1.6e-3, 0.148 rad, the form jumping 0.059
+//     across a seam.
+//   CubicGridSparseOneEndApartTiny: 6.8e-8; 0.011, 0.331 rad (1.44e-3, 0.0351).
 //   CubicGridQuinticBothEndsApart: 4.1e-11; 3.9e-3, 0.128 rad.
 //   CubicFanQuinticBothEndsApartHugeOtherWay: 5.3e-11; 9.6e-4, 0.147 rad (2.9e-4, 5.6e-3), the form
 //     jumping 0.233 across a seam.
-//   MonkeyGridSparseOneEndApartOtherWay: 2.6e-8; 6.4e-3, 0.165 rad (7.1e-3, 0.245; exact 1.09e-3,
-//     0.0428).
+//   MonkeyGridSparseOneEndApartOtherWay: 2.6e-8; 7.1e-3, 0.245 rad (1.09e-3, 0.0428).
 //   SphereGridQuinticBothEndsApartTiny: 1.3e-12; 5.7e-5, 0.0136 rad (1.2e-10, 1.5e-8).
-//   SphereFanQuinticBothEndsApartTinyFarOtherWay: 9.6e-13; 2.3e-6, 0.0247 rad (4.3e-3), the form
-//     jumping 0.0933 across a seam (0.05 allowed).
+//   SphereFanQuinticBothEndsApartTinyFarOtherWay: 9.6e-13; 2.3e-6, 4.3e-3 rad, the form jumping
+//     0.0922 across a seam (0.05 allowed).
 const Case kMadeOffTheSheet[] = {
+    {"TorusGridSmoothQuintic1em7Apart", ringTorus, kTorusGrid, kSmoothQuintic1em7Apart},
     {"TorusGridQuinticBothEndsApartTinyOtherWay", ringTorus, kTorusGrid, kQuinticBothEndsApart, kTiny, kOtherWay},
     {"TorusGridSparseOneEndApartHugeOtherWay", ringTorus, kTorusGrid, kSparseOneEndApart, kHuge, kOtherWay},
     {"TorusBandSparseOneEndApartHugeFar", ringTorus, kTorusBand, kSparseOneEndApart, kHugeFar},
