@@ -648,7 +648,13 @@ INSTANTIATE_TEST_SUITE_P(RefusedTruly, MultiPatchHunt142, testing::ValuesIn(kRef
 // before) though its patches still stand 0.733 rad off, and the monkey and cubic grids come to
 // 1.3e-3 / 0.126 and 2.7e-3 / 0.265 rad; but that reading made a three-sided face of great arcs
 // on a 1 : 1e3 triaxial ellipsoid 0.052 of its size and 1.55 rad off and refused fitted grids the
-// kernel makes (multi_patch_kinked_nodes_test.cpp holds the nodes alone). The cylinder's
+// kernel makes (multi_patch_kinked_nodes_test.cpp holds the nodes alone). Reading them as one line
+// only where the least-squares form's miss of a node's four or more ends, over the kink, exceeds
+// the seams' allowance refuses the first grid naming 0.0217, but leaves the rest as off (the
+// 40-point torus grid 2.1e-3 and 0.734 rad), and from 300 points crowded at both ends a line's two
+// curves meet kinked by 0.145 rad bending alike, which the four ends fit exactly as a twist of 769
+// where the torus has none (its curvatures 1.43e4 and 3.7e3 at a size of 1e-4): there the curves'
+// tangents, not their curvatures, carry the error, and no miss of the form shows it. The cylinder's
 // least-squares fits fail with their ends snapped too.
 //   TorusGridSmoothQuintic1em7Apart: 4.5e-8; 0.0816, 1.56 rad (6.0e-5, 1.3e-3). Its curves along
 //     a line jump by 0.0248, just past the 0.02 allowed: snapped, it is refused naming that.

@@ -203,7 +203,18 @@ TEST_P(MultiPatchKinkedNodes, ReadTheSheetsFormWithinTheCurvesErrorsOrAreRefused
 // off (two of its sides leave a corner 2.6e-3 and 3e-3 rad apart bending alike, truly: read as one
 // line, the corner lost the third direction its form needs) and refused four fitted and eared
 // grids the kernel makes. What tells a kink's error from a form truly read across a small angle
-// is the curves' own error, which the node does not know.
+// is the curves' own error, which the node does not know. Nor does the least-squares form's miss
+// tell it: reading two ends within 1e-2 rad as one line where that miss (its root mean square over
+// the ends beyond three) over their sine exceeds the seams' allowance passes the jumping class and
+// 198 nodes in 200 of the other (two nodes whose lines' errors stand in the ratio of their kinks
+// fit a twisted form to 9.3e-6 and took twists of 0.61 and 0.43), and refuses the 400-point torus
+// grid naming its jump, but at fans and thin triangles with two spokes close beside one line it
+// fails 20 cases: it hides a spoke bending off from the checks of the form the others fix (a
+// saddle fan of 8 spokes with one jumping by 0.044 was made) or names the jump in place of the
+// least miss. It also refuses a smoothed saddle grid at 1e-4 made 2.5e-5 rad off its sheet, and
+// sets a 40-point sphere grid 1e5 sizes out 1.0e-2 rad off its sphere (3.2e-5 before), though its
+// nodes' twists fall from 0.15 of the curvature to 2.5e-5: its patches follow the forms read
+// across the kinks better than the sheet's.
 const KinkClass kKinkClasses[] = {
     {"BendingAlike", 2.0, 2e-3, 4e-3, 4201, false},
     {"JumpingPastTheTolerance", 1.0, 0.75 * kSeamTolerance, 1.5 * kSeamTolerance, 4202, true},
