@@ -1027,25 +1027,28 @@ std::optional<std::pair<int, int>> curveRunningOn(const CurveNetwork& network, c
     return std::nullopt;
 }
 
-// The most spans either side of a node a line's twist at the node is read over.
-constexpr int kTwistSpansEachSide = 2;
+// The most spans either side of a node a line's twist at the node is read over, and the least
+// along the line in all.
+constexpr int kTwistSpansEachSide = 3;
+constexpr int kLeastTwistSpans = 3;
 
-// Along a smooth line through nodes the normal's mean turn over each span between them is the
-// mean of the surface's twist along the line over the span, which changes along it: on the
-// wavy sheets z = a T_k(x) T_k(y) the twist along a grid line runs as a polynomial of degree k
-// in x, and the mean of the two spans at a node, taken for its twist, missed the sheet's by up to
-// a fifth of it (0.85 of 3.77 over the size on a T2 sheet of 8 × 8 cells); the ribbons, blending
-// the end normals, stood up to 0.11 rad off the sheet between nodes. The twist at the node is the
-// value there of the polynomial in arc length whose means over the spans (up to
-// kTwistSpansEachSide either side along the line) are the normals' mean turns. None where the
-// line runs on through the node no way and its far node ends it.
+// Along a smooth line through nodes the normal turns about it, beyond a frame carried along the
+// line without turning, at the surface's twist along the line, which changes as it runs: on the
+// wavy sheets z = a T_k(x) T_k(y) it peaks where the sheet's slope across a grid line passes
+// nought, and the mean turns of a node's own curves, taken for its twist, missed the sheet's by
+// up to a fifth of it (0.85 of 3.77 over the size on a T2 sheet of 8 × 8 cells). The twist at the
+// node is the slope there of the polynomial in arc length through the normal's turns from the
+// node's at the nodes along the line, up to kTwistSpansEachSide either way and kLeastTwistSpans
+// in all. None where the line runs on through fewer, or closes on itself (an ellipsoid's octants,
+// round which the turns through one node both ways met at its far side).
 std::optional<double> twistAlongLine(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
                                      int node_id, int curve_id, double readable)
 {
     // The nodes along the line, each at its arc length from the node and the normal's turn there
     // from the node's.
     std::vector<std::pair<double, double>> reached{{0.0, 0.0}};
-    const auto walk = [&](int from, int curve, double way) {
+    std::set<int> passed{node_id};
+    const auto walk = [&](int from, int curve, double way) -> int {
         double along = 0.0;
         double turned = 0.0;
         for (int step = 0; step < kTwistSpansEachSide; ++step) {
@@ -1055,18 +1058,23 @@ std::optional<double> twistAlongLine(const CurveNetwork& network, const CurveMap
             const double turn = run.to(network.get_node(far).normal);
             along += way * run.arc;
             turned += std::abs(turn) <= readable ? 0.0 : way * turn;
+            if (!passed.insert(far).second)
+                return -1;
             reached.emplace_back(along, turned);
+            if (step + 1 == kTwistSpansEachSide)
+                return step + 1;
             const auto onwards = curveRunningOn(network, curves, in_line, far, curve);
             if (!onwards)
-                return;
+                return step + 1;
             from = far;
             curve = onwards->first;
         }
+        return kTwistSpansEachSide;
     };
-    walk(node_id, curve_id, 1.0);
-    if (const auto behind = curveRunningOn(network, curves, in_line, node_id, curve_id))
-        walk(node_id, behind->first, -1.0);
-    if (reached.size() < 3)
+    const auto behind = curveRunningOn(network, curves, in_line, node_id, curve_id);
+    const int ahead_spans = walk(node_id, curve_id, 1.0);
+    const int behind_spans = behind ? walk(node_id, behind->first, -1.0) : 0;
+    if (ahead_spans < 0 || behind_spans < 0 || ahead_spans + behind_spans < kLeastTwistSpans)
         return std::nullopt;
     const auto count = static_cast<Eigen::Index>(reached.size());
     Eigen::MatrixXd powers(count, count);
@@ -1092,9 +1100,7 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     const CurveNetworkNode& here = network.get_node(node_id);
     const CurveNetworkNode& there = network.get_node(*side.far);
     const RunTurn run = runTurn(network, curves, node_id, side);
-    const Eigen::Vector3d& carried = run.carried;
     const double arc = run.arc;
-    const Eigen::Vector3d& arriving = run.arriving;
     const CurveEndGeometry leaving = curve_end_geometry(*curves.at(curve_id), start == node_id);
     const Eigen::Vector3d chord = there.position - here.position;
     const double length = chord.norm();
