@@ -41,10 +41,6 @@ struct CurveNetworkNode {
     // form, or along two and a neighbour's ribbon gave the entry they leave open (see
     // complete_forms_along_spokes); elsewhere its twist is taken from the curves' mean turns.
     bool form_measured = false;
-    // Where its curves run along two smooth lines through it, whether the twist along each was
-    // read at the node off the normals of the nodes along the line (see endTwist in
-    // vertex_frames.cpp) rather than the mean turns of its own curves.
-    bool twist_read_along_lines = false;
 
     // Normal curvature of the surface at the node in the tangent direction `direction`.
     double normal_curvature_towards(const Eigen::Vector3d& direction) const;

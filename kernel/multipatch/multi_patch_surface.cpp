@@ -473,8 +473,6 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     ribbon.twist_end = end.twist_towards(leaving_end);
     ribbon.form_measured_start = start.form_measured;
     ribbon.form_measured_end = end.form_measured;
-    ribbon.twist_read_start = start.twist_read_along_lines;
-    ribbon.twist_read_end = end.twist_read_along_lines;
     if (const std::optional<int> onwards = node_on_line_onwards(network, curves, id)) {
         const CurveNetworkNode& node = network.get_node(*onwards);
         ribbon.line_onwards = LineNode{node.position, node.normal,

@@ -2336,7 +2336,7 @@ void Ribbon::set_twist_turn()
         return rounding_only && std::abs(other) > twist_floor && other * end_angle > 0.0;
     };
     const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end) || startsFlat(ends_.twist_end, ends_.twist_start);
-    if (!ends_.twists_known() && !flat_end)
+    if (!ends_.twists_measured() && !flat_end)
         return;
     twist_turn_ = TwistTurn{axis, normal, end_angle};
 }
@@ -3148,8 +3148,6 @@ CurveRibbon CurveRibbon::reversed() const
             arc_table,
             form_measured_end,
             form_measured_start,
-            twist_read_end,
-            twist_read_start,
             line_onwards,
             surface,
             given ? std::optional<GivenEnds>({given->normal_end, given->normal_start, given->kappa_end, given->kappa_start,

@@ -207,14 +207,6 @@ struct CurveRibbon {
     bool form_measured_start = false;
     bool form_measured_end = false;
     bool twists_measured() const { return form_measured_start && form_measured_end; }
-    // Whether each end's twist was read at its node along the smooth lines through it (see
-    // CurveNetworkNode::twist_read_along_lines), where its form is not measured whole.
-    bool twist_read_start = false;
-    bool twist_read_end = false;
-    bool twists_known() const
-    {
-        return (form_measured_start || twist_read_start) && (form_measured_end || twist_read_end);
-    }
     // Where the curve is a line that runs on through the network, the node it reaches behind its
     // start or beyond its end: its position, normal, and the surface's normal curvature there
     // square to the line (see Ribbon::ruling_cross_curvature).

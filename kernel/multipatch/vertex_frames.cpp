@@ -719,7 +719,6 @@ struct EndTwist {
     double twist = 0.0;
     bool line = false;
     bool steady = false;
-    bool at_node = false;
 };
 
 // A short curve's second derivative over a short end span of a long domain reads its points'
@@ -977,117 +976,6 @@ double lineSine(double readable_turn)
     return std::max(kStraightSine, readable_turn);
 }
 
-// A side run's start normal carried along it without turning about it, the way it arrives at its
-// far node and its length.
-struct RunTurn {
-    Eigen::Vector3d carried;
-    Eigen::Vector3d arriving;
-    double arc = 0.0;
-
-    // The normal `there`'s turn from the carried one about the way it arrives.
-    double to(const Eigen::Vector3d& there) const
-    {
-        return std::atan2(carried.cross(there).dot(arriving), carried.dot(there));
-    }
-};
-
-RunTurn runTurn(const CurveNetwork& network, const CurveMap& curves, int node_id, const SideRun& side)
-{
-    RunTurn run{network.get_node(node_id).normal, Eigen::Vector3d::Zero()};
-    for (const auto& [piece, from] : side.curves) {
-        run.carried = carriedAlong(*curves.at(piece), network.get_curve_endpoints(piece).first == from, run.carried);
-        run.arc += curves.at(piece)->getTotalLength();
-    }
-    const auto [last, last_from] = side.curves.back();
-    run.arriving = -curve_end_geometry(*curves.at(last), network.get_curve_endpoints(last).first != last_from).direction;
-    return run;
-}
-
-// The curve at a node that runs on in line from `curve_id` through it (leaving within
-// kLeastLineSpread of the opposite way), and the node it ends at; none where no curve does, or
-// where the node splits a side in line (its normal a neighbour's, see sideRun).
-constexpr double kRunningOnSine = 1e-4;
-
-std::optional<std::pair<int, int>> curveRunningOn(const CurveNetwork& network, const CurveMap& curves,
-                                                  const std::set<int>& in_line, int node_id, int curve_id)
-{
-    if (in_line.count(node_id) != 0)
-        return std::nullopt;
-    const auto [start, end] = network.get_curve_endpoints(curve_id);
-    const Eigen::Vector3d arriving = -curve_end_geometry(*curves.at(curve_id), start == node_id).direction;
-    for (int other : network.get_node(node_id).incident_curves) {
-        const auto [from, to] = network.get_curve_endpoints(other);
-        if (other == curve_id || from == to)
-            continue;
-        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(other), from == node_id).direction;
-        const int far = from == node_id ? to : from;
-        if (leaving.dot(arriving) > 0.0 && leaving.cross(arriving).norm() < kRunningOnSine && in_line.count(far) == 0)
-            return std::pair{other, far};
-    }
-    return std::nullopt;
-}
-
-// The most spans either side of a node a line's twist at the node is read over, and the least
-// along the line in all.
-constexpr int kTwistSpansEachSide = 3;
-constexpr int kLeastTwistSpans = 3;
-
-// Along a smooth line through nodes the normal turns about it, beyond a frame carried along the
-// line without turning, at the surface's twist along the line, which changes as it runs: on the
-// wavy sheets z = a T_k(x) T_k(y) it peaks where the sheet's slope across a grid line passes
-// nought, and the mean turns of a node's own curves, taken for its twist, missed the sheet's by
-// up to a fifth of it (0.85 of 3.77 over the size on a T2 sheet of 8 × 8 cells). The twist at the
-// node is the slope there of the polynomial in arc length through the normal's turns from the
-// node's at the nodes along the line, up to kTwistSpansEachSide either way and kLeastTwistSpans
-// in all. None where the line runs on through fewer, or closes on itself (an ellipsoid's octants,
-// round which the turns through one node both ways met at its far side).
-std::optional<double> twistAlongLine(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
-                                     int node_id, int curve_id, double readable)
-{
-    // The nodes along the line, each at its arc length from the node and the normal's turn there
-    // from the node's.
-    std::vector<std::pair<double, double>> reached{{0.0, 0.0}};
-    std::set<int> passed{node_id};
-    const auto walk = [&](int from, int curve, double way) -> int {
-        double along = 0.0;
-        double turned = 0.0;
-        for (int step = 0; step < kTwistSpansEachSide; ++step) {
-            const auto [start, end] = network.get_curve_endpoints(curve);
-            const int far = start == from ? end : start;
-            const RunTurn run = runTurn(network, curves, from, {{{curve, from}}, far});
-            const double turn = run.to(network.get_node(far).normal);
-            along += way * run.arc;
-            turned += std::abs(turn) <= readable ? 0.0 : way * turn;
-            if (!passed.insert(far).second)
-                return -1;
-            reached.emplace_back(along, turned);
-            if (step + 1 == kTwistSpansEachSide)
-                return step + 1;
-            const auto onwards = curveRunningOn(network, curves, in_line, far, curve);
-            if (!onwards)
-                return step + 1;
-            from = far;
-            curve = onwards->first;
-        }
-        return kTwistSpansEachSide;
-    };
-    const auto behind = curveRunningOn(network, curves, in_line, node_id, curve_id);
-    const int ahead_spans = walk(node_id, curve_id, 1.0);
-    const int behind_spans = behind ? walk(node_id, behind->first, -1.0) : 0;
-    if (ahead_spans < 0 || behind_spans < 0 || ahead_spans + behind_spans < kLeastTwistSpans)
-        return std::nullopt;
-    const auto count = static_cast<Eigen::Index>(reached.size());
-    Eigen::MatrixXd powers(count, count);
-    Eigen::VectorXd values(count);
-    for (Eigen::Index row = 0; row < count; ++row) {
-        const auto [at, turned] = reached[static_cast<std::size_t>(row)];
-        for (Eigen::Index power = 0; power < count; ++power)
-            powers(row, power) = std::pow(at, power);
-        values(row) = turned;
-    }
-    return powers.colPivHouseholderQr().solve(values)(1);
-}
-
 std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
                                  int node_id, int curve_id)
 {
@@ -1099,8 +987,15 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         side = {{{curve_id, node_id}}, start == node_id ? end : start};
     const CurveNetworkNode& here = network.get_node(node_id);
     const CurveNetworkNode& there = network.get_node(*side.far);
-    const RunTurn run = runTurn(network, curves, node_id, side);
-    const double arc = run.arc;
+    Eigen::Vector3d carried = here.normal;
+    double arc = 0.0;
+    for (const auto& [piece, from] : side.curves) {
+        carried = carriedAlong(*curves.at(piece), network.get_curve_endpoints(piece).first == from, carried);
+        arc += curves.at(piece)->getTotalLength();
+    }
+    const auto [last, last_from] = side.curves.back();
+    const Eigen::Vector3d arriving =
+        -curve_end_geometry(*curves.at(last), network.get_curve_endpoints(last).first != last_from).direction;
     const CurveEndGeometry leaving = curve_end_geometry(*curves.at(curve_id), start == node_id);
     const Eigen::Vector3d chord = there.position - here.position;
     const double length = chord.norm();
@@ -1113,16 +1008,13 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         return runsAlongRuling(*curves.at(piece.first), chord, rulingLineSine(here, there, straight));
     });
     result.steady = std::abs(leaving.curvature_vector.dot(here.normal.cross(leaving.direction))) * arc < kSteadyTurn;
-    const auto turnTo = [&](const Eigen::Vector3d& normal) { return run.to(normal); };
+    const auto turnTo = [&](const Eigen::Vector3d& normal) {
+        return std::atan2(carried.cross(normal).dot(arriving), carried.dot(normal));
+    };
     double turn = turnTo(there.normal);
     if (std::abs(turn) <= readable)
         turn = 0.0;
     result.twist = turn / arc;
-    if (!result.line && side.curves.size() == 1)
-        if (const std::optional<double> at_node = twistAlongLine(network, curves, in_line, node_id, curve_id, readable)) {
-            result.twist = *at_node;
-            result.at_node = true;
-        }
     if (result.line) {
         // A third node on the line: the far end of the line running on behind this node, else of
         // the one running on beyond the far node.
@@ -1274,8 +1166,6 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         }
         if (weight > 0.0)
             correction += moved / weight * open;
-        node.twist_read_along_lines = std::all_of(twists.begin(), twists.end(),
-                                                  [](const std::optional<EndTwist>& t) { return t && t->at_node; });
     }
     Eigen::Matrix2d form;
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
