@@ -51,11 +51,26 @@ INSTANTIATE_TEST_SUITE_P(Swept, WavySheetSweep,
 // the nodes the ribbon's normal is the ends' blended along the curve (Ribbon::older_normal, or
 // turned by the ends' forms), where the sheet's slope across a grid line, a T_k(x) T_k'(y0), is a
 // polynomial of degree k along it that the ends' normals and twists do not fix: the error grows
-// with k and with the share of a wave a cell holds. On T2 sheets that slope is quadratic, which
-// the ends' slopes and true twists would fix, and the ribbons still leave the sheet by up to 0.11
-// rad: the twists at the nodes, which only the neighbouring nodes show, are not read as the
-// sheet's either (not yet measured there). No check compares a ribbon's normal across
-// its curve with what the neighbouring curves of its faces show, so the surface is reported sound.
+// with k and with the share of a wave a cell holds. On T2 sheets that slope is quadratic, and the
+// ribbons leave the sheet by up to 0.11 rad. Measured there (1430002, 1430004, 1430013): a grid
+// node's curves run along two lines, so its form leaves the twist open and takes the mean turns of
+// its four curves, which miss the sheet's twist by up to 0.85 of 3.77 over the size (a fifth to
+// four fifths of it near the rims, 0.10 to 0.14 on average); the twist along a grid line peaks
+// where the slope across it passes nought, so the mean of the spans either side falls short of it. Such ends
+// count as unmeasured, so the ribbon blends the end normals evenly: given the sheet's own normals
+// and curvatures at the ends, it stood exactly as far off (0.110, 0.074, 0.175 rad along the
+// sides), and given the sheet's twists as well, 0.030, 0.016 and 0.054 (patches 0.082, 0.071 and
+// 0.104 off inside). Reading the twist at each node as the slope of the polynomial through the
+// normal's turns at up to three nodes either way along each line, and letting the ribbon's normal
+// follow the Hermite cubic between the ends' twists, made 7 of these seeds (1430001, 04, 15, 22,
+// 29, 33, 36) and 1430007 (refused before) within the figures, T2 sheets 0.055 rad off on average
+// (0.126 at worst, 5 and 6 cells), but T4 and T5 no nearer (0.30 and 0.56 on average, 1430006 to
+// 0.867 rad); it was taken back, as grids of 3 x 3 cells on a biquintic sheet and a rational one,
+// ramps, tiny pieces beside a big one and a T4 sheet of another hunt left their sheets by up
+// to twice as far, the patches
+// inside though not the sides (Biquintic 3 x 3: sides 0.107 to 0.071 rad, inside 6.1e-3 to 1.2e-2
+// of the size). No check compares a ribbon's normal across its curve with what the neighbouring
+// curves of its faces show, so the surface is reported sound.
 INSTANTIATE_TEST_SUITE_P(DISABLED_OffTheSheet, WavySheetSweep,
                          testing::Values(1430001u, 1430002u, 1430003u, 1430004u, 1430005u, 1430006u, 1430008u,
                                          1430009u, 1430010u, 1430011u, 1430012u, 1430013u, 1430015u, 1430017u,
