@@ -47,12 +47,7 @@ const Eigen::Vector3d kOut{0.6, 0.45, -0.66};
 
 CarriedSurface sphere() { return ts::spheroid(1.0); }
 CarriedSurface torus() { return ts::torus(1.0, 0.4); }
-CarriedSurface saddle()
-{
-    return tolvane_test::heightSurface(
-        "z = 0.6 (x² − y²)", [](double x, double y) { return 0.6 * (x * x - y * y); },
-        [](double x, double y) { return Eigen::Vector2d(1.2 * x, -1.2 * y); });
-}
+CarriedSurface saddle() { return tolvane_test::hyperbolicParaboloid(); }
 
 // Made with its own faces over `area` (where known, to 1 %), on the sheet within 1e-3 of the size
 // and 1e-2 rad of its normal over every cell (past the rounding far out), its seams closed; or,
@@ -181,8 +176,8 @@ const NeckCase kNecks[] = {
 INSTANTIATE_TEST_SUITE_P(Necks, MultiPatchHunt153Necks, testing::ValuesIn(kNecks), tolvane_test::caseName<NeckCase>);
 
 // Not yet, refused though the sheet is sound (the same rectangles drawn unbowed are made). On the
-// sphere, the saddle and the cylinder as folding: the patch leaves its boundary by 0.032 to 0.0705
-// of the size and turns over at 88 to 164 of 625 samples, whatever the neck from 2 to 50
+// sphere, the saddle and the cylinder as folding: the patch leaves its boundary by 0.032 to 0.0685
+// of the size and turns over at 94 to 164 of 625 samples, whatever the neck from 2 to 50
 // tolerances (the cylinder's across its rulings made at 50, folding at 20 and 5; along them
 // folding at 50). On the torus, where the sides' ribbons are blended between the corners, for
 // those ribbons parting by 0.167 rad across 1.88e-3 and 1.93e-3 (a sampled pair beside the neck,
@@ -303,13 +298,12 @@ INSTANTIATE_TEST_SUITE_P(SplitSides, MultiPatchHunt153SplitSides, testing::Value
 
 // Not yet, refused though the sheet is sound (the grids drawn whole keep within 1.1e-6 of the
 // size and 2.5e-4 rad), and slowly: a quad of the sphere with its sides in 20 curves (tiny far
-// out too), the saddle's 2 × 2 in 30 and the cylinder's quad in 60 as folding (the patch turning
-// over at 15 to 135 of 625 samples, 40 to 68 s each); the sphere's 2 × 2 in 40 tiny, drawn the
+// out too) and the cylinder's quad in 60 as folding (the patch turning over at 54 to 135 of 625
+// samples, 40 to 68 s each); the sphere's 2 × 2 in 40 tiny, drawn the
 // other way, for normal curvatures 0.0444 apart along one of them (0.02 allowed), after 335 s.
 const SplitSideCase kRefusedSplitSides[] = {
     {"SphereQuad20", sphere, tolvane_test::centredGrid({0.0, 0.0}, {0.6, 0.6}, 1, 1), 20},
     {"SphereQuad20TinyFar", sphere, tolvane_test::centredGrid({0.0, 0.0}, {0.6, 0.6}, 1, 1), 20, GridPlace::TinyFar},
-    {"SaddleGrid2x2In30", saddle, tolvane_test::centredGrid({0.0, 0.0}, {0.4, 0.4}, 2, 2), 30},
     {"CylinderQuad60", ts::unitCylinder, tolvane_test::centredGrid({0.0, 0.0}, {0.8, 0.6}, 1, 1), 60},
     {"SphereGrid2x2In40TinyOtherWay", sphere, tolvane_test::centredGrid({0.0, 0.0}, {0.3, 0.3}, 2, 2), 40,
      GridPlace::Tiny, true},
@@ -337,9 +331,11 @@ TEST_P(MultiPatchHunt153TooManySides, IsRefusedNamingItsSides)
     EXPECT_NE(m.made.reason.find("a patch takes 3 to 11"), std::string::npos) << m.made.reason;
 }
 
-// Far out on the torus: its grid drawn whole is made there within 1.1e-6 of the size and 3.8e-5
-// rad, and the same split grid at unit size is not refused so (see kRefusedSplitSides).
+// Far out on the torus (its grid drawn whole made there within 1.1e-6 of the size and 3.8e-5 rad)
+// and on the saddle z = 0.8 x y; the sphere's and the cylinder's near the origin are not refused
+// so, but as folding (see kRefusedSplitSides).
 const SplitSideCase kTooManySides[] = {
+    {"SaddleGrid2x2In30", saddle, tolvane_test::centredGrid({0.0, 0.0}, {0.4, 0.4}, 2, 2), 30},
     {"TorusGrid2x2In25HugeFar", torus, tolvane_test::centredGrid({0.0, 0.3}, {0.3, 0.3}, 2, 2), 25,
      GridPlace::HugeFar},
 };
