@@ -306,7 +306,17 @@ INSTANTIATE_TEST_SUITE_P(RulingAtEdge, MultiPatchHunt145QuadricTurn, testing::Va
 // 5.53e-3, 1.35); its upper side, y from 0 to 0.08, 3.19e-3 and 1.56 rad (main 3.62e-3, 1.5);
 // y within ±0.05 5.26e-4 and 0.108 (main 3.5e-3, 0.826). The section's third order steepens the
 // side of y > 0, where the rims' ribbons stand 0.32 rad off the cone along the sides as on main:
-// the ribbons themselves, not the patches between them.
+// the ribbons themselves, not the patches between them. The 0.32 is the outer row y = 0.08, 0.098
+// the row y = −0.08: the apex (placed at the origin to 1e-5) is carried to every curve but these
+// and the near rim's outer halves, whose planes at (0.1, ±0.08) pass it at the sines 0.0211 and
+// 0.0263, past the 2e-2 within which a neighbour's apex is carried, so they blend their end
+// normals. Carried there too, the sides keep within 0.031, but the patches stand 0.122 rad off near
+// the near rim, at (0.188, 0.066), and within 2.5 % of the far rim's length inside it the patches dip
+// and stand up to 0.35 rad off (0.151 on the cone z = y² / x itself, between the cells measured
+// here), where the far rim's ribbon keeps to 0.009 rad and its curvature across to 1e-3 (its twist, the
+// nodes' guesses blended, runs 0.31 to 0.40 where the cone's is 0.09 to 0.18). Refused
+// instead in the band where a witnessed apex is refused, these three and the outer-bumped sheets
+// would be (sines 0.0262, 0.0211, 0.0276), but so would the lower side, made within 0.0715.
 const GridCase kConeOff[] = {
     {"CubicSectionConeFourRows", cubicSectionCone, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}},
     {"CubicSectionConeFourRowsOtherWay", cubicSectionCone, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)},
@@ -322,7 +332,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ConeOff, MultiPatchHunt145Apex, testing::Value
 // nodes. z = y² (1 / x + sin²(π (x − 0.1) / 0.9)) two rows 6.12e-3 off and 0.261 rad (main
 // 5.49e-3, 0.254), four rows 3.3e-3 and 0.439 (4.59e-3, 0.453); z = y² / x + 5 y⁴ / x³ sin²(…) four
 // rows 4.32e-3 and 0.462 (4.0e-3, 0.702), six drawn the other way 2.77e-3 and 0.461 (2.98e-3,
-// 0.889); z = y² / x + 0.1 x y four rows 1.2e-3 and 0.213 (3.41e-3, 0.642).
+// 0.889); z = y² / x + 0.1 x y four rows 1.2e-3 and 0.213 (3.41e-3, 0.642). The outer-bumped
+// sheets' outer rows take no apex: their planes at the near outer nodes pass it at 0.0276 and more,
+// in the band where a witnessed apex is refused, and they blend their end normals. The bumped
+// fold's rows, which do take it, bend along at the nodes by y² (2 / x³ + 2 π² / 0.81), the cone's
+// first term only (12 times it at x = 1), which nothing reads yet.
 const GridCase kNoConeOff[] = {
     {"BumpedFoldTwoRows", [] { return bumpedFold(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 2)}},
     {"BumpedFoldFourRows", [] { return bumpedFold(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}},
