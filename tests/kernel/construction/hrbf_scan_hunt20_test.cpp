@@ -1,20 +1,22 @@
 // HRBF height surfaces over scans no other hunt draws: two to four passes of scan lines over one
 // sheet at headings 45 to 90 degrees apart, crossing one another, each pass lifted by its own
-// offset of 0.1 to 1 noise and some clipped short of one side or missing a quarter, 400 to 990
-// points in all; and a turntable's rings, every ring as many points and the radii in a geometric
-// run, so that the density grades 1 : 100 from the empty middle to the rim. On a wave, a plane of
-// slope 2.5 with a ripple, a bowl and a sheet flat at one rim and climbing to a slope of 2 at the
-// other; at sizes 1e-4, 1 and 1e5, the small and large a thousand sizes out. Each surface made is
-// judged at five points across every cell of its net and 121 evenly across the points' box, along
-// the sheet's normal where it is read: it may stand off the sheet by 1e-3 of the size, three
-// noises, the largest pass offset and the sagitta of the sheet's bend over the widest empty disc
-// (over the box, and over the rings' disc by the disc's own gap). The same cloud given in another
-// order must give the same surface. A refusal must name a figure past the bound it names beside
-// it, or the limit of a thousand records.
+// offset of 0.1 to 1 noise, some clipped short of one side or missing a quarter; rows and columns
+// woven over one grid, each crossing scanned by both passes at one place or up to 0.3 of a step
+// apart; and a turntable's rings, every ring as many points and the radii in a geometric run, so
+// that the density grades 1 : 100 (and 1 : 10,000) from an empty middle to the rim. 192 to 740
+// points, and 1,001 and 1,594 records past the limit. On a wave, a plane of slope 2.5 with a
+// ripple, a bowl and a sheet flat at one rim and climbing to a slope of 2 at the other, under noise
+// of 1e-4 to 1e-2; at sizes 1e-4, 1 and 1e5, the small and large a thousand sizes out. Each
+// surface made is judged at five points across every cell of its net and 121 evenly across the
+// points' box, along the sheet's normal where it is read: it may stand off the sheet by 1e-3 of
+// the size, three noises, the largest pass offset and the sagitta of the sheet's largest bend over
+// the widest empty disc (over the box, and over the rings' disc by the disc's own gap). The same
+// cloud given in another order must give the same surface. A refusal must name a figure past the
+// bound it names beside it, half the parting of two heights given at one place, or the limit of a
+// thousand records.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "support/central_slopes.h"
 #include "support/hard_fitting.h"
 #include "support/hard_input_random.h"
@@ -250,19 +252,22 @@ double largestBend(const HuntCase& c, const Cloud& cloud)
     return bend;
 }
 
-// Calls at(u, v) at the unit coordinates of the surface's points at five points across every cell
-// of its net and 121 evenly across its domain, with the point.
+// Five parameters across every knot span and 121 evenly across the knots' range.
+std::vector<double> acrossEveryCell(const std::vector<double>& knots)
+{
+    auto at = tolvane::test_support::cellParameters(knots);
+    for (const double f : tolvane::test_support::evenFractions(120))
+        at.push_back(knots.front() + (knots.back() - knots.front()) * f);
+    return at;
+}
+
+// Calls at(u, v, z) at the unit coordinates of the surface's points across every cell of its net.
 template <typename At>
 void overEveryCell(const orn::geometry::BSplineSurface& surface, const HuntCase& c, const At& at)
 {
-    const auto us = surface.getUKnotVector(), vs = surface.getVKnotVector();
-    auto alongU = tolvane::test_support::cellParameters(us), alongV = tolvane::test_support::cellParameters(vs);
-    for (int k = 0; k <= 120; ++k) {
-        alongU.push_back(us.front() + (us.back() - us.front()) * k / 120.0);
-        alongV.push_back(vs.front() + (vs.back() - vs.front()) * k / 120.0);
-    }
     const double o = shiftOf(c), s = c.size;
-    for (const double a : alongU)
+    const auto alongV = acrossEveryCell(surface.getVKnotVector());
+    for (const double a : acrossEveryCell(surface.getUKnotVector()))
         for (const double b : alongV) {
             const auto p = surface.evaluate(a, b);
             at((p.x() - o) / s, (p.y() - o) / s, (p.z() - o) / s);
@@ -350,12 +355,12 @@ class ScanHunt20 : public tolvane_test::RegistryTest, public testing::WithParamI
 class ScanHunt20Made : public ScanHunt20 {};
 
 // Made (off the sheet, of what is allowed; over the rings' disc after the box): three passes on
-// the wave 0.39; two passes on it crossing at 90 degrees with a quarter missing 0.20, dense along
-// their lines 0.28; four passes clipped on the slope 0.23, on the rim's rise 0.02; three on the
-// bowl at 1e-4 far out 0.35 and on the rim's rise at 1e5 far out 0.03; rings of the wave with a
-// middle 0.6 wide at 1e5 far out 0.77 and 0.02, of the slope at 1e-4 far out 0.28 and 0.20, of the
-// rim's rise from 0.05 out 0.01 and 0.08, of the bowl under noise 1e-3 0.58 and 0.17, of 100
-// points each 0.45 and 0.10, 25 rings of 24 0.29 and 0.89.
+// the wave 0.50; two passes on it crossing at 90 degrees with a quarter missing 0.18, dense along
+// their lines 0.43; four passes clipped on the slope 0.075, on the rim's rise 0.016; three on the
+// bowl at 1e-4 far out 0.19 and on the rim's rise at 1e5 far out 0.049; rings of the wave with a
+// middle 0.6 wide at 1e5 far out 0.83 and 0.022, of the slope at 1e-4 far out 0.28 and 0.20, of
+// the rim's rise from 0.05 out 0.0096 and 0.072, of the bowl under noise 1e-3 0.58 and 0.17, 8 of
+// 64 points 0.90 and 0.12, 25 of 24 0.29 and 0.89.
 TEST_P(ScanHunt20Made, StandOnTheSheetBetweenThePasses)
 {
     const Judged j = judged(GetParam());
@@ -394,6 +399,14 @@ INSTANTIATE_TEST_SUITE_P(
             .perRing = 24, .noise = 1e-4, .seed = 18}),
     caseName);
 
+// Made over the rings' disc within 0.32 and 0.33 of what is allowed, but over the box's empty
+// corners, 0.41 beyond the outer ring, the wave's surface stands 0.168 and 0.190 of the size off
+// the sheet where 0.156 and 0.168 are allowed, more than the sheet's own tangent plane at the
+// ring carried out there would (at (0.99, -1) it reaches -0.288 where the sheet is at -0.113):
+// rings from 0.01 out graded 1 : 10,000 under noise 1e-4, and 8 rings of 24 exactly on it at 1e5
+// far out. Nothing holds the fit there but the implicit function's continuation, which
+// fitHrbfHeightSurface (construction/hrbf_surface_fit.cpp) follows and measures the net against,
+// not against the cloud; the surface is stored over the whole x-y box of a round cloud.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Scans, ScanHunt20Made,
     testing::Values(
@@ -405,14 +418,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ScanHunt20MadeOrRefused : public ScanHunt20 {};
 
-// Refused so far, each naming a miss past the bound it names beside it: the rings of the bowl and
-// of the wave graded 1 : 100 under noise 1e-4, the net straying 0.146 and 0.048 from the implicit
-// surface where 0.017 is allowed (the same rings under noise 1e-3 are made, above: the close rows
-// of the middle take the net's spans the noise would grade); three passes under noise 1e-2, 0.037
-// against 0.017; woven rows and columns whose crossings stand 1e-2, 0.1 and 0.3 of a step apart,
-// their heights parting by noise and the passes' offsets, missing their points by 4.4e-4 (3.4e-7
-// allowed), turning 1.56 rad from the implicit surface at a crossing (1.4 allowed) and missing
-// them by 71.3 at 1e5 (0.035 allowed); on the slope and the rim's rise straying 0.058 and 0.28.
+// Made within what is allowed, or refused naming a miss past the bound it names beside it. So far
+// the rings of the bowl and of the wave graded 1 : 100 under noise 1e-4 are refused, the net
+// straying 0.146 and 0.048 from the implicit surface where 0.017 is allowed (the bowl's rings
+// under noise 1e-3 are made, above); three passes under noise 1e-2 are made within 0.29 of what is
+// allowed; woven rows and columns whose crossings stand 1e-2, 0.1 and 0.3 of a step apart, their
+// heights parting by noise and the passes' offsets, are refused as missing their points by 5.7e-4,
+// 6.3e-4 (3.4e-7 allowed) and, at 1e5, 71.3 (0.035 allowed), on the rim's rise as swinging 0.010
+// beside its close points (0.0022 allowed).
 TEST_P(ScanHunt20MadeOrRefused, StandOnTheSheetOrNameTheMiss)
 {
     expectMadeWithinItsAllowanceOrRefusedNamingTheMiss(judged(GetParam()));
@@ -520,10 +533,9 @@ std::array<double, 2> parting(const orn::geometry::BSplineSurface& first, const 
 class ScanHunt20InAnotherOrder : public ScanHunt20 {};
 
 // The same points in another order are the same cloud: shuffled or reversed, it gives the same
-// surface to 1e-5 of the size where a point lies within a tenth of the size (1.7e-6 at most so
+// surface to 1e-5 of the size where a point lies within a tenth of the size (4.9e-7 at most so
 // far), and over the box's empty corners, where only the fit's own continuation holds it, within
-// 1e-3 (6.7e-4 at most, the rings of the bowl reversed: ties among a ring's nearest neighbours
-// fall the other way, and the continuation with them).
+// 1e-3.
 TEST_P(ScanHunt20InAnotherOrder, GiveTheSameSurface)
 {
     const HuntCase& c = GetParam();
@@ -569,8 +581,7 @@ class ScanHunt20PastTheLimit : public ScanHunt20 {};
 TEST_P(ScanHunt20PastTheLimit, AreRefusedNamingTheLimit)
 {
     const Judged j = judged(GetParam());
-    ASSERT_FALSE(j.made) << j.reason;
-    EXPECT_NE(j.reason.find("1000"), std::string::npos) << j.reason;
+    tolvane::test_support::expectRefusedNamingTheLimit({.made = j.made, .reason = j.reason});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -585,7 +596,7 @@ class ScanHunt20Mesh : public ScanHunt20 {};
 
 // The mesh of the same clouds along z: every vertex over the points' box stands on the sheet
 // within the surface's allowance over the box, and the triangles index the vertices. Three passes
-// on the wave stand off by 0.27 of what is allowed, the rings of the slope at 1e-4 far out 0.30.
+// on the wave stand off by 0.17 of what is allowed, the rings of the slope at 1e-4 far out 0.21.
 TEST_P(ScanHunt20Mesh, StandsOnTheSheet)
 {
     const HuntCase& c = GetParam();
