@@ -507,7 +507,7 @@ HrbfSheet reordered(const HrbfSheet& sheet, bool shuffled)
     return out;
 }
 
-// How far two surfaces part, of the size, at 101 x 101 points over the first: where a point of
+// How far two surfaces differ, of the size, at 101 x 101 points over the first: where a point of
 // the cloud lies within `reach` (unit), and anywhere.
 std::array<double, 2> parting(const orn::geometry::BSplineSurface& first, const orn::geometry::BSplineSurface& second,
                               const HuntCase& c, const Cloud& cloud, double reach)
@@ -562,9 +562,9 @@ INSTANTIATE_TEST_SUITE_P(
                         .seed = 9}),
     caseName);
 
-// The rings of the bowl, 8 of 24 points exactly on it, reversed or shuffled part from the surface
+// The rings of the bowl, 8 of 24 points exactly on it, reversed or shuffled differ from the surface
 // of the cloud as given by 9.7e-5 of the size within a tenth of a point (and by 6.7e-4 over the
-// empty corners): the same rings under noise of 1e-4, or of 23 points each, part by 3.6e-7. The
+// empty corners): the same rings under noise of 1e-4, or of 23 points each, differ by 3.6e-7. The
 // nearest neighbours a fit point's normal is estimated from are sorted by distance and then by
 // index (spreadStencil and ownSheet in construction/normal_estimator.cpp), so where the rings'
 // symmetry gives two neighbours one distance the order of the cloud picks which is taken.
