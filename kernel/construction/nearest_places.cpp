@@ -1,9 +1,17 @@
 #include "construction/nearest_places.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace orn::geometry {
+
+bool placedBefore(const std::vector<foundation::Point3D>& points, std::size_t i, std::size_t j)
+{
+    const foundation::Point3D& a = points[i];
+    const foundation::Point3D& b = points[j];
+    return std::tuple(a.x(), a.y(), a.z(), i) < std::tuple(b.x(), b.y(), b.z(), j);
+}
 
 std::vector<std::size_t> nearestPlaces(const foundation::Point3D& query, const std::vector<foundation::Point3D>& points,
                                        double rounding, std::size_t count)
@@ -15,7 +23,7 @@ std::vector<std::size_t> nearestPlaces(const foundation::Point3D& query, const s
         if (d > rounding)
             byDistance.emplace_back(d, i);
     }
-    std::sort(byDistance.begin(), byDistance.end());
+    std::sort(byDistance.begin(), byDistance.end(), NearerFirst{points});
     std::vector<std::size_t> nearest;
     for (const auto& candidate : byDistance) {
         if (nearest.size() == count)

@@ -211,8 +211,8 @@ std::vector<std::size_t> spreadStencil(const Point3D& p, const std::vector<Point
         if (d.norm() > 1e-10 && std::abs(d.dot(normal)) <= distance)
             nearby.push_back({distance, std::atan2(t, s), i});
     }
-    std::sort(nearby.begin(), nearby.end(), [](const Across& a, const Across& b) {
-        return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+    std::sort(nearby.begin(), nearby.end(), [&](const Across& a, const Across& b) {
+        return a.distance < b.distance || (a.distance == b.distance && placedBefore(points, a.index, b.index));
     });
     std::vector<std::size_t> stencil;
     std::vector<double> nearest(kSectors, 0.0); // each sector's nearest distance, 0 before one is met
@@ -369,7 +369,7 @@ std::vector<Point3D> ownSheet(const Point3D& p, const std::vector<Point3D>& poin
     byDistance.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         byDistance.emplace_back(p.distanceTo(points[i]), i);
-    std::sort(byDistance.begin(), byDistance.end());
+    std::sort(byDistance.begin(), byDistance.end(), NearerFirst{points});
     std::vector<std::size_t> taken;
     std::vector<bool> kept(points.size(), false);
     std::optional<Eigen::Vector3d> normal;

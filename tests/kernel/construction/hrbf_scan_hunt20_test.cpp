@@ -559,20 +559,14 @@ INSTANTIATE_TEST_SUITE_P(
                         .seed = 1},
                     HuntCase{.name = "RingsRimRiseSmallFar", .sheet = Sheet::rimRise, .layout = Layout::rings,
                         .rings = 10, .perRing = 30, .inner = 0.05, .noise = 1e-4, .size = 1e-4, .farOut = true,
-                        .seed = 9}),
+                        .seed = 9},
+                    // Exactly symmetric rings, where two neighbours of a fit point often stand
+                    // one distance off: their normals' stencils, once taken in the order the
+                    // cloud was listed, left the reordered surfaces 9.7e-5 of the size apart
+                    // beside the points; they now agree within 2.6e-7.
+                    HuntCase{.name = "EightRingsOf24Bowl", .sheet = Sheet::bowl, .layout = Layout::rings,
+                        .rings = 8, .perRing = 24, .noise = 0.0, .seed = 6}),
     caseName);
-
-// The rings of the bowl, 8 of 24 points exactly on it, reversed or shuffled differ from the surface
-// of the cloud as given by 9.7e-5 of the size within a tenth of a point (and by 6.7e-4 over the
-// empty corners): the same rings under noise of 1e-4, or of 23 points each, differ by 3.6e-7. The
-// nearest neighbours a fit point's normal is estimated from are sorted by distance and then by
-// index (spreadStencil and ownSheet in construction/normal_estimator.cpp), so where the rings'
-// symmetry gives two neighbours one distance the order of the cloud picks which is taken.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Scans, ScanHunt20InAnotherOrder,
-                         testing::Values(HuntCase{.name = "EightRingsOf24Bowl", .sheet = Sheet::bowl,
-                                             .layout = Layout::rings, .rings = 8, .perRing = 24, .noise = 0.0,
-                                             .seed = 6}),
-                         caseName);
 
 class ScanHunt20PastTheLimit : public ScanHunt20 {};
 
