@@ -219,7 +219,21 @@ INSTANTIATE_TEST_SUITE_P(Refused, MultiPatchHunt146Refused, testing::ValuesIn(kR
 
 // Not yet, made off the sheet as sound:
 // - PipeOneAndAHalfQuarterBendHugeFar: 0.0317 of the size off (past 3e-3), normal 1.46 rad off
-//   (4.96e-5 along the sides), its 3 faces a third of the tube round a quarter bend each.
+//   (4.96e-5 along the sides), its 3 faces a third of the tube round a quarter bend each. The
+//   faces that go wrong are the two whose upper rim is a tube circle split at its middle by a
+//   node no curve crosses (the whole-rimmed third beside them is on the torus): that node takes
+//   its curvature across from the rim's true ends, blended (−0.4 and 0.5 give 0.05 where the
+//   torus's is −0.25) or carried where the ends mirror each other about it (0.5 where it is 2),
+//   and the pieces' ribbons run linearly from it, while the whole tube circle's ribbon reads its
+//   curvature across off the axis its crossing parallels share (2 at its middle). The inner
+//   face's strips from the two pieces stand 0.37 off the torus at the middle. Read off that axis
+//   at the node, this case is refused naming its parallel's turn of 1.36 rad and
+//   PipeFiveThirdBendSixNodes is made within 7.6e-4 of the size and 0.021 rad, but a torus band
+//   split at its halves (hunt 37) then jumps in form by 0.0575 across a seam (0.0466 before, 5e-2
+//   allowed; giving the pieces the crossing circles of the rim's true ends as well left 0.0573),
+//   so that change waits.
+// - PipeFiveThirdBendSixNodes: 4.5e-3 of the size off, normal 0.067 rad off, for the same cause:
+//   its rim split at the middles of its 3 faces.
 // - DuctCircleToEllipseStraight: 0.0258 of the size off, normal 1.53 rad off (0.319 along the
 //   sides), rungs along the duct's rulings.
 // - TorusTubeThreeFiveFannedTwoRowsOtherWay: on the torus (2.19e-3 of the size, 0.0507 rad) but
