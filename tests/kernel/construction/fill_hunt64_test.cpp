@@ -391,8 +391,9 @@ constexpr std::array<bool, 4> kStraightCornerHeld{true, false, false, true};
 // derivatives the plain patch's, so that the patch is not judged against the sheet between them).
 // Beside the monkey saddle's straight corner the patch held at 1 meets the sheet within 2e-3 and
 // its loop to rounding, folding nowhere; the neighbours turned there miss the curvature across the
-// long diagonal side by 9.6e-3, as the patch's own normal there leans 3e-3 rad from theirs (9.9e-3
-// before the curvature took the neighbour's normal).
+// long diagonal side by 9.6e-3, as the patch's own normal there leans 3e-3 rad from theirs. Before
+// the curvature held in full took the neighbour's normal, the four straight-corner cases folded,
+// 1.8 to 22.8 sizes off the sheet.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt64, CoonsHeldInFull,
     ::testing::Values(
@@ -448,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
 // bend, nearly constant along the side, and the interpolant of its ends takes most of it out
 // (CoonsConstraintBlend::rawRibbon, coons_constraint_blend.cpp, where `heldNormal` replaces the
 // side's tangent times its cross derivative without the sign of the patch's normal). Before that
-// change every case here and above missed by the same 0.144, sides 2 and 3 then taking
+// change every sphere case here and above missed by the same 0.144, sides 2 and 3 then taking
 // dv x du, the normal facing the other way.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt64ValuesReversed, CoonsHeldInFull,
