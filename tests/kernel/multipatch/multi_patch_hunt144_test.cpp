@@ -255,16 +255,20 @@ INSTANTIATE_TEST_SUITE_P(
         LeanCase{"CatenaryOneRowRulings1em7", catenaryCylinder, kCatenaryRow, Lean::Columns, 1e-7}),
     caseName);
 
+// A sheet drawn on and its grid, and the places a grid is drawn at, for the generated tables.
+struct Sheet {
+    const char* name;
+    std::function<CarriedSurface()> surface;
+    GridOrFan drawn;
+};
+const char* const kPlaceNames[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
+const GridPlace kPlaces[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::TinyFar, GridPlace::HugeFar};
+
 // Drawn: a sheet and its grid, how the grid leans and by how much (1e-8 to 1e-3 either way,
 // evenly in its logarithm), where it stands and which way round it is drawn; those that lean the
 // catenary cylinder's rulings where `catenary_rulings`, the others where not.
 std::vector<LeanCase> drawnCases(bool catenary_rulings)
 {
-    struct Sheet {
-        const char* name;
-        std::function<CarriedSurface()> surface;
-        GridOrFan drawn;
-    };
     const std::vector<Sheet> sheets{{"Cylinder", ts::unitCylinder, kCylinderGrid},
                                     {"NarrowConeBand", unitCone, kNarrowConeBand},
                                     {"ObliqueConeBand", obliqueCone, kObliqueConeBand},
@@ -276,9 +280,6 @@ std::vector<LeanCase> drawnCases(bool catenary_rulings)
                                     {"EllipsoidWaist", longEllipsoid, kEllipsoidWaist}};
     const char* lean_names[] = {"Rows", "RowsOpposite", "Columns", "ColumnsByTurns"};
     const Lean leans[] = {Lean::Rows, Lean::RowsOpposite, Lean::Columns, Lean::ColumnsByTurns};
-    const char* place_names[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
-    const GridPlace places[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::TinyFar,
-                                GridPlace::HugeFar};
     ts::HardInputRandom random(kSeed + 2);
     std::vector<LeanCase> cases;
     for (int drawn = 0; drawn < 36; ++drawn) {
@@ -288,11 +289,11 @@ std::vector<LeanCase> drawnCases(bool catenary_rulings)
         const int place = random.integer(0, 4);
         const bool other_way = random.chance(0.5);
         std::ostringstream name;
-        name << "Drawn" << drawn << sheet.name << lean_names[lean] << place_names[place] << (other_way ? "OtherWay" : "");
+        name << "Drawn" << drawn << sheet.name << lean_names[lean] << kPlaceNames[place] << (other_way ? "OtherWay" : "");
         const bool leans_catenary_rulings = std::string(sheet.name) == "Catenary" &&
                                             (leans[lean] == Lean::Columns || leans[lean] == Lean::ColumnsByTurns);
         if (leans_catenary_rulings == catenary_rulings)
-            cases.push_back({name.str(), sheet.surface, sheet.drawn, leans[lean], slope, places[place], other_way});
+            cases.push_back({name.str(), sheet.surface, sheet.drawn, leans[lean], slope, kPlaces[place], other_way});
     }
     return cases;
 }
@@ -317,20 +318,12 @@ CarriedSurface parabolicCylinder()
 // sections are swept round the circles the crossing curves osculate only on the round cylinder.
 std::vector<LeanCase> leantRulingCases()
 {
-    struct Sheet {
-        const char* name;
-        std::function<CarriedSurface()> surface;
-        GridOrFan drawn;
-    };
     const std::vector<Sheet> sheets{{"Cylinder", ts::unitCylinder, kCylinderGrid},
                                     {"EllipticCylinder", ellipticCylinder, kEllipticCylinderGrid},
                                     {"Parabolic", parabolicCylinder, {{0.1, 0.0}, {0.2, 0.2}, 2, 2}},
                                     {"Catenary", catenaryCylinder, kCatenaryGrid},
                                     {"CatenaryRow", catenaryCylinder, kCatenaryRow},
                                     {"Exponential", exponentialCylinder, kExponentialGrid}};
-    const char* place_names[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
-    const GridPlace places[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::TinyFar,
-                                GridPlace::HugeFar};
     ts::HardInputRandom random(kSeed + 3);
     std::vector<LeanCase> cases;
     for (int drawn = 0; drawn < 30; ++drawn) {
@@ -340,10 +333,10 @@ std::vector<LeanCase> leantRulingCases()
         const int place = random.integer(0, 4);
         const bool other_way = random.chance(0.5);
         std::ostringstream name;
-        name << "Leant" << drawn << sheet.name << (by_turns ? "RulingsByTurns" : "Rulings") << place_names[place]
+        name << "Leant" << drawn << sheet.name << (by_turns ? "RulingsByTurns" : "Rulings") << kPlaceNames[place]
              << (other_way ? "OtherWay" : "");
         cases.push_back({name.str(), sheet.surface, sheet.drawn, by_turns ? Lean::ColumnsByTurns : Lean::Columns, slope,
-                         places[place], other_way});
+                         kPlaces[place], other_way});
     }
     return cases;
 }
