@@ -467,7 +467,7 @@ constexpr double kLeastCircleTurn = 1e-9;
 // Even steps of a crossing curve's parameter at which its stray off its circle is read; the
 // stray (a share of its chord) at which the circles round the crossing curves' axis carry half
 // the sections along a ruling, falling smoothly from all of them to none about it; and the share
-// below which they carry none, a part of it that no figure reads.
+// below which they carry none, a share that no figure reads.
 constexpr int kCircleStraySamples = 16;
 constexpr double kCircleStray = 1e-4;
 constexpr double kLeastSweepShare = 1e-9;
