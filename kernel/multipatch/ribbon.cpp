@@ -464,6 +464,13 @@ constexpr int kAxisSamples = 8;
 constexpr double kLeastAxisDistance = 1e-2;
 // Below this turn (radians) over its chord a crossing curve osculates no circle.
 constexpr double kLeastCircleTurn = 1e-9;
+// Even steps of a crossing curve's parameter at which its stray off its circle is read; the
+// stray (a share of its chord) at which the circles round the crossing curves' axis carry half
+// the sections along a ruling, falling smoothly from all of them to none about it; and the share
+// below which they carry none, a share that no figure reads.
+constexpr int kCircleStraySamples = 16;
+constexpr double kCircleStray = 1e-4;
+constexpr double kLeastSweepShare = 1e-9;
 // The turn (radians) over a curve's length at which the end normals blended in the frame carried
 // along it may turn about it at its ends off the twist the node forms give there, below which that
 // is what the forms hold (a cylinder's rim, whose nodes' twists read 1e-4 off none) and the blend
@@ -1413,8 +1420,21 @@ void Ribbon::set_ruled_sweep()
             return;
     if (!sweeps_round(axis))
         return;
+    // Only crossing curves that are circles tell of a surface of revolution. Any other curve
+    // osculates a circle too, and where the surface is swept along lines (a cylinder over any
+    // curve), the circles at a line's ends share the axis along it: on the catenary cylinder
+    // z = cosh (20 x) / 20, whose rulings leant by 1e-9 to 1e-4 turn the normal enough to be read
+    // as twisted rulings, the sections round the circle of 20 left it by up to 5.8e-3 of the size
+    // and 0.0535 rad inside the faces beside them, where the sections bent as the crossing
+    // curves show keep to it. The circles hand over smoothly as the crossing curves stray.
+    const double stray = std::max(ends_.circle_start->stray, ends_.circle_end->stray) / kCircleStray;
+    const double stray_squared = stray * stray;
+    const double share = 1.0 / (1.0 + stray_squared * stray_squared);
+    if (!(share > kLeastSweepShare))
+        return;
     sweep_ = Sweep::Circles;
     sweep_axis_ = axis;
+    sweep_share_ = share;
 }
 
 bool Ribbon::sweeps_round(const RevolutionAxis& axis) const
@@ -2446,7 +2466,15 @@ std::optional<CrossingCircle> CrossingCircle::of_crossing(const orn::geometry::C
     if (!(curvature * chord > kLeastCircleTurn))
         return std::nullopt;
     const Eigen::Vector3d axis = binormal.normalized();
-    return CrossingCircle{e.point.asVector() + axis.cross(velocity / speed) / curvature, axis};
+    CrossingCircle circle{e.point.asVector() + axis.cross(velocity / speed) / curvature, axis};
+    for (int k = 1; k <= kCircleStraySamples; ++k) {
+        const double t = interval.start + (interval.end - interval.start) * k / kCircleStraySamples;
+        const Eigen::Vector3d offset = crossing.evaluate(t).asVector() - circle.centre;
+        const double along_axis = offset.dot(axis);
+        const double off_round = (offset - along_axis * axis).norm() - 1.0 / curvature;
+        circle.stray = std::max(circle.stray, std::hypot(along_axis, off_round) / chord);
+    }
+    return circle;
 }
 
 double Ribbon::curve_normal_curvature(double s, const Eigen::Vector3d& normal) const
@@ -2618,7 +2646,12 @@ StripPoint Ribbon::swept_strip_point(const RibbonFrame& at, double s, double h, 
     const auto [sigma, amount] = swept_foot(at, s, h, from);
     const SweptPoint p = swept_point(sigma, amount, from);
     const Eigen::Vector3d normal = p.rate.cross(p.across);
-    return {p.point, (normal.dot(at.normal) < 0.0 ? -normal : normal).normalized()};
+    const StripPoint swept{p.point, (normal.dot(at.normal) < 0.0 ? -normal : normal).normalized()};
+    if (sweep_share_ == 1.0)
+        return swept;
+    const StripPoint own = own_strip_point(at, s, h);
+    return {sweep_share_ * swept.position + (1.0 - sweep_share_) * own.position,
+            (sweep_share_ * swept.normal + (1.0 - sweep_share_) * own.normal).normalized()};
 }
 
 const orn::geometry::Curve& Ribbon::curve_read_from(const Eigen::Vector3d& from) const
@@ -2630,7 +2663,12 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
 {
     if (sweep_ != Sweep::None)
         return swept_strip_point(f, s, h, Eigen::Vector3d::Zero());
-    const auto [position, cross, sheet_normal] = section_point(f, s, h);
+    return own_strip_point(f, s, h);
+}
+
+StripPoint Ribbon::own_strip_point(const RibbonFrame& f, double s, double h) const
+{
+    const auto [position, cross, sheet_normal] = own_section_point(f, s, h);
     if (sheet_normal)
         return {position, *sheet_normal};
     const auto [section_normal, section_way] = section_normal_and_way(f, s, h, cross);
@@ -2642,7 +2680,7 @@ StripPoint Ribbon::strip_point(const RibbonFrame& f, double s, double h) const
     // far out.
     const auto offset = [&](double t) {
         const RibbonFrame at = own_frame(t);
-        return Eigen::Vector3d(section_point(at, t, h).position - at.position);
+        return Eigen::Vector3d(own_section_point(at, t, h).position - at.position);
     };
     const Eigen::Vector3d along =
         point_and_velocity(s).second + (offset(s + kScaledSectionStep) - offset(s - kScaledSectionStep)) / (2.0 * kScaledSectionStep);
@@ -2816,10 +2854,13 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::ruled_point_and_velocity(dou
 
 Ribbon::SectionPoint Ribbon::section_point(const RibbonFrame& at, double s, double h) const
 {
-    if (sweep_ != Sweep::None) {
-        const auto [sigma, amount] = swept_foot(at, s, h, Eigen::Vector3d::Zero());
-        return {swept_point(sigma, amount, Eigen::Vector3d::Zero()).point, at.cross_tangent, std::nullopt};
-    }
+    if (sweep_ != Sweep::None)
+        return {swept_strip_point(at, s, h, Eigen::Vector3d::Zero()).position, at.cross_tangent, std::nullopt};
+    return own_section_point(at, s, h);
+}
+
+Ribbon::SectionPoint Ribbon::own_section_point(const RibbonFrame& at, double s, double h) const
+{
     // A squashed section leaves along the averaged cross direction as the surface's own section
     // along it does (see section_shape), so that on a swept surface the strip stays on it.
     const Eigen::Vector3d cross = averaged_cross_tangent(at, s, h);
@@ -3047,8 +3088,14 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
             sweep_ == Sweep::Lines
                 ? from.crossing
                 : Eigen::Vector3d(sweep_axis_->direction.cross(sweep_axis_->radial(from.position)).normalized());
-        return (target - from.position).dot(way) * way.dot(from.cross_tangent);
+        const double swept = (target - from.position).dot(way) * way.dot(from.cross_tangent);
+        return sweep_share_ == 1.0 ? swept : sweep_share_ * swept + (1.0 - sweep_share_) * own_reach(s, from, target);
     }
+    return own_reach(s, from, target);
+}
+
+double Ribbon::own_reach(double s, const RibbonFrame& from, const Eigen::Vector3d& target) const
+{
     if (!sections_bent_[0] && !sections_bent_[1])
         return reach(from, target);
     // The section is sampled either way out to twice the target's distance (a section that turns

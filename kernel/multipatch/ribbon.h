@@ -113,6 +113,9 @@ struct SectionBend {
 struct CrossingCircle {
     Eigen::Vector3d centre;
     Eigen::Vector3d axis;
+    // The farthest the crossing curve runs off the circle, as a share of its chord: none for a
+    // circle, and far from none for any other curve, which its circle only osculates.
+    double stray = 0.0;
 
     // None where the crossing curve does not turn at the node (the curve's start when
     // `from_start`).
@@ -512,6 +515,11 @@ private:
         std::optional<Eigen::Vector3d> sheet_normal;
     };
     SectionPoint section_point(const RibbonFrame& at, double s, double h) const;
+    // The same, and the strip's point (see strip_point) and reach, read off the sections' own
+    // circles and bends whatever the sweep.
+    SectionPoint own_section_point(const RibbonFrame& at, double s, double h) const;
+    StripPoint own_strip_point(const RibbonFrame& at, double s, double h) const;
+    double own_reach(double s, const RibbonFrame& from, const Eigen::Vector3d& target) const;
     // Where the form turn is read off a height sheet, the step from the frame's point onto the
     // sheet of the section leaving along the unit `cross` `along` across, and the sheet's unit
     // normal there; none elsewhere, or where the frame's normal leans a right angle off `up`.
@@ -676,6 +684,10 @@ private:
     enum class Sweep { None, Lines, Circles };
     Sweep sweep_ = Sweep::None;
     std::optional<RevolutionAxis> sweep_axis_;
+    // How far the strip follows the sweep rather than its own sections, 0 to 1: circles round
+    // the crossing curves' axis count only as far as those curves keep to their circles (see
+    // set_ruled_sweep in ribbon.cpp).
+    double sweep_share_ = 1.0;
     // Whether the circles sweep a curve that keeps one distance from their axis (see
     // kept_distance_axis in ribbon.cpp) rather than a ruling.
     bool kept_distance_ = false;

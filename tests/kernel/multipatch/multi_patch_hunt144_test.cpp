@@ -234,23 +234,17 @@ INSTANTIATE_TEST_SUITE_P(
                  1e-6, GridPlace::Tiny}),
     caseName);
 
-// The catenary cylinder's grids with their rulings leant by 1e-9 to 1e-4 (sides crossing
-// square to 1e-9 to 1e-4 of a cotangent) are made as though sound but off the cylinder inside
-// their faces, where square (2.9e-11 of the size, 2.1e-8 rad) or leant by 1e-10 or 1e-3 (8.8e-6,
-// 1.6e-4 rad) they keep to it, and along every side they keep to its normal within 2.7e-5 rad:
-// - CatenaryRulings1em9: 3.02e-3 of the size off, the normal 0.0294 rad off;
-// - CatenaryRulingsByTurns1em7OtherWay: 2.53e-3 and 0.0247 (so at 1e-8 either way);
-// - CatenaryRulingsByTurns1em6, CatenaryRulings1em5TinyFar: 5.68e-4 and 0.0114 (so up to 1e-4);
-// - CatenaryOneRowRulings1em7, two faces 0.05 × 0.2 with no node inside: 5.8e-3 and 0.0535.
-// The 2 × 2 grid's figures at 1 (leant 1e-12 to 1e-2 either way) and the drawn ones below are the
-// same to three digits with the ribbon that held a crossing square below a cotangent of 1e-12
-// and took the swept reading beyond, so the fade in sweptLeaning (ribbon.cpp) does not make them. Their onset between cotangents of 1e-10 and 1e-9 is that of
-// the sines below which Ribbon::set_crossing_apex takes the crossing lines for parallel
-// (kLeastApexSine) and the tangent turn below which is_line (vertex_frames.cpp) takes a curve
-// for straight; the rulings leant are straight to 1e-9 only below a lean of about 1e-5, so what
-// turns the faces is read over their insides (the patches keep to their ribbons), not along them.
+// The catenary cylinder's grids with their rulings leant by 1e-9 to 1e-4 turn the normal along
+// them by more than 1e-9, so they are read as rulings along which the sheet twists, and the
+// circles the rows osculate at their ends share the axis along them, as on any cylinder: swept
+// round those circles of 20, the sections beside the leant rulings left the sheet by 5.7e-4 to
+// 5.8e-3 of the size and 0.0114 to 0.0535 rad inside the faces (two faces 0.05 × 0.2 with no node
+// inside, leant 1e-7, the most), while along every side they kept within 2.7e-5 rad. Only circles
+// tell of a surface of revolution, and now the rows, which stray off their circles by far more
+// than 1e-4 of their chords, keep the sections bent as they show: within 1.5e-8 of the size and
+// 2.6e-7 rad to a lean of 1e-6, and 8.8e-6 and 1.6e-4 rad at 1e-3 (as before).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt144, MultiPatchHunt144Leant,
+    Hunt144CatenaryRulings, MultiPatchHunt144Leant,
     testing::Values(
         LeanCase{"CatenaryRulings1em9", catenaryCylinder, kCatenaryGrid, Lean::Columns, 1e-9},
         LeanCase{"CatenaryRulingsByTurns1em7OtherWay", catenaryCylinder, kCatenaryGrid, Lean::ColumnsByTurns, 1e-7,
@@ -261,16 +255,20 @@ INSTANTIATE_TEST_SUITE_P(
         LeanCase{"CatenaryOneRowRulings1em7", catenaryCylinder, kCatenaryRow, Lean::Columns, 1e-7}),
     caseName);
 
+// A sheet drawn on and its grid, and the places a grid is drawn at, for the generated tables.
+struct Sheet {
+    const char* name;
+    std::function<CarriedSurface()> surface;
+    GridOrFan drawn;
+};
+const char* const kPlaceNames[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
+const GridPlace kPlaces[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::TinyFar, GridPlace::HugeFar};
+
 // Drawn: a sheet and its grid, how the grid leans and by how much (1e-8 to 1e-3 either way,
 // evenly in its logarithm), where it stands and which way round it is drawn; those that lean the
 // catenary cylinder's rulings where `catenary_rulings`, the others where not.
 std::vector<LeanCase> drawnCases(bool catenary_rulings)
 {
-    struct Sheet {
-        const char* name;
-        std::function<CarriedSurface()> surface;
-        GridOrFan drawn;
-    };
     const std::vector<Sheet> sheets{{"Cylinder", ts::unitCylinder, kCylinderGrid},
                                     {"NarrowConeBand", unitCone, kNarrowConeBand},
                                     {"ObliqueConeBand", obliqueCone, kObliqueConeBand},
@@ -282,9 +280,6 @@ std::vector<LeanCase> drawnCases(bool catenary_rulings)
                                     {"EllipsoidWaist", longEllipsoid, kEllipsoidWaist}};
     const char* lean_names[] = {"Rows", "RowsOpposite", "Columns", "ColumnsByTurns"};
     const Lean leans[] = {Lean::Rows, Lean::RowsOpposite, Lean::Columns, Lean::ColumnsByTurns};
-    const char* place_names[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
-    const GridPlace places[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::TinyFar,
-                                GridPlace::HugeFar};
     ts::HardInputRandom random(kSeed + 2);
     std::vector<LeanCase> cases;
     for (int drawn = 0; drawn < 36; ++drawn) {
@@ -294,20 +289,58 @@ std::vector<LeanCase> drawnCases(bool catenary_rulings)
         const int place = random.integer(0, 4);
         const bool other_way = random.chance(0.5);
         std::ostringstream name;
-        name << "Drawn" << drawn << sheet.name << lean_names[lean] << place_names[place] << (other_way ? "OtherWay" : "");
+        name << "Drawn" << drawn << sheet.name << lean_names[lean] << kPlaceNames[place] << (other_way ? "OtherWay" : "");
         const bool leans_catenary_rulings = std::string(sheet.name) == "Catenary" &&
                                             (leans[lean] == Lean::Columns || leans[lean] == Lean::ColumnsByTurns);
         if (leans_catenary_rulings == catenary_rulings)
-            cases.push_back({name.str(), sheet.surface, sheet.drawn, leans[lean], slope, places[place], other_way});
+            cases.push_back({name.str(), sheet.surface, sheet.drawn, leans[lean], slope, kPlaces[place], other_way});
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hunt144Drawn, MultiPatchHunt144Leant, testing::ValuesIn(drawnCases(false)), caseName);
 
-// As DISABLED_Hunt144 above: Drawn0CatenaryColumnsByTurns (leant by -1.08e-8) and
-// Drawn1CatenaryColumnsByTurnsTinyFarOtherWay (1.45e-8) 2.53e-3 of the size and 0.0247 rad off,
-// Drawn31CatenaryColumnsTinyOtherWay (-1.78e-4) 5.67e-4 and 0.0114.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt144Drawn, MultiPatchHunt144Leant, testing::ValuesIn(drawnCases(true)), caseName);
+// As Hunt144CatenaryRulings above: leant by -1.08e-8 and 1.45e-8, 2.53e-3 of the size and 0.0247
+// rad off before, by -1.78e-4 5.67e-4 and 0.0114; now within 2.2e-10 and 2.9e-5 rad.
+INSTANTIATE_TEST_SUITE_P(Hunt144DrawnCatenaryRulings, MultiPatchHunt144Leant, testing::ValuesIn(drawnCases(true)),
+                         caseName);
+
+// z = x², bending by 2 at its bottom.
+CarriedSurface parabolicCylinder()
+{
+    return cylinderAcrossX("z = x²", [](double x) { return x * x; }, [](double x) { return 2.0 * x; });
+}
+
+// Generated: the rulings of cylinders over a circle, an ellipse, a parabola, a catenary and an
+// exponential leant one way or by turns by 1e-11 to 1e-3 either way, evenly in the logarithm,
+// wherever they stand and whichever way round they are drawn: below a lean of about 1e-9 the
+// rulings are read as lines the sheet does not twist along, above it as twisted ones, whose
+// sections are swept round the circles the crossing curves osculate only on the round cylinder.
+std::vector<LeanCase> leantRulingCases()
+{
+    const std::vector<Sheet> sheets{{"Cylinder", ts::unitCylinder, kCylinderGrid},
+                                    {"EllipticCylinder", ellipticCylinder, kEllipticCylinderGrid},
+                                    {"Parabolic", parabolicCylinder, {{0.1, 0.0}, {0.2, 0.2}, 2, 2}},
+                                    {"Catenary", catenaryCylinder, kCatenaryGrid},
+                                    {"CatenaryRow", catenaryCylinder, kCatenaryRow},
+                                    {"Exponential", exponentialCylinder, kExponentialGrid}};
+    ts::HardInputRandom random(kSeed + 3);
+    std::vector<LeanCase> cases;
+    for (int drawn = 0; drawn < 30; ++drawn) {
+        const Sheet& sheet = sheets[static_cast<std::size_t>(drawn) % sheets.size()];
+        const bool by_turns = random.chance(0.5);
+        const double slope = random.eitherSign(random.logUniform(1e-11, 1e-3));
+        const int place = random.integer(0, 4);
+        const bool other_way = random.chance(0.5);
+        std::ostringstream name;
+        name << "Leant" << drawn << sheet.name << (by_turns ? "RulingsByTurns" : "Rulings") << kPlaceNames[place]
+             << (other_way ? "OtherWay" : "");
+        cases.push_back({name.str(), sheet.surface, sheet.drawn, by_turns ? Lean::ColumnsByTurns : Lean::Columns, slope,
+                         kPlaces[place], other_way});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt144LeantRulings, MultiPatchHunt144Leant, testing::ValuesIn(leantRulingCases()), caseName);
 
 } // namespace
