@@ -230,8 +230,16 @@ INSTANTIATE_TEST_SUITE_P(Refused, MultiPatchHunt146Refused, testing::ValuesIn(kR
 //   at the node, this case is refused naming its parallel's turn of 1.36 rad and
 //   PipeFiveThirdBendSixNodes is made within 7.6e-4 of the size and 0.021 rad, but a torus band
 //   split at its halves (hunt 37) then jumps in form by 0.0575 across a seam (0.0466 before, 5e-2
-//   allowed; giving the pieces the crossing circles of the rim's true ends as well left 0.0573),
-//   so that change waits.
+//   allowed; giving the pieces the parallel through the node as well, so that they too read their
+//   curvature across off the axis, left 0.0573), so that change waits. That jump is not the
+//   node's value but the face's domain there: it sits at the middle node of each of that band's
+//   rungs, a twist of ±4.1e-3 and a curvature across of 0.217 (the torus's 0.161) read by the
+//   seam check's steps from both faces alike, over a few hundredths of the rung about the node,
+//   where steps 100 times shorter read the torus's within 5e-3 and no twist. The rung, a tube
+//   circle, turns 0.2 rad seen along the face's mean normal but not within the torus, so its node
+//   keeps a held corner of the domain and the faces hand over from one piece's strip to the
+//   other's just past it, and that handover bends the form by nearly as much as the node bends
+//   across: 0.0466 at the blended 0.133 or so, 0.0575 at 0.161.
 // - PipeFiveThirdBendSixNodes: 4.5e-3 of the size off, normal 0.067 rad off, for the same cause:
 //   its rim split at the middles of its 3 faces.
 // - DuctCircleToEllipseStraight: 0.0258 of the size off, normal 1.53 rad off (0.319 along the
