@@ -1333,10 +1333,16 @@ std::optional<RevolutionAxis> Ribbon::crossing_circles_axis() const
 {
     if (!ends_.circle_start || !ends_.circle_end)
         return std::nullopt;
-    const RevolutionAxis axis{ends_.circle_start->centre, ends_.circle_start->axis};
-    const double rho = axis.radial(position(0.0)).norm();
-    if (!(rho > 0.0) || !(axis.direction.cross(ends_.circle_end->axis).norm() <= kAxisTolerance) ||
-        !(axis.radial(ends_.circle_end->centre).norm() <= kAxisTolerance * rho))
+    return RevolutionAxis::round_both(*ends_.circle_start, *ends_.circle_end, position(0.0));
+}
+
+std::optional<RevolutionAxis> RevolutionAxis::round_both(const CrossingCircle& first, const CrossingCircle& second,
+                                                         const Eigen::Vector3d& p)
+{
+    const RevolutionAxis axis{first.centre, first.axis};
+    const double rho = axis.radial(p).norm();
+    if (!(rho > 0.0) || !(axis.direction.cross(second.axis).norm() <= kAxisTolerance) ||
+        !(axis.radial(second.centre).norm() <= kAxisTolerance * rho))
         return std::nullopt;
     return axis;
 }
@@ -2450,6 +2456,18 @@ double RevolutionAxis::curvature_across(const Eigen::Vector3d& p, const Eigen::V
     // the radial part away; the circle across is centred there, at 1 / κ along the normal.
     const Eigen::Vector3d out = radial(p);
     return -normal.dot(out) / out.squaredNorm();
+}
+
+bool RevolutionAxis::on_meridian(const Eigen::Vector3d& through, const Eigen::Vector3d& p, const Eigen::Vector3d& normal,
+                                 double kappa) const
+{
+    const Eigen::Vector3d out = radial(through);
+    const double rho = radial(p).norm();
+    if (!(out.norm() > 0.0) || !(rho > 0.0))
+        return false;
+    const Eigen::Vector3d plane = direction.cross(out).normalized();
+    return std::abs(plane.dot(p - point)) <= kAxisTolerance * rho && std::abs(plane.dot(normal)) <= kAxisTolerance &&
+           std::abs(kappa - curvature_across(p, normal)) * rho <= kAxisTolerance;
 }
 
 std::optional<CrossingCircle> CrossingCircle::of_crossing(const orn::geometry::Curve& crossing, bool from_start)

@@ -127,12 +127,21 @@ struct RevolutionAxis {
     Eigen::Vector3d point;
     Eigen::Vector3d direction;
 
+    // The axis both circles run round, to kAxisTolerance of p's distance from it (see ribbon.cpp);
+    // none where they run round two.
+    static std::optional<RevolutionAxis> round_both(const CrossingCircle& first, const CrossingCircle& second,
+                                                    const Eigen::Vector3d& p);
     // The part of p − point square to the axis.
     Eigen::Vector3d radial(const Eigen::Vector3d& p) const;
     // The normal curvature across a meridian at p, whose unit normal `normal` lies in the
     // meridian's plane: the inverse of the distance along the normal to the axis, positive where
     // the surface bends towards the normal (Meunier).
     double curvature_across(const Eigen::Vector3d& p, const Eigen::Vector3d& normal) const;
+    // Whether p, its unit normal and its curvature `kappa` across the curve through it lie on a
+    // meridian in the plane holding the axis and `through`, bending across as the axis says (to
+    // kAxisTolerance, see ribbon.cpp).
+    bool on_meridian(const Eigen::Vector3d& through, const Eigen::Vector3d& p, const Eigen::Vector3d& normal,
+                     double kappa) const;
 };
 
 // A curve's arc length between two of its parameters, low < high: the curve parameters at evenly

@@ -1276,6 +1276,54 @@ bool formsAgreeAt(const CurveNetworkNode& one, const CurveNetworkNode& other, co
     return (carried(one) - carried(other)).norm() <= kMostCarriedFormChange * largest;
 }
 
+// The circle that the curve crossing curve `curve_id` at its end `far` squarest osculates there;
+// none where no curve crosses it there, or the one that does does not turn.
+std::optional<CrossingCircle> crossingCircleAt(const CurveNetwork& network, const CurveMap& curves, int far, int curve_id)
+{
+    const Eigen::Vector3d leaving =
+        curve_end_geometry(*curves.at(curve_id), network.get_curve_endpoints(curve_id).first == far).direction;
+    std::optional<std::pair<int, bool>> squarest;
+    double sine = 0.0;
+    for (const int other : network.get_node(far).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(other);
+        if (other == curve_id || start == end)
+            continue;
+        const double across = curve_end_geometry(*curves.at(other), start == far).direction.cross(leaving).norm();
+        if (across > sine) {
+            sine = across;
+            squarest = {other, start == far};
+        }
+    }
+    if (!squarest)
+        return std::nullopt;
+    return CrossingCircle::of_crossing(*curves.at(squarest->first), squarest->second);
+}
+
+// The axis of the surface of revolution whose meridian the side through the in-line node `id`
+// runs along, to its ends `from` and `to` (reached along curves `from_curve` and `to_curve`):
+// where the curves crossing it there osculate circles round one axis, and the node and both ends
+// lie in one plane with it, their normals in that plane and the ends bending across as it says
+// (see Ribbon's reading of the curvature across a meridian); none elsewhere.
+std::optional<RevolutionAxis> meridianAxis(const CurveNetwork& network, const CurveMap& curves, int id, int from,
+                                           int from_curve, int to, int to_curve)
+{
+    const auto first = crossingCircleAt(network, curves, from, from_curve);
+    const auto second = crossingCircleAt(network, curves, to, to_curve);
+    const CurveNetworkNode& node = network.get_node(id);
+    const auto axis = first && second ? RevolutionAxis::round_both(*first, *second, node.position) : std::nullopt;
+    if (!axis || !axis->on_meridian(node.position, node.position, node.normal, axis->curvature_across(node.position, node.normal)))
+        return std::nullopt;
+    for (const auto& [end, curve_id] : {std::pair{from, from_curve}, std::pair{to, to_curve}}) {
+        const CurveNetworkNode& far = network.get_node(end);
+        const Eigen::Vector3d leaving =
+            curve_end_geometry(*curves.at(curve_id), network.get_curve_endpoints(curve_id).first == end).direction;
+        if (!axis->on_meridian(node.position, far.position, far.normal,
+                               far.normal_curvature_towards(far.normal.cross(leaving))))
+            return std::nullopt;
+    }
+    return axis;
+}
+
 // A node whose curves all run along one line (a node splitting a side) measures its form along
 // that line only, and the fit leaves it the same across, a sphere's where the surface may bend
 // otherwise: in mid-rim of a band round a cylinder the rim's curvature was read across it too, and
@@ -1300,6 +1348,7 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
     const Eigen::Vector3d across = node.normal.cross(along);
     struct EndRead {
         int far;
+        int curve;
         Eigen::Matrix3d carried;
         double across;
         double twist;
@@ -1324,7 +1373,7 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
         const Eigen::Vector3d leaving =
             curve_end_geometry(*curves.at(curve_id), *run.far == network.get_curve_endpoints(curve_id).first).direction;
         const Eigen::Matrix3d turn = Eigen::Quaterniond::FromTwoVectors(other.normal, node.normal).toRotationMatrix();
-        reads.push_back({*run.far, turn * formTensor(other) * turn.transpose(),
+        reads.push_back({*run.far, curve_id, turn * formTensor(other) * turn.transpose(),
                          other.normal_curvature_towards(other.normal.cross(leaving)), other.twist_towards(leaving),
                          travelled});
     }
@@ -1345,10 +1394,27 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
         weight += share;
     }
     curvature_across /= weight;
-    // Between ends bending unlike each other, the curvature across runs as the whole side's ribbon
-    // would carry it (by its radius along a cone's line): blended by itself, the middle of a cone's
-    // ruling split near its apex took a curvature across 1.5 times the cone's.
-    if (reads.size() == 2 && !carried && total > 0.0) {
+    // Along a meridian of a surface of revolution, crossed at the side's true ends by circles round
+    // its axis, the curvature across is the axis's (Meunier), as the whole side's ribbon reads it,
+    // the ends' differences from it blended by their distances along the side. Blended themselves,
+    // or carried where they agree (as two ends mirrored about the node do), the ends' curvatures
+    // across gave the middle of a torus's tube circle, split in two between its parallels at
+    // ±120°, the curvature across of those parallels (0.5) where the torus's is 2, and the faces
+    // either side stood 0.13 of the size and 1.46 rad off it. Elsewhere, between ends bending
+    // unlike each other, the curvature across runs as the whole side's ribbon would carry it (by
+    // its radius along a cone's line): blended by itself, the middle of a cone's ruling split near
+    // its apex took a curvature across 1.5 times the cone's.
+    const bool two_ends = reads.size() == 2 && total > 0.0;
+    if (const auto axis = two_ends ? meridianAxis(network, curves, id, reads[0].far, reads[0].curve, reads[1].far,
+                                                  reads[1].curve)
+                                   : std::nullopt) {
+        curvature_across = axis->curvature_across(node.position, node.normal);
+        for (const EndRead& read : reads) {
+            const CurveNetworkNode& far = network.get_node(read.far);
+            curvature_across +=
+                (total - read.travelled) / total * (read.across - axis->curvature_across(far.position, far.normal));
+        }
+    } else if (two_ends && !carried) {
         const Eigen::Vector3d from = network.get_node(reads[0].far).position;
         const Eigen::Vector3d to = network.get_node(reads[1].far).position;
         const Eigen::Vector3d chord = to - from;

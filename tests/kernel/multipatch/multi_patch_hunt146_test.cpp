@@ -186,6 +186,12 @@ const BandCase kMade[] = {
      {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}}, 1, GridPlace::Huge, true},
     {"FrustumBowedRungsTwoRowsFar", frustum, 1.0, 2.0, kFiveOverThree, kThree,
      {{0, 0, 0.1}, {2, 1, 0.1}, {4, 2, 0.1}}, 2, GridPlace::HugeFar},
+    // Its rim's tube circles split at the middles of its 3 faces, where no curve crosses them:
+    // 7.6e-4 of the size and 0.021 rad off (4.5e-3 and 0.067 while the middle nodes took their
+    // curvature across blended from the rim's ends instead of off the axis the crossing circles
+    // share).
+    {"PipeFiveThirdBendSixNodes", [] { return bentPipe(5.0); }, 0.0, std::numbers::pi / 3, kThree,
+     {0.0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6}, kStraightThree},
 };
 INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt146, testing::ValuesIn(kMade), tolvane_test::caseName<BandCase>);
 
@@ -213,51 +219,30 @@ const BandCase kRefused[] = {
      GridPlace::Tiny},
     {"DuctCircleToEllipseSlantedBowedTwoRowsTinyFar", duct, 0.0, 1.0, kThree, kFive,
      {{0, 1, 0.08}, {1, 3, -0.08}, {2, 4, 0.08}}, 2, GridPlace::TinyFar},
+    // Faces a third of the tube round a quarter bend of R = 1.5 r, the upper rim's tube circles
+    // split at their middles: the inner face, whose patch fails its check, is cut and its piece
+    // refused naming its parallel's turn of 1.36 rad. Made while the middle nodes took the
+    // curvature across of the rim's ends (0.5 where the torus's is 2), 0.0317 of the size and
+    // 1.46 rad off as sound.
+    {"PipeOneAndAHalfQuarterBendHugeFar", [] { return bentPipe(1.5); }, 0.0, kQuarter, kThree, kFiveOverThree,
+     kStraightThree, 1, GridPlace::HugeFar},
+    {"PipeOneAndAHalfQuarterBend", [] { return bentPipe(1.5); }, 0.0, kQuarter, kThree, kFiveOverThree,
+     kStraightThree},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, MultiPatchHunt146Refused, testing::ValuesIn(kRefused),
                          tolvane_test::caseName<BandCase>);
 
 // Not yet, made off the sheet as sound:
-// - PipeOneAndAHalfQuarterBendHugeFar: 0.0317 of the size off (past 3e-3), normal 1.46 rad off
-//   (4.96e-5 along the sides), its 3 faces a third of the tube round a quarter bend each. The
-//   faces that go wrong are the two whose upper rim is a tube circle split at its middle by a
-//   node no curve crosses (the whole-rimmed third beside them is on the torus): that node takes
-//   its curvature across from the rim's true ends, blended (−0.4 and 0.5 give 0.05 where the
-//   torus's is −0.25) or carried where the ends mirror each other about it (0.5 where it is 2),
-//   and the pieces' ribbons run linearly from it, while the whole tube circle's ribbon reads its
-//   curvature across off the axis its crossing parallels share (2 at its middle). The inner
-//   face's strips from the two pieces stand 0.37 off the torus at the middle. Read off that axis
-//   at the node, this case is refused naming its parallel's turn of 1.36 rad and
-//   PipeFiveThirdBendSixNodes is made within 7.6e-4 of the size and 0.021 rad, but a torus band
-//   split at its halves (hunt 37) then jumps in form by 0.0575 across a seam (0.0466 before, 5e-2
-//   allowed; giving the pieces the parallel through the node as well, so that they too read their
-//   curvature across off the axis, left 0.0573), so that change waits. That jump is not the
-//   node's value but the face's domain there: it sits at the middle node of each of that band's
-//   rungs, a twist of ±4.1e-3 and a curvature across of 0.217 (the torus's 0.161) read by the
-//   seam check's steps from both faces alike, over a few hundredths of the rung about the node,
-//   where steps 100 times shorter read the torus's within 5e-3 and no twist. The rung, a tube
-//   circle, turns 0.2 rad seen along the face's mean normal but not within the torus, so its node
-//   keeps a held corner of the domain and the faces hand over from one piece's strip to the
-//   other's just past it, and that handover bends the form by nearly as much as the node bends
-//   across: 0.0466 at the blended 0.133 or so, 0.0575 at 0.161.
-// - PipeFiveThirdBendSixNodes: 4.5e-3 of the size off, normal 0.067 rad off, for the same cause:
-//   its rim split at the middles of its 3 faces.
 // - DuctCircleToEllipseStraight: 0.0258 of the size off, normal 1.53 rad off (0.319 along the
 //   sides), rungs along the duct's rulings.
 // - TorusTubeThreeFiveFannedTwoRowsOtherWay: on the torus (2.19e-3 of the size, 0.0507 rad) but
 //   its form jumping 0.138 across a seam (past 5e-2), though the torus is smooth there.
 const BandCase kMadeOff[] = {
-    {"PipeOneAndAHalfQuarterBendHugeFar", [] { return bentPipe(1.5); }, 0.0, kQuarter, kThree, kFiveOverThree,
-     kStraightThree, 1, GridPlace::HugeFar},
-    {"PipeOneAndAHalfQuarterBend", [] { return bentPipe(1.5); }, 0.0, kQuarter, kThree, kFiveOverThree,
-     kStraightThree},
     {"DuctCircleToEllipseStraight", duct, 0.0, 1.0, kThree, kFiveOverThree, kStraightThree},
     {"DuctCircleToEllipseStraightOtherWay", duct, 0.0, 1.0, kThree, kFiveOverThree, kStraightThree, 1,
      GridPlace::Unit, true},
     {"TorusTubeThreeFiveFannedTwoRowsOtherWay", torusTube, kQuarter, 3 * kQuarter, kThree, kFive, kFanned, 2,
      GridPlace::Unit, true},
-    {"PipeFiveThirdBendSixNodes", [] { return bentPipe(5.0); }, 0.0, std::numbers::pi / 3, kThree,
-     {0.0, 1.0 / 6, 1.0 / 3, 0.5, 2.0 / 3, 5.0 / 6}, kStraightThree},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_MadeOff, MultiPatchHunt146, testing::ValuesIn(kMadeOff),
                          tolvane_test::caseName<BandCase>);
