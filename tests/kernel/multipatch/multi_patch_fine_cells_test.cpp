@@ -298,9 +298,10 @@ TEST_P(MultiPatchFineCells, KeepToTheSheetBetweenTheCoarseCells)
 using ts::HuntShape;
 using ts::NetworkShape;
 
-// The hunt generator's exact shapes (its wavy sheets and vases stand 2e-3 to 1.7e-2 off, 0.17 to
-// 0.42 rad, alike at both grids to 8 %, and take a minute), as given and drawn unevenly, and the
-// property test's bands round cylinders and faces on spheres, at 1e-3 of the size and 1e-2 rad.
+// The hunt generator's exact shapes, as given and drawn unevenly, and the property test's bands
+// round cylinders and faces on spheres, at 1e-3 of the size and 1e-2 rad. (The generator's wavy
+// sheets and vases, approximated, stand 2e-3 to 1.7e-2 of the size and 0.042 to 0.42 rad off,
+// alike over both grids to within 8 %; a hundred patches each take a minute to read finely.)
 const FineCase kGenerated[] = {
     {"PoleCapTwoRows", huntShape(HuntShape::PoleCap, 7700, false), 1e-3, 1e-2},
     {"PoleCapEightMeridians", huntShape(HuntShape::PoleCap, 7703, false), 1e-3, 1e-2},
@@ -371,16 +372,17 @@ const FineCase kHuntGrids[] = {
 INSTANTIATE_TEST_SUITE_P(HuntGrids, MultiPatchFineCells, testing::ValuesIn(kHuntGrids),
                          tolvane_test::caseName<FineCase>);
 
-// Cones z = c y² / x at 1:10 to 1:12 beside the ruling y = 0, passing the hunts' bounds over
-// 10 × 10 cells and failing them between: a ripple within 2 to 5 % of the width inside the far rim
-// x = 1 (the near rim where named), where the patches dip under the cone and back, the normal
-// turning from the side's 2e-3 to 0.20 rad at 1 % in and back to 0.05 at 5 %, the ribbons along
-// the rim within 0.02. Normals at 10 × 10 and fine cells (rad), fine off (of the size):
-// z = y² / x 1:10 in four rows (hunt 124) 0.0319 and 0.203 at 1 % in, 1.84e-3 at 2 %; 1:12 in two
-// rows 0.0656 and 0.227 at 1.3 %, 2.5e-3 at 2.5 %; 1:10 in two rows drawn the other way at 1e5
-// far out 0.0397 and 0.127 at 1.3 %; six rows (hunt 145) 0.0623 and 0.179 at 1 %; hunt 124's
-// generated cones c = 1.17 at 1:11.5 in two rows at 1e5 far out 0.0497 and 0.224 at 1.3 %, c = 0.608
-// at 1:11.4 in four rows 0.0603 and 0.114 at 1 %.
+// Cones z = c y² / x at 1:10 to 1:12 beside the ruling y = 0, within the hunts' bounds over
+// 10 × 10 cells and past them between: a ripple 1 to 5 % of the width inside the far rim x = 1,
+// where the patches dip under the cone and back, the normal turning from the side's 2e-3 to 0.20
+// rad at 1 % in and back to 0.05 at 5 %. The far rim's own strip keeps to the cone there (3.8e-5
+// of the size and 2.4e-3 rad 0.018 inside the rim): the patch leaves it where the strips are
+// blended. Normals at 10 × 10 and fine cells (rad), fine off (of the size): z = y² / x 1:10 in
+// four rows (hunt 124) 0.0319 and 0.203 at 1 % in, 1.84e-3 at 2 %; 1:12 in two rows 0.0656 and
+// 0.227 at 1.3 %, 2.5e-3 at 2.5 %; 1:10 in two rows drawn the other way at 1e5 far out 0.0397
+// and 0.127 at 1.3 %; six rows (hunt 145) 0.0623 and 0.179 at 1 %; hunt 124's generated cones
+// c = 1.17 at 1:11.5 in two rows at 1e5 far out 0.0497 and 0.224 at 1.3 %, c = 0.608 at 1:11.4 in
+// four rows 0.0603 and 0.114 at 1 %.
 const FineCase kHiddenBetweenCells[] = {
     {"ConeOneToTenFourRows",
      huntGrid({"", [] { return scaledCone(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}}, kHunt124), 3e-3, 0.08},
