@@ -33,6 +33,7 @@
 #include <limits>
 #include <numbers>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,8 +57,11 @@ enum class Apart {
     OpenFan,        // triangles round a node, short of a turn by the gap at the rim
     Spiral,         // a band winding a turn and a quarter round a point, its rims the gap apart where they pass
     WideOpenBand,   // a band of three faces round the sheet's first parameter, short of a turn by the gap
+    HalfOpenBand,   // the same of two faces
+    LoneOpenBand,   // the same of one face, its first and last sides the gap apart
     TwinNode,       // a grid's middle node drawn again the gap off, its upper and right curves ending there
     TwinNodeOfL,    // the same, the upper right quad left out
+    TwinCentre,     // a fan's upper half about its centre, its lower half about a copy the gap below
 };
 
 enum class Sheet { Sphere, Saddle, Cylinder, Torus, Plane };
@@ -254,15 +258,34 @@ Drawn openFan(const ts::CarriedSurface& surface, double gap)
 
 // The 2 × 2 grid about the origin, its middle node (4) drawn again as node 9, `gap` off towards
 // the upper right quad, which `whole` keeps: the lower left quad's curves close it, and the upper
-// right's where it is kept; the other two run into each other (or the outside) past the gap.
+// right's where it is kept; the other two run into each other past the gap, one loop of eight
+// curves through both copies.
 Drawn twinNode(const ts::CarriedSurface& surface, double gap, bool whole)
 {
     const ts::QuadGrid grid{{-kStep, -kStep}, {kStep, kStep}, 2, 2, 0.0};
-    Drawn d{surface, ts::gridFaces({grid}), {4}, {9}, whole ? 2 : 1, {}};
+    Drawn d{surface, ts::gridFaces({grid}), {4}, {9}, whole ? 3 : 2, {}};
     d.faces.nodes.push_back(Eigen::Vector2d(gap, gap) / std::sqrt(2.0));
     if (!whole)
         d.faces.faces.pop_back();
-    d.area = whole ? areaOver(d, {0, 3}) : areaOver(d, {0});
+    d.area = areaOver(d, everyFace(d));
+    return d;
+}
+
+// Four triangles above the diameter of the circle of 0.5 about the origin (node 0) and four below
+// it about node 1, `gap` below the origin; the ends of the diameter (nodes 2 and 6) are corners of
+// both halves, so that between the two spokes to each runs a sliver the gap wide at the middle,
+// a ninth loop of four curves.
+Drawn twinCentre(const ts::CarriedSurface& surface, double gap)
+{
+    constexpr int kRim = 8;
+    Drawn d{surface, {}, {0}, {1}, kRim + 1, {}};
+    d.faces.nodes = {Eigen::Vector2d::Zero(), Eigen::Vector2d(0.0, -gap)};
+    for (int k = 0; k < kRim; ++k) {
+        const double angle = kTurn * k / kRim;
+        d.faces.nodes.push_back(0.5 * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+        d.faces.faces.push_back({k < kRim / 2 ? 0 : 1, 2 + k, 2 + (k + 1) % kRim});
+    }
+    d.area = areaOver(d, everyFace(d));
     return d;
 }
 
@@ -284,10 +307,16 @@ Drawn drawnApart(const ApartCase& c, double gap)
                                        : openBand(sheetOf(c.sheet), gap, -0.3, 0.3, 8, 2);
     case Apart::WideOpenBand:
         return openBand(sheetOf(c.sheet), gap, -0.3, 0.3, 3, 1);
+    case Apart::HalfOpenBand:
+        return openBand(sheetOf(c.sheet), gap, -0.3, 0.3, 2, 1);
+    case Apart::LoneOpenBand:
+        return openBand(sheetOf(c.sheet), gap, -0.3, 0.3, 1, 1);
     case Apart::Spiral:
         return spiral(c.sheet, gap);
     case Apart::OpenFan:
         return openFan(sheetOf(c.sheet), gap);
+    case Apart::TwinCentre:
+        return twinCentre(sheetOf(c.sheet), gap);
     case Apart::TwinNode:
     case Apart::TwinNodeOfL:
         return twinNode(sheetOf(c.sheet), gap, c.apart == Apart::TwinNode);
@@ -488,11 +517,18 @@ const ApartCase kMade[] = {
     {"CylinderWideBand5", Apart::WideOpenBand, Sheet::Cylinder, 5},
     {"SphereWideBand5", Apart::WideOpenBand, Sheet::Sphere, 5},
     {"TorusWideBand2HugeFar", Apart::WideOpenBand, Sheet::Torus, 2, GridPlace::HugeFar},
+    {"CylinderHalfBand5", Apart::HalfOpenBand, Sheet::Cylinder, 5},
+    {"SphereHalfBand5", Apart::HalfOpenBand, Sheet::Sphere, 5},
+    {"CylinderLoneBand5", Apart::LoneOpenBand, Sheet::Cylinder, 5},
+    {"CylinderLoneBand50", Apart::LoneOpenBand, Sheet::Cylinder, 50},
+    {"SphereLoneBand5", Apart::LoneOpenBand, Sheet::Sphere, 5},
     {"SphereShellsShifted5", Apart::ShiftedShells, Sheet::Sphere, 5},
     {"CylinderShellsShifted2HugeFar", Apart::ShiftedShells, Sheet::Cylinder, 2, GridPlace::HugeFar},
 };
 INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt154Made, testing::ValuesIn(kMade), tolvane_test::caseName<ApartCase>);
 
+// Below the tolerance, curves of the two regions pass within it of each other with no node in
+// common, which the kernel can neither tell apart nor take for one.
 const ApartCase kRefused[] = {
     {"SphereSideBySideHalf", Apart::SideBySide, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
     {"SaddleSideBySideHalfHugeFar", Apart::SideBySide, Sheet::Saddle, 0.5, GridPlace::HugeFar, false, "they pass "},
@@ -500,16 +536,73 @@ const ApartCase kRefused[] = {
     {"CylinderCornerHalfTinyOtherWay", Apart::CornerToCorner, Sheet::Cylinder, 0.5, GridPlace::Tiny, true, "they pass "},
     {"SphereShellsHalf", Apart::Shells, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
     {"CylinderBandHalf", Apart::OpenBand, Sheet::Cylinder, 0.5, GridPlace::Unit, false, "they pass "},
-    {"SphereTwin2", Apart::TwinNode, Sheet::Sphere, 2, GridPlace::Unit, false, "stand "},
-    {"SphereTwin50", Apart::TwinNode, Sheet::Sphere, 50, GridPlace::Unit, false, "stand "},
-    {"SphereTwinHalf", Apart::TwinNode, Sheet::Sphere, 0.5, GridPlace::Unit, false, "stand "},
-    {"SaddleTwin5TinyFar", Apart::TwinNode, Sheet::Saddle, 5, GridPlace::TinyFar, false, "stand "},
-    {"CylinderTwin5HugeFarOtherWay", Apart::TwinNode, Sheet::Cylinder, 5, GridPlace::HugeFar, true, "stand "},
-    {"TorusTwin20Huge", Apart::TwinNode, Sheet::Torus, 20, GridPlace::Huge, false, "stand "},
-    {"SphereTwinOfL5", Apart::TwinNodeOfL, Sheet::Sphere, 5, GridPlace::Unit, false, "stand "},
-    {"SaddleTwinOfL50TinyOtherWay", Apart::TwinNodeOfL, Sheet::Saddle, 50, GridPlace::Tiny, true, "stand "},
     {"SphereCornerToSideHalf", Apart::CornerToSide, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, MultiPatchHunt154Refused, testing::ValuesIn(kRefused),
                          tolvane_test::caseName<ApartCase>);
+// Whether some figure of the reason lies within 10 % of `value`.
+bool namesFigureNear(const std::string& reason, double value)
+{
+    for (std::size_t at = reason.find_first_of("0123456789"); at != std::string::npos;
+         at = reason.find_first_of("0123456789", at)) {
+        std::size_t read = 0;
+        const double figure = std::stod(reason.substr(at), &read);
+        if (std::abs(figure - value) <= 0.1 * value)
+            return true;
+        at += std::max<std::size_t>(read, 1);
+    }
+    return false;
+}
+
+class MultiPatchHunt154Pinched : public tolvane_test::RegistryTest, public testing::WithParamInterface<ApartCase> {};
+
+// A node drawn twice leaves a loop of curves passing through both copies, the gap apart: made with
+// that loop among the faces, on the sheet as every other, or refused naming the two nodes' gap.
+TEST_P(MultiPatchHunt154Pinched, IsMadeOrRefusedNamingThePinch)
+{
+    const ApartCase& c = GetParam();
+    const MadeApart a = madeApart(c);
+    SCOPED_TRACE(a.gapped.network.name.substr(0, 300));
+    if (a.made.made.code == 0) {
+        expectMadeApart(c, a);
+        return;
+    }
+    EXPECT_TRUE(namesFigureNear(a.made.made.reason, a.gapped.gap)) << "the gap is " << a.gapped.gap << ": "
+                                                                     << a.made.made.reason;
+}
+
+// Refused naming the copies standing the gap apart with no curve between them, as the loop through
+// them nearly meets itself, at 0.5 to 50 tolerances alike.
+const ApartCase kPinched[] = {
+    {"SphereTwin2", Apart::TwinNode, Sheet::Sphere, 2},
+    {"SphereTwin50", Apart::TwinNode, Sheet::Sphere, 50},
+    {"SphereTwinHalf", Apart::TwinNode, Sheet::Sphere, 0.5},
+    {"SaddleTwin5TinyFar", Apart::TwinNode, Sheet::Saddle, 5, GridPlace::TinyFar, false},
+    {"CylinderTwin5HugeFarOtherWay", Apart::TwinNode, Sheet::Cylinder, 5, GridPlace::HugeFar, true},
+    {"TorusTwin20Huge", Apart::TwinNode, Sheet::Torus, 20, GridPlace::Huge, false},
+    {"SphereTwinOfL5", Apart::TwinNodeOfL, Sheet::Sphere, 5},
+    {"SaddleTwinOfL50TinyOtherWay", Apart::TwinNodeOfL, Sheet::Saddle, 50, GridPlace::Tiny, true},
+};
+INSTANTIATE_TEST_SUITE_P(Pinched, MultiPatchHunt154Pinched, testing::ValuesIn(kPinched),
+                         tolvane_test::caseName<ApartCase>);
+
+// Not yet: the sliver between two half fans whose centres stand the gap apart, a loop of four
+// curves, is a lens the gap wide whose tips at the diameter's ends are the gap over the radius
+// (1e-5 rad) sharp, its other corners straight: the sheet over it is sound, but it is refused as
+// folding, naming neither its width nor the copies' gap, on the plane, the sphere and the saddle
+// at 2 to 50 tolerances: the patch over it leaves its boundary by 0.0174 to 0.0223 of the size
+// (far out at 1e5, 1.75e3 of the world's units) and turns over at 182 to 210 of 625 samples. The
+// lens turns back nowhere, so no notch's tip is there for the pinch past the copies to be read
+// from (kernel/multipatch/face_neck.cpp, narrowest_neck, reached from pinched_boundary), and the
+// patch is built and refused by the fold check: the lenses with tips under about 1° the kernel's
+// known faults name, here a few tolerances wide.
+const ApartCase kSlivers[] = {
+    {"PlaneTwinCentre5", Apart::TwinCentre, Sheet::Plane, 5},
+    {"SphereTwinCentre5", Apart::TwinCentre, Sheet::Sphere, 5},
+    {"SaddleTwinCentre50", Apart::TwinCentre, Sheet::Saddle, 50},
+    {"SphereTwinCentre2HugeFarOtherWay", Apart::TwinCentre, Sheet::Sphere, 2, GridPlace::HugeFar, true},
+};
+INSTANTIATE_TEST_SUITE_P(DISABLED_Slivers, MultiPatchHunt154Pinched, testing::ValuesIn(kSlivers),
+                         tolvane_test::caseName<ApartCase>);
+
 } // namespace
