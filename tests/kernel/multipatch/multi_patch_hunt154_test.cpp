@@ -1,13 +1,14 @@
 // Regions a few joint tolerances (1e-6 of the network's diameter) apart that share no curve: two
-// 2 × 2 grids side by side or corner to corner on one sheet, or one above the other on two
-// concentric shells across a thin slab; a band round a cylinder, a sphere's zone or a torus that
-// does not quite close; a fan of triangles short of a full turn, its first and last rim corners
-// close; and a grid's middle node drawn twice, its four curves ending two at each copy. Gaps of
-// 0.5 to 50 tolerances, at 1e-4, 1 and 1e5, far out, drawn the other way. Every curve lies on its
-// sheet: a made surface is judged over every cell against the sheet's closed form (1e-3 of the
-// size, 1e-2 rad), with the faces drawn and their area, every drawn node met by a patch's corner
-// (nothing merged across the gap) and every patch on one side of it (nothing bridging it); a
-// refusal is sound only where it names the gap as it stands.
+// 2 × 2 grids side by side, corner to corner or corner to side on one sheet, or one above the
+// other on two concentric shells across a thin slab; bands of one to sixteen faces round a
+// cylinder, a sphere's zone or a torus that do not quite close; a band winding a turn and a
+// quarter round a point, passing its own rim; a fan of triangles short of a full turn, its first
+// and last rim corners close; a grid's middle node drawn twice, its four curves ending two at each
+// copy; and a fan's two halves about two copies of its centre. Gaps of 0 to 50 tolerances, at 1e-4,
+// 1 and 1e5, far out, drawn the other way. Every curve lies on its sheet: a made surface is judged
+// over every cell against the sheet's closed form (1e-3 of the size, 1e-2 rad), with the faces
+// the curves close and their area, and every drawn node met by a patch's corner (nothing merged
+// across the gap); a refusal is sound only where it names the gap as it stands.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -66,14 +67,18 @@ enum class Apart {
 
 enum class Sheet { Sphere, Saddle, Cylinder, Torus, Plane };
 
+// Where a case is drawn, and whether the other way round.
+struct Drawing {
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
 struct ApartCase {
     const char* name;
     Apart apart;
     Sheet sheet;
     double tolerances; // the gap asked, in joint tolerances
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-    const char* named = nullptr; // the words a refusal names the gap after
+    Drawing drawing = {};
 };
 
 void PrintTo(const ApartCase& c, std::ostream* out) { *out << c.name; }
@@ -378,7 +383,7 @@ Gapped gappedAt(const ApartCase& c, const ts::HuntPlacement& placed, double gap)
 // measured (the gap runs linearly with it).
 Gapped gappedAsAsked(const ApartCase& c)
 {
-    const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.place, kSeed, kOut);
+    const ts::HuntPlacement placed = tolvane_test::gridPlacement(c.drawing.place, kSeed, kOut);
     constexpr double kFirst = 1e-4;
     const Gapped trial = gappedAt(c, placed, kFirst);
     return gappedAt(c, placed, kFirst * c.tolerances * trial.tolerance / trial.gap);
@@ -395,7 +400,7 @@ MadeApart madeApart(const ApartCase& c)
     SCOPED_TRACE(a.gapped.network.name.substr(0, 300));
     std::printf("gap %.4g, %.3g tolerances\n", a.gapped.gap, a.gapped.gap / a.gapped.tolerance);
     ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
+    drawing.other_way = c.drawing.other_way;
     a.made = tolvane_test::makeHuntSurface(a.gapped.network, kSeed + 1, kGrid, drawing,
                                            ts::SeamDifferences::Extrapolated, true, false, ts::MadeArea::Read);
     tolvane_test::printHuntSurface(a.gapped.network, a.made, true);
@@ -460,86 +465,88 @@ TEST_P(MultiPatchHunt154Made, IsMadeApartAsDrawn)
 
 class MultiPatchHunt154Refused : public tolvane_test::RegistryTest, public testing::WithParamInterface<ApartCase> {};
 
-// Refused naming the gap as it stands, to 10 %.
+// Refused naming how near the curves pass, the gap as it stands, to 10 %.
 TEST_P(MultiPatchHunt154Refused, IsRefusedNamingTheGap)
 {
-    const ApartCase& c = GetParam();
-    const MadeApart a = madeApart(c);
+    const MadeApart a = madeApart(GetParam());
     SCOPED_TRACE(a.gapped.network.name.substr(0, 300));
-    ASSERT_NE(a.made.made.code, 0) << "made, though the case is refused for a gap it names";
-    const double named = ts::figureAfter(a.made.made.reason, c.named);
+    ASSERT_NE(a.made.made.code, 0) << "made, though its curves pass within the tolerance";
+    const double named = ts::figureAfter(a.made.made.reason, "they pass ");
     EXPECT_NEAR(named, a.gapped.gap, 0.1 * a.gapped.gap) << a.made.made.reason;
 }
 
+// From 2 to 50 tolerances apart, and at none (a slit along a column, corners touching), where the
+// nodes of the two regions lie on each other and the kernel holds them apart as drawn.
 const ApartCase kMade[] = {
     {"SphereSideBySide2", Apart::SideBySide, Sheet::Sphere, 2},
     {"SphereSideBySide50", Apart::SideBySide, Sheet::Sphere, 50},
     {"SphereSideBySideSlit", Apart::SideBySide, Sheet::Sphere, 0},
-    {"SphereSideBySide5HugeFar", Apart::SideBySide, Sheet::Sphere, 5, GridPlace::HugeFar},
+    {"SphereSideBySide5HugeFar", Apart::SideBySide, Sheet::Sphere, 5, {GridPlace::HugeFar}},
     {"SaddleSideBySide2", Apart::SideBySide, Sheet::Saddle, 2},
-    {"SaddleSideBySide2TinyOtherWay", Apart::SideBySide, Sheet::Saddle, 2, GridPlace::Tiny, true},
+    {"SaddleSideBySide2TinyOtherWay", Apart::SideBySide, Sheet::Saddle, 2, {GridPlace::Tiny, true}},
     {"CylinderSideBySide5", Apart::SideBySide, Sheet::Cylinder, 5},
-    {"TorusSideBySide5TinyFar", Apart::SideBySide, Sheet::Torus, 5, GridPlace::TinyFar},
+    {"TorusSideBySide5TinyFar", Apart::SideBySide, Sheet::Torus, 5, {GridPlace::TinyFar}},
     {"SphereCorner2", Apart::CornerToCorner, Sheet::Sphere, 2},
     {"SphereCornerTouching", Apart::CornerToCorner, Sheet::Sphere, 0},
     {"SaddleCorner5", Apart::CornerToCorner, Sheet::Saddle, 5},
-    {"SaddleCorner2HugeOtherWay", Apart::CornerToCorner, Sheet::Saddle, 2, GridPlace::Huge, true},
-    {"TorusCorner50HugeFar", Apart::CornerToCorner, Sheet::Torus, 50, GridPlace::HugeFar},
+    {"SaddleCorner2HugeOtherWay", Apart::CornerToCorner, Sheet::Saddle, 2, {GridPlace::Huge, true}},
+    {"TorusCorner50HugeFar", Apart::CornerToCorner, Sheet::Torus, 50, {GridPlace::HugeFar}},
     {"SphereShells2", Apart::Shells, Sheet::Sphere, 2},
     {"SphereShells50", Apart::Shells, Sheet::Sphere, 50},
-    {"SphereShells5HugeFarOtherWay", Apart::Shells, Sheet::Sphere, 5, GridPlace::HugeFar, true},
+    {"SphereShells5HugeFarOtherWay", Apart::Shells, Sheet::Sphere, 5, {GridPlace::HugeFar, true}},
     {"CylinderShells5", Apart::Shells, Sheet::Cylinder, 5},
-    {"CylinderShells2TinyFar", Apart::Shells, Sheet::Cylinder, 2, GridPlace::TinyFar},
+    {"CylinderShells2TinyFar", Apart::Shells, Sheet::Cylinder, 2, {GridPlace::TinyFar}},
     {"PlaneShells2", Apart::Shells, Sheet::Plane, 2},
+    {"SphereShellsShifted5", Apart::ShiftedShells, Sheet::Sphere, 5},
+    {"CylinderShellsShifted2HugeFar", Apart::ShiftedShells, Sheet::Cylinder, 2, {GridPlace::HugeFar}},
     {"CylinderBand2", Apart::OpenBand, Sheet::Cylinder, 2},
     {"CylinderBand50", Apart::OpenBand, Sheet::Cylinder, 50},
-    {"CylinderBand2HugeFar", Apart::OpenBand, Sheet::Cylinder, 2, GridPlace::HugeFar},
-    {"CylinderBand5TinyOtherWay", Apart::OpenBand, Sheet::Cylinder, 5, GridPlace::Tiny, true},
+    {"CylinderBand2HugeFar", Apart::OpenBand, Sheet::Cylinder, 2, {GridPlace::HugeFar}},
+    {"CylinderBand5TinyOtherWay", Apart::OpenBand, Sheet::Cylinder, 5, {GridPlace::Tiny, true}},
     {"SphereBand5", Apart::OpenBand, Sheet::Sphere, 5},
-    {"SphereBand2HugeFarOtherWay", Apart::OpenBand, Sheet::Sphere, 2, GridPlace::HugeFar, true},
+    {"SphereBand2HugeFarOtherWay", Apart::OpenBand, Sheet::Sphere, 2, {GridPlace::HugeFar, true}},
     {"TorusBand5", Apart::OpenBand, Sheet::Torus, 5},
     {"SphereFan2", Apart::OpenFan, Sheet::Sphere, 2},
     {"SphereFan50", Apart::OpenFan, Sheet::Sphere, 50},
-    {"SphereFan5TinyFarOtherWay", Apart::OpenFan, Sheet::Sphere, 5, GridPlace::TinyFar, true},
+    {"SphereFan5TinyFarOtherWay", Apart::OpenFan, Sheet::Sphere, 5, {GridPlace::TinyFar, true}},
     {"SaddleFan5", Apart::OpenFan, Sheet::Saddle, 5},
-    {"SaddleFan2HugeFar", Apart::OpenFan, Sheet::Saddle, 2, GridPlace::HugeFar},
+    {"SaddleFan2HugeFar", Apart::OpenFan, Sheet::Saddle, 2, {GridPlace::HugeFar}},
     {"PlaneFan5", Apart::OpenFan, Sheet::Plane, 5},
     {"SphereCornerToSide2", Apart::CornerToSide, Sheet::Sphere, 2},
-    {"SphereCornerToSide50TinyFar", Apart::CornerToSide, Sheet::Sphere, 50, GridPlace::TinyFar},
-    {"SaddleCornerToSide5HugeFarOtherWay", Apart::CornerToSide, Sheet::Saddle, 5, GridPlace::HugeFar, true},
+    {"SphereCornerToSide50TinyFar", Apart::CornerToSide, Sheet::Sphere, 50, {GridPlace::TinyFar}},
+    {"SaddleCornerToSide5HugeFarOtherWay", Apart::CornerToSide, Sheet::Saddle, 5, {GridPlace::HugeFar, true}},
     {"CylinderCornerToSide2", Apart::CornerToSide, Sheet::Cylinder, 2},
-    {"TorusCornerToSide5Huge", Apart::CornerToSide, Sheet::Torus, 5, GridPlace::Huge},
+    {"TorusCornerToSide5Huge", Apart::CornerToSide, Sheet::Torus, 5, {GridPlace::Huge}},
     {"PlaneSpiral2", Apart::Spiral, Sheet::Plane, 2},
-    {"PlaneSpiral50HugeFar", Apart::Spiral, Sheet::Plane, 50, GridPlace::HugeFar},
+    {"PlaneSpiral50HugeFar", Apart::Spiral, Sheet::Plane, 50, {GridPlace::HugeFar}},
     {"SphereSpiral5", Apart::Spiral, Sheet::Sphere, 5},
-    {"SphereSpiral2TinyOtherWay", Apart::Spiral, Sheet::Sphere, 2, GridPlace::Tiny, true},
+    {"SphereSpiral2TinyOtherWay", Apart::Spiral, Sheet::Sphere, 2, {GridPlace::Tiny, true}},
     {"SaddleSpiral5", Apart::Spiral, Sheet::Saddle, 5},
     {"CylinderWideBand5", Apart::WideOpenBand, Sheet::Cylinder, 5},
     {"SphereWideBand5", Apart::WideOpenBand, Sheet::Sphere, 5},
-    {"TorusWideBand2HugeFar", Apart::WideOpenBand, Sheet::Torus, 2, GridPlace::HugeFar},
+    {"TorusWideBand2HugeFar", Apart::WideOpenBand, Sheet::Torus, 2, {GridPlace::HugeFar}},
     {"CylinderHalfBand5", Apart::HalfOpenBand, Sheet::Cylinder, 5},
     {"SphereHalfBand5", Apart::HalfOpenBand, Sheet::Sphere, 5},
     {"CylinderLoneBand5", Apart::LoneOpenBand, Sheet::Cylinder, 5},
     {"CylinderLoneBand50", Apart::LoneOpenBand, Sheet::Cylinder, 50},
     {"SphereLoneBand5", Apart::LoneOpenBand, Sheet::Sphere, 5},
-    {"SphereShellsShifted5", Apart::ShiftedShells, Sheet::Sphere, 5},
-    {"CylinderShellsShifted2HugeFar", Apart::ShiftedShells, Sheet::Cylinder, 2, GridPlace::HugeFar},
 };
 INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt154Made, testing::ValuesIn(kMade), tolvane_test::caseName<ApartCase>);
 
 // Below the tolerance, curves of the two regions pass within it of each other with no node in
 // common, which the kernel can neither tell apart nor take for one.
 const ApartCase kRefused[] = {
-    {"SphereSideBySideHalf", Apart::SideBySide, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
-    {"SaddleSideBySideHalfHugeFar", Apart::SideBySide, Sheet::Saddle, 0.5, GridPlace::HugeFar, false, "they pass "},
-    {"SphereCornerHalf", Apart::CornerToCorner, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
-    {"CylinderCornerHalfTinyOtherWay", Apart::CornerToCorner, Sheet::Cylinder, 0.5, GridPlace::Tiny, true, "they pass "},
-    {"SphereShellsHalf", Apart::Shells, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
-    {"CylinderBandHalf", Apart::OpenBand, Sheet::Cylinder, 0.5, GridPlace::Unit, false, "they pass "},
-    {"SphereCornerToSideHalf", Apart::CornerToSide, Sheet::Sphere, 0.5, GridPlace::Unit, false, "they pass "},
+    {"SphereSideBySideHalf", Apart::SideBySide, Sheet::Sphere, 0.5},
+    {"SaddleSideBySideHalfHugeFar", Apart::SideBySide, Sheet::Saddle, 0.5, {GridPlace::HugeFar}},
+    {"SphereCornerHalf", Apart::CornerToCorner, Sheet::Sphere, 0.5},
+    {"CylinderCornerHalfTinyOtherWay", Apart::CornerToCorner, Sheet::Cylinder, 0.5, {GridPlace::Tiny, true}},
+    {"SphereShellsHalf", Apart::Shells, Sheet::Sphere, 0.5},
+    {"CylinderBandHalf", Apart::OpenBand, Sheet::Cylinder, 0.5},
+    {"SphereCornerToSideHalf", Apart::CornerToSide, Sheet::Sphere, 0.5},
 };
 INSTANTIATE_TEST_SUITE_P(Refused, MultiPatchHunt154Refused, testing::ValuesIn(kRefused),
                          tolvane_test::caseName<ApartCase>);
+
 // Whether some figure of the reason lies within 10 % of `value`.
 bool namesFigureNear(const std::string& reason, double value)
 {
@@ -577,11 +584,11 @@ const ApartCase kPinched[] = {
     {"SphereTwin2", Apart::TwinNode, Sheet::Sphere, 2},
     {"SphereTwin50", Apart::TwinNode, Sheet::Sphere, 50},
     {"SphereTwinHalf", Apart::TwinNode, Sheet::Sphere, 0.5},
-    {"SaddleTwin5TinyFar", Apart::TwinNode, Sheet::Saddle, 5, GridPlace::TinyFar, false},
-    {"CylinderTwin5HugeFarOtherWay", Apart::TwinNode, Sheet::Cylinder, 5, GridPlace::HugeFar, true},
-    {"TorusTwin20Huge", Apart::TwinNode, Sheet::Torus, 20, GridPlace::Huge, false},
+    {"SaddleTwin5TinyFar", Apart::TwinNode, Sheet::Saddle, 5, {GridPlace::TinyFar}},
+    {"CylinderTwin5HugeFarOtherWay", Apart::TwinNode, Sheet::Cylinder, 5, {GridPlace::HugeFar, true}},
+    {"TorusTwin20Huge", Apart::TwinNode, Sheet::Torus, 20, {GridPlace::Huge}},
     {"SphereTwinOfL5", Apart::TwinNodeOfL, Sheet::Sphere, 5},
-    {"SaddleTwinOfL50TinyOtherWay", Apart::TwinNodeOfL, Sheet::Saddle, 50, GridPlace::Tiny, true},
+    {"SaddleTwinOfL50TinyOtherWay", Apart::TwinNodeOfL, Sheet::Saddle, 50, {GridPlace::Tiny, true}},
 };
 INSTANTIATE_TEST_SUITE_P(Pinched, MultiPatchHunt154Pinched, testing::ValuesIn(kPinched),
                          tolvane_test::caseName<ApartCase>);
@@ -600,7 +607,7 @@ const ApartCase kSlivers[] = {
     {"PlaneTwinCentre5", Apart::TwinCentre, Sheet::Plane, 5},
     {"SphereTwinCentre5", Apart::TwinCentre, Sheet::Sphere, 5},
     {"SaddleTwinCentre50", Apart::TwinCentre, Sheet::Saddle, 50},
-    {"SphereTwinCentre2HugeFarOtherWay", Apart::TwinCentre, Sheet::Sphere, 2, GridPlace::HugeFar, true},
+    {"SphereTwinCentre2HugeFarOtherWay", Apart::TwinCentre, Sheet::Sphere, 2, {GridPlace::HugeFar, true}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slivers, MultiPatchHunt154Pinched, testing::ValuesIn(kSlivers),
                          tolvane_test::caseName<ApartCase>);
