@@ -290,6 +290,8 @@ Drawn twinCentre(const ts::CarriedSurface& surface, double gap)
         d.faces.nodes.push_back(0.5 * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
         d.faces.faces.push_back({k < kRim / 2 ? 0 : 1, 2 + k, 2 + (k + 1) % kRim});
     }
+    // Its sides are the spokes the halves draw.
+    d.faces.faces.push_back({2, 0, 2 + kRim / 2, 1});
     d.area = areaOver(d, everyFace(d));
     return d;
 }
@@ -578,8 +580,9 @@ TEST_P(MultiPatchHunt154Pinched, IsMadeOrRefusedNamingThePinch)
                                                                      << a.made.made.reason;
 }
 
-// Refused naming the copies standing the gap apart with no curve between them, as the loop through
-// them nearly meets itself, at 0.5 to 50 tolerances alike.
+// Twin grids refused naming the copies standing the gap apart with no curve between them, as the
+// loop through them nearly meets itself, at 0.5 to 50 tolerances alike; the sliver between half
+// fans made, a ninth face, where it is a thousandth of the size wide or more.
 const ApartCase kPinched[] = {
     {"SphereTwin2", Apart::TwinNode, Sheet::Sphere, 2},
     {"SphereTwin50", Apart::TwinNode, Sheet::Sphere, 50},
@@ -588,6 +591,9 @@ const ApartCase kPinched[] = {
     {"CylinderTwin5HugeFarOtherWay", Apart::TwinNode, Sheet::Cylinder, 5, {GridPlace::HugeFar, true}},
     {"TorusTwin20Huge", Apart::TwinNode, Sheet::Torus, 20, {GridPlace::Huge}},
     {"SphereTwinOfL5", Apart::TwinNodeOfL, Sheet::Sphere, 5},
+    {"PlaneTwinCentre1000", Apart::TwinCentre, Sheet::Plane, 1000},
+    {"SphereTwinCentre1000", Apart::TwinCentre, Sheet::Sphere, 1000},
+    {"SaddleTwinCentre10000HugeFar", Apart::TwinCentre, Sheet::Saddle, 10000, {GridPlace::HugeFar}},
     {"SaddleTwinOfL50TinyOtherWay", Apart::TwinNodeOfL, Sheet::Saddle, 50, {GridPlace::Tiny, true}},
 };
 INSTANTIATE_TEST_SUITE_P(Pinched, MultiPatchHunt154Pinched, testing::ValuesIn(kPinched),
@@ -602,7 +608,8 @@ INSTANTIATE_TEST_SUITE_P(Pinched, MultiPatchHunt154Pinched, testing::ValuesIn(kP
 // lens turns back nowhere, so no notch's tip is there for the pinch past the copies to be read
 // from (kernel/multipatch/face_neck.cpp, narrowest_neck, reached from pinched_boundary), and the
 // patch is built and refused by the fold check: the lenses with tips under about 1° the kernel's
-// known faults name, here a few tolerances wide.
+// known faults name, here a few tolerances wide. At 1e3 tolerances (1e-3 of the size) and more it
+// is made; at 0.5 it is refused as two curves leaving a node along each other.
 const ApartCase kSlivers[] = {
     {"PlaneTwinCentre5", Apart::TwinCentre, Sheet::Plane, 5},
     {"SphereTwinCentre5", Apart::TwinCentre, Sheet::Sphere, 5},
