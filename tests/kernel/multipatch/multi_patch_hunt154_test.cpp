@@ -5,10 +5,11 @@
 // quarter round a point, passing its own rim; a fan of triangles short of a full turn, its first
 // and last rim corners close; a grid's middle node drawn twice, its four curves ending two at each
 // copy; and a fan's two halves about two copies of its centre. Gaps of 0 to 50 tolerances (the
-// halves' also 1e3 and 1e4), at 1e-4, 1 and 1e5, far out, drawn the other way. Every curve lies on its sheet: a made surface is judged
-// over every cell against the sheet's closed form (1e-3 of the size, 1e-2 rad), with the faces
-// the curves close and their area, and every drawn node met by a patch's corner (nothing merged
-// across the gap); a refusal is sound only where it names the gap as it stands.
+// halves' also 1e3 and 1e4), at 1e-4, 1 and 1e5, far out, drawn the other way. Every curve lies
+// on its sheet: a made surface is judged over every cell against the sheet's closed form (1e-3 of
+// the size, 1e-2 rad), with the faces the curves close and their area, and every drawn node met
+// by a patch's corner (nothing merged across the gap); a refusal is sound only where it names the
+// gap as it stands.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
