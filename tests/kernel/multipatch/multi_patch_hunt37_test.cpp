@@ -359,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt37SplitSides, testing::ValuesIn(kC
 // two, 2.2e-4 (2.0 s), cut in four at 1e5 far out, 3.0e-4 (2.2 s); a band of eight quads round a
 // torus, both cut in two, 7.3e-3 (whole 3.2e-3; 6.0 s); 2 × 2 cylinder quads with the rulings cut
 // at 1e-4 and 0.5, 1.5e-7 (3.4 s); 2 × 2 quads of a torus with sides along its circles cut in three
-// and two, 1.0e-4 (whole 2.3e-4; refused once at 1, normal curvatures 0.0538 apart along a cut).
+// and two, 1.0e-4 (whole 2.3e-4), at 1 and at 1e-4 far out alike (refused once at 1, normal
+// curvatures 0.0538 apart along a cut, and made 0.563 rad off far out).
 const SplitCase kMoreCases[] = {
     {"PlaneGridHalf", Sheet::Plane, Layout::Grid, 2, {kHalf, kThirds}},
     {"SphereQuadNearCorner", Sheet::Sphere, Layout::Face, 4, {kNearCorner, {}, kThousandth}},
@@ -373,15 +374,13 @@ const SplitCase kMoreCases[] = {
     {"TorusBandHalf", Sheet::Torus, Layout::Band, 8, {kHalf, kHalf}},
     {"CylinderGridNearCorner", Sheet::Cylinder, Layout::Grid, 2, {{}, kNearCorner}},
     {"TorusGridCirclesThirds", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}},
+    {"TorusGridCirclesThirdsTiny", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}, 0.0, 0.0, 0.0, 137007, 1e-4, true},
 };
 INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt37SplitSides, testing::ValuesIn(kMoreCases),
                          tolvane_test::caseName<SplitCase>);
 
 // Not yet (whole, then split, with the figure before corners read the twist over the whole side
 // where it differed):
-// - 2 × 2 quads of a torus with sides along its circles cut in three and two, made at 1 (above),
-//   but at 1e-4 far out 0.563 rad and 1.2e-3 of the size off (whole 2.3e-4), its ribbons within
-//   3.4e-5: a patch leaves the torus between sides that keep to it.
 // - a fan of six triangles of z = x y whose spokes are cut 1e-3 of their way from the middle node:
 //   8.6e-2 rad off (whole 0), 3.4e-3 along the sides; cut in two, it holds (8.0e-4). The nodes
 //   keep to the saddle (the split nodes' normals within 4e-5 rad, their forms within 1.3e-4 of
@@ -395,7 +394,6 @@ INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt37SplitSides, testing::Values
 //   along a cut").
 // These all stood as far off before corners read the twist over the whole side.
 const SplitCase kFaults[] = {
-    {"TorusGridCirclesThirdsTiny", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}, 0.0, 0.0, 0.0, 137007, 1e-4, true},
     {"HyparFanSpokesThousandth", Sheet::Hypar, Layout::Fan, 6, {kThousandth}},
     {"CylinderQuadNearBothCorners", Sheet::Cylinder, Layout::Face, 4, {kNearBothCorners}},
     {"TorusQuadCirclesHalf", Sheet::Torus, Layout::Face, 4, {kHalf, kThirds}},
