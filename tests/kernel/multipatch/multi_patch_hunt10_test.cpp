@@ -264,8 +264,8 @@ TEST_F(MultiPatchHunt10, DISABLED_SaddleFansLieOnTheSaddle)
 // two halves, in line, to read the tangent plane from, and its form in one direction only, so
 // that no end of a half-rim gives the saddle's whole form: the halves turn on the cubic between
 // the ends' twists, as before. Now all 12 are made within 3.8e-14 of the size and 1.2e-6 rad of
-// the saddle (now made right, 3.5 s in release: kept out for time).
-TEST_F(MultiPatchHunt10, DISABLED_SaddleFansWithSplitRimsLieOnTheSaddle)
+// the saddle, their seams' normals 2.4e-5 rad apart two thousandths in (3.7 s in release).
+TEST_F(MultiPatchHunt10, SaddleFansWithSplitRimsLieOnTheSaddle)
 {
     expectEveryDrawTheSurface(Hunt10Shape::SplitRimSaddleFan, 12);
 }

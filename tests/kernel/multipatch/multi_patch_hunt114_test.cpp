@@ -175,13 +175,21 @@ const SheetGrid kSheets[] = {
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114Sheets, testing::ValuesIn(kSheets),
                          tolvane_test::caseName<SheetGrid>);
 
+// The ellipsoid 1 : 1 : 100 round its waist in 6 × 10 faces (each 1.05 rad round and 0.16 of
+// latitude, about 15 : 1), and in 8 × 8 faces of half the latitude at 1e-4 far out, once refused
+// for the kernel's own patches (face 0's folding at 18 of 625 samples, 2.29 rad from the quadric
+// its sides lie on; far out in 4 of 144 cells, 0.125 rad off), are made now within 2.3e-15 of the
+// size and 2.6e-8 rad, but take 8.5 and 9.1 s in release: kept out for time.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Slow, MultiPatchHunt114Sheets,
+    testing::Values(SheetGrid{"LongEllipsoidWaistFine", longEllipsoid, gridBand(6, -0.8, 1.6, 10), GridPlace::Unit,
+                              false, 1e-2},
+                    SheetGrid{"LongEllipsoidWaistFineFar", longEllipsoid, gridBand(8, -0.4, 0.8, 8),
+                              GridPlace::TinyFar, false, 2e-2}),
+    tolvane_test::caseName<SheetGrid>);
+
 // Not yet: networks whose every curve lies on the sheet (carried at degree 11, within about 1e-6
 // of it), through which the sheet itself passes G2, refused for the kernel's own patches.
-// - The ellipsoid 1 : 1 : 100 round its waist in 6 × 10 faces (each 1.05 rad round and 0.16 of
-//   latitude, about 15 : 1): refused, face 0's patch folding at 18 of 625 samples and turning
-//   2.29 rad from the quadric its sides lie on; 8 × 8 faces of half the latitude, at 1e-4 far
-//   out: face 0 folding in 4 of 144 cells, 0.125 rad off. The same band in 4 × 2 faces (60 : 1)
-//   is made within 1.3e-6 rad.
 // - The catenoid of neck 0.02 across its neck in 8 × 2 faces (rims 45 times the neck round):
 //   refused, the patches of face 12 meeting with normal curvatures 0.0369 apart (times the size)
 //   along a cut across it, more than the seams' 0.02. In 12 × 6 faces it is made, 5.6e-4 off.
@@ -189,8 +197,6 @@ INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114Sheets, testing::ValuesIn(kShe
 // off (5.66e-3 off at the rim rows by the meridian's nearest point, 7.9e-3 of their faces' 0.72
 // slant; 6.2e-4 at the neck), against 3e-3 of the rim row's faces.
 const SheetGrid kRefusedSheets[] = {
-    {"LongEllipsoidWaistFine", longEllipsoid, gridBand(6, -0.8, 1.6, 10), GridPlace::Unit, false, 1e-2},
-    {"LongEllipsoidWaistFineFar", longEllipsoid, gridBand(8, -0.4, 0.8, 8), GridPlace::TinyFar, false, 2e-2},
     {"CatenoidNeckFiftieth", [] { return ts::catenoid(0.02); }, gridBand(8, -0.09, 0.18, 2), GridPlace::Unit, false,
      0.27},
     {"CatenoidNeckFiftiethFourRows", [] { return ts::catenoid(0.02); }, gridBand(8, -0.09, 0.18, 4), GridPlace::Unit,
@@ -444,9 +450,12 @@ TEST_P(MultiPatchHunt114SplitNodes, OneNodeOrRefused)
     expectOneNodeOrRefused(GetParam());
 }
 
+// Bridged by a curve of 20 tolerances on the plane, the four faces are cut toward the short curve
+// into 26 patches and made on it to 1.6e-13 of the size (5.5 s in release).
 const SplitNode kSplitNodes[] = {
     {"SaddleBridged2Far", saddle, 2.0, true, GridPlace::TinyFar},
     {"SaddleBridged20", saddle, 20.0, true},
+    {"PlaneBridged20", plane, 20.0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114SplitNodes, testing::ValuesIn(kSplitNodes),
@@ -501,14 +510,12 @@ const SplitNode kSplitGaps[] = {
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchHunt114SplitGaps, testing::ValuesIn(kSplitGaps),
                          tolvane_test::caseName<SplitNode>);
 
-// Not yet: slow, though made right: bridged by a curve of 2 to 20 tolerances on the plane, the
-// four faces are cut toward the short curve into 48 patches (26 at 20 tolerances), which takes
-// the kernel 5 to 8 s (3 to 5 s), and 9 to 22 s here (now made right, 5 to 15 s in release: kept
-// out for time).
+// Not yet: slow, though made right: bridged by a curve of 2 and 5 tolerances on the plane (5 at
+// 1e5), the four faces are cut toward the short curve into 48 and 34 patches, which takes the
+// kernel 5 to 8 s, and 11 to 15 s here in release: kept out for time.
 const SplitNode kPinchedNodes[] = {
     {"PlaneBridged2", plane, 2.0, true},
     {"PlaneBridged5Huge", plane, 5.0, true, GridPlace::Huge},
-    {"PlaneBridged20", plane, 20.0, true},
 };
 
 class MultiPatchHunt114PinchedNodes : public MultiPatchHunt114SplitNodes {};

@@ -204,6 +204,8 @@ const BandCase kHyperboloidBands[] = {
     hyperboloidBand("Twist120TenRound", 120, 10, 1),
     hyperboloidBand("Twist135TenRoundOtherWay", 135, 10, 1, Rims::Opposite, kUnit, true),
     hyperboloidBand("Twist135TenRoundRimsAlikeHugeFar", 135, 10, 1, Rims::Alike, kHugeFar),
+    hyperboloidBand("Twist150TwelveRoundTwoRows", 150, 12, 2),
+    hyperboloidBand("Twist120SixRoundTwoRows", 120, 6, 2),
 };
 INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kHyperboloidBands),
                          tolvane_test::caseName<BandCase>);
@@ -217,17 +219,14 @@ INSTANTIATE_TEST_SUITE_P(Hyperboloids, MultiPatchOpenBands, testing::ValuesIn(kH
 // rim is taken turned over unweighed. With the faces deciding within 0.9808, both are traced as drawn
 // and refused naming their rims' true turn within the sheet (0.536 rad), but a lone star of ten
 // points on the saddle z = 0.4 (x² − y²) (MultiPatchHunt30HeldFaces) is then traced with a node
-// turned and refused as turning back where it is held. Two rows (the waist drawn, 79 degrees a half rung) of eight are made
-// right (3.6e-4 of the size off, 0.06 rad, area to 1e-3) but take 17 s; of twelve are made right
-// (1.5e-12 of the size off, 4.2e-8 rad, form jump 7.2e-3) but take 3.5 s; twisted by 120 degrees,
-// two rows of six are made right in 10 s (now made right, 11 s, 3.6 s and 5.4 s in release: kept
-// out for time).
+// turned and refused as turning back where it is held. Two rows (the waist drawn, 79 degrees a
+// half rung) of eight are made right (3.3e-4 of the size off, 0.061 rad, area to 1e-3) but take
+// 10 s in release: kept out for time. (Two rows of twelve, 1.5e-12 of the size and 4.2e-8 rad
+// off, and two rows of six twisted by 120 degrees, 1.4e-3 and 0.038 rad, run above: 3.7 and 5.2 s.)
 const BandCase kHyperboloidFaults[] = {
     hyperboloidBand("Twist150EightRound", 150, 8, 1),
     hyperboloidBand("Twist150EightRoundOtherWay", 150, 8, 1, Rims::Opposite, kUnit, true),
     hyperboloidBand("Twist150EightRoundTwoRows", 150, 8, 2),
-    hyperboloidBand("Twist150TwelveRoundTwoRows", 150, 12, 2),
-    hyperboloidBand("Twist120SixRoundTwoRows", 120, 6, 2),
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_HyperboloidsNotYet, MultiPatchOpenBands, testing::ValuesIn(kHyperboloidFaults),
                          tolvane_test::caseName<BandCase>);

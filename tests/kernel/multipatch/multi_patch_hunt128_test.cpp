@@ -232,6 +232,10 @@ TEST_P(MultiPatchHunt128Swept, KeptToTheSheetAsTheirSidesCarryIt)
     tolvane_test::expectGridsKeptToTheSheet(c, placedAt(c.place), kSeed + 3, 1e-6, 1e-4);
 }
 
+// On the cylinder z = 0.2 sin 5y, 2 × 2 cells with rows 0.15 high about the inflexion and one row
+// of two cells from y = 0 to 0.15 up, once made as sound inside the cells 1.04e-5 and 5.97e-5 of
+// the size and 1.27e-4 and 5.73e-4 rad off, now keep to it within 7.8e-12 of the size and 2.1e-8
+// rad.
 INSTANTIATE_TEST_SUITE_P(
     Hunt128, MultiPatchHunt128Swept,
     testing::Values(
@@ -251,24 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"PlaneOfBentColumnsTinyFar", planeOfBentColumns, {centred(0.0, 0.0, 0.3, 0.25, 2, 2)},
                  GridPlace::TinyFar},
         GridCase{"FaintSine1eMinus9", faintSineCylinder(1e-9), {centred(0.0, 0.0, 0.3, 0.2, 2, 2)}},
-        GridCase{"FaintSine1eMinus6Huge", faintSineCylinder(1e-6), {centred(0.0, 0.0, 0.3, 0.2, 2, 2)}, GridPlace::Huge}),
-    tolvane_test::caseName<GridCase>);
-
-// Made as though sound but off the cylinder z = 0.2 sin 5y inside the cells, though a blend of
-// each face's own sides is the sheet, against 1e-6 of the size and 1e-4 rad; a brute-force foot on
-// the sine in (y, z), over 24 × 24 cells a patch, agrees with the measure, both worst midway up a
-// row at x ≈ ±0.083. The same 2 × 2 grid with rows 0.12 high keeps to 1.5e-12 (kept above), one
-// column of its cells to 3.5e-12, a row from y = 0.05 up to 3e-12: it takes two columns, the
-// middle column's nodes met by lines from both sides, and rows 0.15 high or more.
-// - TwoByTwoRowsOfFifteen, rows 0.15 high about the inflexion: 1.04e-5 of the size off, 1.27e-4
-//   rad (the foot 5.94e-6 of the unit sheet), alike on main to three figures, so the change does
-//   not reach it; rows of 0.18 stand 1.31e-5 off by the foot, 2.7e-4 rad (1.92e-4 and 3.9e-3 on main).
-// - RowFromTheInflexionUp, one row of two cells from y = 0 to 0.15: 5.97e-5 of the size off,
-//   5.73e-4 rad (the foot 2.68e-5; on main 1.68e-4 and 3.45e-3 rad).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt128, MultiPatchHunt128Swept,
-    testing::Values(GridCase{"TwoByTwoRowsOfFifteen", sineCylinder, {centred(0.0, 0.0, 0.2, 0.15, 2, 2)}},
-                    GridCase{"RowFromTheInflexionUp", sineCylinder, {centred(0.0, 0.075, 0.2, 0.15, 2, 1)}}),
+        GridCase{"FaintSine1eMinus6Huge", faintSineCylinder(1e-6), {centred(0.0, 0.0, 0.3, 0.2, 2, 2)}, GridPlace::Huge},
+        GridCase{"TwoByTwoRowsOfFifteen", sineCylinder, {centred(0.0, 0.0, 0.2, 0.15, 2, 2)}},
+        GridCase{"RowFromTheInflexionUp", sineCylinder, {centred(0.0, 0.075, 0.2, 0.15, 2, 1)}}),
     tolvane_test::caseName<GridCase>);
 
 } // namespace

@@ -586,7 +586,10 @@ constexpr bool kOtherWay = true;
 constexpr Outcome kRefused = Outcome::Refused;
 
 // Scans clean or smoothed enough that every node keeps one tangent plane and one second form:
-// made within the sheet's bound and within the scan's error of the exact curves' surface.
+// made within the sheet's bound and within the scan's error of the exact curves' surface. The
+// torus grid from 300 points crowded at both ends, refused once for the kernel's own patches
+// (normal curvatures 0.245 apart along a curve), is made as the exact grid: 6.0e-5 of the size and
+// 1.3e-3 rad off.
 const Case kMade[] = {
     {"SphereGridDense", sphere, kSphereGrid, kDense},
     {"SphereGridSparseOneEndApartHuge", sphere, kSphereGrid, kSparseOneEndApart, kHuge},
@@ -606,6 +609,7 @@ const Case kMade[] = {
     {"CubicFanSmoothQuintic1em7ApartTiny", cubicSheet, kCubicFan, kSmoothQuintic1em7Apart, kTiny},
     {"MonkeyGridSmooth1em8HugeOtherWay", tolvane_test::monkeySaddle, kMonkeyGrid, kSmooth1em8, kHuge, kOtherWay},
     {"MonkeyFanSmoothQuintic1em7ApartOtherWay", tolvane_test::monkeySaddle, kMonkeyFan, kSmoothQuintic1em7Apart, kUnit, kOtherWay},
+    {"TorusGridCubicBothEnds", ringTorus, kTorusGrid, kCubicBothEnds},
 };
 INSTANTIATE_TEST_SUITE_P(Made, MultiPatchHunt142, testing::ValuesIn(kMade), tolvane_test::caseName<Case>);
 
@@ -717,9 +721,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_FartherThanTheScan, MultiPatchHunt142, testing
 //   CylinderBandQuinticBothEndsApartOtherWay: "the patch of face 0 ... folds at 206 of 625 samples".
 //   TorusBandQuinticBothEndsApartTinyFar: "the patch of face 0 leaves its boundary by 0.000524 and
 //     folds".
-//   TorusGridQuinticBothEndsOtherWay and TorusGridCubicBothEnds: "the patches of face 3 and face 4
-//     meet with normal curvatures 0.245 apart along curve 20011 (at 0.562 of its length)"; each
-//     drawn the other way round is made (6.4e-4 and 0.0115 rad, 4.1e-4 and 7.6e-3 rad off).
+//   TorusGridQuinticBothEndsOtherWay: "the patches of face 3 and face 4 meet with normal
+//     curvatures 0.245 apart along curve 20011 (at 0.562 of its length)"; drawn the other way
+//     round it is made (6.4e-4 and 0.0115 rad off).
 // And two whose curves along a line truly jump past the 0.02 allowed (by 0.0676 and 0.036), refused
 // naming no figure of theirs but the patches' own: "the patch of face 1 leaves its boundary by
 // 1.9e+04" and "the patch of face 0 cannot be made: it wraps round more than a right angle".
@@ -727,7 +731,6 @@ const Case kRefusedUntruly[] = {
     {"CylinderBandQuinticBothEndsApartOtherWay", tolvane::test_support::unitCylinder, kCylinderBand, kQuinticBothEndsApart, kUnit, kOtherWay},
     {"TorusBandQuinticBothEndsApartTinyFar", ringTorus, kTorusBand, kQuinticBothEndsApart, kTinyFar},
     {"TorusGridQuinticBothEndsOtherWay", ringTorus, kTorusGrid, kQuinticBothEnds, kUnit, kOtherWay},
-    {"TorusGridCubicBothEnds", ringTorus, kTorusGrid, kCubicBothEnds},
     {"CylinderBandSmoothQuintic1em7ApartHugeFarOtherWay", tolvane::test_support::unitCylinder, kCylinderBand, kSmoothQuintic1em7Apart, kHugeFar, kOtherWay, kRefused},
     {"CubicGridSmoothQuintic1em7ApartHugeFar", cubicSheet, kCubicGrid, kSmoothQuintic1em7Apart, kHugeFar, false, kRefused},
 };

@@ -179,7 +179,9 @@ using K = Hunt18Spoke;
 // 4.1e-4, was 0.045 to 0.131); a torus's inner side along its asymptotic way (within 0.012), long
 // and short (within 3.2e-3), and 0.06 to 0.29 rad off it (share 0.08 to 0.39, within 8e-3), long,
 // and short off it (within 2.2e-3 in draws 0 to 5); a hyperbolic paraboloid's short spokes off
-// its line (within 3.6e-3 in draws 0 to 2; draws 3 to 5 hold now as well).
+// its line (within 3.6e-3 in draws 0 to 2; draws 3 to 5 hold now as well); a cone's short spokes
+// off its ruling, every draw made (within 8.0e-5 of the size and 1.6e-3 rad, the curvature across
+// within 1.6e-4; refused in some draws before, the seams meeting past their tolerance).
 INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                          testing::Values(Case{S::Cone, K::Ruling, 0}, Case{S::Cone, K::Ruling, 1},
                                          Case{S::Cone, K::OffRuling, 0}, Case{S::Cone, K::OffRuling, 1},
@@ -200,14 +202,15 @@ INSTANTIATE_TEST_SUITE_P(Fans, MultiPatchHunt18,
                                          Case{S::Torus, K::OffRuling, 1}, Case{S::Torus, K::ShortRuling, 0},
                                          Case{S::Torus, K::ShortOff, 0}, Case{S::Torus, K::ShortOff, 1},
                                          Case{S::HyperbolicParaboloid, K::ShortOff, 0},
-                                         Case{S::HyperbolicParaboloid, K::ShortOff, 1}),
+                                         Case{S::HyperbolicParaboloid, K::ShortOff, 1}, Case{S::Cone, K::ShortOff, 0},
+                                         Case{S::Cone, K::ShortOff, 1}),
                          caseName);
 
 // Not yet: a hyperboloid's spoke 0.05 to 0.3 rad off its line, no line itself, misses the
 // hyperboloid's curvature across by up to 0.156 of the size (0.0999, 0.0924, 0.122, 0.156 in draws
 // 0, 1, 4, 5). Short spokes (2 % to 9 % of the rest), made on the surface where made (within 3.6e-3
-// of the size), are refused in 1 to 3 of 6 draws of every surface but the cylinder and the
-// hyperbolic paraboloid, the surface drawn on passing: the seam check finds patches meeting beyond
+// of the size), are refused in 1 to 3 of 6 draws of every surface but the cylinder, the
+// hyperbolic paraboloid and the cone, the surface drawn on passing: the seam check finds patches meeting beyond
 // its tolerance of 0.02 beside them. Off the
 // line: a helicoid's spoke 0.059 rad off (share 0.08) misses by 0.024 (draw 1); a torus's long
 // spoke along and 0.3 rad off its asymptotic way by 0.038 (draw 0, both).
@@ -218,8 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{S::Hyperboloid, K::ShortOff, 0}, Case{S::Hyperboloid, K::ShortOff, 1},
                     Case{S::Helicoid, K::OffRuling, 0}, Case{S::Helicoid, K::ShortRuling, 0},
                     Case{S::Helicoid, K::ShortRuling, 1}, Case{S::Helicoid, K::ShortOff, 0},
-                    Case{S::Helicoid, K::ShortOff, 1}, Case{S::Cone, K::ShortOff, 0},
-                    Case{S::Cone, K::ShortOff, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
+                    Case{S::Helicoid, K::ShortOff, 1}, Case{S::Torus, K::Ruling, 0}, Case{S::Torus, K::OffRuling, 0},
                     Case{S::Torus, K::ShortRuling, 1}),
     caseName);
 

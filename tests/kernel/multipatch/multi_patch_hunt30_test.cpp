@@ -437,23 +437,30 @@ const CutCase kCutCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt30CutFaces, testing::ValuesIn(kCutCases), caseName<CutCase>);
 
-// These hold as well, but take 6 to 62 s each in a release build (a comb of eight teeth 34 s, of
-// ten 62 s; five teeth on a torus 24 s, on a sphere at 1e5 16 s; stars of 20 tips 6 to 10 s and
-// of 16 on a sphere 7 s), too long to run sanitized.
-const CutCase kSlowCases[] = {
+// These hold as well, once too slow to run (6 to 16 s in a release build) and now 3.0 to 5.6 s:
+// stars of 20 tips on the plane and the steep sheet, of 16 on the sphere, and a comb of five teeth
+// on the sphere at 1e5.
+const CutCase kOnceSlowCases[] = {
     {"Star16Sphere", kStar16, kSphere},
     {"Star20Plane", kStar20, kPlane},
     {"Star20Steep", kStar20, kSteep},
-    {"Comb5Torus", kComb5, kTorus},
+    {"Comb5SphereHuge", kComb5, kSphere, Place::Huge},
+};
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt30CutFaces, testing::ValuesIn(kOnceSlowCases), caseName<CutCase>);
+
+// These hold as well, but take 9 to 18 s each in a release build (a comb of eight teeth 34 s once,
+// of ten 62 s), too long to run sanitized.
+const CutCase kSlowCases[] = {
     {"Comb8Plane", kComb8, kPlane},
     {"Comb10Plane", kComb10, kPlane},
-    {"Comb5SphereHuge", kComb5, kSphere, Place::Huge},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt30CutFaces, testing::ValuesIn(kSlowCases), caseName<CutCase>);
 
 // Not yet:
 // - refused though the surface is G2 through every side: a comb of ten teeth on the unit sphere
-//   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right).
+//   naming a piece's normal 0.213 rad from the sphere (its pieces do turn; the sphere is right);
+//   a comb of five teeth on the torus (made right once, in 24 s) as "Face 0 has 20 sides; a patch
+//   takes 3 to 11", not cut into pieces at all.
 // - an L whose reflex corner is cut off by a side 1e-3 long, made on the sphere (at 1e-4 as at 1)
 //   within 1.8e-4 of the size and 0.004 rad, but its patches' forms read across a seam jump by
 //   0.245 times the size, where the differences' normals stand 4.2e-4 rad apart and the
@@ -466,6 +473,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt30CutFaces, testing::Value
 //   corners or to a point of a side stays inside it" at node 4.
 const CutCase kCutFaults[] = {
     {"Comb10Sphere", kComb10, kSphere},
+    {"Comb5Torus", kComb5, kTorus},
     {"ShortSideSaddle", kShortSide, kSaddle},
     {"ShortSideSphere", kShortSide, kSphere},
     {"ShortSideSphereTiny", kShortSide, kSphere, Place::Tiny},

@@ -320,8 +320,8 @@ const FaceCase kFaceCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt33Faces, testing::ValuesIn(kFaceCases), caseName<FaceCase>);
 
-// These hold as well, once 3.5 to 15 s each in a release build and now 0.3 to 2.4 s, the L cut off
-// by 1e-5 on the plane 3.2 s (kept out for time):
+// These hold as well, once 3.5 to 15 s each in a release build and now 0.3 to 3.2 s (the L cut off
+// by 1e-5 on the plane, to 6.9e-17 of the size):
 // Ls cut off by 1e-4 and 1e-5 on the plane (at 1e-4, 1e5 and far out as at 1; 1e-4 far out
 // 1.7e-10 of the size), a U by 1e-4 at 1e5, a T by 1e-3 on the sphere (1.3e-3 rad; its
 // differences' normals part by 0.0695 rad at a seam where the patches' own stand 2.1e-8 apart),
@@ -336,10 +336,9 @@ const FaceCase kMoreFaceCases[] = {
     {"U1e4PlaneHuge", kU1e4, kPlane, Place::Huge},
     {"T1e3Sphere", kT1e3, kSphere},
     {"TwoOut8Sphere", kTwoOut8, kSphere},
+    {"L1e5Plane", kL1e5, kPlane},
 };
 INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt33Faces, testing::ValuesIn(kMoreFaceCases), caseName<FaceCase>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt33Faces, testing::Values(FaceCase{"L1e5Plane", kL1e5, kPlane}),
-                         caseName<FaceCase>);
 
 // Not yet (each as it was before the two changes above unless said):
 // - made and reported sound, but off the surface: on the cone a square bent in by 15° stands 4.4e-3

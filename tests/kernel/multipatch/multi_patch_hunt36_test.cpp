@@ -254,10 +254,10 @@ INSTANTIATE_TEST_SUITE_P(ReadOffTheQuadric, MultiPatchHunt36QuadricFaces, testin
 // naming an L 0.0233 (made before 1.7e-3 and 0.0233 off), a T 0.0333 (made before 2.3e-3 and
 // 0.0503 off) and a cross at 1e5 far out drawn the other way 0.0213; on the tilted parabolic
 // cylinder an L 0.0339 (made before 1.9e-3 and 0.0336 off), a T 0.0121 (made before 2e-3 and 0.0534
-// off) and a cross, at 1 and at 1e-4 far out, 0.0247. All now take 1 to 2.5 s and run with the
-// cases above, but the two Ls with steps on the ellipsoid and the T on the parabolic cylinder (3 s
-// each, kept out for time), and the cross on the ellipsoid 1:1:0.01, which now fails: made
-// 1.31e-4 of the size and 9.98e-3 rad off, its form jumps 0.111 across a seam (0.05 allowed).
+// off) and a cross, at 1 and at 1e-4 far out, 0.0247. All now take 1 to 3.1 s and run with the
+// cases above (the two Ls with steps on the ellipsoid and the T on the parabolic cylinder, once
+// kept out for time, 3.0 to 3.1 s), but the cross on the ellipsoid 1:1:0.01, which now fails (see
+// below).
 const QuadricCase kMoreQuadricCases[] = {
     {"CylinderT", kT, kCylinder},
     {"TriaxialCrossHugeFar", kCross, kTriaxial, Place::Huge, true},
@@ -273,17 +273,16 @@ const QuadricCase kMoreQuadricCases[] = {
     {"TroughL", kL, kTrough},
     {"TroughCross", kCross, kTrough},
     {"TroughCrossTinyFar", kCross, kTrough, Place::Tiny, true},
-};
-INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kMoreQuadricCases),
-                         tolvane_test::caseName<QuadricCase>);
-const QuadricCase kSlowQuadricCases[] = {
     {"TriaxialStep", kStep, kTriaxial},
     {"TriaxialShortStepTiny", kShortStep, kTriaxial, Place::Tiny},
     {"TroughT", kT, kTrough},
-    {"FlatCross", kCross, kFlat},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kSlowQuadricCases),
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt36QuadricFaces, testing::ValuesIn(kMoreQuadricCases),
                          tolvane_test::caseName<QuadricCase>);
+// Not yet: the cross on the ellipsoid 1:1:0.01, made 1.31e-4 of the size and 9.98e-3 rad off, its
+// form jumping 0.111 across a seam (0.05 allowed).
+INSTANTIATE_TEST_SUITE_P(DISABLED_FormJumps, MultiPatchHunt36QuadricFaces,
+                         testing::Values(QuadricCase{"FlatCross", kCross, kFlat}), tolvane_test::caseName<QuadricCase>);
 
 // Not yet (the same before the hold): L faces with arms 5e-3 and 1e-3 wide, refused naming
 // normal curvatures apart along a cut across them: on the ellipsoid 1:1.3:2 0.135 and 3.25 times

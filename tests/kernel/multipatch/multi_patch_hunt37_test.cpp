@@ -348,17 +348,19 @@ const SplitCase kCases[] = {
 // 1° on a cylinder (9.9e-6) and 3° on a sphere (1.5e-4).
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt37SplitSides, testing::ValuesIn(kCases), tolvane_test::caseName<SplitCase>);
 
-// Made as whole, once each taking 1.5 s to 6 s in release and now 0.7 to 2.4 s, but 2 × 2
-// cylinder quads with the rulings cut at 1e-4 and 0.5 (3.3 s, kept out for time): on the plane 2 × 2 quads with rows cut in
-// two and columns in three (to 1e-16; 1.9 s); a sphere's quad cut at 1e-4 and 0.5 of a side, the
-// opposite at 1e-3, 1.2e-3 rad (form jump 1.1e-2 across its own cuts; 4.6 s); 2 × 2 quads of a
-// cylinder cut 0.4 rad off its rulings, 8.1e-5 rad (2.9 s), and with the rulings cut at 1e-4 and
-// 0.5, 7.9e-5 (3.6 s); 2 × 2 quads of a torus whose circles along s are cut in two, 3.3e-4 (whole
-// 7.1e-4; 1.8 s); fans of five triangles whose spokes are cut in two on a cylinder, 1.5e-4 rad
-// (whole 6.6e-3; 2.0 s), on z = 0.3 sin x cos y, 3.1e-4 (1.7 s); bands of six quads round a
-// cylinder, rulings cut in two, 2.6e-3 rad (1.7 s), in three with the rims cut in two, 2.2e-4
-// (2.0 s), cut in four at 1e5 far out, 3.0e-4 (2.2 s); a band of eight quads round a torus, both
-// cut in two, 7.3e-3 (whole 3.2e-3; 6.0 s).
+// Made as whole, once each taking 1.5 s to 6 s in release and now 0.7 to 3.4 s: on the plane 2 × 2
+// quads with rows cut in two and columns in three (to 1e-16; 1.9 s); a sphere's quad cut at 1e-4
+// and 0.5 of a side, the opposite at 1e-3, 1.2e-3 rad (form jump 1.1e-2 across its own cuts;
+// 4.6 s); 2 × 2 quads of a cylinder cut 0.4 rad off its rulings, 8.1e-5 rad (2.9 s), and with the
+// rulings cut at 1e-4 and 0.5, 7.9e-5 (3.6 s); 2 × 2 quads of a torus whose circles along s are cut
+// in two, 3.3e-4 (whole 7.1e-4; 1.8 s); fans of five triangles whose spokes are cut in two on a
+// cylinder, 1.5e-4 rad (whole 6.6e-3; 2.0 s), on z = 0.3 sin x cos y, 3.1e-4 (1.7 s); bands of six
+// quads round a cylinder, rulings cut in two, 2.6e-3 rad (1.7 s), in three with the rims cut in
+// two, 2.2e-4 (2.0 s), cut in four at 1e5 far out, 3.0e-4 (2.2 s); a band of eight quads round a
+// torus, both cut in two, 7.3e-3 (whole 3.2e-3; 6.0 s); 2 × 2 cylinder quads with the rulings cut
+// at 1e-4 and 0.5, 1.5e-7 (3.4 s); 2 × 2 quads of a torus with sides along its circles cut in three
+// and two, 1.0e-4 (whole 2.3e-4), at 1 and at 1e-4 far out alike (refused once at 1, normal
+// curvatures 0.0538 apart along a cut, and made 0.563 rad off far out).
 const SplitCase kMoreCases[] = {
     {"PlaneGridHalf", Sheet::Plane, Layout::Grid, 2, {kHalf, kThirds}},
     {"SphereQuadNearCorner", Sheet::Sphere, Layout::Face, 4, {kNearCorner, {}, kThousandth}},
@@ -369,20 +371,15 @@ const SplitCase kMoreCases[] = {
     {"CylinderBandRulingsHalf", Sheet::Cylinder, Layout::Band, 6, {kHalf}},
     {"CylinderBandRulingsThirdsRimsHalf", Sheet::Cylinder, Layout::Band, 6, {kThirds, kHalf}},
     {"CylinderBandRulingsFourthsFar1e5", Sheet::Cylinder, Layout::Band, 6, {kFourths}, 0.0, 0.0, 0.0, 137008, 1e5, true},
+    {"CylinderGridNearCorner", Sheet::Cylinder, Layout::Grid, 2, {{}, kNearCorner}},
+    {"TorusGridCirclesThirds", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}},
+    {"TorusGridCirclesThirdsTiny", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}, 0.0, 0.0, 0.0, 137007, 1e-4, true},
 };
 INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt37SplitSides, testing::ValuesIn(kMoreCases),
-                         tolvane_test::caseName<SplitCase>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides,
-                         testing::Values(SplitCase{"CylinderGridNearCorner", Sheet::Cylinder, Layout::Grid, 2,
-                                                   {{}, kNearCorner}}),
                          tolvane_test::caseName<SplitCase>);
 
 // Not yet (whole, then split, with the figure before corners read the twist over the whole side
 // where it differed):
-// - 2 × 2 quads of a torus with sides along its circles cut in three and two: refused at 1 (normal
-//   curvatures 0.0538 apart along a cut, more than 0.02), but made at 1e-4 far out 0.563 rad and
-//   1.2e-3 of the size off (whole 2.3e-4), its ribbons within 3.4e-5: a patch leaves the torus
-//   between sides that keep to it.
 // - a fan of six triangles of z = x y whose spokes are cut 1e-3 of their way from the middle node:
 //   8.6e-2 rad off (whole 0), 3.4e-3 along the sides; cut in two, it holds (8.0e-4). The nodes
 //   keep to the saddle (the split nodes' normals within 4e-5 rad, their forms within 1.3e-4 of
@@ -405,8 +402,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt37SplitSides,
 //   1.46 rad off.
 const SplitCase kFaults[] = {
     {"TorusBandHalf", Sheet::Torus, Layout::Band, 8, {kHalf, kHalf}},
-    {"TorusGridCirclesThirds", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}},
-    {"TorusGridCirclesThirdsTiny", Sheet::Torus, Layout::Grid, 2, {kThirds, kHalf}, 0.0, 0.0, 0.0, 137007, 1e-4, true},
     {"HyparFanSpokesThousandth", Sheet::Hypar, Layout::Fan, 6, {kThousandth}},
     {"CylinderQuadNearBothCorners", Sheet::Cylinder, Layout::Face, 4, {kNearBothCorners}},
     {"TorusQuadCirclesHalf", Sheet::Torus, Layout::Face, 4, {kHalf, kThirds}},

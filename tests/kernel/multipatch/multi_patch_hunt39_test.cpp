@@ -236,7 +236,9 @@ class MultiPatchHunt39ConeRulings : public MultiPatchHunt39SplitRulings {};
 
 // Whole within 1.5e-8 rad of the cone. Split, they stood 3.2e-4 and 4.6e-4 rad off near the apex,
 // 7.7e-7 and 6.9e-7 far out, while the split nodes took the ends' curvatures across blended
-// linearly; now within 6.8e-7.
+// linearly; now within 6.8e-7. The rulings cut at 0.1, 0.25 and 0.6 from 0.8 to 1.2 of the apex
+// and from 3.8 to 4.2, once 4.0e-3 and 3.0e-3 rad off, now keep to it as whole (to 3.7e-12 of the
+// size, the normal to rounding).
 TEST_P(MultiPatchHunt39ConeRulings, AreMadeAsWhole)
 {
     const RulingCase& c = GetParam();
@@ -250,36 +252,26 @@ const RulingCase kConeCases[] = {
     {"NearApexGrid2x3ThirdsOtherWayHuge", Sheet::ConeNearApex, 2, 3, {}, {kThirds}, 0.0, 0.0, 1.0, 139009, 1e5, false,
      true},
     {"FarOutGrid3x3ThirdsTiny", Sheet::ConeFarOut, 3, 3, {}, {kThirds}, 0.0, 0.0, 1.0, 139008, 1e-4, true},
+    {"MidGrid2x3Uneven", Sheet::Cone, 2, 3, {}, {kUneven}},
+    {"FarOutGrid2x3Uneven", Sheet::ConeFarOut, 2, 3, {}, {kUneven}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt39ConeRulings, testing::ValuesIn(kConeCases),
                          tolvane_test::caseName<RulingCase>);
 
-// Not yet: the rulings cut at 0.1, 0.25 and 0.6 from 0.8 to 1.2 of the apex and from 3.8 to 4.2,
-// 4.0e-3 and 3.0e-3 rad off (whole 0), where cut in two they keep to it within 1e-10; the split
-// nodes' curvatures across are the cone's (to 1e-9), and the sections the split rulings' ribbons
-// bend by at them do not move the figure.
-const RulingCase kConeFaults[] = {
-    {"MidGrid2x3Uneven", Sheet::Cone, 2, 3, {}, {kUneven}},
-    {"FarOutGrid2x3Uneven", Sheet::ConeFarOut, 2, 3, {}, {kUneven}},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39ConeRulings, testing::ValuesIn(kConeFaults),
-                         tolvane_test::caseName<RulingCase>);
-
-// Made as whole, once left out of the run to keep it short and now run but the bowed columns (5.3
-// s, kept out for time), the rest 1.3 to 2.6 s: z = x y, 3 × 3 quads whose rows are cut 1:10,
-// 3.8e-5 rad (whole 4.9e-7; 3.7 s); its lines bent by 1e-3 at the split nodes, 4.3e-3 (whole 1.4e-6;
-// 3.5 s); 2 × 3 quads cut unevenly at 1e3 far out, 3.4e-4 as at 1 (2.2 s); its columns bowed off
-// straight by 1e-4 of their length and cut at 0.1, 0.25 and 0.6 (7.3 s).
+// Made as whole, once left out of the run to keep it short and now run, 1.3 to 5.2 s: z = x y,
+// 3 × 3 quads whose rows are cut 1:10, 3.8e-5 rad (whole 4.9e-7; 3.7 s); its lines bent by 1e-3
+// at the split nodes, 4.3e-3 (whole 1.4e-6; 3.5 s); 2 × 3 quads cut unevenly at 1e3 far out, 3.4e-4 as at 1 (2.2 s); its columns bowed off
+// straight by 1e-4 of their length and cut at 0.1, 0.25 and 0.6, 4.0e-3 (whole 3.7e-7; 5.2 s); a
+// cylinder's 3 × 3 quads whose rulings are so cut, as whole (1.5e-8; 2.19e-2 once, where 2e-2 is
+// allowed).
 const RulingCase kMoreCases[] = {
     {"HyparGrid3x3RowsTenToOne", Sheet::Hypar, 3, 3, {kTenToOne}, {}},
     {"HyparGrid2x3BentThousandth", Sheet::Hypar, 2, 3, {kThirds}, {kHalf}, 1e-3},
     {"HyparGrid2x3Far1e3", Sheet::Hypar, 2, 3, {kUneven}, {kWhole, kHalf}, 0.0, 0.0, 1.0, 139003, 1.0, true},
+    {"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven}, 0.0, 1e-4},
+    {"CylinderGrid3x3RulingsUneven", Sheet::Cylinder, 3, 3, {}, {kUneven}},
 };
 INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt39SplitRulings, testing::ValuesIn(kMoreCases),
-                         tolvane_test::caseName<RulingCase>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings,
-                         testing::Values(RulingCase{"HyparGrid2x3BowedTenThousandth", Sheet::Hypar, 2, 3, {}, {kUneven},
-                                                    0.0, 1e-4}),
                          tolvane_test::caseName<RulingCase>);
 
 // Not yet (split, with the whole in brackets; each whole within 1.5e-3 rad):
@@ -287,16 +279,13 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt39SplitRulings,
 //   piece meeting with normal curvatures 0.0528 apart where 0.02 is allowed; rows cut 1e-3 from both
 //   ends, columns 1:10 the other way, refused at 0.646 (and 9.4 s); a cylinder's rulings so cut,
 //   refused at 0.032.
-// - a cylinder's 3 × 3 quads whose rulings are cut at 0.1, 0.25 and 0.6: 2.19e-2 rad off where 2e-2
-//   is allowed (1.5e-8), where 2 × 2 and 2 × 3 quads so cut hold (3.1e-7 and 1.5e-8).
-// The bowed lines and the cylinder's stood as far off, and the rows and rulings cut 1e-3
+// The bowed lines stood as far off, and the rows and rulings cut 1e-3
 // from a node were refused alike ("normals 0.00523 apart", "leaves its boundary by 0.00738", 0.032),
 // before corners read the twist past split nodes.
 const RulingCase kFaults[] = {
     {"HyparGrid2x3RowsThousandth", Sheet::Hypar, 2, 3, {kThousandth}, {}},
     {"HyparGrid2x3BothThousandth", Sheet::Hypar, 2, 3, {kThousandthBoth}, {kOneToTen}},
     {"CylinderGrid2x3RulingsThousandth", Sheet::Cylinder, 2, 3, {kHalf}, {kThousandthBoth}},
-    {"CylinderGrid3x3RulingsUneven", Sheet::Cylinder, 3, 3, {}, {kUneven}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_Faults, MultiPatchHunt39SplitRulings, testing::ValuesIn(kFaults),
                          tolvane_test::caseName<RulingCase>);

@@ -368,18 +368,17 @@ const ManyCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt41ManySides, testing::ValuesIn(kCases), caseName<ManyCase>);
 
-// These hold as well, but take 4.5 to 6.4 s each in a release build, too long to run sanitized:
-// the 60-gon far out cut by a chord on the plane (1.1e-12 of the size, the form across 4.6e-4),
-// the 16-gon bowed out on the ellipsoid refused at 0.247 rad, and the 16-gon in a ring of
-// triangles on the sphere's cap out to 77° from its pole made 3.4e-5 of the size and 3.3e-3 rad
-// off it, the form across its seams 0.0119 (refused before, its pieces' normal curvatures 0.0245
-// apart along a cut).
-const ManyCase kSlowCases[] = {
+// These hold as well, once kept out for taking 4.5 to 6.4 s each in a release build and now 3.4 to
+// 4.8 s: the 60-gon far out cut by a chord on the plane, the 16-gon bowed out on the ellipsoid
+// refused at 0.247 rad, and the 16-gon in a ring of triangles on the sphere's cap out to 77° from
+// its pole, now made 1.1e-10 of the size and 1.5e-8 rad off it (3.4e-5 and 3.3e-3 rad once; refused
+// before that, its pieces' normal curvatures 0.0245 apart along a cut).
+const ManyCase kOnceSlowCases[] = {
     {"Chord60PlaneFar", kGon60, kPlane, Place::Far, Net::Chord},
     {"BowOut16Ellipsoid", kGon16, kEllipsoid, Place::Unit, Net::Alone, 0.05},
     {"Ring16NorthCap", kGon16, kNorthCap, Place::Unit, Net::Ring},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_Slow, MultiPatchHunt41ManySides, testing::ValuesIn(kSlowCases), caseName<ManyCase>);
+INSTANTIATE_TEST_SUITE_P(HoldingToo, MultiPatchHunt41ManySides, testing::ValuesIn(kOnceSlowCases), caseName<ManyCase>);
 
 // Not yet: made and reported sound, but wrong, or refused naming no figure the test reads.
 // - A face in a ring on the sphere whose ring reaches past the equator (the face out to 80° from

@@ -157,6 +157,11 @@ const auto catenoid = [](double neck, double across) {
 //   1e-3 a four-pointed star 2.9e-5 and 6.9e-4 (9.3e-4 and 0.021); the catenoid of neck 2 a T
 //   6.3e-5 and 1.9e-3 (1.1e-3 and 0.028); z = 1.2 x² + y² plus 6e-3 a T 4.8e-5 and 4.3e-3 (0.0122
 //   and 0.316); z = 2 x² + 0.6 x y + 1.8 y² plus 2e-2 a star 3.3e-4 and 0.0105 (0.0102 and 0.157).
+// - Refused naming a figure of the kernel's own, once made off the sheet as sound (figures before,
+//   in brackets): on the saddle plus a quartic 1e-3 a T, its pieces meeting with normals 1.14e-3
+//   rad apart along their cut, past the seams' 1e-4 (3.7e-3 and 0.0992); on the torus of radii 1
+//   and 0.1, 0.3 across, a T, its ribbons, blended between its corners, parting by 0.0153 rad where
+//   0.01 is allowed (1.6e-3 and 0.084).
 const LaidFaceCase kCutCases[] = {
     {"Cubic3E4SaddleT", kT, saddleWith(3e-4, 0.0)},
     {"Cubic3E4SaddleStaircase", kStaircase, saddleWith(3e-4, 0.0)},
@@ -212,6 +217,8 @@ const LaidFaceCase kCutCases[] = {
     {"CatenoidTwoT", kT, catenoid(2.0, 0.3)},
     {"DeepBowlT", kT, deepBowlWith(6e-3)},
     {"Cubic2E2SteepBowlStar", kStar, steepBowlWith(2e-2)},
+    {"QuarticE3SaddleT", kT, saddleWith(0.0, 1e-3)},
+    {"ThinTorusT", kT, torus(1.0, 0.1, 0.3)},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48CutFaces, testing::ValuesIn(kCutCases),
                          tolvane_test::caseName<LaidFaceCase>);
@@ -219,17 +226,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt48CutFaces, testing::ValuesIn(kCut
 // Not yet, made as sound off the sheet (figures as above), the same before the faces were held to
 // the quadric their sides pin: their sides fit a quadric only to 1.1e-5 to 1.9e-3, where no quadric
 // is pinned, and the quadrics their points fit near some side leave the corners' normals by more
-// than 5e-3 rad (or turn off the side), so that their ribbons stay the ends' blends.
-// - On the saddle plus a quartic 1e-3 a T 3.7e-3 and 0.0992 (0.0525; 4.3e-3 and 0.149 before the
-//   forms its corners leave open were read off its sides' points; now refused instead, its
-//   pieces meeting with normals 1.14e-3 rad apart along their cut, a refusal the test takes but
-//   of a sound face), 3e-3 an L 6e-3 and 0.926 (0.092);
-// - on the torus of radii 1 and 0.1, 0.3 across, a T 1.6e-3 and 0.084; the catenoid of neck 0.5
-//   an L 4.1e-3 and 0.069 (0.012).
+// than 5e-3 rad (or turn off the side), so that their ribbons stay the ends' blends. On the saddle
+// plus a quartic 3e-3 an L 6e-3 and 0.926 (0.092); on the catenoid of neck 0.5 an L 4.1e-3 and
+// 0.069 (0.012).
 const LaidFaceCase kWrongCutSuccesses[] = {
-    {"QuarticE3SaddleT", kT, saddleWith(0.0, 1e-3)},
     {"Quartic3E3SaddleL", kL, saddleWith(0.0, 3e-3)},
-    {"ThinTorusT", kT, torus(1.0, 0.1, 0.3)},
     {"CatenoidHalfL", kL, catenoid(0.5, 0.3)},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_WrongSuccesses, MultiPatchHunt48CutFaces, testing::ValuesIn(kWrongCutSuccesses),

@@ -258,21 +258,21 @@ TEST_P(MultiPatchHunt72Grids, AreMadeOnTheSheet)
 const GridCase kGrids[] = {
     {"TorusTwoByTwoSplitHugeFar", kTorus, 2, 2, {0.4}, {0.5}, {}, 1e5, true},
     {"CylinderWrapThreeByOneSplitTiny", kCylinderWrap, 3, 1, {0.5}, {0.3, 0.6}, {}, 1e-4, true},
+    {"BowlTwoByTwoHalved", kTiltedBowl, 2, 2, {0.5}, {0.5}},
 };
 // On the sheet to 1.4e-5 of the size and 6.5e-4 rad on the torus at 1e5 far out, 2.5e-13 and 1.5e-8
-// rad round the cylinder at 1e-4, each patch whole to 1e-12 of the unit. Not run here, to keep the
-// file short: 2 × 2 cells round the cone drawn over uneven spans, on it to 9.6e-6 and 7.8e-4 rad.
+// rad round the cylinder at 1e-4, each patch whole to 1e-12 of the unit; 2 × 2 cells of the tilted
+// bowl, every side halved, to 3.2e-16 of the size and 2.1e-8 rad, no cell turned (2 once; 4.2 s).
+// Not run here, to keep the file short: 2 × 2 cells round the cone drawn over uneven spans, on it
+// to 9.6e-6 and 7.8e-4 rad.
 INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt72Grids, testing::ValuesIn(kGrids), caseName<GridCase>);
 
-// Not yet, the same figures on main. 2 × 2 cells of the tilted bowl, every side halved: on it to
-// 2.7e-16 of the size and 1.5e-8 rad, yet 2 cells turned over (now none: made right, 4.1 s in
-// release, kept out for time). 3 × 2 cells of the tilted saddle,
-// the inner sides split at 0.03 and 0.97: refused as a face of 16 sides (no cell has more than 10;
-// not traced). 2 × 2 cells of the cubic sheet, the inner sides split in thirds, drawn the other
-// way: 0.0206 rad off the sheet, more than 0.02. 3 × 3 cells of the sine sheet: on it to 1.7e-4
-// and 8.1e-3 rad, but the form jumps 0.0851 of the size across a seam, more than 0.05.
+// Not yet, the same figures on main. 3 × 2 cells of the tilted saddle, the inner sides split at
+// 0.03 and 0.97: refused as a face of 16 sides (no cell has more than 10; not traced). 2 × 2 cells
+// of the cubic sheet, the inner sides split in thirds, drawn the other way: 0.0206 rad off the
+// sheet, more than 0.02. 3 × 3 cells of the sine sheet: on it to 1.7e-4 and 8.1e-3 rad, but the
+// form jumps 0.0851 of the size across a seam, more than 0.05.
 const GridCase kGridFaults[] = {
-    {"BowlTwoByTwoHalved", kTiltedBowl, 2, 2, {0.5}, {0.5}},
     {"SaddleThreeByTwoNearCorners", kTiltedSaddle, 3, 2, {0.03, 0.97}, {}},
     {"CubicTwoByTwoThirdsOtherWay", kCubicSheet, 2, 2, {1.0 / 3, 2.0 / 3}, {}, kOtherWay},
     {"SineThreeByThreeSplit", kSineSheet, 3, 3, {0.3}, {0.6}},

@@ -175,11 +175,16 @@ std::vector<HuntCase> cases(const Draw& draw, int seeds, const std::vector<HuntC
 // hyperboloid of axes 0.408, 0.411, 0.848 is made as sound 0.164 rad off the pencil's nearest
 // member (0.0205 along the sides, 2.4e-3 of the size off). Given a saddle's own ribbons turned by
 // 0.04, a triangle of its rulings and a side bumped 1.5e-7 (seed 9) turns its patch 0.118 rad off
-// the saddle, over 2.5 times the turn. Cone quads over heights 0.137 to 1.01 and 0.411 to 0.991 (seeds 4, 5) given ribbons are not
-// judged: their own estimates are refused 0.0146 and 0.0134 rad off the quadric their sides lie on.
+// the saddle, over 2.5 times the turn. Cone quads over heights 0.137 to 1.01 and 0.411 to 0.991
+// (seeds 4, 5) given the cone's own ribbons, and seed 5's given them turned by 0.04, are not
+// judged: their own estimates are refused 0.0146 and 0.0134 rad off the quadric their sides lie
+// on. Given its own, seed 4's quad reads 4.95e-3 rad off the cone over 10 × 10 cells, under the
+// 5e-3 allowed, but 9.0e-3 over 40 × 40: it stays here. Seed 4's given them turned by 0.04 is made
+// now, its sides 0.040 rad and its patch 0.058 rad off the cone (alike over 40 × 40 cells; within
+// 2.5 times the turn), and runs in the sweep.
 const std::vector<HuntCase> kWrong = {
-    {kFarFromTheWaist, 1, -1.0}, {kNearlyOfLines, 9, 0.04}, {kRuledConic, 4, 0.0},
-    {kRuledConic, 4, 0.04},      {kRuledConic, 5, 0.0},     {kRuledConic, 5, 0.04}};
+    {kFarFromTheWaist, 1, -1.0}, {kNearlyOfLines, 9, 0.04}, {kRuledConic, 4, 0.0}, {kRuledConic, 5, 0.0},
+    {kRuledConic, 5, 0.04}};
 
 // Past the sweep, alike on main before the pencil member was picked by the given curvatures:
 // given the hyperboloid's own ribbons, triangles far from the waist (seeds 10, 24), whose nearly

@@ -203,7 +203,10 @@ std::vector<SliverCase> named(const std::set<std::string>& names, const std::set
 // Made on the sheet, or refused naming a figure: the torus ears 1:956 and 1:1137, refused before
 // their slivers were laid straight (leaving their boundary by 625 and 6.3e-7 of the size and folding
 // at 182 of 625 samples), now within 2e-6 of the size and 8e-5 rad; the cone's plain sliver 1:608
-// near its apex, no cell turned (131 once).
+// near its apex, no cell turned (131 once). Refused now, naming their own patches' normals 1.13e-4
+// and 1.11e-4 rad apart along a cut across the face, past the seams' 1e-4: the cubic saddle's
+// plain sliver 1:41 bent by 16° at 1e-4 (made 0.0406 rad off as sound once) and the helicoid's 1:58
+// bent by 8° at 1e-4 far out (made with a cell turned once).
 INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchHunt77,
                          testing::ValuesIn(named({"TorusLone139Bent0Column0TinyOtherWay", "TorusLone156Bent8Column0",
                                                   "TorusEar956Bent0Column0HugeOtherWay", "SineSheetLone62Bent0Column1Tiny",
@@ -215,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchHunt77,
                                                   "HelicoidEar45Bent0Column0HugeOtherWay", "TorusEar1137Bent0Column0Tiny",
                                                   "FatTorusEar115Bent4Column0OtherWay", "TorusEar56Bent4Column0TinyOtherWay",
                                                   "CatenoidEars658Bent0Column2OtherWay",
-                                                  "ConeNearApexLone608Bent3Column0TinyFarOtherWay"},
+                                                  "ConeNearApexLone608Bent3Column0TinyFarOtherWay",
+                                                  "CubicSaddleLone41Bent16Column2Tiny", "HelicoidLone58Bent8Column1TinyFar"},
                                                  {"TorusEar956Bent0Column0HugeOtherWay", "TorusEar1137Bent0Column0Tiny"})),
                          tolvane_test::caseName<SliverCase>);
 
@@ -226,32 +230,26 @@ INSTANTIATE_TEST_SUITE_P(Drawn, MultiPatchHunt77,
 //   SineSheetLone52Bent8Column0: normal 0.0694 rad off, 6 cells turned;
 //   SineSheetLone45Bent20Column2TinyFarOtherWay: normal 0.033 rad off, 0.0166 along the sides;
 //   SineSheetLone120Bent16Column1Huge: normal 0.102 rad off;
-//   CubicSaddleLone41Bent16Column2Tiny: normal 0.0406 rad off; now refused instead, its own
-//     patches meeting with normals 1.13e-4 rad apart along a cut across the face;
 //   CatenoidLone35Bent8Column0TinyFarOtherWay: normal 0.266 rad off (0.0639 along the sides), 4 cells turned;
 //   CatenoidLone134Bent16Column2TinyOtherWay: normal 0.113 rad off (0.0255 along the sides);
 //   CatenoidEar75Bent8Column0TinyFarOtherWay: normal 0.245 rad off, 6 cells turned (its ear seen
 //     1.5 times its angles);
-//   HelicoidLone58Bent8Column1TinyFar: 1 cell turned; now refused instead, its own patches
-//     meeting with normals 1.11e-4 rad apart along a cut across the face;
 //   HelicoidLone77Bent0Column1TinyOtherWay: normal 0.0233 rad off (0.0159 along the sides), seen
 //     5.0 times its angles, under the 6 that lays it straight; laid straight it keeps within 0.017.
-// Every one's whole face first folds, at 108 to 182 of 625 samples, spilling by 3e-3 to 6e-2 of
-// the size, and is cut across; the pieces pass the patch's checks and stand off the sheet inside,
-// their sides' normals kept to their ribbons' within 2.4e-4 rad (what stands off along the sides is
-// the ribbons'). But for HelicoidLone58's, blended across a surface their sides
-// fit, and the plain helicoid sliver, no apex turns within 0.2 rad of straight (0.13 to 0.47),
-// and the base corners are seen 2.5 to 7.8 times their own angles. Laid straight, the sine
+// Every one's whole face first folds, at 108 to 182 of 625 samples, spilling by 3e-3 to 6e-2 of the
+// size, and is cut across; the pieces pass the patch's checks and stand off the sheet inside, their
+// sides' normals kept to their ribbons' within 2.4e-4 rad (what stands off along the sides is the
+// ribbons'). But for the plain helicoid sliver, no apex turns within 0.2 rad of straight (0.13 to
+// 0.47), and the base corners are seen 2.5 to 7.8 times their own angles. Laid straight, the sine
 // sheet's 52 and 120 and the catenoid's 134 fold too (at 123 to 158 of 625 samples), and their
-// pieces stand as far off or farther (SineSheetLone52Bent8Column0 0.136 rad): the domain alone
-// is not the cause.
+// pieces stand as far off or farther (SineSheetLone52Bent8Column0 0.136 rad): the domain alone is
+// not the cause.
 INSTANTIATE_TEST_SUITE_P(DISABLED_NotYet, MultiPatchHunt77,
                          testing::ValuesIn(named({"SineSheetLone52Bent8Column0", "SineSheetLone45Bent20Column2TinyFarOtherWay",
-                                                  "SineSheetLone120Bent16Column1Huge", "CubicSaddleLone41Bent16Column2Tiny",
-                                                  "CatenoidLone35Bent8Column0TinyFarOtherWay",
+                                                  "SineSheetLone120Bent16Column1Huge", "CatenoidLone35Bent8Column0TinyFarOtherWay",
                                                   "CatenoidLone134Bent16Column2TinyOtherWay",
                                                   "CatenoidEar75Bent8Column0TinyFarOtherWay",
-                                                  "HelicoidLone58Bent8Column1TinyFar", "HelicoidLone77Bent0Column1TinyOtherWay"})),
+                                                  "HelicoidLone77Bent0Column1TinyOtherWay"})),
                          tolvane_test::caseName<SliverCase>);
 
 }  // namespace

@@ -326,6 +326,10 @@ const NetCase kCases[] = {
     // The octahedron on the glued sphere, refused naming the node's ends 1.44e-4 rad off one tangent
     // plane, as drawn to degree 7 (once made 0.0173 of the size and 0.198 rad off as sound).
     {"OctahedronGluedSphere", [] { return onStar(octahedron(), "the sphere glued to 1 : 1 : 0.5", gluedSphere); }},
+    // The octahedron on the superellipsoid of power 3 at 1e5, made 2.4e-3 of the size and 0.023 rad
+    // off it (2.5e-3 and 0.023 over 40 × 40 cells a patch; once 0.0158 and 0.132 rad off as sound).
+    {"OctahedronSuperellipsoidHuge", [] { return onStar(octahedron(), "the superellipsoid of power 3", superellipsoid); },
+     GridPlace::Huge},
     {"Saddle", saddleNet},
     {"SaddleTinyFarOtherWay", saddleNet, GridPlace::TinyFar, kOtherWay},
     {"Cylinder", cylinderNet},
@@ -337,13 +341,10 @@ INSTANTIATE_TEST_SUITE_P(Nets, MultiPatchHunt80, testing::ValuesIn(kCases), tolv
 // network's quadric (none of these fits one, so they keep the plain blend):
 // - the icosahedron on the superellipsoid of power 3: 0.0049 of the size off it (3e-3 allowed),
 //   0.0978 rad off its normal, 0.0513 along the sides;
-// - the octahedron on it at 1e5: 0.0158 off, 0.132 rad, 8.1e-6 along the sides;
 // - the torus 1 : 0.4 in 6 x 4 cells of two triangles: 0.0806 rad off its normal over 12 × 12
 //   cells, 0.07 along the sides (the same at 1e5 drawn unevenly).
 const NetCase kWrongCases[] = {
     {"IcosahedronSuperellipsoid", [] { return onStar(icosahedron(), "the superellipsoid of power 3", superellipsoid); }},
-    {"OctahedronSuperellipsoidHuge", [] { return onStar(octahedron(), "the superellipsoid of power 3", superellipsoid); },
-     GridPlace::Huge},
     {"Torus", torusNet, GridPlace::Unit, {}, Eigen::Vector3d::Zero(), 12},
 };
 

@@ -146,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt85, testing::ValuesIn(kCases), tol
 // measure, sampled between their ends, does not reach (main made them 0.0273 and 2.0e-3 of the
 // size and 0.257 and 0.046 rad off, the latter's seams parting by 2.2e-4 rad). Both are now
 // refused instead, naming the corners' tangent planes at a node 1.18e-4 and 6.32e-4 rad apart,
-// as if the curves kept to no one plane there, on sheets whose normal is continuous: not yet
-// judged true, so they stay here though the test takes the refusal. Bands with skew rims
+// as if the curves kept to no one plane there, on sheets whose normal is continuous: untrue, as
+// the curves' own tangents, read by one-sided differences, keep within 6.1e-8 rad of one plane at
+// every node (their corners' planes within 2.5e-7), so they stay here though the test takes the
+// refusal. Bands with skew rims
 // round 1 : 1 : 3 and the triaxial ellipsoid, dimpled, rippled or on a superellipsoid, keep their
 // holes but are made 5.6e-3 to 2.0e-2 of the size and 0.091 to 0.255 rad off (round the exact
 // ellipsoids, 5e-16 and 2e-13): open, they are not held to the ellipsoid they pin, 2.5e-5 to

@@ -356,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MultiPatchHunt88, testing::ValuesIn(kCases), tol
 // Not yet, alike on main. Triangles in a network bumped off an ellipsoid by 1e-4 of its size are
 // made far off it as sound: two of four octants of 1 : 1.4 : 2.2 0.0197 of the size and 0.147
 // rad off (now refused instead, naming the corners' tangent planes at a node 9.98e-4 rad apart,
-// not yet judged true, so it stays here though the test takes the refusal), three of six triangles of 1 : 1 : 3 to latitude 0.2 0.0167 and 0.233 rad off (their
+// untrue: the curves' own tangents keep within 9.8e-8 rad of one plane at every node, so it stays
+// here though the test takes the refusal), three of six triangles of 1 : 1 : 3 to latitude 0.2 0.0167 and 0.233 rad off (their
 // normals along the sides within 8e-4 rad). Their curves fit no quadric within 1e-5, so
 // networkQuadric (facing_quadric) finds none, the triangles sharing sides bound nothing alone and
 // take no near sheet (readNearSheet is for lone faces), and they keep their plain blend, which

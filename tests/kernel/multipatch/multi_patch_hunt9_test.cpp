@@ -212,11 +212,13 @@ TEST_P(MultiPatchHunt9FoldingSeams, HoledSheetsAreMadeWithClosedSeamsOrRefused)
     expectClosedSeamsOrRefused(GetParam(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holes, MultiPatchHunt9FoldingSeams, testing::Values(Hunt9Shape::Saddle));
-// The elliptic cylinder's and the cone's draws now all hold, no cell turned and their seams
-// within 1.1e-6 rad (now made right, 4.6 and 7.1 s in release: kept out for time).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Holes, MultiPatchHunt9FoldingSeams,
-                         testing::Values(Hunt9Shape::FlatEllipticCylinder, Hunt9Shape::ConeNearApex));
+// The elliptic cylinder's draws now all hold as well, no cell turned, their seams within 1.1e-6
+// rad (4.6 s in release).
+INSTANTIATE_TEST_SUITE_P(Holes, MultiPatchHunt9FoldingSeams,
+                         testing::Values(Hunt9Shape::Saddle, Hunt9Shape::FlatEllipticCylinder));
+// The cone's draws now all hold too, no cell turned and their seams within 1.1e-6 rad (made
+// right, 7.1 s in release: kept out for time).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Holes, MultiPatchHunt9FoldingSeams, testing::Values(Hunt9Shape::ConeNearApex));
 
 // The same draws are their sheet. Disabled: measured over 6 draws (as above):
 //   elliptic cylinder, aspect 5:    3 / 3, off 1.3e-2, normal 1.34, angle 1.9e-2, jump 0.31;
