@@ -223,24 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                     // to ten times the noise about the quadratics through each point's neighbours
                     // (which the two interleaved scans put some half their offset apart), was made
                     // 171 of the sheet's noises off it, 71 beyond the second scan.
-                    DetailedCloud{"TwoScans100", 60, Detail::twoScans, 100.0, 1e-5, false, 900, 1e-4, 1e3}),
-    kCloudName);
-
-// Made off the sheet by more than five noises beyond the clean fit (which keeps within 0.2 of a
-// noise of it), in noises of the sheet:
-// - Outliers300: 32.5 (main the same): six points 50 noises off among 300 pull the net with them.
-// - TwoScans10, TwoScans30: 9.96 and 24.8 (main the same): the net follows the scans' mean or the
-//   second scan.
-// - Fold: 95.0, its layer 100 noises over half the crowd (main the same).
-// TwoScans10, TwoScans30 and Fold are now refused instead, as turning 1.57, 1.56 and 1.45 rad from
-// the implicit surface's normal (more than 1.4), which passes here; kept out until those turns are
-// judged true of the net.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Wrong, HrbfDetailedCrowd,
-    testing::Values(DetailedCloud{"Outliers300", 40, Detail::outliers, 50.0, 1e-4, false, 300, 1.0, 0.0},
+                    DetailedCloud{"TwoScans100", 60, Detail::twoScans, 100.0, 1e-5, false, 900, 1e-4, 1e3},
+                    // Refused as turning 1.57, 1.56 and 1.45 rad from the implicit surface's normal
+                    // (more than 1.4), which is true of the net: there its normal stands 1.60, 1.58
+                    // and 1.40 rad from the sheet's, the implicit surface's within 0.033, 0.020 and
+                    // 0.069 of it. The nets refused stand 9.96, 24.8 and 95.0 noises off the sheet
+                    // (the clean fits within 0.02), following the scans' mean, the second scan,
+                    // and the layer folded 100 noises over half the crowd: once so made.
                     DetailedCloud{"TwoScans10", 50, Detail::twoScans, 10.0, 1e-3, false, 300, 1.0, 0.0},
                     DetailedCloud{"TwoScans30", 50, Detail::twoScans, 30.0, 1e-4, true, 250, 1e5, 1e3},
                     DetailedCloud{"Fold", 30, Detail::fold, 0.01, 1e-4, false, 200, 1.0, 0.0}),
+    kCloudName);
+
+// Made off the sheet by more than five noises beyond the clean fit (which keeps within 0.02 of a
+// noise of it): six points 50 noises off among 300 pull the net with them, 32.5 noises of the
+// sheet (main the same).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Wrong, HrbfDetailedCrowd,
+    testing::Values(DetailedCloud{"Outliers300", 40, Detail::outliers, 50.0, 1e-4, false, 300, 1.0, 0.0}),
     kCloudName);
 
 } // namespace

@@ -374,13 +374,15 @@ class FillHunt37Made : public FillHunt37 {};
 // turn, rad, against what is allowed): cliffs k 4 1.5e-3 / 1.1e-2, 0.041 / 0.55; k 8 7.0e-3 /
 // 4.0e-2, 0.24 / 1.2, turned 3.5e-3, 0.15, alike at 1e-4 and 1e5 far out; k 32 densified on its
 // rise 1.1e-2 / 0.82, 1.2 / 1.6 (the rise stands at 84 degrees); k 8 along crossing lines only
-// 9.8e-3 / 0.11, the wave so 4.8e-4 / 9.9e-3; density falling tenfold: 196 and 400 points in graded
-// columns 5.7e-3 / 2.5e-2 and 1.8e-3 / 1.3e-2, a scatter thinning along the diagonal 9.0e-3 /
-// 4.4e-2, one thinning to the rim 8.7e-3 / 2.1e-2; strips 0.2 to 1 wide 3.8e-4 to 1.3e-2, turned
-// and crossing 1.0e-3 to 1.6e-2, up the cliff 7.9e-3, against 1.4e-2 to 0.2, the normal on an
-// island alike; short waves of 8 and 6 points a wavelength 6.0e-3 / 2.3e-2 and 1.3e-2 / 4.0e-2;
-// the given normal of weight 1e-3 and 10, or 0.2 to 2 beyond the box, 3.3e-4 to 5.2e-4 against
-// 4.4e-3; a thousand records (999 fit points) 1.6e-4 against 3.1e-3.
+// 9.8e-3 / 0.11, the wave so 4.8e-4 / 9.9e-3; density falling tenfold: 196, 400 and 900 points in
+// graded columns 5.7e-3 / 2.5e-2, 1.8e-3 / 1.3e-2 and 5.4e-4 / 5.2e-3, turned 0.025 / 0.25, the 900
+// on a cliff k 4 2.1e-3 / 1.3e-2, 0.063 / 0.59 (the 900 were once refused as the net missed their
+// points by 8.14e-6 where 3.43e-7 is allowed, their implicit surface sound), a scatter thinning
+// along the diagonal 9.0e-3 / 4.4e-2, one thinning to the rim 8.7e-3 / 2.1e-2; strips 0.2 to 1 wide
+// 3.8e-4 to 1.3e-2, turned and crossing 1.0e-3 to 1.6e-2, up the cliff 7.9e-3, against 1.4e-2 to
+// 0.2, the normal on an island alike; short waves of 8 and 6 points a wavelength 6.0e-3 / 2.3e-2
+// and 1.3e-2 / 4.0e-2; the given normal of weight 1e-3 and 10, or 0.2 to 2 beyond the box, 3.3e-4
+// to 5.2e-4 against 4.4e-3; a thousand records (999 fit points) 1.6e-4 against 3.1e-3.
 TEST_P(FillHunt37Made, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
 constexpr double kQuarter = std::numbers::pi / 4, kRight = std::numbers::pi / 2;
@@ -401,6 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "WaveCrossingLines", .layout = Layout::lines, .side = 9},
         HuntCase{.name = "GradedColumns20", .layout = Layout::graded, .side = 20},
         HuntCase{.name = "GradedColumns14", .layout = Layout::graded, .side = 14},
+        HuntCase{.name = "GradedColumns30", .layout = Layout::graded, .side = 30},
+        HuntCase{.name = "GradedColumns30Cliff", .sheet = Sheet::cliff, .k = 4, .layout = Layout::graded, .side = 30},
         HuntCase{.name = "ThinningAlongTheDiagonal", .layout = Layout::thinning, .side = 26},
         HuntCase{.name = "ThinningToTheRimLargeFar", .layout = Layout::rimward, .side = 26, .size = 1e5,
                  .farOut = true},
@@ -436,14 +440,10 @@ class FillHunt37Faults : public FillHunt37 {};
 //   rise turns the whole foot over, 316 of the 576 at -0.997. The mesh of the same k 16 cloud is
 //   made 1.7e-2 off against 0.16 allowed, and at 28 x 28 the surface is made 1.2e-2 off against
 //   0.10.
-// - 30 x 30 points in columns spaced tenfold from 0.017 to 0.17 are refused, on the wave and on a
-//   cliff k 4: "misses its constraints: points by 8.14e-06 (at most 3.43e-07)". Their implicit
-//   surface is sound (its mesh stands 4.1e-4 off against 5.2e-3 allowed): the net misses them.
-//   400 points so graded are made 1.8e-3 off.
 // - The given normal of weight 100 is made 1.88e-2 off the sheet (the nearest point of the sheet
 //   as far) against 4.4e-3 allowed, its normal 0.49 rad off beside the given one (0.45, -0.24);
-//   the implicit surface bulges there itself (its mesh, below). Weight 100 is refused "turns 1.51
-//   rad from the implicit surface's normal at (0.438, -0.208)" and weight 1000 "strays 0.614 from
+//   the implicit surface bulges there itself (its mesh, below). Weight 100 is refused "turns 1.53
+//   rad from the implicit surface's normal at (0.438, -0.208)" and weight 1000 "strays 0.597 from
 //   the implicit surface", which are true of the fit, not of the points: neither names the bulge.
 TEST_P(FillHunt37Faults, StandOnTheSheetBetweenThePoints) { expectMadeOnTheSheet(judged(GetParam())); }
 
@@ -453,8 +453,6 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "Cliff16", .sheet = Sheet::cliff, .k = 16},
         HuntCase{.name = "Cliff16Diagonal", .sheet = Sheet::cliff, .k = 16, .turn = kQuarter},
         HuntCase{.name = "Cliff32", .sheet = Sheet::cliff, .k = 32},
-        HuntCase{.name = "GradedColumns30", .layout = Layout::graded, .side = 30},
-        HuntCase{.name = "GradedColumns30Cliff", .sheet = Sheet::cliff, .k = 4, .layout = Layout::graded, .side = 30},
         HuntCase{.name = "WeightHundred", .weight = 1e2},
         HuntCase{.name = "WeightThousand", .weight = 1e3}),
     caseName);
@@ -553,8 +551,8 @@ class FillHunt37Mesh : public FillHunt37 {};
 // sagitta besides); the Delaunay mesh of the samples' parameters faces one way throughout. Made
 // (off the sheet, of the size, against what is allowed): the cliff k 8 5.6e-3 / 4.1e-2, by
 // marching cubes 4.3e-3 / 0.11; the strip half the size wide 1.3e-2 / 0.2, alike by marching
-// cubes; the 900 points in graded columns 4.1e-4 / 5.2e-3 and the cliff k 16 on 24 x 24 points
-// 1.7e-2 / 0.16, both of which the surface refuses (below); no triangle turned.
+// cubes; the 900 points in graded columns 4.1e-4 / 5.2e-3 (the surface 5.4e-4) and the cliff k 16
+// on 24 x 24 points 1.7e-2 / 0.16, which the surface refuses; no triangle turned.
 void expectMeshOnTheSheet(const HuntCase& c)
 {
     const MeshJudged j = judgedMesh(c);

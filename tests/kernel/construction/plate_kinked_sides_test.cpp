@@ -172,10 +172,15 @@ INSTANTIATE_TEST_SUITE_P(PolynomialSides, PlateKinkedSides,
                          testing::Combine(testing::Values(Kind::polyline, Kind::cubicPieces), testing::Range(0, 12)));
 
 // Rational arcs: the Coons patch of such sides has no bicubic form, and the plate is held to it only
-// along its rim, so a net that meets the rim is kept however far inside it leaves the patch: two of
-// the six at unit size stand 2.10e-4 (4.3 tolerances of 4.90e-5) and 9.52e-5 (1.9) off it. The net
-// carries the sides' knots only once no net without them meets the rim.
-INSTANTIATE_TEST_SUITE_P(DISABLED_RationalArcs, PlateKinkedSides,
-                         testing::Combine(testing::Values(Kind::rationalArcs), testing::Range(0, 6)));
+// along its rim. The net carries the sides' knots only once no net without them meets the rim. At
+// 1e-4 and 1e5 far out the nets meet the patch inside at 0.30, 0.86, 0.39 and 0.69 of their
+// tolerances.
+INSTANTIATE_TEST_SUITE_P(RationalArcs, PlateKinkedSides,
+                         testing::Combine(testing::Values(Kind::rationalArcs), testing::Values(1, 2, 4, 5)));
+
+// At unit size a net that meets the rim is kept however far inside it leaves the patch: the two
+// there stand 2.10e-4 (4.3 tolerances of 4.90e-5) and 9.52e-5 (1.9) off it.
+INSTANTIATE_TEST_SUITE_P(DISABLED_RationalArcsAtUnitSize, PlateKinkedSides,
+                         testing::Combine(testing::Values(Kind::rationalArcs), testing::Values(0, 3)));
 
 }  // namespace

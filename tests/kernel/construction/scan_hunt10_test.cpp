@@ -263,17 +263,23 @@ constexpr Noise even = Noise::even, rising = Noise::rising;
 
 // Clouds that are refused naming the figure or made within the noise near: more loud pairs (1e-3 of
 // the size) than the knots grade among quiet ones (1e-5), along the diagonal, at sizes 1e-4 far out
-// and 1e5; noise rising tenfold and a hundredfold across the cloud along the diagonal and drawn over
-// it; loud pairs over the lower half with one quiet row (the median loud); loud pairs of 9e-4 and
-// 1.1e-3 among quiet ones of 1e-4, either side of ten times the median; the clouds of the wrong
-// successes below with the loud pairs as quiet as the rest (each refused by the swing check beside
-// the quiet pairs left on even cells, "swings 0.00075 ... more than 0.000339" in the corner case);
-// two loud pairs alone on the wave tilted to slope 3 (made 1.16 of their noises beyond the clean
-// fit); a few loud pairs in one place among quiet ones the knots leave on even cells, along the
-// bottom rim, in the top right corner (also at size 1e5 far out), in one cell, along the diagonal
-// of the wave tilted to slope 3, which the swing check, held to the noise of the pairs on even
-// cells nearest each, no longer lets through by the loud pairs' noise. Most are refused, most as straying 0.028 to 0.087 of the size from the
-// implicit surface between the points.
+// and 1e5; noise rising tenfold and a hundredfold across the cloud along the diagonal and drawn
+// over it; loud pairs over the lower half with one quiet row (the median loud); loud pairs of 9e-4
+// and 1.1e-3 among quiet ones of 1e-4, either side of ten times the median; the clouds of loud
+// pairs in rows, on the rim, in the corner, in one cell and on slope 3 with those pairs as quiet as
+// the rest (each refused by the swing check beside the quiet pairs left on even cells, "swings
+// 0.00075 ... more than 0.000339" in the corner case); two loud pairs alone on the wave tilted to
+// slope 3 (made 1.16 of their noises beyond the clean fit); a few loud pairs in one place among
+// quiet ones the knots leave on even cells, along the bottom rim, in the top right corner (also at
+// size 1e5 far out), in one cell, along the diagonal of the wave tilted to slope 3, which the swing
+// check, held to the noise of the pairs on even cells nearest each, no longer lets through by the
+// loud pairs' noise. Most are refused, most as straying 0.028 to 0.087 of the size from the
+// implicit surface between the points. 24 loud pairs in three shared rows among 30 quiet ones, more
+// loud than the knots grade, are among the eight nearest of nearly every quiet pair, so the swing
+// check lets the net through by their noise; it is refused as turning 1.57 rad from the implicit
+// surface's normal at (0.823, -0.501), which is true of the net: its normal there stands 1.58 rad
+// from the sheet's, the implicit surface's within 2e-3 rad of it, and made it would stand 115 quiet
+// noises (1.40e-3 of the size) off the sheet among the quiet pairs.
 class ScanHunt10LoudPairs : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoudCase> {};
 
 TEST_P(ScanHunt10LoudPairs, IsMadeWithinTheNoiseNearOrRefusedNamingTheFigure)
@@ -304,29 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoudCase{"LoudCorner", 0.0, {corner, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101007},
         LoudCase{"LoudCornerLarge", 0.0, {corner, 4, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1e5, true, 101007},
         LoudCase{"LoudInOneCell", 0.0, {oneCell, 5, even, 1e-3, 0}, {diagonal, 20, even, 1e-5, 0}, 1.0, false, 101008},
-        LoudCase{"LoudSlope3", 3.0, {diagonal, 4, even, 1e-3, 0}, {scattered, 20, even, 1e-5, 0}, 1.0, false, 101012}),
-    loudName);
-
-// WRONG SUCCESS. 24 loud pairs (1e-3 of the size) in three shared rows among 30 quiet ones
-// (1e-5), more loud than the knots grade: the cloud is made standing 115 quiet noises (1.40e-3 of
-// the size, 1.16 loud noises beyond the clean fit's 2.4e-4) off the sheet among the quiet pairs.
-// The loud pairs left on even cells swing the net by their own noise (3.8e-3 beside them), and
-// the swing check, held beside each pair to the noise of the eight pairs on even cells nearest it,
-// counts the loud rows among the nearest of nearly every quiet pair (its bound 8e-3 to 1.5e-2);
-// graded nearest first whatever their noise the cloud is made the same. The loud rows' swing
-// reaches the quiet pairs between them, which no count of near pairs tells apart. Now refused
-// instead, "turns 1.57 rad from the implicit surface's normal at (0.823, -0.501), more than 1.4",
-// which passes here; kept out until that turn is judged true of the net.
-class ScanHunt10LoudPairsWrong : public ScanHunt10LoudPairs {};
-
-TEST_P(ScanHunt10LoudPairsWrong, DISABLED_IsMadeWithinTheNoiseNearOrRefusedNamingTheFigure)
-{
-    expectWithinTheNoiseNearOrRefused(GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Clouds, ScanHunt10LoudPairsWrong,
-    testing::Values(
+        LoudCase{"LoudSlope3", 3.0, {diagonal, 4, even, 1e-3, 0}, {scattered, 20, even, 1e-5, 0}, 1.0, false, 101012},
         LoudCase{"LoudRows", 0.0, {rows, 24, even, 1e-3, 0}, {scattered, 30, even, 1e-5, 0}, 1.0, false, 101002}),
     loudName);
 
