@@ -281,7 +281,8 @@ double standOff(const orn::geometry::BSplineSurface& surface, const HuntCase& c,
 {
     const Sheet sheet = c.sheet;
     const auto at = [sheet](double u, double v) { return unitHeight(sheet, u, v); };
-    const auto& [u0, u1, v0, v1] = cloud.box;
+    // Named one by one: a lambda may not capture structured bindings under every compiler we build with.
+    const double u0 = cloud.box[0], u1 = cloud.box[1], v0 = cloud.box[2], v1 = cloud.box[3];
     double off = 0.0;
     overEveryCell(surface, c, [&](double u, double v, double z) {
         if (u < u0 || u > u1 || v < v0 || v > v1 || !region(u, v))
