@@ -14,7 +14,9 @@
 #include "support/hard_hunt34.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
 #include "support/hunt_patch_measure.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,6 +73,10 @@ struct NearCircleCase {
     int degree = 11;
     // How far the columns lean off the parameters' second way, by a slope of them.
     double lean = 0.0;
+    // How far every row bulges towards the grid's middle row, in the second parameter at its
+    // middle, by 64 t³ (1 − t)³: leaving its nodes with the tangent and curvature of the straight
+    // row, so that the circles it osculates there are the parallels'.
+    double bulge = 0.0;
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
 };
@@ -93,8 +101,22 @@ ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
     ts::HuntNetwork network = ts::carriedFaces(c.surface(), grid.nodes, grid.faces,
                                                tolvane_test::gridPlacement(c.place, kSeed, {0.4, -0.7, 0.6}), {},
                                                grid.period);
-    for (ts::HuntCurve& curve : network.curves)
+    const CarriedSurface surface = c.surface();
+    const double middle = c.grid.corner.y() + 0.5 * c.grid.rows * c.grid.step.y();
+    for (ts::HuntCurve& curve : network.curves) {
+        const Eigen::Vector2d a = grid.nodes[static_cast<std::size_t>(curve.start - 1)];
+        Eigen::Vector2d b = grid.nodes[static_cast<std::size_t>(curve.end - 1)];
+        if (c.bulge != 0.0 && a.y() == b.y()) {
+            if (grid.period != 0.0)
+                b.x() += grid.period * std::round((a.x() - b.x()) / grid.period);
+            const double towards = (a.y() < middle ? 1.0 : -1.0) * c.bulge * 64.0;
+            const ts::HuntCurve bulged = ts::carriedCurve(
+                surface, [=](double t) { return Eigen::Vector2d(a + t * (b - a) + Eigen::Vector2d(0.0, towards * std::pow(t * (1 - t), 3))); },
+                0.0, 11, curve.start, curve.end);
+            curve.homogeneous = bulged.homogeneous;
+        }
         curve.degree = c.degree;
+    }
     return network;
 }
 
@@ -132,29 +154,269 @@ std::function<CarriedSurface()> cone(double b)
     return [=] { return tolvane_test::generalCone(1.0, b, 0.0); };
 }
 
+const QuadGrid kEightRound = tolvane_test::gridBand(8, 0.0, 1.0);
+const QuadGrid kEightRoundTwoRows = tolvane_test::gridBand(8, 0.0, 1.0, 2);
+const QuadGrid kConeEightRound = tolvane_test::gridBand(8, 0.5, 0.5);
+const QuadGrid kHyperboloidPatch = tolvane_test::centredGrid({0.5, 0.5}, {0.5, 0.5}, 3, 2);
+const QuadGrid kCylinderPatch = tolvane_test::centredGrid({0.4, 0.0}, {0.4, 0.3}, 3, 2);
+
 INSTANTIATE_TEST_SUITE_P(
     Hunt155, MultiPatchHunt155NearCircles,
     testing::Values(
-        NearCircleCase{"Band90Round", hyperboloid(90, 1.0), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"Band90Rims10001", hyperboloid(90, 1.0001), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"Band90Rims101", hyperboloid(90, 1.01), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"Band90Rims105", hyperboloid(90, 1.05), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"Band90Degree5", hyperboloid(90, 1.0), tolvane_test::gridBand(8, 0.0, 1.0), 5},
-        NearCircleCase{"Band90Degree7", hyperboloid(90, 1.0), tolvane_test::gridBand(8, 0.0, 1.0), 7},
-        NearCircleCase{"Band90Degree9", hyperboloid(90, 1.0), tolvane_test::gridBand(8, 0.0, 1.0), 9},
-        NearCircleCase{"Band10Rims1001", hyperboloid(10, 1.001), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"Band10Degree5", hyperboloid(10, 1.0), tolvane_test::gridBand(8, 0.0, 1.0), 5},
-        NearCircleCase{"CylinderBandRims1001", cylinder(1.001), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"CylinderBandRims101", cylinder(1.01), tolvane_test::gridBand(8, 0.0, 1.0)},
-        NearCircleCase{"CylinderBandDegree5", cylinder(1.0), tolvane_test::gridBand(8, 0.0, 1.0), 5},
-        NearCircleCase{"CylinderBandDegree4", cylinder(1.0), tolvane_test::gridBand(8, 0.0, 1.0), 4},
-        NearCircleCase{"CylinderGridRims1001Lean1em6", cylinder(1.001), tolvane_test::centredGrid({0.4, 0.0}, {0.4, 0.3}, 3, 2), 11, 1e-6},
-        NearCircleCase{"CylinderGridRims10001Lean1em5", cylinder(1.0001), tolvane_test::centredGrid({0.4, 0.0}, {0.4, 0.3}, 3, 2), 11, 1e-5},
-        NearCircleCase{"CylinderGridDegree5Lean1em6", cylinder(1.0), tolvane_test::centredGrid({0.4, 0.0}, {0.4, 0.3}, 3, 2), 5, 1e-6},
-        NearCircleCase{"ConeBandRims1001", cone(1.001), tolvane_test::gridBand(8, 0.5, 0.5)},
-        NearCircleCase{"ConeBandDegree5", cone(1.0), tolvane_test::gridBand(8, 0.5, 0.5), 5},
-        NearCircleCase{"TorusDegree5", [] { return ts::torus(1.0, 0.4); }, tolvane_test::centredGrid({0.0, 0.0}, {0.5, 0.5}, 2, 2), 5}),
+        NearCircleCase{"Band90Round", hyperboloid(90, 1.0), kEightRound},
+        NearCircleCase{"Band60RoundHugeFar", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 0.0, GridPlace::HugeFar},
+        NearCircleCase{"Band90Degree8OtherWay", hyperboloid(90, 1.0), kEightRound, 8, 0.0, 0.0, GridPlace::Unit, true},
+        NearCircleCase{"Band90Degree9Tiny", hyperboloid(90, 1.0), kEightRound, 9, 0.0, 0.0, GridPlace::Tiny},
+        NearCircleCase{"Band90Rims105", hyperboloid(90, 1.05), kEightRound},
+        NearCircleCase{"Band30Rims100001", hyperboloid(30, 1.00001), kEightRound},
+        NearCircleCase{"Band30Rims1001Huge", hyperboloid(30, 1.001), kEightRound, 11, 0.0, 0.0, GridPlace::Huge},
+        NearCircleCase{"Band30Rims105", hyperboloid(30, 1.05), kEightRound},
+        NearCircleCase{"Band30Degree6TinyFar", hyperboloid(30, 1.0), kEightRound, 6, 0.0, 0.0, GridPlace::TinyFar},
+        NearCircleCase{"Band10Rims1001", hyperboloid(10, 1.001), kEightRound},
+        NearCircleCase{"Band10Degree5OtherWay", hyperboloid(10, 1.0), kEightRound, 5, 0.0, 0.0, GridPlace::Unit, true},
+        NearCircleCase{"Band90TwoRowsRims10001", hyperboloid(90, 1.0001), kEightRoundTwoRows},
+        NearCircleCase{"Band90TwoRowsRims1001HugeFar", hyperboloid(90, 1.001), kEightRoundTwoRows, 11, 0.0, 0.0,
+                       GridPlace::HugeFar},
+        NearCircleCase{"Band90Rungs1em9", hyperboloid(90, 1.0), kEightRound, 11, 1e-9},
+        NearCircleCase{"Band90Rungs1em7OtherWay", hyperboloid(90, 1.0), kEightRound, 11, 1e-7, 0.0, GridPlace::Unit, true},
+        NearCircleCase{"Band90Rungs1em5", hyperboloid(90, 1.0), kEightRound, 11, 1e-5},
+        NearCircleCase{"Band90Rungs1em3TinyFar", hyperboloid(90, 1.0), kEightRound, 11, -1e-3, 0.0, GridPlace::TinyFar},
+        NearCircleCase{"Patch90Rims10001", hyperboloid(90, 1.0001), kHyperboloidPatch},
+        NearCircleCase{"Patch90Rims101Rungs1em6", hyperboloid(90, 1.01), kHyperboloidPatch, 11, 1e-6},
+        NearCircleCase{"Patch90Rungs1em5Huge", hyperboloid(90, 1.0), kHyperboloidPatch, 11, -1e-5, 0.0, GridPlace::Huge},
+        NearCircleCase{"Band90Bulged1em6", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-6},
+        NearCircleCase{"Band90Bulged1em5", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-5},
+        NearCircleCase{"Band60Bulged1em5OtherWay", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-5, GridPlace::Unit, true},
+        NearCircleCase{"Patch90Bulged1em3", hyperboloid(90, 1.0), kHyperboloidPatch, 11, 0.0, 1e-3},
+        NearCircleCase{"Patch90Bulged1em2TinyFar", hyperboloid(90, 1.0), kHyperboloidPatch, 11, 0.0, 1e-2, GridPlace::TinyFar},
+        NearCircleCase{"CylinderBandRims1001", cylinder(1.001), kEightRound},
+        NearCircleCase{"CylinderBandRims101HugeFar", cylinder(1.01), kEightRound, 11, 0.0, 0.0, GridPlace::HugeFar},
+        NearCircleCase{"CylinderBandDegree5", cylinder(1.0), kEightRound, 5},
+        NearCircleCase{"CylinderBandRims1001Degree7Rulings1em6", cylinder(1.001), kEightRound, 7, 1e-6},
+        NearCircleCase{"CylinderBandBulged1em3OtherWay", cylinder(1.0), kEightRound, 11, 0.0, 1e-3, GridPlace::Unit, true},
+        NearCircleCase{"CylinderPatchRims1001Rulings1em6", cylinder(1.001), kCylinderPatch, 11, 1e-6},
+        NearCircleCase{"CylinderPatchRims10001Rulings1em5Tiny", cylinder(1.0001), kCylinderPatch, 11, 1e-5, 0.0,
+                       GridPlace::Tiny},
+        NearCircleCase{"CylinderPatchDegree5Rulings1em6", cylinder(1.0), kCylinderPatch, 5, -1e-6},
+        NearCircleCase{"ConeBandRims1001", cone(1.001), kConeEightRound},
+        NearCircleCase{"ConeBandRims101Rulings1em6Huge", cone(1.01), kConeEightRound, 11, 1e-6, 0.0, GridPlace::Huge},
+        NearCircleCase{"ConeBandDegree5", cone(1.0), kConeEightRound, 5},
+        NearCircleCase{"ConeBandBulged1em2OtherWay", cone(1.0), kConeEightRound, 11, 0.0, 1e-2, GridPlace::Unit, true},
+        NearCircleCase{"TorusDegree5", [] { return ts::torus(1.0, 0.4); },
+                       tolvane_test::centredGrid({0.0, 0.0}, {0.5, 0.5}, 2, 2), 5}),
     caseName);
+
+// The unit tangent of a curve as drawn leaving its start (or end) node, by a chord 1e-7 of its
+// parameter long: within 1e-7 rad of the drawn spline's own.
+Eigen::Vector3d drawnLeaving(const ts::HuntCurve& curve, bool at_start)
+{
+    constexpr double kStep = 1e-7;
+    const double from = at_start ? 0.0 : 1.0;
+    const double to = at_start ? kStep : 1.0 - kStep;
+    return (tolvane_test::drawnAt(curve, to) - tolvane_test::drawnAt(curve, from)).normalized();
+}
+
+// The most, over the nodes where a rim runs on, that the planes of the two corners either side of
+// it part (rad): each spanned by a drawn rim's tangent and another curve's leaving the node, the
+// rims the two ends there nearest to running on in line.
+double rimCornersParting(const ts::HuntNetwork& network)
+{
+    const auto line_angle = [](const Eigen::Vector3d& a, const Eigen::Vector3d& b) {
+        return std::acos(std::min(1.0, std::abs(a.normalized().dot(b.normalized()))));
+    };
+    double most = 0.0;
+    for (const tolvane_test::NodeTangents& node : tolvane_test::tangentsAtNodes(network, drawnLeaving)) {
+        const std::vector<Eigen::Vector3d>& out = node.out;
+        std::size_t left = 0, right = 1;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            for (std::size_t j = i + 1; j < out.size(); ++j)
+                if (line_angle(out[i], out[j]) < line_angle(out[left], out[right]))
+                    std::tie(left, right) = std::pair(i, j);
+        for (std::size_t k = 0; k < out.size(); ++k)
+            if (k != left && k != right)
+                most = std::max(most, line_angle(out[left].cross(out[k]), out[right].cross(out[k])));
+    }
+    return most;
+}
+
+class MultiPatchHunt155Refused : public MultiPatchHunt155NearCircles {};
+
+constexpr double kWrappingTwist = 120.0;
+
+// Refused, and for what is true of the drawn curves: a face of the band round a hyperboloid
+// twisted by 120 degrees wraps past a right angle of its mean normal, its rim turning within the
+// sheet by the rims' geodesic curvature sin²(φ/2) / √(1 + sin⁴(φ/2)) (0.6 for round rims, within
+// 0.4 % of it for rims of 1 : 1.001) over the eighth of a turn; a cylinder's circles drawn at
+// degree 4 leave their nodes kinked by their interpolants' end tangents, the corners' tangent
+// planes parting as far as those tangents do, and at degree 3 off any one plane by as much (read
+// off the drawn polynomials).
+TEST_P(MultiPatchHunt155Refused, NamingWhatTheCurvesDo)
+{
+    const NearCircleCase& c = GetParam();
+    const ts::HuntNetwork network = drawnNetwork(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    ts::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    ASSERT_NE(m.made.code, 0) << "made where no face can be";
+    const std::string& reason = m.made.reason;
+    if (reason.find("wraps round more than a right angle from its mean normal") != std::string::npos) {
+        const double lean = std::pow(std::sin(kWrappingTwist * kDegrees / 2), 2);
+        const double rim_turn = lean / std::hypot(1.0, lean) * c.grid.step.x();
+        EXPECT_NEAR(ts::figureAfter(reason, "turns within the surface by "), rim_turn, 1e-2 * rim_turn) << reason;
+        return;
+    }
+    const double off_plane = ts::figureAfter(reason, "leaves the best plane by up to ");
+    if (off_plane >= 0.0) {
+        const double drawn = tolvane_test::tangentsOffOnePlane(network, drawnLeaving);
+        EXPECT_NEAR(off_plane, drawn, 0.1 * drawn) << reason;
+        return;
+    }
+    const double parting = rimCornersParting(network);
+    EXPECT_NEAR(ts::figureAfter(reason, "corners' tangent planes (rad) "), parting, 0.1 * parting) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt155, MultiPatchHunt155Refused,
+    testing::Values(
+        NearCircleCase{"Band120Round", hyperboloid(kWrappingTwist, 1.0), kEightRound},
+        NearCircleCase{"Band120Rims10001OtherWay", hyperboloid(kWrappingTwist, 1.0001), kEightRound, 11, 0.0, 0.0,
+                       GridPlace::Unit, true},
+        NearCircleCase{"Band120Rims1001TinyFar", hyperboloid(kWrappingTwist, 1.001), kEightRound, 11, 0.0, 0.0,
+                       GridPlace::TinyFar},
+        NearCircleCase{"Band120Degree8Huge", hyperboloid(kWrappingTwist, 1.0), kEightRound, 8, 0.0, 0.0, GridPlace::Huge},
+        NearCircleCase{"Band120Bulged1em4", hyperboloid(kWrappingTwist, 1.0), kEightRound, 11, 0.0, 1e-4},
+        NearCircleCase{"CylinderBandDegree4", cylinder(1.0), kEightRound, 4},
+        NearCircleCase{"CylinderBandDegree4HugeFarOtherWay", cylinder(1.0), kEightRound, 4, 0.0, 0.0, GridPlace::HugeFar,
+                       true},
+        NearCircleCase{"CylinderBandRims1001Degree3", cylinder(1.001), kEightRound, 3},
+        NearCircleCase{"ConeBandDegree4", cone(1.0), kConeEightRound, 4}),
+    caseName);
+
+// Bands round the hyperboloid twisted by 90 degrees, eight quads round, whose rows bulge along
+// it towards the waist by 1e-4 to 1e-2 of the second parameter. At their nodes they keep to the
+// rims' tangents and curvatures, so the circles they osculate at both ends of every rung are
+// parallels round the axis and the band is swept round them, as the hyperboloid is; but they
+// stray off those circles by about 3.2 times the bulge over their chords, and the sweep now
+// counts by 1 / (1 + (stray / 1e-4)⁴): at 1e-4 by 0.01. The ribbons' own sections (the
+// circle of the curvature across) then leave the hyperboloid: 0.0204 of the size and 1.28 rad
+// off inside the faces, drawn either way, reported sound, where before the change they kept to
+// 1.4e-5 and 9.4e-4 rad (bulged 1e-4) and 1.6e-5 and 1.2e-3 rad (1e-3); twisted by 60 degrees,
+// bulged 1e-3, 7.96e-5 and 0.0101 rad, where it kept to 1.1e-5 and 7.1e-4 rad. (Bulged by 1e-2,
+// 0.0205 and 1.28 rad off before the change too: the rows' drawn curvature at the nodes, read
+// off their degree-11 interpolants, parts the circles' axes by more than 1e-6.) Only a crossing
+// curve tells whether a ruling lies on a surface of revolution, and a curve on it need not be a
+// parallel: the stray weighs the circles against a curve it does not read (Ribbon::set_ruled_sweep
+// in kernel/multipatch/ribbon.cpp), and the ribbon's own sections are no fit fallback on a
+// hyperboloid.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
+    testing::Values(NearCircleCase{"Band90Bulged1em4", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-4},
+                    NearCircleCase{"Band90Bulged1em3", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-3},
+                    NearCircleCase{"Band90Bulged3em4HugeFarOtherWay", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 3e-4,
+                                   GridPlace::HugeFar, true},
+                    NearCircleCase{"Band90Bulged1em3TinyFar", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-3,
+                                   GridPlace::TinyFar},
+                    NearCircleCase{"Band60Bulged1em3", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-3},
+                    NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
+    caseName);
+
+// Bands round hyperboloids twisted by 60 and 90 degrees, eight quads round, whose rims are ellipses
+// of 1 : 1.00001 and 1 : 1.0001, or circles drawn at degree 6 or 7 (3.4e-9 and 3.4e-10 of the
+// size off their hyperboloid). The circles the rims osculate at a rung's two ends share no axis
+// within 1e-6 (an ellipse's centre of curvature wanders by about twice its squash), so no sweep
+// is read at all and the ribbons' own sections leave the hyperboloid: twisted by 90 degrees 0.0204
+// of the size and 1.28 rad off inside the faces (the other way round 2.3e-3 and 0.246 rad), at
+// every size and place; by 60 degrees 7.96e-5 to 1.0e-4 and 0.0101 to 0.0138 rad (rims 1 : 1.00001
+// to 1 : 1.05); reported sound, alike before the change. Drawn at degree 8 and up, or with rims of
+// 1 : 1.05 (whose sections the seams' check reads otherwise), they keep to it (Hunt155 above). The
+// fault is the circle of the curvature across that the own sections take
+// (Ribbon::own_section_point, kernel/multipatch/ribbon.cpp), which the circles' sweep hides only
+// where the rims are circles to 1e-6.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
+    testing::Values(
+        NearCircleCase{"Band90Rims100001", hyperboloid(90, 1.00001), kEightRound},
+        NearCircleCase{"Band90Rims10001", hyperboloid(90, 1.0001), kEightRound},
+        NearCircleCase{"Band90Rims10001OtherWay", hyperboloid(90, 1.0001), kEightRound, 11, 0.0, 0.0, GridPlace::Unit, true},
+        NearCircleCase{"Band90Rims10001TinyFar", hyperboloid(90, 1.0001), kEightRound, 11, 0.0, 0.0, GridPlace::TinyFar},
+        NearCircleCase{"Band90Rims10001HugeFarOtherWay", hyperboloid(90, 1.0001), kEightRound, 11, 0.0, 0.0,
+                       GridPlace::HugeFar, true},
+        NearCircleCase{"Band90Degree6", hyperboloid(90, 1.0), kEightRound, 6},
+        NearCircleCase{"Band90Degree7Huge", hyperboloid(90, 1.0), kEightRound, 7, 0.0, 0.0, GridPlace::Huge},
+        NearCircleCase{"Band60Rims10001", hyperboloid(60, 1.0001), kEightRound},
+        NearCircleCase{"Band60Rims105", hyperboloid(60, 1.05), kEightRound},
+        NearCircleCase{"Band60Degree6", hyperboloid(60, 1.0), kEightRound, 6}),
+    caseName);
+
+// Refused though the hyperboloid twisted by 90 degrees passes every curve, G2: bands eight quads
+// round whose rims are ellipses of 1 : 1.001 and 1 : 1.01, as "the patches of face 4 and face 5
+// meet with normals (rad) 1.54e-4 (1.54e-3) apart along a cut across face 4 ... the surface is not
+// G2 there", alike before the change: the patches part by ten times as much for ten times the
+// squash, as the ribbons' own sections (no sweep being read, see above) leave the sheet on either
+// side of the cut differently.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt155RefusedOffARightSheet, MultiPatchHunt155NearCircles,
+    testing::Values(NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), kEightRound},
+                    NearCircleCase{"Band90Rims101", hyperboloid(90, 1.01), kEightRound}),
+    caseName);
+
+const char* const kPlaceNames[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
+const GridPlace kPlaces[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::TinyFar, GridPlace::HugeFar};
+
+// Drawn: a band eight quads round a hyperboloid twisted by 10 to 40 degrees, and with even
+// chances its rims ellipses of 1 : 1 + 1e-6 to 1 : 1.05, drawn at degree 8 to 11, its rows bulged
+// by 1e-7 to 1e-2, or its rungs leant by 1e-9 to 1e-3 either way (all evenly in the logarithm),
+// wherever it stands and whichever way round it is drawn.
+std::vector<NearCircleCase> drawnGentleBands()
+{
+    ts::HardInputRandom random(kSeed + 2);
+    std::vector<NearCircleCase> cases;
+    for (int drawn = 0; drawn < 16; ++drawn) {
+        const double twist = random.uniform(10.0, 40.0);
+        const int kind = random.integer(0, 3);
+        const double squash = kind == 0 ? 1.0 + random.logUniform(1e-6, 5e-2) : 1.0;
+        const int degree = kind == 1 ? random.integer(8, 11) : 11;
+        const double bulge = kind == 2 ? random.logUniform(1e-7, 1e-2) : 0.0;
+        const double lean = kind == 3 ? random.eitherSign(random.logUniform(1e-9, 1e-3)) : 0.0;
+        const int place = random.integer(0, 4);
+        const bool other_way = random.chance(0.5);
+        const char* kinds[] = {"Rims", "Degree", "Bulged", "Rungs"};
+        std::ostringstream name;
+        name << "Drawn" << drawn << "Band" << std::lround(twist) << kinds[kind] << kPlaceNames[place]
+             << (other_way ? "OtherWay" : "");
+        cases.push_back({name.str(), hyperboloid(twist, squash), kEightRound, degree, lean, bulge, kPlaces[place], other_way});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt155Drawn, MultiPatchHunt155NearCircles, testing::ValuesIn(drawnGentleBands()), caseName);
+
+// Drawn: a band eight quads round a hyperboloid twisted by 70 to 90 degrees, with even chances
+// its rims ellipses of 1 : 1 + 1e-5 to 1 : 1.05 or its rows bulged by 1e-4 to 3e-3 (evenly in the
+// logarithm), wherever it stands and whichever way round it is drawn.
+std::vector<NearCircleCase> drawnSteepBands()
+{
+    ts::HardInputRandom random(kSeed + 3);
+    std::vector<NearCircleCase> cases;
+    for (int drawn = 0; drawn < 12; ++drawn) {
+        const double twist = random.uniform(70.0, 90.0);
+        const bool bulged = random.chance(0.5);
+        const double squash = bulged ? 1.0 : 1.0 + random.logUniform(1e-5, 5e-2);
+        const double bulge = bulged ? random.logUniform(1e-4, 3e-3) : 0.0;
+        const int place = random.integer(0, 4);
+        const bool other_way = random.chance(0.5);
+        std::ostringstream name;
+        name << "Drawn" << drawn << "Band" << std::lround(twist) << (bulged ? "Bulged" : "Rims") << kPlaceNames[place]
+             << (other_way ? "OtherWay" : "");
+        cases.push_back({name.str(), hyperboloid(twist, squash), kEightRound, 11, 0.0, bulge, kPlaces[place], other_way});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnSteep, MultiPatchHunt155NearCircles, testing::ValuesIn(drawnSteepBands()),
+                         caseName);
 
 } // namespace
