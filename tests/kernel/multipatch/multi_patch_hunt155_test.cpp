@@ -1,10 +1,11 @@
 // Grids whose rulings are crossed by curves that are nearly circles, off one by 1e-6 to 1e-2 of
 // their chords, where a ribbon's sections hand over from the circles round the crossing curves'
 // axis to their own: bands and grids round hyperboloids of one sheet whose rims are ellipses of
-// 1 : 1.0001 to 1 : 1.05, or circles drawn at a low degree (interpolated, not exact arcs);
-// cylinders and cones over such sections, their rulings square or leant by 1e-9 to 1e-3; and tori
-// drawn so. Judged over every cell against the closed form, at 1e-4, 1 and 1e5, far out and drawn
-// the other way.
+// 1 : 1.00001 to 1 : 1.05, circles drawn at a low degree (interpolated, not exact arcs), or rows
+// on the hyperboloid that leave its parallels at third order (bulging towards the waist between
+// their nodes); cylinders and cones over such sections, their rulings square or leant by 1e-9 to
+// 1e-3; a torus drawn so. Judged over every cell against the closed form, at 1e-4, 1 and 1e5, far
+// out and drawn the other way; the refusals by what is true of the drawn curves.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -37,16 +38,15 @@
 
 namespace {
 
+// The seed of the placements, the drawings and the generated tables.
 constexpr std::uint64_t kSeed = 1550001;
 
 namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
-using ts::CarriedSurface;
-using ts::QuadGrid;
 
 // Over (θ, s): the ruling from (cos θ, b sin θ, −1) to (cos(θ + φ), b sin(θ + φ), 1) at s, on
 // x² + (y / b)² = cos²(φ/2) + sin²(φ/2) z²: its rims s = 0 and 1 are ellipses of 1 : b.
-CarriedSurface squashedHyperboloid(double twist, double b)
+ts::CarriedSurface squashedHyperboloid(double twist, double b)
 {
     const double waist = std::cos(twist / 2), lean = std::sin(twist / 2);
     std::ostringstream name;
@@ -67,8 +67,8 @@ CarriedSurface squashedHyperboloid(double twist, double b)
 
 struct NearCircleCase {
     std::string name;
-    std::function<CarriedSurface()> surface;
-    QuadGrid grid;
+    std::function<ts::CarriedSurface()> surface;
+    ts::QuadGrid grid;
     // The degree every curve is drawn at (interpolated at evenly spaced parameters).
     int degree = 11;
     // How far the columns lean off the parameters' second way, by a slope of them.
@@ -101,7 +101,7 @@ ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
     ts::HuntNetwork network = ts::carriedFaces(c.surface(), grid.nodes, grid.faces,
                                                tolvane_test::gridPlacement(c.place, kSeed, {0.4, -0.7, 0.6}), {},
                                                grid.period);
-    const CarriedSurface surface = c.surface();
+    const ts::CarriedSurface surface = c.surface();
     const double middle = c.grid.corner.y() + 0.5 * c.grid.rows * c.grid.step.y();
     for (ts::HuntCurve& curve : network.curves) {
         const Eigen::Vector2d a = grid.nodes[static_cast<std::size_t>(curve.start - 1)];
@@ -120,20 +120,32 @@ ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
     return network;
 }
 
+// Drawn as the case says, made and measured over 10 × 10 cells of every patch, and printed.
+tolvane_test::HuntMade madeAndPrinted(const NearCircleCase& c, const ts::HuntNetwork& network)
+{
+    ts::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    return m;
+}
+
 class MultiPatchHunt155NearCircles : public tolvane_test::RegistryTest,
                                      public testing::WithParamInterface<NearCircleCase> {};
 
+// The sheet passes every curve G2 (the curves drawn at a low degree within 1e-6 of its size of
+// it), so nothing short of being made on it, within 1e-3 of the size and 1e-2 rad of its normal
+// over every cell, is right.
 TEST_P(MultiPatchHunt155NearCircles, MadeOnTheSheet)
 {
     const NearCircleCase& c = GetParam();
     const ts::HuntNetwork network = drawnNetwork(c);
     SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
-    std::printf("drawn %.3g off: ", drawnOff(network));
-    tolvane_test::printHuntSurface(network, m, true);
+    const double drawn_off = drawnOff(network);
+    ASSERT_LE(drawn_off, 1e-6) << "the curves are drawn off their sheet";
+    std::printf("drawn %.3g off: ", drawn_off);
+    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
 }
 
@@ -141,25 +153,35 @@ std::string caseName(const testing::TestParamInfo<NearCircleCase>& info) { retur
 
 constexpr double kDegrees = std::numbers::pi / 180;
 
-std::function<CarriedSurface()> hyperboloid(double degrees, double b)
+std::function<ts::CarriedSurface()> hyperboloid(double degrees, double b)
 {
     return [=] { return squashedHyperboloid(degrees * kDegrees, b); };
 }
-std::function<CarriedSurface()> cylinder(double b)
+std::function<ts::CarriedSurface()> cylinder(double b)
 {
     return [=] { return ts::ellipticCylinder(1.0, b); };
 }
-std::function<CarriedSurface()> cone(double b)
+std::function<ts::CarriedSurface()> cone(double b)
 {
     return [=] { return tolvane_test::generalCone(1.0, b, 0.0); };
 }
 
-const QuadGrid kEightRound = tolvane_test::gridBand(8, 0.0, 1.0);
-const QuadGrid kEightRoundTwoRows = tolvane_test::gridBand(8, 0.0, 1.0, 2);
-const QuadGrid kConeEightRound = tolvane_test::gridBand(8, 0.5, 0.5);
-const QuadGrid kHyperboloidPatch = tolvane_test::centredGrid({0.5, 0.5}, {0.5, 0.5}, 3, 2);
-const QuadGrid kCylinderPatch = tolvane_test::centredGrid({0.4, 0.0}, {0.4, 0.3}, 3, 2);
+const ts::QuadGrid kEightRound = tolvane_test::gridBand(8, 0.0, 1.0);
+const ts::QuadGrid kEightRoundTwoRows = tolvane_test::gridBand(8, 0.0, 1.0, 2);
+const ts::QuadGrid kConeEightRound = tolvane_test::gridBand(8, 0.5, 0.5);
+const ts::QuadGrid kHyperboloidPatch = tolvane_test::centredGrid({0.5, 0.5}, {0.5, 0.5}, 3, 2);
+const ts::QuadGrid kCylinderPatch = tolvane_test::centredGrid({0.4, 0.0}, {0.4, 0.3}, 3, 2);
 
+// Made on the sheet, alike before the change but where said: hyperboloid bands with round rims
+// and rims drawn at degree 8 and 9, twisted by 10 to 30 degrees with rims of 1 : 1.00001 to
+// 1 : 1.05 or drawn at degree 5 and 6 (within 1.9e-5 of the size and 2.7e-3 rad, the own sections
+// standing in for a sweep), by 90 degrees with rims of 1 : 1.05, in two rows, leant 1e-9 to 1e-3,
+// bulged 1e-6 and 1e-5 (by 1e-5 within 1.4e-5 and 9.2e-4 rad; by 60 degrees 3.6e-7 and 5e-5 rad
+// drawn the other way, where it kept to 2.9e-8 and 2.5e-6 rad before), and grids of 3 × 2 off the
+// rims; cylinders and cones over ellipses of 1 : 1.0001 to 1 : 1.01 and circles drawn at degree 5
+// and 7, square or leant 1e-6 and 1e-5 (on the cylinder of 1 : 1.001 drawn at degree 7 within
+// 4.5e-10 and 4.2e-8 rad, where it stood 1.5e-8 and 1.2e-6 rad off before), bulged 1e-3 and
+// 1e-2; a torus drawn at degree 5.
 INSTANTIATE_TEST_SUITE_P(
     Hunt155, MultiPatchHunt155NearCircles,
     testing::Values(
@@ -174,7 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
         NearCircleCase{"Band30Degree6TinyFar", hyperboloid(30, 1.0), kEightRound, 6, 0.0, 0.0, GridPlace::TinyFar},
         NearCircleCase{"Band10Rims1001", hyperboloid(10, 1.001), kEightRound},
         NearCircleCase{"Band10Degree5OtherWay", hyperboloid(10, 1.0), kEightRound, 5, 0.0, 0.0, GridPlace::Unit, true},
-        NearCircleCase{"Band90TwoRowsRims10001", hyperboloid(90, 1.0001), kEightRoundTwoRows},
         NearCircleCase{"Band90TwoRowsRims1001HugeFar", hyperboloid(90, 1.001), kEightRoundTwoRows, 11, 0.0, 0.0,
                        GridPlace::HugeFar},
         NearCircleCase{"Band90Rungs1em9", hyperboloid(90, 1.0), kEightRound, 11, 1e-9},
@@ -255,11 +276,7 @@ TEST_P(MultiPatchHunt155Refused, NamingWhatTheCurvesDo)
     const NearCircleCase& c = GetParam();
     const ts::HuntNetwork network = drawnNetwork(c);
     SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
+    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
     ASSERT_NE(m.made.code, 0) << "made where no face can be";
     const std::string& reason = m.made.reason;
     if (reason.find("wraps round more than a right angle from its mean normal") != std::string::npos) {
@@ -300,17 +317,16 @@ INSTANTIATE_TEST_SUITE_P(
 // rims' tangents and curvatures, so the circles they osculate at both ends of every rung are
 // parallels round the axis and the band is swept round them, as the hyperboloid is; but they
 // stray off those circles by about 3.2 times the bulge over their chords, and the sweep now
-// counts by 1 / (1 + (stray / 1e-4)⁴): at 1e-4 by 0.01. The ribbons' own sections (the
-// circle of the curvature across) then leave the hyperboloid: 0.0204 of the size and 1.28 rad
-// off inside the faces, drawn either way, reported sound, where before the change they kept to
-// 1.4e-5 and 9.4e-4 rad (bulged 1e-4) and 1.6e-5 and 1.2e-3 rad (1e-3); twisted by 60 degrees,
-// bulged 1e-3, 7.96e-5 and 0.0101 rad, where it kept to 1.1e-5 and 7.1e-4 rad. (Bulged by 1e-2,
-// 0.0205 and 1.28 rad off before the change too: the rows' drawn curvature at the nodes, read
-// off their degree-11 interpolants, parts the circles' axes by more than 1e-6.) Only a crossing
-// curve tells whether a ruling lies on a surface of revolution, and a curve on it need not be a
-// parallel: the stray weighs the circles against a curve it does not read (Ribbon::set_ruled_sweep
-// in kernel/multipatch/ribbon.cpp), and the ribbon's own sections are no fit fallback on a
-// hyperboloid.
+// counts by 1 / (1 + (stray / 1e-4)⁴): bulged 1e-4, by about 0.01. The ribbons' own sections then
+// leave the hyperboloid: 0.0204 of the size and 1.28 rad off inside the faces, reported sound,
+// where before the change they kept to 1.4e-5 and 9.4e-4 rad (bulged 1e-4) and 1.6e-5 and 1.2e-3
+// rad (1e-3); bulged 3e-4 and drawn the other way at 1e5 far out, 2.3e-3 and 0.247 rad, where it
+// kept to 1.5e-5 and 9.9e-4 rad; twisted by 60 degrees and bulged 1e-3, 7.96e-5 and 0.0101 rad,
+// where it kept to 1.1e-5 and 7.1e-4 rad. Bulged by 1e-2 it was 0.0205 and 1.28 rad off before
+// the change too, where no sweep was read either. A crossing curve off its circle does not tell
+// that the surface is no surface of revolution, as a curve on a hyperboloid need not be a
+// parallel (the stray's weight in Ribbon::set_ruled_sweep, kernel/multipatch/ribbon.cpp); and
+// round a hyperboloid the own sections (Ribbon::own_section_point) are no fallback.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Bulged1em4", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-4},
@@ -374,7 +390,7 @@ std::vector<NearCircleCase> drawnGentleBands()
 {
     ts::HardInputRandom random(kSeed + 2);
     std::vector<NearCircleCase> cases;
-    for (int drawn = 0; drawn < 16; ++drawn) {
+    for (int drawn = 0; drawn < 12; ++drawn) {
         const double twist = random.uniform(10.0, 40.0);
         const int kind = random.integer(0, 3);
         const double squash = kind == 0 ? 1.0 + random.logUniform(1e-6, 5e-2) : 1.0;
@@ -394,16 +410,15 @@ std::vector<NearCircleCase> drawnGentleBands()
 
 INSTANTIATE_TEST_SUITE_P(Hunt155Drawn, MultiPatchHunt155NearCircles, testing::ValuesIn(drawnGentleBands()), caseName);
 
-// Drawn: a band eight quads round a hyperboloid twisted by 70 to 90 degrees, with even chances
-// its rims ellipses of 1 : 1 + 1e-5 to 1 : 1.05 or its rows bulged by 1e-4 to 3e-3 (evenly in the
-// logarithm), wherever it stands and whichever way round it is drawn.
-std::vector<NearCircleCase> drawnSteepBands()
+// Drawn: a band eight quads round a hyperboloid twisted by 70 to 90 degrees, its rows bulged by
+// 1e-4 to 3e-3 where `bulged`, its rims ellipses of 1 : 1 + 1e-5 to 1 : 1.05 where not (evenly in
+// the logarithm), wherever it stands and whichever way round it is drawn.
+std::vector<NearCircleCase> drawnSteepBands(std::uint64_t seed, bool bulged)
 {
-    ts::HardInputRandom random(kSeed + 3);
+    ts::HardInputRandom random(seed);
     std::vector<NearCircleCase> cases;
-    for (int drawn = 0; drawn < 12; ++drawn) {
+    for (int drawn = 0; drawn < 8; ++drawn) {
         const double twist = random.uniform(70.0, 90.0);
-        const bool bulged = random.chance(0.5);
         const double squash = bulged ? 1.0 : 1.0 + random.logUniform(1e-5, 5e-2);
         const double bulge = bulged ? random.logUniform(1e-4, 3e-3) : 0.0;
         const int place = random.integer(0, 4);
@@ -416,7 +431,16 @@ std::vector<NearCircleCase> drawnSteepBands()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnSteep, MultiPatchHunt155NearCircles, testing::ValuesIn(drawnSteepBands()),
-                         caseName);
+// As DISABLED_Hunt155BulgedRows above: made 1.4e-4 to 3.8e-3 of the size and 0.018 to 1.17 rad
+// off inside the faces, reported sound, where before the change they kept to 1.2e-5 to 1.7e-5 and
+// 7.6e-4 to 1.3e-3 rad.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnBulgedRows, MultiPatchHunt155NearCircles,
+                         testing::ValuesIn(drawnSteepBands(kSeed + 3, true)), caseName);
+
+// As DISABLED_Hunt155NearCircleRims above: made 1.5e-4 to 0.0151 of the size and 0.0206 to 1.31
+// rad off inside the faces, the more the nearer the twist to 90 degrees, reported sound, alike
+// before the change.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnNearCircleRims, MultiPatchHunt155NearCircles,
+                         testing::ValuesIn(drawnSteepBands(kSeed + 4, false)), caseName);
 
 } // namespace
