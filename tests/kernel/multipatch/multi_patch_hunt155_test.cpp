@@ -340,17 +340,17 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 // Bands round hyperboloids twisted by 60 and 90 degrees, eight quads round, whose rims are ellipses
-// of 1 : 1.00001 and 1 : 1.0001, or circles drawn at degree 6 or 7 (3.4e-9 and 3.4e-10 of the
-// size off their hyperboloid). The circles the rims osculate at a rung's two ends share no axis
+// of 1 : 1.00001 to 1 : 1.05, or circles drawn at degree 6 or 7 (3.4e-9 and 3.4e-10 of the size
+// off their hyperboloid). The circles the rims osculate at a rung's two ends share no axis
 // within 1e-6 (an ellipse's centre of curvature wanders by about twice its squash), so no sweep
 // is read at all and the ribbons' own sections leave the hyperboloid: twisted by 90 degrees 0.0204
 // of the size and 1.28 rad off inside the faces (the other way round 2.3e-3 and 0.246 rad), at
 // every size and place; by 60 degrees 7.96e-5 to 1.0e-4 and 0.0101 to 0.0138 rad (rims 1 : 1.00001
-// to 1 : 1.05); reported sound, alike before the change. Drawn at degree 8 and up, or with rims of
-// 1 : 1.05 (whose sections the seams' check reads otherwise), they keep to it (Hunt155 above). The
-// fault is the circle of the curvature across that the own sections take
-// (Ribbon::own_section_point, kernel/multipatch/ribbon.cpp), which the circles' sweep hides only
-// where the rims are circles to 1e-6.
+// to 1 : 1.05); reported sound, alike before the change. Drawn at degree 8 and up they keep to it,
+// and so, twisted by 90 degrees, with rims of 1 : 1.05 (Hunt155 above), by a way not traced here.
+// What leaves the sheet is the ribbons' own sections (Ribbon::own_section_point,
+// kernel/multipatch/ribbon.cpp), which the circles' sweep stands in for only where the rims are
+// circles to 1e-6 (kAxisTolerance in crossing_circles_axis).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
     testing::Values(
@@ -370,9 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Refused though the hyperboloid twisted by 90 degrees passes every curve, G2: bands eight quads
 // round whose rims are ellipses of 1 : 1.001 and 1 : 1.01, as "the patches of face 4 and face 5
 // meet with normals (rad) 1.54e-4 (1.54e-3) apart along a cut across face 4 ... the surface is not
-// G2 there", alike before the change: the patches part by ten times as much for ten times the
-// squash, as the ribbons' own sections (no sweep being read, see above) leave the sheet on either
-// side of the cut differently.
+// G2 there", alike before the change: the patches part ten times as far for ten times the
+// squash, most likely as the ribbons' own sections (no sweep being read, as above) leave the sheet
+// differently either side of the cut.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt155RefusedOffARightSheet, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), kEightRound},
