@@ -280,6 +280,15 @@ std::unique_ptr<CoonsPatch> CoonsPatch::createWithConstraints(std::shared_ptr<Cu
     return patch;
 }
 
+FoldCount CoonsPatch::folds() const
+{
+    const auto along = [this](int first, int second) {
+        return unitedFractions(followingFractions(side(first), kFoldEvenSteps),
+                               followingFractions(side(second), kFoldEvenSteps));
+    };
+    return foldsOf(*this, {along(0, 1), along(2, 3)});
+}
+
 std::unique_ptr<Surface> CoonsPatch::clone() const { return std::make_unique<CoonsPatch>(*this); }
 
 const Curve& CoonsPatch::side(int index) const { return *getBoundaryCurves()[index]; }
