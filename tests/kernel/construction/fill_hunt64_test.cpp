@@ -11,9 +11,10 @@
 // patch measures it. The truth is the sheet's closed form: through the loop within 1e-3 of the
 // size, the normal within 1e-2 rad of the neighbour's along each held side, the normal curvature
 // across it within 1e-2 of 1 / size of the neighbour's, near the sheet over every cell (where all
-// four sides are held) and facing one way; and held at 0.999 the patch is within a hundredth of its correction of the one held at 1
-// (the requests are linear in the weight, so it should be about a thousandth). Through a reflex
-// corner, where no patch faces one way, it is refused naming the fold.
+// four sides are held) and facing one way; and held at 0.999 the patch is within a hundredth of
+// its correction of the one held at 1 (the requests are linear in the weight, so it should be
+// about a thousandth). Through a reflex corner, where no patch faces one way, it is refused
+// naming the fold.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -437,7 +438,8 @@ TEST_P(CoonsFoldRefused, NamesTheFoldAtTheReflexCorner) {
     ASSERT_GT(plain.patch, 0) << plain.error;
     const auto* s = tolvane::test_support::patchSurfaces({plain.patch}).front();
     const Vec3 atM = unitNormalAt(*s, 1.0, 0.0);
-    const Vec3 sheetAtM = d.place.turn * d.sheet->normal(tolvane::test_support::local3(d.place, s->evaluate(1.0, 0.0).asVector()));
+    const Vec3 m = tolvane::test_support::local3(d.place, s->evaluate(1.0, 0.0).asVector());
+    const Vec3 sheetAtM = d.place.turn * d.sheet->normal(m);
     ASSERT_LT(atM.dot(sheetAtM) * d.patchFacing, 0.0) << "the sides at M turn the right way round";
 
     const Made made = coonsOf(c, d, c.continuity, 1.0);
@@ -445,9 +447,8 @@ TEST_P(CoonsFoldRefused, NamesTheFoldAtTheReflexCorner) {
     double uLow = 0, uHigh = 0, vLow = 0, vHigh = 0;
     const auto over = made.error.find("sampled normals face against the rest, over u");
     ASSERT_NE(over, std::string::npos) << made.error;
-    ASSERT_EQ(std::sscanf(made.error.c_str() + over, "sampled normals face against the rest, over u %lf to %lf and v %lf to %lf",
-                          &uLow, &uHigh, &vLow, &vHigh),
-              4)
+    const char* told = "sampled normals face against the rest, over u %lf to %lf and v %lf to %lf";
+    ASSERT_EQ(std::sscanf(made.error.c_str() + over, told, &uLow, &uHigh, &vLow, &vHigh), 4)
         << made.error;
     EXPECT_EQ(uHigh, 1.0) << made.error;
     EXPECT_EQ(vLow, 0.0) << made.error;
@@ -497,7 +498,8 @@ std::vector<Case> oneSideReversed() {
         const Drawn way = k % 2 == 0 ? Drawn::backwards : Drawn::swapped;
         std::vector<Drawn> drawn(4, Drawn::plain);
         drawn[std::size_t(k)] = way;
-        const std::string name = "sphere_side" + std::to_string(k) + (way == Drawn::backwards ? "_backwards" : "_swapped");
+        const std::string name =
+            "sphere_side" + std::to_string(k) + (way == Drawn::backwards ? "_backwards" : "_swapped");
         cases.push_back(Case{name, kSphere, scenes[k % 3], drawn, 2, Asked::values});
     }
     return cases;
