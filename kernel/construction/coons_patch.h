@@ -162,8 +162,8 @@ public:
 
     // Whether a correction meeting the requests takes part (otherwise the patch is the plain one).
     bool isCorrected() const { return blend() != nullptr; }
-    // Where the patch folds over itself (foldsOf), read at even steps and where its sides follow
-    // their geometry.
+    // Where the patch folds over itself (foldsOf), read inside its rim at even steps and where its
+    // sides follow their geometry.
     FoldCount folds() const;
 
     ContinuityType getContinuityType() const { return continuity; }

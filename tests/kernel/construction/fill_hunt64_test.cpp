@@ -450,13 +450,17 @@ TEST_P(CoonsFoldRefused, NamesTheFoldAtTheReflexCorner) {
     const char* told = "sampled normals face against the rest, over u %lf to %lf and v %lf to %lf";
     ASSERT_EQ(std::sscanf(made.error.c_str() + over, told, &uLow, &uHigh, &vLow, &vHigh), 4)
         << made.error;
-    EXPECT_EQ(uHigh, 1.0) << made.error;
-    EXPECT_EQ(vLow, 0.0) << made.error;
+    // Judged inside the rim, within a few of its 101 steps of M at (1, 0).
+    EXPECT_GE(uHigh, 0.97) << made.error;
+    EXPECT_LE(vLow, 0.03) << made.error;
+    EXPECT_LE(uLow, uHigh) << made.error;
+    EXPECT_LE(vLow, vHigh) << made.error;
 }
 
 // Pushed into the hole by a fifth of its half height: before the patch judged its own normals it
 // was made, through the loop to 3.6e-5 and on the sheet to 1.5e-3, but facing the sheet from -1 to
-// 1; now refused, 165 of its 10201 normals facing against the rest over u 0.85 to 1, v 0 to 0.19.
+// 1; now refused, 130 of its 9801 normals facing against the rest over u 0.86 to 0.99, v 0.01 to
+// 0.17.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt64Reflex, CoonsFoldRefused,
     ::testing::Values(Case{"g2_monkey_reflex_flipped_unit", kMonkey, kUnitScene, kFlipped, 2, Asked::neighbour,
