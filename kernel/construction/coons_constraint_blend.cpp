@@ -157,6 +157,20 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
     return foot;
 }
 
+double CoonsConstraintBlend::facingOf(const Foot& foot, int side) const
+{
+    // Summed unnormalised, so that the plain patch's normal counts as far as it is well conditioned
+    // (not at a straight corner, where it is rounding).
+    double facing = 0.0;
+    for (int i = 0; i <= kSeedSpans; ++i) {
+        const double s = static_cast<double>(i) / kSeedSpans;
+        const auto [u, v] = sidePoint(side, s);
+        const SurfaceEvaluation e = plain(u, v, 1);
+        facing += foot.at(e.point, s).normal.asVector().dot(e.du.asVector().cross(e.dv.asVector()));
+    }
+    return facing < 0.0 ? -1.0 : 1.0;
+}
+
 CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::BoundaryConstraints& constraints_,
                                            int order_)
     : plain(std::move(plain_)), constraints(constraints_), order(std::clamp(order_, 1, 2))
@@ -170,6 +184,7 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
             side.tangentWeight = std::min(g1.weight, 1.0);
             if (g1.adjacentSurface) {
                 side.tangentNeighbour = footOn(g1.adjacentSurface, b);
+                side.neighbourFacing = facingOf(*side.tangentNeighbour, b);
             } else {
                 side.tangent = g1.tangentDirection.asVector().normalized();
             }
@@ -177,6 +192,7 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
             // A curvature match with a neighbour implies its tangent plane.
             side.tangentWeight = std::min(g2.weight, 1.0);
             side.tangentNeighbour = footOn(g2.adjacentSurface, b);
+            side.neighbourFacing = facingOf(*side.tangentNeighbour, b);
         }
         if (curvature) {
             side.curvature = true;
@@ -221,9 +237,7 @@ std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
         const Vec n = side.tangentNeighbour->at(e.point, s).normal.asVector();
         if (n.norm() > 0.0) {
             r[0] = -side.tangentWeight * cross.dot(n) * n;
-            if (side.tangentWeight >= 1.0) {
-                heldNormal = n.normalized();
-            }
+            heldNormal = side.neighbourFacing * n.normalized();
         }
     } else if (side.tangentWeight > 0.0) {
         // The requested direction points into the patch; the cross derivative at the far sides
@@ -235,10 +249,15 @@ std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
         return r;
     }
     const Vec w = cross + r[0];
-    // A side held in full to its neighbour's tangent plane takes the neighbour's normal as its own
-    // all along, up to its corners. At a straight corner the cross derivative runs along the side,
-    // and their product is rounding, not the normal the side comes to there.
-    Vec n = heldNormal.norm() > 0.0 ? heldNormal : Vec(along.cross(w));
+    // The patch's own normal du x dv along the side, as long as the sine between the side and
+    // the cross derivative: at a straight corner the two run in line and their product is
+    // rounding, not the normal the side comes to there. A side held to its neighbour's tangent
+    // plane leans on the neighbour's normal as far as it is held, and wholly where its own
+    // vanishes, so that the normal runs on through the weights and up to the corners.
+    const double lengths = along.norm() * w.norm();
+    const Vec own = lengths > 0.0 ? Vec((alongU ? 1.0 : -1.0) * along.cross(w) / lengths) : Vec::Zero();
+    const double held = heldNormal.norm() > 0.0 ? side.tangentWeight : 0.0;
+    Vec n = (1.0 - held) * own + held * heldNormal;
     if (n.norm() == 0.0) {
         return r;
     }

@@ -76,12 +76,16 @@ private:
         std::optional<Foot> tangentNeighbour;
         Vec tangent = Vec::Zero();
         double tangentWeight = 0.0;
+        // The sign turning the tangent neighbour's normal to the patch's du x dv along the side
+        // (a neighbour drawn backwards or with its parameters swapped faces the other way).
+        double neighbourFacing = 1.0;
         std::optional<Foot> curvatureNeighbour;
         bool curvature = false;
         std::array<std::array<Vec, 2>, 2> endValues{};
     };
 
     Foot footOn(std::shared_ptr<const Surface> surface, int side) const;
+    double facingOf(const Foot& foot, int side) const;
     std::array<Vec, 2> rawRibbon(int side, double s) const;
     std::array<Vec, 2> ribbonValue(int side, double s) const;
     RibbonJet ribbon(int side, double s, int nd) const;

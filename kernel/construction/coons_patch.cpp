@@ -280,6 +280,20 @@ std::unique_ptr<CoonsPatch> CoonsPatch::createWithConstraints(std::shared_ptr<Cu
     return patch;
 }
 
+FoldCount CoonsPatch::folds() const
+{
+    // Inside the rim only: on it du x dv is a side's tangent times the cross derivative, and at a
+    // corner where two sides run on in line it faces the way their tangents kink out of the sheet
+    // (2e-7 rad beside a cylinder's pieces 1e-4 in size, a thousand sizes out: at right angles to
+    // the rest, 1.8e-4 past), not a fold, which reaches inside.
+    const auto along = [this](int first, int second) {
+        std::vector<double> steps = unitedFractions(followingFractions(side(first), kFoldEvenSteps),
+                                                    followingFractions(side(second), kFoldEvenSteps));
+        return std::vector<double>(steps.begin() + 1, steps.end() - 1);
+    };
+    return foldsOf(*this, {along(0, 1), along(2, 3)});
+}
+
 std::unique_ptr<Surface> CoonsPatch::clone() const { return std::make_unique<CoonsPatch>(*this); }
 
 const Curve& CoonsPatch::side(int index) const { return *getBoundaryCurves()[index]; }

@@ -23,6 +23,7 @@
 // the net stays editable), and the form is exact; otherwise a bicubic space with subdivisionLevel + 3
 // control points each way, and the form's deviation from the patch is measured.
 
+#include "construction/patch_folds.h"
 #include "surfaces/boundary_surface.h"
 #include "foundation/spline_space.h"
 #include "surfaces/bspline_surface.h"
@@ -158,6 +159,12 @@ public:
     // Largest difference between the patch's normal curvature across a boundary whose G2 request
     // took part and the wanted one, at 19 points along it; 0 for a boundary without one.
     double getMeasuredG2CurvatureError(int boundary) const;
+
+    // Whether a correction meeting the requests takes part (otherwise the patch is the plain one).
+    bool isCorrected() const { return blend() != nullptr; }
+    // Where the patch folds over itself (foldsOf), read inside its rim at even steps and where its
+    // sides follow their geometry.
+    FoldCount folds() const;
 
     ContinuityType getContinuityType() const { return continuity; }
     int getSubdivisionLevel() const { return subdivisionLevel; }

@@ -3,17 +3,16 @@
 #include "construction/coons_patch.h"
 #include "construction/length_run_curve.h"
 #include "construction/nsided_loop.h"
+#include "construction/patch_folds.h"
 #include "construction/unit_parameter_curve.h"
 #include "curves/curve_factory.h"
 #include "curves/curve_utilities.h"
 #include "curves/line_curve.h"
 #include "curves/nurbs_curve.h"
-#include "foundation/bounding_box.h"
 #include "surfaces/control_net.h"
 #include "surfaces/nurbs_surface.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <stdexcept>
@@ -62,9 +61,6 @@ std::shared_ptr<Surface> loopCoonsPatch(const std::array<const Curve*, 4>& loop,
 
 namespace {
 
-// Even steps of the patch's parameters at which its normal is read, each way; the steps along
-// which its sides follow their geometry are read besides.
-constexpr int kFoldSteps = 100;
 // How near, as a share of a side's parameter interval, its middle by length is found.
 constexpr double kMiddleRounding = 1e-12;
 
@@ -76,79 +72,23 @@ std::array<std::vector<double>, 2> foldSteps(const std::array<const Curve*, 4>& 
 {
     const auto merged = [](const Curve& along, const Curve& back) {
         std::vector<double> backward;
-        for (const double fraction : followingFractions(back, kFoldSteps))
+        for (const double fraction : followingFractions(back, kFoldEvenSteps))
             backward.push_back(1.0 - fraction);
-        return unitedFractions(followingFractions(along, kFoldSteps), backward);
+        return unitedFractions(followingFractions(along, kFoldEvenSteps), backward);
     };
     return {merged(*loop[0], *loop[2]), merged(*loop[1], *loop[3])};
-}
-
-// How many of the patch's normals turn against their mean, of how many judged (the patch is
-// unfolded where none does): du × dv at every pair of the loop's
-// steps never turns against its mean (a coarser grid steps over the fold a crescent's Coons patch
-// makes along its inner side, and even steps over one a side makes within a short span of its
-// parameter). A normal whose du and dv run along one line, as at a collapsed corner (a quad's
-// corner where the loop runs straight on, between two tangent sides), counts as neither side, and
-// so does one where du or dv is what rounding leaves of a side at rest (a line drawn starting at
-// rest at its corner: its du there is 1e-16 of its speed elsewhere, and points any way; 1e6 sizes
-// out a side stopping at a triple knot left 2.6e-10 of it, what the coordinates' rounding over the
-// size leaves of a speed). Each is judged against its own kind, not against the
-// largest normal: sides pulled to their ends by weights of 1e4 run at 1e4 and 1e-4 of their mean
-// speed, so a patch's normals span 1e8 in length and its derivatives 1e8 each way, and one folded
-// wholly but for the strips its sides rush through would pass as vanishing everywhere it folds.
-struct FoldCount {
-    std::size_t against = 0;
-    std::size_t judged = 0;
-};
-
-FoldCount foldsOf(const Surface& patch, const std::array<const Curve*, 4>& loop)
-{
-    const std::array<std::vector<double>, 2> steps = foldSteps(loop);
-    const ParameterDomain d = patch.getParameterDomain();
-    constexpr double kAlongOneLine = 1e-8;
-    constexpr double kAtRest = 1e-10;
-    constexpr double kRoundingUlps = 64;
-    std::vector<SurfaceEvaluation> derivatives;
-    double fastest_u = 0.0, fastest_v = 0.0;
-    orn::foundation::BoundingBox box;
-    for (const double u : steps[0]) {
-        for (const double v : steps[1]) {
-            derivatives.push_back(patch.evaluateDerivatives(d.uMin + d.uLength() * u, d.vMin + d.vLength() * v, 1));
-            fastest_u = std::max(fastest_u, derivatives.back().du.asVector().norm());
-            fastest_v = std::max(fastest_v, derivatives.back().dv.asVector().norm());
-            box.addPoint(derivatives.back().point);
-        }
-    }
-    const double size = box.diagonal().magnitude();
-    std::vector<Eigen::Vector3d> normals;
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (const SurfaceEvaluation& e : derivatives) {
-        const Eigen::Vector3d du = e.du.asVector(), dv = e.dv.asVector();
-        const Eigen::Vector3d n = du.cross(dv);
-        const double at_rest =
-            kAtRest + kRoundingUlps * std::numeric_limits<double>::epsilon() * e.point.asVector().norm() / size;
-        if (du.norm() <= at_rest * fastest_u || dv.norm() <= at_rest * fastest_v ||
-            n.norm() <= kAlongOneLine * du.norm() * dv.norm())
-            continue;
-        normals.push_back(n);
-        mean += n;
-    }
-    const auto against = std::count_if(normals.begin(), normals.end(), [&](const Eigen::Vector3d& n) {
-        return n.dot(mean) < -1e-12 * n.norm() * mean.norm();
-    });
-    return {static_cast<std::size_t>(against), normals.size()};
 }
 
 struct Quad {
     std::shared_ptr<Surface> patch;
     FoldCount folds;
-    bool unfolded() const { return folds.against == 0; }
+    bool unfolded() const { return folds.unfolded(); }
 };
 
 Quad quadOn(const std::array<const Curve*, 4>& sides, double tolerance)
 {
     Quad quad{loopCoonsPatch(sides, tolerance)};
-    quad.folds = foldsOf(*quad.patch, sides);
+    quad.folds = foldsOf(*quad.patch, foldSteps(sides));
     return quad;
 }
 
@@ -213,8 +153,7 @@ std::vector<std::shared_ptr<Surface>> cornerQuadPatches(const std::vector<const 
             std::string reason = "the centre lies outside the hole";
             if (hole.contains(centre.asVector()))
                 reason = hole.reflexCorners().empty()
-                             ? std::to_string(quad.folds.against) + " of its " + std::to_string(quad.folds.judged) +
-                                   " sampled normals face against the rest"
+                             ? quad.folds.told()
                              : "the loop turns back at its reflex corner at the start of curve " +
                                    std::to_string(hole.nearestReflexCorner(static_cast<int>(k)));
             throw std::invalid_argument("The corner quad at the start of curve " + std::to_string(k) +

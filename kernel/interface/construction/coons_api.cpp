@@ -319,6 +319,12 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
             probe.isValid();
             return fail(TOLVANE_ERROR_OPERATION_FAILED, "Failed to create Coons Patch surface - " + probe.getLastValidationError());
         }
+        // The correction may turn the patch over at a corner whose sides turn the wrong way round
+        // (a reflex corner), where no patch through them faces one way.
+        if (patch->isCorrected())
+            if (const orn::geometry::FoldCount folds = patch->folds(); !folds.unfolded())
+                return fail(TOLVANE_ERROR_OPERATION_FAILED,
+                            "The constrained Coons patch folds over itself: " + folds.told());
         return orn_internal::storeSurface(std::shared_ptr<Surface>(std::move(patch)));
     });
 }

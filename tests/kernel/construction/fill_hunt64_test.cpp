@@ -11,8 +11,10 @@
 // patch measures it. The truth is the sheet's closed form: through the loop within 1e-3 of the
 // size, the normal within 1e-2 rad of the neighbour's along each held side, the normal curvature
 // across it within 1e-2 of 1 / size of the neighbour's, near the sheet over every cell (where all
-// four sides are held) and facing one way; and held at 0.999 the patch is within a hundredth of its correction of the one held at 1
-// (the requests are linear in the weight, so it should be about a thousandth).
+// four sides are held) and facing one way; and held at 0.999 the patch is within a hundredth of
+// its correction of the one held at 1 (the requests are linear in the weight, so it should be
+// about a thousandth). Through a reflex corner, where no patch faces one way, it is refused
+// naming the fold.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -27,6 +29,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -140,7 +143,7 @@ Placement turnedAbout(const Placement& place, const Vec3& p, const Vec3& q, doub
 enum class Asked { neighbour, values };
 
 struct Case {
-    const char* name;
+    std::string name;
     int sheet;
     PlacedScene scene;
     std::vector<Drawn> drawn;  // side by side, repeated
@@ -419,18 +422,60 @@ INSTANTIATE_TEST_SUITE_P(
              kStraightCornerHeld, 0.0, true}),
     ::testing::PrintToStringParamName());
 
-// A reflex corner at M (pushed into the hole by a fifth of its half height): made, through the
-// loop to 3.6e-5 and on the sheet to 1.5e-3, but folded, facing the sheet from -1 to 1. The
-// sides' own tangents there turn the wrong way round, so du x dv at that corner faces against
-// the rest and no patch through these four sides faces one way: it should be refused, naming the
-// corner. The same before the curvature took the neighbour's normal.
+// ---------------------------------------------------------------------------------------------
+// A reflex corner at M: the sides' own tangents there turn the wrong way round, so du x dv at that
+// corner faces against the rest and no patch through these four sides faces one way. It is refused
+// naming the fold, over parameters that take in the corner.
+
+using CoonsFoldRefused = FillHunt64;
+
+TEST_P(CoonsFoldRefused, NamesTheFoldAtTheReflexCorner) {
+    const Case& c = GetParam();
+    const Drawing d = drawingOf(c);
+    // The truth from the sides alone: the plain patch's du x dv at M is side 0's tangent there times
+    // side 3's, and faces against the patch's normal elsewhere.
+    const Made plain = coonsOf(c, d, 0, 1.0);
+    ASSERT_GT(plain.patch, 0) << plain.error;
+    const auto* s = tolvane::test_support::patchSurfaces({plain.patch}).front();
+    const Vec3 atM = unitNormalAt(*s, 1.0, 0.0);
+    const Vec3 m = tolvane::test_support::local3(d.place, s->evaluate(1.0, 0.0).asVector());
+    const Vec3 sheetAtM = d.place.turn * d.sheet->normal(m);
+    ASSERT_LT(atM.dot(sheetAtM) * d.patchFacing, 0.0) << "the sides at M turn the right way round";
+
+    const Made made = coonsOf(c, d, c.continuity, 1.0);
+    ASSERT_LE(made.patch, 0) << "made through a reflex corner";
+    double uLow = 0, uHigh = 0, vLow = 0, vHigh = 0;
+    const auto over = made.error.find("sampled normals face against the rest, over u");
+    ASSERT_NE(over, std::string::npos) << made.error;
+    const char* told = "sampled normals face against the rest, over u %lf to %lf and v %lf to %lf";
+    ASSERT_EQ(std::sscanf(made.error.c_str() + over, told, &uLow, &uHigh, &vLow, &vHigh), 4)
+        << made.error;
+    // Judged inside the rim, within a few of its 101 steps of M at (1, 0).
+    EXPECT_GE(uHigh, 0.97) << made.error;
+    EXPECT_LE(vLow, 0.03) << made.error;
+    EXPECT_LE(uLow, uHigh) << made.error;
+    EXPECT_LE(vLow, vHigh) << made.error;
+}
+
+// Pushed into the hole by a fifth of its half height: before the patch judged its own normals it
+// was made, through the loop to 3.6e-5 and on the sheet to 1.5e-3, but facing the sheet from -1 to
+// 1; now refused, 130 of its 9801 normals facing against the rest over u 0.86 to 0.99, v 0.01 to
+// 0.17.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt64Reflex, CoonsHeldInFull,
+    FillHunt64Reflex, CoonsFoldRefused,
     ::testing::Values(Case{"g2_monkey_reflex_flipped_unit", kMonkey, kUnitScene, kFlipped, 2, Asked::neighbour,
-                           kAllHeld, 0.0, true, -0.2}),
+                           kAllHeld, 0.0, true, -0.2},
+                      Case{"g2_monkey_reflex_deeper_swapped_1e5_far", kMonkey, kLargeFarScene, kAllSwapped, 2,
+                           Asked::neighbour, kAllHeld, 0.0, true, -0.4},
+                      Case{"g1_monkey_reflex_plain_1e4_small_far", kMonkey, kSmallFarScene, kPlain, 1,
+                           Asked::neighbour, kAllHeld, 0.0, true, -0.2}),
     ::testing::PrintToStringParamName());
 
-// Principal curvatures asked, the tangent planes the neighbours', drawn as the patch runs. (The
+// Principal curvatures asked, the tangent planes the neighbours', drawn every way: the request
+// signed along the patch's normal is laid along the neighbour's normal turned to face as the
+// patch's does. The sphere's curvature is met to 3e-12 of its 1 / size. Before the neighbour's
+// normal was so turned, beside neighbours facing the other way (drawn backwards or with their
+// parameters swapped) it was missed by 0.144, the ribbon asking the opposite bend. (The
 // cylinder's are met drawn any way: the curvature across each of its sides is the same all along,
 // so a ribbon of the wrong sign is all taken out with its ends' interpolant.)
 INSTANTIATE_TEST_SUITE_P(
@@ -439,26 +484,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"sphere_two_held_plain_1e5_far", kSphere, kLargeFarScene, kPlain, 2, Asked::values,
                            kTwoHeld},
                       Case{"cylinder_plain_unit", kCylinder, kUnitScene, kPlain, 2, Asked::values},
-                      Case{"cylinder_flipped_1e5_far", kCylinder, kLargeFarScene, kFlipped, 2, Asked::values}),
-    ::testing::PrintToStringParamName());
-
-// The same beside neighbours facing the other way: made, but the sphere's curvature across the
-// sides missed by 0.144 of its 1 / size (bound 1e-2), the patch keeping near its plain patch's
-// bend. A side held in full takes its neighbour's normal as its own, and the requested curvature,
-// signed along the patch's normal, is laid along the neighbour's: its ribbon asks the opposite
-// bend, nearly constant along the side, and the interpolant of its ends takes most of it out
-// (CoonsConstraintBlend::rawRibbon, coons_constraint_blend.cpp, where `heldNormal` replaces the
-// side's tangent times its cross derivative without the sign of the patch's normal). Before that
-// change every sphere case here and above missed by the same 0.144, sides 2 and 3 then taking
-// dv x du, the normal facing the other way.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt64ValuesReversed, CoonsHeldInFull,
-    ::testing::Values(Case{"sphere_backwards_unit", kSphere, kUnitScene, kAllBackwards, 2, Asked::values},
+                      Case{"cylinder_flipped_1e5_far", kCylinder, kLargeFarScene, kFlipped, 2, Asked::values},
+                      Case{"sphere_backwards_unit", kSphere, kUnitScene, kAllBackwards, 2, Asked::values},
                       Case{"sphere_swapped_1e5_far", kSphere, kLargeFarScene, kAllSwapped, 2, Asked::values},
                       Case{"sphere_flipped_1e4_small_far", kSphere, kSmallFarScene, kFlipped, 2, Asked::values},
                       Case{"sphere_two_held_backwards_unit", kSphere, kUnitScene, kAllBackwards, 2, Asked::values,
                            kTwoHeld}),
     ::testing::PrintToStringParamName());
+
+// One side's neighbour facing the other way and the rest drawn as the patch runs, each side in
+// turn, drawn backwards or with its parameters swapped by turns, at the three scenes in turn: a side whose
+// neighbour is turned wrongly misses the sphere's curvature across it by 0.144.
+std::vector<Case> oneSideReversed() {
+    std::vector<Case> cases;
+    const PlacedScene scenes[] = {kUnitScene, kLargeFarScene, kSmallFarScene};
+    for (int k = 0; k < 4; ++k) {
+        const Drawn way = k % 2 == 0 ? Drawn::backwards : Drawn::swapped;
+        std::vector<Drawn> drawn(4, Drawn::plain);
+        drawn[std::size_t(k)] = way;
+        const std::string name =
+            "sphere_side" + std::to_string(k) + (way == Drawn::backwards ? "_backwards" : "_swapped");
+        cases.push_back(Case{name, kSphere, scenes[k % 3], drawn, 2, Asked::values});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt64OneSideReversed, CoonsHeldInFull, ::testing::ValuesIn(oneSideReversed()),
+                         ::testing::PrintToStringParamName());
 
 // ---------------------------------------------------------------------------------------------
 // Held at 0.999: the patch a few thousandths of the correction from the one held at 1, and on the
@@ -497,29 +549,22 @@ INSTANTIATE_TEST_SUITE_P(
                            0.0, true, 0.3}),
     ::testing::PrintToStringParamName());
 
-// Beside the straight corner, held at 0.999: made, but 120.7 sizes from the patch held at 1 (its
-// whole correction 0.028) at unit size and 66.7 at 1e-4 far out, 2.06 and 13.2 sizes off the
-// sheet, folding. Only a side held at 1 takes its neighbour's normal; below 1 the curvature
-// ribbon still takes the side's tangent times its cross derivative, which run in line at that
-// corner, so the fault of the straight corner is mended only at 1 (rawRibbon,
-// `side.tangentWeight >= 1.0`). Before that change both weights folded alike, 0.15 apart.
+// Beside the straight corner, held at 0.999: 2.8e-5 of the size from the patch held at 1, a
+// thousandth of its whole correction (0.028), the curvature across the sides met to 3.6e-3 and the
+// sheet to 1.7e-3, facing one way; principal curvatures asked of the sphere at 0.999, 1.06e-6 from
+// the patch held at 1 (a thousandth of its 1.06e-3), the curvature met to 4.9e-5. The ribbon's
+// normal leans on the neighbour's as far as the side is held and wholly where the side and its
+// cross derivative run in line. Before, only a side held at exactly 1 took the neighbour's normal:
+// at 0.999 the straight corner folded, 120.7 sizes from the patch held at 1 and 2.06 and 13.2
+// sizes off the sheet, and the sphere's curvature across sides 2 and 3 was missed by 0.144, the
+// patch 7.8e-4 of the size from the one held at 1 (73% of its correction).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt64StraightJustShort, CoonsHeldJustShort,
+    FillHunt64HeldJustShort, CoonsHeldJustShort,
     ::testing::Values(Case{"g2_monkey_straight_plain_unit", kMonkey, kUnitScene, kPlain, 2, Asked::neighbour,
                            kAllHeld, 0.0, true},
                       Case{"g2_monkey_straight_flipped_1e4_small_far", kMonkey, kSmallFarScene, kFlipped, 2,
-                           Asked::neighbour, kAllHeld, 0.0, true}),
-    ::testing::PrintToStringParamName());
-
-// Principal curvatures asked beside neighbours drawn as the patch runs, held at 0.999: made, but
-// missing the sphere's curvature across sides 2 and 3 by 0.144 (sides 0 and 1 by 5e-5), and
-// 7.8e-4 of the size from the patch held at 1, 73% of that patch's whole correction (1.06e-3).
-// Below 1 the ribbon's normal is still the side's tangent times its cross derivative, dv x du
-// on sides 2 and 3, against the patch's normal, and the request is laid the other way; at 1 it
-// takes the neighbour's. Before that change both weights missed alike, 1.7e-6 apart.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt64ValuesJustShort, CoonsHeldJustShort,
-    ::testing::Values(Case{"g2_sphere_values_plain_unit", kSphere, kUnitScene, kPlain, 2, Asked::values}),
+                           Asked::neighbour, kAllHeld, 0.0, true},
+                      Case{"g2_sphere_values_plain_unit", kSphere, kUnitScene, kPlain, 2, Asked::values}),
     ::testing::PrintToStringParamName());
 
 }  // namespace
