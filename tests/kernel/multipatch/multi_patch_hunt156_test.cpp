@@ -96,8 +96,7 @@ CarriedSurface cylinder() { return ts::unitCylinder(); }
 struct MeridianCase {
     const char* name;
     std::function<CarriedSurface()> sheet;
-    double from;
-    double to;
+    double from, to;
     std::vector<double> angles;
     std::vector<double> splits;
     GridPlace place = GridPlace::Unit;
@@ -160,11 +159,11 @@ class MultiPatchHunt156 : public tolvane_test::RegistryTest, public testing::Wit
 TEST_P(MultiPatchHunt156, IsMadeCloseToTheSheetOrRefusedNamingItsSides)
 {
     const MeridianCase& c = GetParam();
+    const std::size_t corners = 2 * (c.splits.size() + 2);
     const DrawnMeridians drawn = drawnMeridians(c);
     SCOPED_TRACE(drawn.network.name.substr(0, 300));
     const tolvane_test::HuntMade m =
         tolvane_test::expectTheirOwnFacesOrRefused(drawn.network, kSeed + 1, c.other_way, drawn.area);
-    const std::size_t corners = 2 * (c.splits.size() + 2);
     if (m.made.code != 0) {
         EXPECT_GT(corners, 11u) << m.made.reason;
         EXPECT_NE(m.made.reason.find("has " + std::to_string(corners) + " sides; a patch takes 3 to 11"),
