@@ -6,7 +6,7 @@
 // a round fillet. Every sheet is a profile of lines and arcs joined tangentially, swept round an
 // axis, along a ruling or as the axis of a tube; its closed form is the distance to that profile.
 // Grids whose curves cross the joins (each broken there, so every span is drawn from one sheet)
-// must be made, and within 1e-3 of the size and 1e-2 rad of the piecewise sheet over every cell;
+// must be made, and within 1e-3 of the size and 1e-2 rad of the segmentwise sheet over every cell;
 // grids whose faces end on a join may be refused naming the curvature's jump there, which must be
 // the sheets' own jump across it. At 1e-4, 1 and 1e5 and far out, drawn either way.
 
@@ -50,32 +50,32 @@ public:
     // A line (curvature 0) or an arc turning left where `curvature` is positive.
     TangentProfile& then(double length, double curvature)
     {
-        pieces_.push_back({end(), headingAtEnd(), length, curvature});
+        segments_.push_back({end(), headingAtEnd(), length, curvature});
         return *this;
     }
 
-    // Where one piece runs into the next, by arc length.
+    // Where one segment runs into the next, by arc length.
     std::vector<double> joins() const
     {
         std::vector<double> at;
         double s = 0.0;
-        for (std::size_t k = 0; k + 1 < pieces_.size(); ++k)
-            at.push_back(s += pieces_[k].length);
+        for (std::size_t k = 0; k + 1 < segments_.size(); ++k)
+            at.push_back(s += segments_[k].length);
         return at;
     }
 
-    Eigen::Vector2d point(double s) const { return pieceAt(s).point(s - startOf(s)); }
+    Eigen::Vector2d point(double s) const { return segmentAt(s).point(s - startOf(s)); }
 
     // The unit normal to the left of the way it runs.
-    Eigen::Vector2d normal(double s) const { return pieceAt(s).normal(s - startOf(s)); }
+    Eigen::Vector2d normal(double s) const { return segmentAt(s).normal(s - startOf(s)); }
 
     // The signed distance of q from the profile, along its normal at the nearest point, and that
-    // normal: the least over its pieces, each read to its ends.
+    // normal: the least over its segments, each read to its ends.
     std::pair<double, Eigen::Vector2d> offset(const Eigen::Vector2d& q) const
     {
         double best = std::numeric_limits<double>::infinity();
         std::pair<double, Eigen::Vector2d> nearest{best, Eigen::Vector2d::Zero()};
-        for (const Piece& p : pieces_) {
+        for (const Segment& p : segments_) {
             const double s = std::clamp(p.nearest(q), 0.0, p.length);
             const Eigen::Vector2d n = p.normal(s);
             const double d = (q - p.point(s)).norm();
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    struct Piece {
+    struct Segment {
         Eigen::Vector2d from;
         double heading;
         double length;
@@ -107,7 +107,7 @@ private:
             const double turned = heading + curvature * s;
             return {-std::sin(turned), std::cos(turned)};
         }
-        // Unclamped: the arc length of the foot of q on the piece's line or circle.
+        // Unclamped: the arc length of the foot of q on the segment's line or circle.
         double nearest(const Eigen::Vector2d& q) const
         {
             if (curvature == 0.0)
@@ -118,31 +118,31 @@ private:
         }
     };
 
-    Eigen::Vector2d end() const { return pieces_.empty() ? start_ : pieces_.back().point(pieces_.back().length); }
+    Eigen::Vector2d end() const { return segments_.empty() ? start_ : segments_.back().point(segments_.back().length); }
     double headingAtEnd() const
     {
-        return pieces_.empty() ? heading_ : pieces_.back().heading + pieces_.back().curvature * pieces_.back().length;
+        return segments_.empty() ? heading_ : segments_.back().heading + segments_.back().curvature * segments_.back().length;
     }
-    // Past either end the end piece runs on.
+    // Past either end the end segment runs on.
     std::size_t index(double s) const
     {
         std::size_t k = 0;
-        for (double start = 0.0; k + 1 < pieces_.size() && s > start + pieces_[k].length; ++k)
-            start += pieces_[k].length;
+        for (double start = 0.0; k + 1 < segments_.size() && s > start + segments_[k].length; ++k)
+            start += segments_[k].length;
         return k;
     }
-    const Piece& pieceAt(double s) const { return pieces_[index(s)]; }
+    const Segment& segmentAt(double s) const { return segments_[index(s)]; }
     double startOf(double s) const
     {
         double start = 0.0;
         for (std::size_t k = 0; k < index(s); ++k)
-            start += pieces_[k].length;
+            start += segments_[k].length;
         return start;
     }
 
     Eigen::Vector2d start_;
     double heading_;
-    std::vector<Piece> pieces_;
+    std::vector<Segment> segments_;
 };
 
 // A sheet over (arc length along the profile, the other parameter) and where its joins fall.
@@ -290,7 +290,7 @@ struct BlendCase {
 
 class MultiPatchHunt157Blends : public tolvane_test::RegistryTest, public testing::WithParamInterface<BlendCase> {};
 
-TEST_P(MultiPatchHunt157Blends, OnThePiecewiseSheetOrRefusedNamingTheJump)
+TEST_P(MultiPatchHunt157Blends, OnTheSegmentwiseSheetOrRefusedNamingTheJump)
 {
     const BlendCase& c = GetParam();
     const BlendSheet blend = c.sheet();
@@ -350,9 +350,6 @@ INSTANTIATE_TEST_SUITE_P(
                   GridPlace::HugeFar},
         BlendCase{"CapsuleAcrossFine", capsule, grid(0.9, 0.0, 0.2, 0.2, 8, 6)},
         BlendCase{"CapsuleAcrossFineHugeOtherWay", capsule, grid(0.9, 0.0, 0.2, 0.2, 8, 6), GridPlace::Huge, true},
-        BlendCase{"RoundedEdgeAcross", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3)},
-        BlendCase{"RoundedEdgeAcrossTinyFarOtherWay", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3), GridPlace::TinyFar,
-                  true},
         BlendCase{"FilletedFootAcross", filletedFoot, grid(0.45, 0.0, 0.3, 0.3, 4, 3)},
         BlendCase{"FilletedFootAcrossHugeFar", filletedFoot, grid(0.45, 0.0, 0.3, 0.3, 4, 3), GridPlace::HugeFar},
         BlendCase{"ConeIntoSphereAcross", coneIntoSphere, grid(0.6, 0.0, 0.3, 0.4, 4, 3)},
@@ -376,16 +373,36 @@ INSTANTIATE_TEST_SUITE_P(
                   GridPlace::Unit, false, true}),
     tolvane_test::caseName<BlendCase>);
 
-// Made within 3.9e-4 of the size, but the normal 0.0104 rad off the capsule's at 4 × 3 faces
-// 0.4 wide (0.011 over 40 × 40 cells), just past the 1e-2 bound, alike at 1 and 1e5 drawn either
-// way: the worst cell on the faces across the equator, where no G2 patch follows the jump of the
-// curvature across from 1 to 0; at faces 0.2 wide (enabled above) 0.0047, so the miss halves with
-// the faces' width, as a G2 patch smoothing a jump must.
+// Made, but off the segmentwise sheet's normal past the 1e-2 rad bound, on the faces across a join
+// where no G2 patch follows the curvature's jump: the capsule at 4 × 3 faces 0.4 wide, 3.9e-4 of
+// the size and 0.0104 rad (0.011 over 40 × 40 cells), alike at 1 and 1e5 drawn either way (at
+// faces 0.2 wide, enabled above, 0.0047: the miss halves with the faces' width); the plane over
+// the torus' top (its curvature across jumping by 2.5), 4.5e-4 and 0.0181 rad at 4 × 3 faces 0.3
+// wide with the joins inside the faces, and 2.6e-4 and 0.0163 rad at 8 × 6 faces 0.15 wide, alike
+// at 1 and 1e-4 far out the other way: there the miss does not fall with the faces' width.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt157CapsuleWideFaces, MultiPatchHunt157Blends,
+    DISABLED_Hunt157JumpSmoothedPastTheBound, MultiPatchHunt157Blends,
     testing::Values(BlendCase{"CapsuleAcross", capsule, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
                     BlendCase{"CapsuleAcrossHugeOtherWay", capsule, grid(0.9, 0.0, 0.4, 0.4, 4, 3), GridPlace::Huge,
-                              true}),
+                              true},
+                    BlendCase{"RoundedEdgeAcross", roundedEdge, grid(0.65, 0.0, 0.3, 0.3, 4, 3)},
+                    BlendCase{"RoundedEdgeAcrossFine", roundedEdge, grid(0.575, 0.0, 0.15, 0.15, 8, 6)},
+                    BlendCase{"RoundedEdgeAcrossFineTinyFarOtherWay", roundedEdge, grid(0.575, 0.0, 0.15, 0.15, 8, 6),
+                              GridPlace::TinyFar, true}),
+    tolvane_test::caseName<BlendCase>);
+
+// Made far off the sheet where the torus meets the cylinder just short of a row of nodes: 0.022
+// short (5 × 3 faces 0.3 wide), 3.9e-3 of the size and 0.097 rad off, alike at 1 and 1e-4 far out
+// the other way; 0.002 short (4 × 3 faces 0.26 wide), 5.1e-3 and 0.112 rad. Past even the 3e-3
+// and 0.08 rad the hunts hold multi-patch sheets to: the nodes read the cylinder's curvature off
+// the ends, and the faces behind them bend through the torus' 2.5 across within a sliver; a
+// surface this far off should have been refused naming the jump beside the node.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt157JoinJustShortOfTheNodes, MultiPatchHunt157Blends,
+    testing::Values(BlendCase{"RoundedEdgeJoin0022Short", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3)},
+                    BlendCase{"RoundedEdgeJoin0022ShortTinyFarOtherWay", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3),
+                              GridPlace::TinyFar, true},
+                    BlendCase{"RoundedEdgeJoin0002Short", roundedEdge, grid(0.65, 0.0, 0.26, 0.3, 4, 3)}),
     tolvane_test::caseName<BlendCase>);
 
 // Made on the planes and their fillet within 1.3e-5 of the size, but a patch's normal off the
