@@ -1,0 +1,424 @@
+// Grids over the blends a designer draws between sheets that touch tangentially along a curved
+// line (G1 there, the curvature across jumping): a pipe elbow (a cylinder, a quarter torus, a
+// cylinder, tangent along circles), a capsule (a hemisphere on its cylinder), a plane rolling over
+// a torus' top into a cylinder (a rounded edge), a cylinder standing on a plane through a concave
+// quarter-torus fillet (a saddle), a cone into its sphere, and two planes at 60° to 150° joined by
+// a round fillet. Every sheet is a profile of lines and arcs joined tangentially, swept round an
+// axis, along a ruling or as the axis of a tube; its closed form is the distance to that profile.
+// Grids whose curves cross the joins (each broken there, so every span is drawn from one sheet)
+// must be made, and within 1e-3 of the size and 1e-2 rad of the segmentwise sheet over every cell;
+// grids whose faces end on a join may be refused naming the curvature's jump there, which must be
+// the sheets' own jump across it. At 1e-4, 1 and 1e5 and far out, drawn either way.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using tolvane_test::GridPlace;
+using ts::CarriedSurface;
+using ts::HuntNetwork;
+
+constexpr double kPi = std::numbers::pi;
+
+// A plane curve of lines and arcs, each leaving where the last ends along its tangent, read by
+// its arc length from the start.
+class TangentProfile {
+public:
+    TangentProfile(Eigen::Vector2d start, double heading) : start_(start), heading_(heading) {}
+
+    // A line (curvature 0) or an arc turning left where `curvature` is positive.
+    TangentProfile& then(double length, double curvature)
+    {
+        segments_.push_back({end(), headingAtEnd(), length, curvature});
+        return *this;
+    }
+
+    // Where one segment runs into the next, by arc length.
+    std::vector<double> joins() const
+    {
+        std::vector<double> at;
+        double s = 0.0;
+        for (std::size_t k = 0; k + 1 < segments_.size(); ++k)
+            at.push_back(s += segments_[k].length);
+        return at;
+    }
+
+    Eigen::Vector2d point(double s) const { return segmentAt(s).point(s - startOf(s)); }
+
+    // The unit normal to the left of the way it runs.
+    Eigen::Vector2d normal(double s) const { return segmentAt(s).normal(s - startOf(s)); }
+
+    // The signed distance of q from the profile, along its normal at the nearest point, and that
+    // normal: the least over its segments, each read to its ends.
+    std::pair<double, Eigen::Vector2d> offset(const Eigen::Vector2d& q) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        std::pair<double, Eigen::Vector2d> nearest{best, Eigen::Vector2d::Zero()};
+        for (const Segment& p : segments_) {
+            const double s = std::clamp(p.nearest(q), 0.0, p.length);
+            const Eigen::Vector2d n = p.normal(s);
+            const double d = (q - p.point(s)).norm();
+            if (d < best) {
+                best = d;
+                nearest = {(q - p.point(s)).dot(n), n};
+            }
+        }
+        return nearest;
+    }
+
+private:
+    struct Segment {
+        Eigen::Vector2d from;
+        double heading;
+        double length;
+        double curvature;
+
+        Eigen::Vector2d point(double s) const
+        {
+            if (curvature == 0.0)
+                return from + s * Eigen::Vector2d(std::cos(heading), std::sin(heading));
+            const double turned = heading + curvature * s;
+            return from + Eigen::Vector2d(std::sin(turned) - std::sin(heading), std::cos(heading) - std::cos(turned)) /
+                              curvature;
+        }
+        Eigen::Vector2d normal(double s) const
+        {
+            const double turned = heading + curvature * s;
+            return {-std::sin(turned), std::cos(turned)};
+        }
+        // Unclamped: the arc length of the foot of q on the segment's line or circle.
+        double nearest(const Eigen::Vector2d& q) const
+        {
+            if (curvature == 0.0)
+                return (q - from).dot(Eigen::Vector2d(std::cos(heading), std::sin(heading)));
+            const Eigen::Vector2d centre = from + normal(0.0) / curvature;
+            const Eigen::Vector2d a = from - centre, b = q - centre;
+            return std::atan2(a.x() * b.y() - a.y() * b.x(), a.dot(b)) / curvature;
+        }
+    };
+
+    Eigen::Vector2d end() const { return segments_.empty() ? start_ : segments_.back().point(segments_.back().length); }
+    double headingAtEnd() const
+    {
+        return segments_.empty() ? heading_ : segments_.back().heading + segments_.back().curvature * segments_.back().length;
+    }
+    // Past either end the end segment runs on.
+    std::size_t index(double s) const
+    {
+        std::size_t k = 0;
+        for (double start = 0.0; k + 1 < segments_.size() && s > start + segments_[k].length; ++k)
+            start += segments_[k].length;
+        return k;
+    }
+    const Segment& segmentAt(double s) const { return segments_[index(s)]; }
+    double startOf(double s) const
+    {
+        double start = 0.0;
+        for (std::size_t k = 0; k < index(s); ++k)
+            start += segments_[k].length;
+        return start;
+    }
+
+    Eigen::Vector2d start_;
+    double heading_;
+    std::vector<Segment> segments_;
+};
+
+// A sheet over (arc length along the profile, the other parameter) and where its joins fall.
+struct BlendSheet {
+    CarriedSurface surface;
+    std::vector<double> joins;
+};
+
+// The profile in (ρ, z) swept round the z axis, its second parameter the angle round.
+BlendSheet swept(const char* name, const TangentProfile& profile)
+{
+    return {{name,
+             [profile](const Eigen::Vector2d& q) {
+                 const Eigen::Vector2d p = profile.point(q.x());
+                 return Eigen::Vector3d(p.x() * std::cos(q.y()), p.x() * std::sin(q.y()), p.y());
+             },
+             [profile](const Eigen::Vector3d& p) { return profile.offset({std::hypot(p.x(), p.y()), p.z()}).first; },
+             [profile](const Eigen::Vector3d& p) {
+                 const Eigen::Vector2d n = profile.offset({std::hypot(p.x(), p.y()), p.z()}).second;
+                 const double round = std::atan2(p.y(), p.x());
+                 return Eigen::Vector3d(n.x() * std::cos(round), n.x() * std::sin(round), n.y());
+             }},
+            profile.joins()};
+}
+
+// The profile in (x, y) run along z, its second parameter z.
+BlendSheet extruded(const char* name, const TangentProfile& profile)
+{
+    return {{name,
+             [profile](const Eigen::Vector2d& q) {
+                 const Eigen::Vector2d p = profile.point(q.x());
+                 return Eigen::Vector3d(p.x(), p.y(), q.y());
+             },
+             [profile](const Eigen::Vector3d& p) { return profile.offset({p.x(), p.y()}).first; },
+             [profile](const Eigen::Vector3d& p) {
+                 const Eigen::Vector2d n = profile.offset({p.x(), p.y()}).second;
+                 return Eigen::Vector3d(n.x(), n.y(), 0.0);
+             }},
+            profile.joins()};
+}
+
+// A tube of `radius` round the profile in z = 0, its second parameter the angle round the tube
+// from the profile's left normal towards +z. The foot of a point on a plane curve is its
+// projection's, so its distance from the axis is the projection's offset and its height.
+BlendSheet tube(const char* name, const TangentProfile& axis, double radius)
+{
+    return {{name,
+             [axis, radius](const Eigen::Vector2d& q) {
+                 const Eigen::Vector2d c = axis.point(q.x()) + radius * std::cos(q.y()) * axis.normal(q.x());
+                 return Eigen::Vector3d(c.x(), c.y(), radius * std::sin(q.y()));
+             },
+             [axis, radius](const Eigen::Vector3d& p) {
+                 return std::hypot(axis.offset({p.x(), p.y()}).first, p.z()) - radius;
+             },
+             [axis](const Eigen::Vector3d& p) {
+                 const auto [d, n] = axis.offset({p.x(), p.y()});
+                 return Eigen::Vector3d(d * n.x(), d * n.y(), p.z()).normalized().eval();
+             }},
+            axis.joins()};
+}
+
+// An elbow of bend radius 1.5 and tube radius 0.5 turning by `turn`, between straight runs of 0.8.
+BlendSheet elbow(double turn)
+{
+    return tube("pipe elbow", TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(1.5 * turn, 1 / 1.5).then(0.8, 0.0),
+                0.5);
+}
+
+// A hemisphere of radius 1 from its pole on the cylinder round the z axis: its meridian a quarter
+// circle into the cylinder's line.
+BlendSheet capsule()
+{
+    return swept("capsule", TangentProfile({0.0, 1.0}, 0.0).then(0.5 * kPi, -1.0).then(1.2, 0.0));
+}
+
+// The plane z = 0 out to ρ = 1, rolling over a quarter torus of tube radius 0.4 into the cylinder
+// ρ = 1.4 below.
+BlendSheet roundedEdge()
+{
+    return swept("plane over a torus into a cylinder",
+                 TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.2 * kPi, -1 / 0.4).then(0.8, 0.0));
+}
+
+// The plane z = 0 from ρ = 2.2 in to ρ = 1.5, curving up through a concave quarter torus of tube
+// radius 0.5 into the cylinder ρ = 1 standing on it.
+BlendSheet filletedFoot()
+{
+    return swept("plane through a concave fillet into a standing cylinder",
+                 TangentProfile({2.2, 0.0}, kPi).then(0.7, 0.0).then(0.25 * kPi, -1 / 0.5).then(0.8, 0.0));
+}
+
+// The sphere of radius 1 about the origin, from its bottom up to 30° below its equator, running on
+// into its tangent cone there.
+BlendSheet coneIntoSphere()
+{
+    return swept("sphere into its tangent cone",
+                 TangentProfile({std::sin(0.05), -std::cos(0.05)}, 0.05).then(kPi / 3 - 0.05, 1.0).then(1.0, 0.0));
+}
+
+// The planes meeting at `angle` joined by a round fillet of radius 0.6 (the planes' lines turning
+// by π − angle through it), each plane running 0.8 from it.
+BlendSheet filletedPlanes(double angle)
+{
+    return extruded("two planes joined by a round fillet",
+                    TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(0.6 * (kPi - angle), 1 / 0.6).then(0.8, 0.0));
+}
+
+// Each curve broken where it crosses a join: the sides run straight in the parameters, so the
+// fraction of the way is read off their ends' first parameters.
+void breakAtTheJoins(HuntNetwork& network, const ts::GridFaces& drawn, const std::vector<double>& joins)
+{
+    for (ts::HuntCurve& curve : network.curves) {
+        const double a = drawn.nodes[static_cast<std::size_t>(curve.start - 1)].x();
+        const double b = drawn.nodes[static_cast<std::size_t>(curve.end - 1)].x();
+        for (const double join : joins) {
+            const double t = (join - a) / (b - a);
+            if (t > 1e-9 && t < 1 - 1e-9)
+                curve.breaks.push_back(t);
+        }
+        std::sort(curve.breaks.begin(), curve.breaks.end());
+    }
+}
+
+// The normal curvature along the first parameter at (u, v), read by one-sided second differences
+// from u onwards by `step` (negative: from u back).
+double curvatureAcross(const CarriedSurface& s, double u, double v, double step)
+{
+    const Eigen::Vector3d p0 = s.point({u, v}), p1 = s.point({u + step, v}), p2 = s.point({u + 2 * step, v});
+    const Eigen::Vector3d pv = s.point({u, v + 1e-6}) - s.point({u, v - 1e-6});
+    const Eigen::Vector3d pu = (4 * p1 - 3 * p0 - p2) / (2 * step);
+    const Eigen::Vector3d puu = (p0 - 2 * p1 + p2) / (step * step);
+    return puu.dot(pu.cross(pv).normalized()) / pu.squaredNorm();
+}
+
+struct BlendCase {
+    const char* name;
+    std::function<BlendSheet()> sheet;
+    ts::QuadGrid grid;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+    // Faces ending on a join, their sides along it: no one second form meets the curvatures of
+    // both sheets at a node there, so a refusal naming the jump is as sound as a surface.
+    bool ends_on_the_join = false;
+};
+
+class MultiPatchHunt157Blends : public tolvane_test::RegistryTest, public testing::WithParamInterface<BlendCase> {};
+
+TEST_P(MultiPatchHunt157Blends, OnTheSegmentwiseSheetOrRefusedNamingTheJump)
+{
+    const BlendCase& c = GetParam();
+    const BlendSheet blend = c.sheet();
+    const ts::GridFaces drawn = ts::gridFaces({c.grid});
+    HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
+                                           tolvane_test::gridPlacement(c.place, 1570001, {0.4, -0.7, 0.6}));
+    breakAtTheJoins(network, drawn, blend.joins);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = tolvane_test::expectTheirOwnFacesOrRefused(
+        network, 1570002, c.other_way, [&] { return ts::cellsArea(blend.surface, drawn); });
+    if (m.made.code == 0) {
+        tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
+        return;
+    }
+    ASSERT_TRUE(c.ends_on_the_join) << "refused a grid crossing the joins, which the sheet passes: " << m.made.reason;
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(m.made.reason, named, std::regex(R"(jumps by ([-+.e0-9]+) times)")))
+        << "refused for a reason other than the curvature's jump at the join: " << m.made.reason;
+    // The jump across the join at any node on it, times the diagonal of the box round the curves
+    // as placed, as the refusal reads the network's size.
+    Eigen::Vector3d low = Eigen::Vector3d::Constant(1e300), high = -low;
+    for (const ts::HuntCurve& curve : network.curves)
+        for (int k = 0; k <= 200; ++k) {
+            const Eigen::Vector3d p = network.world(curve.at(k / 200.0)) - network.origin;
+            low = low.cwiseMin(p);
+            high = high.cwiseMax(p);
+        }
+    const double size = (high - low).norm() / network.scale;
+    const double figure = std::stod(named[1].str());
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Eigen::Vector2d& q : drawn.nodes)
+        for (const double join : blend.joins)
+            if (std::abs(q.x() - join) < 1e-12) {
+                const double jump = std::abs(curvatureAcross(blend.surface, join, q.y(), 1e-4) -
+                                             curvatureAcross(blend.surface, join, q.y(), -1e-4)) *
+                                    size;
+                if (std::abs(jump - figure) < std::abs(nearest - figure))
+                    nearest = jump;
+            }
+    EXPECT_NEAR(figure, nearest, 0.02 * nearest) << m.made.reason;
+}
+
+// `columns` × `rows` quads from (u0, v0), each du × dv.
+ts::QuadGrid grid(double u0, double v0, double du, double dv, int columns, int rows)
+{
+    return {{u0, v0}, {du, dv}, columns, rows};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt157, MultiPatchHunt157Blends,
+    testing::Values(
+        // Curves crossing the joins.
+        BlendCase{"ElbowAcross", [] { return elbow(kPi / 2); }, grid(0.5, -0.6, 0.6, 0.4, 5, 3)},
+        BlendCase{"ElbowAcrossTinyOtherWay", [] { return elbow(kPi / 2); }, grid(0.5, -0.6, 0.6, 0.4, 5, 3),
+                  GridPlace::Tiny, true},
+        BlendCase{"ElbowAcrossHugeFar", [] { return elbow(kPi / 3); }, grid(0.6, 0.8, 0.5, 0.5, 4, 3),
+                  GridPlace::HugeFar},
+        BlendCase{"CapsuleAcrossFine", capsule, grid(0.9, 0.0, 0.2, 0.2, 8, 6)},
+        BlendCase{"CapsuleAcrossFineHugeOtherWay", capsule, grid(0.9, 0.0, 0.2, 0.2, 8, 6), GridPlace::Huge, true},
+        BlendCase{"FilletedFootAcross", filletedFoot, grid(0.45, 0.0, 0.3, 0.3, 4, 3)},
+        BlendCase{"FilletedFootAcrossHugeFar", filletedFoot, grid(0.45, 0.0, 0.3, 0.3, 4, 3), GridPlace::HugeFar},
+        BlendCase{"ConeIntoSphereAcross", coneIntoSphere, grid(0.6, 0.0, 0.3, 0.4, 4, 3)},
+        BlendCase{"ConeIntoSphereAcrossTinyOtherWay", coneIntoSphere, grid(0.6, 0.0, 0.3, 0.4, 4, 3), GridPlace::Tiny,
+                  true},
+        BlendCase{"Planes90AcrossHugeOtherWay", [] { return filletedPlanes(kPi / 2); }, grid(0.5, 0.0, 0.4, 0.5, 4, 2),
+                  GridPlace::Huge, true},
+        // Faces ending on the joins.
+        BlendCase{"ElbowEndingOnIt", [] { return elbow(kPi / 2); }, grid(0.0, -0.6, 0.4, 0.4, 4, 3), GridPlace::Unit,
+                  false, true},
+        BlendCase{"ElbowEndingOnItHugeFarOtherWay", [] { return elbow(kPi / 2); }, grid(0.0, -0.6, 0.4, 0.4, 4, 3),
+                  GridPlace::HugeFar, true, true},
+        BlendCase{"CapsuleEndingOnItTiny", capsule, grid(0.5 * kPi - 0.8, 0.0, 0.4, 0.4, 4, 3), GridPlace::Tiny, false,
+                  true},
+        BlendCase{"RoundedEdgeEndingOnIt", roundedEdge, grid(0.2, 0.0, 0.3, 0.3, 4, 3), GridPlace::Unit, true, true},
+        BlendCase{"FilletedFootEndingOnItHuge", filletedFoot, grid(0.1, 0.0, 0.3, 0.3, 4, 3), GridPlace::Huge, false,
+                  true},
+        BlendCase{"ConeIntoSphereEndingOnItTinyFar", coneIntoSphere,
+                  grid(kPi / 3 - 0.05 - 0.6, 0.0, 0.3, 0.4, 4, 3), GridPlace::TinyFar, true, true},
+        BlendCase{"Planes120EndingOnIt", [] { return filletedPlanes(2 * kPi / 3); }, grid(0.0, 0.0, 0.4, 0.5, 4, 2),
+                  GridPlace::Unit, false, true}),
+    tolvane_test::caseName<BlendCase>);
+
+// Made, but off the segmentwise sheet's normal past the 1e-2 rad bound, on the faces across a join
+// where no G2 patch follows the curvature's jump: the capsule at 4 × 3 faces 0.4 wide, 3.9e-4 of
+// the size and 0.0104 rad (0.011 over 40 × 40 cells), alike at 1 and 1e5 drawn either way (at
+// faces 0.2 wide, enabled above, 0.0047: the miss halves with the faces' width); the plane over
+// the torus' top (its curvature across jumping by 2.5), 4.5e-4 and 0.0181 rad at 4 × 3 faces 0.3
+// wide with the joins inside the faces, and 2.6e-4 and 0.0163 rad at 8 × 6 faces 0.15 wide, alike
+// at 1 and 1e-4 far out the other way: there the miss does not fall with the faces' width.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt157JumpSmoothedPastTheBound, MultiPatchHunt157Blends,
+    testing::Values(BlendCase{"CapsuleAcross", capsule, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
+                    BlendCase{"CapsuleAcrossHugeOtherWay", capsule, grid(0.9, 0.0, 0.4, 0.4, 4, 3), GridPlace::Huge,
+                              true},
+                    BlendCase{"RoundedEdgeAcross", roundedEdge, grid(0.65, 0.0, 0.3, 0.3, 4, 3)},
+                    BlendCase{"RoundedEdgeAcrossFine", roundedEdge, grid(0.575, 0.0, 0.15, 0.15, 8, 6)},
+                    BlendCase{"RoundedEdgeAcrossFineTinyFarOtherWay", roundedEdge, grid(0.575, 0.0, 0.15, 0.15, 8, 6),
+                              GridPlace::TinyFar, true}),
+    tolvane_test::caseName<BlendCase>);
+
+// Made far off the sheet where the torus meets the cylinder just short of a row of nodes: 0.022
+// short (5 × 3 faces 0.3 wide), 3.9e-3 of the size and 0.097 rad off, alike at 1 and 1e-4 far out
+// the other way; 0.002 short (4 × 3 faces 0.26 wide), 5.1e-3 and 0.112 rad. Past even the 3e-3
+// and 0.08 rad the hunts hold multi-patch sheets to: the nodes read the cylinder's curvature off
+// the ends, and the faces behind them bend through the torus' 2.5 across within a sliver; a
+// surface this far off should have been refused naming the jump beside the node.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt157JoinJustShortOfTheNodes, MultiPatchHunt157Blends,
+    testing::Values(BlendCase{"RoundedEdgeJoin0022Short", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3)},
+                    BlendCase{"RoundedEdgeJoin0022ShortTinyFarOtherWay", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3),
+                              GridPlace::TinyFar, true},
+                    BlendCase{"RoundedEdgeJoin0002Short", roundedEdge, grid(0.65, 0.0, 0.26, 0.3, 4, 3)}),
+    tolvane_test::caseName<BlendCase>);
+
+// Made on the planes and their fillet within 1.3e-5 of the size, but a patch's normal off the
+// sheet's by 1.06 rad (60°, 4 × 2 faces 0.5 wide) and 0.349 rad (150°, 3 × 2 faces 0.3 wide, 1e-4
+// far out), on a line across the faces that straddle a join: one cell's breadth beside it the
+// normal is within 4e-3, and read over 1e-3 of the patch's parameters the patch is within 1e-2 of
+// the sheet's normal; the patch's points step by about 6e-6 (2e-6 of the size) across a line within
+// 1e-7 of its parameters there, and the normal's one-sided quotient straddles the step. The same
+// 150° fillet under faces 0.4 wide reads 2.4e-3 rad over 10 × 10 cells and 1.15 over 40 × 40. Seen
+// on the fillets between planes only: the elbow, capsule, torus and cone-into-sphere faces across
+// their joins keep their patches whole.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt157FilletedPlanesStep, MultiPatchHunt157Blends,
+    testing::Values(BlendCase{"Planes60Across", [] { return filletedPlanes(kPi / 3); }, grid(0.55, 0.0, 0.5, 0.5, 4, 2)},
+                    BlendCase{"Planes150AcrossTinyFar", [] { return filletedPlanes(5 * kPi / 6); },
+                              grid(0.6, 0.0, 0.3, 0.4, 3, 2), GridPlace::TinyFar}),
+    tolvane_test::caseName<BlendCase>);
+
+} // namespace
