@@ -9,6 +9,7 @@
 #include "multipatch/idle_knots.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
+#include "multipatch/runs_in_line.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
@@ -1298,6 +1299,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
 {
     try {
         take_ends_to_nodes(network_, curves_);
+        network_ = joined_runs_in_line(network_, curves_);
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, pieceSizes(network_, curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));

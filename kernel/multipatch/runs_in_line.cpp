@@ -1,0 +1,220 @@
+#include "multipatch/runs_in_line.h"
+
+#include "curves/bspline_curve.h"
+#include "curves/curve.h"
+#include "curves/nurbs_curve.h"
+#include "foundation/spline_core.h"
+#include "multipatch/network_topology.h"
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tolvane::g2_system {
+
+namespace {
+
+namespace spline = orn::foundation::spline;
+
+// One curve of a run, and whether the run goes along it from its start.
+struct RunCurve {
+    int id;
+    bool forward;
+};
+
+// The curve clamped in homogeneous form; none for a kind that has no NURBS.
+std::optional<spline::HCurve> homogeneous(const orn::geometry::Curve& curve)
+{
+    if (const auto* drawn = dynamic_cast<const orn::geometry::SplineCurve*>(&curve))
+        return spline::clampedCurve(drawn->toHomogeneous());
+    if (const auto* analytic = dynamic_cast<const orn::geometry::AnalyticCurve*>(&curve))
+        return spline::clampedCurve(analytic->toNurbs()->toHomogeneous());
+    return std::nullopt;
+}
+
+// Whether the node joins two curves alone, each once, that run on through it in line.
+bool runsOn(const CurveNetwork& network, const CurveMap& curves, const CurveNetworkNode& node)
+{
+    const std::vector<int>& there = node.incident_curves;
+    if (there.size() != 2 || there[0] == there[1])
+        return false;
+    std::vector<Eigen::Vector3d> leaving;
+    for (const int id : there) {
+        const orn::geometry::Curve& curve = *curves.at(id);
+        if (!homogeneous(curve))
+            return false;
+        leaving.push_back(curve_end_geometry(curve, network.get_curve_endpoints(id).first == node.id).direction);
+    }
+    // Leaving the node along opposite ways: the turn is the angle between one and the other reversed.
+    return std::atan2(leaving[0].cross(leaving[1]).norm(), -leaving[0].dot(leaving[1])) <=
+           network_topology::kCornerInside;
+}
+
+// The run through curve `id`, in its direction, and whether it closes on itself.
+std::pair<std::vector<RunCurve>, bool> runThrough(const CurveNetwork& network, const std::set<int>& running_on,
+                                                  int id)
+{
+    std::vector<RunCurve> run{{id, true}};
+    // From the curve's end onwards, then from its start backwards.
+    for (const bool onwards : {true, false}) {
+        RunCurve current{id, onwards};
+        while (true) {
+            const auto [first, last] = network.get_curve_endpoints(current.id);
+            const int beyond = current.forward ? last : first;
+            if (running_on.count(beyond) == 0)
+                break;
+            const std::vector<int>& there = network.get_node(beyond).incident_curves;
+            const int next = there[0] == current.id ? there[1] : there[0];
+            if (next == id)
+                return {run, true};
+            current = {next, network.get_curve_endpoints(next).first == beyond};
+            if (onwards)
+                run.push_back(current);
+            else
+                run.insert(run.begin(), {current.id, !current.forward});
+        }
+    }
+    return {run, false};
+}
+
+int runStart(const CurveNetwork& network, const std::vector<RunCurve>& run)
+{
+    const auto [first, last] = network.get_curve_endpoints(run.front().id);
+    return run.front().forward ? first : last;
+}
+
+int runEnd(const CurveNetwork& network, const std::vector<RunCurve>& run)
+{
+    const auto [first, last] = network.get_curve_endpoints(run.back().id);
+    return run.back().forward ? last : first;
+}
+
+// The run's pieces laid end to end (see joined_runs_in_line).
+std::shared_ptr<const orn::geometry::Curve> joined(const CurveMap& curves, const std::vector<RunCurve>& run)
+{
+    std::vector<spline::HCurve> pieces;
+    std::vector<double> lengths;
+    int degree = 0;
+    for (const RunCurve& along : run) {
+        const orn::geometry::Curve& curve = *curves.at(along.id);
+        spline::HCurve piece = *homogeneous(curve);
+        pieces.push_back(along.forward ? piece : spline::reverseCurve(piece));
+        lengths.push_back(curve.getTotalLength());
+        degree = std::max(degree, piece.degree);
+    }
+    spline::HCurve whole;
+    whole.degree = degree;
+    double at = 0.0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        spline::HCurve piece = pieces[k].degree < degree ? spline::elevateDegree(pieces[k], degree - pieces[k].degree)
+                                                         : pieces[k];
+        const std::size_t count = piece.points.size();
+        const double from = piece.knots[static_cast<std::size_t>(degree)];
+        const double to = piece.knots[count];
+        const double scale = lengths[k] / (to - from);
+        // The piece's weights scaled to the one before's at their shared end: the same curve.
+        if (k > 0)
+            for (spline::HPoint& point : piece.points)
+                point *= whole.points.back().w() / piece.points.front().w();
+        // The shared end is kept once, its knot the degree's multiplicity between the pieces.
+        const std::size_t first_knot = k == 0 ? 0 : 1;
+        const std::size_t last_knot = k + 1 == pieces.size() ? piece.knots.size() : count;
+        for (std::size_t i = first_knot; i < last_knot; ++i)
+            whole.knots.push_back(at + (piece.knots[i] - from) * scale);
+        whole.points.insert(whole.points.end(), piece.points.begin() + (k == 0 ? 0 : 1), piece.points.end());
+        at += lengths[k];
+    }
+    std::vector<orn::foundation::Point3D> points;
+    std::vector<double> weights;
+    spline::fromHomogeneous(whole.points, points, weights);
+    if (std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; }))
+        return std::make_shared<const orn::geometry::BSplineCurve>(points, whole.knots, degree);
+    return std::make_shared<const orn::geometry::NurbsCurve>(points, weights, whole.knots, degree);
+}
+
+} // namespace
+
+CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves)
+{
+    std::set<int> running_on;
+    for (const int id : network.get_node_ids())
+        if (runsOn(network, curves, network.get_node(id)))
+            running_on.insert(id);
+    // Every run of two curves or more, by its first curve in the added order.
+    std::map<int, std::vector<RunCurve>> runs;
+    std::set<int> in_a_run;
+    for (const int id : network.curves_in_added_order()) {
+        if (in_a_run.count(id) != 0)
+            continue;
+        const auto [run, closes] = runThrough(network, running_on, id);
+        for (const RunCurve& along : run)
+            in_a_run.insert(along.id);
+        if (!closes && run.size() > 1 && runStart(network, run) != runEnd(network, run))
+            runs.emplace(id, run);
+    }
+    // The curves of those runs but the first, which the run stands for.
+    std::set<int> left_out;
+    for (const auto& [id, run] : runs)
+        for (const RunCurve& along : run)
+            if (along.id != id)
+                left_out.insert(along.id);
+    // How many curves, joined or not, join each pair of nodes.
+    const auto ends = [&](int id) {
+        const auto found = runs.find(id);
+        const auto [first, last] = network.get_curve_endpoints(id);
+        return found == runs.end() ? std::minmax(first, last)
+                                   : std::minmax(runStart(network, found->second), runEnd(network, found->second));
+    };
+    std::map<std::pair<int, int>, int> joining;
+    for (const int id : network.curves_in_added_order())
+        if (left_out.count(id) == 0)
+            ++joining[ends(id)];
+    for (auto run = runs.begin(); run != runs.end();) {
+        if (joining[ends(run->first)] == 1) {
+            ++run;
+            continue;
+        }
+        for (const RunCurve& along : run->second)
+            left_out.erase(along.id);
+        run = runs.erase(run);
+    }
+
+    std::set<int> inside;
+    for (const auto& [id, run] : runs)
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            const auto [first, last] = network.get_curve_endpoints(run[k].id);
+            inside.insert(run[k].forward ? first : last);
+        }
+    CurveNetwork read;
+    for (const int id : network.get_node_ids()) {
+        if (inside.count(id) != 0)
+            continue;
+        CurveNetworkNode node = network.get_node(id);
+        node.incident_curves.clear();
+        node.valence = 0;
+        read.add_node(node);
+    }
+    for (const int id : network.curves_in_added_order()) {
+        if (left_out.count(id) != 0)
+            continue;
+        const auto found = runs.find(id);
+        if (found == runs.end()) {
+            const auto [first, last] = network.get_curve_endpoints(id);
+            read.add_curve(id, first, last);
+            continue;
+        }
+        curves[id] = joined(curves, found->second);
+        read.add_curve(id, runStart(network, found->second), runEnd(network, found->second));
+    }
+    for (const int id : left_out)
+        curves.erase(id);
+    return read;
+}
+
+} // namespace tolvane::g2_system

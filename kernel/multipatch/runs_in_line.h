@@ -1,0 +1,25 @@
+#pragma once
+
+// Sides drawn in pieces. A designer draws a long side as several curves running on from each
+// other, and a node where two of them meet in line, with no other curve there, is no corner of
+// the faces beside it: read as corners, such nodes gave a quad whose sides were drawn in 20 to 60
+// curves 80 to 240 sides, more than a patch takes, and the faces were refused or cut into
+// pieces that folded, where the same quad drawn whole is made within 1.1e-6 of its size. Every
+// such run is read as the one curve it draws.
+
+#include "multipatch/vertex_frames.h"
+
+namespace tolvane::g2_system {
+
+// The network with every run of curves meeting in line at nodes of those two curves alone (their
+// tangents there turning by no more than a knot may inside a curve, see
+// network_topology::kCornerInside) joined into one curve, stored in `curves` under the id of the
+// run's first curve in the network's added order and running as that curve does; the nodes
+// inside the run and its other curves are left out. The joined curve is its pieces' NURBS laid end
+// to end at the degree of the highest, each over a span of its own length, so that it is the
+// pieces themselves, its speed nearly even across their joints. A run that closes on itself, or
+// would join two nodes another curve or run already joins, stays as drawn: joined, it would leave
+// a face of fewer than three sides. Needs the curve ends taken onto their nodes.
+CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves);
+
+} // namespace tolvane::g2_system
