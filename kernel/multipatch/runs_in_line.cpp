@@ -95,18 +95,40 @@ int runEnd(const CurveNetwork& network, const std::vector<RunCurve>& run)
     return run.back().forward ? last : first;
 }
 
+// The speed of the curve at its start or its end, by its own parameter.
+double speedAt(const orn::geometry::Curve& curve, bool at_start)
+{
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    return curve.evaluateDerivatives(at_start ? interval.start : interval.end, 1).derivatives[0].asVector().norm();
+}
+
 // The run's pieces laid end to end (see joined_runs_in_line).
 std::shared_ptr<const orn::geometry::Curve> joined(const CurveMap& curves, const std::vector<RunCurve>& run)
 {
     std::vector<spline::HCurve> pieces;
-    std::vector<double> lengths;
+    // Each piece's span in the joined curve: the first its length, each after it so that the
+    // speed runs on across the joint, as it does along a curve drawn whole and cut; its own length
+    // where either end rests.
+    std::vector<double> spans;
     int degree = 0;
-    for (const RunCurve& along : run) {
-        const orn::geometry::Curve& curve = *curves.at(along.id);
+    for (std::size_t k = 0; k < run.size(); ++k) {
+        const orn::geometry::Curve& curve = *curves.at(run[k].id);
         spline::HCurve piece = *homogeneous(curve);
-        pieces.push_back(along.forward ? piece : spline::reverseCurve(piece));
-        lengths.push_back(curve.getTotalLength());
+        pieces.push_back(run[k].forward ? piece : spline::reverseCurve(piece));
         degree = std::max(degree, piece.degree);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const double own = interval.end - interval.start;
+        double span = curve.getTotalLength();
+        if (k > 0) {
+            const orn::geometry::Curve& before = *curves.at(run[k - 1].id);
+            const orn::geometry::ParameterInterval before_interval = before.getParameterInterval();
+            const double arriving =
+                speedAt(before, !run[k - 1].forward) * (before_interval.end - before_interval.start) / spans.back();
+            const double leaving = speedAt(curve, run[k].forward) * own;
+            if (arriving > 0.0 && leaving > 0.0 && std::isfinite(leaving / arriving))
+                span = leaving / arriving;
+        }
+        spans.push_back(span);
     }
     spline::HCurve whole;
     whole.degree = degree;
@@ -117,18 +139,20 @@ std::shared_ptr<const orn::geometry::Curve> joined(const CurveMap& curves, const
         const std::size_t count = piece.points.size();
         const double from = piece.knots[static_cast<std::size_t>(degree)];
         const double to = piece.knots[count];
-        const double scale = lengths[k] / (to - from);
+        const double scale = spans[k] / (to - from);
         // The piece's weights scaled to the one before's at their shared end: the same curve.
-        if (k > 0)
+        if (k > 0) {
+            const double ratio = whole.points.back().w() / piece.points.front().w();
             for (spline::HPoint& point : piece.points)
-                point *= whole.points.back().w() / piece.points.front().w();
+                point *= ratio;
+        }
         // The shared end is kept once, its knot the degree's multiplicity between the pieces.
         const std::size_t first_knot = k == 0 ? 0 : 1;
         const std::size_t last_knot = k + 1 == pieces.size() ? piece.knots.size() : count;
         for (std::size_t i = first_knot; i < last_knot; ++i)
             whole.knots.push_back(at + (piece.knots[i] - from) * scale);
         whole.points.insert(whole.points.end(), piece.points.begin() + (k == 0 ? 0 : 1), piece.points.end());
-        at += lengths[k];
+        at += spans[k];
     }
     std::vector<orn::foundation::Point3D> points;
     std::vector<double> weights;
