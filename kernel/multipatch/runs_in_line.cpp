@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <utility>
@@ -56,6 +57,44 @@ bool runsOn(const CurveNetwork& network, const CurveMap& curves, const CurveNetw
            network_topology::kCornerInside;
 }
 
+// The one curve that runs on in line from the end `along` runs to, through a node of any count of
+// curves; none where no curve does, or more than one.
+std::optional<RunCurve> inLineBeyond(const CurveNetwork& network, const CurveMap& curves, const RunCurve& along)
+{
+    const auto [first, last] = network.get_curve_endpoints(along.id);
+    const int node = along.forward ? last : first;
+    const Eigen::Vector3d arriving = -curve_end_geometry(*curves.at(along.id), !along.forward).direction;
+    std::optional<RunCurve> beyond;
+    for (const int id : network.get_node(node).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(id);
+        if (id == along.id || start == end)
+            continue;
+        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(id), start == node).direction;
+        if (std::atan2(arriving.cross(leaving).norm(), arriving.dot(leaving)) > network_topology::kCornerInside)
+            continue;
+        if (beyond)
+            return std::nullopt;
+        beyond = RunCurve{id, start == node};
+    }
+    return beyond;
+}
+
+// Whether the run lies on a loop of curves running on in line through every node round it, a
+// hole's rim drawn in arcs running on past the curves of the faces round it: such a loop, with
+// nodes of its own where it runs on, is read as a rounded face (see find_faces), and joined, the
+// rims of rings whose hole encloses 0.6 to 0.69 rad of an ellipsoid, drawn in six arcs past three
+// bridges, were read as a hole's and the hole left open.
+bool onALoopInLine(const CurveNetwork& network, const CurveMap& curves, const std::vector<RunCurve>& run)
+{
+    std::optional<RunCurve> along = run.back();
+    for (unsigned step = 0; along && step < network.curve_count(); ++step) {
+        along = inLineBeyond(network, curves, *along);
+        if (along && along->id == run.front().id)
+            return true;
+    }
+    return false;
+}
+
 // The run through curve `id`, in its direction, and whether it closes on itself.
 std::pair<std::vector<RunCurve>, bool> runThrough(const CurveNetwork& network, const std::set<int>& running_on,
                                                   int id)
@@ -81,6 +120,34 @@ std::pair<std::vector<RunCurve>, bool> runThrough(const CurveNetwork& network, c
         }
     }
     return {run, false};
+}
+
+// The most a run's tangent may turn along it, summed over its pieces, for it to be joined: a
+// quarter turn. Along a longer run the faces beside it read its nodes: a face wrapped past a half
+// turn round a cylinder is laid out on its development at the corners they give it; joined, faces
+// wrapped 1.06 to 1.99 half turns round a cylinder were refused for a patch turning 0.032 rad off
+// it, and faces round a torus, a sphere's zone and a steep cone were made where they are refused
+// naming a side's turn within the surface.
+constexpr double kMostRunTurn = std::numbers::pi / 2;
+
+// How far the curve's tangent turns along it, over even steps of its parameter.
+double tangentTurn(const orn::geometry::Curve& curve)
+{
+    constexpr int kSamples = 32;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    double turn = 0.0;
+    Eigen::Vector3d before = curve_end_geometry(curve, true).direction;
+    for (int k = 1; k <= kSamples; ++k) {
+        const Eigen::Vector3d tangent =
+            k == kSamples ? Eigen::Vector3d(-curve_end_geometry(curve, false).direction)
+                          : curve.evaluateDerivatives(interval.start + (interval.end - interval.start) * k / kSamples, 1)
+                                .derivatives[0]
+                                .asVector()
+                                .normalized();
+        turn += std::atan2(before.cross(tangent).norm(), before.dot(tangent));
+        before = tangent;
+    }
+    return turn;
 }
 
 int runStart(const CurveNetwork& network, const std::vector<RunCurve>& run)
@@ -179,7 +246,11 @@ CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves)
         const auto [run, closes] = runThrough(network, running_on, id);
         for (const RunCurve& along : run)
             in_a_run.insert(along.id);
-        if (!closes && run.size() > 1 && runStart(network, run) != runEnd(network, run))
+        double turn = 0.0;
+        for (const RunCurve& along : run)
+            turn += tangentTurn(*curves.at(along.id));
+        if (!closes && run.size() > 1 && runStart(network, run) != runEnd(network, run) && turn <= kMostRunTurn &&
+            !onALoopInLine(network, curves, run))
             runs.emplace(id, run);
     }
     // The curves of those runs but the first, which the run stands for.
@@ -189,11 +260,12 @@ CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves)
             if (along.id != id)
                 left_out.insert(along.id);
     // How many curves, joined or not, join each pair of nodes.
-    const auto ends = [&](int id) {
+    const auto ends = [&](int id) -> std::pair<int, int> {
         const auto found = runs.find(id);
         const auto [first, last] = network.get_curve_endpoints(id);
-        return found == runs.end() ? std::minmax(first, last)
-                                   : std::minmax(runStart(network, found->second), runEnd(network, found->second));
+        const int from = found == runs.end() ? first : runStart(network, found->second);
+        const int to = found == runs.end() ? last : runEnd(network, found->second);
+        return {std::min(from, to), std::max(from, to)};
     };
     std::map<std::pair<int, int>, int> joining;
     for (const int id : network.curves_in_added_order())
