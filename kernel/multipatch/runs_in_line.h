@@ -4,8 +4,8 @@
 // other, and a node where two of them meet in line, with no other curve there, is no corner of
 // the faces beside it: read as corners, such nodes gave a quad whose sides were drawn in 20 to 60
 // curves 80 to 240 sides, more than a patch takes, and the faces were refused or cut into
-// pieces that folded, where the same quad drawn whole is made within 1.1e-6 of its size. Every
-// such run is read as the one curve it draws.
+// pieces that folded, where the same quad drawn whole is made within 1.1e-6 of its size. Such a
+// run is read as the one curve it draws.
 
 #include "multipatch/vertex_frames.h"
 
@@ -17,9 +17,11 @@ namespace tolvane::g2_system {
 // run's first curve in the network's added order and running as that curve does; the nodes
 // inside the run and its other curves are left out. The joined curve is its pieces' NURBS laid end
 // to end at the degree of the highest, each over a span of its own length, so that it is the
-// pieces themselves, its speed nearly even across their joints. A run that closes on itself, or
+// pieces themselves, its speed running on across their joints. A run that closes on itself, or
 // would join two nodes another curve or run already joins, stays as drawn: joined, it would leave
-// a face of fewer than three sides. Needs the curve ends taken onto their nodes.
+// a face of fewer than three sides. So does one turning past a quarter turn, or lying on a loop
+// that runs on in line through every node round it, whose nodes the faces beside it read (see
+// runs_in_line.cpp). Needs the curve ends taken onto their nodes.
 CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves);
 
 } // namespace tolvane::g2_system
