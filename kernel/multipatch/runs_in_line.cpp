@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -231,7 +232,25 @@ std::shared_ptr<const orn::geometry::Curve> joined(const CurveMap& curves, const
 
 } // namespace
 
-CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves)
+std::set<int> curves_round_faces_past(const CurveNetwork& network, const CurveMap& curves, int most)
+{
+    std::set<int> round;
+    const std::vector<int> nodes = network.get_node_ids();
+    if (std::none_of(nodes.begin(), nodes.end(), [&](int id) { return network.get_node(id).incident_curves.size() == 2; }))
+        return round;
+    CurveNetwork traced = network;
+    try {
+        estimate_node_frames(traced, curves);
+        for (const network_topology::Face& face : network_topology::find_faces(traced, curves))
+            if (face.num_sides() > most)
+                round.insert(face.curve_ids.begin(), face.curve_ids.end());
+    } catch (const std::exception&) {
+        return {};
+    }
+    return round;
+}
+
+CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves, const std::optional<std::set<int>>& along)
 {
     std::set<int> running_on;
     for (const int id : network.get_node_ids())
@@ -249,8 +268,9 @@ CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves)
         double turn = 0.0;
         for (const RunCurve& along : run)
             turn += tangentTurn(*curves.at(along.id));
-        if (!closes && run.size() > 1 && runStart(network, run) != runEnd(network, run) && turn <= kMostRunTurn &&
-            !onALoopInLine(network, curves, run))
+        const bool asked = !along || std::any_of(run.begin(), run.end(), [&](const RunCurve& c) { return along->count(c.id) != 0; });
+        if (asked && !closes && run.size() > 1 && runStart(network, run) != runEnd(network, run) &&
+            turn <= kMostRunTurn && !onALoopInLine(network, curves, run))
             runs.emplace(id, run);
     }
     // The curves of those runs but the first, which the run stands for.

@@ -9,6 +9,9 @@
 
 #include "multipatch/vertex_frames.h"
 
+#include <optional>
+#include <set>
+
 namespace tolvane::g2_system {
 
 // The network with every run of curves meeting in line at nodes of those two curves alone (their
@@ -22,6 +25,13 @@ namespace tolvane::g2_system {
 // a face of fewer than three sides. So does one turning past a quarter turn, or lying on a loop
 // that runs on in line through every node round it, whose nodes the faces beside it read (see
 // runs_in_line.cpp). Needs the curve ends taken onto their nodes.
-CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves);
+// Where `along` is given, only the runs with a curve in it are joined.
+CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves,
+                                 const std::optional<std::set<int>>& along = std::nullopt);
+
+// The curves round the faces of more sides than `most` that the network traces as drawn, every
+// node a corner; none where it has no node of two curves, or where its frames or faces cannot be
+// read so (the surface is then refused as drawn).
+std::set<int> curves_round_faces_past(const CurveNetwork& network, const CurveMap& curves, int most);
 
 } // namespace tolvane::g2_system

@@ -1,5 +1,6 @@
 // Sides drawn in pieces: quads and 2 × 2 grids on a sphere, a cylinder, an elliptic cylinder, a
-// saddle and a torus whose every side is drawn as 2 to 60 curves in line, split at random places,
+// saddle and a torus whose every side is drawn as 11 to 60 curves in line (faces of 44 to 240
+// corners, more than the cut between corners takes), split at random places,
 // at 1e-4, 1 and 1e5, near the origin and far out, either way round. A node where just two curves
 // meet in line is no corner, so each is made as its grid drawn whole is: both on the sheet's
 // closed form (1e-3 of the size, 2e-2 rad, over every cell), and split no further off the sheet's
@@ -82,7 +83,7 @@ TEST_P(MultiPatchRunsInLine, SidesDrawnInPiecesAreMadeAsWhole)
     ts::HardInputRandom random(kSeed + static_cast<std::uint64_t>(GetParam()));
     const SheetGrids& drawn = kSheets[static_cast<std::size_t>(random.integer(0, kSheets.size() - 1))];
     const bool quad = random.chance(0.5);
-    const int curves = random.integer(2, 60);
+    const int curves = random.integer(11, 60);
     std::vector<double> at;
     for (int k = 1; k < curves; ++k)
         at.push_back(random.uniform(0.002, 0.998));

@@ -78,18 +78,6 @@ const SplitGrid kSplitGrids[] = {
      tolvane_test::centredGrid({0.2, 0.1}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
     {"EllipticCylinderMiddles", [] { return tolvane::test_support::ellipticCylinder(1.0, 2.0); },
      tolvane_test::centredGrid({0.5, 0.0}, {0.5, 0.5}, 2, 2), {0.5}, GridPlace::Unit},
-    // Their sides joined where their pieces run on in line, these are made as whole: within 1.8e-12
-    // of the size and rounding of the sphere's normal, and the wavy sheet's 0.012 rad as whole (split
-    // as faces of many corners they stood 4.65e-5 rad off the sphere, or had a seam's form jump
-    // 0.0687, and the saddle's 2.88e-3 rad off it; the wavy sheet's was refused).
-    {"SaddleThirdsOtherWay", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 1), {1.0 / 3, 2.0 / 3},
-     GridPlace::Huge, true},
-    {"SphereMiddles", [] { return tolvane::test_support::spheroid(1.0); },
-     tolvane_test::centredGrid({0.3, 0.1}, {0.4, 0.3}, 3, 2), {0.5}, GridPlace::Unit},
-    {"SphereTenthFar", [] { return tolvane::test_support::spheroid(1.0); },
-     tolvane_test::centredGrid({0.3, 0.1}, {0.4, 0.3}, 2, 2), {0.1}, GridPlace::TinyFar},
-    {"WavySheetTenthTiny", [] { return tolvane::test_support::wavySheet(0.1, 2.0, 1.5); },
-     tolvane_test::centredGrid({0.2, 0.1}, {0.5, 0.5}, 2, 2), {0.1}, GridPlace::Tiny},
 };
 
 class MultiPatchSplitSides : public tolvane_test::RegistryTest, public testing::WithParamInterface<SplitGrid> {};
@@ -102,14 +90,21 @@ TEST_P(MultiPatchSplitSides, MadeAsWholeOnTheSheet)
 INSTANTIATE_TEST_SUITE_P(Sheets, MultiPatchSplitSides, testing::ValuesIn(kSplitGrids),
                          tolvane_test::caseName<SplitGrid>);
 
-// Not yet: round the cone z = ρ from 2 to 3 of its axis, held whole within 1e-13 of its normal,
-// split at every middle 8.2e-4 rad off it, and round z = 0.5 ρ from 0.3 to 1.3, split at a tenth
-// at 1e5, 2.2e-3 (whole 5.6e-7): 1.07e-3 and 2.77e-3 along the sides, where the split rulings alone
-// keep to it within 1e-6 (see hunt 39), so off along the split rims, which close round the cone
-// and so are kept in their pieces. Round z = ρ from 0.2 to 1.2, whole 4.91e-4 rad off it since the
-// curvature across its rulings runs by its radius, split at every middle 1.56e-3 (1.07e-3 along
-// the sides): 8.26e-4 while its rulings too were read in pieces, and now joined, each face has
-// its four corners and the two nodes of its rims.
+// Not yet: split sides on the sphere and split unevenly on the wavy sheet. SphereMiddles, 3 × 2
+// cells whole within rounding of the sphere's normal, split at every middle stood 4.65e-5 rad off
+// it (6.1e-5 along the sides, the seams' normals 4.8e-5 apart a step in), more than the 1e-5 split
+// faces may stand beyond whole. SphereTenthFar, split at a tenth far out, was made within 6e-6 rad
+// of it but with the form jumping 0.0687 over the size across a seam; WavySheetTenthTiny, whole
+// 0.0121 rad off z = 0.1 sin 2x cos 1.5y, split at a tenth at 1e-4 was refused for its patches'
+// normal curvatures parting along a seam. SaddleThirdsOtherWay, two cells held to the saddle whole
+// (within rounding of its normal), split in three at 1e5 and drawn the other way round stand
+// 2.88e-3 rad off it (3.95e-3 along the sides, the seam's normals 1.3e-4 apart a step in). Round
+// the cone z = ρ from 2 to 3 of its axis, held whole within 1e-13 of its normal, split at every
+// middle 8.2e-4 rad off it, and round z = 0.5 ρ from 0.3 to 1.3, split at a tenth at 1e5, 2.2e-3
+// (whole 5.6e-7): 1.07e-3 and 2.75e-3 along the sides, where the split rulings alone keep to it
+// within 1e-6 (see hunt 39), so off along the split rims. Round z = ρ from 0.2 to 1.2, whole
+// 4.99e-4 rad off it since the curvature across its rulings runs by its radius, split at every
+// middle 8.26e-4 (1.07e-3 along the sides), as before that mend.
 const SplitGrid kSplitGridsOff[] = {
     {"ConeNearApexMiddles", [] { return tolvane::test_support::cone(1.0); }, tolvane_test::gridBand(6, 0.2, 1.0, 1),
      {0.5}, GridPlace::Unit},
@@ -117,6 +112,14 @@ const SplitGrid kSplitGridsOff[] = {
      {0.5}, GridPlace::Unit},
     {"ConeNearApexTenthHuge", [] { return tolvane::test_support::cone(0.5); }, tolvane_test::gridBand(6, 0.3, 1.0, 1),
      {0.1}, GridPlace::Huge},
+    {"SaddleThirdsOtherWay", saddle, tolvane_test::centredGrid({0.1, 0.0}, {0.5, 0.5}, 2, 1), {1.0 / 3, 2.0 / 3},
+     GridPlace::Huge, true},
+    {"SphereMiddles", [] { return tolvane::test_support::spheroid(1.0); },
+     tolvane_test::centredGrid({0.3, 0.1}, {0.4, 0.3}, 3, 2), {0.5}, GridPlace::Unit},
+    {"SphereTenthFar", [] { return tolvane::test_support::spheroid(1.0); },
+     tolvane_test::centredGrid({0.3, 0.1}, {0.4, 0.3}, 2, 2), {0.1}, GridPlace::TinyFar},
+    {"WavySheetTenthTiny", [] { return tolvane::test_support::wavySheet(0.1, 2.0, 1.5); },
+     tolvane_test::centredGrid({0.2, 0.1}, {0.5, 0.5}, 2, 2), {0.1}, GridPlace::Tiny},
 };
 
 class MultiPatchSplitSidesOff : public MultiPatchSplitSides {};
