@@ -1,15 +1,15 @@
 // Sides drawn in pieces: quads and 2 × 2 grids on a sphere, a cylinder, an elliptic cylinder, a
 // saddle and a torus whose every side is drawn as 11 to 60 curves in line (faces of 44 to 240
-// corners, more than the cut between corners takes), split at random places,
-// at 1e-4, 1 and 1e5, near the origin and far out, either way round. A node where just two curves
-// meet in line is no corner, so each is made as its grid drawn whole is: both on the sheet's
-// closed form (1e-3 of the size, 2e-2 rad, over every cell), and split no further off the sheet's
-// normal than whole by more than 1e-5 rad (2e-3 on the torus). The runs themselves: generated curves of degree 2 to
-// 5, polynomial and rational, 1e-4 to 1e5 in size and near the origin or far out, cut into 2 to 60
-// pieces given each way round, over other domains, raised in degree and with their weights
-// scaled, are joined into one curve through the very points of the curve cut where they turn by
-// less than a quarter turn, and stay as drawn beyond; runs kinked past a knot's tolerance, closing
-// on themselves or beside another between the same nodes stay as drawn.
+// corners, more than the cut between corners takes), split at random places, at 1e-4, 1 and 1e5,
+// near the origin and far out, either way round. A node where just two curves meet in line is no
+// corner of such faces, so each is made as its grid drawn whole is: both on the sheet's closed
+// form (1e-3 of the size, 2e-2 rad, over every cell), and split no further off the sheet's normal
+// than whole by more than 1e-5 rad (2e-3 on the torus). The runs themselves: generated curves of
+// degree 2 to 5, polynomial and rational, 1e-4 to 1e5 in size and near the origin or far out, cut
+// into 2 to 60 pieces given each way round, over other domains, raised in degree and with their
+// weights scaled, are joined into one curve through the very points of the curve cut where they
+// turn by less than a quarter turn, and stay as drawn beyond; runs kinked past a knot's
+// tolerance, closing on themselves or beside another between the same nodes stay as drawn.
 
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
@@ -66,8 +66,8 @@ const std::array<SheetGrids, 5> kSheets = {{
      tolvane_test::centredGrid({0.5, 0.0}, {0.5, 0.5}, 2, 2)},
     {tolvane_test::hyperbolicParaboloid, tolvane_test::centredGrid({0.0, 0.0}, {0.8, 0.8}, 1, 1),
      tolvane_test::centredGrid({0.0, 0.0}, {0.4, 0.4}, 2, 2)},
-    // Split, the quad stands 9.6e-4 to 1.2e-3 rad off the torus (whole 1.5e-4), the 2 × 2 grid
-    // 1.8e-4 (whole 3.8e-5): its patches, on no quadric, follow sides joined from pieces each
+    // Split, the quad stands up to 1.2e-3 rad off the torus (whole 1.5e-4), the 2 × 2 grid 1.8e-4
+    // (whole 3.8e-5): its patches, on no quadric, follow sides joined from pieces each
     // fitted to the torus on its own, not the whole curves, and what parts them is not yet found.
     {[] { return ts::torus(1.0, 0.4); }, tolvane_test::centredGrid({0.0, 0.3}, {0.6, 0.6}, 1, 1),
      tolvane_test::centredGrid({0.0, 0.3}, {0.3, 0.3}, 2, 2), 2e-3},
