@@ -9,6 +9,7 @@
 #include "multipatch/idle_knots.h"
 #include "multipatch/patch_mesh.h"
 #include "multipatch/patch_check.h"
+#include "multipatch/runs_in_line.h"
 
 #include <Eigen/Eigenvalues>
 #include <Eigen/Geometry>
@@ -1285,6 +1286,15 @@ CurveRibbons ribbonsFacingTheNetwork(const CurveNetwork& network, const CurveRib
 
 // The ribbons the network's node frames give, the forms some nodes' curves leave open read off
 // their neighbours' ribbons.
+// The most sides, counted at every node, of a face whose runs in line are read in their pieces,
+// the face cut between its corners where it has more than a patch takes: so 12- to 40-gons and
+// faces split in three to five a side are made (a wavy sheet's quad split in fourths within 0.08
+// rad, joined 0.103; catenoid, helicoid and quartic bowl faces so too, and a plane's quad within
+// 1e-10 of its size). Past it, the pieces of sides drawn in 20 to 60 curves grew too short to cut
+// between: a sphere's quad of 80 sides and a cylinder's of 240 folded, and a saddle's and a
+// torus's 2 × 2 grids of 120 and 100 were refused; their runs are joined.
+constexpr int kMostSidesCut = 40;
+
 CurveRibbons estimatedRibbons(CurveNetwork& network, const CurveMap& curves)
 {
     const CurveRibbons ribbons = nodeRibbons(network, curves);
@@ -1298,6 +1308,7 @@ MultiPatchSurface::MultiPatchSurface(CurveNetwork network, const CurveMap& curve
 {
     try {
         take_ends_to_nodes(network_, curves_);
+        network_ = joined_runs_in_line(network_, curves_, curves_round_faces_past(network_, curves_, kMostSidesCut));
         estimate_node_frames(network_, curves_);
         require_one_curvature_along_each_tangent(network_, curves_, pieceSizes(network_, curves_), kSeamCurvatureJump);
         build(estimatedRibbons(network_, curves_));

@@ -76,9 +76,13 @@ public:
     // patches meet apart, creased or with their curvatures apart along a seam (its curve or the
     // face it cuts across, the faces and the figure named). A valid surface has patches, checked,
     // for every face of the network, meeting G2 along every seam.
+    // Round faces of more sides than the cut between corners takes, runs of curves meeting in
+    // line at nodes of their own are read first as the one curve each draws (see
+    // joined_runs_in_line), which network() and curves() then hold.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves);
     // The same with the caller's ribbon for every curve ("Missing ribbons for curves: " and the
-    // ids, each followed by a blank, when some curve has none).
+    // ids, each followed by a blank, when some curve has none); its curves are read as drawn, each
+    // with its own ribbon.
     MultiPatchSurface(CurveNetwork network, const CurveMap& curves, const CurveRibbons& ribbons);
 
     bool is_valid() const { return error_message_.empty(); }

@@ -81,18 +81,6 @@ bool zigzags(const std::vector<int>& corners)
            std::count(corners.begin(), corners.end(), 0) == 0;
 }
 
-// The turn of a curve's tangent (radians) across one of its knots beyond which the knot is a
-// corner inside the curve. The patches follow the pieces either side of a knot each on its own,
-// and read beside it on each side alone their seams meet: kinks up to 9.9e-4 rad on planes,
-// spheres, ellipsoids, cylinders, tori, saddles and sine sheets were made on their sheet, the
-// patches' normals there within 6e-8 rad and their forms within 6.4e-4 over the size (two
-// triangles on a sphere kinked by 5e-4 and 9e-4 rad within 2.6e-8 rad and 2.2e-5). Nearer the
-// knot than a ten-thousandth of the curve the forms part, growing towards it (see
-// measure_boundary), as they must: no surface through a kinked curve is G2 at the kink. Beyond,
-// two great-circle arcs meeting at 0.16 to 0.6 rad left an octant network 0.011 to 0.033 of the
-// sphere's radius off it; the joints a fit rounds (1e-12 to 1e-8) are far within.
-constexpr double kCornerInside = 1e-3;
-
 // The largest turn of the curve's tangent across an interior knot of full multiplicity (where
 // the curve need only be continuous), and the knot; none on a curve without knots.
 std::pair<double, double> cornerInside(const orn::geometry::Curve& curve)

@@ -26,41 +26,6 @@ namespace {
 namespace spline = orn::foundation::spline;
 using tolvane::test_support::HardInputRandom;
 
-struct Drawn {
-    spline::HCurve curve;
-    double size = 0.0;
-    double reach = 0.0;  // of its control points from the origin
-};
-
-// A clamped curve of random points in a box of a random size, some of the time far out and rational,
-// its inner knots between 5 % and 95 % of its domain.
-Drawn randomCurve(HardInputRandom& random)
-{
-    Drawn d;
-    d.curve.degree = random.integer(2, 5);
-    const int count = d.curve.degree + 1 + random.integer(0, 5);
-    d.size = random.logUniform(1e-4, 1e5);
-    const Eigen::Vector3d centre =
-        random.chance(0.5) ? Eigen::Vector3d(1e3 * d.size * Eigen::Vector3d(0.3, -0.8, 0.5)) : Eigen::Vector3d::Zero();
-    const bool rational = random.chance(0.5);
-    for (int i = 0; i < count; ++i) {
-        const Eigen::Vector3d p = centre + d.size * Eigen::Vector3d(random.uniform(-0.5, 0.5), random.uniform(-0.5, 0.5),
-                                                                   random.uniform(-0.5, 0.5));
-        const double w = rational ? random.logUniform(0.2, 5.0) : 1.0;
-        d.curve.points.emplace_back(w * p.x(), w * p.y(), w * p.z(), w);
-        d.reach = std::max(d.reach, p.norm());
-    }
-    const double from = random.uniform(-2.0, 2.0), span = random.logUniform(1e-3, 1e5);
-    std::vector<double> inner;
-    for (int i = 0; i < count - d.curve.degree - 1; ++i)
-        inner.push_back(from + span * random.uniform(0.05, 0.95));
-    std::sort(inner.begin(), inner.end());
-    d.curve.knots.assign(static_cast<std::size_t>(d.curve.degree + 1), from);
-    d.curve.knots.insert(d.curve.knots.end(), inner.begin(), inner.end());
-    d.curve.knots.insert(d.curve.knots.end(), static_cast<std::size_t>(d.curve.degree + 1), from + span);
-    return d;
-}
-
 std::vector<double> knotsOf(const orn::geometry::Curve& curve)
 {
     return dynamic_cast<const orn::geometry::SplineCurve&>(curve).getKnotVector();
@@ -80,7 +45,7 @@ TEST(MultiPatchIdleEndKnots, AKnotBesideAnEndIsReadThroughAndTheEndsJetsAreTheCu
     constexpr double eps = std::numeric_limits<double>::epsilon();
     for (std::uint64_t seed = 1440001; seed < 1440201; ++seed) {
         HardInputRandom random(seed);
-        const Drawn d = randomCurve(random);
+        const tolvane_test::RandomCurve d = tolvane_test::randomCurve(random);
         const bool at_start = random.chance(0.5);
         const double share = random.chance(0.5) ? 1e-6 : random.logUniform(1e-9, 1e-3);
         const double knot = knotBesideTheEnd(d.curve, at_start, share);
@@ -110,7 +75,7 @@ TEST(MultiPatchIdleEndKnots, AKnotBesideAnEndThatChangesTheCurveStays)
 {
     for (std::uint64_t seed = 1440301; seed < 1440341; ++seed) {
         HardInputRandom random(seed);
-        const Drawn d = randomCurve(random);
+        const tolvane_test::RandomCurve d = tolvane_test::randomCurve(random);
         const bool at_start = random.chance(0.5);
         const double knot = knotBesideTheEnd(d.curve, at_start, 1e-3);
         spline::HCurve bent = spline::insertKnot(d.curve, knot, 1);

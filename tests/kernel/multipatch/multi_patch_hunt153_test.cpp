@@ -6,7 +6,7 @@
 // 1e-4, 1 and 1e5, far out, drawn the other way. Every curve lies on its sheet, a smooth surface
 // through them all: each made surface is judged over every cell against the sheet's closed form
 // (1e-3 of the size, 1e-2 rad), its faces and the area drawn; a refusal is sound only where it
-// names what is true of the curves drawn (a face of more sides than a patch takes).
+// names what is true of the curves drawn.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/close_sided_shapes.h"
@@ -19,7 +19,6 @@
 #include "support/hard_hunt49.h"
 #include "support/hard_input_random.h"
 #include "support/hunt_patch_measure.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
@@ -288,58 +287,24 @@ TEST_P(MultiPatchHunt153SplitSides, IsMadeAsWhole)
                                           kSeed, c.other_way, false, 5e-3);
 }
 
-// Made far out as the whole quad, 1.35e-5 of the size and 3.85e-3 rad off the cylinder.
+// Made as the whole grids, their nodes of two curves in line no corners: within 2.7e-9 of the
+// size and 2.6e-8 rad of the sheet (the cylinder's quad far out, made before as a face of 120
+// sides cut into pieces, stood 1.35e-5 and 3.85e-3 rad off; the sphere's quads and the cylinder's
+// in 60 were refused as folding after 40 to 68 s, the sphere's 2 × 2 for a curvature jump after
+// 335 s, and the saddle's and the torus's 2 × 2 as faces of 120 and 100 sides).
 const SplitSideCase kSplitSides[] = {
     {"CylinderQuad30HugeFarOtherWay", ts::unitCylinder, tolvane_test::centredGrid({0.0, 0.0}, {0.8, 0.6}, 1, 1), 30,
      GridPlace::HugeFar, true},
-};
-INSTANTIATE_TEST_SUITE_P(SplitSides, MultiPatchHunt153SplitSides, testing::ValuesIn(kSplitSides),
-                         tolvane_test::caseName<SplitSideCase>);
-
-// Not yet, refused though the sheet is sound (the grids drawn whole keep within 1.1e-6 of the
-// size and 2.5e-4 rad), and slowly: a quad of the sphere with its sides in 20 curves (tiny far
-// out too) and the cylinder's quad in 60 as folding (the patch turning over at 54 to 135 of 625
-// samples, 40 to 68 s each); the sphere's 2 × 2 in 40 tiny, drawn the
-// other way, for normal curvatures 0.0444 apart along one of them (0.02 allowed), after 335 s.
-const SplitSideCase kRefusedSplitSides[] = {
     {"SphereQuad20", sphere, tolvane_test::centredGrid({0.0, 0.0}, {0.6, 0.6}, 1, 1), 20},
     {"SphereQuad20TinyFar", sphere, tolvane_test::centredGrid({0.0, 0.0}, {0.6, 0.6}, 1, 1), 20, GridPlace::TinyFar},
     {"CylinderQuad60", ts::unitCylinder, tolvane_test::centredGrid({0.0, 0.0}, {0.8, 0.6}, 1, 1), 60},
     {"SphereGrid2x2In40TinyOtherWay", sphere, tolvane_test::centredGrid({0.0, 0.0}, {0.3, 0.3}, 2, 2), 40,
      GridPlace::Tiny, true},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_RefusedSplitSides, MultiPatchHunt153SplitSides, testing::ValuesIn(kRefusedSplitSides),
-                         tolvane_test::caseName<SplitSideCase>);
-
-// A face of more sides than a patch takes, each curve a side: refused naming as many sides as
-// are drawn round it.
-class MultiPatchHunt153TooManySides : public MultiPatchHunt153SplitSides {};
-
-TEST_P(MultiPatchHunt153TooManySides, IsRefusedNamingItsSides)
-{
-    const SplitSideCase& c = GetParam();
-    const ts::GridFaces split =
-        tolvane_test::splitSides(ts::gridFaces({c.grid}), randomSplits(c.curves, kSeed + c.curves));
-    const ts::HuntNetwork network = ts::carriedFaces(c.sheet(), split.nodes, split.faces,
-                                                     tolvane_test::gridPlacement(c.place, kSeed, kOut), {}, split.period);
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, kSeed + 1, kGrid, drawing);
-    ASSERT_NE(m.made.code, 0) << "made a face of " << 4 * c.curves << " sides";
-    std::printf("refused: %s\n", m.made.reason.c_str());
-    EXPECT_EQ(ts::figureAfter(m.made.reason, " has "), 4 * c.curves) << m.made.reason;
-    EXPECT_NE(m.made.reason.find("a patch takes 3 to 11"), std::string::npos) << m.made.reason;
-}
-
-// Far out on the torus (its grid drawn whole made there within 1.1e-6 of the size and 3.8e-5 rad)
-// and on the saddle z = 0.8 x y; the sphere's and the cylinder's near the origin are not refused
-// so, but as folding (see kRefusedSplitSides).
-const SplitSideCase kTooManySides[] = {
     {"SaddleGrid2x2In30", saddle, tolvane_test::centredGrid({0.0, 0.0}, {0.4, 0.4}, 2, 2), 30},
     {"TorusGrid2x2In25HugeFar", torus, tolvane_test::centredGrid({0.0, 0.3}, {0.3, 0.3}, 2, 2), 25,
      GridPlace::HugeFar},
 };
-INSTANTIATE_TEST_SUITE_P(TooManySides, MultiPatchHunt153TooManySides, testing::ValuesIn(kTooManySides),
+INSTANTIATE_TEST_SUITE_P(SplitSides, MultiPatchHunt153SplitSides, testing::ValuesIn(kSplitSides),
                          tolvane_test::caseName<SplitSideCase>);
 
 } // namespace
