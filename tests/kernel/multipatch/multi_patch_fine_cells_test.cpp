@@ -398,7 +398,7 @@ const FineCase kHiddenBetweenCells[] = {
     {"GeneratedConeTwoRowsHugeFar", generatedCone(1), 3e-3, 0.08},
     {"GeneratedConeFourRowsOneToEleven", generatedCone(6), 3e-3, 0.08},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_HiddenBetweenCells, MultiPatchFineCells, testing::ValuesIn(kHiddenBetweenCells),
+INSTANTIATE_TEST_SUITE_P(HiddenBetweenCells, MultiPatchFineCells, testing::ValuesIn(kHiddenBetweenCells),
                          tolvane_test::caseName<FineCase>);
 
 } // namespace
