@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -375,13 +376,24 @@ INSTANTIATE_TEST_SUITE_P(HuntGrids, MultiPatchFineCells, testing::ValuesIn(kHunt
 // 10 × 10 cells and past them between: a ripple 1 to 5 % of the width inside the far rim x = 1,
 // where the patches dip under the cone and back, the normal turning from the side's 2e-3 to 0.20
 // rad at 1 % in and back to 0.05 at 5 %. The far rim's own strip keeps to the cone there (3.8e-5
-// of the size and 2.4e-3 rad 0.018 inside the rim): the patch leaves it where the strips are
-// blended. Normals at 10 × 10 and fine cells (rad), fine off (of the size): z = y² / x 1:10 in
+// of the size and 2.4e-3 rad 0.018 inside the rim), but the long sides' strips, weighed 0.08 to
+// 0.45 there, do not: reached across the face's 0.02 they stand 4e-3 off the cone and 0.41 rad
+// off its normal 1 % of their length from the far rim. Their curvature across is read there off
+// the side's own bend times the cotangent squared of its angle to the rulings (the swept reading,
+// Ribbon::frame), some 600 where the sides run within 0.04 rad of them; the drawn sides bend 0.06
+// off the cone's 3.2e-3 within 5 % of their far ends, and the curvature across runs to +19 where
+// the cone's is −2 (at the far node, where the end normals still hold, −1.98 as the cone's).
+// Read instead off the ends' curvatures across scaled about the apex, as far as the sides lean
+// along the rulings, every case here kept its bounds (z = y² / x in four rows 0.0373 and 0.0384),
+// but the fold z = y² / x + 1.5 y³, no cone though its node planes pass the apex, went from 0.0604
+// to 0.0904 rad off: the scaling holds on a cone only. Normals at 10 × 10 and fine cells (rad),
+// fine off (of the size): z = y² / x 1:10 in
 // four rows (hunt 124) 0.0319 and 0.203 at 1 % in, 1.84e-3 at 2 %; 1:12 in two rows 0.0656 and
 // 0.227 at 1.3 %, 2.5e-3 at 2.5 %; 1:10 in two rows drawn the other way at 1e5 far out 0.0397
 // and 0.127 at 1.3 %; six rows (hunt 145) 0.0623 and 0.179 at 1 %; hunt 124's generated cones
 // c = 1.17 at 1:11.5 in two rows at 1e5 far out 0.0497 and 0.224 at 1.3 %, c = 0.608 at 1:11.4 in
-// four rows 0.0603 and 0.114 at 1 %.
+// four rows 0.0603 and 0.114 at 1 %, and the generator's draw 14 (four rows at 1:10.2) 0.0586 and
+// 0.383 at 1 %.
 const FineCase kHiddenBetweenCells[] = {
     {"ConeOneToTenFourRows",
      huntGrid({"", [] { return scaledCone(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}}, kHunt124), 3e-3, 0.08},
@@ -397,8 +409,28 @@ const FineCase kHiddenBetweenCells[] = {
      huntGrid({"", [] { return scaledCone(1.0); }, {spanned({0.1, -0.09}, {1.0, 0.09}, 1, 6)}}, kHunt145), 3e-3, 0.08},
     {"GeneratedConeTwoRowsHugeFar", generatedCone(1), 3e-3, 0.08},
     {"GeneratedConeFourRowsOneToEleven", generatedCone(6), 3e-3, 0.08},
+    {"GeneratedConeDraw14", generatedCone(14), 3e-3, 0.08},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_HiddenBetweenCells, MultiPatchFineCells, testing::ValuesIn(kHiddenBetweenCells),
                          tolvane_test::caseName<FineCase>);
+
+// More of the generator's cones than hunt 124 draws, past its own eight: rims along the rulings
+// at 1:7 to 1:12, made and held to the hunts' bounds between the coarse cells as well (draw 14
+// is among the ripples above).
+std::vector<FineCase> generatedConeDraws(std::initializer_list<int> draws)
+{
+    std::vector<FineCase> cases;
+    for (const int k : draws)
+        cases.push_back({"GeneratedConeDraw" + std::to_string(k), generatedCone(k), 3e-3, 0.08});
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(FurtherGeneratedCones, MultiPatchFineCells,
+                         testing::ValuesIn(generatedConeDraws({9, 11, 12, 13, 15})),
+                         tolvane_test::caseName<FineCase>);
+
+// Draws 8 and 10 are refused: a patch turns its normal 0.0153 and 0.0337 rad from the quadric its
+// sides lie on, more than 0.01.
+INSTANTIATE_TEST_SUITE_P(DISABLED_RefusedGeneratedCones, MultiPatchFineCells,
+                         testing::ValuesIn(generatedConeDraws({8, 10})), tolvane_test::caseName<FineCase>);
 
 } // namespace
