@@ -1561,6 +1561,38 @@ void Ribbon::set_cone_reach()
     }
     crossing_apex_ = CrossingApex{apex, apex, crossing_apex_->way};
     cone_reach_ = reach;
+    ConeEnds ends;
+    for (const std::size_t k : {0u, 1u}) {
+        const auto [point, velocity] = point_and_velocity(static_cast<double>(k));
+        const Eigen::Vector3d way = apex - point;
+        const double lean = velocity.normalized().dot(way.normalized());
+        ends.way[k] = way.normalized();
+        ends.lean_squared[k] = lean * lean;
+        ends.scaled[k] = (k == 0 ? ends_.kappa_start : ends_.kappa_end) * way.norm();
+    }
+    cone_ends_ = ends;
+}
+
+std::optional<double> Ribbon::cone_square_curvature(const Eigen::Vector3d& point) const
+{
+    // On a cone the curvature square to a ruling runs as one over the distance from the apex, and
+    // between the ends' rulings it is blended by the angle the way to the apex turns through,
+    // each end's weighed by its lean's square: its curvature across is that times the lean's
+    // square, and an end crossed square to the curve tells nothing of it.
+    const ConeEnds& ends = *cone_ends_;
+    const Eigen::Vector3d way = *ends_.cone_apex - point;
+    // The share of the turn is read from both ends' ways, so that the curve run the other way
+    // reads the same: the ways to a curve off one plane through the apex turn through more than
+    // the angle between the ends', and read from the start alone the two faces beside a rim of
+    // z = y² / x met with normal curvatures 0.044 over the size apart.
+    const Eigen::Vector3d unit = way.normalized();
+    const auto turn_from = [&](const Eigen::Vector3d& end) { return std::atan2(end.cross(unit).norm(), end.dot(unit)); };
+    const double from_start = turn_from(ends.way[0]), from_end = turn_from(ends.way[1]);
+    const double f = from_start + from_end > 0.0 ? from_start / (from_start + from_end) : 0.5;
+    const double weight = (1.0 - f) * ends.lean_squared[0] + f * ends.lean_squared[1];
+    if (!(weight > 0.0) || !(way.norm() > 0.0))
+        return std::nullopt;
+    return ((1.0 - f) * ends.scaled[0] + f * ends.scaled[1]) / weight / way.norm();
 }
 
 double Ribbon::cone_end_share(double run_on) const
@@ -1681,7 +1713,17 @@ RibbonFrame Ribbon::own_frame(double s) const
         return result;
     const double along = normalCurvature(evaluation, result.normal);
     const double excess = (1.0 - run_on) * twist_excess_start_ + run_on * twist_excess_end_;
-    double swept = along * lean * lean / sine_squared;
+    // The curvature square to the lines, read off the curve's own bend, comes out of it times one
+    // over the sine squared of the lines' angle to the curve: on a cone whose rulings a curve runs
+    // nearly along, the drawn rims of z = y² / x at 1:10, bent 0.06 off the cone's 3.2e-3 within
+    // 5 % of their far ends, carried that 620 times over into the curvature across (30 where the
+    // cone's is 2) and their strips stood 4e-3 off the cone and 0.45 rad. There the ends'
+    // curvatures scaled about the apex read it instead, as far as the lean's square says.
+    double square = along / sine_squared;
+    if (cone_ends_)
+        if (const auto scaled = cone_square_curvature(run_on == s ? result.position : this->position(run_on)))
+            square = sine_squared * square + lean * lean * *scaled;
+    double swept = square * lean * lean;
     if (excess != 0.0)
         swept -= 2.0 * lean * excess / std::sqrt(sine_squared);
     const double leaning = ends_leaning_ + (1.0 - ends_leaning_) * sweptLeaning(result.tangent, result.crossing);
@@ -1703,7 +1745,7 @@ RibbonFrame Ribbon::own_frame(double s) const
         !bends_sections(1.0) && !bends_sections(-1.0)) {
         const double parting = std::pow((ends_cross_curvature - swept) * length_ / kLeastSquashTurn, 4);
         result.section_squash = swept_weight * (leaning + (1.0 - leaning) / (1.0 + parting));
-        result.square_curvature = along / sine_squared;
+        result.square_curvature = square;
     }
     return result;
 }

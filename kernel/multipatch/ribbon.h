@@ -474,6 +474,10 @@ private:
     void set_cone_reach();
     // The end normals' share of the normal at the settled s on such a cone.
     double cone_end_share(double run_on) const;
+    // On such a cone, the curvature square to the way from `point` to the apex that the ends'
+    // curvatures across give, scaled about the apex; none where neither end's crossing leans
+    // along the curve.
+    std::optional<double> cone_square_curvature(const Eigen::Vector3d& point) const;
     // Along a ruling whose line runs on to a third node, ruling_curvature_bow_.
     void set_ruling_bow();
     // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
@@ -643,6 +647,15 @@ private:
     // (see CurveRibbon::cone_apex), how far along from the start and from the end (shares of s)
     // the end normals blended hand over to the normal the ways to it carry (see set_cone_reach).
     std::optional<std::array<double, 2>> cone_reach_;
+    // On such a cone, each end's unit way to the apex, its lean's square (the cosine of its angle
+    // to the curve's tangent) and its curvature across times its distance from the apex (see
+    // cone_square_curvature).
+    struct ConeEnds {
+        std::array<Eigen::Vector3d, 2> way;
+        std::array<double, 2> lean_squared;
+        std::array<double, 2> scaled;
+    };
+    std::optional<ConeEnds> cone_ends_;
     // 1 for a straight curve, falling to 0 as it bends (see cross_curvature and cross_section
     // in ribbon.cpp).
     double straightness_ = 0.0;

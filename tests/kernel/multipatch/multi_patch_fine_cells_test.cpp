@@ -373,27 +373,19 @@ INSTANTIATE_TEST_SUITE_P(HuntGrids, MultiPatchFineCells, testing::ValuesIn(kHunt
                          tolvane_test::caseName<FineCase>);
 
 // Cones z = c y² / x at 1:10 to 1:12 beside the ruling y = 0, within the hunts' bounds over
-// 10 × 10 cells and past them between: a ripple 1 to 5 % of the width inside the far rim x = 1,
-// where the patches dip under the cone and back, the normal turning from the side's 2e-3 to 0.20
-// rad at 1 % in and back to 0.05 at 5 %. The far rim's own strip keeps to the cone there (3.8e-5
-// of the size and 2.4e-3 rad 0.018 inside the rim), but the long sides' strips, weighed 0.08 to
-// 0.45 there, do not: reached across the face's 0.02 they stand 4e-3 off the cone and 0.41 rad
-// off its normal 1 % of their length from the far rim. Their curvature across is read there off
-// the side's own bend times the cotangent squared of its angle to the rulings (the swept reading,
-// Ribbon::frame), some 600 where the sides run within 0.04 rad of them; the drawn sides bend 0.06
-// off the cone's 3.2e-3 within 5 % of their far ends, and the curvature across runs to +19 where
-// the cone's is −2 (at the far node, where the end normals still hold, −1.98 as the cone's).
-// Read instead off the ends' curvatures across scaled about the apex, as far as the sides lean
-// along the rulings, every case here kept its bounds (z = y² / x in four rows 0.0373 and 0.0384),
-// but the fold z = y² / x + 1.5 y³, no cone though its node planes pass the apex, went from 0.0604
-// to 0.0904 rad off: the scaling holds on a cone only. Normals at 10 × 10 and fine cells (rad),
-// fine off (of the size): z = y² / x 1:10 in
-// four rows (hunt 124) 0.0319 and 0.203 at 1 % in, 1.84e-3 at 2 %; 1:12 in two rows 0.0656 and
-// 0.227 at 1.3 %, 2.5e-3 at 2.5 %; 1:10 in two rows drawn the other way at 1e5 far out 0.0397
-// and 0.127 at 1.3 %; six rows (hunt 145) 0.0623 and 0.179 at 1 %; hunt 124's generated cones
-// c = 1.17 at 1:11.5 in two rows at 1e5 far out 0.0497 and 0.224 at 1.3 %, c = 0.608 at 1:11.4 in
-// four rows 0.0603 and 0.114 at 1 %, and the generator's draw 14 (four rows at 1:10.2) 0.0586 and
-// 0.383 at 1 %.
+// 10 × 10 cells and, until the long sides read their curvature across off the ends', past them
+// between: a ripple 1 to 5 % of the width inside the far rim x = 1. The long sides' strips took
+// their curvature across off the side's own bend times the cotangent squared of its angle to the
+// rulings, some 600 where the sides run within 0.04 rad of them, and the drawn sides bend 0.06 off
+// the cone's 3.2e-3 within 5 % of their far ends: the curvature across ran to +19 where the
+// cone's is −2. Read off the ends' curvatures across scaled about the apex, as far as the sides
+// lean along the rulings, normals at 10 × 10 and fine cells (rad), before and after: z = y² / x
+// 1:10 in four rows (hunt 124) 0.0319 and 0.203, now 0.0373 and 0.0384; 1:12 in two rows 0.0656
+// and 0.227, now 0.0454 and 0.0515; 1:10 in two rows drawn the other way at 1e5 far out 0.0397
+// and 0.127, now 0.040 and 0.0459; six rows (hunt 145) 0.0623 and 0.179, now 0.0631 and 0.0702;
+// hunt 124's generated cones c = 1.17 at 1:11.5 in two rows at 1e5 far out 0.0497 and 0.224, now
+// 0.0286 and 0.0315, c = 0.608 at 1:11.4 in four rows 0.0603 and 0.114, now 0.0605 and 0.0651,
+// and the generator's draw 14 (four rows at 1:10.2) 0.0586 and 0.383, now within 0.0733.
 const FineCase kHiddenBetweenCells[] = {
     {"ConeOneToTenFourRows",
      huntGrid({"", [] { return scaledCone(1.0); }, {spanned({0.1, -0.08}, {1.0, 0.08}, 1, 4)}}, kHunt124), 3e-3, 0.08},
@@ -411,7 +403,7 @@ const FineCase kHiddenBetweenCells[] = {
     {"GeneratedConeFourRowsOneToEleven", generatedCone(6), 3e-3, 0.08},
     {"GeneratedConeDraw14", generatedCone(14), 3e-3, 0.08},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_HiddenBetweenCells, MultiPatchFineCells, testing::ValuesIn(kHiddenBetweenCells),
+INSTANTIATE_TEST_SUITE_P(ConesOnceHiddenBetweenCells, MultiPatchFineCells, testing::ValuesIn(kHiddenBetweenCells),
                          tolvane_test::caseName<FineCase>);
 
 // More of the generator's cones than hunt 124 draws, past its own eight: rims along the rulings
