@@ -176,12 +176,12 @@ const ts::QuadGrid kCylinderPatch = tolvane_test::centredGrid({0.4, 0.0}, {0.4, 
 // and rims drawn at degree 8 and 9, twisted by 10 to 30 degrees with rims of 1 : 1.00001 to
 // 1 : 1.05 or drawn at degree 5 and 6 (within 1.9e-5 of the size and 2.7e-3 rad, the own sections
 // standing in for a sweep), by 90 degrees with rims of 1 : 1.05, in two rows, leant 1e-9 to 1e-3,
-// bulged 1e-6 and 1e-5 (by 1e-5 within 1.4e-5 and 9.2e-4 rad; by 60 degrees 3.6e-7 and 5e-5 rad
-// drawn the other way, where it kept to 2.9e-8 and 2.5e-6 rad before), and grids of 3 × 2 off the
-// rims; cylinders and cones over ellipses of 1 : 1.0001 to 1 : 1.01 and circles drawn at degree 5
-// and 7, square or leant 1e-6 and 1e-5 (on the cylinder of 1 : 1.001 drawn at degree 7 within
-// 4.5e-10 and 4.2e-8 rad, where it stood 1.5e-8 and 1.2e-6 rad off before), bulged 1e-3 and
-// 1e-2; a torus drawn at degree 5.
+// bulged 1e-6 and 1e-5 (by 1e-5 within 1.4e-5 and 9.2e-4 rad; by 60 degrees drawn the other way
+// 2.9e-8 and 2.5e-6 rad, where counting the stray on its skew rungs left 3.6e-7 and 5e-5 rad),
+// and grids of 3 × 2 off the rims; cylinders and cones over ellipses of 1 : 1.0001 to 1 : 1.01
+// and circles drawn at degree 5 and 7, square or leant 1e-6 and 1e-5 (on the cylinder of
+// 1 : 1.001 drawn at degree 7 within 4.5e-10 and 4.2e-8 rad, where it stood 1.5e-8 and 1.2e-6 rad
+// off before), bulged 1e-3 and 1e-2; a torus drawn at degree 5.
 INSTANTIATE_TEST_SUITE_P(
     Hunt155, MultiPatchHunt155NearCircles,
     testing::Values(
