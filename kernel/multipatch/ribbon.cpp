@@ -471,6 +471,10 @@ constexpr double kLeastCircleTurn = 1e-9;
 constexpr int kCircleStraySamples = 16;
 constexpr double kCircleStray = 1e-4;
 constexpr double kLeastSweepShare = 1e-9;
+// The sine between the crossing curves' shared axis and a ruling at which their stray off their
+// circles counts half, falling smoothly from all of it about a cylinder's leant rulings (1e-4)
+// to next to none about a hyperboloid's (0.09 twisted by 10 degrees).
+constexpr double kStrayWitnessLean = 1e-3;
 // The turn (radians) over a curve's length at which the end normals blended in the frame carried
 // along it may turn about it at its ends off the twist the node forms give there, below which that
 // is what the forms hold (a cylinder's rim, whose nodes' twists read 1e-4 off none) and the blend
@@ -1426,14 +1430,23 @@ void Ribbon::set_ruled_sweep()
             return;
     if (!sweeps_round(axis))
         return;
-    // Only crossing curves that are circles tell of a surface of revolution. Any other curve
-    // osculates a circle too, and where the surface is swept along lines (a cylinder over any
-    // curve), the circles at a line's ends share the axis along it: on the catenary cylinder
-    // z = cosh (20 x) / 20, whose rulings leant by 1e-9 to 1e-4 turn the normal enough to be read
-    // as twisted rulings, the sections round the circle of 20 left it by up to 5.8e-3 of the size
-    // and 0.0535 rad inside the faces beside them, where the sections bent as the crossing
-    // curves show keep to it. The circles hand over smoothly as the crossing curves stray.
-    const double stray = std::max(ends_.circle_start->stray, ends_.circle_end->stray) / kCircleStray;
+    // Where the shared axis runs along the ruling, only crossing curves that are circles tell of
+    // a surface of revolution: any other curve osculates a circle too, and where the surface is
+    // swept along lines (a cylinder over any curve), the circles at a line's ends share the axis
+    // along it. On the catenary cylinder z = cosh (20 x) / 20, whose rulings leant by 1e-9 to
+    // 1e-4 turn the normal enough to be read as twisted rulings, the sections round the circle of
+    // 20 left it by up to 5.8e-3 of the size and 0.0535 rad inside the faces beside them, where
+    // the sections bent as the crossing curves show keep to it. The circles hand over smoothly as
+    // the crossing curves stray. No cylinder shows circles sharing an axis that stands off its
+    // ruling (a hyperboloid's skew to it), and a curve crossing a surface of revolution need not
+    // be a parallel, so there the circles witness revolution themselves and the stray counts ever
+    // less as the ruling stands off the axis: rows bulging off a hyperboloid's parallels by 1e-4
+    // to 1e-3, whose circles are the parallels', left it by up to 0.0204 of the size and 1.28 rad
+    // on the own sections.
+    const double lean = axis.direction.cross((position(1.0) - position(0.0)).normalized()).norm() / kStrayWitnessLean;
+    const double lean_squared = lean * lean;
+    const double stray = std::max(ends_.circle_start->stray, ends_.circle_end->stray) / kCircleStray /
+                         (1.0 + lean_squared * lean_squared);
     const double stray_squared = stray * stray;
     const double share = 1.0 / (1.0 + stray_squared * stray_squared);
     if (!(share > kLeastSweepShare))

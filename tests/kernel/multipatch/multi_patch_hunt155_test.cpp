@@ -176,12 +176,12 @@ const ts::QuadGrid kCylinderPatch = tolvane_test::centredGrid({0.4, 0.0}, {0.4, 
 // and rims drawn at degree 8 and 9, twisted by 10 to 30 degrees with rims of 1 : 1.00001 to
 // 1 : 1.05 or drawn at degree 5 and 6 (within 1.9e-5 of the size and 2.7e-3 rad, the own sections
 // standing in for a sweep), by 90 degrees with rims of 1 : 1.05, in two rows, leant 1e-9 to 1e-3,
-// bulged 1e-6 and 1e-5 (by 1e-5 within 1.4e-5 and 9.2e-4 rad; by 60 degrees 3.6e-7 and 5e-5 rad
-// drawn the other way, where it kept to 2.9e-8 and 2.5e-6 rad before), and grids of 3 × 2 off the
-// rims; cylinders and cones over ellipses of 1 : 1.0001 to 1 : 1.01 and circles drawn at degree 5
-// and 7, square or leant 1e-6 and 1e-5 (on the cylinder of 1 : 1.001 drawn at degree 7 within
-// 4.5e-10 and 4.2e-8 rad, where it stood 1.5e-8 and 1.2e-6 rad off before), bulged 1e-3 and
-// 1e-2; a torus drawn at degree 5.
+// bulged 1e-6 and 1e-5 (by 1e-5 within 1.4e-5 and 9.2e-4 rad; by 60 degrees drawn the other way
+// 2.9e-8 and 2.5e-6 rad, where counting the stray on its skew rungs left 3.6e-7 and 5e-5 rad),
+// and grids of 3 × 2 off the rims; cylinders and cones over ellipses of 1 : 1.0001 to 1 : 1.01
+// and circles drawn at degree 5 and 7, square or leant 1e-6 and 1e-5 (on the cylinder of
+// 1 : 1.001 drawn at degree 7 within 4.5e-10 and 4.2e-8 rad, where it stood 1.5e-8 and 1.2e-6 rad
+// off before), bulged 1e-3 and 1e-2; a torus drawn at degree 5.
 INSTANTIATE_TEST_SUITE_P(
     Hunt155, MultiPatchHunt155NearCircles,
     testing::Values(
@@ -312,31 +312,34 @@ INSTANTIATE_TEST_SUITE_P(
         NearCircleCase{"ConeBandDegree4", cone(1.0), kConeEightRound, 4}),
     caseName);
 
-// Bands round the hyperboloid twisted by 90 degrees, eight quads round, whose rows bulge along
-// it towards the waist by 1e-4 to 1e-2 of the second parameter. At their nodes they keep to the
-// rims' tangents and curvatures, so the circles they osculate at both ends of every rung are
-// parallels round the axis and the band is swept round them, as the hyperboloid is; but they
-// stray off those circles by about 3.2 times the bulge over their chords, and the sweep now
-// counts by 1 / (1 + (stray / 1e-4)⁴): bulged 1e-4, by about 0.01. The ribbons' own sections then
-// leave the hyperboloid: 0.0204 of the size and 1.28 rad off inside the faces, reported sound,
-// where before the change they kept to 1.4e-5 and 9.4e-4 rad (bulged 1e-4) and 1.6e-5 and 1.2e-3
-// rad (1e-3); bulged 3e-4 and drawn the other way at 1e5 far out, 2.3e-3 and 0.247 rad, where it
-// kept to 1.5e-5 and 9.9e-4 rad; twisted by 60 degrees and bulged 1e-3, 7.96e-5 and 0.0101 rad,
-// where it kept to 1.1e-5 and 7.1e-4 rad. Bulged by 1e-2 it was 0.0205 and 1.28 rad off before
-// the change too, where no sweep was read either. A crossing curve off its circle does not tell
-// that the surface is no surface of revolution, as a curve on a hyperboloid need not be a
-// parallel (the stray's weight in Ribbon::set_ruled_sweep, kernel/multipatch/ribbon.cpp); and
-// round a hyperboloid the own sections (Ribbon::own_section_point) are no fallback.
+// Bands round the hyperboloid twisted by 60 and 90 degrees, eight quads round, whose rows bulge
+// along it towards the waist by 1e-4 to 1e-3 of the second parameter. At their nodes they keep to
+// the rims' tangents and curvatures, so the circles they osculate at both ends of every rung are
+// parallels round the axis and the band is swept round them, as the hyperboloid is, though they
+// stray off those circles by about 3.2 times the bulge over their chords: made within 1.6e-5 of
+// the size and 1.2e-3 rad, where counting the stray alike on rungs skew to the axis left the
+// ribbons' own sections, 0.0204 of the size and 1.28 rad off (bulged 1e-4), 2.3e-3 and 0.247 rad
+// (3e-4, drawn the other way at 1e5 far out), 7.96e-5 and 0.0101 rad (twisted by 60, bulged
+// 1e-3).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
+    Hunt155BulgedRows, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Bulged1em4", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-4},
                     NearCircleCase{"Band90Bulged1em3", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-3},
                     NearCircleCase{"Band90Bulged3em4HugeFarOtherWay", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 3e-4,
                                    GridPlace::HugeFar, true},
                     NearCircleCase{"Band90Bulged1em3TinyFar", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-3,
                                    GridPlace::TinyFar},
-                    NearCircleCase{"Band60Bulged1em3", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-3},
-                    NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
+                    NearCircleCase{"Band60Bulged1em3", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-3}),
+    caseName);
+
+// The same band twisted by 90 degrees, its rows bulged by 1e-2: 0.0205 of the size and 1.28 rad
+// off inside the faces, reported sound, alike before the sweep counted the crossing curves' stray
+// at all: no sweep round the parallels is read for it (not traced further), and round a
+// hyperboloid the ribbons' own sections (Ribbon::own_section_point, kernel/multipatch/ribbon.cpp)
+// are no fallback.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
+    testing::Values(NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
     caseName);
 
 // Bands round hyperboloids twisted by 60 and 90 degrees, eight quads round, whose rims are ellipses
@@ -431,10 +434,10 @@ std::vector<NearCircleCase> drawnSteepBands(std::uint64_t seed, bool bulged)
     return cases;
 }
 
-// As DISABLED_Hunt155BulgedRows above: made 1.4e-4 to 3.8e-3 of the size and 0.018 to 1.17 rad
-// off inside the faces, reported sound, where before the change they kept to 1.2e-5 to 1.7e-5 and
-// 7.6e-4 to 1.3e-3 rad.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnBulgedRows, MultiPatchHunt155NearCircles,
+// As Hunt155BulgedRows above: made within 1.7e-5 of the size and 1.3e-3 rad, where counting the
+// stray on these skew rungs left them 1.4e-4 to 3.8e-3 of the size and 0.018 to 1.17 rad off
+// inside the faces, reported sound.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnBulgedRows, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSteepBands(kSeed + 3, true)), caseName);
 
 // As DISABLED_Hunt155NearCircleRims above: made 1.5e-4 to 0.0151 of the size and 0.0206 to 1.31
