@@ -266,6 +266,14 @@ const std::vector<Drawn> kBackwards{Drawn::backwards};
 constexpr std::array<bool, 4> kPoleFree{true, false, true, true};
 constexpr double kPi = std::numbers::pi;
 
+// All made at every weight and facing the sheet one way (least n · N 0.9785, the sphere's wide hole
+// held at 0), the held normals meeting the sheet's to rounding at 1 and turning from it as 1 - w
+// below (0.212 rad at 0 on the sphere's wide hole, 2.15e-4 at 0.999), held at 0.999 a thousandth of
+// the correction (5.3e-2 of the size on that hole) from the patch held at 1. Inside, the patch is
+// not the sheet: held in full it stands 1.2e-2 of the size off the sphere's wide hole, 2.1e-3 off
+// the pole's and 4.5e-4 off the torus's, which the Coons patch does not promise. The flat quads and
+// the cylinder's thin hole are the plane and the cylinder to rounding, their nearly straight corner
+// (du x dv vanishing with the sine of 0.01° there) taken for no fold.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt65, CoonsSoundAtEveryWeight,
     ::testing::Values(
@@ -302,6 +310,13 @@ using CoonsReflexRefused = FillHunt65;
 TEST_P(CoonsReflexRefused, NamesTheFold) {
     const Case& c = GetParam();
     const Drawing d = drawingOf(c);
+    // The truth from the sides alone: at the corner du x dv is side 0's tangent times side 3's,
+    // and it faces against the sheet's normal there.
+    constexpr double kStep = 1e-6;
+    const Vec3 corner = tolvane::test_support::curveAt(d.sides[0], 1.0);
+    const Vec3 du = corner - tolvane::test_support::curveAt(d.sides[0], 1.0 - kStep);
+    const Vec3 dv = tolvane::test_support::curveAt(d.sides[3], kStep) - corner;
+    ASSERT_LT(du.cross(dv).dot(d.normal(corner)), 0.0) << "the sides turn the right way round at the corner";
     for (const double w : {0.5, 1.0}) {
         const Made made = coonsOf(c, d, w);
         if (made.patch > 0) {
@@ -313,6 +328,10 @@ TEST_P(CoonsReflexRefused, NamesTheFold) {
     }
 }
 
+// Refused at 181° with 1 of 9801 normals against the rest, over u 0.99 and v 0.01, the fold
+// narrower than the 24 × 24 cells read here; at 190° with 196, over u 0.86 to 0.99 and v 0.01 to
+// 0.27. Before the patch judged its own normals both were made, at 190° facing the plane from -1
+// to 1.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt65, CoonsReflexRefused,
     ::testing::Values(
