@@ -176,11 +176,8 @@ Made coonsOf(const Case& c, const Drawing& d, double weight) {
 // sheet's off the corners, how far it leaves the sheet and how its normals inside the rim face it
 // (the least and most of n · N where du × dv is not rounding).
 struct Judged {
-    double rimGap = 0.0;
-    double turn = 0.0;
-    double off = 0.0;
-    double leastFacing = 1.0;
-    double mostFacing = -1.0;
+    double leastFacing = 1.0, mostFacing = -1.0;
+    double rimGap = 0.0, turn = 0.0, off = 0.0;
 };
 
 Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& s, int cells) {
@@ -231,12 +228,11 @@ double farthestApart(const orn::geometry::Surface& a, const orn::geometry::Surfa
 }
 
 class FillHunt65 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
+using CoonsSoundAtEveryWeight = FillHunt65;
+using CoonsReflexRefused = FillHunt65;
 
-// ---------------------------------------------------------------------------------------------
 // Sound holes: made at every weight, on the sides, facing the sheet one way; held in full the
 // normals along the held sides the sheet's; held at 0.999 by the patch held at 1.
-
-using CoonsSoundAtEveryWeight = FillHunt65;
 
 TEST_P(CoonsSoundAtEveryWeight, MadeFacingOneWay) {
     const Case& c = GetParam();
@@ -300,12 +296,9 @@ INSTANTIATE_TEST_SUITE_P(
              179.9, {true, true, true, true}, 2}),
     ::testing::PrintToStringParamName());
 
-// ---------------------------------------------------------------------------------------------
 // Flat quads whose corner at the end of side 0 runs past 180°: the sides' own tangents there turn
 // the wrong way round, so no patch through them faces one way, and a corrected patch is refused
 // naming the fold.
-
-using CoonsReflexRefused = FillHunt65;
 
 TEST_P(CoonsReflexRefused, NamesTheFold) {
     const Case& c = GetParam();
