@@ -5,7 +5,7 @@
 // up to its pole (one side collapsed to a point, left free), a long thin hole of 1 : 50 on a
 // cylinder, and flat quads whose corner runs at 170° to 179° or past 180° (a reflex corner,
 // where no patch through the sides faces one way). Every hole is held at G1 or G2 to the sheet's
-// own exact pieces beside it, drawn as they come, backwards or with their parameters swapped, at
+// own exact patches beside it, drawn as they come, backwards or with their parameters swapped, at
 // weights 0, 0.25, 0.5, 0.75, 0.999 and 1, at unit size and at 1e-4 and 1e5 a thousand sizes out.
 // The truth is the sheet's closed form and the sides: the rim on the sides within 1e-3 of the size,
 // the normals inside the rim all facing the sheet's one way (read at the centres of 64 × 64 cells,
@@ -35,14 +35,13 @@
 
 namespace {
 
-using tolvane::test_support::ExactSheet;
-using tolvane::test_support::kLargeFarScene;
-using tolvane::test_support::kSmallFarScene;
-using tolvane::test_support::kUnitScene;
-using tolvane::test_support::Placement;
-using tolvane::test_support::PlacedScene;
+namespace support = tolvane::test_support;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
+using support::Placement;
+using support::PlacedScene;
+constexpr PlacedScene kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene,
+                      kLargeFar = support::kLargeFarScene;
 
 constexpr double kShare = 1e-3;        // the position tolerance as a share of the size
 constexpr double kNormalBound = 1e-2;  // the turn of a held side's normal from the sheet's, rad
@@ -68,19 +67,20 @@ struct Case {
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 
-const ExactSheet& revolvedSheet(Shape shape) {
-    static const ExactSheet sphere = tolvane::test_support::revolved("sphere", 0.0, 1.0, Vec2::Zero(), 0.0);
-    static const ExactSheet torus = tolvane::test_support::revolved("torus", 1.0, 0.25, Vec2::Zero(), 0.0);
-    static const ExactSheet cylinder = tolvane::test_support::revolved("cylinder", 1.0, 0.0, Vec2::Zero(), 0.0);
+const support::ExactSheet& revolvedSheet(Shape shape) {
+    static const auto sphere = support::revolved("sphere", 0.0, 1.0, Vec2::Zero(), 0.0);
+    static const auto torus = support::revolved("torus", 1.0, 0.25, Vec2::Zero(), 0.0);
+    static const auto cylinder = support::revolved("cylinder", 1.0, 0.0, Vec2::Zero(), 0.0);
     return shape == Shape::sphere ? sphere : shape == Shape::torus ? torus : cylinder;
 }
 
-// The plane z = 0 over the box of (x, y) from `low` to `high`, bilinear, x along u when `xAlongU`.
-std::shared_ptr<orn::geometry::Surface> planePiece(const Placement& place, Vec2 xs, const Vec2& ys, bool xAlongU) {
+// The plane z = 0 over the box of x in `xs` and y in `ys` (either may run backwards), bilinear, x
+// along u when `xAlongU`.
+std::shared_ptr<orn::geometry::Surface> planeOver(const Placement& place, Vec2 xs, const Vec2& ys, bool xAlongU) {
     std::vector<std::vector<orn::geometry::Point3D>> points(2, std::vector<orn::geometry::Point3D>(2));
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            const Vec3 w = tolvane::test_support::world3(place, Vec3(xs[i], ys[j], 0.0));
+            const Vec3 w = support::world3(place, Vec3(xs[i], ys[j], 0.0));
             (xAlongU ? points[i][j] : points[j][i]) = orn::geometry::Point3D(w.x(), w.y(), w.z());
         }
     const std::vector<std::vector<double>> weights(2, std::vector<double>(2, 1.0));
@@ -98,34 +98,34 @@ struct Drawing {
 
 Drawing drawingOf(const Case& c) {
     Drawing d;
-    d.place = tolvane::test_support::scenePlacement(c.scene, 65000 + std::uint64_t(c.shape), Vec3(0.3, 1, -0.6));
+    d.place = support::scenePlacement(c.scene, 65000 + std::uint64_t(c.shape), Vec3(0.3, 1, -0.6));
     const Placement place = d.place;
     if (c.shape == Shape::plane) {
         // Side 0 from P0 to P1 along x, side 3 from P1 to P2 at the corner's angle from side 0 run back.
         const double corner = c.corner * std::numbers::pi / 180.0;
         const Vec3 p0(-0.5, -0.3, 0), p1(0.5, -0.3, 0), p2 = p1 + 0.6 * Vec3(-std::cos(corner), std::sin(corner), 0),
                    p3(-0.5, 0.3, 0);
-        d.sides = {tolvane::test_support::placedLine3(place, p0, p1), tolvane::test_support::placedLine3(place, p3, p2),
-                   tolvane::test_support::placedLine3(place, p0, p3), tolvane::test_support::placedLine3(place, p1, p2)};
+        d.sides = {support::placedLine3(place, p0, p1), support::placedLine3(place, p3, p2),
+                   support::placedLine3(place, p0, p3), support::placedLine3(place, p1, p2)};
         for (std::size_t k = 0; k < 4; ++k) {
             Vec2 xs(-1.5, 1.5);
             if (c.drawn[k % c.drawn.size()] == Drawn::backwards)
                 std::swap(xs.x(), xs.y());
             d.neighbours[k] = orn_internal::storeSurface(
-                planePiece(place, xs, Vec2(-1.5, 1.5), c.drawn[k % c.drawn.size()] != Drawn::swapped));
+                planeOver(place, xs, Vec2(-1.5, 1.5), c.drawn[k % c.drawn.size()] != Drawn::swapped));
         }
         d.normal = [place](const Vec3&) { return Vec3(place.turn.col(2)); };
-        d.off = [place](const Vec3& w) { return std::abs(tolvane::test_support::local3(place, w).z()) * place.scale; };
+        d.off = [place](const Vec3& w) { return std::abs(support::local3(place, w).z()) * place.scale; };
         return d;
     }
-    const ExactSheet& sheet = revolvedSheet(c.shape);
+    const support::ExactSheet& sheet = revolvedSheet(c.shape);
     const Vec2 low = c.centre - c.half, high = c.centre + c.half;
-    const auto pieceOver = [&](Vec2 a, const Vec2& b, Drawn drawn) {
+    const auto sheetOver = [&](Vec2 a, const Vec2& b, Drawn drawn) {
         if (drawn == Drawn::backwards)
             std::swap(a.x(), a.y());
         return orn_internal::storeSurface(sheet.piece(place, a, b, drawn != Drawn::swapped));
     };
-    const int box = pieceOver(Vec2(low.x(), high.x()), Vec2(low.y(), high.y()), Drawn::plain);
+    const int box = sheetOver(Vec2(low.x(), high.x()), Vec2(low.y(), high.y()), Drawn::plain);
     for (std::size_t k = 0; k < 4; ++k) {
         d.sides[k] = k < 2 ? create_iso_curve_v(box, double(k)) : create_iso_curve_u(box, double(k - 2));
         // The band outward of the side, a third of the hole deep.
@@ -135,12 +135,12 @@ Drawing drawingOf(const Case& c) {
             b = k == 0 ? Vec2(low.y() - depth.y(), low.y()) : Vec2(high.y(), high.y() + depth.y());
         else
             a = k == 2 ? Vec2(low.x() - depth.x(), low.x()) : Vec2(high.x(), high.x() + depth.x());
-        d.neighbours[k] = pieceOver(a, b, c.drawn[k % c.drawn.size()]);
+        d.neighbours[k] = sheetOver(a, b, c.drawn[k % c.drawn.size()]);
     }
     d.normal = [place, &sheet](const Vec3& w) {
-        return Vec3(place.turn * sheet.normal(tolvane::test_support::local3(place, w)));
+        return Vec3(place.turn * sheet.normal(support::local3(place, w)));
     };
-    d.off = [place, &sheet](const Vec3& w) { return sheet.off(tolvane::test_support::local3(place, w)) * place.scale; };
+    d.off = [place, &sheet](const Vec3& w) { return sheet.off(support::local3(place, w)) * place.scale; };
     return d;
 }
 
@@ -189,7 +189,7 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& s, i
             const double u = k < 2 ? t : double(k - 2), v = k < 2 ? double(k) : t;
             const auto e = s.evaluateDerivatives(u, v, 1);
             const Vec3 p = e.point.asVector();
-            m.rimGap = std::max(m.rimGap, (p - tolvane::test_support::curveAt(d.sides[k], t)).norm() / d.place.scale);
+            m.rimGap = std::max(m.rimGap, (p - support::curveAt(d.sides[k], t)).norm() / d.place.scale);
             const Vec3 n = e.du.asVector().cross(e.dv.asVector());
             if (i == 0 || i == kAlong || !c.held[k] || n.norm() == 0.0)
                 continue;
@@ -242,7 +242,7 @@ TEST_P(CoonsSoundAtEveryWeight, MadeFacingOneWay) {
         const Made made = coonsOf(c, d, w);
         ASSERT_GT(made.patch, 0) << "a sound hole refused at weight " << w << ": " << made.error;
         patches.push_back(made.patch);
-        const Judged m = judge(c, d, *tolvane::test_support::patchSurfaces({made.patch}).front(), w >= 0.999 ? 64 : 24);
+        const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front(), w >= 0.999 ? 64 : 24);
         SCOPED_TRACE("weight " + std::to_string(w) + ": " + told(m));
         EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
         EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "it folds over";
@@ -250,7 +250,7 @@ TEST_P(CoonsSoundAtEveryWeight, MadeFacingOneWay) {
             EXPECT_LE(m.turn, kNormalBound) << "it turns from the sheet along the held sides";
         }
     }
-    const auto surfaces = tolvane::test_support::patchSurfaces(patches);
+    const auto surfaces = support::patchSurfaces(patches);
     const double correction = farthestApart(*surfaces.front(), *surfaces.back());
     EXPECT_LE(farthestApart(*surfaces[4], *surfaces[5]), 1e-2 * correction + 1e-9 * d.place.scale)
         << "held at 0.999 it jumps from the patch held at 1; its correction " << correction / d.place.scale;
@@ -273,26 +273,26 @@ constexpr double kPi = std::numbers::pi;
 INSTANTIATE_TEST_SUITE_P(
     FillHunt65, CoonsSoundAtEveryWeight,
     ::testing::Values(
-        Case{"sphere_wide_plain_unit", Shape::sphere, kUnitScene, kPlain, Vec2(0.2, 0.1), Vec2(0.9, 0.6)},
-        Case{"sphere_to_pole_mixed_1e4_small_far", Shape::sphere, kSmallFarScene, kMixed,
+        Case{"sphere_wide_plain_unit", Shape::sphere, kUnit, kPlain, Vec2(0.2, 0.1), Vec2(0.9, 0.6)},
+        Case{"sphere_to_pole_mixed_1e4_small_far", Shape::sphere, kSmallFar, kMixed,
              Vec2(0.3, 0.5 * kPi - 0.4), Vec2(0.5, 0.4), 90.0, kPoleFree},
-        Case{"torus_outside_wide_mixed_unit", Shape::torus, kUnitScene, kMixed, Vec2(0.4, 0.0), Vec2(0.3, 0.9)},
-        Case{"torus_inside_wide_plain_1e5_far_g2", Shape::torus, kLargeFarScene, kPlain, Vec2(0.4, kPi),
+        Case{"torus_outside_wide_mixed_unit", Shape::torus, kUnit, kMixed, Vec2(0.4, 0.0), Vec2(0.3, 0.9)},
+        Case{"torus_inside_wide_plain_1e5_far_g2", Shape::torus, kLargeFar, kPlain, Vec2(0.4, kPi),
              Vec2(0.3, 0.9), 90.0, {true, true, true, true}, 2},
-        Case{"torus_inside_wide_backwards_unit", Shape::torus, kUnitScene, kBackwards, Vec2(0.4, kPi),
+        Case{"torus_inside_wide_backwards_unit", Shape::torus, kUnit, kBackwards, Vec2(0.4, kPi),
              Vec2(0.3, 0.9)},
-        Case{"cylinder_thin_1_50_mixed_unit", Shape::cylinder, kUnitScene, kMixed, Vec2(0.1, 0.0),
+        Case{"cylinder_thin_1_50_mixed_unit", Shape::cylinder, kUnit, kMixed, Vec2(0.1, 0.0),
              Vec2(0.02, 1.0)},
-        Case{"cylinder_thin_1_50_plain_1e4_small_far_g2", Shape::cylinder, kSmallFarScene, kPlain, Vec2(0.1, 0.0),
+        Case{"cylinder_thin_1_50_plain_1e4_small_far_g2", Shape::cylinder, kSmallFar, kPlain, Vec2(0.1, 0.0),
              Vec2(0.02, 1.0), 90.0, {true, true, true, true}, 2},
-        Case{"plane_corner_170_mixed_unit", Shape::plane, kUnitScene, kMixed, Vec2::Zero(), Vec2::Zero(), 170.0},
-        Case{"plane_corner_175_plain_1e5_far_g2", Shape::plane, kLargeFarScene, kPlain, Vec2::Zero(), Vec2::Zero(),
+        Case{"plane_corner_170_mixed_unit", Shape::plane, kUnit, kMixed, Vec2::Zero(), Vec2::Zero(), 170.0},
+        Case{"plane_corner_175_plain_1e5_far_g2", Shape::plane, kLargeFar, kPlain, Vec2::Zero(), Vec2::Zero(),
              175.0, {true, true, true, true}, 2},
-        Case{"plane_corner_179_backwards_1e4_small_far", Shape::plane, kSmallFarScene, kBackwards, Vec2::Zero(),
+        Case{"plane_corner_179_backwards_1e4_small_far", Shape::plane, kSmallFar, kBackwards, Vec2::Zero(),
              Vec2::Zero(), 179.0},
-        Case{"plane_corner_179_99_mixed_1e5_far_g2", Shape::plane, kLargeFarScene, kMixed, Vec2::Zero(),
+        Case{"plane_corner_179_99_mixed_1e5_far_g2", Shape::plane, kLargeFar, kMixed, Vec2::Zero(),
              Vec2::Zero(), 179.99, {true, true, true, true}, 2},
-        Case{"plane_corner_179_9_mixed_unit_g2", Shape::plane, kUnitScene, kMixed, Vec2::Zero(), Vec2::Zero(),
+        Case{"plane_corner_179_9_mixed_unit_g2", Shape::plane, kUnit, kMixed, Vec2::Zero(), Vec2::Zero(),
              179.9, {true, true, true, true}, 2}),
     ::testing::PrintToStringParamName());
 
@@ -306,14 +306,14 @@ TEST_P(CoonsReflexRefused, NamesTheFold) {
     // The truth from the sides alone: at the corner du x dv is side 0's tangent times side 3's,
     // and it faces against the sheet's normal there.
     constexpr double kStep = 1e-6;
-    const Vec3 corner = tolvane::test_support::curveAt(d.sides[0], 1.0);
-    const Vec3 du = corner - tolvane::test_support::curveAt(d.sides[0], 1.0 - kStep);
-    const Vec3 dv = tolvane::test_support::curveAt(d.sides[3], kStep) - corner;
+    const Vec3 corner = support::curveAt(d.sides[0], 1.0);
+    const Vec3 du = corner - support::curveAt(d.sides[0], 1.0 - kStep);
+    const Vec3 dv = support::curveAt(d.sides[3], kStep) - corner;
     ASSERT_LT(du.cross(dv).dot(d.normal(corner)), 0.0) << "the sides turn the right way round at the corner";
     for (const double w : {0.5, 1.0}) {
         const Made made = coonsOf(c, d, w);
         if (made.patch > 0) {
-            const Judged m = judge(c, d, *tolvane::test_support::patchSurfaces({made.patch}).front(), 24);
+            const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front(), 24);
             ADD_FAILURE() << "made through a reflex corner at weight " << w << ": " << told(m);
             continue;
         }
@@ -328,8 +328,8 @@ TEST_P(CoonsReflexRefused, NamesTheFold) {
 INSTANTIATE_TEST_SUITE_P(
     FillHunt65, CoonsReflexRefused,
     ::testing::Values(
-        Case{"plane_corner_181_mixed_unit", Shape::plane, kUnitScene, kMixed, Vec2::Zero(), Vec2::Zero(), 181.0},
-        Case{"plane_corner_190_plain_1e5_far_g2", Shape::plane, kLargeFarScene, kPlain, Vec2::Zero(), Vec2::Zero(),
+        Case{"plane_corner_181_mixed_unit", Shape::plane, kUnit, kMixed, Vec2::Zero(), Vec2::Zero(), 181.0},
+        Case{"plane_corner_190_plain_1e5_far_g2", Shape::plane, kLargeFar, kPlain, Vec2::Zero(), Vec2::Zero(),
              190.0, {true, true, true, true}, 2}),
     ::testing::PrintToStringParamName());
 
