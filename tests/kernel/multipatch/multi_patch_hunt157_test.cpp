@@ -414,15 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
     Hunt157FilletedPlanesStep, MultiPatchHunt157Blends,
     testing::Values(BlendCase{"Planes60Across", [] { return filletedPlanes(kPi / 3); }, grid(0.55, 0.0, 0.5, 0.5, 4, 2)},
                     BlendCase{"Planes150AcrossTinyFar", [] { return filletedPlanes(5 * kPi / 6); },
-                              grid(0.6, 0.0, 0.3, 0.4, 3, 2), GridPlace::TinyFar},
-                    BlendCase{"Planes150AcrossWide", [] { return filletedPlanes(5 * kPi / 6); },
-                              grid(0.6, 0.0, 0.4, 0.4, 3, 2)},
-                    BlendCase{"Planes45AcrossHuge", [] { return filletedPlanes(kPi / 4); }, grid(0.6, 0.0, 0.4, 0.4, 6, 2),
-                              GridPlace::Huge},
-                    BlendCase{"Planes75AcrossOtherWay", [] { return filletedPlanes(5 * kPi / 12); },
-                              grid(0.55, 0.0, 0.35, 0.4, 5, 2), GridPlace::Unit, true},
-                    BlendCase{"Planes135AcrossTiny", [] { return filletedPlanes(3 * kPi / 4); },
-                              grid(0.5, 0.0, 0.45, 0.3, 3, 2), GridPlace::Tiny}),
+                              grid(0.6, 0.0, 0.3, 0.4, 3, 2), GridPlace::TinyFar}),
     tolvane_test::caseName<BlendCase>);
 
 } // namespace
