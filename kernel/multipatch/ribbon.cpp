@@ -3080,25 +3080,40 @@ std::pair<double, double> Ribbon::cross_section(double kappa, double ratio, doub
     // fifth of the way across a wide face, and one panel of Gauss points across it all left the
     // section off the cylinder by up to a third of its radius at the far side, so that the line's
     // reach across the face fell short by a seventh.
+    // The count of panels steps as the reach passes a whole number of panel turns, and the
+    // integrals of a bend that creases (its slope jumping across the entry where a crossing curve
+    // broken at a round fillet's edge runs from the plane onto the fillet) come out apart either
+    // side of the step: by 7.2e-5 at 0.3 across, 3 % of the offset, and the patches across the
+    // fillet's edge stepped there by 2e-6 of the size, their normals read across the step 1.06
+    // rad off. So between whole counts the integrals over the two counts are blended smoothly.
     const double reach = std::abs(h);
-    const double turning = (std::abs(kappa) + section_steepness_[h < 0.0 ? 1 : 0]) * reach;
-    const int panels = turning > kSectionPanelTurn
-                           ? static_cast<int>(std::min<double>(std::ceil(turning / kSectionPanelTurn), kMostSectionPanels))
-                           : 1;
-    const double width = reach / panels;
+    const double panel_turns = std::min<double>((std::abs(kappa) + section_steepness_[h < 0.0 ? 1 : 0]) * reach /
+                                                    kSectionPanelTurn,
+                                                kMostSectionPanels);
     const std::pair<double, double> scales = section_scales(run_on);
-    double along = 0.0;
-    double towards = 0.0;
-    for (int panel = 0; panel < panels; ++panel)
-        for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
-            const double at = (panel + kSectionNodes[k]) * width;
-            const double turn = section_turn(kappa, std::copysign(at, h), run_on, scales).first;
-            along += kSectionWeights[k] * std::cos(turn);
-            towards += kSectionWeights[k] * std::sin(turn);
-        }
+    const auto integrals = [&](int panels) -> Eigen::Vector2d {
+        const double width = reach / panels;
+        double along = 0.0;
+        double towards = 0.0;
+        for (int panel = 0; panel < panels; ++panel)
+            for (std::size_t k = 0; k < kSectionNodes.size(); ++k) {
+                const double at = (panel + kSectionNodes[k]) * width;
+                const double turn = section_turn(kappa, std::copysign(at, h), run_on, scales).first;
+                along += kSectionWeights[k] * std::cos(turn);
+                towards += kSectionWeights[k] * std::sin(turn);
+            }
+        return Eigen::Vector2d(along, towards) * width;
+    };
+    const int fewer = std::max(1, static_cast<int>(std::floor(panel_turns)));
+    Eigen::Vector2d offsets = integrals(fewer);
+    const double x = panel_turns - fewer;
+    if (fewer < kMostSectionPanels && x > 0.0) {
+        const double more = x * x * x * (10 - 15 * x + 6 * x * x);
+        offsets = (1.0 - more) * offsets + more * integrals(fewer + 1);
+    }
     // A section that turns back past square to the cross direction runs back towards the curve:
     // its offset along the cross direction keeps its own sign, on the side of h.
-    return {(h < 0.0 ? -along : along) * width, towards * width};
+    return {h < 0.0 ? -offsets.x() : offsets.x(), offsets.y()};
 }
 
 bool Ribbon::bends_sections(double h) const

@@ -405,17 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BlendCase{"RoundedEdgeJoin0002Short", roundedEdge, grid(0.65, 0.0, 0.26, 0.3, 4, 3)}),
     tolvane_test::caseName<BlendCase>);
 
-// Made on the planes and their fillet within 1.3e-5 of the size, but a patch's normal off the
-// sheet's by 1.06 rad (60°, 4 × 2 faces 0.5 wide) and 0.349 rad (150°, 3 × 2 faces 0.3 wide, 1e-4
-// far out), on a line across the faces that straddle a join: one cell's breadth beside it the
-// normal is within 4e-3, and read over 1e-3 of the patch's parameters the patch is within 1e-2 of
-// the sheet's normal; the patch's points step by about 6e-6 (2e-6 of the size) across a line within
-// 1e-7 of its parameters there, and the normal's one-sided quotient straddles the step. The same
-// 150° fillet under faces 0.4 wide reads 2.4e-3 rad over 10 × 10 cells and 1.15 over 40 × 40. Seen
-// on the fillets between planes only: the elbow, capsule, torus and cone-into-sphere faces across
-// their joins keep their patches whole.
+// The fillets between planes across faces that straddle a join, their plane side's sections bent
+// by the fillet beyond it: read over a count of panels that stepped where the section's reach
+// passed a whole number of panel turns, the patch's points stepped by 2e-6 of the size across
+// that line and its normal read across the step stood 1.06 rad (60°) and 0.349 rad (150°, 1e-4
+// far out) off the sheet's.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt157FilletedPlanesStep, MultiPatchHunt157Blends,
+    Hunt157FilletedPlanesStep, MultiPatchHunt157Blends,
     testing::Values(BlendCase{"Planes60Across", [] { return filletedPlanes(kPi / 3); }, grid(0.55, 0.0, 0.5, 0.5, 4, 2)},
                     BlendCase{"Planes150AcrossTinyFar", [] { return filletedPlanes(5 * kPi / 6); },
                               grid(0.6, 0.0, 0.3, 0.4, 3, 2), GridPlace::TinyFar}),
