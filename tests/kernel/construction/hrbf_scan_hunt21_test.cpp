@@ -364,6 +364,40 @@ struct Judged {
     bool givenDown = false;     // a given normal faces down the sheet that faces up
 };
 
+// Where a place of a made surface or mesh stands off the sheet, against what is allowed there:
+// inside the widened hull by its widest empty disc, elsewhere by the box's.
+class PlaceJudge {
+public:
+    PlaceJudge(const HuntCase& c, const Cloud& cloud)
+        : c_(c), hull_(hullOf(cloud.at)), bend_(largestBend(c, cloud.box)), parting_(cloud.parting),
+          inHull_(allowed(widestGap(cloud, hull_, true))), overBox_(allowed(widestGap(cloud, hull_, false)))
+    {
+    }
+
+    // p in model coordinates.
+    void take(Judged& j, const Vec& p, bool corner) const
+    {
+        const double o = shiftOf(c_), s = c_.size;
+        const double u = (p[0] - o) / s, v = (p[1] - o) / s, z = (p[2] - o) / s;
+        const auto height = [this](double x, double y) { return unitHeight(c_, x, y); };
+        const auto [hu, hv] = tolvane::test_support::centralSlopes(height, u, v);
+        const double off = std::abs(z - height(u, v)) / std::hypot(1.0, hu, hv);
+        if (corner)
+            j.corners.take(off, overBox_, {u, v});
+        else if (nearTheHull(hull_, u, v, 1e-2))
+            j.hull.take(off, inHull_, {u, v});
+        else
+            j.outside.take(off, overBox_, {u, v});
+    }
+
+private:
+    double allowed(double gap) const { return 1e-3 + 3.0 * c_.noise + 0.5 * parting_ + bend_ * gap * gap / 8.0; }
+
+    const HuntCase& c_;
+    std::vector<Unit> hull_;
+    double bend_, parting_, inHull_, overBox_;
+};
+
 Judged judged(const HuntCase& c)
 {
     const Cloud cloud = heightCloud(c);
@@ -381,21 +415,10 @@ Judged judged(const HuntCase& c)
     j.reason = reason.str();
     if (!j.made)
         return j;
-    const auto hull = hullOf(cloud.at);
-    const double bend = largestBend(c, cloud.box), inHull = widestGap(cloud, hull, true), overBox = widestGap(cloud, hull, false);
-    const auto allowed = [&](double gap) { return 1e-3 + 3.0 * c.noise + 0.5 * cloud.parting + bend * gap * gap / 8.0; };
-    const double o = shiftOf(c), s = c.size;
+    const PlaceJudge judge(c, cloud);
     const auto judgeAt = [&](double a, double b, bool corner) {
         const auto p = spline->evaluate(a, b);
-        const double u = (p.x() - o) / s, v = (p.y() - o) / s, z = (p.z() - o) / s;
-        const auto [hu, hv] = tolvane::test_support::centralSlopes([&c](double x, double y) { return unitHeight(c, x, y); }, u, v);
-        const double off = std::abs(z - unitHeight(c, u, v)) / std::hypot(1.0, hu, hv);
-        if (corner)
-            j.corners.take(off, allowed(overBox), {u, v});
-        else if (nearTheHull(hull, u, v, 1e-2))
-            j.hull.take(off, allowed(inHull), {u, v});
-        else
-            j.outside.take(off, allowed(overBox), {u, v});
+        judge.take(j, {p.x(), p.y(), p.z()}, corner);
     };
     auto alongU = tolvane::test_support::cellParameters(spline->getUKnotVector());
     auto alongV = tolvane::test_support::cellParameters(spline->getVKnotVector());
@@ -485,11 +508,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Hunt21Made : public Hunt21 {};
 
-// Off the sheet, of what is allowed, inside the hull / at the box's corners (outside the hull in
-// the message only): a scattered wave 0.21 / 0.48; a ring 0.95 to 1 out 0.13 / 0.21 (its corners,
-// 0.41 beyond the ring, stand 0.125 off where 0.48 is allowed by the empty middle's disc); pairs
-// three millionths apart that agree; the given normal tilted 10 degrees 0.36 / 0.65; five normals
-// given through the records call.
+// Off the sheet, of what is allowed, inside the hull / at the box's corners: a scattered wave
+// 0.43 / 0.79 (0.0306 off at a corner outside the hull); a ring 0.95 to 1 out 0.06 / 0.15, its
+// empty middle's disc allowing 0.81 (0.049 off there, 0.125 at a corner); pairs three millionths
+// apart that agree 0.18 / 0.58; the given normal tilted 10 degrees 0.17 / 0.50, tilted 40 at 1e5
+// far out 0.46 / 0.50 (0.035 off beside it, where the surface follows the normal given), two
+// tilted 25 at 1e-4 through the records call 0.43 / 0.42.
 TEST_P(Hunt21Made, StandsOnTheSheet)
 {
     const Judged j = judged(GetParam());
@@ -503,23 +527,24 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "ScatteredWave", .seed = 10},
         HuntCase{.name = "ThinAnnulus", .layout = Layout::annulus, .count = 300, .inner = 0.95, .seed = 17},
         HuntCase{.name = "AgreeingPairsThreeMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-6, .seed = 19},
-        HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20},
         HuntCase{.name = "TiltedNormal10", .tilt = 10.0, .seed = 21},
-        HuntCase{.name = "FiveNormalsRecords", .normals = 5, .records = true, .seed = 23},
-        HuntCase{.name = "ThinAnnulusNinetyNine", .layout = Layout::annulus, .count = 300, .inner = 0.99, .seed = 18}),
+        HuntCase{.name = "TiltedNormal40LargeFar", .tilt = 40.0, .size = 1e5, .farOut = true, .seed = 21},
+        HuntCase{.name = "TwoNormalsTilted25SmallFarRecords", .tilt = 25.0, .normals = 2, .size = 1e-4,
+            .farOut = true, .records = true, .seed = 26}),
     caseName);
 
 // Wrong answers and untrue refusals not yet mended. Clouds that lie on a height sheet refused as
 // lying on none: one pass jittered 1e-2 across (0.00574 across, 0.594 along) as three of its
 // estimated normals facing down (the furthest -0.039); 1e-4 and 1e-6 across as the normal
-// estimated at fit point 0 lying in the x-y plane (z 7.8e-5 and 5.4e-6); a ring 0.99 to 1 out at
-// 1e-4 a thousand sizes out likewise at fit point 159 (z 1.2e-4). The normal at a point is
-// estimated from its eight nearest (construction/hrbf_normals or notASheet in
-// interface/construction/hrbf_api.cpp reads them), which on a thin spread all lie along the line
-// and leave the normal's across-slope to the jitter. Made off the sheet: five normals tilted 40
-// degrees through the records call stand 0.0866 off at the box's corner (0.99546, -0.998048),
-// 0.0694 allowed (0.0398 inside the hull, 0.0421 allowed): the tilted normals are honoured as
-// given, nothing checks them against the normals the points themselves give.
+// estimated at fit point 0 lying in the x-y plane (z 7.8e-5 and 5.4e-6); a ring 0.99 to 1 out,
+// at size 1 and at 1e-4 far out, likewise at fit point 159 (z 1.2e-4). Estimated from its eight
+// nearest, which on a thin spread all lie along it, a normal takes its slope across from the
+// jitter; notASheet (interface/construction/hrbf_api.cpp) then reads the cloud as a wall. Made off
+// the sheet: 200 scattered points with five normals given through the records call stand 0.0864
+// off at the box's corner (0.995, -0.998), outside the hull, where 0.0694 is allowed (0.020 inside
+// the hull, 0.042 allowed), and 0.0866 with the five tilted 40 degrees (0.040 inside): nothing
+// holds the net in that empty corner but the implicit function's continuation, which
+// fitHrbfHeightSurface (construction/hrbf_surface_fit.cpp) measures the net against.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Clouds, Hunt21Made,
     testing::Values(
@@ -527,8 +552,10 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15},
         HuntCase{.name = "LineJitterMillionthAlongU", .layout = Layout::line, .heading = 0.0, .across = 1e-6,
             .noise = 0.0, .seed = 16},
+        HuntCase{.name = "ThinAnnulusNinetyNine", .layout = Layout::annulus, .count = 300, .inner = 0.99, .seed = 18},
         HuntCase{.name = "ThinAnnulusSmallFar", .layout = Layout::annulus, .count = 300, .inner = 0.99, .size = 1e-4,
             .farOut = true, .seed = 18},
+        HuntCase{.name = "FiveNormalsRecords", .normals = 5, .records = true, .seed = 23},
         HuntCase{.name = "FiveTiltedNormals40Records", .tilt = 40.0, .normals = 5, .records = true, .seed = 23}),
     caseName);
 
@@ -610,8 +637,63 @@ INSTANTIATE_TEST_SUITE_P(
             .seed = 40},
         HuntCase{.name = "PartingPairsThreeTenThousandthsApart", .count = 150, .pairs = 5, .apart = 3e-4,
             .parting = 1e-2, .seed = 41},
+        HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20},
         HuntCase{.name = "AgreeingPairsThirtyMillionthsApartLargeFar", .count = 150, .pairs = 20, .apart = 3e-5,
             .size = 1e5, .farOut = true, .seed = 20}),
+    caseName);
+
+class Hunt21MeshAlongZ : public Hunt21 {};
+
+// The mesh along z of the same clouds: every vertex inside the points' hull stands on the sheet
+// within what the surface is allowed there, or the mesh is refused naming a figure. Made: a
+// scattered wave 0.36 of what is allowed, a ring 0.06, the normal tilted 40 degrees 0.37, five
+// tilted 40 0.90, two densities 0.24, agreeing pairs 0.17; refused: rims of slopes 100 and 1,000
+// as their given normal at the rim, 0.298 above the quadratic through its neighbours, which do not
+// reach the rise, and a ring 0.99 to 1 out as a triangle's middle 0.462 off the implicit surface.
+TEST_P(Hunt21MeshAlongZ, StandsOnTheSheetOrNamesAFigure)
+{
+    const HuntCase& c = GetParam();
+    const Cloud cloud = heightCloud(c);
+    const auto mesh = tolvane::test_support::meshAlongZ(cloud.sheet);
+    if (!mesh.made) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(mesh.error)) << mesh.error;
+        return;
+    }
+    ASSERT_GT(mesh.triangleCount(), 0);
+    const PlaceJudge judge(c, cloud);
+    Judged j;
+    for (int k = 0; k < mesh.vertexCount(); ++k)
+        judge.take(j, {mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]}, false);
+    EXPECT_LE(j.hull.off, j.hull.allowed) << told("hull", j.hull) << "; " << told("outside the hull", j.outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, Hunt21MeshAlongZ,
+    testing::Values(
+        HuntCase{.name = "ScatteredWave", .seed = 10},
+        HuntCase{.name = "ThinAnnulus", .layout = Layout::annulus, .count = 300, .inner = 0.95, .seed = 17},
+        HuntCase{.name = "SteepRim100", .shape = Shape::steepRim, .rimSlope = 100.0, .count = 400, .seed = 12},
+        HuntCase{.name = "TiltedNormal40LargeFar", .tilt = 40.0, .size = 1e5, .farOut = true, .seed = 21},
+        HuntCase{.name = "TwoDensities100And400", .layout = Layout::twoDensities, .count = 100, .dense = 400,
+            .seed = 24},
+        HuntCase{.name = "ThinAnnulusNinetyNine", .layout = Layout::annulus, .count = 300, .inner = 0.99, .seed = 18},
+        HuntCase{.name = "FiveTiltedNormals40Records", .tilt = 40.0, .normals = 5, .seed = 23},
+        HuntCase{.name = "SteepRim1000", .shape = Shape::steepRim, .rimSlope = 1000.0, .count = 400, .seed = 44},
+        HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20}),
+    caseName);
+
+// A pass jittered 1e-2 across, which the surface call refuses (above), is meshed with a vertex
+// within a hundredth of the points' hull, at (0.067, 0.040), 0.041 of the size off the sheet where
+// 0.0034 is allowed (0.0214 at (0.813, 0.260), inside the hull itself); the implicit surface folds where three
+// of the estimated normals face down, and the mesh's check of its triangles against that implicit
+// surface (construction/hrbf_mesh_check.cpp) cannot see it. Jittered 1e-4 across, the mesh is
+// refused as "The HRBF zero set gave no triangles", naming no figure, though the points lie on a
+// sheet.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Clouds, Hunt21MeshAlongZ,
+    testing::Values(
+        HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14},
+        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15}),
     caseName);
 
 class Hunt21PastTheLimit : public Hunt21 {};
