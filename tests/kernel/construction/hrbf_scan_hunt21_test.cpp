@@ -9,13 +9,15 @@
 // 10² to 10³ points and past the limit of a thousand records. At sizes 1e-4, 1 and 1e5, the small
 // and large a thousand sizes out, through both the points-and-normals call and the records call.
 // Each surface made is judged at five points across every cell of its net and 121 evenly across
-// the box, along the sheet's normal: at each, by the point's own distance d to the nearest point
-// of the cloud, it may stand off the sheet by 1e-3 of the size, three noises, half the widest
-// parting of a pair, and the sagitta d² / 2 of the sheet's largest bend within 2d (the widest
-// empty disc about it being 2d across). That is asserted inside the points' hull (widened by a
-// hundredth) and at the box's corners; the rest of the box outside the hull is told in the
-// message only. A refusal must name a figure past the bound it names beside it, or the given
-// normal's z component at most the limit, or the limit of a thousand records.
+// the box, along the sheet's normal: it may stand off the sheet by 1e-3 of the size, three noises,
+// half the widest parting of a pair, and the sagitta of the sheet's largest bend over the widest
+// empty disc between the points, centred inside their hull (widened by a hundredth) for the places
+// there and anywhere in the box for its corners, which is asserted; the rest of the box outside
+// the hull is told in the message only. The mesh along z of the same clouds is judged by its
+// vertices inside the hull alike. A refusal must name a figure past the bound it names beside it,
+// a given normal within the named limit of the x-y plane as one is, given normals facing both
+// ways as some do, half the parting of two heights given at one place, or the limit of a thousand
+// records.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -94,7 +96,7 @@ double unitHeight(const HuntCase& c, double u, double v)
 {
     if (c.shape == Shape::steepRim) {
         const double width = 0.3 / c.rimSlope;
-        return 0.1 * v + 0.3 * std::exp((std::min(u, 1.0) - 1.0) / width);
+        return 0.1 * v + 0.3 * std::exp((u - 1.0) / width);
     }
     return 0.2 * std::sin(3.0 * u) * std::cos(2.0 * v) + 0.1 * v;
 }
@@ -607,12 +609,14 @@ INSTANTIATE_TEST_SUITE_P(
 class Hunt21MadeOrRefused : public Hunt21 {};
 
 // Made within its allowance, or refused naming a figure past its bound. So far all are refused
-// though every one lies on a height sheet: rims rising to slopes 10, 100 and 500 as straying
-// 0.076, 0.103 and 0.926 from the implicit surface (0.017 allowed), slope 1,000 as its given
-// normal lying in the x-y plane; a sparse half beside a strip a thousand times denser as swinging
-// beside close points 1.7 times what is allowed; pairs a few millionths apart parting by 1e-2 as
-// missing their points; agreeing pairs at 1e5 a thousand sizes out as turning from the implicit
-// surface.
+// though every one lies on a height sheet: rims rising 0.3 to slopes 10, 100 and (at 1e5 far out)
+// 500 as straying 0.076, 0.205 and 1.5 of the size from the implicit surface (0.017 allowed), where
+// the scattered points barely reach the rise; slope 1,000 as its given normal lying in the x-y
+// plane (z 0.000999998, at most 0.001); a sparse half beside a strip a thousand times denser as
+// swinging beside close points 1.7 times what is allowed; pairs three millionths apart parting by
+// 1e-2 as missing their points by 3.5e-4, three ten-thousandths apart as turning 1.57 rad from the
+// implicit surface; pairs thirty millionths apart that agree, at 1 and at 1e5 far out, as turning
+// 1.41 rad from it (1.4 allowed).
 TEST_P(Hunt21MadeOrRefused, StandOnTheSheetOrNameTheMiss)
 {
     const Judged j = judged(GetParam());
@@ -677,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "TwoDensities100And400", .layout = Layout::twoDensities, .count = 100, .dense = 400,
             .seed = 24},
         HuntCase{.name = "ThinAnnulusNinetyNine", .layout = Layout::annulus, .count = 300, .inner = 0.99, .seed = 18},
-        HuntCase{.name = "FiveTiltedNormals40Records", .tilt = 40.0, .normals = 5, .seed = 23},
+        HuntCase{.name = "FiveTiltedNormals40", .tilt = 40.0, .normals = 5, .seed = 23},
         HuntCase{.name = "SteepRim1000", .shape = Shape::steepRim, .rimSlope = 1000.0, .count = 400, .seed = 44},
         HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20}),
     caseName);
