@@ -219,37 +219,16 @@ Region ringsDisc()
     return [](double u, double v) { return std::hypot(u, v) <= 1.0; };
 }
 
-// The diameter of the widest empty disc centred at a point of a 60 x 60 grid over the box within the
-// region.
 double widestGap(const Cloud& cloud, const Region& region)
 {
-    double widest = 0.0;
-    const auto& [u0, u1, v0, v1] = cloud.box;
-    for (int i = 0; i <= 60; ++i)
-        for (int j = 0; j <= 60; ++j) {
-            const double u = u0 + (u1 - u0) * i / 60.0, v = v0 + (v1 - v0) * j / 60.0;
-            if (!region(u, v))
-                continue;
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto& p : cloud.at)
-                nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
-            widest = std::max(widest, 2.0 * nearest);
-        }
-    return widest;
+    return tolvane::test_support::widestGap(cloud.at, cloud.box, 60, region);
 }
 
-// The sheet's largest bend along any direction over the box, by differences over a 41 x 41 grid.
 double largestBend(const HuntCase& c, const Cloud& cloud)
 {
     const Sheet sheet = c.sheet;
-    const auto at = [sheet](double u, double v) { return unitHeight(sheet, u, v); };
-    double bend = 0.0;
-    const auto& [u0, u1, v0, v1] = cloud.box;
-    for (int i = 0; i <= 40; ++i)
-        for (int j = 0; j <= 40; ++j)
-            bend = std::max(bend, tolvane::test_support::largestBend(at, u0 + (u1 - u0) * i / 40.0,
-                                                                     v0 + (v1 - v0) * j / 40.0));
-    return bend;
+    return tolvane::test_support::largestBendOverBox([sheet](double u, double v) { return unitHeight(sheet, u, v); },
+                                                     cloud.box);
 }
 
 // Five parameters across every knot span and 121 evenly across the knots' range.

@@ -316,35 +316,13 @@ bool nearTheHull(const std::vector<Unit>& hull, double u, double v, double margi
     return inside;
 }
 
-// The diameter of the widest empty disc centred at a point of a 60 x 60 grid over the box, within
-// the widened hull only or anywhere.
+// The widest empty disc centred at a point of a 60 x 60 grid over the box, within the widened hull
+// only or anywhere.
 double widestGap(const Cloud& cloud, const std::vector<Unit>& hull, bool inTheHull)
 {
-    double widest = 0.0;
-    const auto& [u0, u1, v0, v1] = cloud.box;
-    for (int i = 0; i <= 60; ++i)
-        for (int j = 0; j <= 60; ++j) {
-            const double u = u0 + (u1 - u0) * i / 60.0, v = v0 + (v1 - v0) * j / 60.0;
-            if (inTheHull && !nearTheHull(hull, u, v, 1e-2))
-                continue;
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto& p : cloud.at)
-                nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
-            widest = std::max(widest, 2.0 * nearest);
-        }
-    return widest;
-}
-
-// The sheet's largest bend along any direction over the box, by differences over a 41 x 41 grid.
-double largestBend(const HuntCase& c, const std::array<double, 4>& box)
-{
-    const auto height = [&c](double a, double b) { return unitHeight(c, a, b); };
-    double bend = 0.0;
-    for (int i = 0; i <= 40; ++i)
-        for (int j = 0; j <= 40; ++j)
-            bend = std::max(bend, tolvane::test_support::largestBend(height, box[0] + (box[1] - box[0]) * i / 40.0,
-                                                                     box[2] + (box[3] - box[2]) * j / 40.0));
-    return bend;
+    const auto nearIt = [&hull](double u, double v) { return nearTheHull(hull, u, v, 1e-2); };
+    return tolvane::test_support::widestGap(cloud.at, cloud.box, 60,
+                                            inTheHull ? tolvane::test_support::UnitRegion(nearIt) : nullptr);
 }
 
 // The worst place of a region: how far off the sheet, how far allowed there, both of the size.
@@ -371,7 +349,7 @@ struct Judged {
 class PlaceJudge {
 public:
     PlaceJudge(const HuntCase& c, const Cloud& cloud)
-        : c_(c), hull_(hullOf(cloud.at)), bend_(largestBend(c, cloud.box)), parting_(cloud.parting),
+        : c_(c), hull_(hullOf(cloud.at)), bend_(tolvane::test_support::largestBendOverBox([&c](double u, double v) { return unitHeight(c, u, v); }, cloud.box)), parting_(cloud.parting),
           inHull_(allowed(widestGap(cloud, hull_, true))), overBox_(allowed(widestGap(cloud, hull_, false)))
     {
     }

@@ -29,13 +29,16 @@ void placeUnitSheet(HrbfSheet& sheet, const UnitHeight& unitHeight, double shift
     sheet.height = [unitHeight, o, s](double x, double y) { return o + s * unitHeight((x - o) / s, (y - o) / s); };
 }
 
-double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps)
+double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps,
+                 const UnitRegion& within)
 {
     double widest = 0.0;
     const auto& [u0, u1, v0, v1] = box;
     for (int i = 0; i <= steps; ++i)
         for (int j = 0; j <= steps; ++j) {
             const double u = u0 + (u1 - u0) * i / steps, v = v0 + (v1 - v0) * j / steps;
+            if (within && !within(u, v))
+                continue;
             double nearest = std::numeric_limits<double>::infinity();
             for (const auto& p : at)
                 nearest = std::min(nearest, std::hypot(p[0] - u, p[1] - v));
@@ -52,6 +55,16 @@ double largestBend(const UnitHeight& height, double u, double v)
     const double huv = (height(u + h, v + h) - height(u + h, v - h) - height(u - h, v + h) + height(u - h, v - h)) /
                        (4 * h * h);
     return std::abs(0.5 * (huu + hvv)) + std::hypot(0.5 * (huu - hvv), huv);
+}
+
+double largestBendOverBox(const UnitHeight& height, const std::array<double, 4>& box)
+{
+    double bend = 0.0;
+    const auto& [u0, u1, v0, v1] = box;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j)
+            bend = std::max(bend, largestBend(height, u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0));
+    return bend;
 }
 
 SheetJudged judgedOnTheSheet(const HrbfSheet& sheet, double steepest, double gap, double allowed)

@@ -21,11 +21,15 @@ void placeUnitSheet(HrbfSheet& sheet, const UnitHeight& unitHeight, double shift
                     const double (&low)[2], const double (&high)[2], double normalU, double normalV);
 
 // The diameter of the widest empty disc centred at a point of a steps × steps grid over the box
-// (u0, u1, v0, v1).
-double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps);
+// (u0, u1, v0, v1), at the grid's points within the region only where one is given.
+using UnitRegion = std::function<bool(double, double)>;
+double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps,
+                 const UnitRegion& within = {});
 
 // The largest second derivative along any direction at (u, v), by second differences of step 1e-3.
 double largestBend(const UnitHeight& height, double u, double v);
+// Its largest over the box (u0, u1, v0, v1), at a 41 × 41 grid.
+double largestBendOverBox(const UnitHeight& height, const std::array<double, 4>& box);
 
 struct SheetJudged {
     bool made = false;
