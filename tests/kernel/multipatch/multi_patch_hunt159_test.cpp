@@ -1,11 +1,16 @@
-// Runs of curves in line whose pieces' own parameters run at speeds that jump at their joints: arcs
-// of a circle cut into 2 to 50 exact rational arcs, each given with its weights so that its speed
-// at its end is 1e-3 to 1e3 times its speed at its start (the same arc, reparametrised), some
-// raised in degree, some reversed, at 1e-4, 1 and 1e5 and far out; and straight runs of lines whose
-// own domains jump by 1e3 from one to the next. Joined, the run must be its pieces end to end: one
-// curve whose every knot span between pieces keeps a share of its domain that its parameter can
-// reach (past 1e-9 of it), passing through every inner node at its breaks in order, and lying on
-// the circle (or the line) between them.
+// Runs of curves in line read as one curve round faces of more than 40 sides. Runs whose links'
+// own parameters run at speeds that jump at their joints: arcs of a circle cut into 2 to 50 exact
+// rational arcs, each given with its weights so that its speed at its end is 1e-3 to 1e3 times its
+// speed at its start (the same arc, reparametrised), some raised in degree, some reversed, and
+// straight runs of lines whose own domains jump by 1e3 from one to the next; joined, a run must be
+// its links end to end: one curve whose every knot span between links keeps a share of its domain
+// that its parameter can reach (past 1e-9 of it), passing through every inner node at its breaks in
+// order, and lying on the circle (or the line) between them. Then whole surfaces on a sphere, a
+// cylinder and a saddle: quads and 2 × 2 grids with every side drawn as 12 to 30 curves at uneven
+// speeds, against the sheet's closed form and the same grid drawn whole; a big face beside a small
+// one sharing a chain; chains kinked by 5e-4 to 2e-3 rad at one node; sides turning either side of
+// a quarter turn; and circles drawn as 50 and 60 arcs, against the disc they bound. At 1e-4, 1 and
+// 1e5, far out, either way round.
 
 #include "curves/bspline_curve.h"
 #include "curves/nurbs_curve.h"
@@ -60,13 +65,13 @@ const Eigen::Vector3d kOutward = Eigen::Vector3d(0.3, -0.8, 0.5).normalized();
 
 struct SpeedJumpCase {
     const char* name;
-    int pieces;
+    int links;
     double turn;          // the arc's angle (rad); 0 for a straight run
-    double end_to_start;  // each piece's speed at its end over its speed at its start
-    bool alternate;       // every other piece the other way: its end speed over its start's inverted
+    double end_to_start;  // each link's speed at its end over its speed at its start
+    bool alternate;       // every other link the other way: its end speed over its start's inverted
     Place place = kUnit;
-    bool mixed = false;    // every third piece raised by one degree, every fifth by three
-    bool reversed = false; // every other piece drawn from its far node
+    bool mixed = false;    // every third link raised by one degree, every fifth by three
+    bool reversed = false; // every other link drawn from its far node
 };
 
 void PrintTo(const SpeedJumpCase& c, std::ostream* out) { *out << c.name; }
@@ -84,10 +89,10 @@ Eigen::Vector3d onTheArc(const DrawnRun& run, double angle)
     return run.centre + run.radius * Eigen::Vector3d(std::cos(angle), std::sin(angle), 0.0);
 }
 
-// Piece k of the case's run as a homogeneous spline from node k to k + 1: an exact circular arc
+// Link k of the case's run as a homogeneous spline from node k to k + 1: an exact circular arc
 // with weights (1, w √s, s) (the same arc whatever s, its end speed 1 / s times its start's), or
 // a line whose domain is 1e3^±1 long.
-spline::HCurve piece(const SpeedJumpCase& c, const DrawnRun& run, int k, double from, double to)
+spline::HCurve link(const SpeedJumpCase& c, const DrawnRun& run, int k, double from, double to)
 {
     spline::HCurve h;
     const double s = c.alternate && k % 2 == 1 ? c.end_to_start : 1.0 / c.end_to_start;
@@ -115,17 +120,17 @@ DrawnRun drawnRun(const SpeedJumpCase& c)
     DrawnRun run;
     run.radius = c.place.size;
     run.centre = c.place.out * c.place.size * kOutward;
-    for (int k = 0; k <= c.pieces; ++k) {
-        const double angle = c.turn * k / c.pieces;
-        run.nodes.push_back(c.turn == 0.0 ? Eigen::Vector3d(run.centre + c.place.size * Eigen::Vector3d(k, 0.0, 0.0) / c.pieces)
+    for (int k = 0; k <= c.links; ++k) {
+        const double angle = c.turn * k / c.links;
+        run.nodes.push_back(c.turn == 0.0 ? Eigen::Vector3d(run.centre + c.place.size * Eigen::Vector3d(k, 0.0, 0.0) / c.links)
                                           : onTheArc(run, angle));
         tolvane::g2_system::CurveNetworkNode node;
         node.id = k;
         node.position = run.nodes.back();
         run.network.add_node(node);
     }
-    for (int k = 0; k < c.pieces; ++k) {
-        spline::HCurve h = piece(c, run, k, c.turn * k / c.pieces, c.turn * (k + 1) / c.pieces);
+    for (int k = 0; k < c.links; ++k) {
+        spline::HCurve h = link(c, run, k, c.turn * k / c.links, c.turn * (k + 1) / c.links);
         if (c.mixed && k % 3 == 1)
             h = spline::elevateDegree(h, 1);
         if (c.mixed && k % 5 == 2)
@@ -154,20 +159,20 @@ std::string caseName(const testing::TestParamInfo<SpeedJumpCase>& info) { return
 
 class MultiPatchHunt159SpeedJumps : public testing::TestWithParam<SpeedJumpCase> {};
 
-TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsPiecesEndToEnd)
+TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsLinksEndToEnd)
 {
     const SpeedJumpCase& c = GetParam();
     DrawnRun run = drawnRun(c);
     const CurveNetwork read = tolvane::g2_system::joined_runs_in_line(run.network, run.curves);
-    ASSERT_EQ(read.curve_count(), 1u) << "a run in line within a quarter turn left in pieces";
+    ASSERT_EQ(read.curve_count(), 1u) << "a run in line within a quarter turn left in links";
     ASSERT_EQ(run.curves.size(), 1u);
     const auto [start, end] = read.get_curve_endpoints(100);
     ASSERT_EQ(start, 0);
-    ASSERT_EQ(end, c.pieces);
+    ASSERT_EQ(end, c.links);
     const auto* joined = dynamic_cast<const orn::geometry::SplineCurve*>(run.curves.at(100).get());
     ASSERT_NE(joined, nullptr);
     const spline::HCurve h = spline::clampedCurve(joined->toHomogeneous());
-    // The breaks between pieces: the knots inside the domain, each kept the degree's times.
+    // The breaks between links: the knots inside the domain, each kept the degree's times.
     std::vector<double> breaks{h.knots.front()};
     for (const double knot : h.knots)
         if (knot > breaks.back() && knot <= h.knots.back())
@@ -178,19 +183,19 @@ TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsPiecesEndToEnd)
         least_share = std::min(least_share, (breaks[k] - breaks[k - 1]) / domain);
     const double rounding = 1e-12 * (c.place.out + 1.0) * c.place.size;
     double node_miss = 0.0, off = 0.0;
-    if (breaks.size() == static_cast<std::size_t>(c.pieces) + 1) {
-        for (int k = 0; k <= c.pieces; ++k) {
+    if (breaks.size() == static_cast<std::size_t>(c.links) + 1) {
+        for (int k = 0; k <= c.links; ++k) {
             const double at = breaks[static_cast<std::size_t>(k)];
             node_miss = std::max(node_miss, (spline::hcurvePoint(h, at) - run.nodes[static_cast<std::size_t>(k)]).norm());
-            if (k < c.pieces)
+            if (k < c.links)
                 for (int i = 1; i < 64; ++i)
                     off = std::max(off, offTheRun(c, run, spline::hcurvePoint(h, at + (breaks[static_cast<std::size_t>(k) + 1] - at) * i / 64)));
         }
     }
-    std::printf("%zu breaks for %d pieces, least share %.3g, node miss %.3g, off %.3g of %.3g\n", breaks.size() - 1,
-                c.pieces, least_share, node_miss / c.place.size, off / c.place.size, c.place.size);
-    EXPECT_EQ(breaks.size(), static_cast<std::size_t>(c.pieces) + 1) << "pieces lost from the joined curve's knots";
-    EXPECT_GT(least_share, 1e-9) << "a piece's span too small a share of the domain for its parameter to reach";
+    std::printf("%zu breaks for %d links, least share %.3g, node miss %.3g, off %.3g of %.3g\n", breaks.size() - 1,
+                c.links, least_share, node_miss / c.place.size, off / c.place.size, c.place.size);
+    EXPECT_EQ(breaks.size(), static_cast<std::size_t>(c.links) + 1) << "links lost from the joined curve's knots";
+    EXPECT_GT(least_share, 1e-9) << "a link's span too small a share of the domain for its parameter to reach";
     EXPECT_LE(node_miss, rounding + 1e-9 * c.place.size) << "the joined curve misses an inner node at its break";
     EXPECT_LE(off, rounding + 1e-9 * c.place.size) << "the joined curve leaves the run between its nodes";
 }
@@ -207,7 +212,7 @@ const SpeedJumpCase kRunOn[] = {
 INSTANTIATE_TEST_SUITE_P(RunOn, MultiPatchHunt159SpeedJumps, testing::ValuesIn(kRunOn),
                          caseName);
 
-// Every piece ending 10 or 1e3 times faster than it starts, over few pieces: the spans shrink by
+// Every link ending 10 or 1e3 times faster than it starts, over few links: the spans shrink by
 // that along the run (to 9e-5 of the domain over five), still within reach.
 const SpeedJumpCase kCompounding[] = {
     {"Arc2Speeds1e3", 2, 1.2, 1e3, false},
@@ -216,13 +221,13 @@ const SpeedJumpCase kCompounding[] = {
 INSTANTIATE_TEST_SUITE_P(Compounding, MultiPatchHunt159SpeedJumps, testing::ValuesIn(kCompounding), caseName);
 
 // Not yet: joined_runs_in_line throws "Invalid NURBS curve parameters" (the surface is refused so).
-// joined (runs_in_line.cpp) gives each piece after the first the span that carries the speed on
-// across the joint, so that each span is the one before's times the next piece's start speed over
-// the last's end speed: 10 or 1e3 smaller a piece, down to 1e-49, 1e-147, 1e-87 and 1e-33 of the
+// joined (runs_in_line.cpp) gives each link after the first the span that carries the speed on
+// across the joint, so that each span is the one before's times the next link's start speed over
+// the last's end speed: 10 or 1e3 smaller a link, down to 1e-49, 1e-147, 1e-87 and 1e-33 of the
 // first over these runs, below the rounding of the knots, which then repeat past the degree. Given
 // their own lengths as spans instead (as before the speed was carried on), all but the
-// 50 pieces of 1e3 are joined within 5e-13 of their size; those fail on the weights, matched at each
-// joint and so multiplied by 1e-3 a piece to 1e-150, below the 1e-100 a NURBS weight may take.
+// 50 links of 1e3 are joined within 5e-13 of their size; those fail on the weights, matched at each
+// joint and so multiplied by 1e-3 a link to 1e-150, below the 1e-100 a NURBS weight may take.
 const SpeedJumpCase kCompoundingPastRounding[] = {
     {"Arc50Speeds10", 50, 1.2, 10.0, false},
     {"Arc50Speeds1e3", 50, 1.2, 1e3, false},
@@ -303,9 +308,9 @@ INSTANTIATE_TEST_SUITE_P(DrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::Val
 // Not yet, refused though each grid drawn whole is made within 6.1e-11 of the size and 2.2e-8 rad:
 // "Invalid NURBS curve parameters", or the cylinder's quad far out as folding in 3 of 144 cells.
 // The joined sides' spans compound along the run as in DISABLED_CompoundingPastRounding: given
-// their pieces' own lengths as spans instead, all but the sphere's quad in 30 are made within the
+// their links' own lengths as spans instead, all but the sphere's quad in 30 are made within the
 // bounds. That one still throws, by my reading for its weights matched at every joint compounding
-// past 1e-100 or 1e100 (each piece's end weights part by up to 10 to the power of its degree).
+// past 1e-100 or 1e100 (each link's end weights differ by up to 10 to the power of its degree).
 const DrawnSpeedCase kRefusedDrawnSpeeds[] = {
     {"SphereQuad30TinyFar", sphere, kSphereQuad, 30, 1590003, GridPlace::TinyFar},
     {"CylinderQuad20HugeFarOtherWay", ts::unitCylinder, kCylinderQuad, 20, 1590004, GridPlace::HugeFar, true},
@@ -382,7 +387,7 @@ TEST_P(MultiPatchHunt159Seams, IsMadeOnTheSheet)
     const ts::GridFaces whole = ts::gridFaces({c.grid});
     ts::GridFaces split = firstFaceSplit(whole, at);
     // The bottom side's middle node, its parameters moved across the side so that the chain turns by
-    // `kink` there: by h (1 / a + 1 / b) for pieces a and b along it.
+    // `kink` there: by h (1 / a + 1 / b) for links a and b along it.
     const std::size_t middle = static_cast<std::size_t>(c.curves) / 2;
     const std::size_t moved = whole.nodes.size() + middle - 1;
     if (c.kink > 0.0) {
@@ -419,12 +424,17 @@ const SeamCase kSeams[] = {
     {"SphereQuad12Kink1p1Milli", sphere, kSphereQuad, 12, 1.1e-3},
     {"SphereQuad12Kink2MilliTinyFar", sphere, kSphereQuad, 12, 2e-3, GridPlace::TinyFar},
     {"SaddleQuad16Kink0p9MilliOtherWay", tolvane_test::hyperbolicParaboloid, kSaddleTwo, 16, 9e-4, GridPlace::Unit, true},
+    // Round the cylinder, sides turning either side of the quarter turn past which a run stays in
+    // its links.
+    {"CylinderQuad12Turning1p4", ts::unitCylinder, tolvane_test::centredGrid({0.0, 0.0}, {1.4, 0.6}, 1, 1), 12},
+    {"CylinderQuad12Turning1p8HugeFar", ts::unitCylinder, tolvane_test::centredGrid({0.0, 0.0}, {1.8, 0.6}, 1, 1), 12, 0.0,
+     GridPlace::HugeFar},
 };
 INSTANTIATE_TEST_SUITE_P(Seams, MultiPatchHunt159Seams, testing::ValuesIn(kSeams), seamName);
 
 // ---- Circles drawn as arcs: the circle at `polar` rad from the unit sphere's pole drawn as `arcs`
 // exact arcs of it meeting in line at every node. The loop closes on itself and runs in line
-// through every node, so it stays in its pieces, and the face of `arcs` sides is cut between
+// through every node, so it stays in its links, and the face of `arcs` sides is cut between
 // corners. Nothing but the one flat circle is drawn, so the flat disc it bounds is the surface
 // asked (the sphere's cap is one of many through it): made on the disc within 1e-3 of the size and
 // 2e-2 rad over every cell.
