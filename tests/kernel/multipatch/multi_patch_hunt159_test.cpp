@@ -155,8 +155,6 @@ double offTheRun(const SpeedJumpCase& c, const DrawnRun& run, const Eigen::Vecto
     return std::hypot(std::hypot(d.x(), d.y()) - run.radius, d.z());
 }
 
-std::string caseName(const testing::TestParamInfo<SpeedJumpCase>& info) { return info.param.name; }
-
 class MultiPatchHunt159SpeedJumps : public testing::TestWithParam<SpeedJumpCase> {};
 
 TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsLinksEndToEnd)
@@ -188,8 +186,10 @@ TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsLinksEndToEnd)
             const double at = breaks[static_cast<std::size_t>(k)];
             node_miss = std::max(node_miss, (spline::hcurvePoint(h, at) - run.nodes[static_cast<std::size_t>(k)]).norm());
             if (k < c.links)
-                for (int i = 1; i < 64; ++i)
-                    off = std::max(off, offTheRun(c, run, spline::hcurvePoint(h, at + (breaks[static_cast<std::size_t>(k) + 1] - at) * i / 64)));
+                for (int i = 1; i < 64; ++i) {
+                    const double t = at + (breaks[static_cast<std::size_t>(k) + 1] - at) * i / 64;
+                    off = std::max(off, offTheRun(c, run, spline::hcurvePoint(h, t)));
+                }
         }
     }
     std::printf("%zu breaks for %d links, least share %.3g, node miss %.3g, off %.3g of %.3g\n", breaks.size() - 1,
@@ -210,7 +210,7 @@ const SpeedJumpCase kRunOn[] = {
     {"Line40Domains1e3ReversedTiny", 40, 0.0, 1.0, false, kTiny, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(RunOn, MultiPatchHunt159SpeedJumps, testing::ValuesIn(kRunOn),
-                         caseName);
+                         tolvane_test::caseName<SpeedJumpCase>);
 
 // Every link ending 10 or 1e3 times faster than it starts, over few links: the spans shrink by
 // that along the run (to 9e-5 of the domain over five), still within reach.
@@ -218,7 +218,8 @@ const SpeedJumpCase kCompounding[] = {
     {"Arc2Speeds1e3", 2, 1.2, 1e3, false},
     {"Arc5Speeds10", 5, 1.2, 10.0, false},
 };
-INSTANTIATE_TEST_SUITE_P(Compounding, MultiPatchHunt159SpeedJumps, testing::ValuesIn(kCompounding), caseName);
+INSTANTIATE_TEST_SUITE_P(Compounding, MultiPatchHunt159SpeedJumps, testing::ValuesIn(kCompounding),
+                         tolvane_test::caseName<SpeedJumpCase>);
 
 // Not yet: joined_runs_in_line throws "Invalid NURBS curve parameters" (the surface is refused so).
 // joined (runs_in_line.cpp) gives each link after the first the span that carries the speed on
@@ -235,7 +236,7 @@ const SpeedJumpCase kCompoundingPastRounding[] = {
     {"Arc12Speeds1e3ReversedTiny", 12, 0.9, 1e3, false, kTiny, false, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_CompoundingPastRounding, MultiPatchHunt159SpeedJumps,
-                         testing::ValuesIn(kCompoundingPastRounding), caseName);
+                         testing::ValuesIn(kCompoundingPastRounding), tolvane_test::caseName<SpeedJumpCase>);
 
 // ---- Whole surfaces: every side of a quad or a 2 × 2 grid drawn as 12 to 30 curves in line on a
 // sheet, each curve given at a speed running 3 to 10 times faster at one end than at the other
@@ -254,8 +255,6 @@ struct DrawnSpeedCase {
 };
 
 void PrintTo(const DrawnSpeedCase& c, std::ostream* out) { *out << c.name; }
-
-std::string drawnSpeedName(const testing::TestParamInfo<DrawnSpeedCase>& info) { return info.param.name; }
 
 class MultiPatchHunt159DrawnSpeeds : public tolvane_test::RegistryTest, public testing::WithParamInterface<DrawnSpeedCase> {};
 
@@ -303,7 +302,8 @@ const DrawnSpeedCase kDrawnSpeeds[] = {
     {"SphereQuad12", sphere, kSphereQuad, 12, 1590001},
     {"SphereQuad20", sphere, kSphereQuad, 20, 1590002},
 };
-INSTANTIATE_TEST_SUITE_P(DrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::ValuesIn(kDrawnSpeeds), drawnSpeedName);
+INSTANTIATE_TEST_SUITE_P(DrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::ValuesIn(kDrawnSpeeds),
+                         tolvane_test::caseName<DrawnSpeedCase>);
 
 // Not yet, refused though each grid drawn whole is made within 6.1e-11 of the size and 2.2e-8 rad:
 // "Invalid NURBS curve parameters", or the cylinder's quad far out as folding in 3 of 144 cells.
@@ -319,7 +319,7 @@ const DrawnSpeedCase kRefusedDrawnSpeeds[] = {
     {"SaddleGrid2x2In20TinyOtherWay", tolvane_test::hyperbolicParaboloid, kSaddleGrid, 20, 1590007, GridPlace::Tiny, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_RefusedDrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::ValuesIn(kRefusedDrawnSpeeds),
-                         drawnSpeedName);
+                         tolvane_test::caseName<DrawnSpeedCase>);
 
 // ---- A big face beside a small one, and chains kinked at one node. Two quads side by side: the
 // first's every side drawn as `curves` in line (a face of 4 × `curves` sides, past 40), the
@@ -339,8 +339,6 @@ struct SeamCase {
 };
 
 void PrintTo(const SeamCase& c, std::ostream* out) { *out << c.name; }
-
-std::string seamName(const testing::TestParamInfo<SeamCase>& info) { return info.param.name; }
 
 // The grid split as splitSides does, but for the nodes on the sides of faces past the first: those
 // only where the first face has them too.
@@ -430,7 +428,7 @@ const SeamCase kSeams[] = {
     {"CylinderQuad12Turning1p8HugeFar", ts::unitCylinder, tolvane_test::centredGrid({0.0, 0.0}, {1.8, 0.6}, 1, 1), 12, 0.0,
      GridPlace::HugeFar},
 };
-INSTANTIATE_TEST_SUITE_P(Seams, MultiPatchHunt159Seams, testing::ValuesIn(kSeams), seamName);
+INSTANTIATE_TEST_SUITE_P(Seams, MultiPatchHunt159Seams, testing::ValuesIn(kSeams), tolvane_test::caseName<SeamCase>);
 
 // ---- Circles drawn as arcs: the circle at `polar` rad from the unit sphere's pole drawn as `arcs`
 // exact arcs of it meeting in line at every node. The loop closes on itself and runs in line
@@ -450,8 +448,6 @@ struct CircleCase {
 };
 
 void PrintTo(const CircleCase& c, std::ostream* out) { *out << c.name; }
-
-std::string circleName(const testing::TestParamInfo<CircleCase>& info) { return info.param.name; }
 
 class MultiPatchHunt159Discs : public tolvane_test::RegistryTest, public testing::WithParamInterface<CircleCase> {};
 
@@ -492,6 +488,6 @@ const CircleCase kCircles[] = {
     {"Circle60ArcsWideHugeFarOtherWay", 60, 1.0, 1e5, Eigen::Vector3d(5e7, -6e7, 7e7), false, true},
     {"Circle50ArcsTiny", 50, 0.8, 1e-4},
 };
-INSTANTIATE_TEST_SUITE_P(Circles, MultiPatchHunt159Discs, testing::ValuesIn(kCircles), circleName);
+INSTANTIATE_TEST_SUITE_P(Circles, MultiPatchHunt159Discs, testing::ValuesIn(kCircles), tolvane_test::caseName<CircleCase>);
 
 } // namespace
