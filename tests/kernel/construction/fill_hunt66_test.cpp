@@ -1,0 +1,332 @@
+// The constrained Coons patch held G1 and G2 to its neighbours where the hole lies on or across a
+// tangent join between sheets: the normal runs on across the join, the curvature across it jumps.
+// The sheets are extrusions of a profile of a line, a circular arc tangent to it and a second line
+// tangent to the arc's end (a plane running into a cylinder, a round fillet between two planes at
+// 60° to 150° of radius 0.05 to 1 of the hole). A hole straddles the join, lies with one side along
+// it (its neighbour on the other sheet), or lies on one sheet. Its sides are the iso-curves of the
+// exact rational surface over the hole's box of (arc length along the profile, length along the
+// extrusion), a double knot at each join; its neighbours are the exact surfaces of the bands outward
+// of each side, drawn as they come, backwards or with their parameters swapped, at unit size and at
+// 1e-4 and 1e5 a thousand sizes out. The truth is the profile's closed form: the rim on the sides
+// within 1e-3 of the size over every span, along each side (off its corners) the normal within 1e-2
+// rad of the neighbour's and, asked G2, the normal curvature across it within 1e-2 of the larger of
+// 1 / size and the neighbour's own; over 48 × 48 cells the patch facing the sheet one way and within
+// 1e-3 of the size of it (every such hole's sides bound a sheet that meets every request but at
+// corners where a side's own curvature differs from the neighbour's).
+
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/fill_measures.h"
+#include "support/placed_curves.h"
+#include "surfaces/nurbs_surface.h"
+#include "surfaces/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace support = tolvane::test_support;
+using Vec2 = Eigen::Vector2d;
+using Vec3 = Eigen::Vector3d;
+using support::Placement;
+using support::PlacedScene;
+constexpr PlacedScene kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene,
+                      kLargeFar = support::kLargeFarScene;
+constexpr double kPi = std::numbers::pi;
+
+constexpr double kShare = 1e-3;        // the position tolerance and the sheet's allowance, of the size
+constexpr double kNormalBound = 1e-2;  // the turn of a held side's normal from its neighbour's, rad
+constexpr double kBendShare = 1e-2;    // the curvature missed across a side, of the larger bend
+
+// A profile in the (x, z) plane, read by its arc length s: the line z = 0 for s < 0, then the arc
+// of radius `radius` turning up by `turn`, then the line on from the arc's end.
+struct Profile {
+    double radius;
+    double turn;
+
+    double arcEnd() const { return radius * turn; }
+    double angle(double s) const { return std::clamp(s / radius, 0.0, turn); }
+    Vec2 tangent(double s) const { return {std::cos(angle(s)), std::sin(angle(s))}; }
+    Vec2 point(double s) const {
+        if (s <= 0)
+            return {s, 0.0};
+        const double a = angle(s);
+        const Vec2 arc(radius * std::sin(a), radius * (1 - std::cos(a)));
+        return arc + std::max(0.0, s - arcEnd()) * tangent(s);
+    }
+    // Along the normal (-sin, cos), which points to the arc's centre.
+    double bend(double s) const { return s > 0 && s < arcEnd() ? 1.0 / radius : 0.0; }
+    // The arc length of the profile's point nearest (x, z).
+    double nearest(const Vec2& q) const {
+        const Vec2 end = point(arcEnd());
+        const double onArc =
+            radius * std::clamp(std::atan2(q.x(), radius - q.y()), 0.0, turn);
+        const std::array<double, 3> candidates{std::min(q.x(), 0.0), onArc,
+                                               arcEnd() + std::max(0.0, (q - end).dot(tangent(arcEnd())))};
+        double best = candidates[0];
+        for (const double s : candidates)
+            if ((point(s) - q).norm() < (point(best) - q).norm())
+                best = s;
+        return best;
+    }
+};
+
+// The sheet's point, unit normal and normal curvature along a direction, in its own coordinates:
+// (x, y, z) = (profile x, y, profile z).
+Vec3 sheetPoint(const Profile& p, double s, double y) { return {p.point(s).x(), y, p.point(s).y()}; }
+Vec3 sheetNormal(const Profile& p, double s) { return {-p.tangent(s).y(), 0.0, p.tangent(s).x()}; }
+double sheetBend(const Profile& p, double s, const Vec3& direction) {
+    const Vec3 along(p.tangent(s).x(), 0.0, p.tangent(s).y());
+    return p.bend(s) * std::pow(direction.dot(along), 2) / direction.squaredNorm();
+}
+
+// The exact surface over s in `s` and y in `y` (either may run backwards), s along u when `sAlongU`:
+// quadratic in s, one rational Bézier segment a line or at most a quarter turn of the arc, joined
+// at double knots; linear in y.
+std::shared_ptr<orn::geometry::Surface> profilePiece(const Placement& place, const Profile& p, Vec2 s, const Vec2& y,
+                                                     bool sAlongU) {
+    const bool backwards = s.x() > s.y();
+    if (backwards)
+        std::swap(s.x(), s.y());
+    std::vector<double> breaks{s.x()};
+    for (const double join : {0.0, p.arcEnd()})
+        if (join > s.x() && join < s.y())
+            breaks.push_back(join);
+    breaks.push_back(s.y());
+    std::vector<double> cuts{breaks.front()};
+    for (std::size_t i = 1; i < breaks.size(); ++i) {
+        const double a = breaks[i - 1], b = breaks[i];
+        const int parts = a >= 0 && b <= p.arcEnd() ? int(std::ceil((b - a) / p.radius / (0.5 * kPi))) : 1;
+        for (int k = 1; k <= parts; ++k)
+            cuts.push_back(a + (b - a) * k / parts);
+    }
+    std::vector<Vec2> control{p.point(cuts.front())};
+    std::vector<double> weights{1.0}, knots{0, 0, 0};
+    const double length = cuts.back() - cuts.front();
+    for (std::size_t i = 1; i < cuts.size(); ++i) {
+        const double a = cuts[i - 1], b = cuts[i];
+        const double sweep = (b - a) / p.radius;
+        const bool onArc = a >= 0 && b <= p.arcEnd();
+        control.push_back(onArc ? Vec2(p.point(a) + p.radius * std::tan(0.5 * sweep) * p.tangent(a))
+                                : Vec2(0.5 * (p.point(a) + p.point(b))));
+        weights.push_back(onArc ? std::cos(0.5 * sweep) : 1.0);
+        control.push_back(p.point(b));
+        weights.push_back(1.0);
+        const double knot = (b - cuts.front()) / length;
+        knots.insert(knots.end(), i + 1 < cuts.size() ? 2 : 3, knot);
+    }
+    if (backwards) {
+        std::reverse(control.begin(), control.end());
+        std::reverse(weights.begin(), weights.end());
+        std::reverse(knots.begin(), knots.end());
+        for (double& k : knots)
+            k = 1.0 - k;
+    }
+    const std::size_t n = control.size();
+    std::vector<std::vector<orn::geometry::Point3D>> points(sAlongU ? n : 2,
+                                                            std::vector<orn::geometry::Point3D>(sAlongU ? 2 : n));
+    std::vector<std::vector<double>> w(sAlongU ? n : 2, std::vector<double>(sAlongU ? 2 : n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < 2; ++j) {
+            const Vec3 q = support::world3(place, Vec3(control[i].x(), y[j], control[i].y()));
+            const orn::geometry::Point3D point(q.x(), q.y(), q.z());
+            (sAlongU ? points[i][j] : points[j][i]) = point;
+            (sAlongU ? w[i][j] : w[j][i]) = weights[i];
+        }
+    const std::vector<double> linear{0, 0, 1, 1};
+    return std::make_shared<orn::geometry::NurbsSurface>(points, w, sAlongU ? knots : linear, sAlongU ? linear : knots,
+                                                         sAlongU ? 2 : 1, sAlongU ? 1 : 2);
+}
+
+enum class Drawn { plain, backwards, swapped };
+
+struct Case {
+    std::string name;
+    Profile profile;
+    PlacedScene scene;
+    std::vector<Drawn> drawn;  // side by side, repeated
+    Vec2 s;                    // the hole's run along the profile; its run along y is [-0.5, 0.5]
+    int continuity = 1;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
+
+struct Drawing {
+    Placement place;
+    std::array<int, 4> sides{}, neighbours{};
+    std::array<double, 4> outward{};  // the step in s from a side into its neighbour (0: across y)
+};
+
+Drawing drawingOf(const Case& c) {
+    Drawing d;
+    d.place = support::scenePlacement(c.scene, 66000 + std::uint64_t(1000 * c.profile.radius), Vec3(0.4, -1, 0.7));
+    const Vec2 y(-0.5, 0.5);
+    const double depth = 1.0 / 3.0;
+    const auto stored = [&](Vec2 s, Vec2 yRun, Drawn drawn) {
+        if (drawn == Drawn::backwards)
+            std::swap(s.x(), s.y());
+        return orn_internal::storeSurface(profilePiece(d.place, c.profile, s, yRun, drawn != Drawn::swapped));
+    };
+    const int box = stored(c.s, y, Drawn::plain);
+    for (std::size_t k = 0; k < 4; ++k) {
+        d.sides[k] = k < 2 ? create_iso_curve_v(box, double(k)) : create_iso_curve_u(box, double(k - 2));
+        Vec2 s = c.s, yRun = y;
+        if (k == 0)
+            yRun = Vec2(y.x() - depth, y.x());
+        else if (k == 1)
+            yRun = Vec2(y.y(), y.y() + depth);
+        else if (k == 2)
+            s = Vec2(c.s.x() - depth, c.s.x());
+        else
+            s = Vec2(c.s.y(), c.s.y() + depth);
+        d.neighbours[k] = stored(s, yRun, c.drawn[k % c.drawn.size()]);
+        d.outward[k] = k == 2 ? -1e-9 : k == 3 ? 1e-9 : 0.0;
+    }
+    return d;
+}
+
+struct Made {
+    int patch = 0;
+    std::string error;
+};
+
+Made coonsOf(const Case& c, const Drawing& d) {
+    double g1Tangents[12] = {}, g1Weights[4] = {1, 1, 1, 1}, g2Values[8] = {}, g2Directions[24] = {},
+           g2Weights[4] = {1, 1, 1, 1};
+    int extract[4] = {1, 1, 1, 1};
+    int sides[4] = {d.sides[0], d.sides[1], d.sides[2], d.sides[3]};
+    int neighbours[4] = {d.neighbours[0], d.neighbours[1], d.neighbours[2], d.neighbours[3]};
+    const bool g2 = c.continuity == 2;
+    Made made;
+    made.patch = create_coons_patch_surface_with_constraints(
+        sides, kShare * d.place.scale, c.continuity, 4, g1Tangents, g1Weights, extract, neighbours,
+        g2 ? g2Values : nullptr, g2 ? g2Directions : nullptr, g2 ? g2Weights : nullptr, g2 ? extract : nullptr,
+        g2 ? neighbours : nullptr);
+    if (made.patch <= 0)
+        made.error = tolvane_test::lastError();
+    return made;
+}
+
+// What a patch does against the profile's sheet, in the hole's units (curvature times the size)
+// and radians.
+struct Judged {
+    double rimGap = 0.0, turn = 0.0, bendMiss = 0.0, off = 0.0;
+    double leastFacing = 1.0, mostFacing = -1.0;
+};
+
+std::string told(const Judged& m) {
+    return "rim " + std::to_string(m.rimGap) + ", turn " + std::to_string(m.turn) + ", bend miss " +
+           std::to_string(m.bendMiss) + ", off " + std::to_string(m.off) + ", facing " +
+           std::to_string(m.leastFacing) + " to " + std::to_string(m.mostFacing);
+}
+
+Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surface) {
+    Judged m;
+    const Profile& p = c.profile;
+    const double scale = d.place.scale;
+    const auto local = [&](const Vec3& w) { return support::local3(d.place, w); };
+    constexpr int kAlong = 96;
+    for (std::size_t k = 0; k < 4; ++k)
+        for (int i = 0; i <= kAlong; ++i) {
+            const double t = double(i) / kAlong;
+            const double u = k < 2 ? t : double(k - 2), v = k < 2 ? double(k) : t;
+            const auto e = surface.evaluateDerivatives(u, v, 2);
+            const Vec3 q = e.point.asVector();
+            m.rimGap = std::max(m.rimGap, (q - support::curveAt(d.sides[k], t)).norm() / scale);
+            if (i == 0 || i == kAlong)
+                continue;
+            const Vec3 n = e.du.asVector().cross(e.dv.asVector()).normalized();
+            // The neighbour's side of the join: its closed form read a hair outward.
+            const double s = p.nearest(Vec2(local(q).x(), local(q).z())) + d.outward[k];
+            const Vec3 theirs = d.place.turn * sheetNormal(p, s);
+            m.turn = std::max(m.turn, std::acos(std::min(1.0, std::abs(n.dot(theirs)))));
+            if (c.continuity < 2)
+                continue;
+            const Vec3 cross = k < 2 ? e.dv.asVector() : e.du.asVector();
+            const Vec3 second = k < 2 ? e.dvv.asVector() : e.duu.asVector();
+            const double own = second.dot(n) / cross.squaredNorm();
+            const double wanted =
+                sheetBend(p, s, d.place.turn.transpose() * cross) * (theirs.dot(n) > 0 ? 1.0 : -1.0) / scale;
+            m.bendMiss = std::max(m.bendMiss, std::abs(own - wanted) * scale / std::max(1.0, p.bend(s)));
+        }
+    constexpr int kCells = 48;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const auto e = surface.evaluateDerivatives((i + 0.5) / kCells, (j + 0.5) / kCells, 1);
+            const Vec3 q = local(e.point.asVector());
+            const double s = p.nearest(Vec2(q.x(), q.z()));
+            m.off = std::max(m.off, (sheetPoint(p, s, q.y()) - q).norm());
+            const Vec3 n = e.du.asVector().cross(e.dv.asVector());
+            if (n.norm() <= 1e-8 * e.du.asVector().norm() * e.dv.asVector().norm())
+                continue;
+            const double facing = n.normalized().dot(d.place.turn * sheetNormal(p, s));
+            m.leastFacing = std::min(m.leastFacing, facing);
+            m.mostFacing = std::max(m.mostFacing, facing);
+        }
+    return m;
+}
+
+class FillHunt66 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
+using CoonsOverTangentJoins = FillHunt66;
+
+TEST_P(CoonsOverTangentJoins, HeldToBothSheets) {
+    const Case& c = GetParam();
+    const Drawing d = drawingOf(c);
+    const Made made = coonsOf(c, d);
+    ASSERT_GT(made.patch, 0) << "refused: " << made.error;
+    const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front());
+    SCOPED_TRACE(told(m));
+    EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
+    EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
+    if (c.continuity == 2) {
+        EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
+    }
+    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "it folds over";
+    EXPECT_LE(m.off, kShare) << "it leaves the sheet";
+}
+
+const std::vector<Drawn> kPlain{Drawn::plain};
+const std::vector<Drawn> kMixed{Drawn::swapped, Drawn::plain, Drawn::backwards, Drawn::swapped};
+const std::vector<Drawn> kBackwards{Drawn::backwards};
+constexpr double kDeg = kPi / 180.0;
+// A plane running into a cylinder of the hole's size, a quarter turn round.
+constexpr Profile kPlaneCylinder{1.0, 0.5 * kPi};
+// Fillets between planes at 90° (a turn of 90°), 60° (120°) and 150° (30°).
+constexpr Profile kFillet90Thin{0.05, 90 * kDeg}, kFillet60{0.2, 120 * kDeg}, kFillet150{1.0, 30 * kDeg};
+
+// The hole across the whole of a fillet, centred on it.
+Vec2 acrossFillet(const Profile& p) { return Vec2(0.5 * p.arcEnd() - 0.5, 0.5 * p.arcEnd() + 0.5); }
+
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt66, CoonsOverTangentJoins,
+    ::testing::Values(
+        Case{"plane_cylinder_straddling_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(-0.5, 0.5)},
+        Case{"plane_cylinder_straddling_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards,
+             Vec2(-0.5, 0.5), 2},
+        Case{"plane_cylinder_straddling_plain_1e4_small_far_g2", kPlaneCylinder, kSmallFar, kPlain,
+             Vec2(-0.3, 0.7), 2},
+        Case{"side_on_join_hole_on_cylinder_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0)},
+        Case{"side_on_join_hole_on_plane_backwards_1e5_far_g1", kPlaneCylinder, kLargeFar, kBackwards,
+             Vec2(-1.0, 0.0)},
+        Case{"side_on_join_hole_on_plane_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(-1.0, 0.0), 2},
+        Case{"on_cylinder_only_plain_unit_g2", kPlaneCylinder, kUnit, kPlain, Vec2(0.2, 1.2), 2},
+        Case{"fillet_90_r005_across_mixed_unit_g1", kFillet90Thin, kUnit, kMixed, acrossFillet(kFillet90Thin)},
+        Case{"fillet_90_r005_across_backwards_1e4_small_far_g2", kFillet90Thin, kSmallFar, kBackwards,
+             acrossFillet(kFillet90Thin), 2},
+        Case{"fillet_60_r02_across_mixed_1e5_far_g1", kFillet60, kLargeFar, kMixed, acrossFillet(kFillet60)},
+        Case{"fillet_60_r02_across_plain_unit_g2", kFillet60, kUnit, kPlain, acrossFillet(kFillet60), 2},
+        Case{"fillet_150_r1_across_mixed_unit_g2", kFillet150, kUnit, kMixed, acrossFillet(kFillet150), 2},
+        Case{"fillet_150_r1_across_backwards_1e5_far_g1", kFillet150, kLargeFar, kBackwards,
+             acrossFillet(kFillet150)}),
+    ::testing::PrintToStringParamName());
+
+}  // namespace
