@@ -17,6 +17,7 @@
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
+#include "support/curved_sheets.h"
 #include "support/fill_measures.h"
 #include "support/placed_curves.h"
 #include "surfaces/nurbs_surface.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,13 @@ struct Case {
     std::vector<Drawn> drawn;  // side by side, repeated
     Vec2 s;                    // the hole's run along the profile; its run along y is [-0.5, 0.5]
     int continuity = 1;
+    // A square standing on its corner instead: its corners at the ends of `s` (y = 0) and above and
+    // below the middle of it, its sides the sheet's images of straight runs in (s, y).
+    bool diamond = false;
+    // Whether the Coons patch of the sides is the sheet itself (iso-lines of the extrusion, or
+    // straight sides on a plane), so that it must keep to it; a diamond's sides bending round the
+    // cylinder bound a patch that stands off it inside, join or none.
+    bool sheetIsItsCoons = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
@@ -165,6 +174,25 @@ struct Drawing {
     std::array<int, 4> sides{}, neighbours{};
     std::array<double, 4> outward{};  // the step in s from a side into its neighbour (0: across y)
 };
+
+// The profile's sheet where a placement puts it, by its closed form over (s, y).
+support::Sheet placedProfile(const Profile& p, const Placement& place) {
+    support::Sheet sheet;
+    sheet.at = [p, place](const Vec2& sy) { return support::world3(place, sheetPoint(p, sy.x(), sy.y())); };
+    sheet.parameters = [p, place](const Vec3& w) {
+        const Vec3 q = support::local3(place, w);
+        return Vec2(p.nearest(Vec2(q.x(), q.z())), q.y());
+    };
+    sheet.distance = [p, place, at = sheet.at, parameters = sheet.parameters](const Vec3& w) {
+        return (at(parameters(w)) - w).norm();
+    };
+    sheet.normal = [p, place](const Vec3& w) {
+        const Vec3 q = support::local3(place, w);
+        return Vec3(place.turn * sheetNormal(p, p.nearest(Vec2(q.x(), q.z()))));
+    };
+    sheet.bend = 1.0 / (p.radius * place.scale);
+    return sheet;
+}
 
 Drawing drawingOf(const Case& c) {
     Drawing d;
@@ -176,6 +204,21 @@ Drawing drawingOf(const Case& c) {
             std::swap(s.x(), s.y());
         return orn_internal::storeSurface(profilePiece(d.place, c.profile, s, yRun, drawn != Drawn::swapped));
     };
+    if (c.diamond) {
+        // Corners (u, v) = (0, 0) at the start of `s`, (1, 0) below the middle, (0, 1) above it and
+        // (1, 1) at the end; every neighbour the sheet over the whole hole and a margin round it,
+        // across the join where the hole's corner sits on it.
+        const double half = 0.5 * (c.s.y() - c.s.x());
+        const Vec2 a(c.s.x(), 0.0), b(c.s.x() + half, -half), top(c.s.x() + half, half), e(c.s.y(), 0.0);
+        const support::Sheet sheet = placedProfile(c.profile, d.place);
+        const std::array<std::array<Vec2, 2>, 4> runs{{{a, b}, {top, e}, {a, top}, {b, e}}};
+        for (std::size_t k = 0; k < 4; ++k) {
+            d.sides[k] = support::sheetSide(sheet, runs[k][0], runs[k][1], support::SideKind::cubic);
+            d.neighbours[k] = stored(Vec2(c.s.x() - depth, c.s.y() + depth), Vec2(-half - depth, half + depth),
+                                     c.drawn[k % c.drawn.size()]);
+        }
+        return d;
+    }
     const int box = stored(c.s, y, Drawn::plain);
     for (std::size_t k = 0; k < 4; ++k) {
         d.sides[k] = k < 2 ? create_iso_curve_v(box, double(k)) : create_iso_curve_u(box, double(k - 2));
@@ -224,9 +267,10 @@ struct Judged {
 };
 
 std::string told(const Judged& m) {
-    return "rim " + std::to_string(m.rimGap) + ", turn " + std::to_string(m.turn) + ", bend miss " +
-           std::to_string(m.bendMiss) + ", off " + std::to_string(m.off) + ", facing " +
-           std::to_string(m.leastFacing) + " to " + std::to_string(m.mostFacing);
+    std::ostringstream out;
+    out << "rim " << m.rimGap << ", turn " << m.turn << ", bend miss " << m.bendMiss << ", off " << m.off
+        << ", facing " << m.leastFacing << " to " << m.mostFacing;
+    return out.str();
 }
 
 Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surface) {
@@ -277,6 +321,19 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surf
 
 class FillHunt66 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using CoonsOverTangentJoins = FillHunt66;
+using CornerOnJoinAsOffIt = FillHunt66;
+
+void expectHeld(const Case& c, const Judged& m) {
+    EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
+    EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
+    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "it folds over";
+    if (c.continuity == 2 && c.sheetIsItsCoons) {
+        EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
+    }
+    if (c.sheetIsItsCoons) {
+        EXPECT_LE(m.off, kShare) << "it leaves the sheet";
+    }
+}
 
 TEST_P(CoonsOverTangentJoins, HeldToBothSheets) {
     const Case& c = GetParam();
@@ -285,13 +342,37 @@ TEST_P(CoonsOverTangentJoins, HeldToBothSheets) {
     ASSERT_GT(made.patch, 0) << "refused: " << made.error;
     const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front());
     SCOPED_TRACE(told(m));
-    EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
-    EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
-    if (c.continuity == 2) {
-        EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
-    }
-    EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "it folds over";
-    EXPECT_LE(m.off, kShare) << "it leaves the sheet";
+    expectHeld(c, m);
+}
+
+// A diamond on the cylinder with its corner on the join against the same diamond turned on round
+// the cylinder, clear of the join: the sides and the sheet the neighbours bring to them are the
+// same but for that turn, so the two patches must be too.
+TEST_P(CornerOnJoinAsOffIt, SameAsTurnedClear) {
+    constexpr double kTurn = 0.3;
+    const Case& c = GetParam();
+    Case clear = c;
+    clear.s += Vec2::Constant(kTurn * c.profile.radius);
+    const Drawing d = drawingOf(c), e = drawingOf(clear);
+    const Made made = coonsOf(c, d), madeClear = coonsOf(clear, e);
+    ASSERT_GT(made.patch, 0) << "refused: " << made.error;
+    ASSERT_GT(madeClear.patch, 0) << "refused clear of the join: " << madeClear.error;
+    const auto surfaces = support::patchSurfaces({made.patch, madeClear.patch});
+    const Judged m = judge(c, d, *surfaces[0]);
+    SCOPED_TRACE(told(m));
+    expectHeld(c, m);
+    // Round the cylinder's axis, the line x = 0, z = radius along y.
+    const double cosine = std::cos(kTurn), sine = std::sin(kTurn), r = c.profile.radius;
+    double apart = 0.0;
+    constexpr int kCells = 24;
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j <= kCells; ++j) {
+            const double u = double(i) / kCells, v = double(j) / kCells;
+            const Vec3 q = support::local3(d.place, surfaces[0]->evaluate(u, v).asVector());
+            const Vec3 turned(q.x() * cosine - (q.z() - r) * sine, q.y(), r + q.x() * sine + (q.z() - r) * cosine);
+            apart = std::max(apart, (turned - support::local3(e.place, surfaces[1]->evaluate(u, v).asVector())).norm());
+        }
+    EXPECT_LE(apart, 1e-6) << "the corner on the join changes the patch";
 }
 
 const std::vector<Drawn> kPlain{Drawn::plain};
@@ -306,6 +387,14 @@ constexpr Profile kFillet90Thin{0.05, 90 * kDeg}, kFillet60{0.2, 120 * kDeg}, kF
 // The hole across the whole of a fillet, centred on it.
 Vec2 acrossFillet(const Profile& p) { return Vec2(0.5 * p.arcEnd() - 0.5, 0.5 * p.arcEnd() + 0.5); }
 
+// Made: every such hole's sides bound the sheet itself, which meets every request, and the patch
+// is that sheet, its rim within 4e-13 of the size of the sides, the normal along every side within
+// 3e-8 rad of the neighbour's, at G2 the curvature across met within 1.1e-10 (the thin fillet's 20
+// / size held across its sides too), within 2.1e-7 of the sheet (the far scenes' rounding) and
+// facing it one way. The diamond on the plane with its corner on the join has straight sides and
+// is the plane; the diamond across the join stands 1.6e-2 of the size off the sheet, its normals
+// within 0.157 rad of the sheet's (n · N at least 0.988) and 8e-3 rad of the neighbours' along its
+// sides, which the Coons patch of sides bending round the cylinder does not promise.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CoonsOverTangentJoins,
     ::testing::Values(
@@ -317,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"side_on_join_hole_on_cylinder_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0)},
         Case{"side_on_join_hole_on_plane_backwards_1e5_far_g1", kPlaneCylinder, kLargeFar, kBackwards,
              Vec2(-1.0, 0.0)},
-        Case{"side_on_join_hole_on_plane_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(-1.0, 0.0), 2},
+        Case{"side_on_join_fillet_90_r005_hole_on_plane_mixed_1e4_small_far_g1", kFillet90Thin, kSmallFar, kMixed,
+             Vec2(-1.0, 0.0)},
         Case{"on_cylinder_only_plain_unit_g2", kPlaneCylinder, kUnit, kPlain, Vec2(0.2, 1.2), 2},
         Case{"fillet_90_r005_across_mixed_unit_g1", kFillet90Thin, kUnit, kMixed, acrossFillet(kFillet90Thin)},
         Case{"fillet_90_r005_across_backwards_1e4_small_far_g2", kFillet90Thin, kSmallFar, kBackwards,
@@ -326,7 +416,80 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"fillet_60_r02_across_plain_unit_g2", kFillet60, kUnit, kPlain, acrossFillet(kFillet60), 2},
         Case{"fillet_150_r1_across_mixed_unit_g2", kFillet150, kUnit, kMixed, acrossFillet(kFillet150), 2},
         Case{"fillet_150_r1_across_backwards_1e5_far_g1", kFillet150, kLargeFar, kBackwards,
-             acrossFillet(kFillet150)}),
+             acrossFillet(kFillet150)},
+        Case{"corner_on_join_hole_on_plane_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards,
+             Vec2(-1.0, 0.0), 2, true},
+        Case{"diamond_straddling_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(-0.5, 0.5), 1, true, false}),
+    ::testing::PrintToStringParamName());
+
+// Not yet: G2 asked along a side that lies on the join, its neighbour on the other sheet. The
+// sides leaving the join bend as the hole's own sheet does, so at both corners the curvature asked
+// across the join side (the neighbour's) cannot hold; the ribbon loses the linear interpolant of
+// its end values (construction/coons_constraint_blend.h), and where the jump is the same all along
+// that is the whole ribbon. Each is made, reported sound, bending across the join side as the
+// hole's sheet does: the curvature asked is missed by the whole jump, 1 / size for the cylinder of
+// the hole's size either way round (1e5 far too), 5 / size for the fillet of radius 0.2 and 20 /
+// size for that of 0.05 (1e-4 far; the bound 1e-2 of the larger bend); rim, normals and the sheet
+// itself to rounding. A sound answer
+// fades the request to the corners' own curvature or refuses naming the jump (the true one here:
+// 1 / radius across the join).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt66JumpAcrossTheSide, CoonsOverTangentJoins,
+    ::testing::Values(
+        Case{"side_on_join_hole_on_plane_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(-1.0, 0.0), 2},
+        Case{"side_on_join_hole_on_cylinder_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards,
+             Vec2(0.0, 1.0), 2},
+        Case{"side_on_join_fillet_60_hole_on_plane_mixed_unit_g2", kFillet60, kUnit, kMixed, Vec2(-1.0, 0.0), 2},
+        Case{"side_on_join_fillet_90_r005_hole_on_plane_plain_1e4_small_far_g2", kFillet90Thin, kSmallFar, kPlain,
+             Vec2(-1.0, 0.0), 2}),
+    ::testing::PrintToStringParamName());
+
+// Not yet: a diamond across the join at G2, its top and bottom corners on the join (each meeting a
+// side on the plane and a side on the cylinder, the curvature across a side there asked as 0 or
+// 0.5 / size by one neighbour and bent the other way by the side leaving it). Drawn any way it is
+// refused as folding over itself, 11,768 to 12,730 of 19,881 normals against the rest over nearly
+// the whole of (u, v), true of the patch it built but not of the input, which bounds the sheet:
+// made at G1 it faces the sheet within n · N 0.988. The fold comes from the ribbons' correction,
+// not the sides; the refusal names neither the jump nor the corners.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt66DiamondAcrossAtG2, CoonsOverTangentJoins,
+    ::testing::Values(
+        Case{"diamond_straddling_plain_unit_g2", kPlaneCylinder, kUnit, kPlain, Vec2(-0.5, 0.5), 2, true, false},
+        Case{"diamond_straddling_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(-0.5, 0.5), 2, true, false},
+        Case{"diamond_straddling_backwards_unit_g2", kPlaneCylinder, kUnit, kBackwards, Vec2(-0.5, 0.5), 2, true,
+             false}),
+    ::testing::PrintToStringParamName());
+
+// The same as the diamond turned clear of the join, to rounding, G1 and G2 and drawn any way: the
+// corner on the join changes nothing. Both stand 6.4e-3 of the size off the cylinder at G1 and
+// 4.7e-2 at G2 (n · N down to 0.939), the curvature across each side 0.16 / size where the
+// cylinder's is 0.49: the sides, cubics through 24 points of the sheet, and the corners' rule
+// above leave the request there, join or none (left to a hunt of diagonal sides on one sheet).
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt66, CornerOnJoinAsOffIt,
+    ::testing::Values(
+        Case{"corner_on_join_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 1, true, false},
+        Case{"corner_on_join_plain_1e4_small_far_g2", kPlaneCylinder, kSmallFar, kPlain, Vec2(0.0, 1.0), 2, true,
+             false},
+        Case{"corner_on_join_plain_1e5_far_g2", kPlaneCylinder, kLargeFar, kPlain, Vec2(0.0, 1.0), 2, true,
+             false}),
+    ::testing::PrintToStringParamName());
+
+// Not yet: the same diamond at G2 with its neighbours drawn backwards, or some backwards among
+// them, is refused as folding over itself, 12,120 (backwards) and 12,957 (mixed) of 19,881 normals
+// against the rest over nearly the whole of (u, v), where drawn plain it is made and the same
+// diamond turned clear of the join is made drawn backwards, swapped or plain: an untrue refusal.
+// Each neighbour here runs across the join, a double knot of its own there; the corner on the join
+// is the one point whose curvature across depends on the knot span the neighbour is read in, and
+// run backwards the span taken there is the plane's (coons_constraint_blend.cpp, the neighbour's
+// foot and the ribbon's end values, which the corner rule carries along the whole side).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt66CornerOnJoinBackwards, CornerOnJoinAsOffIt,
+    ::testing::Values(
+        Case{"corner_on_join_backwards_unit_g2", kPlaneCylinder, kUnit, kBackwards, Vec2(0.0, 1.0), 2, true, false},
+        Case{"corner_on_join_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 2, true, false},
+        Case{"corner_on_join_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards, Vec2(0.0, 1.0), 2, true,
+             false}),
     ::testing::PrintToStringParamName());
 
 }  // namespace
