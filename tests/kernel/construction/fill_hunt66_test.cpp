@@ -19,6 +19,7 @@
 #include "interface/tolvane.h"
 #include "support/curved_sheets.h"
 #include "support/fill_measures.h"
+#include "support/held_coons_patch.h"
 #include "support/placed_curves.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/surface.h"
@@ -237,26 +238,9 @@ Drawing drawingOf(const Case& c) {
     return d;
 }
 
-struct Made {
-    int patch = 0;
-    std::string error;
-};
-
-Made coonsOf(const Case& c, const Drawing& d) {
-    double g1Tangents[12] = {}, g1Weights[4] = {1, 1, 1, 1}, g2Values[8] = {}, g2Directions[24] = {},
-           g2Weights[4] = {1, 1, 1, 1};
-    int extract[4] = {1, 1, 1, 1};
-    int sides[4] = {d.sides[0], d.sides[1], d.sides[2], d.sides[3]};
-    int neighbours[4] = {d.neighbours[0], d.neighbours[1], d.neighbours[2], d.neighbours[3]};
-    const bool g2 = c.continuity == 2;
-    Made made;
-    made.patch = create_coons_patch_surface_with_constraints(
-        sides, kShare * d.place.scale, c.continuity, 4, g1Tangents, g1Weights, extract, neighbours,
-        g2 ? g2Values : nullptr, g2 ? g2Directions : nullptr, g2 ? g2Weights : nullptr, g2 ? extract : nullptr,
-        g2 ? neighbours : nullptr);
-    if (made.patch <= 0)
-        made.error = tolvane_test::lastError();
-    return made;
+support::HeldCoons coonsOf(const Case& c, const Drawing& d) {
+    return support::heldCoonsPatch(d.sides, d.neighbours, {true, true, true, true}, 1.0, kShare * d.place.scale,
+                                   c.continuity);
 }
 
 // What a patch does against the profile's sheet, in the hole's units (curvature times the size)
@@ -338,7 +322,7 @@ void expectHeld(const Case& c, const Judged& m) {
 TEST_P(CoonsOverTangentJoins, HeldToBothSheets) {
     const Case& c = GetParam();
     const Drawing d = drawingOf(c);
-    const Made made = coonsOf(c, d);
+    const support::HeldCoons made = coonsOf(c, d);
     ASSERT_GT(made.patch, 0) << "refused: " << made.error;
     const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front());
     SCOPED_TRACE(told(m));
@@ -354,7 +338,7 @@ TEST_P(CornerOnJoinAsOffIt, SameAsTurnedClear) {
     Case clear = c;
     clear.s += Vec2::Constant(kTurn * c.profile.radius);
     const Drawing d = drawingOf(c), e = drawingOf(clear);
-    const Made made = coonsOf(c, d), madeClear = coonsOf(clear, e);
+    const support::HeldCoons made = coonsOf(c, d), madeClear = coonsOf(clear, e);
     ASSERT_GT(made.patch, 0) << "refused: " << made.error;
     ASSERT_GT(madeClear.patch, 0) << "refused clear of the join: " << madeClear.error;
     const auto surfaces = support::patchSurfaces({made.patch, madeClear.patch});
