@@ -41,10 +41,8 @@ namespace support = tolvane::test_support;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 using support::Placement;
-using support::PlacedScene;
-constexpr PlacedScene kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene,
-                      kLargeFar = support::kLargeFarScene;
 constexpr double kPi = std::numbers::pi;
+constexpr auto kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene, kLargeFar = support::kLargeFarScene;
 
 constexpr double kShare = 1e-3;        // the position tolerance and the sheet's allowance, of the size
 constexpr double kNormalBound = 1e-2;  // the turn of a held side's normal from its neighbour's, rad
@@ -95,7 +93,7 @@ double sheetBend(const Profile& p, double s, const Vec3& direction) {
 // The exact surface over s in `s` and y in `y` (either may run backwards), s along u when `sAlongU`:
 // quadratic in s, one rational Bézier segment a line or at most a quarter turn of the arc, joined
 // at double knots; linear in y.
-std::shared_ptr<orn::geometry::Surface> profilePiece(const Placement& place, const Profile& p, Vec2 s, const Vec2& y,
+std::shared_ptr<orn::geometry::Surface> profileSurface(const Placement& place, const Profile& p, Vec2 s, const Vec2& y,
                                                      bool sAlongU) {
     const bool backwards = s.x() > s.y();
     if (backwards)
@@ -155,7 +153,7 @@ enum class Drawn { plain, backwards, swapped };
 struct Case {
     std::string name;
     Profile profile;
-    PlacedScene scene;
+    support::PlacedScene scene;
     std::vector<Drawn> drawn;  // side by side, repeated
     Vec2 s;                    // the hole's run along the profile; its run along y is [-0.5, 0.5]
     int continuity = 1;
@@ -203,7 +201,7 @@ Drawing drawingOf(const Case& c) {
     const auto stored = [&](Vec2 s, Vec2 yRun, Drawn drawn) {
         if (drawn == Drawn::backwards)
             std::swap(s.x(), s.y());
-        return orn_internal::storeSurface(profilePiece(d.place, c.profile, s, yRun, drawn != Drawn::swapped));
+        return orn_internal::storeSurface(profileSurface(d.place, c.profile, s, yRun, drawn != Drawn::swapped));
     };
     if (c.diamond) {
         // Corners (u, v) = (0, 0) at the start of `s`, (1, 0) below the middle, (0, 1) above it and
@@ -262,14 +260,15 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surf
     const Profile& p = c.profile;
     const double scale = d.place.scale;
     const auto local = [&](const Vec3& w) { return support::local3(d.place, w); };
+    // Side k's point at share t of it, in the patch's parameters.
+    const auto onRim = [](std::size_t k, double t) { return k < 2 ? Vec2(t, double(k)) : Vec2(double(k - 2), t); };
     constexpr int kAlong = 96;
     for (std::size_t k = 0; k < 4; ++k)
         for (int i = 0; i <= kAlong; ++i) {
-            const double t = double(i) / kAlong;
-            const double u = k < 2 ? t : double(k - 2), v = k < 2 ? double(k) : t;
-            const auto e = surface.evaluateDerivatives(u, v, 2);
+            const Vec2 uv = onRim(k, double(i) / kAlong);
+            const auto e = surface.evaluateDerivatives(uv.x(), uv.y(), 2);
             const Vec3 q = e.point.asVector();
-            m.rimGap = std::max(m.rimGap, (q - support::curveAt(d.sides[k], t)).norm() / scale);
+            m.rimGap = std::max(m.rimGap, (q - support::curveAt(d.sides[k], double(i) / kAlong)).norm() / scale);
             if (i == 0 || i == kAlong)
                 continue;
             const Vec3 n = e.du.asVector().cross(e.dv.asVector()).normalized();
