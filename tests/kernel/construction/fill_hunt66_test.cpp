@@ -12,7 +12,10 @@
 // rad of the neighbour's and, asked G2, the normal curvature across it within 1e-2 of the larger of
 // 1 / size and the neighbour's own; over 48 × 48 cells the patch facing the sheet one way and within
 // 1e-3 of the size of it (every such hole's sides bound a sheet that meets every request but at
-// corners where a side's own curvature differs from the neighbour's).
+// corners where a side's own curvature differs from the neighbour's). A diamond with its corner on
+// the join is judged against the same diamond turned round the cylinder clear of it. The RBF fill
+// of the box holes takes the bands' inner edges as curves on them, a side across a join broken
+// there, G1, listed either way round.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -358,6 +361,96 @@ TEST_P(CornerOnJoinAsOffIt, SameAsTurnedClear) {
     EXPECT_LE(apart, 1e-6) << "the corner on the join changes the patch";
 }
 
+// The RBF fill of the same box hole, its loop the inner edges of the bands outward of each side as
+// curves on those bands (each band on one sheet: a side across a join is broken there), listed
+// counter-clockwise in (s, y), or the other way round with every edge reversed where `back`.
+std::vector<int> loopOnTheBands(const Case& c, const Placement& place, bool back) {
+    const double depth = 1.0 / 3.0, y0 = -0.5, y1 = 0.5;
+    std::vector<double> breaks{c.s.x()};
+    for (const double join : {0.0, c.profile.arcEnd()})
+        if (join > c.s.x() && join < c.s.y())
+            breaks.push_back(join);
+    breaks.push_back(c.s.y());
+    const auto band = [&](const Vec2& s, const Vec2& y) {
+        return orn_internal::storeSurface(profileSurface(place, c.profile, s, y, true));
+    };
+    std::vector<int> loop;
+    for (std::size_t i = 1; i < breaks.size(); ++i)
+        loop.push_back(create_cos_iso_curve_v(band(Vec2(breaks[i - 1], breaks[i]), Vec2(y0 - depth, y0)), 1.0));
+    loop.push_back(create_cos_iso_curve_u(band(Vec2(c.s.y(), c.s.y() + depth), Vec2(y0, y1)), 0.0));
+    for (std::size_t i = breaks.size() - 1; i > 0; --i)
+        loop.push_back(
+            reverse_curve(create_cos_iso_curve_v(band(Vec2(breaks[i - 1], breaks[i]), Vec2(y1, y1 + depth)), 0.0)));
+    loop.push_back(reverse_curve(create_cos_iso_curve_u(band(Vec2(c.s.x() - depth, c.s.x()), Vec2(y0, y1)), 1.0)));
+    if (back) {
+        std::reverse(loop.begin(), loop.end());
+        for (int& edge : loop)
+            edge = reverse_curve(edge);
+    }
+    return loop;
+}
+
+using RbfOverTangentJoins = FillHunt66;
+using RbfRefusedOverTangentJoins = FillHunt66;
+
+Placement rbfPlacement(const Case& c) {
+    return support::scenePlacement(c.scene, 66000 + std::uint64_t(1000 * c.profile.radius), Vec3(0.4, -1, 0.7));
+}
+
+int rbfPatchOf(std::vector<int>& loop, const Placement& place) {
+    return create_rbf_nsided_patch_with_cos_settings(nullptr, 0, loop.data(), int(loop.size()), kShare * place.scale,
+                                                     1, 0.5, 15, 1, 1);
+}
+
+// Through the loop within the tolerance, its normal within 1e-2 rad of the sheet's at 41 points
+// along every edge (G1 asked), and where its cells lie inside the loop on the sheet within the
+// sag of the loop's reach, facing it one way and covering the loop once.
+TEST_P(RbfOverTangentJoins, HeldToBothSheets) {
+    const Case& c = GetParam();
+    const Placement place = rbfPlacement(c);
+    const support::Sheet sheet = placedProfile(c.profile, place);
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "listed backwards" : "listed as drawn");
+        std::vector<int> loop = loopOnTheBands(c, place, back);
+        const int patch = rbfPatchOf(loop, place);
+        ASSERT_GT(patch, 0) << "refused: " << tolvane_test::lastError();
+        EXPECT_LE(support::farthestSideFrom(loop, {patch}) / place.scale, kShare) << "it misses the loop";
+        const auto& surface = *support::patchSurfaces({patch}).front();
+        double turn = 0.0;
+        for (const int edge : loop)
+            for (int k = 0; k <= 40; ++k) {
+                const Vec3 w = support::curveAt(edge, k / 40.0);
+                const auto near = support::nearestOn(surface, w, 16);
+                const auto e = surface.evaluateDerivatives(near.u, near.v, 1);
+                const Vec3 n = e.du.asVector().cross(e.dv.asVector()).normalized();
+                turn = std::max(turn, std::acos(std::min(1.0, std::abs(n.dot(sheet.normal(w))))));
+            }
+        EXPECT_LE(turn, kNormalBound) << "it turns from the sheet along the loop";
+        const std::vector<Vec2> corners{Vec2(c.s.x(), -0.5), Vec2(c.s.y(), -0.5), Vec2(c.s.y(), 0.5),
+                                        Vec2(c.s.x(), 0.5)};
+        support::expectSpanningPatchOnSheet(sheet, patch, corners, place.scale);
+    }
+}
+
+// Refused naming a miss of its loop past the tolerance, which it names too, listed either way.
+TEST_P(RbfRefusedOverTangentJoins, NamesTheMiss) {
+    const Case& c = GetParam();
+    const Placement place = rbfPlacement(c);
+    for (const bool back : {false, true}) {
+        std::vector<int> loop = loopOnTheBands(c, place, back);
+        ASSERT_LE(rbfPatchOf(loop, place), 0) << "made, listed " << (back ? "backwards" : "as drawn");
+        const std::string error = tolvane_test::lastError();
+        const std::string missBy = "misses its boundary constraints by ", allowed = "the tolerance ";
+        const auto miss = error.find(missBy), tolerance = error.find(allowed);
+        ASSERT_NE(miss, std::string::npos) << error;
+        ASSERT_NE(tolerance, std::string::npos) << error;
+        EXPECT_GT(std::stod(error.substr(miss + missBy.size())), kShare * place.scale) << error;
+        EXPECT_NEAR(std::stod(error.substr(tolerance + allowed.size())), kShare * place.scale,
+                    1e-6 * kShare * place.scale)
+            << error;
+    }
+}
+
 const std::vector<Drawn> kPlain{Drawn::plain};
 const std::vector<Drawn> kMixed{Drawn::swapped, Drawn::plain, Drawn::backwards, Drawn::swapped};
 const std::vector<Drawn> kBackwards{Drawn::backwards};
@@ -473,6 +566,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"corner_on_join_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 2, true, false},
         Case{"corner_on_join_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards, Vec2(0.0, 1.0), 2, true,
              false}),
+    ::testing::PrintToStringParamName());
+
+// The loop met, the normal along it within 1.6e-4 rad of the sheet's, the hole on the
+// cylinder with a side along the join (1e-4 far).
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt66, RbfOverTangentJoins,
+    ::testing::Values(Case{"rbf_side_on_join_hole_on_cylinder_1e4_small_far", kPlaneCylinder, kSmallFar, kPlain,
+                           Vec2(0.0, 1.0)}),
+    ::testing::PrintToStringParamName());
+
+// Not yet: holes straddling a join, made, on their loop and on the sheet, reported sound, their
+// normal turning from the sheet's along the loop by 0.0184 rad (the plane into the cylinder, unit
+// and 1e5 far, listed either way) and 0.0125 (the fillet of 150°, radius 1), past the 1e-2 held.
+// The Hermite RBF carries the curves' surface normals as a fit, not a hold
+// (construction/rbf_nsided_patch.cpp): the patch is judged by its position alone, so a loop whose
+// tangent plane turns across the join (0.5 rad, and 30°, over the hole) is left bent off it where
+// the fitted field cannot follow.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt66RbfNormalAcrossTheJoin, RbfOverTangentJoins,
+    ::testing::Values(
+        Case{"rbf_plane_cylinder_straddling_unit", kPlaneCylinder, kUnit, kPlain, Vec2(-0.5, 0.5)},
+        Case{"rbf_plane_cylinder_straddling_1e5_far", kPlaneCylinder, kLargeFar, kPlain, Vec2(-0.5, 0.5)},
+        Case{"rbf_fillet_150_r1_across_unit", kFillet150, kUnit, kPlain, acrossFillet(kFillet150)}),
+    ::testing::PrintToStringParamName());
+
+// Refused, naming a miss of 3.43e-3 of the size across the fillet of 90° and radius 0.05 (the
+// hole's curvature jumping 20 / size at each of its joins) and 6.2e-3 across the fillet of 60° and
+// radius 0.2 (1e5 far), where 1e-3 is asked: true of the fit, which the RBF's spans cannot bend
+// round so tight a fillet.
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt66, RbfRefusedOverTangentJoins,
+    ::testing::Values(
+        Case{"rbf_fillet_90_r005_across_unit", kFillet90Thin, kUnit, kPlain, acrossFillet(kFillet90Thin)},
+        Case{"rbf_fillet_60_r02_across_1e5_far", kFillet60, kLargeFar, kPlain, acrossFillet(kFillet60)}),
     ::testing::PrintToStringParamName());
 
 }  // namespace
