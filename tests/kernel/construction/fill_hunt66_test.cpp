@@ -2,7 +2,8 @@
 // tangent join between sheets: the normal runs on across the join, the curvature across it jumps.
 // The sheets are extrusions of a profile of a line, a circular arc tangent to it and a second line
 // tangent to the arc's end (a plane running into a cylinder, a round fillet between two planes at
-// 60° to 150° of radius 0.05 to 1 of the hole). A hole straddles the join, lies with one side along
+// 60° to 150° of radius 0.05 to 1 of the hole), or the pipe round such a profile (a straight pipe
+// into a torus, an elbow, across the circle where they meet). A hole straddles the join, lies with one side along
 // it (its neighbour on the other sheet), or lies on one sheet. Its sides are the iso-curves of the
 // exact rational surface over the hole's box of (arc length along the profile, length along the
 // extrusion), a double knot at each join; its neighbours are the exact surfaces of the bands outward
@@ -56,6 +57,10 @@ constexpr double kBendShare = 1e-2;    // the curvature missed across a side, of
 struct Profile {
     double radius;
     double turn;
+    // Where not 0, the sheet is the pipe of this radius round the profile instead (a straight pipe
+    // into a torus, an elbow): y is then the angle round the pipe from the arc's centre side (from
+    // the far side where the radius is below 0).
+    double tube = 0.0;
 
     double arcEnd() const { return radius * turn; }
     double angle(double s) const { return std::clamp(s / radius, 0.0, turn); }
@@ -84,13 +89,36 @@ struct Profile {
     }
 };
 
-// The sheet's point, unit normal and normal curvature along a direction, in its own coordinates:
-// (x, y, z) = (profile x, y, profile z).
-Vec3 sheetPoint(const Profile& p, double s, double y) { return {p.point(s).x(), y, p.point(s).y()}; }
-Vec3 sheetNormal(const Profile& p, double s) { return {-p.tangent(s).y(), 0.0, p.tangent(s).x()}; }
-double sheetBend(const Profile& p, double s, const Vec3& direction) {
-    const Vec3 along(p.tangent(s).x(), 0.0, p.tangent(s).y());
-    return p.bend(s) * std::pow(direction.dot(along), 2) / direction.squaredNorm();
+// The sheet's parameters (s, y) of (near) a point, its point, unit normal and normal curvature
+// along a direction (signed along that normal), in its own coordinates: (x, y, z) = (profile x, y,
+// profile z), or the pipe round the profile.
+Vec3 inPlane(const Vec2& xz) { return {xz.x(), 0.0, xz.y()}; }
+Vec3 profileNormal(const Profile& p, double s) { return inPlane(Vec2(-p.tangent(s).y(), p.tangent(s).x())); }
+Vec2 sheetParameters(const Profile& p, const Vec3& q) {
+    const double s = p.nearest(Vec2(q.x(), q.z()));
+    if (p.tube == 0.0)
+        return {s, q.y()};
+    const Vec3 d = q - inPlane(p.point(s));
+    return {s, std::atan2(d.y() / p.tube, d.dot(profileNormal(p, s)) / p.tube)};
+}
+Vec3 sheetPoint(const Profile& p, double s, double y) {
+    if (p.tube == 0.0)
+        return {p.point(s).x(), y, p.point(s).y()};
+    return inPlane(p.point(s)) + p.tube * (std::cos(y) * profileNormal(p, s) + Vec3(0, std::sin(y), 0));
+}
+Vec3 sheetNormal(const Profile& p, double s, double y) {
+    if (p.tube == 0.0)
+        return profileNormal(p, s);
+    return std::cos(y) * profileNormal(p, s) + Vec3(0, std::sin(y), 0);
+}
+double sheetBend(const Profile& p, double s, double y, const Vec3& direction) {
+    const Vec3 along = inPlane(p.tangent(s));
+    const double share = std::pow(direction.dot(along), 2) / direction.squaredNorm();
+    if (p.tube == 0.0)
+        return p.bend(s) * share;
+    // Round the elbow's axis at distance radius - tube cos y, round the pipe at its radius.
+    const double bend = p.bend(s), alongBend = bend * std::cos(y) / (1 - p.tube * bend * std::cos(y));
+    return alongBend * share - (1 - share) / p.tube;
 }
 
 // The exact surface over s in `s` and y in `y` (either may run backwards), s along u when `sAlongU`:
@@ -113,7 +141,10 @@ std::shared_ptr<orn::geometry::Surface> profileSurface(const Placement& place, c
         for (int k = 1; k <= parts; ++k)
             cuts.push_back(a + (b - a) * k / parts);
     }
+    // Round the pipe each control is carried along its own offset: the arc's scaled about the arc's
+    // centre, a line's along its normal.
     std::vector<Vec2> control{p.point(cuts.front())};
+    std::vector<Vec3> offsets{profileNormal(p, cuts.front())};
     std::vector<double> weights{1.0}, knots{0, 0, 0};
     const double length = cuts.back() - cuts.front();
     for (std::size_t i = 1; i < cuts.size(); ++i) {
@@ -123,32 +154,49 @@ std::shared_ptr<orn::geometry::Surface> profileSurface(const Placement& place, c
         control.push_back(onArc ? Vec2(p.point(a) + p.radius * std::tan(0.5 * sweep) * p.tangent(a))
                                 : Vec2(0.5 * (p.point(a) + p.point(b))));
         weights.push_back(onArc ? std::cos(0.5 * sweep) : 1.0);
+        offsets.push_back(onArc ? Vec3((Vec3(0, 0, p.radius) - inPlane(control.back())) / p.radius)
+                                : profileNormal(p, a));
         control.push_back(p.point(b));
+        offsets.push_back(profileNormal(p, b));
         weights.push_back(1.0);
         const double knot = (b - cuts.front()) / length;
         knots.insert(knots.end(), i + 1 < cuts.size() ? 2 : 3, knot);
     }
     if (backwards) {
         std::reverse(control.begin(), control.end());
+        std::reverse(offsets.begin(), offsets.end());
         std::reverse(weights.begin(), weights.end());
         std::reverse(knots.begin(), knots.end());
         for (double& k : knots)
             k = 1.0 - k;
     }
-    const std::size_t n = control.size();
-    std::vector<std::vector<orn::geometry::Point3D>> points(sAlongU ? n : 2,
-                                                            std::vector<orn::geometry::Point3D>(sAlongU ? 2 : n));
-    std::vector<std::vector<double>> w(sAlongU ? n : 2, std::vector<double>(sAlongU ? 2 : n));
+    // Across: linear in y, or the pipe's circle from y[0] to y[1].
+    std::vector<Vec2> round{Vec2(y[0], 0.0), Vec2(y[1], 0.0)};
+    std::vector<double> roundWeights{1.0, 1.0}, roundKnots{0, 0, 1, 1};
+    if (p.tube != 0.0) {
+        const double sweep = y[1] - y[0];
+        const Vec2 from(std::cos(y[0]), std::sin(y[0]));
+        round = {from, from + std::tan(0.5 * sweep) * Vec2(-from.y(), from.x()), Vec2(std::cos(y[1]), std::sin(y[1]))};
+        roundWeights = {1.0, std::cos(0.5 * sweep), 1.0};
+        roundKnots = {0, 0, 0, 1, 1, 1};
+    }
+    const std::size_t n = control.size(), m = round.size();
+    std::vector<std::vector<orn::geometry::Point3D>> points(sAlongU ? n : m,
+                                                            std::vector<orn::geometry::Point3D>(sAlongU ? m : n));
+    std::vector<std::vector<double>> w(sAlongU ? n : m, std::vector<double>(sAlongU ? m : n));
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < 2; ++j) {
-            const Vec3 q = support::world3(place, Vec3(control[i].x(), y[j], control[i].y()));
-            const orn::geometry::Point3D point(q.x(), q.y(), q.z());
-            (sAlongU ? points[i][j] : points[j][i]) = point;
-            (sAlongU ? w[i][j] : w[j][i]) = weights[i];
+        for (std::size_t j = 0; j < m; ++j) {
+            const Vec3 q = p.tube == 0.0 ? Vec3(control[i].x(), round[j].x(), control[i].y())
+                                         : Vec3(inPlane(control[i]) + p.tube * (round[j].x() * offsets[i] +
+                                                                                Vec3(0, round[j].y(), 0)));
+            const Vec3 world = support::world3(place, q);
+            (sAlongU ? points[i][j] : points[j][i]) = orn::geometry::Point3D(world.x(), world.y(), world.z());
+            (sAlongU ? w[i][j] : w[j][i]) = weights[i] * roundWeights[j];
         }
-    const std::vector<double> linear{0, 0, 1, 1};
-    return std::make_shared<orn::geometry::NurbsSurface>(points, w, sAlongU ? knots : linear, sAlongU ? linear : knots,
-                                                         sAlongU ? 2 : 1, sAlongU ? 1 : 2);
+    const int across = p.tube == 0.0 ? 1 : 2;
+    return std::make_shared<orn::geometry::NurbsSurface>(points, w, sAlongU ? knots : roundKnots,
+                                                         sAlongU ? roundKnots : knots, sAlongU ? 2 : across,
+                                                         sAlongU ? across : 2);
 }
 
 enum class Drawn { plain, backwards, swapped };
@@ -163,10 +211,11 @@ struct Case {
     // A square standing on its corner instead: its corners at the ends of `s` (y = 0) and above and
     // below the middle of it, its sides the sheet's images of straight runs in (s, y).
     bool diamond = false;
-    // Whether the Coons patch of the sides is the sheet itself (iso-lines of the extrusion, or
-    // straight sides on a plane), so that it must keep to it; a diamond's sides bending round the
-    // cylinder bound a patch that stands off it inside, join or none.
-    bool sheetIsItsCoons = true;
+    // Whether the patch must keep within 1e-3 of the size of the sheet: the hole lies on one sheet,
+    // or its sides bound a Coons patch that is the sheet (iso-lines of the extrusion, straight sides
+    // on a plane). A diamond's sides bending round the cylinder bound a patch that stands off it
+    // inside, join or none, and a hole across the elbow's join is held to no such bound.
+    bool heldToTheSheet = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
@@ -183,16 +232,17 @@ support::Sheet placedProfile(const Profile& p, const Placement& place) {
     sheet.at = [p, place](const Vec2& sy) { return support::world3(place, sheetPoint(p, sy.x(), sy.y())); };
     sheet.parameters = [p, place](const Vec3& w) {
         const Vec3 q = support::local3(place, w);
-        return Vec2(p.nearest(Vec2(q.x(), q.z())), q.y());
+        return sheetParameters(p, q);
     };
     sheet.distance = [p, place, at = sheet.at, parameters = sheet.parameters](const Vec3& w) {
         return (at(parameters(w)) - w).norm();
     };
     sheet.normal = [p, place](const Vec3& w) {
         const Vec3 q = support::local3(place, w);
-        return Vec3(place.turn * sheetNormal(p, p.nearest(Vec2(q.x(), q.z()))));
+        const Vec2 sy = sheetParameters(p, q);
+        return Vec3(place.turn * sheetNormal(p, sy.x(), sy.y()));
     };
-    sheet.bend = 1.0 / (p.radius * place.scale);
+    sheet.bend = std::max(1.0 / p.radius, p.tube == 0.0 ? 0.0 : 1.0 / std::abs(p.tube)) / place.scale;
     return sheet;
 }
 
@@ -276,8 +326,8 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surf
                 continue;
             const Vec3 n = e.du.asVector().cross(e.dv.asVector()).normalized();
             // The neighbour's side of the join: its closed form read a hair outward.
-            const double s = p.nearest(Vec2(local(q).x(), local(q).z())) + d.outward[k];
-            const Vec3 theirs = d.place.turn * sheetNormal(p, s);
+            const Vec2 sy = sheetParameters(p, local(q)) + Vec2(d.outward[k], 0.0);
+            const Vec3 theirs = d.place.turn * sheetNormal(p, sy.x(), sy.y());
             m.turn = std::max(m.turn, std::acos(std::min(1.0, std::abs(n.dot(theirs)))));
             if (c.continuity < 2)
                 continue;
@@ -285,20 +335,22 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surf
             const Vec3 second = k < 2 ? e.dvv.asVector() : e.duu.asVector();
             const double own = second.dot(n) / cross.squaredNorm();
             const double wanted =
-                sheetBend(p, s, d.place.turn.transpose() * cross) * (theirs.dot(n) > 0 ? 1.0 : -1.0) / scale;
-            m.bendMiss = std::max(m.bendMiss, std::abs(own - wanted) * scale / std::max(1.0, p.bend(s)));
+                sheetBend(p, sy.x(), sy.y(), d.place.turn.transpose() * cross) * (theirs.dot(n) > 0 ? 1.0 : -1.0) /
+                scale;
+            const double bent = std::max({1.0, p.bend(sy.x()), p.tube == 0.0 ? 0.0 : 1.0 / std::abs(p.tube)});
+            m.bendMiss = std::max(m.bendMiss, std::abs(own - wanted) * scale / bent);
         }
     constexpr int kCells = 48;
     for (int i = 0; i < kCells; ++i)
         for (int j = 0; j < kCells; ++j) {
             const auto e = surface.evaluateDerivatives((i + 0.5) / kCells, (j + 0.5) / kCells, 1);
             const Vec3 q = local(e.point.asVector());
-            const double s = p.nearest(Vec2(q.x(), q.z()));
-            m.off = std::max(m.off, (sheetPoint(p, s, q.y()) - q).norm());
+            const Vec2 sy = sheetParameters(p, q);
+            m.off = std::max(m.off, (sheetPoint(p, sy.x(), sy.y()) - q).norm());
             const Vec3 n = e.du.asVector().cross(e.dv.asVector());
             if (n.norm() <= 1e-8 * e.du.asVector().norm() * e.dv.asVector().norm())
                 continue;
-            const double facing = n.normalized().dot(d.place.turn * sheetNormal(p, s));
+            const double facing = n.normalized().dot(d.place.turn * sheetNormal(p, sy.x(), sy.y()));
             m.leastFacing = std::min(m.leastFacing, facing);
             m.mostFacing = std::max(m.mostFacing, facing);
         }
@@ -313,10 +365,11 @@ void expectHeld(const Case& c, const Judged& m) {
     EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
     EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
     EXPECT_GT(m.leastFacing * m.mostFacing, 0.0) << "it folds over";
-    if (c.continuity == 2 && c.sheetIsItsCoons) {
+    // A diamond's sides, cubics through points of a curved sheet, bend otherwise at their ends.
+    if (c.continuity == 2 && !(c.diamond && !c.heldToTheSheet)) {
         EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
     }
-    if (c.sheetIsItsCoons) {
+    if (c.heldToTheSheet) {
         EXPECT_LE(m.off, kShare) << "it leaves the sheet";
     }
 }
@@ -460,6 +513,10 @@ constexpr Profile kPlaneCylinder{1.0, 0.5 * kPi};
 // Fillets between planes at 90° (a turn of 90°), 60° (120°) and 150° (30°).
 constexpr Profile kFillet90Thin{0.05, 90 * kDeg}, kFillet60{0.2, 120 * kDeg}, kFillet150{1.0, 30 * kDeg};
 
+// Elbows of a pipe of the hole's size turning a quarter round an axis twice as far from its middle,
+// the hole on the inside of the bend and on the outside.
+constexpr Profile kElbowInside{2.0, 0.5 * kPi, 1.0}, kElbowOutside{2.0, 0.5 * kPi, -1.0};
+
 // The hole across the whole of a fillet, centred on it.
 Vec2 acrossFillet(const Profile& p) { return Vec2(0.5 * p.arcEnd() - 0.5, 0.5 * p.arcEnd() + 0.5); }
 
@@ -470,7 +527,10 @@ Vec2 acrossFillet(const Profile& p) { return Vec2(0.5 * p.arcEnd() - 0.5, 0.5 * 
 // facing it one way. The diamond on the plane with its corner on the join has straight sides and
 // is the plane; the diamond across the join stands 1.6e-2 of the size off the sheet, its normals
 // within 0.157 rad of the sheet's (n · N at least 0.988) and 8e-3 rad of the neighbours' along its
-// sides, which the Coons patch of sides bending round the cylinder does not promise.
+// sides, which the Coons patch of sides bending round the cylinder does not promise. Across the
+// elbow's join circle (the pipe into the torus, the hole on the inside or the outside of the bend)
+// the patch keeps within 3.4e-4 of the size of the sheet, the curvature across its sides within
+// 2.8e-3 of the tube's; on the torus beside the join (G1) within 4.9e-5.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CoonsOverTangentJoins,
     ::testing::Values(
@@ -495,7 +555,14 @@ INSTANTIATE_TEST_SUITE_P(
              acrossFillet(kFillet150)},
         Case{"corner_on_join_hole_on_plane_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards,
              Vec2(-1.0, 0.0), 2, true},
-        Case{"diamond_straddling_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(-0.5, 0.5), 1, true, false}),
+        Case{"diamond_straddling_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(-0.5, 0.5), 1, true, false},
+        Case{"elbow_inside_straddling_mixed_unit_g1", kElbowInside, kUnit, kMixed, Vec2(-0.5, 0.5), 1, false, false},
+        Case{"elbow_outside_straddling_backwards_1e5_far_g2", kElbowOutside, kLargeFar, kBackwards, Vec2(-0.5, 0.5), 2,
+             false, false},
+        Case{"elbow_inside_straddling_plain_1e4_small_far_g2", kElbowInside, kSmallFar, kPlain, Vec2(-0.5, 0.5), 2,
+             false, false},
+        Case{"elbow_pipe_only_mixed_unit_g2", kElbowOutside, kUnit, kMixed, Vec2(-1.5, -0.5), 2},
+        Case{"elbow_side_on_join_hole_on_torus_mixed_unit_g1", kElbowInside, kUnit, kMixed, Vec2(0.0, 1.0)}),
     ::testing::PrintToStringParamName());
 
 // Not yet: G2 asked along a side that lies on the join, its neighbour on the other sheet. The
@@ -506,7 +573,9 @@ INSTANTIATE_TEST_SUITE_P(
 // hole's sheet does: the curvature asked is missed by the whole jump, 1 / size for the cylinder of
 // the hole's size either way round (1e5 far too), 5 / size for the fillet of radius 0.2 and 20 /
 // size for that of 0.05 (1e-4 far; the bound 1e-2 of the larger bend); rim, normals and the sheet
-// itself to rounding. A sound answer
+// itself to rounding. Across the elbow's join circle, where the jump runs round the pipe
+// (cos y / (2 ∓ cos y) of 1 / size), 0.858 of 1 / size is missed beside the torus on the inside of
+// the bend and 0.304 beside the pipe on the outside, the patch within 7.5e-4 of the sheet. A sound answer
 // fades the request to the corners' own curvature or refuses naming the jump (the true one here:
 // 1 / radius across the join).
 INSTANTIATE_TEST_SUITE_P(
@@ -517,7 +586,9 @@ INSTANTIATE_TEST_SUITE_P(
              Vec2(0.0, 1.0), 2},
         Case{"side_on_join_fillet_60_hole_on_plane_mixed_unit_g2", kFillet60, kUnit, kMixed, Vec2(-1.0, 0.0), 2},
         Case{"side_on_join_fillet_90_r005_hole_on_plane_plain_1e4_small_far_g2", kFillet90Thin, kSmallFar, kPlain,
-             Vec2(-1.0, 0.0), 2}),
+             Vec2(-1.0, 0.0), 2},
+        Case{"elbow_side_on_join_hole_on_torus_mixed_unit_g2", kElbowInside, kUnit, kMixed, Vec2(0.0, 1.0), 2},
+        Case{"elbow_side_on_join_hole_on_pipe_backwards_unit_g2", kElbowOutside, kUnit, kBackwards, Vec2(-1.0, 0.0), 2}),
     ::testing::PrintToStringParamName());
 
 // Not yet: a diamond across the join at G2, its top and bottom corners on the join (each meeting a
