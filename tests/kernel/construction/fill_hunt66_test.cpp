@@ -3,8 +3,8 @@
 // The sheets are extrusions of a profile of a line, a circular arc tangent to it and a second line
 // tangent to the arc's end (a plane running into a cylinder, a round fillet between two planes at
 // 60° to 150° of radius 0.05 to 1 of the hole), or the pipe round such a profile (a straight pipe
-// into a torus, an elbow, across the circle where they meet). A hole straddles the join, lies with one side along
-// it (its neighbour on the other sheet), or lies on one sheet. Its sides are the iso-curves of the
+// into a torus, an elbow, across the circle where they meet). A hole straddles the join, lies with
+// one side along it (its neighbour on the other sheet), or lies on one sheet. Its sides are the iso-curves of the
 // exact rational surface over the hole's box of (arc length along the profile, length along the
 // extrusion), a double knot at each join; its neighbours are the exact surfaces of the bands outward
 // of each side, drawn as they come, backwards or with their parameters swapped, at unit size and at
