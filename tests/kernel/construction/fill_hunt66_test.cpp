@@ -588,7 +588,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"side_on_join_fillet_90_r005_hole_on_plane_plain_1e4_small_far_g2", kFillet90Thin, kSmallFar, kPlain,
              Vec2(-1.0, 0.0), 2},
         Case{"elbow_side_on_join_hole_on_torus_mixed_unit_g2", kElbowInside, kUnit, kMixed, Vec2(0.0, 1.0), 2},
-        Case{"elbow_side_on_join_hole_on_pipe_backwards_unit_g2", kElbowOutside, kUnit, kBackwards, Vec2(-1.0, 0.0), 2}),
+        Case{"elbow_side_on_join_hole_on_pipe_backwards_unit_g2", kElbowOutside, kUnit, kBackwards, Vec2(-1.0, 0.0),
+             2}),
     ::testing::PrintToStringParamName());
 
 // Not yet: a diamond across the join at G2, its top and bottom corners on the join (each meeting a
