@@ -18,6 +18,7 @@
 #include "interface/tolvane.h"
 #include "support/exact_sheet_patches.h"
 #include "support/fill_measures.h"
+#include "support/held_coons_patch.h"
 #include "support/placed_curves.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/surface.h"
@@ -146,29 +147,8 @@ Drawing drawingOf(const Case& c) {
 
 // The constrained Coons patch of the drawing's sides, every held side's requests of its neighbour
 // at `weight`: its handle, or 0 and the refusal.
-struct Made {
-    int patch = 0;
-    std::string error;
-};
-
-Made coonsOf(const Case& c, const Drawing& d, double weight) {
-    double g1Tangents[12] = {}, g1Weights[4], g2Values[8] = {}, g2Directions[24] = {}, g2Weights[4];
-    int extract[4];
-    for (std::size_t k = 0; k < 4; ++k) {
-        extract[k] = c.held[k] ? 1 : 0;
-        g1Weights[k] = g2Weights[k] = c.held[k] ? weight : 0.0;
-    }
-    int sides[4] = {d.sides[0], d.sides[1], d.sides[2], d.sides[3]};
-    int neighbours[4] = {d.neighbours[0], d.neighbours[1], d.neighbours[2], d.neighbours[3]};
-    const bool g2 = c.continuity == 2;
-    Made made;
-    made.patch = create_coons_patch_surface_with_constraints(
-        sides, kShare * d.place.scale, c.continuity, 4, g1Tangents, g1Weights, extract, neighbours,
-        g2 ? g2Values : nullptr, g2 ? g2Directions : nullptr, g2 ? g2Weights : nullptr, g2 ? extract : nullptr,
-        g2 ? neighbours : nullptr);
-    if (made.patch <= 0)
-        made.error = tolvane_test::lastError();
-    return made;
+support::HeldCoons coonsOf(const Case& c, const Drawing& d, double weight) {
+    return support::heldCoonsPatch(d.sides, d.neighbours, c.held, weight, kShare * d.place.scale, c.continuity);
 }
 
 // What a patch does against the sides and the sheet, in its units and radians: the farthest its
@@ -239,7 +219,7 @@ TEST_P(CoonsSoundAtEveryWeight, MadeFacingOneWay) {
     const Drawing d = drawingOf(c);
     std::vector<int> patches;
     for (const double w : kWeights) {
-        const Made made = coonsOf(c, d, w);
+        const support::HeldCoons made = coonsOf(c, d, w);
         ASSERT_GT(made.patch, 0) << "a sound hole refused at weight " << w << ": " << made.error;
         patches.push_back(made.patch);
         const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front(), w >= 0.999 ? 64 : 24);
@@ -311,7 +291,7 @@ TEST_P(CoonsReflexRefused, NamesTheFold) {
     const Vec3 dv = support::curveAt(d.sides[3], kStep) - corner;
     ASSERT_LT(du.cross(dv).dot(d.normal(corner)), 0.0) << "the sides turn the right way round at the corner";
     for (const double w : {0.5, 1.0}) {
-        const Made made = coonsOf(c, d, w);
+        const support::HeldCoons made = coonsOf(c, d, w);
         if (made.patch > 0) {
             const Judged m = judge(c, d, *support::patchSurfaces({made.patch}).front(), 24);
             ADD_FAILURE() << "made through a reflex corner at weight " << w << ": " << told(m);
