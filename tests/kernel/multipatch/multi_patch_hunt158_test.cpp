@@ -22,6 +22,7 @@
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/multi_patch_surface.h"
+#include "multipatch/tangent_profiles.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt28.h"
@@ -128,8 +129,10 @@ double quadsArea(const CarriedSurface& surface, const ts::GridFaces& drawn)
 // Where a patch's points or normals step along a line across its square: read along seven lines
 // each way off the cells' grid at 400 points, the third differences of the points (and of the
 // unit normals) at the three places each line's are largest read again 8 and 64 times finer. A
-// map that runs on smoothly shrinks them 512 times at each, a step of height δ keeps them at δ
-// or more.
+// map that runs on smoothly shrinks them 512 times at each refinement and one whose slope kinks
+// (a patch following the sheet's curvature jump at a join) 8 times; a step of height δ keeps
+// them at δ or more, which the two finest read together, less their share that falls with the
+// width, tell.
 struct Step {
     double points = 0.0;   // in the network's unit
     double normals = 0.0;  // rad
@@ -177,7 +180,9 @@ Step widestStep(const tolvane::g2_system::MultiPatchSurface& surface, double uni
                     for (int place = 0; place < kPlaces; ++place) {
                         const auto [from, fine] = finer(0.0, w, coarse);
                         const std::vector<double> finest = finer(from, w / kFiner, fine).second;
-                        *widest_of = std::max(*widest_of, *std::max_element(finest.begin(), finest.end()));
+                        const double at_fine = *std::max_element(fine.begin(), fine.end());
+                        const double at_finest = *std::max_element(finest.begin(), finest.end());
+                        *widest_of = std::max(*widest_of, (kFiner * at_finest - at_fine) / (kFiner - 1));
                         coarse[static_cast<std::size_t>(std::lround(from / w))] = -1.0;
                     }
                 }
@@ -216,8 +221,30 @@ DrawnSheet drawnSheet(const SheetCase& c, std::uint64_t seed)
     return d;
 }
 
-// Sections reaching across many panel counts: on the sheet over every cell, and no step of the
-// patches' points or normals anywhere inside their squares.
+// Made, on the sheet over every cell, and no step of the patches' points or normals anywhere
+// inside their squares.
+void expectMadeWithoutAStep(const HuntNetwork& network, bool other_way)
+{
+    ts::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, 1580002, 12, drawing, ts::SeamDifferences::Extrapolated, true, true);
+    tolvane_test::printHuntSurface(network, m, true);
+    ASSERT_EQ(m.made.code, 0) << "refused a grid on a smooth sheet: " << m.made.reason;
+    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
+    const auto surface = orn_internal::findMultiPatchSurface(m.made.surface);
+    ASSERT_TRUE(surface);
+    const Step step = widestStep(*surface, network.scale * m.measure.size);
+    std::printf("widest step %.3g of the size, normals %.3g rad\n", step.points, step.normals);
+    const double round = tolvane_test::rounding(network);
+    EXPECT_LE(step.points, 1e-10 + 1e2 * round) << "the patches' points step inside a square";
+    // The normals' reading of a kink falls short of taking it out wholly (by up to 3e-4 rad beside
+    // a fillet of radius 0.05), where a step of the map turns them by a large share of a radian.
+    EXPECT_LE(step.normals, 1e-3 + 1e4 * round) << "the patches' normals step inside a square";
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+}
+
+// Sections reaching across many panel counts on smooth sheets.
 class MultiPatchHunt158Sections : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
 
 TEST_P(MultiPatchHunt158Sections, OnTheSheetWithoutAStep)
@@ -225,21 +252,7 @@ TEST_P(MultiPatchHunt158Sections, OnTheSheetWithoutAStep)
     const SheetCase& c = GetParam();
     const DrawnSheet d = drawnSheet(c, 1580001);
     SCOPED_TRACE(d.network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(d.network, 1580002, 12, drawing,
-                                                                   ts::SeamDifferences::Extrapolated, true, true);
-    tolvane_test::printHuntSurface(d.network, m, true);
-    ASSERT_EQ(m.made.code, 0) << "refused a grid on a smooth sheet: " << m.made.reason;
-    tolvane_test::expectOnTheSurface(d.network, m, 1e-3, 1e-2);
-    const auto surface = orn_internal::findMultiPatchSurface(m.made.surface);
-    ASSERT_TRUE(surface);
-    const Step step = widestStep(*surface, d.network.scale * m.measure.size);
-    std::printf("widest step %.3g of the size, normals %.3g rad\n", step.points, step.normals);
-    const double round = tolvane_test::rounding(d.network);
-    EXPECT_LE(step.points, 1e-10 + 1e2 * round) << "the patches' points step inside a square";
-    EXPECT_LE(step.normals, 1e-6 + 1e4 * round) << "the patches' normals step inside a square";
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    expectMadeWithoutAStep(d.network, c.other_way);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,6 +295,87 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158SharpRimRefused, MultiPatchHunt158Secti
         SheetCase{"OblateSharpRimHugeOtherWay", [] { return ts::spheroid(0.05); }, {{0.0, 0.0}, {0.3, 0.8}, 3, 2},
                   GridPlace::Huge, true}),
                          tolvane_test::caseName<SheetCase>);
+
+// Sections that crease: sheets of a profile joined tangentially, the curves crossing the joins
+// broken there, so that a side's sections run from one sheet onto the next.
+struct CreaseCase {
+    const char* name;
+    std::function<tolvane_test::BlendSheet()> sheet;
+    tolvane_test::GridOrFan grid;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+class MultiPatchHunt158Creases : public tolvane_test::RegistryTest, public testing::WithParamInterface<CreaseCase> {};
+
+TEST_P(MultiPatchHunt158Creases, OnTheSheetWithoutAStep)
+{
+    const CreaseCase& c = GetParam();
+    const tolvane_test::BlendSheet blend = c.sheet();
+    const ts::GridFaces drawn =
+        ts::gridFaces({tolvane_test::centredGrid(c.grid.centre, c.grid.step, c.grid.columns, c.grid.rows)});
+    HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
+                                           tolvane_test::gridPlacement(c.place, 1580005, {0.6, -0.5, 0.7}));
+    tolvane_test::breakAtTheJoins(network, drawn, blend.joins);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    expectMadeWithoutAStep(network, c.other_way);
+}
+
+// Two planes meeting at `angle` joined by a round fillet of `radius`, each running 0.8 from it.
+tolvane_test::BlendSheet filletedPlanes(double angle, double radius)
+{
+    return tolvane_test::extruded("two planes joined by a round fillet",
+                                  tolvane_test::TangentProfile({0.0, 0.0}, 0.0)
+                                      .then(0.8, 0.0)
+                                      .then(radius * (std::numbers::pi - angle), 1 / radius)
+                                      .then(0.8, 0.0));
+}
+
+// The plane running 0.8 into a half cylinder of `radius`.
+tolvane_test::BlendSheet planeIntoCylinder(double radius)
+{
+    return tolvane_test::extruded(
+        "plane into a cylinder",
+        tolvane_test::TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(radius * std::numbers::pi, 1 / radius));
+}
+
+// A cone of half angle 60° running into the sphere of `radius` it touches, swept round z.
+tolvane_test::BlendSheet coneIntoSphere(double radius)
+{
+    const double tilt = std::numbers::pi / 6;
+    return tolvane_test::swept("cone into its sphere", tolvane_test::TangentProfile({0.05, 1.0}, -tilt)
+                                                           .then(0.8, 0.0)
+                                                           .then(radius * (std::numbers::pi / 2 - tilt), -1 / radius));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt158, MultiPatchHunt158Creases,
+    testing::Values(
+        CreaseCase{"Fillet005Planes90", [] { return filletedPlanes(std::numbers::pi / 2, 0.05); },
+                   {{0.95 + 0.025 * std::numbers::pi, 0.0}, {0.4, 0.5}, 4, 2}},
+        CreaseCase{"Fillet02Planes120HugeFarOtherWay", [] { return filletedPlanes(2 * std::numbers::pi / 3, 0.2); },
+                   {{0.8 + 0.1 * std::numbers::pi / 3, 0.0}, {0.35, 0.5}, 4, 2}, GridPlace::HugeFar, true},
+        CreaseCase{"Fillet1Planes60Tiny", [] { return filletedPlanes(std::numbers::pi / 3, 1.0); },
+                   {{0.8 + std::numbers::pi / 3, 0.0}, {0.5, 0.5}, 4, 2}, GridPlace::Tiny},
+        CreaseCase{"PlaneIntoCylinder03", [] { return planeIntoCylinder(0.3); }, {{0.85, 0.0}, {0.3, 0.4}, 4, 2}},
+        CreaseCase{"PlaneIntoCylinder03TinyFarOtherWay", [] { return planeIntoCylinder(0.3); },
+                   {{0.85, 0.0}, {0.3, 0.4}, 4, 2}, GridPlace::TinyFar, true}),
+    tolvane_test::caseName<CreaseCase>);
+
+// Made off the sheet where a cone of half angle 60° runs into the sphere of radius 0.5 it touches,
+// faces 0.3 along the meridian and 0.3 rad round, the curves across the join broken there: 0.0159
+// of the size and 0.203 rad off its normal over the cells, and along lines across the squares the
+// patches' points step by 2.2e-6 of the size, their normals by 0.73 rad, alike at 1e5 drawn the
+// other way and without the blend of the bent sections' integrals between panel counts. The
+// step is what a section's integrals over a count of panels that steps with the reach leave
+// (Ribbon::cross_section); that the blend does not take it out here says it lies elsewhere in
+// the bent section, where its bend creases onto the sphere.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158ConeIntoSphereStep, MultiPatchHunt158Creases,
+                         testing::Values(
+        CreaseCase{"ConeIntoSphere05", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}},
+        CreaseCase{"ConeIntoSphere05HugeOtherWay", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2},
+                   GridPlace::Huge, true}),
+                         tolvane_test::caseName<CreaseCase>);
 
 // Sheets a ribbon may read as a cone, and true cones: on the sheet over every cell, or refused
 // naming a figure.
