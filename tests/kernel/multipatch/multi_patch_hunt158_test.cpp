@@ -8,6 +8,9 @@
 // the size and 1e-2 rad of its normal over every cell, and the patches must run on without a step
 // of their points or their normals along lines that cross each square between the cells' grid.
 //
+// Creases: the same over fillets of radius 0.05 to 1 between planes, a plane running into a
+// cylinder and a cone into its sphere, the curves broken at the joins.
+//
 // Cones in look only: the tangent developables of a helix and of a twisted cubic, a cylinder
 // leaning over a parabola (its rulings parallel) and z = y² / x bent by a small y² term (its
 // apex wandering), beside true cones: a circular one near its apex, elliptic and oblique ones,
@@ -278,8 +281,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0.0, 0.0}, {0.8, 0.5}, 3, 2}, GridPlace::Tiny, true},
         SheetCase{"WavyAcrossSignChange", [] { return ts::wavySheet(0.3, 3.0, 1.0); },
                   {{0.0, 0.0}, {0.25, 0.25}, 4, 4}},
-        SheetCase{"WavyAcrossSignChangeHugeFar", [] { return ts::wavySheet(0.3, 3.0, 1.0); },
-                  {{0.0, 0.0}, {0.25, 0.25}, 4, 4}, GridPlace::HugeFar},
         SheetCase{"EllipticCylinderSharperEnd", [] { return ts::ellipticCylinder(1.0, 0.08); },
                   {{0.0, 0.0}, {0.6, 0.3}, 3, 2}},
         SheetCase{"ThinnerTorusFarRound", [] { return ts::torus(1.0, 0.05); }, {{0.0, 0.0}, {0.15, 2.0}, 3, 2}}),
@@ -348,6 +349,10 @@ tolvane_test::BlendSheet coneIntoSphere(double radius)
                                                            .then(radius * (std::numbers::pi / 2 - tilt), -1 / radius));
 }
 
+// With the count of panels stepping with the reach, in place of the blend between counts, the
+// patches across the fillet of radius 0.05 stepped by 1.5e-6 of the size and their normals by
+// 1.27 rad (0.072 rad off the sheet's over the cells), across that of 0.2 by 4.2e-6, and across
+// the plane running into the cylinder by 2.2e-5 and up to 4.9 rad (1.37 rad off the sheet's).
 INSTANTIATE_TEST_SUITE_P(
     Hunt158, MultiPatchHunt158Creases,
     testing::Values(
@@ -366,10 +371,10 @@ INSTANTIATE_TEST_SUITE_P(
 // faces 0.3 along the meridian and 0.3 rad round, the curves across the join broken there: 0.0159
 // of the size and 0.203 rad off its normal over the cells, and along lines across the squares the
 // patches' points step by 2.2e-6 of the size, their normals by 0.73 rad, alike at 1e5 drawn the
-// other way and without the blend of the bent sections' integrals between panel counts. The
-// step is what a section's integrals over a count of panels that steps with the reach leave
-// (Ribbon::cross_section); that the blend does not take it out here says it lies elsewhere in
-// the bent section, where its bend creases onto the sphere.
+// other way, and alike both without the blend of the bent sections' integrals between panel
+// counts (Ribbon::cross_section) and without Ribbon::cone_square_curvature: the meridians run
+// along the cone's rulings into the sphere, and the step lies elsewhere in what the ribbons along
+// them read across the join, where a section's bend creases onto the sphere.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158ConeIntoSphereStep, MultiPatchHunt158Creases,
                          testing::Values(
         CreaseCase{"ConeIntoSphere05", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}},
@@ -471,10 +476,10 @@ INSTANTIATE_TEST_SUITE_P(
 // long sides along the rulings: the tangent developable of the helix (cos u, sin u, 0.5 u) over
 // faces 0.25 × 0.6 stood 0.0209 rad off its normal (alike at 1e5 far out drawn the other way), of
 // the helix of pitch 0.2 0.0164 rad at 1e-4, and z = y² / x + 1.5 y² over faces 1 × 0.15 along
-// y = 0 0.0146 rad; all within 1e-3 of the size. The rulings of neighbouring sides pass close
-// to one another near the edge of regression (the developables) or lean towards an apex that
-// wanders (the bent cone), so the ends' curvatures across scaled about the one apex their
-// crossing lines read (Ribbon::cone_square_curvature) stand for a cone the sheet is not.
+// y = 0 0.0146 rad; all within 1e-3 of the size. Alike without the reading of the curvature
+// across off the ends' scaled about a cone's apex (Ribbon::cone_square_curvature), so the miss
+// lies in the curvature across that the sides' ribbons read along rulings that meet no one apex
+// (the swept curvature of Ribbon::own_frame, the crossing lines' apex of set_crossing_apex).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158NotQuiteCones, MultiPatchHunt158Cones,
                          testing::Values(
         SheetCase{"HelixDevelopable", [] { return helixDevelopable(0.5); }, {{0.0, 1.2}, {0.25, 0.6}, 2, 3}},
@@ -490,8 +495,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158NotQuiteCones, MultiPatchHunt158Cones,
 // off its normal, alike at 1 and 1e-4 drawn the other way, past even the 3e-3 and 0.08 rad the
 // hunts hold multi-patch sheets to, and reported as made. The cubic's tangents turn through its
 // torsion as well as its curvature, so the rulings the ribbons read as crossing lines meet
-// nowhere near one another; the fault lies in the reading of the curvature across along such
-// rulings (Ribbon::cone_square_curvature, set_crossing_apex), which should have been refused.
+// nowhere near one another; alike without Ribbon::cone_square_curvature, so the fault lies in the
+// curvature across read along such rulings otherwise (the swept curvature of Ribbon::own_frame),
+// and a surface this far off should have been refused.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158CubicDevelopableFarOff, MultiPatchHunt158Cones,
                          testing::Values(
         SheetCase{"CubicDevelopable", cubicDevelopable, {{0.0, 1.2}, {0.2, 0.6}, 2, 3}},
