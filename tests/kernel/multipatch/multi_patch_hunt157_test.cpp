@@ -13,6 +13,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/tangent_profiles.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
@@ -38,171 +39,11 @@ namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
 using ts::CarriedSurface;
 using ts::HuntNetwork;
+using tolvane_test::BlendSheet;
+using tolvane_test::breakAtTheJoins;
+using tolvane_test::TangentProfile;
 
 constexpr double kPi = std::numbers::pi;
-
-// A plane curve of lines and arcs, each leaving where the last ends along its tangent, read by
-// its arc length from the start.
-class TangentProfile {
-public:
-    TangentProfile(Eigen::Vector2d start, double heading) : start_(start), heading_(heading) {}
-
-    // A line (curvature 0) or an arc turning left where `curvature` is positive.
-    TangentProfile& then(double length, double curvature)
-    {
-        segments_.push_back({end(), headingAtEnd(), length, curvature});
-        return *this;
-    }
-
-    // Where one segment runs into the next, by arc length.
-    std::vector<double> joins() const
-    {
-        std::vector<double> at;
-        double s = 0.0;
-        for (std::size_t k = 0; k + 1 < segments_.size(); ++k)
-            at.push_back(s += segments_[k].length);
-        return at;
-    }
-
-    Eigen::Vector2d point(double s) const { return segmentAt(s).point(s - startOf(s)); }
-
-    // The unit normal to the left of the way it runs.
-    Eigen::Vector2d normal(double s) const { return segmentAt(s).normal(s - startOf(s)); }
-
-    // The signed distance of q from the profile, along its normal at the nearest point, and that
-    // normal: the least over its segments, each read to its ends.
-    std::pair<double, Eigen::Vector2d> offset(const Eigen::Vector2d& q) const
-    {
-        double best = std::numeric_limits<double>::infinity();
-        std::pair<double, Eigen::Vector2d> nearest{best, Eigen::Vector2d::Zero()};
-        for (const Segment& p : segments_) {
-            const double s = std::clamp(p.nearest(q), 0.0, p.length);
-            const Eigen::Vector2d n = p.normal(s);
-            const double d = (q - p.point(s)).norm();
-            if (d < best) {
-                best = d;
-                nearest = {(q - p.point(s)).dot(n), n};
-            }
-        }
-        return nearest;
-    }
-
-private:
-    struct Segment {
-        Eigen::Vector2d from;
-        double heading;
-        double length;
-        double curvature;
-
-        Eigen::Vector2d point(double s) const
-        {
-            if (curvature == 0.0)
-                return from + s * Eigen::Vector2d(std::cos(heading), std::sin(heading));
-            const double turned = heading + curvature * s;
-            return from + Eigen::Vector2d(std::sin(turned) - std::sin(heading), std::cos(heading) - std::cos(turned)) /
-                              curvature;
-        }
-        Eigen::Vector2d normal(double s) const
-        {
-            const double turned = heading + curvature * s;
-            return {-std::sin(turned), std::cos(turned)};
-        }
-        // Unclamped: the arc length of the foot of q on the segment's line or circle.
-        double nearest(const Eigen::Vector2d& q) const
-        {
-            if (curvature == 0.0)
-                return (q - from).dot(Eigen::Vector2d(std::cos(heading), std::sin(heading)));
-            const Eigen::Vector2d centre = from + normal(0.0) / curvature;
-            const Eigen::Vector2d a = from - centre, b = q - centre;
-            return std::atan2(a.x() * b.y() - a.y() * b.x(), a.dot(b)) / curvature;
-        }
-    };
-
-    Eigen::Vector2d end() const { return segments_.empty() ? start_ : segments_.back().point(segments_.back().length); }
-    double headingAtEnd() const
-    {
-        return segments_.empty() ? heading_ : segments_.back().heading + segments_.back().curvature * segments_.back().length;
-    }
-    // Past either end the end segment runs on.
-    std::size_t index(double s) const
-    {
-        std::size_t k = 0;
-        for (double start = 0.0; k + 1 < segments_.size() && s > start + segments_[k].length; ++k)
-            start += segments_[k].length;
-        return k;
-    }
-    const Segment& segmentAt(double s) const { return segments_[index(s)]; }
-    double startOf(double s) const
-    {
-        double start = 0.0;
-        for (std::size_t k = 0; k < index(s); ++k)
-            start += segments_[k].length;
-        return start;
-    }
-
-    Eigen::Vector2d start_;
-    double heading_;
-    std::vector<Segment> segments_;
-};
-
-// A sheet over (arc length along the profile, the other parameter) and where its joins fall.
-struct BlendSheet {
-    CarriedSurface surface;
-    std::vector<double> joins;
-};
-
-// The profile in (ρ, z) swept round the z axis, its second parameter the angle round.
-BlendSheet swept(const char* name, const TangentProfile& profile)
-{
-    return {{name,
-             [profile](const Eigen::Vector2d& q) {
-                 const Eigen::Vector2d p = profile.point(q.x());
-                 return Eigen::Vector3d(p.x() * std::cos(q.y()), p.x() * std::sin(q.y()), p.y());
-             },
-             [profile](const Eigen::Vector3d& p) { return profile.offset({std::hypot(p.x(), p.y()), p.z()}).first; },
-             [profile](const Eigen::Vector3d& p) {
-                 const Eigen::Vector2d n = profile.offset({std::hypot(p.x(), p.y()), p.z()}).second;
-                 const double round = std::atan2(p.y(), p.x());
-                 return Eigen::Vector3d(n.x() * std::cos(round), n.x() * std::sin(round), n.y());
-             }},
-            profile.joins()};
-}
-
-// The profile in (x, y) run along z, its second parameter z.
-BlendSheet extruded(const char* name, const TangentProfile& profile)
-{
-    return {{name,
-             [profile](const Eigen::Vector2d& q) {
-                 const Eigen::Vector2d p = profile.point(q.x());
-                 return Eigen::Vector3d(p.x(), p.y(), q.y());
-             },
-             [profile](const Eigen::Vector3d& p) { return profile.offset({p.x(), p.y()}).first; },
-             [profile](const Eigen::Vector3d& p) {
-                 const Eigen::Vector2d n = profile.offset({p.x(), p.y()}).second;
-                 return Eigen::Vector3d(n.x(), n.y(), 0.0);
-             }},
-            profile.joins()};
-}
-
-// A tube of `radius` round the profile in z = 0, its second parameter the angle round the tube
-// from the profile's left normal towards +z. The foot of a point on a plane curve is its
-// projection's, so its distance from the axis is the projection's offset and its height.
-BlendSheet tube(const char* name, const TangentProfile& axis, double radius)
-{
-    return {{name,
-             [axis, radius](const Eigen::Vector2d& q) {
-                 const Eigen::Vector2d c = axis.point(q.x()) + radius * std::cos(q.y()) * axis.normal(q.x());
-                 return Eigen::Vector3d(c.x(), c.y(), radius * std::sin(q.y()));
-             },
-             [axis, radius](const Eigen::Vector3d& p) {
-                 return std::hypot(axis.offset({p.x(), p.y()}).first, p.z()) - radius;
-             },
-             [axis](const Eigen::Vector3d& p) {
-                 const auto [d, n] = axis.offset({p.x(), p.y()});
-                 return Eigen::Vector3d(d * n.x(), d * n.y(), p.z()).normalized().eval();
-             }},
-            axis.joins()};
-}
 
 // An elbow of bend radius 1.5 and tube radius 0.5 turning by `turn`, between straight runs of 0.8.
 BlendSheet elbow(double turn)
@@ -248,22 +89,6 @@ BlendSheet filletedPlanes(double angle)
 {
     return extruded("two planes joined by a round fillet",
                     TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(0.6 * (kPi - angle), 1 / 0.6).then(0.8, 0.0));
-}
-
-// Each curve broken where it crosses a join: the sides run straight in the parameters, so the
-// fraction of the way is read off their ends' first parameters.
-void breakAtTheJoins(HuntNetwork& network, const ts::GridFaces& drawn, const std::vector<double>& joins)
-{
-    for (ts::HuntCurve& curve : network.curves) {
-        const double a = drawn.nodes[static_cast<std::size_t>(curve.start - 1)].x();
-        const double b = drawn.nodes[static_cast<std::size_t>(curve.end - 1)].x();
-        for (const double join : joins) {
-            const double t = (join - a) / (b - a);
-            if (t > 1e-9 && t < 1 - 1e-9)
-                curve.breaks.push_back(t);
-        }
-        std::sort(curve.breaks.begin(), curve.breaks.end());
-    }
 }
 
 // The normal curvature along the first parameter at (u, v), read by one-sided second differences
