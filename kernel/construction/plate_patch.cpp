@@ -430,47 +430,87 @@ double footOnEdge(const Surface& surface, int b, const Vec& p, double seed, doub
     return t;
 }
 
+// Halvings at most of a step between the fractions an edge is first measured at, where the miss
+// over it is not yet bounded: a miss that does not settle within 2^-24 of the side's parameter
+// jumps there (its foot passing from one stretch of the side to another), and is read as sampled.
+constexpr int kDeepestMissHalving = 24;
+
 // The plate's distance from the Coons patch's boundary curves as point sets, both ways (each
-// sample of the plate's edge from the curve, and each of the curve's from the plate's edge), and
+// point of the plate's edge from the curve, and each of the curve's from the plate's edge), and
 // its cross-derivative differences there (for the orders that keep them) against the Coons
-// patch's at the foot of the plate's point, at five points per knot span of the net and
-// wherever else the side's curve needs them to be followed (its knots, and where it runs fast: a
-// tooth run through in a short span of its parameter lies between any even samples). A side whose
-// curve runs its parameter unevenly (a rational line) is met by a net that follows its points, not
-// its parameter, which no cubic net of these counts does to a tight tolerance; the plate's edge
-// interpolates the curve at its Greville points, so each foot lies within a few of their spans of
-// its own parameter, a few of its widest where the net is graded.
+// patch's at the foot of the plate's point. Each edge is first read at the net's knots, at even
+// steps five to a span of the net and wherever else the side's curve needs them to be followed
+// (its knots, and where it runs fast: a tooth run through in a short span of its parameter lies
+// between any even samples). Where none of those misses by more than the tolerance, the miss over
+// each step between them is bounded: by the largest of those at its ends and middle and how far
+// the middle's stands off the chord of the ends' (what a miss bending steadily over the step adds
+// to its larger end), the step halved while that passes the tolerance. Samples alone read a side
+// that rushes only as closely as they happen to fall on its peaks, a few hundredths short; the
+// bound holds between them whatever the side's speed. A plate that misses is read by the largest
+// miss sampled, a real one. A side whose curve runs its parameter unevenly (a rational line) is
+// met by a net that follows its points, not its parameter, which no cubic net of these counts
+// does to a tight tolerance; the plate's edge interpolates the curve at its Greville points, so
+// each foot lies within a few of their spans of its own parameter, a few of its widest where the
+// net is graded.
 PlateCoonsPatch::Quality measured(const BSplineSurface& surface, const CoonsPatch& coons,
                                   const std::vector<std::shared_ptr<Curve>>& sides,
                                   PlateCoonsPatch::ContinuityOrder order, const SplineSpace& uSpace,
-                                  const SplineSpace& vSpace)
+                                  const SplineSpace& vSpace, double positionTolerance)
 {
     PlateCoonsPatch::Quality q;
+    std::array<double, 4> reach{};
     for (int b = 0; b < 4; ++b) {
         const SplineSpace& space = b < 2 ? uSpace : vSpace;
-        const int spans = space.size() - 3;
         double widest = 0.0;
         for (std::size_t k = 0; k + 1 < space.knots.size(); ++k)
             widest = std::max(widest, space.knots[k + 1] - space.knots[k]);
-        const double reach = 3.0 * widest;
-        for (const double s : followingFractions(*sides[static_cast<std::size_t>(b)], 5 * spans)) {
-            const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
-            const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach), 2);
-            const Vec onCurve = onEdge(coons, b, s, 0).point.asVector();
-            const Point3D back = onEdge(surface, b, footOnEdge(surface, b, onCurve, s, reach), 0).point;
-            const auto& across = b < 2 ? std::pair{mine.dv, want.dv} : std::pair{mine.du, want.du};
-            const auto& second = b < 2 ? std::pair{mine.dvv, want.dvv} : std::pair{mine.duu, want.duu};
-            q.positionError =
-                std::max({q.positionError, mine.point.distanceTo(want.point), back.distanceTo(Point3D(onCurve))});
-            if (order >= PlateCoonsPatch::G1) {
-                q.tangentError = std::max(q.tangentError, (across.first - across.second).magnitude());
-            }
-            if (order >= PlateCoonsPatch::G2) {
-                q.boundaryCurvatureError[b] =
-                    std::max(q.boundaryCurvatureError[b], (second.first - second.second).magnitude());
-            }
-        }
+        reach[b] = 3.0 * widest;
     }
+    const auto missAt = [&](int b, double s) {
+        const SurfaceEvaluation mine = onEdge(surface, b, s, 2);
+        const SurfaceEvaluation want = onEdge(coons, b, footOnEdge(coons, b, mine.point.asVector(), s, reach[b]), 2);
+        const Vec onCurve = onEdge(coons, b, s, 0).point.asVector();
+        const Point3D back = onEdge(surface, b, footOnEdge(surface, b, onCurve, s, reach[b]), 0).point;
+        const auto& across = b < 2 ? std::pair{mine.dv, want.dv} : std::pair{mine.du, want.du};
+        const auto& second = b < 2 ? std::pair{mine.dvv, want.dvv} : std::pair{mine.duu, want.duu};
+        if (order >= PlateCoonsPatch::G1) {
+            q.tangentError = std::max(q.tangentError, (across.first - across.second).magnitude());
+        }
+        if (order >= PlateCoonsPatch::G2) {
+            q.boundaryCurvatureError[b] =
+                std::max(q.boundaryCurvatureError[b], (second.first - second.second).magnitude());
+        }
+        const double miss = std::max(mine.point.distanceTo(want.point), back.distanceTo(Point3D(onCurve)));
+        q.positionError = std::max(q.positionError, miss);
+        return miss;
+    };
+    // Every edge is read before any step is bounded: a miss sampled on any edge leaves nothing to bound.
+    std::array<std::vector<double>, 4> fractions, misses;
+    for (int b = 0; b < 4; ++b) {
+        const SplineSpace& space = b < 2 ? uSpace : vSpace;
+        fractions[b] = unitedFractions(followingFractions(*sides[static_cast<std::size_t>(b)], 5 * (space.size() - 3)),
+                                       space.knots);
+        for (const double s : fractions[b])
+            misses[b].push_back(missAt(b, s));
+    }
+    double bound = 0.0;
+    const std::function<void(int, double, double, double, double, int)> bounded =
+        [&](int b, double a, double missA, double c, double missC, int depth) {
+            if (q.positionError > positionTolerance)
+                return;
+            const double middle = 0.5 * (a + c), missMiddle = missAt(b, middle);
+            const double over = std::max({missA, missC, missMiddle}) + std::abs(missMiddle - 0.5 * (missA + missC));
+            if (!(over > positionTolerance))
+                bound = std::max(bound, over);
+            else if (depth < kDeepestMissHalving) {
+                bounded(b, a, missA, middle, missMiddle, depth + 1);
+                bounded(b, middle, missMiddle, c, missC, depth + 1);
+            }
+        };
+    for (int b = 0; b < 4; ++b)
+        for (std::size_t k = 0; k + 1 < fractions[b].size(); ++k)
+            bounded(b, fractions[b][k], misses[b][k], fractions[b][k + 1], misses[b][k + 1], 0);
+    q.positionError = std::max(q.positionError, bound);
     q.curvatureError = *std::max_element(q.boundaryCurvatureError.begin(), q.boundaryCurvatureError.end());
     return q;
 }
@@ -862,7 +902,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             // Fairing moves only the controls the continuity order leaves free, never the edges' rows,
             // so the net's boundary is judged on the interpolant alone and only the net kept is faired.
             const auto interpolant = plateOver(*coons, uSpace, vSpace, fixedRows, 0);
-            Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace);
+            Quality q = measured(*interpolant, *coons, arranged, order_, uSpace, vSpace, positionTolerance);
             // An unfaired plate is its sides' Coons patch, so a net that meets the rim but smooths
             // over the creases a polyline side runs across the patch is not yet fine enough. Only
             // where the Coons patch has a bicubic form is it read at the same parameters: a side
@@ -874,7 +914,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
             if ((q.positionError <= positionTolerance && offCoons <= positionTolerance) || k + 1 == spaces.size()) {
                 auto surface = fair ? plateOver(*coons, uSpace, vSpace, fixedRows, maxIterations) : interpolant;
                 if (fair)
-                    q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
+                    q = measured(*surface, *coons, arranged, order_, uSpace, vSpace, positionTolerance);
                 // Held to the same boundary, a plate with more rows kept misses it by as much.
                 const auto foldIn = [&](SideGrid grid, const BSplineSurface& plate, double positionError) {
                     readLinedUpCornersAsLimits(grid, plate, positionError);
@@ -914,7 +954,7 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                         stray = false;
                         surface = std::move(held);
                         plateGrid = std::move(heldGrid);
-                        q = measured(*surface, *coons, arranged, order_, uSpace, vSpace);
+                        q = measured(*surface, *coons, arranged, order_, uSpace, vSpace, positionTolerance);
                     }
                 }
                 q.bendingEnergy = bendingEnergy(*surface);

@@ -15,8 +15,9 @@
 // polynomial boundary curves, so that a side of many spans is met exactly, or else the sides' own
 // knots, as often as their continuity there asks, so that a side whose curvature jumps at a knot is
 // met) until the boundary meets the curves within the position tolerance, as the points they pass
-// through (a straight side whose parameter runs unevenly is met as the line), measured at five
-// points per knot span and wherever a curve turns (at its knots, and where it runs fast), and, for
+// through (a straight side whose parameter runs unevenly is met as the line), read at the net's
+// knots, five points per knot span and wherever a curve turns (at its knots, and where it runs
+// fast) and bounded between those over every step, however fast the side runs there, and, for
 // a plate left unfaired whose sides are polynomial, until it keeps within the tolerance of their
 // Coons patch at the same parameters over every cell (bounded by the two nets brought onto common
 // knots; a coarse net meets a polyline's rim but smooths the creases its kinks run across the
@@ -53,7 +54,8 @@ class PlateCoonsPatch {
 public:
     enum ContinuityOrder { G0 = 0, G1 = 1, G2 = 2 };
 
-    // Measured on the finished patch, at five points per knot span of each edge.
+    // Measured on the finished patch along each edge, at the net's knots, five points per knot
+    // span and wherever its side turns; the position error is bounded between those too.
     struct Quality {
         // Largest distance between an edge and its boundary curve as point sets, either way.
         double positionError = 0.0;

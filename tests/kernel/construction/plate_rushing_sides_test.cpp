@@ -6,12 +6,15 @@
 //
 // The truth is the sides as drawn: a plate made, whether of the sides at their own parameters or
 // read by their length, meets every side along its rim and its rim keeps to the sides, both ways
-// over the sides' own points, and no cell of it turns back against the sheet; a plate refused
+// over the sides' own points, no farther than the miss it reports itself (its own figure bounds
+// the miss, read here more finely than it reads it), and no cell of it turns back against the
+// sheet; a plate refused
 // names the fold or the miss, and a miss named is a real one: the plate made at half as much again
 // misses the sides by more than the tolerance.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
 #include "support/fill_measures.h"
 #include "support/hard_input_random.h"
 #include "support/placed_curves.h"
@@ -23,6 +26,7 @@
 
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -114,9 +118,15 @@ TEST_P(PlateRushingSides, PlateMeetsTheSidesAsDrawnOrNamesWhatItMisses)
     }
     const auto* surface = orn_internal::getSurfaceAs<orn::geometry::Surface>(plate);
     ASSERT_NE(surface, nullptr);
-    EXPECT_LE(tolvane::test_support::farthestOffTheRim(*surface, sides), tolerance + rounding) << "a side is not met";
-    EXPECT_LE(tolvane::test_support::farthestRimPointOffTheSides(*surface, sides), tolerance + rounding)
-        << "the rim leaves the sides";
+    PlateQualityMetrics reported{};
+    ASSERT_EQ(analyze_surface_quality(plate, &reported), 1) << tolvane::test_support::plateError();
+    EXPECT_LE(reported.max_position_error, tolerance);
+    const double offTheRim = tolvane::test_support::farthestOffTheRim(*surface, sides);
+    const double offTheSides = tolvane::test_support::farthestRimPointOffTheSides(*surface, sides);
+    EXPECT_LE(offTheRim, tolerance + rounding) << "a side is not met";
+    EXPECT_LE(offTheSides, tolerance + rounding) << "the rim leaves the sides";
+    EXPECT_LE(std::max(offTheRim, offTheSides), reported.max_position_error + rounding)
+        << "the plate reports missing its sides by less than it does";
     const auto cells = tolvane::test_support::measureSheetCells(
         *surface, place, [&](const Vec3& q) { return sheet.normal(q.head<2>()); }, [](const Vec3&) { return 0.0; }, 64);
     EXPECT_GT(cells.facing(), 0.0) << "the plate turns back against the sheet";
@@ -129,15 +139,6 @@ std::string caseName(const testing::TestParamInfo<std::tuple<int, int>>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawnAtRandom, PlateRushingSides,
-                         testing::Combine(testing::Values(0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15),
-                                          testing::Range(0, 3)),
-                         caseName);
-
-// Built with clang, the plate of seed 7 is made missing a side by 1.0025 times the tolerance, at
-// every scene alike, and reported sound (built with GCC it meets them): the plate judges its rim
-// at its own samples of the sides, and this measure, refined along every edge, reads past them.
-INSTANTIATE_TEST_SUITE_P(DISABLED_DrawnAtRandomJustPast, PlateRushingSides,
-                         testing::Combine(testing::Values(7), testing::Range(0, 3)),
-                         caseName);
+                         testing::Combine(testing::Range(0, 16), testing::Range(0, 3)), caseName);
 
 }  // namespace
