@@ -1220,9 +1220,12 @@ void Ribbon::set_ruling_bow()
     // plane: round a hyperboloid they sweep a cone, and the curvature across its lines missed the
     // hyperboloid's by up to 0.13 of the size without it. A third node on the line fixes it, where
     // the normals' blend, run on to it, points along its normal, so that the line's ends and that
-    // node lie on one ruled surface; only where the twists give the blend's weights.
-    if (!ends_.line_onwards)
+    // node lie on one ruled surface; only where the twists give the blend's weights. Without one,
+    // the circles the crossing curves osculate at both ends fix it (see bow_between_circles).
+    if (!ends_.line_onwards) {
+        ruling_curvature_bow_ = bow_between_circles().value_or(0.0);
         return;
+    }
     const LineNode& node = *ends_.line_onwards;
     const Eigen::Vector3d start = position(0.0);
     const double s = (node.position - start).dot((position(1.0) - start).normalized()) / length_;
@@ -1233,6 +1236,55 @@ void Ribbon::set_ruling_bow()
         return;
     const double linear = (1.0 - s) * ends_.kappa_start + s * weight * weight * weight * ends_.kappa_end;
     ruling_curvature_bow_ = (node.kappa * std::pow(blend.norm(), 3) - linear) / (s * (s - 1.0));
+}
+
+std::optional<double> Ribbon::bow_between_circles() const
+{
+    // The lines joining the two circles, run round them at the speeds whose ratio the blend's
+    // weights give, sweep a ruled surface whose normal along this line is the blended one and
+    // whose curvature across it at the ends is the circles' normal curvature: its curvature across
+    // halfway fixes the third part. Round a hyperboloid of revolution that surface is the
+    // hyperboloid; with no part in s (s − 1), the curvature across its rungs halfway stood at 4
+    // times the sheet's where its rims are ellipses of 1 : 1.0001, and the faces of a band round
+    // it 0.0204 of the size and 1.28 rad off it.
+    if (!ends_.circle_start || !ends_.circle_end)
+        return std::nullopt;
+    const Eigen::Vector3d start = position(0.0);
+    const Eigen::Vector3d end = position(1.0);
+    const Eigen::Vector3d line = end - start;
+    const Eigen::Vector3d tangent = line.normalized();
+    // Each circle's unit way round from the node on the side of the cross direction, and its
+    // curvature vector there.
+    const auto round = [&](const CrossingCircle& circle, const Eigen::Vector3d& node,
+                           const Eigen::Vector3d& normal) -> std::optional<std::pair<Eigen::Vector3d, Eigen::Vector3d>> {
+        const Eigen::Vector3d inward = circle.centre - node - (circle.centre - node).dot(circle.axis) * circle.axis;
+        const Eigen::Vector3d way = circle.axis.cross(-inward).normalized();
+        const double side = way.dot(normal.cross(tangent));
+        if (!(inward.norm() > 0.0) || !(std::abs(side) > kLeastRuledSine))
+            return std::nullopt;
+        return std::pair{Eigen::Vector3d(side < 0.0 ? -way : way), Eigen::Vector3d(inward / inward.squaredNorm())};
+    };
+    const auto low = round(*ends_.circle_start, start, normal_start_carried_);
+    const auto high = round(*ends_.circle_end, end, normal_end_carried_);
+    if (!low || !high)
+        return std::nullopt;
+    const auto& [way_low, bend_low] = *low;
+    const auto& [way_high, bend_high] = *high;
+    const double weight = end_normal_weight_;
+    const double speed = weight * tangent.cross(way_low).norm() / tangent.cross(way_high).norm();
+    // x(u, v) = (1 − u) a(v) + u b(v) halfway: x_u the line, x_v, x_vv and x_uv, and its curvature
+    // across the line, II(x_v, x_v) less the twist's share of x_v along the line, over the share
+    // across it squared (II(line, line) being none).
+    const Eigen::Vector3d along = 0.5 * (way_low + speed * way_high);
+    const Eigen::Vector3d bend = 0.5 * (bend_low + speed * speed * bend_high);
+    const Eigen::Vector3d turn = speed * way_high - way_low;
+    const Eigen::Vector3d normal = tangent.cross(along).normalized();
+    const double on_line = along.dot(tangent);
+    const double across = normal.cross(tangent).dot(along);
+    const double halfway = (bend.dot(normal) - 2.0 * on_line * turn.dot(normal) / line.norm()) / (across * across);
+    const Eigen::Vector3d blend = 0.5 * (normal_start_carried_ + weight * normal_end_carried_);
+    const double linear = 0.5 * (ends_.kappa_start + weight * weight * weight * ends_.kappa_end);
+    return 4.0 * (linear - halfway * std::pow(blend.norm(), 3));
 }
 
 // Inlined into set_crossing_and_normal, in the patches' hottest call.

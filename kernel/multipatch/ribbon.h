@@ -478,8 +478,13 @@ private:
     // curvatures across give, scaled about the apex; none where neither end's crossing leans
     // along the curve.
     std::optional<double> cone_square_curvature(const Eigen::Vector3d& point) const;
-    // Along a ruling whose line runs on to a third node, ruling_curvature_bow_.
+    // Along a ruling whose line runs on to a third node, or whose ends' crossing curves turn,
+    // ruling_curvature_bow_.
     void set_ruling_bow();
+    // Along a ruling crossed at both ends by curves that turn, the part of κ |D|³ in s (s − 1) of
+    // the ruled surface the lines joining their osculating circles sweep; none where a circle
+    // runs nearly along the line.
+    std::optional<double> bow_between_circles() const;
     // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
     // `tangent`, per unit of its length, at the settled s `run_on`.
     double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
@@ -679,8 +684,9 @@ private:
     bool ruling_ = false;
     double end_normal_weight_ = 1.0;
     double ruling_curvature_weight_ = 1.0;
-    // Along a ruling whose line runs on to a third node, the share of κ |D|³ (see
-    // ruling_cross_curvature) that runs as s (s − 1), which the third node's curvature across fixes.
+    // Along a ruling, the share of κ |D|³ (see ruling_cross_curvature) that runs as s (s − 1),
+    // which a third node's curvature across fixes where the line runs on to one, or else the
+    // circles the crossing curves osculate at its ends.
     double ruling_curvature_bow_ = 0.0;
     Eigen::Vector3d ruling_crossing_start_ = Eigen::Vector3d::Zero();
     Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
