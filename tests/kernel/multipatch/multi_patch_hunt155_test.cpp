@@ -332,13 +332,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NearCircleCase{"Band60Bulged1em3", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-3}),
     caseName);
 
-// The same band twisted by 90 degrees, its rows bulged by 1e-2: 0.0205 of the size and 1.28 rad
-// off inside the faces, reported sound, alike before the sweep counted the crossing curves' stray
-// at all: no sweep round the parallels is read for it (not traced further), and round a
-// hyperboloid the ribbons' own sections (Ribbon::own_section_point, kernel/multipatch/ribbon.cpp)
-// are no fallback.
+// The same band twisted by 90 degrees, its rows bulged by 1e-2: no sweep round the parallels is
+// read for it, and its rungs' sections run along the lines joining the circles the rows osculate
+// at their ends, the parallels: made within 3.6e-5 of the size and 3.7e-3 rad, where the circles
+// of the curvature across, the bow of that curvature along the rungs unread, left it 0.0205 of the
+// size and 1.28 rad off inside the faces, reported sound.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
+    Hunt155SteeplyBulgedRows, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
     caseName);
 
@@ -346,16 +346,15 @@ INSTANTIATE_TEST_SUITE_P(
 // of 1 : 1.00001 to 1 : 1.05, or circles drawn at degree 6 or 7 (3.4e-9 and 3.4e-10 of the size
 // off their hyperboloid). The circles the rims osculate at a rung's two ends share no axis
 // within 1e-6 (an ellipse's centre of curvature wanders by about twice its squash), so no sweep
-// is read at all and the ribbons' own sections leave the hyperboloid: twisted by 90 degrees 0.0204
-// of the size and 1.28 rad off inside the faces (the other way round 2.3e-3 and 0.246 rad), at
-// every size and place; by 60 degrees 7.96e-5 to 1.0e-4 and 0.0101 to 0.0138 rad (rims 1 : 1.00001
-// to 1 : 1.05); reported sound, alike before the change. Drawn at degree 8 and up they keep to it,
-// and so, twisted by 90 degrees, with rims of 1 : 1.05 (Hunt155 above), by a way not traced here.
-// What leaves the sheet is the ribbons' own sections (Ribbon::own_section_point,
-// kernel/multipatch/ribbon.cpp), which the circles' sweep stands in for only where the rims are
-// circles to 1e-6 (kAxisTolerance in crossing_circles_axis).
+// round an axis is read; the rungs' sections run along the lines joining those circles instead,
+// and their curvature across follows that ruled surface's: twisted by 90 degrees made within
+// 1.42e-5 of the size and 9.2e-4 rad at every size and place (drawn at degree 6 and 7 within
+// 4.0e-9 and 6.1e-7 rad), by 60 degrees within 2.9e-5 and 3.8e-3 rad. Before, the curvature
+// across the rungs ran halfway at 4 times the sheet's, and the faces stood 0.0204 of the size and
+// 1.28 rad off inside (the other way round 2.3e-3 and 0.246 rad), by 60 degrees 7.96e-5 to 1.0e-4
+// and 0.0101 to 0.0138 rad, reported sound.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
+    Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
     testing::Values(
         NearCircleCase{"Band90Rims100001", hyperboloid(90, 1.00001), kEightRound},
         NearCircleCase{"Band90Rims10001", hyperboloid(90, 1.0001), kEightRound},
@@ -370,14 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
         NearCircleCase{"Band60Degree6", hyperboloid(60, 1.0), kEightRound, 6}),
     caseName);
 
-// Refused though the hyperboloid twisted by 90 degrees passes every curve, G2: bands eight quads
-// round whose rims are ellipses of 1 : 1.001 and 1 : 1.01, as "the patches of face 4 and face 5
-// meet with normals (rad) 1.54e-4 (1.54e-3) apart along a cut across face 4 ... the surface is not
-// G2 there", alike before the change: the patches part ten times as far for ten times the
-// squash, most likely as the ribbons' own sections (no sweep being read, as above) leave the sheet
-// differently either side of the cut.
+// Bands eight quads round the hyperboloid twisted by 90 degrees whose rims are ellipses of
+// 1 : 1.001 and 1 : 1.01: made within 1.6e-5 of the size and 1.7e-3 rad, where they were refused
+// as "the patches of face 4 and face 5 meet with normals (rad) 1.54e-4 (1.54e-3) apart along a cut
+// across face 4 ... the surface is not G2 there", the rungs' circles of the curvature across
+// leaving the sheet differently either side of the cut.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155RefusedOffARightSheet, MultiPatchHunt155NearCircles,
+    Hunt155SquashedRims, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), kEightRound},
                     NearCircleCase{"Band90Rims101", hyperboloid(90, 1.01), kEightRound}),
     caseName);
@@ -440,10 +438,40 @@ std::vector<NearCircleCase> drawnSteepBands(std::uint64_t seed, bool bulged)
 INSTANTIATE_TEST_SUITE_P(Hunt155DrawnBulgedRows, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSteepBands(kSeed + 3, true)), caseName);
 
-// As DISABLED_Hunt155NearCircleRims above: made 1.5e-4 to 0.0151 of the size and 0.0206 to 1.31
-// rad off inside the faces, the more the nearer the twist to 90 degrees, reported sound, alike
-// before the change.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnNearCircleRims, MultiPatchHunt155NearCircles,
+// As Hunt155NearCircleRims above: made within 2.5e-5 of the size and 3.8e-3 rad, where they were
+// made 1.5e-4 to 0.0151 of the size and 0.0206 to 1.31 rad off inside the faces, the more the
+// nearer the twist to 90 degrees, reported sound.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnNearCircleRims, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSteepBands(kSeed + 4, false)), caseName);
+
+// Drawn: a band eight quads round a hyperboloid twisted by 30 to 90 degrees, with even chances its
+// rims ellipses of 1 : 1 + 1e-6 to 1 : 1.1 (evenly in the logarithm) or round, drawn at a degree
+// of `degrees`, wherever it stands and whichever way round it is drawn.
+std::vector<NearCircleCase> drawnSquashedBands(std::uint64_t seed, std::pair<int, int> degrees)
+{
+    ts::HardInputRandom random(seed);
+    std::vector<NearCircleCase> cases;
+    for (int drawn = 0; drawn < 10; ++drawn) {
+        const double twist = random.uniform(30.0, 90.0);
+        const double squash = random.chance(0.5) ? 1.0 + random.logUniform(1e-6, 0.1) : 1.0;
+        const int degree = random.integer(degrees.first, degrees.second);
+        const int place = random.integer(0, 4);
+        const bool other_way = random.chance(0.5);
+        std::ostringstream name;
+        name << "Drawn" << drawn << "Band" << std::lround(twist) << (squash == 1.0 ? "Round" : "Rims") << "Degree"
+             << degree << kPlaceNames[place] << (other_way ? "OtherWay" : "");
+        cases.push_back({name.str(), hyperboloid(twist, squash), kEightRound, degree, 0.0, 0.0, kPlaces[place], other_way});
+    }
+    return cases;
+}
+
+// Drawn at degree 5 to 11, within 1e-6 of their hyperboloid: made on it.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnSquashedBands, MultiPatchHunt155NearCircles,
+                         testing::ValuesIn(drawnSquashedBands(kSeed + 5, {5, 11})), caseName);
+
+// Drawn at degree 3 and 4, their rims leaving the nodes kinked or off one plane by their
+// interpolants' end tangents: refused for what the drawn curves do.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnLowDegreeBands, MultiPatchHunt155Refused,
+                         testing::ValuesIn(drawnSquashedBands(kSeed + 6, {3, 4})), caseName);
 
 } // namespace
