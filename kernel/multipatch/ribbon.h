@@ -727,8 +727,9 @@ private:
     double two_families_ = 0.0;
     // Whether the sections across the curve run along the crossing lines (where the surface is
     // swept by lines that turn along the curve as the ends' crossing directions do, and twists as
-    // the node forms say), or round the circles about the axis that the curve sweeps about, and
-    // that axis (see set_sweep in ribbon.cpp).
+    // the node forms say), round the circles about the axis that the curve sweeps about, and
+    // that axis, or along a ruling's lines joining its crossing curves' circles (circle_span_, see
+    // set_sweep in ribbon.cpp).
     enum class Sweep { None, Lines, Circles, Spanned };
     Sweep sweep_ = Sweep::None;
     std::optional<RevolutionAxis> sweep_axis_;
