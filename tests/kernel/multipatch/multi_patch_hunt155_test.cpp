@@ -334,9 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same band twisted by 90 degrees, its rows bulged by 1e-2: 0.0205 of the size and 1.28 rad
 // off inside the faces, reported sound, alike before the sweep counted the crossing curves' stray
-// at all: no sweep round the parallels is read for it (not traced further), and round a
-// hyperboloid the ribbons' own sections (Ribbon::own_section_point, kernel/multipatch/ribbon.cpp)
-// are no fallback.
+// at all: no sweep round the parallels is read for it, and its rungs keep the circles of their
+// curvature across, whose bow along the rung goes unread (as DISABLED_Hunt155NearCircleRims below).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
@@ -350,10 +349,23 @@ INSTANTIATE_TEST_SUITE_P(
 // of the size and 1.28 rad off inside the faces (the other way round 2.3e-3 and 0.246 rad), at
 // every size and place; by 60 degrees 7.96e-5 to 1.0e-4 and 0.0101 to 0.0138 rad (rims 1 : 1.00001
 // to 1 : 1.05); reported sound, alike before the change. Drawn at degree 8 and up they keep to it,
-// and so, twisted by 90 degrees, with rims of 1 : 1.05 (Hunt155 above), by a way not traced here.
-// What leaves the sheet is the ribbons' own sections (Ribbon::own_section_point,
-// kernel/multipatch/ribbon.cpp), which the circles' sweep stands in for only where the rims are
-// circles to 1e-6 (kAxisTolerance in crossing_circles_axis).
+// and so, twisted by 90 degrees, with rims of 1 : 1.05 (Hunt155 above), where the network's
+// quadric, which the ribbons' normals leave by 0.0109 rad, is what the ribbons are read off (by
+// 1 : 1.0001 they keep to it within 2.2e-5 rad, and are not). The cause, measured against the
+// quadric the network fits (to 1.9e-16): along a rung the frame's normal is the sheet's, but its
+// curvature across runs from the ends' -0.715 to -2.83 halfway where the sheet's is -0.707, as
+// Ribbon::ruling_cross_curvature (kernel/multipatch/ribbon.cpp) leaves the s (s - 1) part of
+// κ |D|³ at none where no third node lies on the line, though round a hyperboloid the lines'
+// directions sweep a cone. Read off the ruled surface the lines joining the circles the rims
+// osculate at the rung's ends sweep (run round them at the ratio the end normals' blend weights
+// give), that part gave the sheet's curvature along the whole rung and these bands within 6.1e-4
+// of the size and 0.0377 rad; running the sections along those lines as well, within 1.42e-5 and
+// 9.2e-4 rad (by 60 degrees 2.9e-5 and 3.8e-3 rad; bulged rows, rims of 1 : 1.001 and 1 : 1.01,
+// and the drawn bands below alike). Not taken: the same reading broke 117 tests that pass (fans
+// on saddles, cylinders and tori, quadric fans and grids, catenary cylinders with leant rulings),
+// whose crossing curves' circles span no sheet of theirs (on z = x y the part is none), and
+// neither their stray off those circles nor the spanned surface's curvature across at the ends
+// told the two apart.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
     testing::Values(
@@ -373,9 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Refused though the hyperboloid twisted by 90 degrees passes every curve, G2: bands eight quads
 // round whose rims are ellipses of 1 : 1.001 and 1 : 1.01, as "the patches of face 4 and face 5
 // meet with normals (rad) 1.54e-4 (1.54e-3) apart along a cut across face 4 ... the surface is not
-// G2 there", alike before the change: the patches part ten times as far for ten times the
-// squash, most likely as the ribbons' own sections (no sweep being read, as above) leave the sheet
-// differently either side of the cut.
+// G2 there", alike before the change: the rungs' circles of their curvature across, its bow along
+// the rung unread (as DISABLED_Hunt155NearCircleRims above), leave the sheet differently either
+// side of the cut.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt155RefusedOffARightSheet, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), kEightRound},
@@ -445,5 +457,39 @@ INSTANTIATE_TEST_SUITE_P(Hunt155DrawnBulgedRows, MultiPatchHunt155NearCircles,
 // before the change.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnNearCircleRims, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSteepBands(kSeed + 4, false)), caseName);
+
+// Drawn: a band eight quads round a hyperboloid twisted by 30 to 90 degrees, with even chances its
+// rims ellipses of 1 : 1 + 1e-6 to 1 : 1.1 (evenly in the logarithm) or round, drawn at a degree
+// of `degrees`, wherever it stands and whichever way round it is drawn.
+std::vector<NearCircleCase> drawnSquashedBands(std::uint64_t seed, std::pair<int, int> degrees)
+{
+    ts::HardInputRandom random(seed);
+    std::vector<NearCircleCase> cases;
+    for (int drawn = 0; drawn < 10; ++drawn) {
+        const double twist = random.uniform(30.0, 90.0);
+        const double squash = random.chance(0.5) ? 1.0 + random.logUniform(1e-6, 0.1) : 1.0;
+        const int degree = random.integer(degrees.first, degrees.second);
+        const int place = random.integer(0, 4);
+        const bool other_way = random.chance(0.5);
+        std::ostringstream name;
+        name << "Drawn" << drawn << "Band" << std::lround(twist) << (squash == 1.0 ? "Round" : "Rims") << "Degree"
+             << degree << kPlaceNames[place] << (other_way ? "OtherWay" : "");
+        cases.push_back({name.str(), hyperboloid(twist, squash), kEightRound, degree, 0.0, 0.0, kPlaces[place], other_way});
+    }
+    return cases;
+}
+
+// Drawn at degree 5 to 11, within 1e-6 of their hyperboloid: for the cause in
+// DISABLED_Hunt155NearCircleRims above, those twisted steeply with rims squashed or drawn at a
+// low degree are made off it, reported sound: twisted by 87 and 86 degrees 3.9e-3 and 3.6e-3 of
+// the size and 1.28 and 1.01 rad off, by 79 degrees 2.0e-4 and 0.0255 rad; read off the lines
+// joining the rims' circles, every one was made within 1.42e-5 of the size and 9.2e-4 rad.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnSquashedBands, MultiPatchHunt155NearCircles,
+                         testing::ValuesIn(drawnSquashedBands(kSeed + 5, {5, 11})), caseName);
+
+// Drawn at degree 3 and 4, their rims leaving the nodes kinked or off one plane by their
+// interpolants' end tangents: refused for what the drawn curves do.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnLowDegreeBands, MultiPatchHunt155Refused,
+                         testing::ValuesIn(drawnSquashedBands(kSeed + 6, {3, 4})), caseName);
 
 } // namespace
