@@ -222,6 +222,32 @@ TEST(MultiPatchHunt159SpeedJumpsGenerated, AreJoinedAsTheirLinksEndToEnd)
     }
 }
 
+// A line running on into a conic whose weights, 1e-100 at its ends and 1e100 between, are all a
+// curve may take: matched to the line's at their joint, its middle weight would reach 1e200, so
+// the run stays in its links rather than be refused as an invalid curve.
+TEST(MultiPatchHunt159SpeedJumpsGenerated, ARunWhoseWeightsCannotBeMatchedStaysInItsLinks)
+{
+    const std::vector<Eigen::Vector3d> at{{-1.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {2.0, 0.5, 0.0}};
+    CurveNetwork network;
+    for (int k = 0; k < 3; ++k) {
+        tolvane::g2_system::CurveNetworkNode node;
+        node.id = k;
+        node.position = at[static_cast<std::size_t>(k)];
+        network.add_node(node);
+    }
+    const auto weighted = [](const Eigen::Vector3d& p, double w) { return spline::HPoint(w * p.x(), w * p.y(), w * p.z(), w); };
+    spline::HCurve line{1, {0.0, 0.0, 1.0, 1.0}, {weighted(at[0], 1.0), weighted(at[1], 1.0)}};
+    spline::HCurve conic{2,
+                         {0.0, 0.0, 0.0, 1.0, 1.0, 1.0},
+                         {weighted(at[1], 1e-100), weighted({1.0, 0.0, 0.0}, 1e100), weighted(at[2], 1e-100)}};
+    network.add_curve(100, 0, 1);
+    network.add_curve(101, 1, 2);
+    CurveMap curves{{100, tolvane_test::nurbsOf(line)}, {101, tolvane_test::nurbsOf(conic)}};
+    const CurveNetwork read = tolvane::g2_system::joined_runs_in_line(network, curves);
+    EXPECT_EQ(read.curve_count(), 2u);
+    EXPECT_EQ(curves.size(), 2u);
+}
+
 // Speeds that run on, or jump at the joints without compounding along the run.
 const SpeedJumpCase kRunOn[] = {
     {"Arc50EvenSpeeds", 50, 1.2, 1.0, false},
