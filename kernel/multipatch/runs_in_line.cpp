@@ -164,8 +164,8 @@ int runEnd(const CurveNetwork& network, const std::vector<RunCurve>& run)
     return run.back().forward ? last : first;
 }
 
-// The piece over [0, 1], reparametrised by the Möbius map u = s / q(s), q(s) = c (1 − s) + s, whose
-// c makes its end weights equal: the same curve. Joined as drawn, each piece's weights scaled to
+// The piece over [0, 1], its parameter u taken by the Möbius map s = u / (c (1 − u) + u) whose c
+// makes its end weights equal: the same curve. Joined as drawn, each piece's weights scaled to
 // the one before's at their joint carry its end weights' ratio on to the next, and a run whose
 // every piece ends 1e3 times heavier than it starts reaches 1e-150 over 50 pieces, past the weights
 // a curve may take; evened, every piece starts and ends at the first's weight. Evening also undoes
@@ -202,7 +202,8 @@ double speedAt(const spline::HCurve& piece, bool at_start)
 // How far a piece's span may stray from its length, so that carrying the speed on across the joints
 // cannot shrink the spans along a run of pieces each ending faster than it starts past the
 // rounding of the knots (1e-147 of the first over 50 pieces at 1e3, where the knots repeated past
-// the degree).
+// the degree). Evened end weights leave such speeds to pieces drawn above their own degree: an arc
+// raised to degree 6 still ends 100 times faster than it starts.
 constexpr double kMostSpanStray = 1e2;
 
 // The run's pieces laid end to end (see joined_runs_in_line); none where they cannot make a sound
