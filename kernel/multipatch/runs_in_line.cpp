@@ -3,6 +3,7 @@
 #include "curves/bspline_curve.h"
 #include "curves/curve.h"
 #include "curves/nurbs_curve.h"
+#include "foundation/rational_weights.h"
 #include "foundation/spline_core.h"
 #include "multipatch/network_topology.h"
 
@@ -163,38 +164,70 @@ int runEnd(const CurveNetwork& network, const std::vector<RunCurve>& run)
     return run.back().forward ? last : first;
 }
 
-// The speed of the curve at its start or its end, by its own parameter.
-double speedAt(const orn::geometry::Curve& curve, bool at_start)
+// The piece over [0, 1], its parameter u taken by the Möbius map s = u / (c (1 − u) + u) whose c
+// makes its end weights equal: the same curve. Joined as drawn, each piece's weights scaled to
+// the one before's at their joint carry its end weights' ratio on to the next, and a run whose
+// every piece ends 1e3 times heavier than it starts reaches 1e-150 over 50 pieces, past the weights
+// a curve may take; evened, every piece starts and ends at the first's weight. Evening also undoes
+// the speeds such a map gives each piece, which carried on across the joints made their spans
+// compound as well.
+spline::HCurve evenEndWeights(spline::HCurve piece)
 {
-    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-    return curve.evaluateDerivatives(at_start ? interval.start : interval.end, 1).derivatives[0].asVector().norm();
+    const double from = piece.knots.front(), to = piece.knots.back();
+    const double first = piece.points.front().w(), last = piece.points.back().w();
+    const double c = first > 0.0 && last > 0.0 ? std::pow(first / last, 1.0 / piece.degree) : 1.0;
+    for (double& knot : piece.knots) {
+        const double u = (knot - from) / (to - from);
+        knot = u / (c * (1.0 - u) + u);
+    }
+    // By the blossom, multilinear in the knots: each homogeneous point takes the map's denominator
+    // 1 + (c − 1) s at each of its knots.
+    for (std::size_t i = 0; i < piece.points.size(); ++i)
+        for (int j = 1; j <= piece.degree; ++j)
+            piece.points[i] *= 1.0 + (c - 1.0) * piece.knots[i + static_cast<std::size_t>(j)];
+    return piece;
 }
 
-// The run's pieces laid end to end (see joined_runs_in_line).
+// The speed of the clamped piece at its start or its end, by its own parameter.
+double speedAt(const spline::HCurve& piece, bool at_start)
+{
+    const std::size_t p = static_cast<std::size_t>(piece.degree), n = piece.points.size() - 1;
+    const spline::HPoint& end = at_start ? piece.points[0] : piece.points[n];
+    const spline::HPoint& next = at_start ? piece.points[1] : piece.points[n - 1];
+    const double span = at_start ? piece.knots[p + 1] - piece.knots[p] : piece.knots[n + p] - piece.knots[n];
+    const Eigen::Vector3d chord = next.head<3>() / next.w() - end.head<3>() / end.w();
+    return static_cast<double>(p) * next.w() / end.w() * chord.norm() / span;
+}
+
+// How far a piece's span may stray from its length, so that carrying the speed on across the joints
+// cannot shrink the spans along a run of pieces each ending faster than it starts past the
+// rounding of the knots (1e-147 of the first over 50 pieces at 1e3, where the knots repeated past
+// the degree). Evened end weights leave such speeds to pieces drawn above their own degree: an arc
+// raised to degree 6 still ends 100 times faster than it starts.
+constexpr double kMostSpanStray = 1e2;
+
+// The run's pieces laid end to end (see joined_runs_in_line); none where they cannot make a sound
+// curve, its knots or weights out of range.
 std::shared_ptr<const orn::geometry::Curve> joined(const CurveMap& curves, const std::vector<RunCurve>& run)
 {
     std::vector<spline::HCurve> pieces;
     // Each piece's span in the joined curve: the first its length, each after it so that the
-    // speed runs on across the joint, as it does along a curve drawn whole and cut; its own length
-    // where either end rests.
+    // speed runs on across the joint, as it does along a curve drawn whole and cut, within
+    // kMostSpanStray of its length; its length where either end rests.
     std::vector<double> spans;
     int degree = 0;
     for (std::size_t k = 0; k < run.size(); ++k) {
         const orn::geometry::Curve& curve = *curves.at(run[k].id);
-        spline::HCurve piece = *homogeneous(curve);
-        pieces.push_back(run[k].forward ? piece : spline::reverseCurve(piece));
-        degree = std::max(degree, piece.degree);
-        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
-        const double own = interval.end - interval.start;
-        double span = curve.getTotalLength();
+        const spline::HCurve drawn = *homogeneous(curve);
+        pieces.push_back(evenEndWeights(run[k].forward ? drawn : spline::reverseCurve(drawn)));
+        degree = std::max(degree, drawn.degree);
+        const double length = curve.getTotalLength();
+        double span = length;
         if (k > 0) {
-            const orn::geometry::Curve& before = *curves.at(run[k - 1].id);
-            const orn::geometry::ParameterInterval before_interval = before.getParameterInterval();
-            const double arriving =
-                speedAt(before, !run[k - 1].forward) * (before_interval.end - before_interval.start) / spans.back();
-            const double leaving = speedAt(curve, run[k].forward) * own;
+            const double arriving = speedAt(pieces[k - 1], false) / spans.back();
+            const double leaving = speedAt(pieces[k], true);
             if (arriving > 0.0 && leaving > 0.0 && std::isfinite(leaving / arriving))
-                span = leaving / arriving;
+                span = std::clamp(leaving / arriving, length / kMostSpanStray, length * kMostSpanStray);
         }
         spans.push_back(span);
     }
@@ -225,6 +258,9 @@ std::shared_ptr<const orn::geometry::Curve> joined(const CurveMap& curves, const
     std::vector<orn::foundation::Point3D> points;
     std::vector<double> weights;
     spline::fromHomogeneous(whole.points, points, weights);
+    if (!spline::isValidKnotVector(degree, static_cast<int>(points.size()), whole.knots) ||
+        !std::all_of(weights.begin(), weights.end(), orn::foundation::usableWeight))
+        return nullptr;
     if (std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; }))
         return std::make_shared<const orn::geometry::BSplineCurve>(points, whole.knots, degree);
     return std::make_shared<const orn::geometry::NurbsCurve>(points, weights, whole.knots, degree);
@@ -256,29 +292,35 @@ CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves, 
     for (const int id : network.get_node_ids())
         if (runsOn(network, curves, network.get_node(id)))
             running_on.insert(id);
-    // Every run of two curves or more, by its first curve in the added order.
+    // Every run of two curves or more, by its first curve in the added order, and the curve it joins
+    // into.
     std::map<int, std::vector<RunCurve>> runs;
+    std::map<int, std::shared_ptr<const orn::geometry::Curve>> joins;
     std::set<int> in_a_run;
     for (const int id : network.curves_in_added_order()) {
         if (in_a_run.count(id) != 0)
             continue;
         const auto [run, closes] = runThrough(network, running_on, id);
-        for (const RunCurve& along : run)
-            in_a_run.insert(along.id);
+        for (const RunCurve& link : run)
+            in_a_run.insert(link.id);
         double turn = 0.0;
-        for (const RunCurve& along : run)
-            turn += tangentTurn(*curves.at(along.id));
+        for (const RunCurve& link : run)
+            turn += tangentTurn(*curves.at(link.id));
         const bool asked = !along || std::any_of(run.begin(), run.end(), [&](const RunCurve& c) { return along->count(c.id) != 0; });
         if (asked && !closes && run.size() > 1 && runStart(network, run) != runEnd(network, run) &&
-            turn <= kMostRunTurn && !onALoopInLine(network, curves, run))
-            runs.emplace(id, run);
+            turn <= kMostRunTurn && !onALoopInLine(network, curves, run)) {
+            if (auto curve = joined(curves, run)) {
+                runs.emplace(id, run);
+                joins.emplace(id, std::move(curve));
+            }
+        }
     }
     // The curves of those runs but the first, which the run stands for.
     std::set<int> left_out;
     for (const auto& [id, run] : runs)
-        for (const RunCurve& along : run)
-            if (along.id != id)
-                left_out.insert(along.id);
+        for (const RunCurve& link : run)
+            if (link.id != id)
+                left_out.insert(link.id);
     // How many curves, joined or not, join each pair of nodes.
     const auto ends = [&](int id) -> std::pair<int, int> {
         const auto found = runs.find(id);
@@ -296,8 +338,8 @@ CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves, 
             ++run;
             continue;
         }
-        for (const RunCurve& along : run->second)
-            left_out.erase(along.id);
+        for (const RunCurve& link : run->second)
+            left_out.erase(link.id);
         run = runs.erase(run);
     }
 
@@ -325,7 +367,7 @@ CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves, 
             read.add_curve(id, first, last);
             continue;
         }
-        curves[id] = joined(curves, found->second);
+        curves[id] = joins.at(id);
         read.add_curve(id, runStart(network, found->second), runEnd(network, found->second));
     }
     for (const int id : left_out)

@@ -19,12 +19,14 @@ namespace tolvane::g2_system {
 // network_topology::kCornerInside) joined into one curve, stored in `curves` under the id of the
 // run's first curve in the network's added order and running as that curve does; the nodes
 // inside the run and its other curves are left out. The joined curve is its pieces' NURBS laid end
-// to end at the degree of the highest, each over a span of its own length, so that it is the
-// pieces themselves, its speed running on across their joints. A run that closes on itself, or
+// to end at the degree of the highest, each reparametrised so that its end weights are equal and
+// over a span within a hundredfold of its length, so that it is the pieces themselves, its speed
+// running on across their joints where that span allows. A run that closes on itself, or
 // would join two nodes another curve or run already joins, stays as drawn: joined, it would leave
 // a face of fewer than three sides. So does one turning past a quarter turn, or lying on a loop
 // that runs on in line through every node round it, whose nodes the faces beside it read (see
-// runs_in_line.cpp). Needs the curve ends taken onto their nodes.
+// runs_in_line.cpp), and one whose pieces joined would take knots or weights no curve may. Needs
+// the curve ends taken onto their nodes.
 // Where `along` is given, only the runs with a curve in it are joined.
 CurveNetwork joined_runs_in_line(const CurveNetwork& network, CurveMap& curves,
                                  const std::optional<std::set<int>>& along = std::nullopt);

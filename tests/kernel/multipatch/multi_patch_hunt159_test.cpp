@@ -155,11 +155,8 @@ double offTheRun(const SpeedJumpCase& c, const DrawnRun& run, const Eigen::Vecto
     return std::hypot(std::hypot(d.x(), d.y()) - run.radius, d.z());
 }
 
-class MultiPatchHunt159SpeedJumps : public testing::TestWithParam<SpeedJumpCase> {};
-
-TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsLinksEndToEnd)
+void expectJoinedEndToEnd(const SpeedJumpCase& c)
 {
-    const SpeedJumpCase& c = GetParam();
     DrawnRun run = drawnRun(c);
     const CurveNetwork read = tolvane::g2_system::joined_runs_in_line(run.network, run.curves);
     ASSERT_EQ(read.curve_count(), 1u) << "a run in line within a quarter turn left in links";
@@ -200,6 +197,57 @@ TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsLinksEndToEnd)
     EXPECT_LE(off, rounding + 1e-9 * c.place.size) << "the joined curve leaves the run between its nodes";
 }
 
+class MultiPatchHunt159SpeedJumps : public testing::TestWithParam<SpeedJumpCase> {};
+
+TEST_P(MultiPatchHunt159SpeedJumps, IsJoinedAsItsLinksEndToEnd) { expectJoinedEndToEnd(GetParam()); }
+
+// Generated runs of 2 to 60 arcs whose every link ends 2 to 1e4 times faster than it starts (or,
+// now and then, every other link the other way), at every place, raised in degree and reversed at
+// random: joined end to end however far their speeds and weights compound along the run.
+TEST(MultiPatchHunt159SpeedJumpsGenerated, AreJoinedAsTheirLinksEndToEnd)
+{
+    constexpr Place kPlaces[] = {kUnit, kTiny, kHugeFar, kTinyFar};
+    ts::HardInputRandom random(1590300);
+    for (int draw = 0; draw < 40; ++draw) {
+        SpeedJumpCase c{"generated", random.integer(2, 60), random.uniform(0.3, 1.5), random.logUniform(2.0, 1e4),
+                        random.chance(0.3)};
+        c.place = kPlaces[random.integer(0, 3)];
+        c.mixed = random.chance(0.5);
+        c.reversed = random.chance(0.5);
+        SCOPED_TRACE(testing::Message() << "draw " << draw << ": " << c.links << " links over " << c.turn
+                                        << " rad, speeds " << c.end_to_start << (c.alternate ? " alternating" : "")
+                                        << ", size " << c.place.size << (c.mixed ? ", mixed" : "")
+                                        << (c.reversed ? ", reversed" : ""));
+        expectJoinedEndToEnd(c);
+    }
+}
+
+// A line running on into a conic whose weights, 1e-100 at its ends and 1e100 between, are all a
+// curve may take: matched to the line's at their joint, its middle weight would reach 1e200, so
+// the run stays in its links rather than be refused as an invalid curve.
+TEST(MultiPatchHunt159SpeedJumpsGenerated, ARunWhoseWeightsCannotBeMatchedStaysInItsLinks)
+{
+    const std::vector<Eigen::Vector3d> at{{-1.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {2.0, 0.5, 0.0}};
+    CurveNetwork network;
+    for (int k = 0; k < 3; ++k) {
+        tolvane::g2_system::CurveNetworkNode node;
+        node.id = k;
+        node.position = at[static_cast<std::size_t>(k)];
+        network.add_node(node);
+    }
+    const auto weighted = [](const Eigen::Vector3d& p, double w) { return spline::HPoint(w * p.x(), w * p.y(), w * p.z(), w); };
+    spline::HCurve line{1, {0.0, 0.0, 1.0, 1.0}, {weighted(at[0], 1.0), weighted(at[1], 1.0)}};
+    spline::HCurve conic{2,
+                         {0.0, 0.0, 0.0, 1.0, 1.0, 1.0},
+                         {weighted(at[1], 1e-100), weighted({1.0, 0.0, 0.0}, 1e100), weighted(at[2], 1e-100)}};
+    network.add_curve(100, 0, 1);
+    network.add_curve(101, 1, 2);
+    CurveMap curves{{100, tolvane_test::nurbsOf(line)}, {101, tolvane_test::nurbsOf(conic)}};
+    const CurveNetwork read = tolvane::g2_system::joined_runs_in_line(network, curves);
+    EXPECT_EQ(read.curve_count(), 2u);
+    EXPECT_EQ(curves.size(), 2u);
+}
+
 // Speeds that run on, or jump at the joints without compounding along the run.
 const SpeedJumpCase kRunOn[] = {
     {"Arc50EvenSpeeds", 50, 1.2, 1.0, false},
@@ -221,21 +269,20 @@ const SpeedJumpCase kCompounding[] = {
 INSTANTIATE_TEST_SUITE_P(Compounding, MultiPatchHunt159SpeedJumps, testing::ValuesIn(kCompounding),
                          tolvane_test::caseName<SpeedJumpCase>);
 
-// Not yet: joined_runs_in_line throws "Invalid NURBS curve parameters" (the surface is refused so).
-// joined (runs_in_line.cpp) gives each link after the first the span that carries the speed on
-// across the joint, so that each span is the one before's times the next link's start speed over
-// the last's end speed: 10 or 1e3 smaller a link, down to 1e-49, 1e-147, 1e-87 and 1e-33 of the
-// first over these runs, below the rounding of the knots, which then repeat past the degree. Given
-// their own lengths as spans instead (as before the speed was carried on), all but the
-// 50 links of 1e3 are joined within 5e-13 of their size; those fail on the weights, matched at each
-// joint and so multiplied by 1e-3 a link to 1e-150, below the 1e-100 a NURBS weight may take.
+// Every link ending 10 or 1e3 times faster than it starts, over 12 to 50 links. Joined with each
+// link's span carrying its speed on across the joint, the spans shrank by that a link, to 1e-33 of
+// the first over 12 links and 1e-147 over 50, past the rounding of the knots, and the weights
+// matched at each joint to 1e-150, past the 1e-100 a weight may take: the run was refused as
+// "Invalid NURBS curve parameters". Each link's end weights evened first, each span keeps 6e-3 of
+// the domain or more (1 / 50 but where links raised in degree speed up under the evening) and the
+// run keeps within 4e-13 of its size.
 const SpeedJumpCase kCompoundingPastRounding[] = {
     {"Arc50Speeds10", 50, 1.2, 10.0, false},
     {"Arc50Speeds1e3", 50, 1.2, 1e3, false},
     {"Arc30Speeds1e3MixedHugeFar", 30, 1.2, 1e3, false, kHugeFar, true},
     {"Arc12Speeds1e3ReversedTiny", 12, 0.9, 1e3, false, kTiny, false, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_CompoundingPastRounding, MultiPatchHunt159SpeedJumps,
+INSTANTIATE_TEST_SUITE_P(CompoundingPastRounding, MultiPatchHunt159SpeedJumps,
                          testing::ValuesIn(kCompoundingPastRounding), tolvane_test::caseName<SpeedJumpCase>);
 
 // ---- Whole surfaces: every side of a quad or a 2 × 2 grid drawn as 12 to 30 curves in line on a
@@ -305,20 +352,18 @@ const DrawnSpeedCase kDrawnSpeeds[] = {
 INSTANTIATE_TEST_SUITE_P(DrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::ValuesIn(kDrawnSpeeds),
                          tolvane_test::caseName<DrawnSpeedCase>);
 
-// Not yet, refused though each grid drawn whole is made within 6.1e-11 of the size and 2.2e-8 rad:
-// "Invalid NURBS curve parameters", or the cylinder's quad far out as folding in 3 of 144 cells.
-// The joined sides' spans compound along the run as in DISABLED_CompoundingPastRounding: given
-// their links' own lengths as spans instead, all but the sphere's quad in 30 are made within the
-// bounds. That one still throws, by my reading for its weights matched at every joint compounding
-// past 1e-100 or 1e100 (each link's end weights differ by up to 10 to the power of its degree).
-const DrawnSpeedCase kRefusedDrawnSpeeds[] = {
+// Refused when the joined sides' spans and weights compounded along the run (see
+// CompoundingPastRounding) as "Invalid NURBS curve parameters", or the cylinder's quad far out as
+// folding in 3 of 144 cells, though each grid drawn whole is made within 6.1e-11 of the size and
+// 2.2e-8 rad. Now made within 9e-13 of the size and 2.2e-8 rad.
+const DrawnSpeedCase kCompoundingDrawnSpeeds[] = {
     {"SphereQuad30TinyFar", sphere, kSphereQuad, 30, 1590003, GridPlace::TinyFar},
     {"CylinderQuad20HugeFarOtherWay", ts::unitCylinder, kCylinderQuad, 20, 1590004, GridPlace::HugeFar, true},
     {"CylinderQuad15UnevenSpans", ts::unitCylinder, kCylinderQuad, 15, 1590005, GridPlace::Unit, false, true},
     {"SaddleGrid2x2In12", tolvane_test::hyperbolicParaboloid, kSaddleGrid, 12, 1590006},
     {"SaddleGrid2x2In20TinyOtherWay", tolvane_test::hyperbolicParaboloid, kSaddleGrid, 20, 1590007, GridPlace::Tiny, true},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_RefusedDrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::ValuesIn(kRefusedDrawnSpeeds),
+INSTANTIATE_TEST_SUITE_P(CompoundingDrawnSpeeds, MultiPatchHunt159DrawnSpeeds, testing::ValuesIn(kCompoundingDrawnSpeeds),
                          tolvane_test::caseName<DrawnSpeedCase>);
 
 // ---- A big face beside a small one, and chains kinked at one node. Two quads side by side: the
