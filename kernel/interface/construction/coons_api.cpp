@@ -250,16 +250,16 @@ int refuseNeighbourOffItsSide(const Curves& curves, const CoonsPatch::BoundaryCo
 constexpr double kTurnAllowed = 1e-2;
 constexpr double kBendShareAllowed = 1e-2;
 
-// A refusal naming the first side whose request in full (weight 1; a lighter one only leans the
-// patch towards it) the made patch misses past those shares, as its own measure along the side
-// reads it: a request the corners contradict (a side leaving the wanted tangent plane or curvature
-// there) may be left far off all along, never to be reported as met.
 template <typename Request>
 bool inFull(const Request& r)
 {
     return r.enabled && r.weight >= 1.0;
 }
 
+// A refusal naming the first side whose request in full (weight 1; a lighter one only leans the
+// patch towards it) the made patch misses past those shares, as its own measure along the side
+// reads it: a request the corners contradict (a side leaving the wanted tangent plane or curvature
+// there) may be left far off all along, never to be reported as met.
 int refuseUnmetRequest(const CoonsPatch& patch, const Curves& curves, const CoonsPatch::BoundaryConstraints& constraints,
                        int continuity)
 {
