@@ -244,6 +244,43 @@ int refuseNeighbourOffItsSide(const Curves& curves, const CoonsPatch::BoundaryCo
     return 0;
 }
 
+// The shares a made patch may miss its requests by: the normal's turn from the neighbour's (or
+// the cross derivative's from the asked direction), in radians, and the curvature across, of one
+// over the curves' diameter.
+constexpr double kTurnAllowed = 1e-2;
+constexpr double kBendShareAllowed = 1e-2;
+
+template <typename Request>
+bool inFull(const Request& r)
+{
+    return r.enabled && r.weight >= 1.0;
+}
+
+// A refusal naming the first side whose request in full (weight 1; a lighter one only leans the
+// patch towards it) the made patch misses past those shares, as its own measure along the side
+// reads it: a request the corners contradict (a side leaving the wanted tangent plane or curvature
+// there) may be left far off all along, never to be reported as met.
+int refuseUnmetRequest(const CoonsPatch& patch, const Curves& curves, const CoonsPatch::BoundaryConstraints& constraints,
+                       int continuity)
+{
+    const double bendAllowed = kBendShareAllowed / orn::geometry::curvesDiameter(curves);
+    for (int b = 0; b < 4; ++b) {
+        if (continuity >= 1 && inFull(constraints.g1Constraints[b]))
+            if (const double turn = patch.getMeasuredG1Angle(b); !(turn <= kTurnAllowed))
+                return fail(TOLVANE_ERROR_OPERATION_FAILED,
+                            "Boundary " + std::to_string(b) + " turns " + orn::geometry::figure(turn) +
+                                " rad from the tangent plane asked (the tolerance " +
+                                orn::geometry::figure(kTurnAllowed) + ")");
+        if (continuity == 2 && inFull(constraints.g2Constraints[b]))
+            if (const double miss = patch.getMeasuredG2CurvatureError(b); !(miss <= bendAllowed))
+                return fail(TOLVANE_ERROR_OPERATION_FAILED,
+                            "Boundary " + std::to_string(b) + " misses the curvature across asked by " +
+                                orn::geometry::figure(miss) + " (the tolerance " + orn::geometry::figure(bendAllowed) +
+                                ")");
+    }
+    return 0;
+}
+
 bool finiteOrAbsent(const double* values, int count) { return values == nullptr || orn_internal::finiteValues(values, count); }
 
 } // namespace
@@ -325,6 +362,9 @@ TOLVANE_API int create_coons_patch_surface_with_constraints(
             if (const orn::geometry::FoldCount folds = patch->folds(); !folds.unfolded())
                 return fail(TOLVANE_ERROR_OPERATION_FAILED,
                             "The constrained Coons patch folds over itself: " + folds.told());
+        if (patch->isCorrected())
+            if (const int code = refuseUnmetRequest(*patch, curves, constraints, continuity_type))
+                return code;
         return orn_internal::storeSurface(std::shared_ptr<Surface>(std::move(patch)));
     });
 }

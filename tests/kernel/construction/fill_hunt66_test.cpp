@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -360,6 +361,8 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& surf
 class FillHunt66 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using CoonsOverTangentJoins = FillHunt66;
 using CornerOnJoinAsOffIt = FillHunt66;
+using CoonsRefusedAcrossTheJoin = FillHunt66;
+using CornerOnJoinRefusedAsOffIt = FillHunt66;
 
 void expectHeld(const Case& c, const Judged& m) {
     EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
@@ -412,6 +415,58 @@ TEST_P(CornerOnJoinAsOffIt, SameAsTurnedClear) {
             apart = std::max(apart, (turned - support::local3(e.place, surfaces[1]->evaluate(u, v).asVector())).norm());
         }
     EXPECT_LE(apart, 1e-6) << "the corner on the join changes the patch";
+}
+
+// The figure following `lead` in a refusal's words; NaN where they do not hold it.
+double namedFigure(const std::string& error, const std::string& lead) {
+    const auto at = error.find(lead);
+    return at == std::string::npos ? std::nan("") : std::stod(error.substr(at + lead.size()));
+}
+
+const std::string kBendMissed = "misses the curvature across asked by ";
+
+// G2 asked along the side on the join, its neighbour on the other sheet: the sides leaving the
+// join bend as the hole's own sheet does, so at both corners the curvature asked across the join
+// side cannot hold. Refused naming that side and its miss, the jump of the closed form across the
+// join along the side (between 0.97 of its least and 1.03 of its largest: the patch measures at
+// 19 points, and round the pipe the jump changes along the side, which the ribbon's linear
+// interpolant follows in part), past the tolerance it names.
+TEST_P(CoonsRefusedAcrossTheJoin, NamesTheJump) {
+    const Case& c = GetParam();
+    const Drawing d = drawingOf(c);
+    const support::HeldCoons made = coonsOf(c, d);
+    ASSERT_LE(made.patch, 0) << "made where the corners contradict the curvature asked across the join";
+    const std::size_t onJoin = c.s.x() == 0.0 || c.s.x() == c.profile.arcEnd() ? 2 : 3;
+    EXPECT_NE(made.error.find("Boundary " + std::to_string(onJoin) + " "), std::string::npos) << made.error;
+    const double join = onJoin == 2 ? c.s.x() : c.s.y(), outward = d.outward[onJoin];
+    const Vec3 across = inPlane(c.profile.tangent(join));
+    double least = std::numeric_limits<double>::infinity(), largest = 0.0;
+    for (int i = 0; i <= 96; ++i) {
+        const double y = -0.5 + i / 96.0;
+        const double jump = std::abs(sheetBend(c.profile, join + outward, y, across) -
+                                     sheetBend(c.profile, join - outward, y, across)) /
+                            d.place.scale;
+        least = std::min(least, jump);
+        largest = std::max(largest, jump);
+    }
+    const double miss = namedFigure(made.error, kBendMissed), tolerance = namedFigure(made.error, "(the tolerance ");
+    EXPECT_GE(miss, 0.97 * least) << made.error;
+    EXPECT_LE(miss, 1.03 * largest) << made.error;
+    EXPECT_LT(tolerance, 1e-1 * least) << made.error;
+}
+
+// The same as the diamond turned clear of the join at G2: refused, naming the same side and the
+// same miss of the curvature across to 1e-6 of it.
+TEST_P(CornerOnJoinRefusedAsOffIt, SameAsTurnedClear) {
+    const Case& c = GetParam();
+    Case clear = c;
+    clear.s += Vec2::Constant(0.3 * c.profile.radius);
+    const support::HeldCoons made = coonsOf(c, drawingOf(c)), madeClear = coonsOf(clear, drawingOf(clear));
+    ASSERT_LE(made.patch, 0) << "made, missing the curvature asked across its sides";
+    ASSERT_LE(madeClear.patch, 0) << "made clear of the join, missing the curvature asked across its sides";
+    EXPECT_EQ(made.error.substr(0, 11), madeClear.error.substr(0, 11));
+    const double miss = namedFigure(made.error, kBendMissed), missClear = namedFigure(madeClear.error, kBendMissed);
+    EXPECT_NEAR(miss, missClear, 1e-6 * missClear) << made.error << " | " << madeClear.error;
 }
 
 // The RBF fill of the same box hole, its loop the inner edges of the bands outward of each side as
@@ -565,21 +620,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"elbow_side_on_join_hole_on_torus_mixed_unit_g1", kElbowInside, kUnit, kMixed, Vec2(0.0, 1.0)}),
     ::testing::PrintToStringParamName());
 
-// Not yet: G2 asked along a side that lies on the join, its neighbour on the other sheet. The
-// sides leaving the join bend as the hole's own sheet does, so at both corners the curvature asked
-// across the join side (the neighbour's) cannot hold; the ribbon loses the linear interpolant of
-// its end values (construction/coons_constraint_blend.h), and where the jump is the same all along
-// that is the whole ribbon. Each is made, reported sound, bending across the join side as the
-// hole's sheet does: the curvature asked is missed by the whole jump, 1 / size for the cylinder of
-// the hole's size either way round (1e5 far too), 5 / size for the fillet of radius 0.2 and 20 /
-// size for that of 0.05 (1e-4 far; the bound 1e-2 of the larger bend); rim, normals and the sheet
-// itself to rounding. Across the elbow's join circle, where the jump runs round the pipe
-// (cos y / (2 ∓ cos y) of 1 / size), 0.858 of 1 / size is missed beside the torus on the inside of
-// the bend and 0.304 beside the pipe on the outside, the patch within 7.5e-4 of the sheet. A sound answer
-// fades the request to the corners' own curvature or refuses naming the jump (the true one here:
-// 1 / radius across the join).
+// G2 asked along a side that lies on the join, its neighbour on the other sheet: made before,
+// reported sound and bending across the join side as the hole's sheet does (the ribbon losing the
+// linear interpolant of its end values, construction/coons_constraint_blend.h, which where the jump
+// is the same all along is the whole ribbon), the curvature asked missed by the whole jump. Now
+// refused naming it: 1 / size for the cylinder of the hole's size either way round (1e5 far too),
+// 5 / size for the fillet of radius 0.2 and 20 / size for that of 0.05 (1e-4 far), and across the
+// elbow's join circle 0.858 of 1 / size beside the torus on the inside of the bend and 0.298 beside
+// the pipe on the outside (cos y / (2 ∓ cos y), the 19 points the patch measures at).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt66JumpAcrossTheSide, CoonsOverTangentJoins,
+    FillHunt66, CoonsRefusedAcrossTheJoin,
     ::testing::Values(
         Case{"side_on_join_hole_on_plane_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(-1.0, 0.0), 2},
         Case{"side_on_join_hole_on_cylinder_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards,
@@ -608,15 +658,21 @@ INSTANTIATE_TEST_SUITE_P(
              false}),
     ::testing::PrintToStringParamName());
 
-// The same as the diamond turned clear of the join, to rounding, G1 and G2 and drawn any way: the
-// corner on the join changes nothing. Both stand 6.4e-3 of the size off the cylinder at G1 and
-// 4.7e-2 at G2 (n · N down to 0.939), the curvature across each side 0.16 / size where the
-// cylinder's is 0.49: the sides, cubics through 24 points of the sheet, and the corners' rule
-// above leave the request there, join or none (left to a hunt of diagonal sides on one sheet).
+// The same as the diamond turned clear of the join, to rounding, drawn any way: the corner on the
+// join changes nothing. Both stand 6.4e-3 of the size off the cylinder at G1.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CornerOnJoinAsOffIt,
+    ::testing::Values(Case{"corner_on_join_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 1, true,
+                           false}),
+    ::testing::PrintToStringParamName());
+
+// At G2 both were made 4.7e-2 of the size off the cylinder (n · N down to 0.939), reported sound,
+// the curvature across each side 0.16 / size where the cylinder's is 0.49: the sides, cubics
+// through 24 points of the sheet, and the corners' rule above leave the request there, join or
+// none. Both are now refused alike, naming a miss of 0.333 / size (1e-4 and 1e5 far).
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt66, CornerOnJoinRefusedAsOffIt,
     ::testing::Values(
-        Case{"corner_on_join_mixed_unit_g1", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 1, true, false},
         Case{"corner_on_join_plain_1e4_small_far_g2", kPlaneCylinder, kSmallFar, kPlain, Vec2(0.0, 1.0), 2, true,
              false},
         Case{"corner_on_join_plain_1e5_far_g2", kPlaneCylinder, kLargeFar, kPlain, Vec2(0.0, 1.0), 2, true,
@@ -625,14 +681,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Not yet: the same diamond at G2 with its neighbours drawn backwards, or some backwards among
 // them, is refused as folding over itself, 12,120 (backwards) and 12,957 (mixed) of 19,881 normals
-// against the rest over nearly the whole of (u, v), where drawn plain it is made and the same
-// diamond turned clear of the join is made drawn backwards, swapped or plain: an untrue refusal.
-// Each neighbour here runs across the join, a double knot of its own there; the corner on the join
-// is the one point whose curvature across depends on the knot span the neighbour is read in, and
-// run backwards the span taken there is the plane's (coons_constraint_blend.cpp, the neighbour's
-// foot and the ribbon's end values, which the corner rule carries along the whole side).
+// against the rest over nearly the whole of (u, v), where drawn plain, and turned clear of the join
+// drawn any way, it is refused naming its miss of the curvature across (0.333 / size): a refusal
+// that names what the input does not do. Each neighbour here runs across the join, a double knot
+// of its own there; the corner on the join is the one point whose curvature across depends on the
+// knot span the neighbour is read in, and run backwards the span taken there is the plane's
+// (coons_constraint_blend.cpp, the neighbour's foot and the ribbon's end values, which the corner
+// rule carries along the whole side).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt66CornerOnJoinBackwards, CornerOnJoinAsOffIt,
+    DISABLED_FillHunt66CornerOnJoinBackwards, CornerOnJoinRefusedAsOffIt,
     ::testing::Values(
         Case{"corner_on_join_backwards_unit_g2", kPlaneCylinder, kUnit, kBackwards, Vec2(0.0, 1.0), 2, true, false},
         Case{"corner_on_join_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 2, true, false},
