@@ -493,11 +493,19 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158NotQuiteCones, MultiPatchHunt158Cones,
 // Made far off the tangent developable of the twisted cubic (u, u², u³) over 2 × 3 faces
 // 0.2 × 0.6 (u in [−0.2, 0.2], 0.3 to 2.1 along the tangents): 0.0137 of the size and 0.569 rad
 // off its normal, alike at 1 and 1e-4 drawn the other way, past even the 3e-3 and 0.08 rad the
-// hunts hold multi-patch sheets to, and reported as made. The cubic's tangents turn through its
-// torsion as well as its curvature, so the rulings the ribbons read as crossing lines meet
-// nowhere near one another; alike without Ribbon::cone_square_curvature, so the fault lies in the
-// curvature across read along such rulings otherwise (the swept curvature of Ribbon::own_frame),
-// and a surface this far off should have been refused.
+// hunts hold multi-patch sheets to, and reported as made. Not the curvature across: every side's
+// ribbon keeps to the sheet's normal within 7e-3 rad and to its curvature across within 7 % along
+// the curve, and the rulings' own ribbons place their apex where each touches the cubic (0.3 and
+// 0.9 back along them), as the developable's law asks. The miss is in the sections across the
+// curve at v = 0.3, crossed by the rulings but not swept along them (the ends twist as the
+// evenly turned lines would to 5e-3 over the length, not to the 1e-6 set_ruled_sweep asks):
+// squashed as a surface swept along parallel lines, they hold the curvature square to the lines
+// at the curve's 4.7 the whole way across, where on the developable it falls as r₀ / (r₀ + λ), λ
+// along the ruling from the curve and r₀ = 0.3 its distance to where the ruling touches the
+// cubic. At the worst point of the face u in [−0.2, 0], 0.25 across the curve, that strip stands
+// 0.05 of the size and 0.563 rad off the sheet, the rulings' strips 0.011 and 0.194 rad (the
+// nearer, 0.07 across, 0.015 rad), and their blend 0.569 rad. A surface this far off should have
+// been refused.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158CubicDevelopableFarOff, MultiPatchHunt158Cones,
                          testing::Values(
         SheetCase{"CubicDevelopable", cubicDevelopable, {{0.0, 1.2}, {0.2, 0.6}, 2, 3}},
