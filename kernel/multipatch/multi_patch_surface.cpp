@@ -220,12 +220,7 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
                                                normal, apex);
         bends[side].hold_against(*curves.at(other), from_start, tangent, node.normal_curvature_towards(tangent),
                                  node.twist_towards(tangent));
-        if (!bends[side].seen_whole) {
-            for (double& turn : bends[side].turn)
-                turn *= swept_along;
-            for (double& slope : bends[side].slope)
-                slope *= swept_along;
-        }
+        bends[side].fade = swept_along;
         if (side == 0 || best[0] == kLeastCrossingShare) {
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
@@ -282,6 +277,8 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
         std::array<SectionBend, 2> end_bends{};
         std::optional<CrossingCircle> circle;
         setCrossings(network, curves, piece, !piece_from_start, extent, apex, crossing, end_bends, circle);
+        for (SectionBend& bend : end_bends)
+            bend.fade_unless_seen();
         if (piece_from_start != run.front().second)
             std::swap(end_bends[0], end_bends[1]);
         return end_bends;
@@ -485,6 +482,11 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
+    for (std::size_t side = 0; side < 2; ++side) {
+        SectionBend::hold_alike(ribbon.bend_start[side], ribbon.bend_end[side]);
+        ribbon.bend_start[side].fade_unless_seen();
+        ribbon.bend_end[side].fade_unless_seen();
+    }
     bendsThroughSplit(network, curves, id, true, extent, apex, ribbon.bend_start);
     bendsThroughSplit(network, curves, id, false, extent, apex, ribbon.bend_end);
     if (const auto found = cones.find(id); found != cones.end()) {

@@ -3384,6 +3384,7 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
     // tangent and τ h d for its twist, to the order these hold. The bend it shows lifts the
     // section off its circle by the integral of its turn.
     seen_whole = false;
+    shows_section = false;
     if (empty())
         return;
     const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
@@ -3415,8 +3416,43 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
         lift += 0.5 * (turn[k - 1] + turn[k]) * (across[k] - across[k - 1]);
         most_lift = std::max(most_lift, std::abs(lift));
     }
-    seen_whole = std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth &&
-                 most_lift > kFarFromCircle * across.back() && stray < kViewHeldShare * most_lift;
+    shows_section = most_lift > kFarFromCircle * across.back() && stray < kViewHeldShare * most_lift;
+    seen_whole = shows_section && std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth;
+}
+
+void SectionBend::hold_alike(SectionBend& a, SectionBend& b)
+{
+    if (!a.shows_section || !b.shows_section)
+        return;
+    // The two lifts off the circle, read over the width both show, part by no more than a view
+    // may stray off its section.
+    const double width = std::min(a.across.back(), b.across.back());
+    double lift_a = 0.0, lift_b = 0.0, most_lift = 0.0, most_parted = 0.0;
+    double previous = 0.0;
+    std::pair<double, double> previous_a = a.at(0.0), previous_b = b.at(0.0);
+    for (int k = 1; k <= kSectionSamples; ++k) {
+        const double h = width * k / kSectionSamples;
+        const std::pair<double, double> here_a = a.at(h), here_b = b.at(h);
+        lift_a += 0.5 * (previous_a.first + here_a.first) * (h - previous);
+        lift_b += 0.5 * (previous_b.first + here_b.first) * (h - previous);
+        most_lift = std::max({most_lift, std::abs(lift_a), std::abs(lift_b)});
+        most_parted = std::max(most_parted, std::abs(lift_a - lift_b));
+        previous = h;
+        previous_a = here_a;
+        previous_b = here_b;
+    }
+    if (most_lift > kFarFromCircle * width && most_parted < kViewHeldShare * most_lift)
+        a.seen_whole = b.seen_whole = true;
+}
+
+void SectionBend::fade_unless_seen()
+{
+    if (seen_whole)
+        return;
+    for (double& turn : this->turn)
+        turn *= fade;
+    for (double& slope : this->slope)
+        slope *= fade;
 }
 
 std::pair<double, double> SectionBend::at(double h) const
