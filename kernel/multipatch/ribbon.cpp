@@ -3420,12 +3420,12 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
     seen_whole = shows_section && std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth;
 }
 
-void SectionBend::hold_alike(SectionBend& a, SectionBend& b)
+void SectionBend::hold_alike(SectionBend& a, double kappa_a, SectionBend& b, double kappa_b)
 {
     if (!a.shows_section || !b.shows_section)
         return;
-    // The two lifts off the circle, read over the width both show, part by no more than a view
-    // may stray off its section.
+    // The two sections, their circles' rise ½ κ h² and the lifts off them, read over the width
+    // both show, part by no more than a view may stray off its section.
     const double width = std::min(a.across.back(), b.across.back());
     double lift_a = 0.0, lift_b = 0.0, most_lift = 0.0, most_parted = 0.0;
     double previous = 0.0;
@@ -3436,7 +3436,7 @@ void SectionBend::hold_alike(SectionBend& a, SectionBend& b)
         lift_a += 0.5 * (previous_a.first + here_a.first) * (h - previous);
         lift_b += 0.5 * (previous_b.first + here_b.first) * (h - previous);
         most_lift = std::max({most_lift, std::abs(lift_a), std::abs(lift_b)});
-        most_parted = std::max(most_parted, std::abs(lift_a - lift_b));
+        most_parted = std::max(most_parted, std::abs(lift_a - lift_b + 0.5 * (kappa_a - kappa_b) * h * h));
         previous = h;
         previous_a = here_a;
         previous_b = here_b;
