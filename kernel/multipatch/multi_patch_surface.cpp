@@ -167,7 +167,8 @@ std::vector<std::pair<int, bool>> runningOn(const CurveNetwork& network, const C
 // side and the other. Seen along the curve, a crossing curve is the section of a surface swept
 // along the curve, which does not bend along it; on one that does (a sphere) the view of a
 // crossing curve leaving aslant is no section, and the bends fade out as the surface bends along
-// the curve (swept). Along a line on a cone, seen from the apex `apex` the crossing curves are its
+// the curve (swept), once the caller has seen whether the curve's other end shows the same section
+// (SectionBend::fade). Along a line on a cone, seen from the apex `apex` the crossing curves are its
 // sections. Also the circle that the crossing curve whose direction is taken osculates there.
 void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start, double extent,
                   const std::optional<Eigen::Vector3d>& apex, Eigen::Vector3d& crossing,

@@ -419,7 +419,11 @@ constexpr double kFarFromCircle = 1e-2;
 // The turn (radians) of the surface along the curve over the width a crossing curve shows, past
 // which its section is no guide to the sections between the curve's ends: the rims of a triaxial
 // ellipsoid's three-sided faces show 0.12 to 0.63 of lift over widths of 2.3, bending along by
-// 1.4, and the patches took them 1.54 rad off it.
+// 1.4, and the patches took them 1.54 rad off it. Where both ends show one section, circle and
+// bend alike (see hold_alike), the sections between are that one however far the surface turns:
+// faded along the parallels of a capsule and of a plane rolling over a torus into a cylinder, the
+// faces across the joins stood 0.0104 to 0.146 rad off them, and up to 0.112 rad where a join fell
+// just short of a row of nodes.
 constexpr double kMostTurnAlongOverTheWidth = 0.1;
 // The share of its greatest speed over the width shown below which a crossing curve slows too far
 // for its bend to be taken whole: a cubic sheet's curves redrawn to rest halfway bent the patches
