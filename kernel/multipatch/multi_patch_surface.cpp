@@ -484,7 +484,8 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
     for (std::size_t side = 0; side < 2; ++side) {
-        SectionBend::hold_alike(ribbon.bend_start[side], ribbon.kappa_start, ribbon.bend_end[side], ribbon.kappa_end);
+        SectionBend::hold_alike(*curve, start.normal, ribbon.kappa_start, ribbon.bend_start[side], end.normal,
+                                ribbon.kappa_end, ribbon.bend_end[side]);
         ribbon.bend_start[side].fade_unless_seen();
         ribbon.bend_end[side].fade_unless_seen();
     }

@@ -3424,29 +3424,46 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
     seen_whole = shows_section && std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth;
 }
 
-void SectionBend::hold_alike(SectionBend& a, double kappa_a, SectionBend& b, double kappa_b)
+void SectionBend::hold_alike(const orn::geometry::Curve& curve, const Eigen::Vector3d& normal_start,
+                             double kappa_start, SectionBend& start, const Eigen::Vector3d& normal_end,
+                             double kappa_end, SectionBend& end)
 {
-    if (!a.shows_section || !b.shows_section)
+    if (!start.shows_section || !end.shows_section)
+        return;
+    // Ends alike are no witness along any other curve, nor is a curve too short to tell a circle
+    // by, whose stray off its osculating circle, a share of its chord, falls with its turn: the
+    // rungs 2e-3 and 4e-3 long of thin three-sided bands round a triaxial ellipsoid strayed less
+    // than a circle may, and the patches bent by the rims' sections along them were made 1.54 rad
+    // off it.
+    const std::optional<CrossingCircle> circle = CrossingCircle::of_crossing(curve, true);
+    if (!circle || !(circle->stray <= kCircleStray) ||
+        !(std::abs(normal_start.dot(circle->axis) - normal_end.dot(circle->axis)) <= kAxisTolerance))
+        return;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const Eigen::Vector3d from = curve.evaluate(interval.start).asVector();
+    const double turn = (curve.evaluate(interval.end).asVector() - from).norm() / (from - circle->centre).norm();
+    if (!(turn >= kMostTurnAlongOverTheWidth))
         return;
     // The two sections, their circles' rise ½ κ h² and the lifts off them, read over the width
     // both show, part by no more than a view may stray off its section.
-    const double width = std::min(a.across.back(), b.across.back());
-    double lift_a = 0.0, lift_b = 0.0, most_lift = 0.0, most_parted = 0.0;
+    const double width = std::min(start.across.back(), end.across.back());
+    double lift_start = 0.0, lift_end = 0.0, most_lift = 0.0, most_parted = 0.0;
     double previous = 0.0;
-    std::pair<double, double> previous_a = a.at(0.0), previous_b = b.at(0.0);
+    std::pair<double, double> previous_start = start.at(0.0), previous_end = end.at(0.0);
     for (int k = 1; k <= kSectionSamples; ++k) {
         const double h = width * k / kSectionSamples;
-        const std::pair<double, double> here_a = a.at(h), here_b = b.at(h);
-        lift_a += 0.5 * (previous_a.first + here_a.first) * (h - previous);
-        lift_b += 0.5 * (previous_b.first + here_b.first) * (h - previous);
-        most_lift = std::max({most_lift, std::abs(lift_a), std::abs(lift_b)});
-        most_parted = std::max(most_parted, std::abs(lift_a - lift_b + 0.5 * (kappa_a - kappa_b) * h * h));
+        const std::pair<double, double> here_start = start.at(h), here_end = end.at(h);
+        lift_start += 0.5 * (previous_start.first + here_start.first) * (h - previous);
+        lift_end += 0.5 * (previous_end.first + here_end.first) * (h - previous);
+        most_lift = std::max({most_lift, std::abs(lift_start), std::abs(lift_end)});
+        most_parted =
+            std::max(most_parted, std::abs(lift_start - lift_end + 0.5 * (kappa_start - kappa_end) * h * h));
         previous = h;
-        previous_a = here_a;
-        previous_b = here_b;
+        previous_start = here_start;
+        previous_end = here_end;
     }
     if (most_lift > kFarFromCircle * width && most_parted < kViewHeldShare * most_lift)
-        a.seen_whole = b.seen_whole = true;
+        start.seen_whole = end.seen_whole = true;
 }
 
 void SectionBend::fade_unless_seen()

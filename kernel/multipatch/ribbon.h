@@ -106,12 +106,15 @@ struct SectionBend {
     // by little over the width shown.
     void hold_against(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& tangent,
                       double bend_along, double twist);
-    // Sets seen_whole on both where the bends at a curve's two ends, on one side, each show the
-    // section at their node and show the same one, their circles' curvatures `kappa_a` and
-    // `kappa_b` and the bends off them alike: the surface turns along the curve, but its sections
-    // between the ends are the ends' (a parallel of a surface of revolution, crossed by its
-    // meridians), so the bend is a guide to them however far it turns.
-    static void hold_alike(SectionBend& a, double kappa_a, SectionBend& b, double kappa_b);
+    // Sets seen_whole on both bends, on one side of `curve` at its start and its end, where the
+    // curve is a circle the surface meets at one angle at both ends (its normals there
+    // `normal_start` and `normal_end`) and each bend shows the section at its node and the same
+    // one, their circles' curvatures `kappa_start` and `kappa_end` and the bends off them alike:
+    // the surface turns along the curve, but its sections between the ends are the ends' (a
+    // parallel of a surface of revolution, crossed by its meridians), so the bend is a guide to
+    // them however far it turns.
+    static void hold_alike(const orn::geometry::Curve& curve, const Eigen::Vector3d& normal_start, double kappa_start,
+                           SectionBend& start, const Eigen::Vector3d& normal_end, double kappa_end, SectionBend& end);
     // Scales the turns and slopes by fade where the bend is not seen whole.
     void fade_unless_seen();
     // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
