@@ -107,7 +107,8 @@ struct SectionBend {
     void hold_against(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& tangent,
                       double bend_along, double twist);
     // Sets seen_whole on both bends, on one side of `curve` at its start and its end, where the
-    // curve is a circle the surface meets at one angle at both ends (its normals there
+    // curve is a circle, turning far enough to be told one, that the surface meets at one angle at
+    // both ends (its normals there
     // `normal_start` and `normal_end`) and each bend shows the section at its node and the same
     // one, their circles' curvatures `kappa_start` and `kappa_end` and the bends off them alike:
     // the surface turns along the curve, but its sections between the ends are the ends' (a

@@ -409,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Sheets of revolution whose last join falls `short` before a row of nodes (after it where
 // negative), on 4 × 3 faces 0.3 wide, placed and drawn in turn at 1, 1e-4 far out and 1e5 either
-// way.
+// way: with the sections along the parallels faded to their circles they stood 0.0225 to 0.146
+// rad off, made as sound.
 std::vector<BlendCase> joinsBesideTheNodes()
 {
     struct Sheet {
