@@ -222,6 +222,12 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
         bends[side].hold_against(*curves.at(other), from_start, tangent, node.normal_curvature_towards(tangent),
                                  node.twist_towards(tangent));
         bends[side].fade = swept_along;
+        // A crossing curve split in line beyond its far end shows the section only part of the way
+        // across the face, its bend past that run on at its last slope: so held alike along the
+        // parallels of a catenoid's band split across its neck, the patches stood 0.015 rad off
+        // it, where faded 8.1e-3.
+        if (runningOn(network, curves, other, from_start).size() > 1)
+            bends[side].shows_section = false;
         if (side == 0 || best[0] == kLeastCrossingShare) {
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
