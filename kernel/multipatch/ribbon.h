@@ -83,7 +83,8 @@ struct SectionBend {
     // Whether the sections take the bend whole, however the curve bends along (see hold_against
     // and hold_alike).
     bool seen_whole = false;
-    // Whether the view is the section at its node, the surface turning along the curve aside.
+    // Whether the view is the section at its node across the face, the surface turning along the
+    // curve aside: not where its crossing curve runs on split beyond (see hold_alike).
     bool shows_section = false;
     // The share of the bend the sections take where it is not seen whole (see fade_unless_seen).
     double fade = 1.0;
