@@ -167,7 +167,8 @@ std::vector<std::pair<int, bool>> runningOn(const CurveNetwork& network, const C
 // side and the other. Seen along the curve, a crossing curve is the section of a surface swept
 // along the curve, which does not bend along it; on one that does (a sphere) the view of a
 // crossing curve leaving aslant is no section, and the bends fade out as the surface bends along
-// the curve (swept). Along a line on a cone, seen from the apex `apex` the crossing curves are its
+// the curve (swept), once the caller has seen whether the curve's other end shows the same section
+// (SectionBend::fade). Along a line on a cone, seen from the apex `apex` the crossing curves are its
 // sections. Also the circle that the crossing curve whose direction is taken osculates there.
 void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start, double extent,
                   const std::optional<Eigen::Vector3d>& apex, Eigen::Vector3d& crossing,
@@ -220,12 +221,13 @@ void setCrossings(const CurveNetwork& network, const CurveMap& curves, int id, b
                                                normal, apex);
         bends[side].hold_against(*curves.at(other), from_start, tangent, node.normal_curvature_towards(tangent),
                                  node.twist_towards(tangent));
-        if (!bends[side].seen_whole) {
-            for (double& turn : bends[side].turn)
-                turn *= swept_along;
-            for (double& slope : bends[side].slope)
-                slope *= swept_along;
-        }
+        bends[side].fade = swept_along;
+        // A crossing curve split in line beyond its far end shows the section only part of the way
+        // across the face, its bend past that run on at its last slope: so held alike along the
+        // parallels of a catenoid's band split across its neck, the patches stood 0.015 rad off
+        // it, where faded 8.1e-3.
+        if (runningOn(network, curves, other, from_start).size() > 1)
+            bends[side].shows_section = false;
         if (side == 0 || best[0] == kLeastCrossingShare) {
             crossing = (side == 0 ? 1.0 : -1.0) * swept(node, direction, kSweptShare, flat_point) * direction;
             circled = {other, from_start};
@@ -282,6 +284,8 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
         std::array<SectionBend, 2> end_bends{};
         std::optional<CrossingCircle> circle;
         setCrossings(network, curves, piece, !piece_from_start, extent, apex, crossing, end_bends, circle);
+        for (SectionBend& bend : end_bends)
+            bend.fade_unless_seen();
         if (piece_from_start != run.front().second)
             std::swap(end_bends[0], end_bends[1]);
         return end_bends;
@@ -485,6 +489,12 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     const std::optional<Eigen::Vector3d> apex = lineApex(*curve, ribbon.kappa_start, ribbon.kappa_end);
     setCrossings(network, curves, id, true, extent, apex, ribbon.crossing_start, ribbon.bend_start, ribbon.circle_start);
     setCrossings(network, curves, id, false, extent, apex, ribbon.crossing_end, ribbon.bend_end, ribbon.circle_end);
+    for (std::size_t side = 0; side < 2; ++side) {
+        SectionBend::hold_alike(*curve, start.normal, ribbon.kappa_start, ribbon.bend_start[side], end.normal,
+                                ribbon.kappa_end, ribbon.bend_end[side]);
+        ribbon.bend_start[side].fade_unless_seen();
+        ribbon.bend_end[side].fade_unless_seen();
+    }
     bendsThroughSplit(network, curves, id, true, extent, apex, ribbon.bend_start);
     bendsThroughSplit(network, curves, id, false, extent, apex, ribbon.bend_end);
     if (const auto found = cones.find(id); found != cones.end()) {

@@ -419,7 +419,11 @@ constexpr double kFarFromCircle = 1e-2;
 // The turn (radians) of the surface along the curve over the width a crossing curve shows, past
 // which its section is no guide to the sections between the curve's ends: the rims of a triaxial
 // ellipsoid's three-sided faces show 0.12 to 0.63 of lift over widths of 2.3, bending along by
-// 1.4, and the patches took them 1.54 rad off it.
+// 1.4, and the patches took them 1.54 rad off it. Where both ends show one section, circle and
+// bend alike (see hold_alike), the sections between are that one however far the surface turns:
+// faded along the parallels of a capsule and of a plane rolling over a torus into a cylinder, the
+// faces across the joins stood 0.0104 to 0.146 rad off them, and up to 0.112 rad where a join fell
+// just short of a row of nodes.
 constexpr double kMostTurnAlongOverTheWidth = 0.1;
 // The share of its greatest speed over the width shown below which a crossing curve slows too far
 // for its bend to be taken whole: a cubic sheet's curves redrawn to rest halfway bent the patches
@@ -3384,6 +3388,7 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
     // tangent and τ h d for its twist, to the order these hold. The bend it shows lifts the
     // section off its circle by the integral of its turn.
     seen_whole = false;
+    shows_section = false;
     if (empty())
         return;
     const orn::geometry::ParameterInterval interval = crossing.getParameterInterval();
@@ -3415,8 +3420,60 @@ void SectionBend::hold_against(const orn::geometry::Curve& crossing, bool from_s
         lift += 0.5 * (turn[k - 1] + turn[k]) * (across[k] - across[k - 1]);
         most_lift = std::max(most_lift, std::abs(lift));
     }
-    seen_whole = std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth &&
-                 most_lift > kFarFromCircle * across.back() && stray < kViewHeldShare * most_lift;
+    shows_section = most_lift > kFarFromCircle * across.back() && stray < kViewHeldShare * most_lift;
+    seen_whole = shows_section && std::abs(bend_along) * across.back() < kMostTurnAlongOverTheWidth;
+}
+
+void SectionBend::hold_alike(const orn::geometry::Curve& curve, const Eigen::Vector3d& normal_start,
+                             double kappa_start, SectionBend& start, const Eigen::Vector3d& normal_end,
+                             double kappa_end, SectionBend& end)
+{
+    if (!start.shows_section || !end.shows_section)
+        return;
+    // Ends alike are no witness along any other curve, nor is a curve too short to tell a circle
+    // by, whose stray off its osculating circle, a share of its chord, falls with its turn: the
+    // rungs 2e-3 and 4e-3 long of thin three-sided bands round a triaxial ellipsoid strayed less
+    // than a circle may, and the patches bent by the rims' sections along them were made 1.54 rad
+    // off it.
+    const std::optional<CrossingCircle> circle = CrossingCircle::of_crossing(curve, true);
+    if (!circle || !(circle->stray <= kCircleStray) ||
+        !(std::abs(normal_start.dot(circle->axis) - normal_end.dot(circle->axis)) <= kAxisTolerance))
+        return;
+    const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+    const Eigen::Vector3d from = curve.evaluate(interval.start).asVector();
+    const double turn = (curve.evaluate(interval.end).asVector() - from).norm() / (from - circle->centre).norm();
+    if (!(turn >= kMostTurnAlongOverTheWidth))
+        return;
+    // The two sections, their circles' rise ½ κ h² and the lifts off them, read over the width
+    // both show, part by no more than a view may stray off its section.
+    const double width = std::min(start.across.back(), end.across.back());
+    double lift_start = 0.0, lift_end = 0.0, most_lift = 0.0, most_parted = 0.0;
+    double previous = 0.0;
+    std::pair<double, double> previous_start = start.at(0.0), previous_end = end.at(0.0);
+    for (int k = 1; k <= kSectionSamples; ++k) {
+        const double h = width * k / kSectionSamples;
+        const std::pair<double, double> here_start = start.at(h), here_end = end.at(h);
+        lift_start += 0.5 * (previous_start.first + here_start.first) * (h - previous);
+        lift_end += 0.5 * (previous_end.first + here_end.first) * (h - previous);
+        most_lift = std::max({most_lift, std::abs(lift_start), std::abs(lift_end)});
+        most_parted =
+            std::max(most_parted, std::abs(lift_start - lift_end + 0.5 * (kappa_start - kappa_end) * h * h));
+        previous = h;
+        previous_start = here_start;
+        previous_end = here_end;
+    }
+    if (most_lift > kFarFromCircle * width && most_parted < kViewHeldShare * most_lift)
+        start.seen_whole = end.seen_whole = true;
+}
+
+void SectionBend::fade_unless_seen()
+{
+    if (seen_whole)
+        return;
+    for (double& turn : this->turn)
+        turn *= fade;
+    for (double& slope : this->slope)
+        slope *= fade;
 }
 
 std::pair<double, double> SectionBend::at(double h) const

@@ -80,8 +80,14 @@ struct SectionBend {
     std::vector<double> across;
     std::vector<double> turn;
     std::vector<double> slope;
-    // Whether the sections take the bend whole, however the curve bends along (see hold_against).
+    // Whether the sections take the bend whole, however the curve bends along (see hold_against
+    // and hold_alike).
     bool seen_whole = false;
+    // Whether the view is the section at its node across the face, the surface turning along the
+    // curve aside: not where its crossing curve runs on split beyond (see hold_alike).
+    bool shows_section = false;
+    // The share of the bend the sections take where it is not seen whole (see fade_unless_seen).
+    double fade = 1.0;
 
     // The bend of a crossing curve that leaves a node (the curve's start when `from_start`) into
     // the side `side` (unit, normal × tangent or its opposite) of a ribbon whose surface normal
@@ -101,6 +107,18 @@ struct SectionBend {
     // by little over the width shown.
     void hold_against(const orn::geometry::Curve& crossing, bool from_start, const Eigen::Vector3d& tangent,
                       double bend_along, double twist);
+    // Sets seen_whole on both bends, on one side of `curve` at its start and its end, where the
+    // curve is a circle, turning far enough to be told one, that the surface meets at one angle at
+    // both ends (its normals there
+    // `normal_start` and `normal_end`) and each bend shows the section at its node and the same
+    // one, their circles' curvatures `kappa_start` and `kappa_end` and the bends off them alike:
+    // the surface turns along the curve, but its sections between the ends are the ends' (a
+    // parallel of a surface of revolution, crossed by its meridians), so the bend is a guide to
+    // them however far it turns.
+    static void hold_alike(const orn::geometry::Curve& curve, const Eigen::Vector3d& normal_start, double kappa_start,
+                           SectionBend& start, const Eigen::Vector3d& normal_end, double kappa_end, SectionBend& end);
+    // Scales the turns and slopes by fade where the bend is not seen whole.
+    void fade_unless_seen();
     // The bends a and b blended at w ∈ [0, 1], read at every entry of either.
     static SectionBend blend(const SectionBend& a, const SectionBend& b, double w);
     bool empty() const { return across.empty(); }

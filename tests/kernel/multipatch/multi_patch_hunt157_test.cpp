@@ -59,12 +59,17 @@ BlendSheet capsule()
     return swept("capsule", TangentProfile({0.0, 1.0}, 0.0).then(0.5 * kPi, -1.0).then(1.2, 0.0));
 }
 
-// The plane z = 0 out to ρ = 1, rolling over a quarter torus of tube radius 0.4 into the cylinder
-// ρ = 1.4 below.
-BlendSheet roundedEdge()
+// The plane z = 0 out to ρ = 1, rolling over a quarter torus of tube radius `radius` into the
+// cylinder ρ = 1 + radius below.
+BlendSheet roundedEdgeOf(double radius)
 {
     return swept("plane over a torus into a cylinder",
-                 TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.2 * kPi, -1 / 0.4).then(0.8, 0.0));
+                 TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.5 * kPi * radius, -1 / radius).then(0.8, 0.0));
+}
+
+BlendSheet roundedEdge()
+{
+    return roundedEdgeOf(0.4);
 }
 
 // The plane z = 0 from ρ = 2.2 in to ρ = 1.5, curving up through a concave quarter torus of tube
@@ -103,7 +108,7 @@ double curvatureAcross(const CarriedSurface& s, double u, double v, double step)
 }
 
 struct BlendCase {
-    const char* name;
+    std::string name;
     std::function<BlendSheet()> sheet;
     ts::QuadGrid grid;
     GridPlace place = GridPlace::Unit;
@@ -198,15 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
                   GridPlace::Unit, false, true}),
     tolvane_test::caseName<BlendCase>);
 
-// Made, but off the segmentwise sheet's normal past the 1e-2 rad bound, on the faces across a join
-// where no G2 patch follows the curvature's jump: the capsule at 4 × 3 faces 0.4 wide, 3.9e-4 of
-// the size and 0.0104 rad (0.011 over 40 × 40 cells), alike at 1 and 1e5 drawn either way (at
-// faces 0.2 wide, enabled above, 0.0047: the miss halves with the faces' width); the plane over
-// the torus' top (its curvature across jumping by 2.5), 4.5e-4 and 0.0181 rad at 4 × 3 faces 0.3
-// wide with the joins inside the faces, and 2.6e-4 and 0.0163 rad at 8 × 6 faces 0.15 wide, alike
-// at 1 and 1e-4 far out the other way: there the miss does not fall with the faces' width.
+// Made off the segmentwise sheet's normal past the 1e-2 rad bound while the sections the
+// crossing curves show at a side's ends were faded to their circles wherever the surface turned
+// along the side by more than 0.1 over their width, as it does along every parallel of a cylinder
+// or sphere: the capsule at 4 × 3 faces 0.4 wide stood 0.0104 rad off (now 1.7e-3), and the plane
+// over the torus' top 0.0181 rad at faces 0.3 wide and 0.0163 rad at 0.15 (now 3.1e-3 and 5.3e-3).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt157JumpSmoothedPastTheBound, MultiPatchHunt157Blends,
+    Hunt157JumpTakenFromTheSections, MultiPatchHunt157Blends,
     testing::Values(BlendCase{"CapsuleAcross", capsule, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
                     BlendCase{"CapsuleAcrossHugeOtherWay", capsule, grid(0.9, 0.0, 0.4, 0.4, 4, 3), GridPlace::Huge,
                               true},
@@ -216,19 +219,51 @@ INSTANTIATE_TEST_SUITE_P(
                               GridPlace::TinyFar, true}),
     tolvane_test::caseName<BlendCase>);
 
-// Made far off the sheet where the torus meets the cylinder just short of a row of nodes: 0.022
-// short (5 × 3 faces 0.3 wide), 3.9e-3 of the size and 0.097 rad off, alike at 1 and 1e-4 far out
-// the other way; 0.002 short (4 × 3 faces 0.26 wide), 5.1e-3 and 0.112 rad. Past even the 3e-3
-// and 0.08 rad the hunts hold multi-patch sheets to: the nodes read the cylinder's curvature off
-// the ends, and the faces behind them bend through the torus' 2.5 across within a sliver; a
-// surface this far off should have been refused naming the jump beside the node.
+// Where the torus meets the cylinder just short of a row of nodes, the nodes read the cylinder's
+// curvature across off the ends and the faces behind them, their sections faded as above, bent
+// through the torus' 2.5 within a sliver: 0.022 short (5 × 3 faces 0.3 wide) 3.9e-3 of the size
+// and 0.097 rad off, alike at 1 and 1e-4 far out the other way, and 0.002 short (4 × 3 faces 0.26
+// wide) 5.1e-3 and 0.112 rad, reported sound. Now 3e-5 and 4.4e-3 rad, and 2.2e-5 and 5.5e-3 rad.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt157JoinJustShortOfTheNodes, MultiPatchHunt157Blends,
+    Hunt157JoinJustShortOfTheNodes, MultiPatchHunt157Blends,
     testing::Values(BlendCase{"RoundedEdgeJoin0022Short", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3)},
                     BlendCase{"RoundedEdgeJoin0022ShortTinyFarOtherWay", roundedEdge, grid(0.55, 0.0, 0.3, 0.3, 5, 3),
                               GridPlace::TinyFar, true},
                     BlendCase{"RoundedEdgeJoin0002Short", roundedEdge, grid(0.65, 0.0, 0.26, 0.3, 4, 3)}),
     tolvane_test::caseName<BlendCase>);
+
+// Sheets of revolution whose last join falls `short` before a row of nodes (after it where
+// negative), on 4 × 3 faces 0.3 wide, placed and drawn in turn at 1, 1e-4 far out and 1e5 either
+// way: with the sections along the parallels faded to their circles they stood 0.0225 to 0.146
+// rad off, made as sound.
+std::vector<BlendCase> joinsBesideTheNodes()
+{
+    struct Sheet {
+        std::string name;
+        std::function<BlendSheet()> make;
+    };
+    const std::vector<Sheet> sheets{{"RoundedEdge03", [] { return roundedEdgeOf(0.3); }},
+                                    {"RoundedEdge04", [] { return roundedEdgeOf(0.4); }},
+                                    {"RoundedEdge06", [] { return roundedEdgeOf(0.6); }},
+                                    {"Capsule", capsule},
+                                    {"FilletedFoot", filletedFoot}};
+    const std::vector<std::pair<std::string, double>> shorts{
+        {"0010Past", -0.01}, {"0002Short", 0.002}, {"0010Short", 0.01}, {"0040Short", 0.04}};
+    const std::vector<std::pair<GridPlace, bool>> places{
+        {GridPlace::Unit, false}, {GridPlace::TinyFar, true}, {GridPlace::Huge, false}, {GridPlace::Unit, true}};
+    std::vector<BlendCase> cases;
+    for (const Sheet& sheet : sheets)
+        for (const auto& [name, by] : shorts) {
+            const double join = sheet.make().joins.back();
+            const auto [place, other_way] = places[cases.size() % places.size()];
+            cases.push_back({sheet.name + "Join" + name, sheet.make, grid(join + by - 0.6, 0.0, 0.3, 0.3, 4, 3), place,
+                             other_way});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt157JoinsBesideTheNodes, MultiPatchHunt157Blends, testing::ValuesIn(joinsBesideTheNodes()),
+                         tolvane_test::caseName<BlendCase>);
 
 // The fillets between planes across faces that straddle a join, their plane side's sections bent
 // by the fillet beyond it: read over a count of panels that stepped where the section's reach
