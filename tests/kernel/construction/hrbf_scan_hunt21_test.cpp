@@ -631,10 +631,12 @@ class Hunt21MeshAlongZ : public Hunt21 {};
 // scattered wave 0.36 of what is allowed, a ring 0.06, the normal tilted 40 degrees 0.37, five
 // tilted 40 0.90, two densities 0.24, agreeing pairs 0.17; refused: rims of slopes 100 and 1,000
 // as their given normal at the rim, 0.298 above the quadratic through its neighbours, which do not
-// reach the rise, a ring 0.99 to 1 out as a triangle's middle 0.462 off the implicit surface, and a
-// pass jittered 1e-4 across as giving no triangles, the rays along z meeting the zero set at 35
-// places in one line of their grid (its estimated normals lie within 8e-5 of the x-y plane, and
-// the implicit surface stands as a wall along the pass).
+// reach the rise, a ring 0.99 to 1 out as a triangle's middle 0.462 off the implicit surface, and
+// one pass as its estimated normals saying it is no height sheet, as the surface call refuses it:
+// jittered 1e-4 across as one lying in the x-y plane (z 7.8e-5), 1e-2 across as three facing down
+// (the furthest -0.039). Made over that pass, the mesh stood 0.041 off the sheet where 0.0034 is
+// allowed, every triangle on the implicit surface: that surface, fitted to two points 0.006 apart
+// whose estimated normals part by 53 degrees, missed them by 1.2e-3 and crossed 0.020 below them.
 TEST_P(Hunt21MeshAlongZ, StandsOnTheSheetOrNamesAFigure)
 {
     const HuntCase& c = GetParam();
@@ -665,17 +667,8 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "FiveTiltedNormals40", .tilt = 40.0, .normals = 5, .seed = 23},
         HuntCase{.name = "SteepRim1000", .shape = Shape::steepRim, .rimSlope = 1000.0, .count = 400, .seed = 44},
         HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20},
-        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15}),
-    caseName);
-
-// A pass jittered 1e-2 across, which the surface call refuses (above), is meshed with a vertex
-// within a hundredth of the points' hull, at (0.067, 0.040), 0.041 of the size off the sheet where
-// 0.0034 is allowed (0.0214 at (0.813, 0.260), inside the hull itself); the implicit surface folds where three
-// of the estimated normals face down, and the mesh's check of its triangles against that implicit
-// surface (construction/hrbf_mesh_check.cpp) cannot see it.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Clouds, Hunt21MeshAlongZ,
-    testing::Values(HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
+        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15},
+        HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
     caseName);
 
 class Hunt21PastTheLimit : public Hunt21 {};
