@@ -435,15 +435,6 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
             return 0;
         if (const auto unsupported = unsupportedPoint(constraints, normal_count))
             return fail(0, "The HRBF mesh would bend out to meet a point that is not of the surface: " + *unsupported);
-        // The mesh along z keeps one crossing of the zero set per ray, a height sheet whatever the
-        // cloud. Where the cloud's normals say it is none, the implicit surface fitted to them
-        // leaves the points: over a pass jittered 1e-2 across, two fit points 0.006 apart whose
-        // estimated normals part by 53 degrees were missed by 1.2e-3, and the one crossing under
-        // them ran 0.020 below, while every triangle kept to that implicit surface.
-        if (sampling_method == 1) {
-            if (const auto reason = notASheet(constraints, normal_count))
-                return fail(0, "The HRBF mesh along z is a height sheet z = h(x, y) over the x-y plane, and " + *reason);
-        }
         HRBFInterpolator hrbf{orn::foundation::ToleranceContext()};
         if (!hrbf.FitToConstraints(constraints, kHrbfRegularization))
             return fail(0, "HRBF fitting failed");
