@@ -199,26 +199,32 @@ std::vector<SphericalSample> sampleZeroSet(const HRBFInterpolator& hrbf, const C
     }
 }
 
-// The fit points' spread in the x-y plane (the constraints from the first fit point on), across and
-// along their main direction there (root mean square distances from their mean), to three digits.
-std::string planarSpread(const Constraints& constraints, int firstFitPoint)
+// The spread of places in a plane, across and along their main direction (root mean square
+// distances from their mean), to three digits.
+std::string spreadAcrossAndAlong(const std::vector<Eigen::Vector2d>& places)
 {
-    const auto fitPoints = constraints.begin() + firstFitPoint;
-    const auto count = static_cast<double>(constraints.end() - fitPoints);
+    const auto count = static_cast<double>(places.size());
     Eigen::Vector2d mean = Eigen::Vector2d::Zero();
-    for (auto c = fitPoints; c != constraints.end(); ++c)
-        mean += Eigen::Vector2d(c->position.x(), c->position.y());
+    for (const auto& p : places)
+        mean += p;
     mean /= count;
     Eigen::Matrix2d spread = Eigen::Matrix2d::Zero();
-    for (auto c = fitPoints; c != constraints.end(); ++c) {
-        const Eigen::Vector2d d = Eigen::Vector2d(c->position.x(), c->position.y()) - mean;
-        spread += d * d.transpose();
-    }
+    for (const auto& p : places)
+        spread += (p - mean) * (p - mean).transpose();
     const Eigen::Vector2d extents =
         Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d>(spread / count).eigenvalues().cwiseMax(0.0).cwiseSqrt();
     std::ostringstream text;
     text << std::setprecision(3) << extents(0) << " across and " << extents(1) << " along";
     return text.str();
+}
+
+// The fit points' spread in the x-y plane (the constraints from the first fit point on).
+std::string planarSpread(const Constraints& constraints, int firstFitPoint)
+{
+    std::vector<Eigen::Vector2d> places;
+    for (auto c = constraints.begin() + firstFitPoint; c != constraints.end(); ++c)
+        places.emplace_back(c->position.x(), c->position.y());
+    return spreadAcrossAndAlong(places);
 }
 
 // Why the points cannot be taken as a height sheet z = h(x, y), the only surface the fit makes:
@@ -434,6 +440,7 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
             return fail(0, "HRBF fitting failed");
         std::vector<orn::foundation::Point3D> points;
         std::vector<std::array<int, 3>> faces;
+        std::vector<orn::foundation::Point2D> uv;
         if (sampling_method == 2) {
             // The marching-cubes mesh itself: its vertices are shared and its triangles close.
             const auto mesh = orn::geometry::hrbfZeroSetMesh(hrbf, constraints, 15);
@@ -445,15 +452,25 @@ TOLVANE_API int create_hrbf_mesh_from_samples(const double* fit_points, int fit_
             const auto samples = sampleZeroSet(hrbf, constraints, sampling_method == 0 ? 0 : 1);
             if (static_cast<int>(samples.size()) < kMinSamples)
                 return fail(0, "Insufficient samples (" + std::to_string(samples.size()) + ") for mesh creation");
-            std::vector<orn::foundation::Point2D> uv;
             for (const auto& s : samples) {
                 points.push_back(s.position);
                 uv.emplace_back(s.u, s.v);
             }
             faces = orn::geometry::delaunayTriangulation(uv);
         }
-        if (faces.empty())
-            return fail(0, "The HRBF zero set gave no triangles");
+        // Where the implicit surface stands as a wall, the rays meet it only along the wall's foot:
+        // over a pass jittered 1e-4 across, 35 of the 2,500 rays along z, all on one line of the
+        // grid.
+        if (faces.empty()) {
+            if (uv.empty())
+                return fail(0, "The HRBF zero set gave no triangles: it crosses no cell of the marching cubes");
+            std::vector<Eigen::Vector2d> places;
+            for (const auto& p : uv)
+                places.push_back(p.asVector());
+            return fail(0, "The HRBF zero set gave no triangles: the sampling's rays met it at " +
+                               std::to_string(uv.size()) + " places, which spread " + spreadAcrossAndAlong(places) +
+                               " in the sampling's plane (of its grid's sides), in one line or too few to span one");
+        }
         if (const auto fault = meshFault(hrbf, points, faces, constraints, normal_count))
             return fail(0, *fault);
         auto* vertexArray = static_cast<double*>(std::malloc(sizeof(double) * 3 * points.size()));
