@@ -1338,7 +1338,7 @@ constexpr double kAcrossRadius = 1e-6;
 
 // Whether the sides across the faces from the side through `id`, each from the far end of a curve
 // crossing it at `from` to a node a curve joins to `to`, pass the node's height at its distance
-// from the axis, as every meridian of a surface of revolution does. The node's own curves, its
+// from the axis, as every curve on a surface of revolution does. The node's own curves, its
 // normal and its ends' crossing circles agree with a surface of revolution wherever the sheet is
 // symmetric about the meridian's plane, and the axis then reads the curvature across off the
 // node's distance alone: on a cylinder pinched between its crossing circles, its sections there
