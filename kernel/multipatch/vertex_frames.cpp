@@ -1299,13 +1299,16 @@ std::optional<CrossingCircle> crossingCircleAt(const CurveNetwork& network, cons
     return CrossingCircle::of_crossing(*curves.at(squarest->first), squarest->second);
 }
 
-// The distance from the axis of the point of the run's curves at `height` along it, the first
-// such point in the run's order; none where they do not reach that height.
-std::optional<double> radiusAtHeight(const CurveMap& curves, const SideRun& run, const RevolutionAxis& axis,
-                                     double height)
+// The distance from the axis, nearest `radius`, of the points of the run's curves at `height`
+// along it; none where they do not reach that height. A curve may pass a height more than once
+// (a torus's tube circle at R ± √(r² − h²)), and only the crossing nearest the node's own
+// distance is the one a surface of revolution would keep.
+std::optional<double> nearestRadiusAtHeight(const CurveMap& curves, const SideRun& run, const RevolutionAxis& axis,
+                                            double height, double radius)
 {
     constexpr int kSamples = 64;
     constexpr int kHalvings = 48;
+    std::optional<double> nearest;
     for (const auto& [curve_id, from] : run.curves) {
         const orn::geometry::Curve& curve = *curves.at(curve_id);
         const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
@@ -1314,20 +1317,22 @@ std::optional<double> radiusAtHeight(const CurveMap& curves, const SideRun& run,
         };
         double low = interval.start;
         for (int k = 1; k <= kSamples; ++k) {
-            double high = interval.start + (interval.end - interval.start) * k / kSamples;
-            if ((above(low) > 0.0) == (above(high) > 0.0)) {
-                low = high;
-                continue;
+            const double sample = interval.start + (interval.end - interval.start) * k / kSamples;
+            double high = sample;
+            if ((above(low) > 0.0) != (above(high) > 0.0)) {
+                const bool rising = above(high) > 0.0;
+                for (int h = 0; h < kHalvings; ++h) {
+                    const double middle = 0.5 * (low + high);
+                    ((above(middle) > 0.0) == rising ? high : low) = middle;
+                }
+                const double crossing = axis.radial(curve.evaluate(0.5 * (low + high)).asVector()).norm();
+                if (!nearest || std::abs(crossing - radius) < std::abs(*nearest - radius))
+                    nearest = crossing;
             }
-            const bool rising = above(high) > 0.0;
-            for (int h = 0; h < kHalvings; ++h) {
-                const double middle = 0.5 * (low + high);
-                ((above(middle) > 0.0) == rising ? high : low) = middle;
-            }
-            return axis.radial(curve.evaluate(0.5 * (low + high)).asVector()).norm();
+            low = sample;
         }
     }
-    return std::nullopt;
+    return nearest;
 }
 
 // How nearly (a share of the node's distance from the axis) the sides across the faces from a
@@ -1361,7 +1366,11 @@ bool acrossKeepsRadius(const CurveNetwork& network, const CurveMap& curves, cons
     for (int crossing : network.get_node(from).incident_curves) {
         const auto [start, end] = network.get_curve_endpoints(crossing);
         const int other = start == from ? end : start;
-        if (crossing == from_curve || other == from)
+        // A crossing curve running to another node that splits a side is that side's own
+        // continuation, no side across the faces: 1e5 far out, the torus band's split rim, read
+        // so, reached the node's height at its far end 2.5 from the axis where the node stood 0.5,
+        // rounding putting that end on the node's side, and the band was made 1.46 rad off.
+        if (crossing == from_curve || other == from || in_line.count(other) != 0)
             continue;
         for (int first_curve : network.get_node(other).incident_curves) {
             if (first_curve == crossing)
@@ -1369,7 +1378,7 @@ bool acrossKeepsRadius(const CurveNetwork& network, const CurveMap& curves, cons
             const SideRun run = sideRun(network, in_line, other, first_curve);
             if (!run.far || !joins_to(*run.far))
                 continue;
-            const std::optional<double> radius = radiusAtHeight(curves, run, axis, height);
+            const std::optional<double> radius = nearestRadiusAtHeight(curves, run, axis, height, rho);
             if (radius && !(std::abs(*radius - rho) <= kAcrossRadius * rho))
                 return false;
         }
