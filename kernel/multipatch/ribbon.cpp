@@ -2761,10 +2761,17 @@ StripPoint Ribbon::own_strip_point(const RibbonFrame& f, double s, double h) con
     };
     const Eigen::Vector3d along =
         point_and_velocity(s).second + (offset(s + kScaledSectionStep) - offset(s - kScaledSectionStep)) / (2.0 * kScaledSectionStep);
+    // The motion along the curve crossed with the section's way is the frame's normal on the
+    // curve and runs on continuously from there, however far it turns from the section's normal.
+    // Turned to agree with the section's normal, it flipped where the two stood a right angle
+    // apart: far across a face on a cylinder pinched about a split meridian, whose ribbon read a
+    // curvature across 0.87 at its middle node and 1 at its end and so scaled its sections about
+    // an apex 3.5 beyond, the strip's normal turned square to its section's there, flipped, and
+    // the lifted blend, taking the strip's height along it, tore the patch by 1.98e-3 of the unit.
     const Eigen::Vector3d normal = along.cross(section_way);
     if (!(normal.norm() > 0.0))
         return {position, section_normal};
-    return {position, (normal.dot(section_normal) < 0.0 ? -normal : normal).normalized()};
+    return {position, normal.normalized()};
 }
 
 bool Ribbon::scales_sections() const

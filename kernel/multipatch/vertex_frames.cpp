@@ -1299,13 +1299,101 @@ std::optional<CrossingCircle> crossingCircleAt(const CurveNetwork& network, cons
     return CrossingCircle::of_crossing(*curves.at(squarest->first), squarest->second);
 }
 
+// The distance from the axis, nearest `radius`, of the points of the run's curves at `height`
+// along it; none where they do not reach that height. A curve may pass a height more than once
+// (a torus's tube circle at R ± √(r² − h²)), and only the crossing nearest the node's own
+// distance is the one a surface of revolution would keep.
+std::optional<double> nearestRadiusAtHeight(const CurveMap& curves, const SideRun& run, const RevolutionAxis& axis,
+                                            double height, double radius)
+{
+    constexpr int kSamples = 64;
+    constexpr int kHalvings = 48;
+    std::optional<double> nearest;
+    for (const auto& [curve_id, from] : run.curves) {
+        const orn::geometry::Curve& curve = *curves.at(curve_id);
+        const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
+        const auto above = [&](double t) {
+            return axis.direction.dot(curve.evaluate(t).asVector() - axis.point) - height;
+        };
+        double low = interval.start;
+        for (int k = 1; k <= kSamples; ++k) {
+            const double sample = interval.start + (interval.end - interval.start) * k / kSamples;
+            double high = sample;
+            if ((above(low) > 0.0) != (above(high) > 0.0)) {
+                const bool rising = above(high) > 0.0;
+                for (int h = 0; h < kHalvings; ++h) {
+                    const double middle = 0.5 * (low + high);
+                    ((above(middle) > 0.0) == rising ? high : low) = middle;
+                }
+                const double crossing = axis.radial(curve.evaluate(0.5 * (low + high)).asVector()).norm();
+                if (!nearest || std::abs(crossing - radius) < std::abs(*nearest - radius))
+                    nearest = crossing;
+            }
+            low = sample;
+        }
+    }
+    return nearest;
+}
+
+// How nearly (a share of the node's distance from the axis) the sides across the faces from a
+// split meridian pass the node's height at its distance from the axis: drawn on spheres, spheroids,
+// vases, catenoids, cones and cylinders they keep to 1.1e-9, on cylinders pinched about the split
+// nodes by 0.04 to 0.15 they stand 0.029 to 0.35 off.
+constexpr double kAcrossRadius = 1e-6;
+
+// Whether the sides across the faces from the side through `id`, each from the far end of a curve
+// crossing it at `from` to a node a curve joins to `to`, pass the node's height at its distance
+// from the axis, as every curve on a surface of revolution does. The node's own curves, its
+// normal and its ends' crossing circles agree with a surface of revolution wherever the sheet is
+// symmetric about the meridian's plane, and the axis then reads the curvature across off the
+// node's distance alone: on a cylinder pinched between its crossing circles, its sections there
+// not circles, 0.87 at the middle node where the sheet bends by 1.32 (blended from the ends, as
+// where no axis holds, its faces keep as near the sheet as whole).
+bool acrossKeepsRadius(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
+                       const RevolutionAxis& axis, int id, int from, int from_curve, int to)
+{
+    const Eigen::Vector3d& p = network.get_node(id).position;
+    const double height = axis.direction.dot(p - axis.point);
+    const double rho = axis.radial(p).norm();
+    const auto joins_to = [&](int node) {
+        for (int curve_id : network.get_node(node).incident_curves) {
+            const auto [start, end] = network.get_curve_endpoints(curve_id);
+            if ((start == node && end == to) || (end == node && start == to))
+                return true;
+        }
+        return false;
+    };
+    for (int crossing : network.get_node(from).incident_curves) {
+        const auto [start, end] = network.get_curve_endpoints(crossing);
+        const int other = start == from ? end : start;
+        // A crossing curve running to another node that splits a side is that side's own
+        // continuation, no side across the faces: 1e5 far out, the torus band's split rim, read
+        // so, reached the node's height at its far end 2.5 from the axis where the node stood 0.5,
+        // rounding putting that end on the node's side, and the band was made 1.46 rad off.
+        if (crossing == from_curve || other == from || in_line.count(other) != 0)
+            continue;
+        for (int first_curve : network.get_node(other).incident_curves) {
+            if (first_curve == crossing)
+                continue;
+            const SideRun run = sideRun(network, in_line, other, first_curve);
+            if (!run.far || !joins_to(*run.far))
+                continue;
+            const std::optional<double> radius = nearestRadiusAtHeight(curves, run, axis, height, rho);
+            if (radius && !(std::abs(*radius - rho) <= kAcrossRadius * rho))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The axis of the surface of revolution whose meridian the side through the in-line node `id`
 // runs along, to its ends `from` and `to` (reached along curves `from_curve` and `to_curve`):
 // where the curves crossing it there osculate circles round one axis, and the node and both ends
 // lie in one plane with it, their normals in that plane and the ends bending across as it says
 // (see Ribbon's reading of the curvature across a meridian); none elsewhere.
-std::optional<RevolutionAxis> meridianAxis(const CurveNetwork& network, const CurveMap& curves, int id, int from,
-                                           int from_curve, int to, int to_curve)
+std::optional<RevolutionAxis> meridianAxis(const CurveNetwork& network, const CurveMap& curves,
+                                           const std::set<int>& in_line, int id, int from, int from_curve, int to,
+                                           int to_curve)
 {
     const auto first = crossingCircleAt(network, curves, from, from_curve);
     const auto second = crossingCircleAt(network, curves, to, to_curve);
@@ -1321,6 +1409,9 @@ std::optional<RevolutionAxis> meridianAxis(const CurveNetwork& network, const Cu
                                far.normal_curvature_towards(far.normal.cross(leaving))))
             return std::nullopt;
     }
+    if (!acrossKeepsRadius(network, curves, in_line, *axis, id, from, from_curve, to) ||
+        !acrossKeepsRadius(network, curves, in_line, *axis, id, to, to_curve, from))
+        return std::nullopt;
     return axis;
 }
 
@@ -1405,7 +1496,7 @@ void readCurvatureAcross(CurveNetwork& network, const CurveMap& curves, const st
     // its radius along a cone's line): blended by itself, the middle of a cone's ruling split near
     // its apex took a curvature across 1.5 times the cone's.
     const bool two_ends = reads.size() == 2 && total > 0.0;
-    if (const auto axis = two_ends ? meridianAxis(network, curves, id, reads[0].far, reads[0].curve, reads[1].far,
+    if (const auto axis = two_ends ? meridianAxis(network, curves, in_line, id, reads[0].far, reads[0].curve, reads[1].far,
                                                   reads[1].curve)
                                    : std::nullopt) {
         curvature_across = axis->curvature_across(node.position, node.normal);

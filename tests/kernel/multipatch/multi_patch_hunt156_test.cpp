@@ -19,6 +19,7 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt42.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <functional>
 #include <numbers>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -269,31 +271,64 @@ const MeridianCase kPinched[] = {
     {"PinchedTenth", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter}, {0.1}},
     {"PinchedNinthsOtherWay", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter}, {0.9},
      GridPlace::Unit, true},
+    // A patch tore by 1.98e-3 of the unit while the axis read 0.87 across the middle node of θ = 0
+    // where the sheet bends by 1.32: the side's ribbon, scaling its sections about an apex, turned
+    // its strip's normal square to the section's far across the face, and flipped it there.
+    {"PinchedHalf", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter}, {0.5}},
+    {"PinchedHalfHugeFar", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter}, {0.5},
+     GridPlace::HugeFar},
+    // 0.0263 of the size off where the whole faces are 0.0245 while the axis was read.
+    {"PinchedThirdsOtherWayTinyFar", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter},
+     {0.3, 0.7}, GridPlace::TinyFar, true},
 };
 INSTANTIATE_TEST_SUITE_P(Pinched, MultiPatchHunt156AsWhole, testing::ValuesIn(kPinched),
                          tolvane_test::caseName<MeridianCase>);
 
-// Not yet (the figures before the curvature across was read off the crossing circles' axis in
+// Cylinders pinched by 0.05 to 0.3 about meridians split once at generated heights, placed and
+// drawn either way at generated scales; those not yet made as their whole faces (see below) apart.
+const std::set<std::size_t> kGeneratedOff{0, 6};
+
+std::vector<MeridianCase> generatedPinches(bool off)
+{
+    ts::HardInputRandom random(kSeed + 3);
+    const GridPlace places[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::HugeFar};
+    static const std::vector<std::string> names{"Generated0", "Generated1", "Generated2", "Generated3",
+                                                "Generated4", "Generated5", "Generated6", "Generated7"};
+    std::vector<MeridianCase> cases;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const double pinch = random.uniform(0.05, 0.3);
+        const MeridianCase drawn{names[k].c_str(), [pinch] { return pinchedCylinder(pinch); }, 0.0, 1.0,
+                                 {-kQuarter, 0.0, kQuarter}, {random.uniform(0.2, 0.8)}, places[k % 4],
+                                 random.chance(0.5)};
+        if (kGeneratedOff.count(k) == (off ? 1u : 0u))
+            cases.push_back(drawn);
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(PinchedGenerated, MultiPatchHunt156AsWhole, testing::ValuesIn(generatedPinches(false)),
+                         tolvane_test::caseName<MeridianCase>);
+
+// Not yet (the figures while the curvature across was read off the crossing circles' axis in
 // brackets):
-// - PinchedHalf, PinchedHalfHugeFar: a patch of the split faces tears, its map jumping by 1.98e-3
-//   of the unit (none), where the whole faces' do not: at the middle node of θ = 0, ε = 0.15, the
-//   axis reads a curvature across of 0.87 where the sheet's is 1.32.
-// - PinchedThirdsOtherWayTinyFar: 0.0263 of the size off where the whole faces are 0.0245, past
-//   the 1e-3 of the size more allowed (0.0225, within it).
-// - PinchedNarrowHalf, PinchedNarrowThirdsOtherWay: 0.291 and 0.275 rad off where the whole faces
-//   are 0.224 (0.285 and 0.266): not the axis's reading, whose outer meridians' normals lean out of
-//   their planes.
+// - PinchedNarrowHalf, PinchedNarrowThirdsOtherWay: 0.285 and 0.266 rad off where the whole faces
+//   are 0.224 (0.291 and 0.275), and 0.0323 of the size off where the whole faces are 0.0304
+//   (0.0313 and 0.0305): not the axis's reading, which no longer holds there, but the outer
+//   meridians, whose normals lean out of their planes.
 const MeridianCase kPinchedOff[] = {
-    {"PinchedHalf", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter}, {0.5}},
-    {"PinchedHalfHugeFar", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter}, {0.5},
-     GridPlace::HugeFar},
-    {"PinchedThirdsOtherWayTinyFar", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-kQuarter, 0.0, kQuarter},
-     {0.3, 0.7}, GridPlace::TinyFar, true},
     {"PinchedNarrowHalf", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-0.6, 0.0, 0.6}, {0.5}},
     {"PinchedNarrowThirdsOtherWay", [] { return pinchedCylinder(0.15); }, 0.0, 1.0, {-0.6, 0.0, 0.6},
      {1.0 / 3, 2.0 / 3}, GridPlace::Unit, true},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_PinchedOff, MultiPatchHunt156AsWhole, testing::ValuesIn(kPinchedOff),
                          tolvane_test::caseName<MeridianCase>);
+
+// Not yet, the generated cases split well off the middle, their split nodes' curvature across
+// blended from the ends as where no axis holds (the same while the axis was read):
+// - Generated0 (pinched by 0.097, split at 0.67): 0.21 rad off where the whole faces are 0.167,
+//   and 0.0162 of the size off where they are 0.0150.
+// - Generated6 (pinched by 0.145, split at 0.76, 1e5 across): 0.0248 of the size off where the
+//   whole faces are 0.0236, past the 1e-3 of the size more allowed.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PinchedGeneratedOff, MultiPatchHunt156AsWhole,
+                         testing::ValuesIn(generatedPinches(true)), tolvane_test::caseName<MeridianCase>);
 
 } // namespace
