@@ -160,9 +160,12 @@ Step widestStep(const tolvane::g2_system::MultiPatchSurface& surface, double uni
                 const auto normal = [&](double t) -> Eigen::Vector3d {
                     return patch.evaluate_normal(q(t).x(), q(t).y()).normalized();
                 };
-                for (const auto& [reading, widest_of] :
+                for (const auto& read_into :
                      {std::pair{std::function<Eigen::Vector3d(double)>(point), &widest.points},
                       std::pair{std::function<Eigen::Vector3d(double)>(normal), &widest.normals}}) {
+                    // Named apart, not bound as a pair: clang 14 lets no lambda capture a binding.
+                    const std::function<Eigen::Vector3d(double)>& reading = read_into.first;
+                    auto* const widest_of = read_into.second;
                     // The third differences over [from, from + count w] in steps of w.
                     const auto thirds = [&](double from, double w, int count) {
                         std::vector<Eigen::Vector3d> r;
