@@ -19,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
+
+#include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,56 @@ BlendSheet roundedEdge()
 {
     return swept("plane over a torus into a cylinder",
                  TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.2 * kPi, -1 / 0.4).then(0.8, 0.0));
+}
+
+// The sheet stretched along x by 1 + `stretch`: its parallels ellipses straying off circles by
+// about that share, its truth the unstretched sheet's distance at the point drawn back, and its
+// gradient through the stretch.
+BlendSheet stretched(const BlendSheet& blend, double stretch)
+{
+    const Eigen::Vector3d s(1 + stretch, 1.0, 1.0);
+    const ts::CarriedSurface& surface = blend.surface;
+    return {{surface.name + " stretched",
+             [surface, s](const Eigen::Vector2d& q) { return surface.point(q).cwiseProduct(s).eval(); },
+             [surface, s](const Eigen::Vector3d& p) { return surface.implicit(p.cwiseQuotient(s)); },
+             [surface, s](const Eigen::Vector3d& p) {
+                 return surface.gradient(p.cwiseQuotient(s)).cwiseQuotient(s).eval();
+             }},
+            blend.joins};
+}
+
+// The sheet of revolution raised along z by w = a sin²(2 v) (ρ − ρ0)²: w and its gradient vanish on
+// the parallel ρ = ρ0, which stays a circle met at one angle, and on the meridians at v = 0, π/2,
+// π, ..., which stay as they were, but between them the sections bend by up to 2a more. Its truth
+// is the sheet's at the point lowered by w, its gradient through the lowering.
+BlendSheet bumpedBetween(const BlendSheet& blend, double rho0, double a)
+{
+    const ts::CarriedSurface& surface = blend.surface;
+    const auto raise = [rho0, a](const Eigen::Vector3d& p) {
+        const double rho = std::hypot(p.x(), p.y()), v = std::atan2(p.y(), p.x());
+        return a * std::pow(std::sin(2 * v), 2) * (rho - rho0) * (rho - rho0);
+    };
+    const auto raiseGradient = [rho0, a](const Eigen::Vector3d& p) {
+        const double rho = std::hypot(p.x(), p.y()), v = std::atan2(p.y(), p.x());
+        const double along_rho = 2 * a * std::pow(std::sin(2 * v), 2) * (rho - rho0);
+        const double along_v = a * (rho - rho0) * (rho - rho0) * 2 * std::sin(4 * v) / rho;
+        return Eigen::Vector2d(along_rho * std::cos(v) - along_v * std::sin(v),
+                               along_rho * std::sin(v) + along_v * std::cos(v));
+    };
+    return {{surface.name + " bumped between its meridians",
+             [surface, raise](const Eigen::Vector2d& q) {
+                 const Eigen::Vector3d p = surface.point(q);
+                 return (p + raise(p) * Eigen::Vector3d::UnitZ()).eval();
+             },
+             [surface, raise](const Eigen::Vector3d& p) {
+                 return surface.implicit(p - raise(p) * Eigen::Vector3d::UnitZ());
+             },
+             [surface, raise, raiseGradient](const Eigen::Vector3d& p) {
+                 const Eigen::Vector3d g = surface.gradient(p - raise(p) * Eigen::Vector3d::UnitZ());
+                 const Eigen::Vector2d w = raiseGradient(p);
+                 return Eigen::Vector3d(g.x() - g.z() * w.x(), g.y() - g.z() * w.y(), g.z());
+             }},
+            blend.joins};
 }
 
 struct CircledCase {
@@ -118,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"CapsuleThirdTurns", capsule, grid(0.9, 0.3, 0.4, 2 * kPi / 3, 4, 2)},
         {"RoundedEdgeQuarterTurns", roundedEdge, grid(0.6, 0.0, 0.3, 0.5 * kPi, 4, 3)},
     })),
-    [](const testing::TestParamInfo<CircledCase>& info) { return info.param.name; });
+    tolvane_test::caseName<CircledCase>);
 
 // The tube's cross-sections as sides, a row of faces centred on the bend's inner or outer equator
 // (v = 0 or π), so the crossing curves at a side's ends are mirror images about the bend's plane.
@@ -132,6 +186,36 @@ INSTANTIATE_TEST_SUITE_P(
         {"ElbowThreeRows", [] { return elbow(1.5, kPi / 2); }, grid(0.5, -0.75 * kPi, 0.6, 0.5 * kPi, 5, 3)},
         {"SBendQuarterTurn", [] { return sBend(kPi / 3); }, grid(0.3, -0.25 * kPi, 0.6, 0.5 * kPi, 6, 1)},
     })),
-    [](const testing::TestParamInfo<CircledCase>& info) { return info.param.name; });
+    tolvane_test::caseName<CircledCase>);
+
+// The capsule at 4 × 3 faces 0.4 wide (0.0104 rad off while its sections were faded) stretched
+// into ellipses just inside the stray a circle may show and past it, where the sections fade
+// again: a sheet this near the capsule should be made as near it.
+INSTANTIATE_TEST_SUITE_P(
+    NearCircles, MultiPatchHunt160Circled,
+    testing::ValuesIn(placed({
+        {"CapsuleStretched1em6", [] { return stretched(capsule(), 1e-6); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
+        {"CapsuleStretched5em5", [] { return stretched(capsule(), 5e-5); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
+        {"CapsuleStretched3em4", [] { return stretched(capsule(), 3e-4); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
+        {"CapsuleStretched3em3", [] { return stretched(capsule(), 3e-3); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
+    })),
+    tolvane_test::caseName<CircledCase>);
+
+// The rounded edge raised between its meridians a quarter turn apart, the parallel through the
+// torus at u = 1.2 kept a circle whose ends show one section.
+double roundedEdgeRadiusAt(double u)
+{
+    return roundedEdge().surface.point({u, 0.0}).x();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BumpedBetween, MultiPatchHunt160Circled,
+    testing::ValuesIn(placed({
+        {"RoundedEdgeBumped02", [] { return bumpedBetween(roundedEdge(), roundedEdgeRadiusAt(1.2), 0.2); },
+         grid(0.6, 0.0, 0.3, 0.5 * kPi, 4, 3)},
+        {"RoundedEdgeBumped1", [] { return bumpedBetween(roundedEdge(), roundedEdgeRadiusAt(1.2), 1.0); },
+         grid(0.6, 0.0, 0.3, 0.5 * kPi, 4, 3)},
+    })),
+    tolvane_test::caseName<CircledCase>);
 
 } // namespace
