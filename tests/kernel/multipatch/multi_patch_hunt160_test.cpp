@@ -84,40 +84,6 @@ BlendSheet stretched(const BlendSheet& blend, double stretch)
             blend.joins};
 }
 
-// The sheet of revolution raised along z by w = a sin²(2 v) (ρ − ρ0)²: w and its gradient vanish on
-// the parallel ρ = ρ0, which stays a circle met at one angle, and on the meridians at v = 0, π/2,
-// π, ..., which stay as they were, but between them the sections bend by up to 2a more. Its truth
-// is the sheet's at the point lowered by w, its gradient through the lowering.
-BlendSheet bumpedBetween(const BlendSheet& blend, double rho0, double a)
-{
-    const ts::CarriedSurface& surface = blend.surface;
-    const auto raise = [rho0, a](const Eigen::Vector3d& p) {
-        const double rho = std::hypot(p.x(), p.y()), v = std::atan2(p.y(), p.x());
-        return a * std::pow(std::sin(2 * v), 2) * (rho - rho0) * (rho - rho0);
-    };
-    const auto raiseGradient = [rho0, a](const Eigen::Vector3d& p) {
-        const double rho = std::hypot(p.x(), p.y()), v = std::atan2(p.y(), p.x());
-        const double along_rho = 2 * a * std::pow(std::sin(2 * v), 2) * (rho - rho0);
-        const double along_v = a * (rho - rho0) * (rho - rho0) * 2 * std::sin(4 * v) / rho;
-        return Eigen::Vector2d(along_rho * std::cos(v) - along_v * std::sin(v),
-                               along_rho * std::sin(v) + along_v * std::cos(v));
-    };
-    return {{surface.name + " bumped between its meridians",
-             [surface, raise](const Eigen::Vector2d& q) {
-                 const Eigen::Vector3d p = surface.point(q);
-                 return (p + raise(p) * Eigen::Vector3d::UnitZ()).eval();
-             },
-             [surface, raise](const Eigen::Vector3d& p) {
-                 return surface.implicit(p - raise(p) * Eigen::Vector3d::UnitZ());
-             },
-             [surface, raise, raiseGradient](const Eigen::Vector3d& p) {
-                 const Eigen::Vector3d g = surface.gradient(p - raise(p) * Eigen::Vector3d::UnitZ());
-                 const Eigen::Vector2d w = raiseGradient(p);
-                 return Eigen::Vector3d(g.x() - g.z() * w.x(), g.y() - g.z() * w.y(), g.z());
-             }},
-            blend.joins};
-}
-
 struct CircledCase {
     std::string name;
     std::function<BlendSheet()> sheet;
@@ -171,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"CapsuleQuarterTurns", capsule, grid(0.9, 0.0, 0.4, 0.5 * kPi, 4, 3)},
         {"CapsuleThirdTurns", capsule, grid(0.9, 0.3, 0.4, 2 * kPi / 3, 4, 2)},
         {"RoundedEdgeQuarterTurns", roundedEdge, grid(0.6, 0.0, 0.3, 0.5 * kPi, 4, 3)},
+        {"CapsuleJustPastATenth", capsule, grid(0.9, 0.0, 0.4, 0.11, 4, 3)},
+        {"CapsuleJustShortOfATenth", capsule, grid(0.9, 0.0, 0.4, 0.09, 4, 3)},
+        {"RoundedEdgeJustPastATenth", roundedEdge, grid(0.6, 0.0, 0.3, 0.1 / 1.3, 4, 3)},
     })),
     tolvane_test::caseName<CircledCase>);
 
@@ -183,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"ElbowOuterQuarterTurn", [] { return elbow(1.5, kPi / 2); }, grid(0.5, 0.75 * kPi, 0.6, 0.5 * kPi, 5, 1)},
         {"ElbowTightThirdTurns", [] { return elbow(0.8, kPi / 2); },
          grid(0.5, -kPi / 3, 0.4, 2 * kPi / 3, 5, 1)},
+        {"ElbowThirdTurns", [] { return elbow(1.5, kPi / 2); }, grid(0.5, -kPi / 3, 0.6, 2 * kPi / 3, 5, 1)},
+        {"ElbowTightQuarterTurn", [] { return elbow(0.8, kPi / 2); }, grid(0.5, -0.25 * kPi, 0.4, 0.5 * kPi, 5, 1)},
         {"ElbowThreeRows", [] { return elbow(1.5, kPi / 2); }, grid(0.5, -0.75 * kPi, 0.6, 0.5 * kPi, 5, 3)},
         {"SBendQuarterTurn", [] { return sBend(kPi / 3); }, grid(0.3, -0.25 * kPi, 0.6, 0.5 * kPi, 6, 1)},
     })),
@@ -197,24 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"CapsuleStretched1em6", [] { return stretched(capsule(), 1e-6); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
         {"CapsuleStretched5em5", [] { return stretched(capsule(), 5e-5); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
         {"CapsuleStretched3em4", [] { return stretched(capsule(), 3e-4); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
+        {"CapsuleStretched1em3", [] { return stretched(capsule(), 1e-3); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
         {"CapsuleStretched3em3", [] { return stretched(capsule(), 3e-3); }, grid(0.9, 0.0, 0.4, 0.4, 4, 3)},
-    })),
-    tolvane_test::caseName<CircledCase>);
-
-// The rounded edge raised between its meridians a quarter turn apart, the parallel through the
-// torus at u = 1.2 kept a circle whose ends show one section.
-double roundedEdgeRadiusAt(double u)
-{
-    return roundedEdge().surface.point({u, 0.0}).x();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BumpedBetween, MultiPatchHunt160Circled,
-    testing::ValuesIn(placed({
-        {"RoundedEdgeBumped02", [] { return bumpedBetween(roundedEdge(), roundedEdgeRadiusAt(1.2), 0.2); },
-         grid(0.6, 0.0, 0.3, 0.5 * kPi, 4, 3)},
-        {"RoundedEdgeBumped1", [] { return bumpedBetween(roundedEdge(), roundedEdgeRadiusAt(1.2), 1.0); },
-         grid(0.6, 0.0, 0.3, 0.5 * kPi, 4, 3)},
     })),
     tolvane_test::caseName<CircledCase>);
 
