@@ -34,20 +34,20 @@
 // its normal curvatures there. Inside, the strips of one surface carry a domain point to points
 // apart on it (those of facing sides cross the face along different curves), and M cuts the
 // chords between them, below the surface by half its normal curvatures times their squared
-// spread. Where no ribbon's sections are scaled about an apex and not every strip is flat, the
-// patch is M lifted along the mean of the sections' unit normals N_i at the P_i (a circle's, a
-// section bent towards the crossing curves turned on by its bend, one squashed as a swept
-// surface's turned about the crossing direction) by half the mean of the points' heights over M
-// along their own normals,
+// spread. Where not every strip is flat, the patch is M lifted along the mean of the strips' unit
+// normals N_i at the P_i (a circle's, a section bent towards the crossing curves turned on by its
+// bend, one squashed as a swept surface's turned about the crossing direction; where the sections
+// scale about an apex, square to where the point moves along the curve too) by half the mean of
+// the points' heights over M along their own normals,
 //     S(p) = M + ½ Σ_i B_i (P_i − M) · N_i · N̄,   N̄ = Σ_i B_i N_i / |Σ_i B_i N_i|,
 // which reads that term off the heights and puts M back on the surface to third order in the
 // spread (on a sphere or a cylinder the N_i are its own). The lift vanishes with every P_j − M,
 // to third order on every side, and is as smooth as the strips. Lifted only where the sections
 // were circles, a face a third of the way round a cylinder, between its lines and a steeply cut
-// rim, sagged below it by up to 6.9e-2 of its radius (2.4e-3 lifted). Elsewhere S = M: sections
-// scaled about an apex lean off their circles' normals (across a cone's line by up to half a
-// radian), and lifted along normals read off steps of the strips, the patch of a quad of bulging
-// sides came no nearer the exporter's bicubic fit than 9.3e-5 at 411 × 411 control points. On a plane with
+// rim, sagged below it by up to 6.9e-2 of its radius (2.4e-3 lifted). The normals are the strips'
+// own in closed form: a section's alone leans off a cone's strip by up to a quarter of a radian,
+// and lifted along normals read off steps of the strips, the patch of a quad of bulging sides came
+// no nearer the exporter's bicubic fit than 9.3e-5 at 411 × 411 control points. On a plane with
 // straight sides every ribbon maps a domain point to the same model point, and the patch is its
 // domain. At the corners the blend is singular and the patch takes the corner point. A face of
 // five sides or more whose ribbons agree on one height sheet (see RibbonSheet), or on the sphere
