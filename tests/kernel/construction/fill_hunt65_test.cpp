@@ -196,17 +196,6 @@ std::string told(const Judged& m) {
            std::to_string(m.mostFacing);
 }
 
-double farthestApart(const orn::geometry::Surface& a, const orn::geometry::Surface& b) {
-    double apart = 0.0;
-    constexpr int kCells = 32;
-    for (int i = 0; i <= kCells; ++i)
-        for (int j = 0; j <= kCells; ++j)
-            apart = std::max(apart, (a.evaluate(double(i) / kCells, double(j) / kCells).asVector() -
-                                     b.evaluate(double(i) / kCells, double(j) / kCells).asVector())
-                                        .norm());
-    return apart;
-}
-
 class FillHunt65 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using CoonsSoundAtEveryWeight = FillHunt65;
 using CoonsReflexRefused = FillHunt65;
@@ -231,8 +220,8 @@ TEST_P(CoonsSoundAtEveryWeight, MadeFacingOneWay) {
         }
     }
     const auto surfaces = support::patchSurfaces(patches);
-    const double correction = farthestApart(*surfaces.front(), *surfaces.back());
-    EXPECT_LE(farthestApart(*surfaces[4], *surfaces[5]), 1e-2 * correction + 1e-9 * d.place.scale)
+    const double correction = support::farthestApart(*surfaces.front(), *surfaces.back(), 32);
+    EXPECT_LE(support::farthestApart(*surfaces[4], *surfaces[5], 32), 1e-2 * correction + 1e-9 * d.place.scale)
         << "held at 0.999 it jumps from the patch held at 1; its correction " << correction / d.place.scale;
 }
 

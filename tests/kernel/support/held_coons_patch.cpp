@@ -3,6 +3,8 @@
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
 
+#include <algorithm>
+
 namespace tolvane::test_support {
 
 HeldCoons heldCoonsPatch(const std::array<int, 4>& sides, const std::array<int, 4>& neighbours,
@@ -25,6 +27,17 @@ HeldCoons heldCoonsPatch(const std::array<int, 4>& sides, const std::array<int, 
     if (made.patch <= 0)
         made.error = tolvane_test::lastError();
     return made;
+}
+
+double farthestApart(const orn::geometry::Surface& a, const orn::geometry::Surface& b, int cells)
+{
+    double apart = 0.0;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j) {
+            const double u = double(i) / cells, v = double(j) / cells;
+            apart = std::max(apart, (a.evaluate(u, v).asVector() - b.evaluate(u, v).asVector()).norm());
+        }
+    return apart;
 }
 
 }  // namespace tolvane::test_support

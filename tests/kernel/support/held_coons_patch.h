@@ -3,6 +3,8 @@
 // a sheet ask for it.
 #pragma once
 
+#include "surfaces/surface.h"
+
 #include <array>
 #include <string>
 
@@ -17,5 +19,9 @@ struct HeldCoons {
 // `held` says so, at `weight`, within `tolerance` in the world's units, at `continuity` 1 or 2.
 HeldCoons heldCoonsPatch(const std::array<int, 4>& sides, const std::array<int, 4>& neighbours,
                          const std::array<bool, 4>& held, double weight, double tolerance, int continuity);
+
+// The farthest two patches over [0, 1]² lie apart at the same parameters, read at (cells + 1)²
+// points: how far one made of other requests, or of the same drawn otherwise, stands from another.
+double farthestApart(const orn::geometry::Surface& a, const orn::geometry::Surface& b, int cells);
 
 }  // namespace tolvane::test_support
