@@ -31,6 +31,9 @@ namespace {
 
 namespace ts = tolvane::test_support;
 using tolvane_test::BlendSheet;
+using tolvane_test::capsule;
+using tolvane_test::grid;
+using tolvane_test::roundedEdge;
 using tolvane_test::GridPlace;
 using tolvane_test::TangentProfile;
 
@@ -55,17 +58,6 @@ BlendSheet sBend(double turn)
                     .then(2.5 * turn, -1 / 2.5)
                     .then(0.6, 0.0),
                 0.5);
-}
-
-BlendSheet capsule()
-{
-    return swept("capsule", TangentProfile({0.0, 1.0}, 0.0).then(0.5 * kPi, -1.0).then(1.2, 0.0));
-}
-
-BlendSheet roundedEdge()
-{
-    return swept("plane over a torus into a cylinder",
-                 TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.2 * kPi, -1 / 0.4).then(0.8, 0.0));
 }
 
 // The sheet stretched along x by 1 + `stretch`: its parallels ellipses straying off circles by
@@ -110,12 +102,6 @@ TEST_P(MultiPatchHunt160Circled, IsMadeOnTheSheet)
         network, 1600002, c.other_way, [&] { return ts::cellsArea(blend.surface, drawn); });
     ASSERT_EQ(m.made.code, 0) << "refused a grid crossing the joins: " << m.made.reason;
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
-}
-
-// `columns` × `rows` quads from (u0, v0), each du × dv.
-ts::QuadGrid grid(double u0, double v0, double du, double dv, int columns, int rows)
-{
-    return {{u0, v0}, {du, dv}, columns, rows};
 }
 
 // Each case at 1, at 1e-4 far out drawn the other way and at 1e5.
