@@ -41,6 +41,10 @@ using ts::CarriedSurface;
 using ts::HuntNetwork;
 using tolvane_test::BlendSheet;
 using tolvane_test::breakAtTheJoins;
+using tolvane_test::capsule;
+using tolvane_test::grid;
+using tolvane_test::roundedEdge;
+using tolvane_test::roundedEdgeOf;
 using tolvane_test::TangentProfile;
 
 constexpr double kPi = std::numbers::pi;
@@ -50,26 +54,6 @@ BlendSheet elbow(double turn)
 {
     return tube("pipe elbow", TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(1.5 * turn, 1 / 1.5).then(0.8, 0.0),
                 0.5);
-}
-
-// A hemisphere of radius 1 from its pole on the cylinder round the z axis: its meridian a quarter
-// circle into the cylinder's line.
-BlendSheet capsule()
-{
-    return swept("capsule", TangentProfile({0.0, 1.0}, 0.0).then(0.5 * kPi, -1.0).then(1.2, 0.0));
-}
-
-// The plane z = 0 out to ρ = 1, rolling over a quarter torus of tube radius `radius` into the
-// cylinder ρ = 1 + radius below.
-BlendSheet roundedEdgeOf(double radius)
-{
-    return swept("plane over a torus into a cylinder",
-                 TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.5 * kPi * radius, -1 / radius).then(0.8, 0.0));
-}
-
-BlendSheet roundedEdge()
-{
-    return roundedEdgeOf(0.4);
 }
 
 // The plane z = 0 from ρ = 2.2 in to ρ = 1.5, curving up through a concave quarter torus of tube
@@ -161,12 +145,6 @@ TEST_P(MultiPatchHunt157Blends, OnTheSegmentwiseSheetOrRefusedNamingTheJump)
                     nearest = jump;
             }
     EXPECT_NEAR(figure, nearest, 0.02 * nearest) << m.made.reason;
-}
-
-// `columns` × `rows` quads from (u0, v0), each du × dv.
-ts::QuadGrid grid(double u0, double v0, double du, double dv, int columns, int rows)
-{
-    return {{u0, v0}, {du, dv}, columns, rows};
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -31,6 +31,9 @@ namespace {
 
 namespace ts = tolvane::test_support;
 using tolvane_test::BlendSheet;
+using tolvane_test::capsule;
+using tolvane_test::grid;
+using tolvane_test::roundedEdge;
 using tolvane_test::GridPlace;
 using tolvane_test::TangentProfile;
 
@@ -55,17 +58,6 @@ BlendSheet sBend(double turn)
                     .then(2.5 * turn, -1 / 2.5)
                     .then(0.6, 0.0),
                 0.5);
-}
-
-BlendSheet capsule()
-{
-    return swept("capsule", TangentProfile({0.0, 1.0}, 0.0).then(0.5 * kPi, -1.0).then(1.2, 0.0));
-}
-
-BlendSheet roundedEdge()
-{
-    return swept("plane over a torus into a cylinder",
-                 TangentProfile({0.2, 0.0}, 0.0).then(0.8, 0.0).then(0.2 * kPi, -1 / 0.4).then(0.8, 0.0));
 }
 
 // The sheet stretched along x by 1 + `stretch`: its parallels ellipses straying off circles by
@@ -110,12 +102,6 @@ TEST_P(MultiPatchHunt160Circled, IsMadeOnTheSheet)
         network, 1600002, c.other_way, [&] { return ts::cellsArea(blend.surface, drawn); });
     ASSERT_EQ(m.made.code, 0) << "refused a grid crossing the joins: " << m.made.reason;
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
-}
-
-// `columns` × `rows` quads from (u0, v0), each du × dv.
-ts::QuadGrid grid(double u0, double v0, double du, double dv, int columns, int rows)
-{
-    return {{u0, v0}, {du, dv}, columns, rows};
 }
 
 // Each case at 1, at 1e-4 far out drawn the other way and at 1e5.
@@ -184,8 +170,20 @@ INSTANTIATE_TEST_SUITE_P(
 // they were held alike: a quarter turn per face 0.0203 rad (7.7e-4 of the size), a third 0.0262
 // (8.2e-4), three rows 0.0203 (5.2e-4); at bend radius 0.8 a quarter turn per face 0.4 long
 // 0.167 rad and 9.2e-3 of the size; the S bend 0.0362 rad and 1.7e-3 (0.0853 and 4.1e-3 faded).
-// The inner faces' u-sides bend along the axis by cos v / (R − r cos v), which the patches do not
-// follow between the circles.
+// The ribbons are the tube's along every side: the lines along the axis bend across by 1/r with
+// no twist, the circles on the torus as Meunier says (0.617 at the corners to 1.0 at v = 0), those
+// on the straight runs not at all, their normals within 2.3e-5 rad. No ribbon carries the join
+// inside the face: across a circle the section runs flat for 0.3 and then bends by
+// cos v / (R − r cos v), or the other way round, but the crossing curves seen along the circle's
+// tangent stray off it by 3.4e-3 where it lifts by 0.0267 (2.6e-4 by 0.0162 on the straight run),
+// past the hundredth a view may stray while the circle bends along by 1/r, so their bend weighs
+// nothing, held alike or faded, and each circle's strip is its circle. The patches miss the jump
+// in proportion to it: 0.5 on the outer equator (5.2e-3 rad), 1.0 on the inner (one face across
+// the first join 0.015, across the second 0.0203, wholly on the torus 3.5e-4), 3.33 round the
+// tight bend (0.167). Taken whole, the mirrored corners' bend is still not the middle's, which
+// bends by 1.0 where the corners bend by 0.617: those two faces stood 7.5e-3 and 0.0178 rad off,
+// and 4.5e-3 and 0.0157 with each bend scaled as the circle's own curvature across runs, the
+// straight run's circle, flat across, having nothing to scale it by.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_TubesOffTheSheet, MultiPatchHunt160Circled,
     testing::ValuesIn(placed({
@@ -201,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
 // before the sections were held alike: the faces span v in ±π/3 and turn by at most 0.5 rad along
 // the axis, so every corner's normal stands within 61° of their mean (cos(π/3) cos 0.25 = 0.48);
 // the side's turn within the surface it names, 0.433 rad, is true (sin 60° / 0.55 over 0.275).
+// The face is cut between its corners, and the verdict is read on one side of the cut as the mean
+// of its corners' normals: three of its four corners lie on one rim (the split at the join among
+// them), and its fourth stands 100° from their mean. Read as the mean of its sides' normals by
+// their length, the face is refused for its patches' curvatures parting by 0.0292 across the cut;
+// but then a lone face of this bend wholly on the torus, u from 0.9, is made 1.51 rad off it, its
+// cut's ribbon 1.1 rad off, where the corners' mean refuses it, and the bands round elliptic
+// cylinders, cones and hyperboloids leave their bounds, their domains seen along the moved mean.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_TubeRefusedAsWrapping, MultiPatchHunt160Circled,
     testing::ValuesIn(placed({

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tolvane_test {
 
@@ -59,6 +60,30 @@ BlendSheet tube(const char* name, const TangentProfile& axis, double radius)
              }},
             axis.joins()};
 }
+
+BlendSheet capsule()
+{
+    return swept("capsule", TangentProfile({0.0, 1.0}, 0.0).then(0.5 * std::numbers::pi, -1.0).then(1.2, 0.0));
+}
+
+BlendSheet roundedEdgeOf(double radius)
+{
+    return swept("plane over a torus into a cylinder", TangentProfile({0.2, 0.0}, 0.0)
+                                                           .then(0.8, 0.0)
+                                                           .then(0.5 * std::numbers::pi * radius, -1 / radius)
+                                                           .then(0.8, 0.0));
+}
+
+BlendSheet roundedEdge()
+{
+    return roundedEdgeOf(0.4);
+}
+
+ts::QuadGrid grid(double u0, double v0, double du, double dv, int columns, int rows)
+{
+    return {{u0, v0}, {du, dv}, columns, rows};
+}
+
 // Each curve broken where it crosses a join: the sides run straight in the parameters, so the
 // fraction of the way is read off their ends' first parameters.
 void breakAtTheJoins(ts::HuntNetwork& network, const ts::GridFaces& drawn, const std::vector<double>& joins)
@@ -74,6 +99,5 @@ void breakAtTheJoins(ts::HuntNetwork& network, const ts::GridFaces& drawn, const
         std::sort(curve.breaks.begin(), curve.breaks.end());
     }
 }
-
 
 } // namespace tolvane_test

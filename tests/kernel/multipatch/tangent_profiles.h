@@ -141,6 +141,18 @@ BlendSheet extruded(const char* name, const TangentProfile& profile);
 // projection's, so its distance from the axis is the projection's offset and its height.
 BlendSheet tube(const char* name, const TangentProfile& axis, double radius);
 
+// A hemisphere of radius 1 from its pole on the cylinder round the z axis: its meridian a quarter
+// circle into the cylinder's line.
+BlendSheet capsule();
+
+// The plane z = 0 out to ρ = 1, rolling over a quarter torus of tube radius `radius` into the
+// cylinder ρ = 1 + radius below.
+BlendSheet roundedEdgeOf(double radius);
+BlendSheet roundedEdge();
+
+// `columns` × `rows` quads from (u0, v0), each du × dv.
+tolvane::test_support::QuadGrid grid(double u0, double v0, double du, double dv, int columns, int rows);
+
 // Each curve broken where it crosses a join: the sides run straight in the parameters, so the
 // fraction of the way is read off their ends' first parameters.
 void breakAtTheJoins(tolvane::test_support::HuntNetwork& network, const tolvane::test_support::GridFaces& drawn,
