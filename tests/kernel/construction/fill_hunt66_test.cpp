@@ -730,10 +730,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Not yet: holes straddling a join, made, on their loop and on the sheet, reported sound, their
 // normal turning from the sheet's along the loop by 0.0184 rad (the plane into the cylinder, unit
 // and 1e5 far, listed either way) and 0.0125 (the fillet of 150°, radius 1), past the 1e-2 held.
-// The Hermite RBF carries the curves' surface normals as a fit, not a hold
-// (construction/rbf_nsided_patch.cpp): the patch is judged by its position alone, so a loop whose
-// tangent plane turns across the join (0.5 rad, and 30°, over the hole) is left bent off it where
-// the fitted field cannot follow.
+// The Hermite RBF's B-spline is held to the curves' surface normals at its stations only
+// (construction/rbf_nsided_patch.cpp, holdToBoundary) and judged by position alone. More stations
+// do not mend it: at 30 and 60 samples per curve the turn is 0.019 (0.013 on the fillet), so what
+// limits it is the bicubic net between them, not how often it is held.
+// Nor can a turn past a fixed angle be refused: read at 200 points along each curve, the patches
+// other callers take as made turn 0.0100 (the dialog's entry beside a neighbour), 0.0138 (a wavy
+// sheet's hole 1e-4 in size, held to 0.02) and 0.0815 (5 samples per curve, kept to show what
+// the samples change), and the patch is given no angle of its own to answer to.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt66RbfNormalAcrossTheJoin, RbfOverTangentJoins,
     ::testing::Values(
