@@ -23,6 +23,7 @@
 #include "interface/tolvane.h"
 #include "support/curved_sheets.h"
 #include "support/fill_measures.h"
+#include "support/hard_input_random.h"
 #include "support/held_coons_patch.h"
 #include "support/placed_curves.h"
 #include "surfaces/nurbs_surface.h"
@@ -600,6 +601,52 @@ constexpr Profile kElbowInside{2.0, 0.5 * kPi, 1.0}, kElbowOutside{2.0, 0.5 * kP
 
 // The hole across the whole of a fillet, centred on it.
 Vec2 acrossFillet(const Profile& p) { return Vec2(0.5 * p.arcEnd() - 0.5, 0.5 * p.arcEnd() + 0.5); }
+
+// Over generated diamonds with a corner on a join (cylinders of radius 0.8 to 2 of the hole turning
+// 1.2 to 1.57 rad, the corner on the join into the arc or out of it, in every scene, G2 in three
+// draws of four, else G1) the verdict does not depend on how the neighbours are drawn: backwards,
+// swapped or mixed, the patch is the plain drawing's to 1e-7 of the size, or refused alike, naming
+// the same side and figure.
+TEST_F(FillHunt66, CornerOnJoinVerdictIsTheSameDrawnAnyWay) {
+    support::HardInputRandom random(6601);
+    for (int k = 0; k < 5; ++k) {
+        Case c;
+        c.profile = Profile{random.uniform(0.8, 2.0), random.uniform(1.2, 0.5 * kPi)};
+        c.scene = support::kPlateScenes[std::size_t(random.integer(0, 2))];
+        const double length = random.uniform(0.6, std::min(1.2, c.profile.arcEnd()));
+        c.s = random.chance(0.5) ? Vec2(0.0, length) : Vec2(c.profile.arcEnd() - length, c.profile.arcEnd());
+        c.continuity = random.chance(0.75) ? 2 : 1;
+        c.diamond = true;
+        c.heldToTheSheet = false;
+        std::ostringstream name;
+        name << "radius " << c.profile.radius << ", turn " << c.profile.turn << ", s " << c.s.transpose() << ", "
+             << c.scene.name << ", G" << c.continuity;
+        SCOPED_TRACE(name.str());
+        c.drawn = kPlain;
+        const Drawing plain = drawingOf(c);
+        const support::HeldCoons reference = coonsOf(c, plain);
+        for (const auto& drawn : {kBackwards, kMixed, std::vector<Drawn>{Drawn::swapped}}) {
+            c.drawn = drawn;
+            const support::HeldCoons made = coonsOf(c, drawingOf(c));
+            ASSERT_EQ(made.patch > 0, reference.patch > 0) << made.error << " | " << reference.error;
+            if (made.patch <= 0) {
+                EXPECT_EQ(made.error.substr(0, 11), reference.error.substr(0, 11)) << made.error;
+                const double figure = namedFigure(made.error, kBendMissed);
+                EXPECT_NEAR(figure, namedFigure(reference.error, kBendMissed), 1e-6 * figure)
+                    << made.error << " | " << reference.error;
+                continue;
+            }
+            const auto surfaces = support::patchSurfaces({made.patch, reference.patch});
+            double apart = 0.0;
+            for (int i = 0; i <= 12; ++i)
+                for (int j = 0; j <= 12; ++j)
+                    apart = std::max(apart, (surfaces[0]->evaluate(i / 12.0, j / 12.0).asVector() -
+                                             surfaces[1]->evaluate(i / 12.0, j / 12.0).asVector())
+                                                .norm());
+            EXPECT_LE(apart, 1e-7 * plain.place.scale) << "the drawing changes the patch";
+        }
+    }
+}
 
 // Made: every such hole's sides bound the sheet itself, which meets every request, and the patch
 // is that sheet, its rim within 4e-13 of the size of the sides, the normal along every side within
