@@ -16,6 +16,9 @@ using Scalar3 = std::array<double, 3>;
 
 constexpr int kSeedSpans = 32;
 constexpr double kStep = 2e-4;
+// Of the way from a corner's foot to the next seed: far past rounding, and short enough that the
+// neighbour's span there reads as its limit at the corner (to about 1e-11 of a seed's spacing).
+constexpr double kOneSidedShare = 1e-9;
 
 template <typename Request>
 bool takesPart(const Request& r)
@@ -143,7 +146,16 @@ std::optional<double> requestedCurvature(const CoonsPatch::G2Constraint& request
 SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s) const
 {
     const auto& seed = seeds[static_cast<std::size_t>(std::lround(std::clamp(s, 0.0, 1.0) * kSeedSpans))];
-    const auto [a, c] = refineClosestParameter(*surface, point, seed);
+    auto [a, c] = refineClosestParameter(*surface, point, seed);
+    // A corner's foot may sit on a knot of the neighbour where its curvature jumps (a corner on a
+    // tangent join), and which span the neighbour then evaluates in depends on which way its
+    // parameters run. The side needs the limit from the span it runs into, so the foot is moved
+    // a hair towards the side's next seed.
+    if (s <= 0.0 || s >= 1.0) {
+        const auto& inward = seeds[s <= 0.0 ? 1 : kSeedSpans - 1];
+        a += kOneSidedShare * (inward.first - a);
+        c += kOneSidedShare * (inward.second - c);
+    }
     return surface->evaluateDerivatives(a, c, 2);
 }
 

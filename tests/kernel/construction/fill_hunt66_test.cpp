@@ -23,6 +23,7 @@
 #include "interface/tolvane.h"
 #include "support/curved_sheets.h"
 #include "support/fill_measures.h"
+#include "support/hard_input_random.h"
 #include "support/held_coons_patch.h"
 #include "support/placed_curves.h"
 #include "surfaces/nurbs_surface.h"
@@ -363,6 +364,7 @@ using CoonsOverTangentJoins = FillHunt66;
 using CornerOnJoinAsOffIt = FillHunt66;
 using CoonsRefusedAcrossTheJoin = FillHunt66;
 using CornerOnJoinRefusedAsOffIt = FillHunt66;
+using DiamondRefusedAcrossTheJoin = FillHunt66;
 
 void expectHeld(const Case& c, const Judged& m) {
     EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
@@ -467,6 +469,31 @@ TEST_P(CornerOnJoinRefusedAsOffIt, SameAsTurnedClear) {
     EXPECT_EQ(made.error.substr(0, 11), madeClear.error.substr(0, 11));
     const double miss = namedFigure(made.error, kBendMissed), missClear = namedFigure(madeClear.error, kBendMissed);
     EXPECT_NEAR(miss, missClear, 1e-6 * missClear) << made.error << " | " << madeClear.error;
+}
+
+// A diamond across the join at G2: refused naming the side along v = 0, on the plane, and its miss
+// of the flat asked across it: between 0.9 and 1 of the normal curvature of the side leaving its
+// corner on the join onto the cylinder, read from the sides' points by differences (the ribbon
+// carries the corner's miss in along the side, and the patch measures 19 points short of it).
+TEST_P(DiamondRefusedAcrossTheJoin, NamesTheBendAtTheCornerOnTheJoin) {
+    const Case& c = GetParam();
+    const Drawing d = drawingOf(c);
+    const support::HeldCoons made = coonsOf(c, d);
+    ASSERT_LE(made.patch, 0) << "made where a corner on the join contradicts the curvature asked";
+    EXPECT_EQ(made.error.substr(0, 11), "Boundary 0 ") << made.error;
+    // The corner's tangent plane is the sides' tangents' there, not the sheet's: cubics through
+    // points of the sheet leave it a little at their ends.
+    constexpr double kStepShare = 1e-3;
+    const Vec3 corner = support::curveAt(d.sides[3], 0.0), next = support::curveAt(d.sides[3], kStepShare),
+               after = support::curveAt(d.sides[3], 2 * kStepShare);
+    const Vec3 leaving = (next - corner) / kStepShare;
+    const Vec3 second = (after - 2 * next + corner) / (kStepShare * kStepShare);
+    const Vec3 arriving = corner - support::curveAt(d.sides[0], 1.0 - kStepShare);
+    const double bend = std::abs(second.dot(arriving.cross(leaving).normalized())) / leaving.squaredNorm();
+    const double miss = namedFigure(made.error, kBendMissed);
+    EXPECT_GE(miss, 0.9 * bend) << made.error;
+    EXPECT_LE(miss, 1.0 * bend) << made.error;
+    EXPECT_GT(miss, 10.0 * namedFigure(made.error, "(the tolerance ")) << made.error;
 }
 
 // The RBF fill of the same box hole, its loop the inner edges of the bands outward of each side as
@@ -575,6 +602,52 @@ constexpr Profile kElbowInside{2.0, 0.5 * kPi, 1.0}, kElbowOutside{2.0, 0.5 * kP
 // The hole across the whole of a fillet, centred on it.
 Vec2 acrossFillet(const Profile& p) { return Vec2(0.5 * p.arcEnd() - 0.5, 0.5 * p.arcEnd() + 0.5); }
 
+// Over generated diamonds with a corner on a join (cylinders of radius 0.8 to 2 of the hole turning
+// 1.2 to 1.57 rad, the corner on the join into the arc or out of it, in every scene, G2 in three
+// draws of four, else G1) the verdict does not depend on how the neighbours are drawn: backwards,
+// swapped or mixed, the patch is the plain drawing's to 1e-7 of the size, or refused alike, naming
+// the same side and figure.
+TEST_F(FillHunt66, CornerOnJoinVerdictIsTheSameDrawnAnyWay) {
+    support::HardInputRandom random(6601);
+    for (int k = 0; k < 5; ++k) {
+        Case c;
+        c.profile = Profile{random.uniform(0.8, 2.0), random.uniform(1.2, 0.5 * kPi)};
+        c.scene = support::kPlateScenes[std::size_t(random.integer(0, 2))];
+        const double length = random.uniform(0.6, std::min(1.2, c.profile.arcEnd()));
+        c.s = random.chance(0.5) ? Vec2(0.0, length) : Vec2(c.profile.arcEnd() - length, c.profile.arcEnd());
+        c.continuity = random.chance(0.75) ? 2 : 1;
+        c.diamond = true;
+        c.heldToTheSheet = false;
+        std::ostringstream name;
+        name << "radius " << c.profile.radius << ", turn " << c.profile.turn << ", s " << c.s.transpose() << ", "
+             << c.scene.name << ", G" << c.continuity;
+        SCOPED_TRACE(name.str());
+        c.drawn = kPlain;
+        const Drawing plain = drawingOf(c);
+        const support::HeldCoons reference = coonsOf(c, plain);
+        for (const auto& drawn : {kBackwards, kMixed, std::vector<Drawn>{Drawn::swapped}}) {
+            c.drawn = drawn;
+            const support::HeldCoons made = coonsOf(c, drawingOf(c));
+            ASSERT_EQ(made.patch > 0, reference.patch > 0) << made.error << " | " << reference.error;
+            if (made.patch <= 0) {
+                EXPECT_EQ(made.error.substr(0, 11), reference.error.substr(0, 11)) << made.error;
+                const double figure = namedFigure(made.error, kBendMissed);
+                EXPECT_NEAR(figure, namedFigure(reference.error, kBendMissed), 1e-6 * figure)
+                    << made.error << " | " << reference.error;
+                continue;
+            }
+            const auto surfaces = support::patchSurfaces({made.patch, reference.patch});
+            double apart = 0.0;
+            for (int i = 0; i <= 12; ++i)
+                for (int j = 0; j <= 12; ++j)
+                    apart = std::max(apart, (surfaces[0]->evaluate(i / 12.0, j / 12.0).asVector() -
+                                             surfaces[1]->evaluate(i / 12.0, j / 12.0).asVector())
+                                                .norm());
+            EXPECT_LE(apart, 1e-7 * plain.place.scale) << "the drawing changes the patch";
+        }
+    }
+}
+
 // Made: every such hole's sides bound the sheet itself, which meets every request, and the patch
 // is that sheet, its rim within 4e-13 of the size of the sides, the normal along every side within
 // 3e-8 rad of the neighbour's, at G2 the curvature across met within 1.1e-10 (the thin fillet's 20
@@ -642,20 +715,26 @@ INSTANTIATE_TEST_SUITE_P(
              2}),
     ::testing::PrintToStringParamName());
 
-// Not yet: a diamond across the join at G2, its top and bottom corners on the join (each meeting a
-// side on the plane and a side on the cylinder, the curvature across a side there asked as 0 or
-// 0.5 / size by one neighbour and bent the other way by the side leaving it). Drawn any way it is
-// refused as folding over itself, 11,768 to 12,730 of 19,881 normals against the rest over nearly
-// the whole of (u, v), true of the patch it built but not of the input, which bounds the sheet:
-// made at G1 it faces the sheet within n · N 0.988. The fold comes from the ribbons' correction,
-// not the sides; the refusal names neither the jump nor the corners.
+// A diamond across the join at G2, its top and bottom corners on the join (each meeting a side on
+// the plane and a side on the cylinder, the curvature across a side there asked 0 or 0.5 / size by
+// one neighbour and bent the other way by the side leaving it). It was refused as folding over
+// itself, 11,768 to 12,730 of 19,881 normals drawn any way, true of the patch but not of the input:
+// at a corner on the join each neighbour was read in the span its own parameters ran into, for one
+// of the two sides there the other sheet's. Now refused naming the miss at that corner, the same
+// drawn any way: the side on the plane, asked flat across, bends there as the cubic leaving the
+// corner onto the cylinder does (0.167 / size against the corner's tangent plane), and measured at
+// 19 points it misses by 0.158 / size (1e-4 and 1e5 far alike).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt66DiamondAcrossAtG2, CoonsOverTangentJoins,
+    FillHunt66, DiamondRefusedAcrossTheJoin,
     ::testing::Values(
         Case{"diamond_straddling_plain_unit_g2", kPlaneCylinder, kUnit, kPlain, Vec2(-0.5, 0.5), 2, true, false},
         Case{"diamond_straddling_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(-0.5, 0.5), 2, true, false},
         Case{"diamond_straddling_backwards_unit_g2", kPlaneCylinder, kUnit, kBackwards, Vec2(-0.5, 0.5), 2, true,
-             false}),
+             false},
+        Case{"diamond_straddling_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards, Vec2(-0.5, 0.5), 2,
+             true, false},
+        Case{"diamond_straddling_mixed_1e4_small_far_g2", kPlaneCylinder, kSmallFar, kMixed, Vec2(-0.5, 0.5), 2,
+             true, false}),
     ::testing::PrintToStringParamName());
 
 // The same as the diamond turned clear of the join, to rounding, drawn any way: the corner on the
@@ -669,28 +748,18 @@ INSTANTIATE_TEST_SUITE_P(
 // At G2 both were made 4.7e-2 of the size off the cylinder (n · N down to 0.939), reported sound,
 // the curvature across each side 0.16 / size where the cylinder's is 0.49: the sides, cubics
 // through 24 points of the sheet, and the corners' rule above leave the request there, join or
-// none. Both are now refused alike, naming a miss of 0.333 / size (1e-4 and 1e5 far).
+// none. Both are now refused alike, naming a miss of 0.333 / size (1e-4 and 1e5 far). Drawn
+// backwards, or some backwards among them, the neighbours were read at the corner on the join in
+// the plane's span (each runs across the join, a double knot of its own there) and the patch was
+// refused as folding over itself, 12,120 (backwards) and 12,957 (mixed) of 19,881 normals; now the
+// corner reads each in the span its side runs into and the refusal is the same.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CornerOnJoinRefusedAsOffIt,
     ::testing::Values(
         Case{"corner_on_join_plain_1e4_small_far_g2", kPlaneCylinder, kSmallFar, kPlain, Vec2(0.0, 1.0), 2, true,
              false},
         Case{"corner_on_join_plain_1e5_far_g2", kPlaneCylinder, kLargeFar, kPlain, Vec2(0.0, 1.0), 2, true,
-             false}),
-    ::testing::PrintToStringParamName());
-
-// Not yet: the same diamond at G2 with its neighbours drawn backwards, or some backwards among
-// them, is refused as folding over itself, 12,120 (backwards) and 12,957 (mixed) of 19,881 normals
-// against the rest over nearly the whole of (u, v), where drawn plain, and turned clear of the join
-// drawn any way, it is refused naming its miss of the curvature across (0.333 / size): a refusal
-// that names what the input does not do. Each neighbour here runs across the join, a double knot
-// of its own there; the corner on the join is the one point whose curvature across depends on the
-// knot span the neighbour is read in, and run backwards the span taken there is the plane's
-// (coons_constraint_blend.cpp, the neighbour's foot and the ribbon's end values, which the corner
-// rule carries along the whole side).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt66CornerOnJoinBackwards, CornerOnJoinRefusedAsOffIt,
-    ::testing::Values(
+             false},
         Case{"corner_on_join_backwards_unit_g2", kPlaneCylinder, kUnit, kBackwards, Vec2(0.0, 1.0), 2, true, false},
         Case{"corner_on_join_mixed_unit_g2", kPlaneCylinder, kUnit, kMixed, Vec2(0.0, 1.0), 2, true, false},
         Case{"corner_on_join_backwards_1e5_far_g2", kPlaneCylinder, kLargeFar, kBackwards, Vec2(0.0, 1.0), 2, true,
@@ -708,10 +777,14 @@ INSTANTIATE_TEST_SUITE_P(
 // Not yet: holes straddling a join, made, on their loop and on the sheet, reported sound, their
 // normal turning from the sheet's along the loop by 0.0184 rad (the plane into the cylinder, unit
 // and 1e5 far, listed either way) and 0.0125 (the fillet of 150°, radius 1), past the 1e-2 held.
-// The Hermite RBF carries the curves' surface normals as a fit, not a hold
-// (construction/rbf_nsided_patch.cpp): the patch is judged by its position alone, so a loop whose
-// tangent plane turns across the join (0.5 rad, and 30°, over the hole) is left bent off it where
-// the fitted field cannot follow.
+// The Hermite RBF's B-spline is held to the curves' surface normals at its stations only
+// (construction/rbf_nsided_patch.cpp, holdToBoundary) and judged by position alone. More stations
+// do not mend it: at 30 and 60 samples per curve the turn is 0.019 (0.013 on the fillet), so what
+// limits it is the bicubic net between them, not how often it is held.
+// Nor can a turn past a fixed angle be refused: read at 200 points along each curve, the patches
+// other callers take as made turn 0.0100 (the dialog's entry beside a neighbour), 0.0138 (a wavy
+// sheet's hole 1e-4 in size, held to 0.02) and 0.0815 (5 samples per curve, kept to show what
+// the samples change), and the patch is given no angle of its own to answer to.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_FillHunt66RbfNormalAcrossTheJoin, RbfOverTangentJoins,
     ::testing::Values(
