@@ -634,7 +634,10 @@ class Hunt21MeshAlongZ : public Hunt21 {};
 // reach the rise, a ring 0.99 to 1 out as a triangle's middle 0.462 off the implicit surface, and
 // one pass jittered 1e-4 across as giving no triangles, the rays along z meeting its zero set at
 // 35 places in one line of their grid (its estimated normals lie within 8e-5 of the x-y plane,
-// and the implicit surface stands as a wall along the pass).
+// and the implicit surface stands as a wall along the pass), and one jittered 1e-2 across as the
+// implicit surface missing fit point 44 by 0.00482 where 0.00285 is allowed: fitted to points
+// 0.006 apart whose estimated normals part by 53 degrees, it crossed 0.02 below them and its mesh,
+// once reported sound, stood 0.041 of the size off the sheet where 0.0034 is allowed.
 TEST_P(Hunt21MeshAlongZ, StandsOnTheSheetOrNamesAFigure)
 {
     const HuntCase& c = GetParam();
@@ -665,23 +668,8 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "FiveTiltedNormals40", .tilt = 40.0, .normals = 5, .seed = 23},
         HuntCase{.name = "SteepRim1000", .shape = Shape::steepRim, .rimSlope = 1000.0, .count = 400, .seed = 44},
         HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20},
-        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15}),
-    caseName);
-
-// A pass jittered 1e-2 across, which the surface call refuses (above), is meshed with a vertex
-// within a hundredth of the points' hull, at (0.067, 0.040), 0.041 of the size off the sheet where
-// 0.0034 is allowed (0.0214 at (0.813, 0.260), inside the hull itself). The zero set does not fold
-// there: the line along z through each fit point crosses it once. The implicit surface leaves the
-// points: fitted to fit points 4 and 163, 0.006 apart, whose estimated normals part by 53 degrees
-// (z 0.87 and 0.12), it misses them by 1.2e-3 and crosses 0.016 and 0.020 below them, and the
-// mesh keeps to it (the triangle over point 163 stands 2.3e-3 off it), within every figure the
-// mesh's check holds it to: 0.81 of a middle's allowance below the points (on the meshes made
-// sound at most 0.21), its triangle there 1.31 rad from the estimated normal. Refusing the mesh as
-// the surface call does, by its estimated normals facing down, refused the cliff over sixteen steps
-// of fill_hunt37_test.cpp, meshed sound with one of them facing down, and is not taken.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Clouds, Hunt21MeshAlongZ,
-    testing::Values(HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
+        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15},
+        HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
     caseName);
 
 class Hunt21PastTheLimit : public Hunt21 {};
