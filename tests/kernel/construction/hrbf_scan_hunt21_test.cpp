@@ -672,6 +672,31 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
     caseName);
 
+// Passes jittered 3e-3, 1e-2 and 3e-2 across at four headings over a half turn, the points drawn
+// afresh for each: the class of the pass above, whose estimated normals may part by tens of
+// degrees a few spacings apart, so that the implicit surface leaves the points between them.
+std::vector<HuntCase> jitteredPasses()
+{
+    constexpr std::array<double, 3> widths{3e-3, 1e-2, 3e-2};
+    constexpr int headings = 4;
+    static const std::vector<std::string> names = [&widths] {
+        std::vector<std::string> drawn;
+        for (std::size_t w = 0; w < widths.size(); ++w)
+            for (int h = 0; h < headings; ++h)
+                drawn.push_back("Across" + std::to_string(w) + "Heading" + std::to_string(h));
+        return drawn;
+    }();
+    std::vector<HuntCase> passes;
+    for (std::size_t w = 0; w < widths.size(); ++w)
+        for (int h = 0; h < headings; ++h)
+            passes.push_back({.name = names[passes.size()].c_str(), .layout = Layout::line,
+                              .heading = 0.2 + h * std::numbers::pi / headings, .across = widths[w],
+                              .seed = 60 + passes.size()});
+    return passes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, Hunt21MeshAlongZ, testing::ValuesIn(jitteredPasses()), caseName);
+
 class Hunt21PastTheLimit : public Hunt21 {};
 
 // More than a thousand records are refused naming that limit.
