@@ -1,11 +1,11 @@
 #pragma once
 
 // How far a triangle mesh of an HRBF zero set keeps to that zero set and to the cloud it was
-// fitted through, and how far that zero set keeps to the cloud. The sampled meshes are built in a parameter plane (rays along z, or from a
-// centre): where the zero set folds over that plane the triangulation bridges between its sheets
-// (a triangle spans the hole of a band) or keeps one sheet and leaves the rest of the cloud bare,
-// while every vertex still lies on the zero set. Both show only over the whole mesh: at the
-// triangles' middles, and from the cloud's points.
+// fitted through, and how far the zero set itself keeps to the cloud. The sampled meshes are
+// built in a parameter plane (rays along z, or from a centre): where the zero set folds over that
+// plane the triangulation bridges between its sheets (a triangle spans the hole of a band) or
+// keeps one sheet and leaves the rest of the cloud bare, while every vertex still lies on the zero
+// set. Both show only over the whole mesh: at the triangles' middles, and from the cloud's points.
 
 #include "construction/hrbf_interpolator.h"
 

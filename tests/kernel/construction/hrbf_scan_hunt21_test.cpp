@@ -674,7 +674,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Passes jittered 3e-3, 1e-2 and 3e-2 across at four headings over a half turn, the points drawn
 // afresh for each: the class of the pass above, whose estimated normals may part by tens of
-// degrees a few spacings apart, so that the implicit surface leaves the points between them.
+// degrees a few spacings apart, so that the implicit surface leaves the points between them. Those
+// 3e-3 across are refused as a triangle's middle 0.066 to 0.45 off the implicit surface; two of
+// those 1e-2 across, once meshed 0.035 and 0.013 of the size off the sheet (0.0020 and 0.0024
+// allowed), as the implicit surface missing a fit point by 1.68 and 1.02 times what it may; the
+// rest are made.
 std::vector<HuntCase> jitteredPasses()
 {
     constexpr std::array<double, 3> widths{3e-3, 1e-2, 3e-2};
