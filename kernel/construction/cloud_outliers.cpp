@@ -110,14 +110,19 @@ std::optional<Judged> judged(std::size_t at, const std::vector<Point3D>& points,
     return Judged{{at, std::abs(height - own.dot(c)), median(offsets), median(across)}, leverage};
 }
 
-} // namespace
-
-std::vector<CloudOutlier> cloudOutliers(const std::vector<Point3D>& points)
+double roundingOf(const std::vector<Point3D>& points)
 {
     foundation::BoundingBox box;
     for (const Point3D& p : points)
         box.addPoint(p);
-    const double rounding = foundation::coordinateRounding(box);
+    return foundation::coordinateRounding(box);
+}
+
+} // namespace
+
+std::vector<CloudOutlier> cloudOutliers(const std::vector<Point3D>& points)
+{
+    const double rounding = roundingOf(points);
     std::vector<CloudOutlier> found;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const auto point = judged(i, points, rounding);
@@ -126,6 +131,17 @@ std::vector<CloudOutlier> cloudOutliers(const std::vector<Point3D>& points)
             found.push_back(point->point);
     }
     return found;
+}
+
+std::vector<std::optional<double>> neighboursNoise(const std::vector<Point3D>& points)
+{
+    const double rounding = roundingOf(points);
+    std::vector<std::optional<double>> noise;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto point = judged(i, points, rounding);
+        noise.push_back(point ? std::optional<double>(point->point.spread) : std::nullopt);
+    }
+    return noise;
 }
 
 } // namespace orn::geometry

@@ -11,6 +11,7 @@
 #include "foundation/point.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace orn::geometry {
@@ -25,5 +26,9 @@ struct CloudOutlier {
 // Every outlier of the cloud, in the order of the points; none for fewer points than a
 // neighbourhood fixes a quadratic with, nor where a point's neighbours fix none (along a line).
 std::vector<CloudOutlier> cloudOutliers(const std::vector<foundation::Point3D>& points);
+
+// The noise of the cloud about each of its points, as the outliers are judged by: the median
+// distance of the point's neighbours off their quadratic; none where they fix no quadratic.
+std::vector<std::optional<double>> neighboursNoise(const std::vector<foundation::Point3D>& points);
 
 } // namespace orn::geometry

@@ -1,5 +1,6 @@
 #include "construction/hrbf_mesh_check.h"
 
+#include "construction/cloud_outliers.h"
 #include "construction/nearest_places.h"
 
 #include "foundation/bounding_box.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 namespace orn::geometry {
 
@@ -65,7 +67,7 @@ double distanceToTriangle(const Vec& p, const Vec& a, const Vec& b, const Vec& c
 HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<foundation::Point3D>& vertices,
                                 const std::vector<std::array<int, 3>>& triangles,
                                 const std::vector<HRBFInterpolator::ConstraintPoint>& constraints, int firstFitPoint,
-                                const HrbfBareAllowance& bare)
+                                const HrbfBareAllowance& bare, const HrbfMissAllowance& miss)
 {
     HrbfMeshFigures figures;
     auto corner = [&](int t, int k) { return vertices[triangles[t][k]].asVector(); };
@@ -86,6 +88,7 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
     }
     const double extent = (cloudBox.maxPoint().asVector() - cloudBox.minPoint().asVector()).norm();
     const double samePlace = std::max(foundation::coordinateRounding(cloudBox), kSamePlaceShare * extent);
+    const std::vector<std::optional<double>> noise = neighboursNoise(fitPoints);
     for (int i = 0; i < fitCount; ++i) {
         const Vec p = fitPoints[i].asVector();
         double nearestTriangle = std::numeric_limits<double>::infinity();
@@ -107,6 +110,19 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
         if (figures.barestPoint < 0 || nearestTriangle * figures.pointAllowed > figures.pointOff * allowed)
             figures.barestPoint = i, figures.pointOff = nearestTriangle, figures.pointAllowed = allowed,
             figures.pointReach = reach;
+        // Where estimated normals a few spacings apart part by tens of degrees the function cannot
+        // honour both, and its zero set leaves the points: over a pass jittered 1e-2 across it
+        // missed one by 0.067 of its reach and ran 0.04 of the size off the sheet beside it, the
+        // mesh keeping to it.
+        const auto at = hrbf.Evaluate(fitPoints[i]);
+        const double slope = at.gradient.asVector().norm();
+        const double missed = slope > 0.0 ? std::abs(at.value) / slope : std::numeric_limits<double>::infinity();
+        const double pointNoise = noise[i].value_or(0.0);
+        const double missAllowed =
+            reach > 0.0 ? miss.reachShare * reach + miss.noises * pointNoise : bare.withoutNeighbours;
+        if (figures.missedPoint < 0 || missed * figures.missAllowed > figures.pointMiss * missAllowed)
+            figures.missedPoint = i, figures.pointMiss = missed, figures.missAllowed = missAllowed,
+            figures.missReach = reach, figures.missNoise = pointNoise;
     }
     return figures;
 }

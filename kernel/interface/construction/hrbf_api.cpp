@@ -70,6 +70,14 @@ constexpr double kZeroSetTolerance = 5e-3;
 // how far a fit point may lie from every triangle, relative to the reach of its neighbours.
 constexpr double kMeshMiddleTolerance = 2 * kZeroSetTolerance;
 constexpr double kBarePointReach = 0.5;
+// How far the implicit surface may miss a fit point, relative to the reach of its neighbours and
+// to the noise they show. On the meshes made sound it missed none by more than 0.51 of this (a
+// sparse half beside a strip a thousand times denser, at the strip's rim), on a cliff over sixteen
+// steps by 0.0062 of the reach, on a scan ten tolerances thick by 0.023 of it; over a pass
+// jittered 1e-2 across, whose estimated normals part by 53 degrees 0.006 apart, by 0.067 of the
+// reach, its zero set running 0.04 of the size off the sheet beside the points.
+constexpr double kPointMissReach = 1.5e-2;
+constexpr double kPointMissNoises = 15.0;
 // How far the surface's normal may turn from the implicit surface's between its points. Where the
 // net follows it, it lags by no more than a rise it cannot follow within a cell: 1.02 rad beside
 // a cliff rising at 84 degrees. Past this it runs across the zero set rather than along it: on a
@@ -376,7 +384,8 @@ std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::ve
     const double allowedMiddle =
         kMeshMiddleTolerance * (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
     const auto figures =
-        orn::geometry::measureHrbfMesh(hrbf, points, faces, constraints, normalCount, {kBarePointReach, allowedMiddle});
+        orn::geometry::measureHrbfMesh(hrbf, points, faces, constraints, normalCount, {kBarePointReach, allowedMiddle},
+                                       {kPointMissReach, kPointMissNoises});
     std::ostringstream reason;
     reason << std::setprecision(3);
     if (!(figures.middleOff <= allowedMiddle)) {
@@ -396,6 +405,18 @@ std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::ve
             reason << " (what a triangle's middle may stand off the implicit surface, the cloud holding no eight "
                       "other places within a third of its extent to give a reach by): the mesh falls short of the "
                       "surface through it";
+        return reason.str();
+    }
+    if (!(figures.pointMiss <= figures.missAllowed)) {
+        reason << "The HRBF implicit surface, which the mesh keeps to, misses fit point " << figures.missedPoint
+               << " by " << figures.pointMiss << ", more than " << figures.missAllowed;
+        if (figures.missReach > 0.0)
+            reason << " (" << kPointMissReach << " of the distance " << figures.missReach
+                   << " to its eighth nearest fit point and " << kPointMissNoises << " times the noise "
+                   << figures.missNoise << " its neighbours show)";
+        else
+            reason << " (what a triangle's middle may stand off it, the cloud giving the point no neighbourhood)";
+        reason << ": the normals estimated beside it disagree more than one sheet through the points allows";
         return reason.str();
     }
     return std::nullopt;

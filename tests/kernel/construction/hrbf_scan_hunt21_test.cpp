@@ -634,7 +634,10 @@ class Hunt21MeshAlongZ : public Hunt21 {};
 // reach the rise, a ring 0.99 to 1 out as a triangle's middle 0.462 off the implicit surface, and
 // one pass jittered 1e-4 across as giving no triangles, the rays along z meeting its zero set at
 // 35 places in one line of their grid (its estimated normals lie within 8e-5 of the x-y plane,
-// and the implicit surface stands as a wall along the pass).
+// and the implicit surface stands as a wall along the pass), and one jittered 1e-2 across as the
+// implicit surface missing fit point 44 by 0.00482 where 0.00285 is allowed: fitted to points
+// 0.006 apart whose estimated normals part by 53 degrees, it crossed 0.02 below them and its mesh,
+// once reported sound, stood 0.041 of the size off the sheet where 0.0034 is allowed.
 TEST_P(Hunt21MeshAlongZ, StandsOnTheSheetOrNamesAFigure)
 {
     const HuntCase& c = GetParam();
@@ -665,24 +668,38 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "FiveTiltedNormals40", .tilt = 40.0, .normals = 5, .seed = 23},
         HuntCase{.name = "SteepRim1000", .shape = Shape::steepRim, .rimSlope = 1000.0, .count = 400, .seed = 44},
         HuntCase{.name = "AgreeingPairsThirtyMillionthsApart", .count = 150, .pairs = 20, .apart = 3e-5, .seed = 20},
-        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15}),
+        HuntCase{.name = "LineJitterTenThousandth", .layout = Layout::line, .across = 1e-4, .noise = 0.0, .seed = 15},
+        HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
     caseName);
 
-// A pass jittered 1e-2 across, which the surface call refuses (above), is meshed with a vertex
-// within a hundredth of the points' hull, at (0.067, 0.040), 0.041 of the size off the sheet where
-// 0.0034 is allowed (0.0214 at (0.813, 0.260), inside the hull itself). The zero set does not fold
-// there: the line along z through each fit point crosses it once. The implicit surface leaves the
-// points: fitted to fit points 4 and 163, 0.006 apart, whose estimated normals part by 53 degrees
-// (z 0.87 and 0.12), it misses them by 1.2e-3 and crosses 0.016 and 0.020 below them, and the
-// mesh keeps to it (the triangle over point 163 stands 2.3e-3 off it), within every figure the
-// mesh's check holds it to: 0.81 of a middle's allowance below the points (on the meshes made
-// sound at most 0.21), its triangle there 1.31 rad from the estimated normal. Refusing the mesh as
-// the surface call does, by its estimated normals facing down, refused the cliff over sixteen steps
-// of fill_hunt37_test.cpp, meshed sound with one of them facing down, and is not taken.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Clouds, Hunt21MeshAlongZ,
-    testing::Values(HuntCase{.name = "LineJitterHundredth", .layout = Layout::line, .across = 1e-2, .seed = 14}),
-    caseName);
+// Passes jittered 3e-3, 1e-2 and 3e-2 across at four headings over a half turn, the points drawn
+// afresh for each: the class of the pass above, whose estimated normals may part by tens of
+// degrees a few spacings apart, so that the implicit surface leaves the points between them. Those
+// 3e-3 across are refused as a triangle's middle 0.066 to 0.45 off the implicit surface; two of
+// those 1e-2 across, once meshed 0.035 and 0.013 of the size off the sheet (0.0020 and 0.0024
+// allowed), as the implicit surface missing a fit point by 1.68 and 1.02 times what it may; the
+// rest are made.
+std::vector<HuntCase> jitteredPasses()
+{
+    constexpr std::array<double, 3> widths{3e-3, 1e-2, 3e-2};
+    constexpr int headings = 4;
+    static const std::vector<std::string> names = [&widths] {
+        std::vector<std::string> drawn;
+        for (std::size_t w = 0; w < widths.size(); ++w)
+            for (int h = 0; h < headings; ++h)
+                drawn.push_back("Across" + std::to_string(w) + "Heading" + std::to_string(h));
+        return drawn;
+    }();
+    std::vector<HuntCase> passes;
+    for (std::size_t w = 0; w < widths.size(); ++w)
+        for (int h = 0; h < headings; ++h)
+            passes.push_back({.name = names[passes.size()].c_str(), .layout = Layout::line,
+                              .heading = 0.2 + h * std::numbers::pi / headings, .across = widths[w],
+                              .seed = 60 + passes.size()});
+    return passes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, Hunt21MeshAlongZ, testing::ValuesIn(jitteredPasses()), caseName);
 
 class Hunt21PastTheLimit : public Hunt21 {};
 
