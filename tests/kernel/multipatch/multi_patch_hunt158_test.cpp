@@ -42,11 +42,13 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -383,10 +385,10 @@ tolvane_test::BlendSheet planeIntoCylinder(double radius)
         tolvane_test::TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(radius * std::numbers::pi, 1 / radius));
 }
 
-// A cone of half angle 60° running into the sphere of `radius` it touches, swept round z.
-tolvane_test::BlendSheet coneIntoSphere(double radius)
+// A cone of `half_angle` running into the sphere of `radius` it touches, swept round z.
+tolvane_test::BlendSheet coneIntoSphere(double radius, double half_angle = std::numbers::pi / 3)
 {
-    const double tilt = std::numbers::pi / 6;
+    const double tilt = std::numbers::pi / 2 - half_angle;
     return tolvane_test::swept("cone into its sphere", tolvane_test::TangentProfile({0.05, 1.0}, -tilt)
                                                            .then(0.8, 0.0)
                                                            .then(radius * (std::numbers::pi / 2 - tilt), -1 / radius));
@@ -420,6 +422,30 @@ const std::vector<CreaseCase> kConeIntoSphere{
                GridPlace::Huge, true}};
 
 INSTANTIATE_TEST_SUITE_P(Hunt158, MultiPatchHunt158CreasedStrips, testing::ValuesIn(kConeIntoSphere),
+                         tolvane_test::caseName<CreaseCase>);
+
+// Cones of half angle 45° to 70° running into spheres of radius 0.4 to 0.8 they touch, drawn by a
+// seeded generator at 1, at 1e5 far out drawn the other way and at 1e-4: at every such join the
+// slope of the curvature across the rulings jumps.
+std::vector<CreaseCase> generatedConesIntoSpheres()
+{
+    constexpr std::array<std::pair<const char*, GridPlace>, 3> kDrawn{
+        {{"GeneratedCone0", GridPlace::Unit}, {"GeneratedCone1HugeFarOtherWay", GridPlace::HugeFar},
+         {"GeneratedCone2Tiny", GridPlace::Tiny}}};
+    std::mt19937_64 generator(1580006);
+    std::uniform_real_distribution<double> half_angle(45.0, 70.0);
+    std::uniform_real_distribution<double> radius(0.4, 0.8);
+    std::vector<CreaseCase> cases;
+    for (const auto& [name, place] : kDrawn) {
+        const double angle = half_angle(generator) * std::numbers::pi / 180;
+        const double r = radius(generator);
+        cases.push_back({name, [angle, r] { return coneIntoSphere(r, angle); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}, place,
+                         place == GridPlace::HugeFar});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt158Generated, MultiPatchHunt158CreasedStrips, testing::ValuesIn(generatedConesIntoSpheres()),
                          tolvane_test::caseName<CreaseCase>);
 
 // The same grids crease along the join by 5.5e-3 rad of their normals (3.1e-9 of the size in the
