@@ -356,7 +356,7 @@ class MultiPatchHunt158CreasedStrips : public tolvane_test::RegistryTest,
 // curvature across them is the surface of revolution's, whose slope along them jumps there by
 // 2.3 per unit length, so the ribbons' sections, circles of that curvature, crease along the
 // join by about ½ h² times the jump 0.11 across, and so do the patches blended from them
-// (5.5e-3 rad, which the points' reading takes as 3.1e-9 of the size). Their normals, read off
+// (6.4e-3 rad, which the points' reading takes as 3.1e-9 of the size). Their normals, read off
 // the sections' motion along the curve with the curvature across as it runs, jumped by as much
 // (0.011 rad), and the lifted blend, taking the strips' heights along them, tore the patches
 // by 3.2e-6 of the size (their normals read 1.39 rad across the tear).
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A cone of half angle 60° running into the sphere of radius 0.5 it touches (a torus's arc, its
 // centre 0.49 off the axis), faces 0.3 along the meridian and 0.3 rad round, the curves across the
-// join broken there; the grid runs 0.126 past the arc's end. Within 1.9e-5 of the size and 9.7e-4
+// join broken there; the grid runs 0.126 past the arc's end. Within 1.9e-5 of the size and 9.5e-4
 // rad of the sheet.
 const std::vector<CreaseCase> kConeIntoSphere{
     CreaseCase{"ConeIntoSphere05", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}},
@@ -448,7 +448,7 @@ std::vector<CreaseCase> generatedConesIntoSpheres()
 INSTANTIATE_TEST_SUITE_P(Hunt158Generated, MultiPatchHunt158CreasedStrips, testing::ValuesIn(generatedConesIntoSpheres()),
                          tolvane_test::caseName<CreaseCase>);
 
-// The same grids crease along the join by 5.5e-3 rad of their normals (3.1e-9 of the size in the
+// The same grids crease along the join by 6.4e-3 rad of their normals (3.1e-9 of the size in the
 // points' reading), alike at 1e5 drawn the other way: the ribbons' sections along the rulings are
 // circles of the curvature across, whose slope jumps at the join, where the sheet's own sections
 // crease onto the sphere as they cross it and run on without a kink.
