@@ -2754,9 +2754,17 @@ StripPoint Ribbon::own_strip_point(const RibbonFrame& f, double s, double h) con
     // Scaled about an apex, the section moves within its own plane as it runs along the curve, so
     // the strip's normal is square to that motion as well as to the section's way: read off the
     // section's offsets a step either side, less the curve's own points, which keep their digits
-    // far out.
+    // far out. Their curvature across is this point's run on as the ends' blend runs, not the
+    // frames' own: where the slope of that curvature jumps (a cone's ruling running on into the
+    // sphere it touches, the curve broken at the join, the sphere's curvature read off the axis),
+    // the sections' motion jumped with it by about ½ h² times the jump, their normals 0.011 rad
+    // 0.11 across, and the lifted blend, taking the strips' heights along them, stepped the
+    // patches by 3.2e-6 of the size. Scaled about the apex instead, it turned a torus's pentagon
+    // narrowing 1 : 80 0.0915 rad off (0.0683 as the ends' blend runs).
+    const double blended_here = cross_curvature(settled(s));
     const auto offset = [&](double t) {
-        const RibbonFrame at = own_frame(t);
+        RibbonFrame at = own_frame(t);
+        at.cross_curvature = f.cross_curvature + cross_curvature(settled(t)) - blended_here;
         return Eigen::Vector3d(own_section_point(at, t, h).position - at.position);
     };
     const Eigen::Vector3d along =

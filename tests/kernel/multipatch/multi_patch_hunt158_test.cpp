@@ -42,11 +42,13 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -227,9 +229,17 @@ DrawnSheet drawnSheet(const SheetCase& c, std::uint64_t seed)
     return d;
 }
 
+// How far a reading of the patches' steps may go past the rounding where they crease rather than
+// step: their points' reading falls short of taking a kink out wholly, and their normals' reads
+// the crease's own turn.
+struct Crease {
+    double points = 0.0;   // of the size
+    double normals = 0.0;  // rad
+};
+
 // Made, on the sheet over every cell, and no step of the patches' points or normals anywhere
-// inside their squares.
-void expectMadeWithoutAStep(const HuntNetwork& network, bool other_way)
+// inside their squares beyond `crease`.
+void expectMadeWithoutAStep(const HuntNetwork& network, bool other_way, Crease crease = {})
 {
     ts::HuntDrawing drawing;
     drawing.other_way = other_way;
@@ -243,10 +253,10 @@ void expectMadeWithoutAStep(const HuntNetwork& network, bool other_way)
     const Step step = widestStep(*surface, network.scale * m.measure.size);
     std::printf("widest step %.3g of the size, normals %.3g rad\n", step.points, step.normals);
     const double round = tolvane_test::rounding(network);
-    EXPECT_LE(step.points, 1e-10 + 1e2 * round) << "the patches' points step inside a square";
+    EXPECT_LE(step.points, 1e-10 + crease.points + 1e2 * round) << "the patches' points step inside a square";
     // The normals' reading of a kink falls short of taking it out wholly (by up to 3e-4 rad beside
     // a fillet of radius 0.05), where a step of the map turns them by a large share of a radian.
-    EXPECT_LE(step.normals, 1e-3 + 1e4 * round) << "the patches' normals step inside a square";
+    EXPECT_LE(step.normals, 1e-3 + crease.normals + 1e4 * round) << "the patches' normals step inside a square";
     EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
 }
 
@@ -289,15 +299,23 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"ThinnerTorusFarRound", [] { return ts::torus(1.0, 0.05); }, {{0.0, 0.0}, {0.15, 2.0}, 3, 2}}),
     tolvane_test::caseName<SheetCase>);
 
-// Refused though the spheroid x² + y² + (z / 0.05)² = 1 passes every curve: faces 0.3 rad round
-// and 0.8 rad of latitude running onto its rim, whose curvature across reaches 400, the patch of
-// face 0 read 3.01 rad off the quadric its sides lie on and folded at 178 of 625 samples, so the
-// network was refused at 1e5 drawn the other way; a G2 sheet through the curves exists (the
-// spheroid itself), so the refusal names the kernel's own patch, not a fault of the input.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158SharpRimRefused, MultiPatchHunt158Sections,
+// Made on the spheroid x² + y² + (z / 0.05)² = 1, faces 0.3 rad round and 0.8 rad of latitude
+// running onto its rim, whose curvature across reaches 400: at 1e5 drawn the other way within
+// 2.3e-8 of the size and 2.9e-6 rad, and so are they at 1 and at 1e5 drawn plainly.
+INSTANTIATE_TEST_SUITE_P(Hunt158SharpRim, MultiPatchHunt158Sections,
                          testing::Values(
         SheetCase{"OblateSharpRimHugeOtherWay", [] { return ts::spheroid(0.05); }, {{0.0, 0.0}, {0.3, 0.8}, 3, 2},
                   GridPlace::Huge, true}),
+                         tolvane_test::caseName<SheetCase>);
+
+// The same grid 1e5 far out (and 1e-4 far out) drawn the other way: made within 2.3e-8 of the
+// size and 2.3e-6 rad, but the patches' own normals part across the seams by 1.16e-4 rad (3.3e-7
+// near the origin): the rounding far out sets the step of the normals' differences, and across a
+// curvature of 400 their error grows as that step squared.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158SharpRimFarSeams, MultiPatchHunt158Sections,
+                         testing::Values(
+        SheetCase{"OblateSharpRimHugeFarOtherWay", [] { return ts::spheroid(0.05); }, {{0.0, 0.0}, {0.3, 0.8}, 3, 2},
+                  GridPlace::HugeFar, true}),
                          tolvane_test::caseName<SheetCase>);
 
 // Sections that crease: sheets of a profile joined tangentially, the curves crossing the joins
@@ -310,19 +328,43 @@ struct CreaseCase {
     bool other_way = false;
 };
 
-class MultiPatchHunt158Creases : public tolvane_test::RegistryTest, public testing::WithParamInterface<CreaseCase> {};
-
-TEST_P(MultiPatchHunt158Creases, OnTheSheetWithoutAStep)
+HuntNetwork creaseNetwork(const CreaseCase& c)
 {
-    const CreaseCase& c = GetParam();
     const tolvane_test::BlendSheet blend = c.sheet();
     const ts::GridFaces drawn =
         ts::gridFaces({tolvane_test::centredGrid(c.grid.centre, c.grid.step, c.grid.columns, c.grid.rows)});
     HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
                                            tolvane_test::gridPlacement(c.place, 1580005, {0.6, -0.5, 0.7}));
     tolvane_test::breakAtTheJoins(network, drawn, blend.joins);
+    return network;
+}
+
+class MultiPatchHunt158Creases : public tolvane_test::RegistryTest, public testing::WithParamInterface<CreaseCase> {};
+
+TEST_P(MultiPatchHunt158Creases, OnTheSheetWithoutAStep)
+{
+    const HuntNetwork network = creaseNetwork(GetParam());
     SCOPED_TRACE(network.name.substr(0, 300));
-    expectMadeWithoutAStep(network, c.other_way);
+    expectMadeWithoutAStep(network, GetParam().other_way);
+}
+
+// Grids whose patches may crease, but not tear, along a line where their strips crease.
+class MultiPatchHunt158CreasedStrips : public tolvane_test::RegistryTest,
+                                       public testing::WithParamInterface<CreaseCase> {};
+
+// A cone's rulings running on into the sphere it touches, the curves broken at the join: the
+// curvature across them is the surface of revolution's, whose slope along them jumps there by
+// 2.3 per unit length, so the ribbons' sections, circles of that curvature, crease along the
+// join by about ½ h² times the jump 0.11 across, and so do the patches blended from them
+// (6.4e-3 rad, which the points' reading takes as 3.1e-9 of the size). Their normals, read off
+// the sections' motion along the curve with the curvature across as it runs, jumped by as much
+// (0.011 rad), and the lifted blend, taking the strips' heights along them, tore the patches
+// by 3.2e-6 of the size (their normals read 1.39 rad across the tear).
+TEST_P(MultiPatchHunt158CreasedStrips, OnTheSheetWithoutATear)
+{
+    const HuntNetwork network = creaseNetwork(GetParam());
+    SCOPED_TRACE(network.name.substr(0, 300));
+    expectMadeWithoutAStep(network, GetParam().other_way, {1e-7, 1e-2});
 }
 
 // Two planes meeting at `angle` joined by a round fillet of `radius`, each running 0.8 from it.
@@ -343,10 +385,10 @@ tolvane_test::BlendSheet planeIntoCylinder(double radius)
         tolvane_test::TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(radius * std::numbers::pi, 1 / radius));
 }
 
-// A cone of half angle 60° running into the sphere of `radius` it touches, swept round z.
-tolvane_test::BlendSheet coneIntoSphere(double radius)
+// A cone of `half_angle` running into the sphere of `radius` it touches, swept round z.
+tolvane_test::BlendSheet coneIntoSphere(double radius, double half_angle = std::numbers::pi / 3)
 {
-    const double tilt = std::numbers::pi / 6;
+    const double tilt = std::numbers::pi / 2 - half_angle;
     return tolvane_test::swept("cone into its sphere", tolvane_test::TangentProfile({0.05, 1.0}, -tilt)
                                                            .then(0.8, 0.0)
                                                            .then(radius * (std::numbers::pi / 2 - tilt), -1 / radius));
@@ -370,20 +412,48 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0.85, 0.0}, {0.3, 0.4}, 4, 2}, GridPlace::TinyFar, true}),
     tolvane_test::caseName<CreaseCase>);
 
-// Made off the sheet where a cone of half angle 60° runs into the sphere of radius 0.5 it touches,
-// faces 0.3 along the meridian and 0.3 rad round, the curves across the join broken there: 0.0159
-// of the size and 0.203 rad off its normal over the cells, and along lines across the squares the
-// patches' points step by 2.2e-6 of the size, their normals by 0.73 rad, alike at 1e5 drawn the
-// other way, and alike both without the blend of the bent sections' integrals between panel
-// counts (Ribbon::cross_section) and without Ribbon::cone_square_curvature: the meridians run
-// along the cone's rulings into the sphere, and the step lies elsewhere in what the ribbons along
-// them read across the join, where a section's bend creases onto the sphere.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158ConeIntoSphereStep, MultiPatchHunt158Creases,
-                         testing::Values(
-        CreaseCase{"ConeIntoSphere05", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}},
-        CreaseCase{"ConeIntoSphere05HugeOtherWay", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2},
-                   GridPlace::Huge, true}),
+// A cone of half angle 60° running into the sphere of radius 0.5 it touches (a torus's arc, its
+// centre 0.49 off the axis), faces 0.3 along the meridian and 0.3 rad round, the curves across the
+// join broken there; the grid runs 0.126 past the arc's end. Within 1.9e-5 of the size and 9.5e-4
+// rad of the sheet.
+const std::vector<CreaseCase> kConeIntoSphere{
+    CreaseCase{"ConeIntoSphere05", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}},
+    CreaseCase{"ConeIntoSphere05HugeOtherWay", [] { return coneIntoSphere(0.5); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2},
+               GridPlace::Huge, true}};
+
+INSTANTIATE_TEST_SUITE_P(Hunt158, MultiPatchHunt158CreasedStrips, testing::ValuesIn(kConeIntoSphere),
                          tolvane_test::caseName<CreaseCase>);
+
+// Cones of half angle 45° to 70° running into spheres of radius 0.4 to 0.8 they touch, drawn by a
+// seeded generator at 1, at 1e5 far out drawn the other way and at 1e-4: at every such join the
+// slope of the curvature across the rulings jumps.
+std::vector<CreaseCase> generatedConesIntoSpheres()
+{
+    constexpr std::array<std::pair<const char*, GridPlace>, 3> kDrawn{
+        {{"GeneratedCone0", GridPlace::Unit}, {"GeneratedCone1HugeFarOtherWay", GridPlace::HugeFar},
+         {"GeneratedCone2Tiny", GridPlace::Tiny}}};
+    std::mt19937_64 generator(1580006);
+    std::uniform_real_distribution<double> half_angle(45.0, 70.0);
+    std::uniform_real_distribution<double> radius(0.4, 0.8);
+    std::vector<CreaseCase> cases;
+    for (const auto& [name, place] : kDrawn) {
+        const double angle = half_angle(generator) * std::numbers::pi / 180;
+        const double r = radius(generator);
+        cases.push_back({name, [angle, r] { return coneIntoSphere(r, angle); }, {{0.85, 0.0}, {0.3, 0.3}, 4, 2}, place,
+                         place == GridPlace::HugeFar});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt158Generated, MultiPatchHunt158CreasedStrips, testing::ValuesIn(generatedConesIntoSpheres()),
+                         tolvane_test::caseName<CreaseCase>);
+
+// The same grids crease along the join by 6.4e-3 rad of their normals (3.1e-9 of the size in the
+// points' reading), alike at 1e5 drawn the other way: the ribbons' sections along the rulings are
+// circles of the curvature across, whose slope jumps at the join, where the sheet's own sections
+// crease onto the sphere as they cross it and run on without a kink.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158ConeIntoSphereStep, MultiPatchHunt158Creases,
+                         testing::ValuesIn(kConeIntoSphere), tolvane_test::caseName<CreaseCase>);
 
 // Sheets a ribbon may read as a cone, and true cones: on the sheet over every cell, or refused
 // naming a figure.

@@ -49,13 +49,19 @@ public:
     Eigen::Vector2d normal(double s) const { return segmentAt(s).normal(s - startOf(s)); }
 
     // The signed distance of q from the profile, along its normal at the nearest point, and that
-    // normal: the least over its segments, each read to its ends.
+    // normal: the least over its segments, each read to its ends, but the first before its start
+    // and the last past its end, where the sheet's points run on along them. Clamped there, a
+    // grid of a cone running into its sphere that reached 0.126 past the arc's end read its own
+    // curves 0.0159 of the size and 0.253 rad off the sheet they lay on.
     std::pair<double, Eigen::Vector2d> offset(const Eigen::Vector2d& q) const
     {
         double best = std::numeric_limits<double>::infinity();
         std::pair<double, Eigen::Vector2d> nearest{best, Eigen::Vector2d::Zero()};
-        for (const Segment& p : segments_) {
-            const double s = std::clamp(p.nearest(q), 0.0, p.length);
+        for (std::size_t k = 0; k < segments_.size(); ++k) {
+            const Segment& p = segments_[k];
+            const double low = k == 0 ? -std::numeric_limits<double>::infinity() : 0.0;
+            const double high = k + 1 == segments_.size() ? std::numeric_limits<double>::infinity() : p.length;
+            const double s = std::clamp(p.nearest(q), low, high);
             const Eigen::Vector2d n = p.normal(s);
             const double d = (q - p.point(s)).norm();
             if (d < best) {
