@@ -365,10 +365,19 @@ const PinchDraws kSplitTwice{kSeed + 4, "TwiceGenerated", 12, 2, 0.1, 0.9, {2, 6
 INSTANTIATE_TEST_SUITE_P(PinchedTwiceGenerated, MultiPatchHunt156AsWhole,
                          testing::ValuesIn(generatedPinches(kSplitTwice, false)), tolvane_test::caseName<MeridianCase>);
 
-// Not yet:
+// Not yet. On TwiceGenerated2 the first stretch, 0.149 of the meridian, bows as seen along the face
+// but not within the sheet, so the domain keeps its split node as a corner, and the corners'
+// reach along, fading out over the stretch, falls by 4.2 per unit of depth into the face: the
+// stretch's strip lines cross a quarter of the way across, the face folds in a band a
+// two-hundredth of the domain wide, is cut, and the cut's patches stand far off. Kept uncut, its
+// faces drawn at 1 stand 0.355 rad and 0.0232 of the size off (0.375 and 0.0336 whole). Fanning
+// every side's strip lines by that fall (see reach_at) made all four as near as whole, and
+// Generated6 too, but folded or moved off seven networks made now (bands and quarters round a
+// torus, bands on a cylinder and a hyperboloid, a face round a steep cone with a split ruling);
+// fanned only at nodes where the sides run on in line, the cone's face still folded.
 // - TwiceGenerated2 (pinched by 0.198, split at 0.149 and 0.398, 1e5 across): 1.54 rad off where
 //   the whole faces are 0.380, 0.107 of the size where they are 0.0878, the form jumping 0.506
-//   across the seams and the normal 0.231 rad off along the split meridians.
+//   across the seams and the cut's normal 0.231 rad off.
 // - TwiceGenerated6 (pinched by 0.270, split at 0.299 and 0.884, 1e5 across): refused, the
 //   patches of a face parting in curvature by 0.0259 of the size along a cut, past the seams' 0.02.
 // - TwiceGenerated7 (pinched by 0.194, split at 0.616 and 0.818, 1e5 far out): 0.387 rad off where
