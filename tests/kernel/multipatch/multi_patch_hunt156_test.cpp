@@ -25,9 +25,11 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -284,28 +286,55 @@ const MeridianCase kPinched[] = {
 INSTANTIATE_TEST_SUITE_P(Pinched, MultiPatchHunt156AsWhole, testing::ValuesIn(kPinched),
                          tolvane_test::caseName<MeridianCase>);
 
-// Cylinders pinched by 0.05 to 0.3 about meridians split once at generated heights, placed and
-// drawn either way at generated scales; those not yet made as their whole faces (see below) apart.
-const std::set<std::size_t> kGeneratedOff{0, 6};
+// Cylinders pinched by 0.05 to 0.3 about meridians split at `splits` generated heights in
+// (`low`, `high`), at least 0.1 apart, placed and drawn either way at generated scales, named
+// `prefix` and their draw; those of `off_draws` not yet made as their whole faces (see below)
+// apart, or those only.
+struct PinchDraws {
+    std::uint64_t seed;
+    const char* prefix;
+    std::size_t count;
+    std::size_t splits;
+    double low, high;
+    std::set<std::size_t> off_draws;
+};
 
-std::vector<MeridianCase> generatedPinches(bool off)
+std::vector<double> splitHeights(ts::HardInputRandom& random, const PinchDraws& draws)
 {
-    ts::HardInputRandom random(kSeed + 3);
+    for (;;) {
+        std::vector<double> heights;
+        for (std::size_t k = 0; k < draws.splits; ++k)
+            heights.push_back(random.uniform(draws.low, draws.high));
+        std::sort(heights.begin(), heights.end());
+        bool apart = true;
+        for (std::size_t k = 1; k < heights.size(); ++k)
+            apart = apart && heights[k] - heights[k - 1] >= 0.1;
+        if (apart)
+            return heights;
+    }
+}
+
+std::vector<MeridianCase> generatedPinches(const PinchDraws& draws, bool off)
+{
+    ts::HardInputRandom random(draws.seed);
     const GridPlace places[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge, GridPlace::HugeFar};
-    static const std::vector<std::string> names{"Generated0", "Generated1", "Generated2", "Generated3",
-                                                "Generated4", "Generated5", "Generated6", "Generated7"};
+    static std::deque<std::string> names;
     std::vector<MeridianCase> cases;
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    for (std::size_t k = 0; k < draws.count; ++k) {
         const double pinch = random.uniform(0.05, 0.3);
-        const MeridianCase drawn{names[k].c_str(), [pinch] { return pinchedCylinder(pinch); }, 0.0, 1.0,
-                                 {-kQuarter, 0.0, kQuarter}, {random.uniform(0.2, 0.8)}, places[k % 4],
-                                 random.chance(0.5)};
-        if (kGeneratedOff.count(k) == (off ? 1u : 0u))
-            cases.push_back(drawn);
+        std::vector<double> heights = splitHeights(random, draws);
+        const bool other_way = random.chance(0.5);
+        if (draws.off_draws.count(k) != (off ? 1u : 0u))
+            continue;
+        names.push_back(draws.prefix + std::to_string(k));
+        cases.push_back({names.back().c_str(), [pinch] { return pinchedCylinder(pinch); }, 0.0, 1.0,
+                         {-kQuarter, 0.0, kQuarter}, std::move(heights), places[k % 4], other_way});
     }
     return cases;
 }
-INSTANTIATE_TEST_SUITE_P(PinchedGenerated, MultiPatchHunt156AsWhole, testing::ValuesIn(generatedPinches(false)),
+
+const PinchDraws kSplitOnce{kSeed + 3, "Generated", 8, 1, 0.2, 0.8, {0, 6}};
+INSTANTIATE_TEST_SUITE_P(PinchedGenerated, MultiPatchHunt156AsWhole, testing::ValuesIn(generatedPinches(kSplitOnce, false)),
                          tolvane_test::caseName<MeridianCase>);
 
 // Not yet (the figures while the curvature across was read off the crossing circles' axis in
@@ -329,6 +358,33 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_PinchedOff, MultiPatchHunt156AsWhole, testing:
 // - Generated6 (pinched by 0.145, split at 0.76, 1e5 across): 0.0248 of the size off where the
 //   whole faces are 0.0236, past the 1e-3 of the size more allowed.
 INSTANTIATE_TEST_SUITE_P(DISABLED_PinchedGeneratedOff, MultiPatchHunt156AsWhole,
-                         testing::ValuesIn(generatedPinches(true)), tolvane_test::caseName<MeridianCase>);
+                         testing::ValuesIn(generatedPinches(kSplitOnce, true)), tolvane_test::caseName<MeridianCase>);
+
+// Cylinders pinched by 0.05 to 0.3 about meridians split twice at generated unequal heights.
+const PinchDraws kSplitTwice{kSeed + 4, "TwiceGenerated", 12, 2, 0.1, 0.9, {2, 6, 7, 8}};
+INSTANTIATE_TEST_SUITE_P(PinchedTwiceGenerated, MultiPatchHunt156AsWhole,
+                         testing::ValuesIn(generatedPinches(kSplitTwice, false)), tolvane_test::caseName<MeridianCase>);
+
+// Not yet. On TwiceGenerated2 the first stretch, 0.149 of the meridian, bows as seen along the face
+// but not within the sheet, so the domain keeps its split node as a corner, and the corners'
+// reach along, fading out over the stretch, falls by 4.2 per unit of depth into the face: the
+// stretch's strip lines cross a quarter of the way across, the face folds in a band a
+// two-hundredth of the domain wide, is cut, and the cut's patches stand far off. Kept uncut, its
+// faces drawn at 1 stand 0.355 rad and 0.0232 of the size off (0.375 and 0.0336 whole). Fanning
+// every side's strip lines by that fall (see reach_at) made all four as near as whole, and
+// Generated6 too, but folded or moved off seven networks made now (bands and quarters round a
+// torus, bands on a cylinder and a hyperboloid, a face round a steep cone with a split ruling);
+// fanned only at nodes where the sides run on in line, the cone's face still folded.
+// - TwiceGenerated2 (pinched by 0.198, split at 0.149 and 0.398, 1e5 across): 1.54 rad off where
+//   the whole faces are 0.380, 0.107 of the size where they are 0.0878, the form jumping 0.506
+//   across the seams and the cut's normal 0.231 rad off.
+// - TwiceGenerated6 (pinched by 0.270, split at 0.299 and 0.884, 1e5 across): refused, the
+//   patches of a face parting in curvature by 0.0259 of the size along a cut, past the seams' 0.02.
+// - TwiceGenerated7 (pinched by 0.194, split at 0.616 and 0.818, 1e5 far out): 0.387 rad off where
+//   the whole faces are 0.371.
+// - TwiceGenerated8 (pinched by 0.131, split at 0.144 and 0.818): 0.255 rad off where the whole
+//   faces are 0.239.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PinchedTwiceGeneratedOff, MultiPatchHunt156AsWhole,
+                         testing::ValuesIn(generatedPinches(kSplitTwice, true)), tolvane_test::caseName<MeridianCase>);
 
 } // namespace
