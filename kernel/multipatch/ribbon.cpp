@@ -468,8 +468,9 @@ constexpr int kAxisSamples = 8;
 constexpr double kLeastAxisDistance = 1e-2;
 // How nearly (radians between their axes, and a share of the distance from the axis) the circles
 // at a ruling's ends run round one axis for the lines joining them to be read as sweeping its
-// sheet (see Ribbon::span_between_circles): a hyperboloid's rims drawn as ellipses of up to
-// 1 : 1.1 part by none and 0.3, the circles crossing a fan's spokes by 0.03 rad and more.
+// sheet (see Ribbon::span_between_circles): those of a hyperboloid's rims drawn as ellipses of
+// up to 1 : 1.1 keep their axes parallel and their centres within 0.3, the circles crossing a
+// fan's spokes part by 0.03 rad and more.
 constexpr double kNearAxisSine = 1e-3;
 constexpr double kNearAxisShare = 0.5;
 // The least sine between that axis and the ruling: a cylinder's rulings leant by up to 1e-3 run
@@ -1272,11 +1273,10 @@ std::optional<Ribbon::CircleSpan> Ribbon::span_between_circles() const
     // axis by about twice the squash). A fan's spokes on a saddle, a cylinder or a torus are
     // crossed by curves whose circles' axes part by 0.03 rad and more, and those of a cylinder's
     // leant rulings share an axis running along the line: read off the lines joining them, those
-    // faces left their sheets.
-    // And only along a line of the sheet, along which it bends at neither end: spokes lifted
-    // onto paraboloids, troughs and cubic sheets, read as rulings, bend it along them by 0.034
-    // of their node forms and more, and their crossing curves, drawn in parallel planes, show
-    // circles whose axes are parallel.
+    // faces left their sheets. And only along a line of the sheet, along which it bends at neither
+    // end: spokes lifted onto paraboloids, troughs and cubic sheets, read as rulings, bend it
+    // along them by 0.034 of their node forms and more, and their crossing curves, drawn in
+    // parallel planes, show circles whose axes are parallel.
     const std::optional<RevolutionAxis> axis =
         RevolutionAxis::nearly_round_both(*ends_.circle_start, *ends_.circle_end, position(0.0));
     if (!axis || !(axis->direction.cross(tangent).norm() > kLeastSpannedLean) ||

@@ -507,7 +507,8 @@ private:
     // ruling_curvature_bow_.
     void set_ruling_bow();
     // Along a ruling crossed at both ends by curves that turn, the lines joining the circles they
-    // osculate there (see CircleSpan); none where a circle runs nearly along the line.
+    // osculate there (see CircleSpan); none where those circles run round no one axis aslant to
+    // the line, the sheet bends along the line, or a circle runs nearly along it.
     struct CircleSpan;
     std::optional<CircleSpan> span_between_circles() const;
     // The part of κ |D|³ in s (s − 1) of the ruled surface those lines sweep.
