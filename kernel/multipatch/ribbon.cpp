@@ -466,6 +466,20 @@ constexpr double kAxisTolerance = 1e-6;
 constexpr double kLeastAxisNormalsSine = 1e-3;
 constexpr int kAxisSamples = 8;
 constexpr double kLeastAxisDistance = 1e-2;
+// How nearly (radians between their axes, and a share of the distance from the axis) the circles
+// at a ruling's ends run round one axis for the lines joining them to be read as sweeping its
+// sheet (see Ribbon::span_between_circles): those of a hyperboloid's rims drawn as ellipses of
+// up to 1 : 1.1 keep their axes parallel and their centres within 0.3, the circles crossing a
+// fan's spokes part by 0.03 rad and more.
+constexpr double kNearAxisSine = 1e-3;
+constexpr double kNearAxisShare = 0.5;
+// The least sine between that axis and the ruling: a cylinder's rulings leant by up to 1e-3 run
+// along it, a hyperboloid's twisted by 10 degrees stand 0.087 off it.
+constexpr double kLeastSpannedLean = 0.05;
+// The share of the node form's size (see kMostRulingFormShare) up to which the surface's
+// curvature along a ruling at its ends leaves it a line the circles' spanned lines sweep round:
+// a hyperboloid's rungs, drawn straight, read 1e-11, and leant off its lines by 1e-3, 3.3e-4.
+constexpr double kMostSpannedFormShare = 1e-3;
 // Below this turn (radians) over its chord a crossing curve osculates no circle.
 constexpr double kLeastCircleTurn = 1e-9;
 // Even steps of a crossing curve's parameter at which its stray off its circle is read; the
@@ -1160,10 +1174,6 @@ void Ribbon::set_crossing_turn()
     // fan's size across a helicoid, bending along it as much as across, read as a line, took the
     // bend of crossing directions that turned by 64° between its ends' crossing curves as linear,
     // and its curvature across fell from the node forms' 3.1 at both ends to 0.88 between them.
-    const auto alongALine = [&](double s, const Eigen::Vector3d& normal, double kappa, double twist) {
-        const double along = curve_normal_curvature(s, normal);
-        return std::abs(along) <= kMostRulingFormShare * std::sqrt(along * along + 2 * twist * twist + kappa * kappa);
-    };
     const double turn_sine = normal_start_carried_.cross(normal_end_carried_).dot(tangent_start);
     // Read at the end farther out, so that the ribbon is a ruling or none whichever way it runs:
     // the start alone read z = x² y's line y = 0 from its flat point, 1.07e-13 twisting there, as
@@ -1182,8 +1192,7 @@ void Ribbon::set_crossing_turn()
     };
     if (bending_ > kMostRulingBend || !(std::abs(turn_sine) > std::max(kLeastRulingSine, rounded_turn)) ||
         !twistsWithTurn(ends_.twist_start) || !twistsWithTurn(ends_.twist_end) ||
-        !alongALine(0.0, ends_.normal_start, ends_.kappa_start, ends_.twist_start) ||
-        !alongALine(1.0, ends_.normal_end, ends_.kappa_end, ends_.twist_end))
+        !bends_along_within(0.0, kMostRulingFormShare) || !bends_along_within(1.0, kMostRulingFormShare))
         return;
     ruling_ = true;
     // Along a line of a twisted ruled surface the twists give the normal's turn between the ends:
@@ -1217,6 +1226,15 @@ void Ribbon::set_crossing_turn()
         set_ruling_bow();
 }
 
+bool Ribbon::bends_along_within(double end, double share) const
+{
+    const bool at_start = end == 0.0;
+    const double twist = at_start ? ends_.twist_start : ends_.twist_end;
+    const double kappa = at_start ? ends_.kappa_start : ends_.kappa_end;
+    const double along = curve_normal_curvature(end, at_start ? ends_.normal_start : ends_.normal_end);
+    return std::abs(along) <= share * std::sqrt(along * along + 2 * twist * twist + kappa * kappa);
+}
+
 void Ribbon::set_ruling_bow()
 {
     // The ends fix two of the three parts of κ |D|³ along the line (see ruling_cross_curvature);
@@ -1224,9 +1242,14 @@ void Ribbon::set_ruling_bow()
     // plane: round a hyperboloid they sweep a cone, and the curvature across its lines missed the
     // hyperboloid's by up to 0.13 of the size without it. A third node on the line fixes it, where
     // the normals' blend, run on to it, points along its normal, so that the line's ends and that
-    // node lie on one ruled surface; only where the twists give the blend's weights.
-    if (!ends_.line_onwards)
+    // node lie on one ruled surface; only where the twists give the blend's weights. Without one,
+    // the circles the crossing curves osculate at both ends fix it (see bow_between_circles).
+    if (!ends_.line_onwards) {
+        circle_span_ = span_between_circles();
+        if (circle_span_)
+            ruling_curvature_bow_ = bow_between_circles(*circle_span_);
         return;
+    }
     const LineNode& node = *ends_.line_onwards;
     const Eigen::Vector3d start = position(0.0);
     const double s = (node.position - start).dot((position(1.0) - start).normalized()) / length_;
@@ -1237,6 +1260,81 @@ void Ribbon::set_ruling_bow()
         return;
     const double linear = (1.0 - s) * ends_.kappa_start + s * weight * weight * weight * ends_.kappa_end;
     ruling_curvature_bow_ = (node.kappa * std::pow(blend.norm(), 3) - linear) / (s * (s - 1.0));
+}
+
+std::optional<Ribbon::CircleSpan> Ribbon::span_between_circles() const
+{
+    if (!ends_.circle_start || !ends_.circle_end)
+        return std::nullopt;
+    const Eigen::Vector3d tangent = (position(1.0) - position(0.0)).normalized();
+    // Only circles round nearly one axis, which the line stands aslant to, are the parallels of a
+    // sheet near one of revolution that the lines joining them sweep (a hyperboloid's rims drawn
+    // as ellipses near circles or at a low degree, their axes parallel and their centres off one
+    // axis by about twice the squash). A fan's spokes on a saddle, a cylinder or a torus are
+    // crossed by curves whose circles' axes part by 0.03 rad and more, and those of a cylinder's
+    // leant rulings share an axis running along the line: read off the lines joining them, those
+    // faces left their sheets. And only along a line of the sheet, along which it bends at neither
+    // end: spokes lifted onto paraboloids, troughs and cubic sheets, read as rulings, bend it
+    // along them by 0.034 of their node forms and more, and their crossing curves, drawn in
+    // parallel planes, show circles whose axes are parallel.
+    const std::optional<RevolutionAxis> axis =
+        RevolutionAxis::nearly_round_both(*ends_.circle_start, *ends_.circle_end, position(0.0));
+    if (!axis || !(axis->direction.cross(tangent).norm() > kLeastSpannedLean) ||
+        !bends_along_within(0.0, kMostSpannedFormShare) || !bends_along_within(1.0, kMostSpannedFormShare))
+        return std::nullopt;
+    // Each circle turned to run round from the node on the side of the cross direction.
+    const auto spanned = [&](const CrossingCircle& circle, const Eigen::Vector3d& node,
+                             const Eigen::Vector3d& normal) -> std::optional<SpannedCircle> {
+        const Eigen::Vector3d outward = node - circle.centre - (node - circle.centre).dot(circle.axis) * circle.axis;
+        const double side = circle.axis.cross(outward.normalized()).dot(normal.cross(tangent));
+        if (!(outward.norm() > 0.0) || !(std::abs(side) > kLeastRuledSine))
+            return std::nullopt;
+        return SpannedCircle{side < 0.0 ? -circle.axis : circle.axis, outward};
+    };
+    const auto low = spanned(*ends_.circle_start, position(0.0), normal_start_carried_);
+    const auto high = spanned(*ends_.circle_end, position(1.0), normal_end_carried_);
+    if (!low || !high)
+        return std::nullopt;
+    // The lines carry the blended normal where their ends run round at the ratio of the blend's
+    // weight to the ratio of the sines of the circles' angles to the line.
+    const double sines = tangent.cross(low->round_from(0.0).second).norm() / tangent.cross(high->round_from(0.0).second).norm();
+    return CircleSpan{{*low, *high}, end_normal_weight_ * sines};
+}
+
+std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::SpannedCircle::round_from(double arc) const
+{
+    const double radius = offset.norm();
+    const Eigen::Vector3d turned = Eigen::AngleAxisd(arc / radius, axis) * offset;
+    return {turned - offset, axis.cross(turned) / radius};
+}
+
+double Ribbon::bow_between_circles(const CircleSpan& span) const
+{
+    // The lines joining the two circles, run round them at the span's speeds, sweep a ruled
+    // surface whose normal along this line is the blended one and whose curvature across it at
+    // the ends is the circles' normal curvature: its curvature across halfway fixes the third
+    // part. Round a hyperboloid of revolution that surface is the hyperboloid; with no part in
+    // s (s − 1), the curvature across its rungs halfway stood at 4 times the sheet's where its
+    // rims are ellipses of 1 : 1.0001, and the faces of a band round it 0.0204 of the size and
+    // 1.28 rad off it.
+    const Eigen::Vector3d line = position(1.0) - position(0.0);
+    const Eigen::Vector3d tangent = line.normalized();
+    const auto& [low, high] = span.circles;
+    const double speed = span.speed;
+    // x(u, v) = (1 − u) a(v) + u b(v) halfway: x_v, x_vv and x_uv, and the curvature across the
+    // line, II(x_v, x_v) less the twist's share of x_v along the line, over the share across it
+    // squared (II(line, line) being none).
+    const Eigen::Vector3d along = 0.5 * (low.round_from(0.0).second + speed * high.round_from(0.0).second);
+    const Eigen::Vector3d bend = -0.5 * (low.offset / low.offset.squaredNorm() + speed * speed * high.offset / high.offset.squaredNorm());
+    const Eigen::Vector3d turn = speed * high.round_from(0.0).second - low.round_from(0.0).second;
+    const Eigen::Vector3d normal = tangent.cross(along).normalized();
+    const double on_line = along.dot(tangent);
+    const double across = normal.cross(tangent).dot(along);
+    const double halfway = (bend.dot(normal) - 2.0 * on_line * turn.dot(normal) / line.norm()) / (across * across);
+    const double weight = end_normal_weight_;
+    const Eigen::Vector3d blend = 0.5 * (normal_start_carried_ + weight * normal_end_carried_);
+    const double linear = 0.5 * (ends_.kappa_start + weight * weight * weight * ends_.kappa_end);
+    return 4.0 * (linear - halfway * std::pow(blend.norm(), 3));
 }
 
 // Inlined into set_crossing_and_normal, in the patches' hottest call.
@@ -1324,8 +1422,20 @@ bool Ribbon::set_crossed_ruling_sweep()
     if (!(crossing_weight_ > 1.0 - kRuledWeightShortfall) ||
         !(tangent_start.cross(ruling_crossing_start_).norm() > kLeastRuledSine * ruling_crossing_start_.norm()) ||
         !(tangent_end.cross(ruling_crossing_end_).norm() > kLeastRuledSine * ruling_crossing_end_.norm()) ||
-        !(bend_off * length_ <= kRuledTwistTolerance))
+        !(bend_off * length_ <= kRuledTwistTolerance)) {
+        // Crossed by curves that turn, whose circles share no axis (a hyperboloid's rims drawn as
+        // ellipses near circles, or as circles at a low degree), the sections run along the lines
+        // joining the circles, the ruled surface the ruling's curvature across is read off (see
+        // set_ruling_bow): on the circles of the curvature across, bent as the rims seen along
+        // the ruling are, the faces of a band round a hyperboloid twisted by 90 degrees whose
+        // rims are ellipses of 1 : 1.0001 stood 6.1e-4 of the size and 0.0377 rad off it.
+        if (circle_span_) {
+            sweep_ = Sweep::Spanned;
+            ruled_ends_ = {RuledEnd{position(0.0), tangent_start, Eigen::Vector3d::Zero()},
+                           RuledEnd{position(1.0), tangent_end, Eigen::Vector3d::Zero()}};
+        }
         return true;
+    }
     // The line runs on straight past its ends: what its drawing bends there is the rounding of
     // its points, read amplified off a short end span (a ruling bent slightly leaves its straight
     // run-on by a share of its sagitta).
@@ -1344,15 +1454,33 @@ std::optional<RevolutionAxis> Ribbon::crossing_circles_axis() const
     return RevolutionAxis::round_both(*ends_.circle_start, *ends_.circle_end, position(0.0));
 }
 
-std::optional<RevolutionAxis> RevolutionAxis::round_both(const CrossingCircle& first, const CrossingCircle& second,
-                                                         const Eigen::Vector3d& p)
+namespace {
+
+// The axis of `first` where `second` runs round it, their axes within `sine` and its centre
+// within `share` of p's distance from it; none elsewhere.
+std::optional<RevolutionAxis> roundBothWithin(const CrossingCircle& first, const CrossingCircle& second,
+                                              const Eigen::Vector3d& p, double sine, double share)
 {
     const RevolutionAxis axis{first.centre, first.axis};
     const double rho = axis.radial(p).norm();
-    if (!(rho > 0.0) || !(axis.direction.cross(second.axis).norm() <= kAxisTolerance) ||
-        !(axis.radial(second.centre).norm() <= kAxisTolerance * rho))
+    if (!(rho > 0.0) || !(axis.direction.cross(second.axis).norm() <= sine) ||
+        !(axis.radial(second.centre).norm() <= share * rho))
         return std::nullopt;
     return axis;
+}
+
+} // namespace
+
+std::optional<RevolutionAxis> RevolutionAxis::round_both(const CrossingCircle& first, const CrossingCircle& second,
+                                                         const Eigen::Vector3d& p)
+{
+    return roundBothWithin(first, second, p, kAxisTolerance, kAxisTolerance);
+}
+
+std::optional<RevolutionAxis> RevolutionAxis::nearly_round_both(const CrossingCircle& first, const CrossingCircle& second,
+                                                                const Eigen::Vector3d& p)
+{
+    return roundBothWithin(first, second, p, kNearAxisSine, kNearAxisShare);
 }
 
 void Ribbon::set_sweep()
@@ -2863,6 +2991,8 @@ std::pair<double, double> Ribbon::swept_foot(const RibbonFrame& at, double s, do
         const Eigen::Vector3d round = sweep_axis_->direction.cross(sweep_axis_->radial(at.position + from));
         per_length = (round.dot(at.cross_tangent) < 0.0 ? -1.0 : 1.0) / round.norm();
         way = per_length * round;
+    } else if (sweep_ == Sweep::Spanned) {
+        way = swept_point(s, 0.0, from).across;
     }
     const double along = h / way.dot(at.cross_tangent);
     double sigma = s - along * at.tangent.dot(way) / length_;
@@ -2887,6 +3017,17 @@ Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vec
         const Eigen::Vector3d axis_point = sweep_axis_->point - from;
         const Eigen::Vector3d from_axis = turn * Eigen::Vector3d(point - axis_point);
         return {axis_point + from_axis, turn * velocity, sweep_axis_->direction.cross(from_axis)};
+    }
+    if (sweep_ == Sweep::Spanned) {
+        // Along the line joining the points `amount` round the start's circle and as far round the
+        // end's at the span's speed, blended as the bilinear patch between the circles is.
+        const auto [point, velocity] = ruled_point_and_velocity(s, from);
+        const auto& [low, high] = circle_span_->circles;
+        const double speed = circle_span_->speed;
+        const auto [low_step, low_way] = low.round_from(amount);
+        const auto [high_step, high_way] = high.round_from(speed * amount);
+        return {point + (1.0 - s) * low_step + s * high_step, length_ * velocity.normalized() + high_step - low_step,
+                (1.0 - s) * low_way + s * speed * high_way};
     }
     // Past the ends the lines turn on evenly, as a surface of revolution's do round its circles;
     // along a ruling their blend runs on, as the bilinear patch between its lines does, and the
@@ -3192,9 +3333,9 @@ double Ribbon::reach(double s, const Eigen::Vector3d& target) const
         // As far across as the target lies along the line or circle through the point, to first
         // order.
         const Eigen::Vector3d way =
-            sweep_ == Sweep::Lines
-                ? from.crossing
-                : Eigen::Vector3d(sweep_axis_->direction.cross(sweep_axis_->radial(from.position)).normalized());
+            sweep_ == Sweep::Lines     ? from.crossing
+            : sweep_ == Sweep::Spanned ? Eigen::Vector3d(swept_point(s, 0.0, Eigen::Vector3d::Zero()).across.normalized())
+                                       : Eigen::Vector3d(sweep_axis_->direction.cross(sweep_axis_->radial(from.position)).normalized());
         const double swept = (target - from.position).dot(way) * way.dot(from.cross_tangent);
         return sweep_share_ == 1.0 ? swept : sweep_share_ * swept + (1.0 - sweep_share_) * own_reach(s, from, target);
     }

@@ -149,6 +149,10 @@ struct RevolutionAxis {
     // none where they run round two.
     static std::optional<RevolutionAxis> round_both(const CrossingCircle& first, const CrossingCircle& second,
                                                     const Eigen::Vector3d& p);
+    // As round_both, but to the looser kNearAxisSine and kNearAxisShare (see ribbon.cpp): circles
+    // that near circles osculate, round a sheet near one of revolution.
+    static std::optional<RevolutionAxis> nearly_round_both(const CrossingCircle& first, const CrossingCircle& second,
+                                                           const Eigen::Vector3d& p);
     // The part of p − point square to the axis.
     Eigen::Vector3d radial(const Eigen::Vector3d& p) const;
     // The normal curvature across a meridian at p, whose unit normal `normal` lies in the
@@ -496,8 +500,19 @@ private:
     // curvatures across give, scaled about the apex; none where neither end's crossing leans
     // along the curve.
     std::optional<double> cone_square_curvature(const Eigen::Vector3d& point) const;
-    // Along a ruling whose line runs on to a third node, ruling_curvature_bow_.
+    // Whether the surface's normal curvature along the curve at an end (0 or 1) is within `share`
+    // of the node form's size there.
+    bool bends_along_within(double end, double share) const;
+    // Along a ruling whose line runs on to a third node, or whose ends' crossing curves turn,
+    // ruling_curvature_bow_.
     void set_ruling_bow();
+    // Along a ruling crossed at both ends by curves that turn, the lines joining the circles they
+    // osculate there (see CircleSpan); none where those circles run round no one axis aslant to
+    // the line, the sheet bends along the line, or a circle runs nearly along it.
+    struct CircleSpan;
+    std::optional<CircleSpan> span_between_circles() const;
+    // The part of κ |D|³ in s (s − 1) of the ruled surface those lines sweep.
+    double bow_between_circles(const CircleSpan& span) const;
     // Along a ruling (ruling_), the blended normal's turn about the line, whose unit tangent is
     // `tangent`, per unit of its length, at the settled s `run_on`.
     double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
@@ -697,9 +712,28 @@ private:
     bool ruling_ = false;
     double end_normal_weight_ = 1.0;
     double ruling_curvature_weight_ = 1.0;
-    // Along a ruling whose line runs on to a third node, the share of κ |D|³ (see
-    // ruling_cross_curvature) that runs as s (s − 1), which the third node's curvature across fixes.
+    // Along a ruling, the share of κ |D|³ (see ruling_cross_curvature) that runs as s (s − 1),
+    // which a third node's curvature across fixes where the line runs on to one, or else the
+    // circles the crossing curves osculate at its ends.
     double ruling_curvature_bow_ = 0.0;
+    // A circle a crossing curve osculates at a ruling's end: its axis, turned so that it runs
+    // round from the node towards the cross direction, and the node's offset from its centre;
+    // and the step from the node `arc` round it, with the unit way round there.
+    struct SpannedCircle {
+        Eigen::Vector3d axis;
+        Eigen::Vector3d offset;
+        std::pair<Eigen::Vector3d, Eigen::Vector3d> round_from(double arc) const;
+    };
+    // The circles at the start [0] and the end [1], and the speed round the end's per unit of
+    // arc round the start's at which the lines joining them carry the ruling's blended normal.
+    struct CircleSpan {
+        std::array<SpannedCircle, 2> circles;
+        double speed = 1.0;
+    };
+    // Where the ruling's bow is read off them (see set_ruling_bow), the circles the crossing
+    // curves osculate at its ends, whose lines the sections then run along (see
+    // set_crossed_ruling_sweep in ribbon.cpp).
+    std::optional<CircleSpan> circle_span_;
     Eigen::Vector3d ruling_crossing_start_ = Eigen::Vector3d::Zero();
     Eigen::Vector3d ruling_crossing_end_ = Eigen::Vector3d::Zero();
     // Along a ruling swept along the curves crossing its ends, their curvature vectors there,
@@ -719,9 +753,10 @@ private:
     double two_families_ = 0.0;
     // Whether the sections across the curve run along the crossing lines (where the surface is
     // swept by lines that turn along the curve as the ends' crossing directions do, and twists as
-    // the node forms say), or round the circles about the axis that the curve sweeps about, and
-    // that axis (see set_sweep in ribbon.cpp).
-    enum class Sweep { None, Lines, Circles };
+    // the node forms say), round the circles about the axis that the curve sweeps about, and
+    // that axis, or along a ruling's lines joining its crossing curves' circles (circle_span_, see
+    // set_sweep in ribbon.cpp).
+    enum class Sweep { None, Lines, Circles, Spanned };
     Sweep sweep_ = Sweep::None;
     std::optional<RevolutionAxis> sweep_axis_;
     // How far the strip follows the sweep rather than its own sections, 0 to 1: circles round

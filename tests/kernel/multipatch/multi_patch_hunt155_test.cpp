@@ -320,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the size and 1.2e-3 rad, where counting the stray alike on rungs skew to the axis left the
 // ribbons' own sections, 0.0204 of the size and 1.28 rad off (bulged 1e-4), 2.3e-3 and 0.247 rad
 // (3e-4, drawn the other way at 1e5 far out), 7.96e-5 and 0.0101 rad (twisted by 60, bulged
-// 1e-3).
+// 1e-3). Bulged by 1e-2, the stray counts whole and no sweep is read, and the rungs' curvature
+// across is read off the lines joining the parallels (as Hunt155NearCircleRims below): within
+// 3.6e-5 of the size and 3.7e-3 rad, where it stood 0.0205 of the size and 1.28 rad off, reported
+// sound.
 INSTANTIATE_TEST_SUITE_P(
     Hunt155BulgedRows, MultiPatchHunt155NearCircles,
     testing::Values(NearCircleCase{"Band90Bulged1em4", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-4},
@@ -329,45 +332,25 @@ INSTANTIATE_TEST_SUITE_P(
                                    GridPlace::HugeFar, true},
                     NearCircleCase{"Band90Bulged1em3TinyFar", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-3,
                                    GridPlace::TinyFar},
-                    NearCircleCase{"Band60Bulged1em3", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-3}),
-    caseName);
-
-// The same band twisted by 90 degrees, its rows bulged by 1e-2: 0.0205 of the size and 1.28 rad
-// off inside the faces, reported sound, alike before the sweep counted the crossing curves' stray
-// at all: no sweep round the parallels is read for it, and its rungs keep the circles of their
-// curvature across, whose bow along the rung goes unread (as DISABLED_Hunt155NearCircleRims below).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155BulgedRows, MultiPatchHunt155NearCircles,
-    testing::Values(NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
+                    NearCircleCase{"Band60Bulged1em3", hyperboloid(60, 1.0), kEightRound, 11, 0.0, 1e-3},
+                    NearCircleCase{"Band90Bulged1em2", hyperboloid(90, 1.0), kEightRound, 11, 0.0, 1e-2}),
     caseName);
 
 // Bands round hyperboloids twisted by 60 and 90 degrees, eight quads round, whose rims are ellipses
 // of 1 : 1.00001 to 1 : 1.05, or circles drawn at degree 6 or 7 (3.4e-9 and 3.4e-10 of the size
 // off their hyperboloid). The circles the rims osculate at a rung's two ends share no axis
 // within 1e-6 (an ellipse's centre of curvature wanders by about twice its squash), so no sweep
-// is read at all and the ribbons' own sections leave the hyperboloid: twisted by 90 degrees 0.0204
-// of the size and 1.28 rad off inside the faces (the other way round 2.3e-3 and 0.246 rad), at
-// every size and place; by 60 degrees 7.96e-5 to 1.0e-4 and 0.0101 to 0.0138 rad (rims 1 : 1.00001
-// to 1 : 1.05); reported sound, alike before the change. Drawn at degree 8 and up they keep to it,
-// and so, twisted by 90 degrees, with rims of 1 : 1.05 (Hunt155 above), where the network's
-// quadric, which the ribbons' normals leave by 0.0109 rad, is what the ribbons are read off (by
-// 1 : 1.0001 they keep to it within 2.2e-5 rad, and are not). The cause, measured against the
-// quadric the network fits (to 1.9e-16): along a rung the frame's normal is the sheet's, but its
-// curvature across runs from the ends' -0.715 to -2.83 halfway where the sheet's is -0.707, as
-// Ribbon::ruling_cross_curvature (kernel/multipatch/ribbon.cpp) leaves the s (s - 1) part of
-// κ |D|³ at none where no third node lies on the line, though round a hyperboloid the lines'
-// directions sweep a cone. Read off the ruled surface the lines joining the circles the rims
-// osculate at the rung's ends sweep (run round them at the ratio the end normals' blend weights
-// give), that part gave the sheet's curvature along the whole rung and these bands within 6.1e-4
-// of the size and 0.0377 rad; running the sections along those lines as well, within 1.42e-5 and
-// 9.2e-4 rad (by 60 degrees 2.9e-5 and 3.8e-3 rad; bulged rows, rims of 1 : 1.001 and 1 : 1.01,
-// and the drawn bands below alike). Not taken: the same reading broke 117 tests that pass (fans
-// on saddles, cylinders and tori, quadric fans and grids, catenary cylinders with leant rulings),
-// whose crossing curves' circles span no sheet of theirs (on z = x y the part is none), and
-// neither their stray off those circles nor the spanned surface's curvature across at the ends
-// told the two apart.
+// round it is read. Along a rung the frame's normal is the sheet's, but with the s (s − 1) part
+// of κ |D|³ (see Ribbon::ruling_cross_curvature) at none its curvature across ran from the ends'
+// -0.715 to -2.83 halfway where the sheet's is -0.707, and the faces stood up to 0.0204 of the
+// size and 1.28 rad off inside, reported sound. That part is read off the lines joining the two
+// circles, which run round nearly one axis aslant to the rung: made within 2.9e-5 of the size and
+// 3.8e-3 rad (rims of 1 : 1.05 twisted by 60 degrees), drawn at degree 6 and 7 within 4.1e-9 and
+// 6.1e-7 rad; and the rims of 1 : 1.001 and 1 : 1.01 twisted by 90 degrees, refused before as no
+// G2 join across a cut, within 1.6e-5 and 1.7e-3 rad; rims of 1 : 1.1 twisted by 45 and 60
+// degrees within 5.1e-5 and 7.8e-3 rad (by 90 degrees the network's quadric is read instead).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
+    Hunt155NearCircleRims, MultiPatchHunt155NearCircles,
     testing::Values(
         NearCircleCase{"Band90Rims100001", hyperboloid(90, 1.00001), kEightRound},
         NearCircleCase{"Band90Rims10001", hyperboloid(90, 1.0001), kEightRound},
@@ -379,19 +362,13 @@ INSTANTIATE_TEST_SUITE_P(
         NearCircleCase{"Band90Degree7Huge", hyperboloid(90, 1.0), kEightRound, 7, 0.0, 0.0, GridPlace::Huge},
         NearCircleCase{"Band60Rims10001", hyperboloid(60, 1.0001), kEightRound},
         NearCircleCase{"Band60Rims105", hyperboloid(60, 1.05), kEightRound},
-        NearCircleCase{"Band60Degree6", hyperboloid(60, 1.0), kEightRound, 6}),
-    caseName);
-
-// Refused though the hyperboloid twisted by 90 degrees passes every curve, G2: bands eight quads
-// round whose rims are ellipses of 1 : 1.001 and 1 : 1.01, as "the patches of face 4 and face 5
-// meet with normals (rad) 1.54e-4 (1.54e-3) apart along a cut across face 4 ... the surface is not
-// G2 there", alike before the change: the rungs' circles of their curvature across, its bow along
-// the rung unread (as DISABLED_Hunt155NearCircleRims above), leave the sheet differently either
-// side of the cut.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt155RefusedOffARightSheet, MultiPatchHunt155NearCircles,
-    testing::Values(NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), kEightRound},
-                    NearCircleCase{"Band90Rims101", hyperboloid(90, 1.01), kEightRound}),
+        NearCircleCase{"Band60Degree6", hyperboloid(60, 1.0), kEightRound, 6},
+        NearCircleCase{"Band90Rims1001", hyperboloid(90, 1.001), kEightRound},
+        NearCircleCase{"Band90Rims101", hyperboloid(90, 1.01), kEightRound},
+        NearCircleCase{"Band90Rims11", hyperboloid(90, 1.1), kEightRound},
+        NearCircleCase{"Band60Rims11HugeFarOtherWay", hyperboloid(60, 1.1), kEightRound, 11, 0.0, 0.0, GridPlace::HugeFar,
+                       true},
+        NearCircleCase{"Band45Rims11Degree6Tiny", hyperboloid(45, 1.1), kEightRound, 6, 0.0, 0.0, GridPlace::Tiny}),
     caseName);
 
 const char* const kPlaceNames[] = {"", "Tiny", "Huge", "TinyFar", "HugeFar"};
@@ -452,10 +429,10 @@ std::vector<NearCircleCase> drawnSteepBands(std::uint64_t seed, bool bulged)
 INSTANTIATE_TEST_SUITE_P(Hunt155DrawnBulgedRows, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSteepBands(kSeed + 3, true)), caseName);
 
-// As DISABLED_Hunt155NearCircleRims above: made 1.5e-4 to 0.0151 of the size and 0.0206 to 1.31
-// rad off inside the faces, the more the nearer the twist to 90 degrees, reported sound, alike
-// before the change.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnNearCircleRims, MultiPatchHunt155NearCircles,
+// As Hunt155NearCircleRims above: made within 2.5e-5 of the size and 3.8e-3 rad, where they stood
+// 1.5e-4 to 0.0151 of the size and 0.0206 to 1.31 rad off inside the faces, the more the nearer
+// the twist to 90 degrees, reported sound.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnNearCircleRims, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSteepBands(kSeed + 4, false)), caseName);
 
 // Drawn: a band eight quads round a hyperboloid twisted by 30 to 90 degrees, with even chances its
@@ -465,7 +442,7 @@ std::vector<NearCircleCase> drawnSquashedBands(std::uint64_t seed, std::pair<int
 {
     ts::HardInputRandom random(seed);
     std::vector<NearCircleCase> cases;
-    for (int drawn = 0; drawn < 10; ++drawn) {
+    for (int drawn = 0; drawn < 16; ++drawn) {
         const double twist = random.uniform(30.0, 90.0);
         const double squash = random.chance(0.5) ? 1.0 + random.logUniform(1e-6, 0.1) : 1.0;
         const int degree = random.integer(degrees.first, degrees.second);
@@ -479,12 +456,11 @@ std::vector<NearCircleCase> drawnSquashedBands(std::uint64_t seed, std::pair<int
     return cases;
 }
 
-// Drawn at degree 5 to 11, within 1e-6 of their hyperboloid: for the cause in
-// DISABLED_Hunt155NearCircleRims above, those twisted steeply with rims squashed or drawn at a
-// low degree are made off it, reported sound: twisted by 87 and 86 degrees 3.9e-3 and 3.6e-3 of
-// the size and 1.28 and 1.01 rad off, by 79 degrees 2.0e-4 and 0.0255 rad; read off the lines
-// joining the rims' circles, every one was made within 1.42e-5 of the size and 9.2e-4 rad.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt155DrawnSquashedBands, MultiPatchHunt155NearCircles,
+// Drawn at degree 5 to 11, within 1e-6 of their hyperboloid: as Hunt155NearCircleRims above,
+// made within 1.42e-5 of the size and 9.2e-4 rad, where those twisted steeply with rims squashed
+// or drawn at a low degree stood off it, reported sound: twisted by 87 and 86 degrees 3.9e-3 and
+// 3.6e-3 of the size and 1.28 and 1.01 rad off, by 79 degrees 2.0e-4 and 0.0255 rad.
+INSTANTIATE_TEST_SUITE_P(Hunt155DrawnSquashedBands, MultiPatchHunt155NearCircles,
                          testing::ValuesIn(drawnSquashedBands(kSeed + 5, {5, 11})), caseName);
 
 // Drawn at degree 3 and 4, their rims leaving the nodes kinked or off one plane by their
