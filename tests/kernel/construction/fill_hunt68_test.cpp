@@ -79,7 +79,7 @@ enum class Along {
     knotted,     // spans meeting at double knots exactly at both corners, the sheet unbent there
     creased,     // as knotted, the spans past the corners folded away from the sheet by 60°
     creasedOff,  // the fold `offset` of the side past each corner, the corners on the side's span
-    closed,      // ending at both corners, then closed round through a ridge above the side
+    closed,      // ending at both corners, then closed round through a ridge `amount` of the side high
     uneven,      // ending at both corners, its parameter running at 1e-3 to 1e3 of its mean speed
 };
 
@@ -87,7 +87,7 @@ enum class Drawn { plain, backwards, swapped, edgeAtOne };
 
 struct Neighbour {
     Along along = Along::margin;
-    double offset = 0.0;  // of the side, for a fold off the corners
+    double amount = 0.0;  // of the side: how far off the corners a fold lies, or how high the ridge
 };
 
 struct Case {
@@ -174,14 +174,14 @@ Net sheetNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& o
     return net;
 }
 
-// The side's span of the sheet, then on round through a ridge standing half the side above its
-// middle back to its start: closed, its seam at the side's first corner, creased at both corners.
-Net closedNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& out) {
+// The side's span of the sheet, then on round through a ridge standing `height` of the side above
+// its middle back to its start: closed, its seam at the side's first corner, creased at both.
+Net closedNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& out, double height) {
     Net net = sheetNet(sheet, p, along, out, {0.0, 1.0}, {0.0, 1.0 / 3.0}, 0.0, 1.0);
     const std::array<Vec3, 3> start = net.rows.front(), end = net.rows.back();
     std::array<Vec3, 3> ridge;
     for (std::size_t j = 0; j < 3; ++j)
-        ridge[j] = 0.5 * (start[j] + end[j]) + Vec3(0.0, 0.0, 0.5 * along.norm());
+        ridge[j] = 0.5 * (start[j] + end[j]) + Vec3(0.0, 0.0, height * along.norm());
     const auto halfway = [](const std::array<Vec3, 3>& x, const std::array<Vec3, 3>& y) {
         std::array<Vec3, 3> m;
         for (std::size_t j = 0; j < 3; ++j)
@@ -202,9 +202,9 @@ Net netOf(const Sheet& sheet, const Neighbour& n, const Vec2& p, const Vec2& alo
         return sheetNet(sheet, p, along, out, {-kPast, 0, 1, 1 + kPast}, {0, 0.2, 0.8, 1}, -kPast, 1 + kPast);
     case Along::creased: return sheetNet(sheet, p, along, out, {-kPast, 0, 1, 1 + kPast}, {0, 0.2, 0.8, 1}, 0, 1);
     case Along::creasedOff:
-        return sheetNet(sheet, p, along, out, {-kPast, -n.offset, 1 + n.offset, 1 + kPast}, {0, 0.2, 0.8, 1},
-                        -n.offset, 1 + n.offset);
-    case Along::closed: return closedNet(sheet, p, along, out);
+        return sheetNet(sheet, p, along, out, {-kPast, -n.amount, 1 + n.amount, 1 + kPast}, {0, 0.2, 0.8, 1},
+                        -n.amount, 1 + n.amount);
+    case Along::closed: return closedNet(sheet, p, along, out, n.amount);
     case Along::uneven:
         // Spans of the side's 1e-3, 1e-2, 0.1 and the rest, each given a tenth of the parameter but
         // the last, which is given 1e-3 of it (speeds 1e-2 to 1e3 of the side's length).
@@ -367,12 +367,16 @@ const std::array<Vec2, 4> kKite{Vec2(0, 0), Vec2(std::cos(2.5 * kDeg), -std::sin
 const std::array<Vec2, 4> kStraightCorner{Vec2(0, -0.5), Vec2(0.5 + 0.5 * std::tan(0.5 * kDeg), -0.5 * std::tan(0.5 * kDeg)),
                                           Vec2(0, 0.5), Vec2(1, 0.5)};
 
-constexpr Neighbour kEdge{Along::edge}, kKnotted{Along::knotted}, kCreased{Along::creased}, kClosed{Along::closed},
-    kUneven{Along::uneven};
+constexpr Neighbour kEdge{Along::edge}, kKnotted{Along::knotted}, kCreased{Along::creased}, kUneven{Along::uneven};
+// Closed through a ridge half the side high (a wedge of 45° at either corner) and 0.1 of it.
+constexpr Neighbour kWedge{Along::closed, 0.5}, kClosed{Along::closed, 0.1};
 
 // Made, the plain band's patch to 1e-7 of the size (far out to the bound above) drawn any way, on
 // its sides within 3.2e-13 of the size, its normal along them within 2.6e-8 rad of the sheet's, at
-// G2 the curvature across within 6.3e-12, on the sheet within 2.6e-7 of the size.
+// G2 the curvature across within 6.3e-12, on the sheet within 2.6e-7 of the size. Before the foot
+// at a corner was moved onto the side's own span, the plane's holes with creased neighbours (the
+// side of 2e-3, the kite, the corner of 179°) were refused as folding over themselves (3,477,
+// 6,331, 6,006 at 1e5 far and 2,948 of 9,801 normals).
 INSTANTIATE_TEST_SUITE_P(
     FillHunt68, CornerReadOnTheSidesSpan,
     ::testing::Values(
@@ -389,10 +393,10 @@ INSTANTIATE_TEST_SUITE_P(
              kBackwards},
         Case{"square_creased_1em6_off_mixed_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, {Along::creasedOff, 1e-6},
              kMixed},
-        Case{"square_closed_mixed_unit_g1", kSquare, 0.8, kUnit, 1, kClosed, kMixed},
-        Case{"square_closed_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kClosed, kMixed},
-        Case{"square_closed_backwards_unit_g2", kSquare, 0.8, kUnit, 2, kClosed, kBackwards},
-        Case{"plane_square_closed_swapped_unit_g1", kSquare, 0.0, kUnit, 1, kClosed, kSwapped},
+        Case{"square_wedge_mixed_unit_g1", kSquare, 0.8, kUnit, 1, kWedge, kMixed},
+        Case{"square_wedge_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedge, kMixed},
+        Case{"square_wedge_backwards_unit_g2", kSquare, 0.8, kUnit, 2, kWedge, kBackwards},
+        Case{"plane_square_wedge_swapped_unit_g1", kSquare, 0.0, kUnit, 1, kWedge, kSwapped},
         Case{"square_uneven_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kUneven, kMixed},
         Case{"square_uneven_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kUneven, kBackwards},
         Case{"plane_side_2em3_creased_mixed_unit_g2", kShortSide2, 0.0, kUnit, 2, kCreased, kMixed},
@@ -401,33 +405,58 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"plane_179deg_creased_mixed_unit_g2", kStraightCorner, 0.0, kUnit, 2, kCreased, kMixed}),
     ::testing::PrintToStringParamName());
 
-// Not yet: the same closed neighbours at unit size round the kite's corner of 5° and beside the
-// corner of 179°, refused as folding over itself (7,234 and 1,960 of 9,801 normals) where the
-// plain bands' patch is made and on the plane: true of the patch, not of the input.
+// Not yet: a neighbour closed round on itself through a ridge half the side high, its seam at the
+// side's first corner, far out. At 1e5 a thousand sizes out the patch is refused as turning 0.748
+// rad from side 0's neighbour (0.785 from side 2's on the plane, 1.39 round the kite), drawn any
+// way, where the same hole held to the plain bands is made and on the sheet; at 1e-4 far the side
+// is refused as standing 4.42e-6 off its neighbour (4.4e-2 of the size; 3.13e-6 beside the corner
+// of 179°), the tolerance 1e-7, where it lies on the neighbour's first span to rounding. The
+// nearest point on the neighbour (surfaces/surface_projection.cpp, closestPointOnSurface) is found
+// on the ridge's span, which leaves the side's far corner at 45° over it: from the side at 0.92 of
+// its length it returns that span's point 5.7e-2 of the size away (1.1e-2 from 0.985 at unit
+// size), and the seeds of the corner's foot (construction/coons_constraint_blend.cpp, footOn) and
+// the gap measured (interface/construction/coons_api.cpp, farthestFromNeighbour) take it.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68ClosedNeighbourAtNarrowOrStraightCorner, CornerReadOnTheSidesSpan,
+    DISABLED_FillHunt68WedgeFarOut, CornerReadOnTheSidesSpan,
     ::testing::Values(
-        Case{"plane_kite_5deg_closed_mixed_unit_g2", kKite, 0.0, kUnit, 2, kClosed, kMixed},
-        Case{"plane_179deg_closed_other_way_unit_g1", kStraightCorner, 0.0, kUnit, 1, kClosed, kMixedOtherWay}),
+        Case{"square_wedge_plain_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedge, kPlain},
+        Case{"square_wedge_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedge, kBackwards},
+        Case{"plane_square_wedge_plain_1e5_far_g1", kSquare, 0.0, kLargeFar, 1, kWedge, kPlain},
+        Case{"plane_kite_5deg_wedge_backwards_1e5_far_g2", kKite, 0.0, kLargeFar, 2, kWedge, kBackwards},
+        Case{"square_wedge_plain_1e4_small_far_g1", kSquare, 0.8, kSmallFar, 1, kWedge, kPlain},
+        Case{"plane_square_wedge_other_way_1e4_small_far_g2", kSquare, 0.0, kSmallFar, 2, kWedge, kMixedOtherWay},
+        Case{"plane_179deg_wedge_other_way_1e4_small_far_g1", kStraightCorner, 0.0, kSmallFar, 1, kWedge,
+             kMixedOtherWay}),
     ::testing::PrintToStringParamName());
 
-// Not yet: a neighbour closed round on itself, its seam at a corner, far out. At 1e5 a thousand
-// sizes out the patch is refused as turning 0.748 rad from side 0's neighbour (0.785 from side 2's
-// on the plane, 1.39 rad round the kite), drawn any way, where the same hole held to the plain
-// bands is made and on the sheet: the neighbour is read on its ridge, 45° off the side, whose span
-// meets the side's at the seam. At 1e-4 far the side is refused as standing 4.42e-6 off its
-// neighbour (4.4e-2 of the size; 3.11e-6 beside the corner of 179°), the tolerance 1e-7, where the
-// side lies on the neighbour's span to rounding: the look-up of the nearest point
-// (interface/construction/coons_api.cpp, farthestFromNeighbour) misses the side's own span.
+// Not yet: the same wedges at unit size round the kite's corner of 5° and beside the corner of
+// 179°, refused as folding over itself (7,234 and 1,960 of 9,801 normals; before the corner's foot
+// was moved, 2,470 normals and a turn of 1.32 rad from side 0's neighbour) where the plain bands'
+// patch is made and on the plane: true of the patch, not of the input.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68ClosedNeighbourFarOut, CornerReadOnTheSidesSpan,
+    DISABLED_FillHunt68WedgeAtNarrowOrStraightCorner, CornerReadOnTheSidesSpan,
     ::testing::Values(
+        Case{"plane_kite_5deg_wedge_mixed_unit_g2", kKite, 0.0, kUnit, 2, kWedge, kMixed},
+        Case{"plane_179deg_wedge_other_way_unit_g1", kStraightCorner, 0.0, kUnit, 1, kWedge, kMixedOtherWay}),
+    ::testing::PrintToStringParamName());
+
+// Not yet: closed through a ridge 0.1 of the side high (its spans creased 11° at the corners), the
+// side lying on the neighbour's first span, refused at every size as standing off it: 7.61e-3 of
+// the size at unit size (side 1; 6.88e-3 for side 2 on the plane, 4.76e-3 round the kite, 1.12e-2
+// beside the corner of 179°, the tolerance 1e-3), 1.23e-2 of the size at 1e5 and at 1e-4 far
+// (8.67e-3 beside the corner of 179°), and round the kite at 1e5 far as turning 1.13 rad. The same
+// look-up of the nearest point, finding the ridge's span that lies low over the side.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt68LowClosedNeighbour, CornerReadOnTheSidesSpan,
+    ::testing::Values(
+        Case{"square_closed_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kClosed, kMixed},
+        Case{"square_closed_backwards_unit_g2", kSquare, 0.8, kUnit, 2, kClosed, kBackwards},
+        Case{"plane_square_closed_swapped_unit_g1", kSquare, 0.0, kUnit, 1, kClosed, kSwapped},
+        Case{"plane_kite_5deg_closed_mixed_unit_g2", kKite, 0.0, kUnit, 2, kClosed, kMixed},
+        Case{"plane_179deg_closed_other_way_unit_g1", kStraightCorner, 0.0, kUnit, 1, kClosed, kMixedOtherWay},
         Case{"square_closed_plain_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kClosed, kPlain},
-        Case{"square_closed_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kClosed, kBackwards},
-        Case{"plane_square_closed_plain_1e5_far_g1", kSquare, 0.0, kLargeFar, 1, kClosed, kPlain},
         Case{"plane_kite_5deg_closed_backwards_1e5_far_g2", kKite, 0.0, kLargeFar, 2, kClosed, kBackwards},
         Case{"square_closed_plain_1e4_small_far_g1", kSquare, 0.8, kSmallFar, 1, kClosed, kPlain},
-        Case{"plane_square_closed_other_way_1e4_small_far_g2", kSquare, 0.0, kSmallFar, 2, kClosed, kMixedOtherWay},
         Case{"plane_179deg_closed_other_way_1e4_small_far_g1", kStraightCorner, 0.0, kSmallFar, 1, kClosed,
              kMixedOtherWay}),
     ::testing::PrintToStringParamName());
