@@ -78,7 +78,7 @@ enum class Along {
     edge,        // one span ending at both corners
     knotted,     // spans meeting at double knots exactly at both corners, the sheet unbent there
     creased,     // as knotted, the spans past the corners folded away from the sheet by 60°
-    creasedOff,  // the fold `offset` of the side past each corner, the corners on the side's span
+    creasedOff,  // the fold `amount` of the side past each corner (inside the side where below 0)
     closed,      // ending at both corners, then closed round through a ridge `amount` of the side high
     uneven,      // ending at both corners, its parameter running at 1e-3 to 1e3 of its mean speed
 };
@@ -323,6 +323,7 @@ const std::vector<Drawn> kMixedOtherWay{Drawn::edgeAtOne, Drawn::backwards, Draw
 class FillHunt68 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using CornerReadOnTheSidesSpan = FillHunt68;
 using ShortSideRefused = FillHunt68;
+using FoldInsideTheCorner = FillHunt68;
 
 // The hole with every neighbour the plain band past both corners, drawn plainly.
 support::HeldCoons referenceOf(const Case& c, Drawing& d) {
@@ -352,6 +353,32 @@ TEST_P(CornerReadOnTheSidesSpan, SameAsThePlainBandAndHeld) {
         if (c.onTheSheet) {
             EXPECT_LE(m.off, kShare) << "it leaves the sheet";
         }
+    }
+}
+
+// A fold just inside the corners: the corner is on the fold's span, the rest of the side on the
+// sheet's. Whichever way the neighbours are drawn, the same verdict as drawn plainly: the same
+// patch (to the bound above), held along the side off the sliver, or the same refusal in the same
+// words (its figures as printed, to three digits).
+TEST_P(FoldInsideTheCorner, SameVerdictDrawnAnyWay) {
+    const Case& c = GetParam();
+    const Drawing plain = drawingOf(c, c.neighbour, kPlain);
+    const support::HeldCoons reference = coonsOf(c, plain);
+    const Drawing d = drawingOf(c, c.neighbour, c.drawn);
+    const support::HeldCoons made = coonsOf(c, d);
+    ASSERT_EQ(made.patch > 0, reference.patch > 0) << made.error << " | " << reference.error;
+    if (made.patch <= 0) {
+        EXPECT_EQ(made.error, reference.error);
+        return;
+    }
+    const auto surfaces = support::patchSurfaces({made.patch, reference.patch});
+    const Judged m = judge(c, d, *surfaces[0]);
+    SCOPED_TRACE(told(m));
+    EXPECT_LE(support::farthestApart(*surfaces[0], *surfaces[1], 24), samePatchBound(d.place) * d.place.scale)
+        << "the drawing changes the patch";
+    EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
+    if (c.continuity == 2) {
+        EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
     }
 }
 
@@ -399,6 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"plane_square_wedge_swapped_unit_g1", kSquare, 0.0, kUnit, 1, kWedge, kSwapped},
         Case{"square_uneven_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kUneven, kMixed},
         Case{"square_uneven_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kUneven, kBackwards},
+        Case{"plane_square_creased_mixed_unit_g2", kSquare, 0.0, kUnit, 2, kCreased, kMixed},
         Case{"plane_side_2em3_creased_mixed_unit_g2", kShortSide2, 0.0, kUnit, 2, kCreased, kMixed},
         Case{"plane_kite_5deg_creased_mixed_unit_g2", kKite, 0.0, kUnit, 2, kCreased, kMixed},
         Case{"plane_kite_5deg_creased_backwards_1e5_far_g2", kKite, 0.0, kLargeFar, 2, kCreased, kBackwards},
@@ -459,6 +487,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"square_closed_plain_1e4_small_far_g1", kSquare, 0.8, kSmallFar, 1, kClosed, kPlain},
         Case{"plane_179deg_closed_other_way_1e4_small_far_g1", kStraightCorner, 0.0, kSmallFar, 1, kClosed,
              kMixedOtherWay}),
+    ::testing::PrintToStringParamName());
+
+// Made alike drawn any way, held along the sides off the sliver, with the fold 1e-12 to 1e-6 of the
+// side inside each corner; the kite with its folds 1e-6 inside is refused alike as folding over
+// itself (5,364 of 9,801 normals): at its corner of 5° both sides' neighbours stand 60° off the
+// sheet, as the corner's foot reads them on the fold's span.
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt68, FoldInsideTheCorner,
+    ::testing::Values(
+        Case{"square_1em12_inside_mixed_unit_g2", kSquare, 0.8, kUnit, 2, {Along::creasedOff, -1e-12}, kMixed},
+        Case{"square_1em9_inside_backwards_unit_g2", kSquare, 0.8, kUnit, 2, {Along::creasedOff, -1e-9}, kBackwards},
+        Case{"square_1em7_inside_mixed_unit_g2", kSquare, 0.8, kUnit, 2, {Along::creasedOff, -1e-7}, kMixed},
+        Case{"square_1em6_inside_mixed_unit_g1", kSquare, 0.8, kUnit, 1, {Along::creasedOff, -1e-6}, kMixed},
+        Case{"square_1em6_inside_other_way_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, {Along::creasedOff, -1e-6},
+             kMixedOtherWay},
+        Case{"plane_square_1em9_inside_mixed_1e4_small_far_g2", kSquare, 0.0, kSmallFar, 2,
+             {Along::creasedOff, -1e-9}, kMixed},
+        Case{"plane_kite_1em6_inside_mixed_unit_g2", kKite, 0.0, kUnit, 2, {Along::creasedOff, -1e-6}, kMixed}),
     ::testing::PrintToStringParamName());
 
 // A side 1e-3 of the hole, as long as the tolerance: refused as running along the side it meets,
