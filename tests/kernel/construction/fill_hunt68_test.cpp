@@ -43,19 +43,20 @@ namespace {
 namespace support = tolvane::test_support;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
-using support::Placement;
+
+// The bounds a made patch keeps: the tolerance asked and how far it may leave the sheet, of the
+// size; how far its normal may turn from the sheet's along a side, rad; the curvature across a
+// side it may miss, of the larger of 1 / size and the sheet's bend.
+constexpr double kShare = 1e-3, kNormalBound = 1e-2, kBendShare = 1e-2;
+
 constexpr double kPi = std::numbers::pi;
 constexpr auto kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene, kLargeFar = support::kLargeFarScene;
-
-constexpr double kShare = 1e-3;        // the position tolerance, of the size
-constexpr double kNormalBound = 1e-2;  // the turn of a held side's normal from the sheet's, rad
-constexpr double kBendShare = 1e-2;    // the curvature missed across a side, of the larger bend
 
 // How far a patch may stand from the plain band's, of the size: 1e-7, and far out 5e4 times the
 // rounding of the coordinates (7.1e-7), which the ribbons' second differences over a step of 2e-4
 // magnify: the plain band itself drawn backwards, swapped or the other way up parts the patch by
 // 1.45e-7 of the size at 1e-4 far, G2.
-double samePatchBound(const Placement& place) { return std::max(1e-7, 5e4 * support::farRounding(place)); }
+double samePatchBound(const support::Placement& place) { return std::max(1e-7, 5e4 * support::farRounding(place)); }
 
 // The sheet z = κ y² / 2 over (x, y), its unit normal (upwards) and its normal curvature along a
 // direction (signed along that normal).
@@ -215,7 +216,7 @@ Net netOf(const Sheet& sheet, const Neighbour& n, const Vec2& p, const Vec2& alo
 
 // The net as a surface where the placement puts it, a along u (or v where swapped), backwards or
 // its edge on the side at b = 1 as drawn.
-std::shared_ptr<orn::geometry::Surface> placedSurface(const Placement& place, Net net, Drawn drawn) {
+std::shared_ptr<orn::geometry::Surface> placedSurface(const support::Placement& place, Net net, Drawn drawn) {
     if (drawn == Drawn::backwards) {
         std::reverse(net.rows.begin(), net.rows.end());
         std::reverse(net.knots.begin(), net.knots.end());
@@ -242,7 +243,7 @@ std::shared_ptr<orn::geometry::Surface> placedSurface(const Placement& place, Ne
 }
 
 struct Drawing {
-    Placement place;
+    support::Placement place;
     std::array<int, 4> sides{}, neighbours{};
 };
 
@@ -261,21 +262,24 @@ Drawing drawingOf(const Case& c, const Neighbour& neighbour, const std::vector<D
     return d;
 }
 
+// Every side held in full to its neighbour, within 1e-3 of the size.
 support::HeldCoons coonsOf(const Case& c, const Drawing& d) {
-    return support::heldCoonsPatch(d.sides, d.neighbours, {true, true, true, true}, 1.0, kShare * d.place.scale,
-                                   c.continuity);
+    const std::array<bool, 4> everySide{true, true, true, true};
+    return support::heldCoonsPatch(d.sides, d.neighbours, everySide, 1.0, kShare * d.place.scale, c.continuity);
 }
 
-// What a patch does against the sheet, in the hole's units (curvature times the size) and radians.
+// What a patch does against the sheet, in the hole's units (curvature times the size) and radians:
+// how far its rim leaves the sides, its normal turns from the sheet's along them and its curvature
+// across them misses the sheet's, and how far it stands off the sheet.
 struct Judged {
     double rimGap = 0.0, turn = 0.0, bendMiss = 0.0, off = 0.0;
-};
 
-std::string told(const Judged& m) {
-    std::ostringstream out;
-    out << "rim " << m.rimGap << ", turn " << m.turn << ", bend miss " << m.bendMiss << ", off " << m.off;
-    return out.str();
-}
+    std::string told() const {
+        std::ostringstream out;
+        out << "rim " << rimGap << ", turn " << turn << ", bend miss " << bendMiss << ", off " << off;
+        return out.str();
+    }
+};
 
 Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& patch) {
     Judged m;
@@ -296,14 +300,13 @@ Judged judge(const Case& c, const Drawing& d, const orn::geometry::Surface& patc
             const Vec3 n = e.du.asVector().cross(e.dv.asVector()).normalized();
             const Vec3 theirs = d.place.turn * sheet.normal(y);
             m.turn = std::max(m.turn, std::acos(std::min(1.0, std::abs(n.dot(theirs)))));
-            if (c.continuity < 2)
-                continue;
-            const Vec3 cross = k < 2 ? e.dv.asVector() : e.du.asVector();
-            const Vec3 second = k < 2 ? e.dvv.asVector() : e.duu.asVector();
-            const double own = second.dot(n) / cross.squaredNorm();
-            const double wanted = sheet.curvatureAlong(y, d.place.turn.transpose() * cross) *
-                                  (theirs.dot(n) > 0 ? 1.0 : -1.0) / scale;
-            m.bendMiss = std::max(m.bendMiss, std::abs(own - wanted) * scale / std::max(1.0, c.bend));
+            if (c.continuity == 2) {
+                // Both along the patch's normal, the sheet's read along the patch's cross derivative.
+                const Vec3 cross = d.place.turn.transpose() * (k < 2 ? e.dv : e.du).asVector();
+                const double sheetBend = sheet.curvatureAlong(y, cross) * (theirs.dot(n) > 0 ? 1.0 : -1.0);
+                const double patchBend = (k < 2 ? e.dvv : e.duu).asVector().dot(n) * scale / cross.squaredNorm();
+                m.bendMiss = std::max(m.bendMiss, std::abs(patchBend - sheetBend) / std::max(1.0, c.bend));
+            }
         }
     constexpr int kCells = 32;
     for (int i = 0; i <= kCells; ++i)
@@ -342,7 +345,7 @@ TEST_P(CornerReadOnTheSidesSpan, SameAsThePlainBandAndHeld) {
         ASSERT_GT(made.patch, 0) << "refused: " << made.error;
         const auto surfaces = support::patchSurfaces({made.patch, reference.patch});
         const Judged m = judge(c, d, *surfaces[0]);
-        SCOPED_TRACE(told(m));
+        SCOPED_TRACE(m.told());
         EXPECT_LE(support::farthestApart(*surfaces[0], *surfaces[1], 24), samePatchBound(d.place) * d.place.scale)
             << "the neighbours' parameters change the patch";
         EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
@@ -373,7 +376,7 @@ TEST_P(FoldInsideTheCorner, SameVerdictDrawnAnyWay) {
     }
     const auto surfaces = support::patchSurfaces({made.patch, reference.patch});
     const Judged m = judge(c, d, *surfaces[0]);
-    SCOPED_TRACE(told(m));
+    SCOPED_TRACE(m.told());
     EXPECT_LE(support::farthestApart(*surfaces[0], *surfaces[1], 24), samePatchBound(d.place) * d.place.scale)
         << "the drawing changes the patch";
     EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
@@ -433,19 +436,23 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"plane_179deg_creased_mixed_unit_g2", kStraightCorner, 0.0, kUnit, 2, kCreased, kMixed}),
     ::testing::PrintToStringParamName());
 
-// Not yet: a neighbour closed round on itself through a ridge half the side high, its seam at the
-// side's first corner, far out. At 1e5 a thousand sizes out the patch is refused as turning 0.748
-// rad from side 0's neighbour (0.785 from side 2's on the plane, 1.39 round the kite), drawn any
-// way, where the same hole held to the plain bands is made and on the sheet; at 1e-4 far the side
-// is refused as standing 4.42e-6 off its neighbour (4.4e-2 of the size; 3.13e-6 beside the corner
-// of 179°), the tolerance 1e-7, where it lies on the neighbour's first span to rounding. The
-// nearest point on the neighbour (surfaces/surface_projection.cpp, closestPointOnSurface) is found
-// on the ridge's span, which leaves the side's far corner at 45° over it: from the side at 0.92 of
-// its length it returns that span's point 5.7e-2 of the size away (1.1e-2 from 0.985 at unit
-// size), and the seeds of the corner's foot (construction/coons_constraint_blend.cpp, footOn) and
-// the gap measured (interface/construction/coons_api.cpp, farthestFromNeighbour) take it.
+// Not yet: a neighbour closed round on itself through a ridge, its seam at the side's first
+// corner, the side lying on its first span. Through a ridge half the side high (a wedge of 45° at
+// either corner), far out: at 1e5 a thousand sizes out refused as turning 0.748 rad from side 0's
+// neighbour (0.785 from side 2's on the plane, 1.39 round the kite), drawn any way; at 1e-4 far
+// as standing 4.42e-6 off its neighbour (4.4e-2 of the size; 3.13e-6 beside the corner of 179°),
+// the tolerance 1e-7. Through a ridge 0.1 of the side high (creased 11° at the corners), at every
+// size: as standing off it by 7.61e-3 of the size at unit size (side 1; 6.88e-3 for side 2 on the
+// plane, 4.76e-3 round the kite, 1.12e-2 beside the corner of 179°, the tolerance 1e-3), 1.23e-2
+// at 1e5 and at 1e-4 far (8.67e-3 beside the corner of 179°), round the kite at 1e5 far as
+// turning 1.13 rad. The same hole held to the plain bands is made and on the sheet. The nearest
+// point on the neighbour (surfaces/surface_projection.cpp, closestPointOnSurface) is found on the
+// ridge's span lying over the side: from the side at 0.92 of its length under the wedge it
+// returns that span's point 5.7e-2 of the size away (1.1e-2 from 0.985 at unit size), and the
+// gap measured (interface/construction/coons_api.cpp, farthestFromNeighbour) and the seeds of
+// the corner's foot (construction/coons_constraint_blend.cpp, footOn) take it.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68WedgeFarOut, CornerReadOnTheSidesSpan,
+    DISABLED_FillHunt68ClosedNeighbour, CornerReadOnTheSidesSpan,
     ::testing::Values(
         Case{"square_wedge_plain_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedge, kPlain},
         Case{"square_wedge_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedge, kBackwards},
@@ -454,29 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"square_wedge_plain_1e4_small_far_g1", kSquare, 0.8, kSmallFar, 1, kWedge, kPlain},
         Case{"plane_square_wedge_other_way_1e4_small_far_g2", kSquare, 0.0, kSmallFar, 2, kWedge, kMixedOtherWay},
         Case{"plane_179deg_wedge_other_way_1e4_small_far_g1", kStraightCorner, 0.0, kSmallFar, 1, kWedge,
-             kMixedOtherWay}),
-    ::testing::PrintToStringParamName());
-
-// Not yet: the same wedges at unit size round the kite's corner of 5° and beside the corner of
-// 179°, refused as folding over itself (7,234 and 1,960 of 9,801 normals; before the corner's foot
-// was moved, 2,470 normals and a turn of 1.32 rad from side 0's neighbour) where the plain bands'
-// patch is made and on the plane: true of the patch, not of the input.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68WedgeAtNarrowOrStraightCorner, CornerReadOnTheSidesSpan,
-    ::testing::Values(
-        Case{"plane_kite_5deg_wedge_mixed_unit_g2", kKite, 0.0, kUnit, 2, kWedge, kMixed},
-        Case{"plane_179deg_wedge_other_way_unit_g1", kStraightCorner, 0.0, kUnit, 1, kWedge, kMixedOtherWay}),
-    ::testing::PrintToStringParamName());
-
-// Not yet: closed through a ridge 0.1 of the side high (its spans creased 11° at the corners), the
-// side lying on the neighbour's first span, refused at every size as standing off it: 7.61e-3 of
-// the size at unit size (side 1; 6.88e-3 for side 2 on the plane, 4.76e-3 round the kite, 1.12e-2
-// beside the corner of 179°, the tolerance 1e-3), 1.23e-2 of the size at 1e5 and at 1e-4 far
-// (8.67e-3 beside the corner of 179°), and round the kite at 1e5 far as turning 1.13 rad. The same
-// look-up of the nearest point, finding the ridge's span that lies low over the side.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68LowClosedNeighbour, CornerReadOnTheSidesSpan,
-    ::testing::Values(
+             kMixedOtherWay},
         Case{"square_closed_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kClosed, kMixed},
         Case{"square_closed_backwards_unit_g2", kSquare, 0.8, kUnit, 2, kClosed, kBackwards},
         Case{"plane_square_closed_swapped_unit_g1", kSquare, 0.0, kUnit, 1, kClosed, kSwapped},
@@ -487,6 +472,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"square_closed_plain_1e4_small_far_g1", kSquare, 0.8, kSmallFar, 1, kClosed, kPlain},
         Case{"plane_179deg_closed_other_way_1e4_small_far_g1", kStraightCorner, 0.0, kSmallFar, 1, kClosed,
              kMixedOtherWay}),
+    ::testing::PrintToStringParamName());
+
+// Not yet: the wedges at unit size round the kite's corner of 5° and beside the corner of 179°,
+// refused as folding over itself (7,234 and 1,960 of 9,801 normals; before the corner's foot was
+// moved, 2,470 normals and a turn of 1.32 rad from side 0's neighbour) where the plain bands'
+// patch is made and on the plane: true of the patch, not of the input.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_FillHunt68WedgeAtNarrowOrStraightCorner, CornerReadOnTheSidesSpan,
+    ::testing::Values(
+        Case{"plane_kite_5deg_wedge_mixed_unit_g2", kKite, 0.0, kUnit, 2, kWedge, kMixed},
+        Case{"plane_179deg_wedge_other_way_unit_g1", kStraightCorner, 0.0, kUnit, 1, kWedge, kMixedOtherWay}),
     ::testing::PrintToStringParamName());
 
 // Made alike drawn any way, held along the sides off the sliver, with the fold 1e-12 to 1e-6 of the
