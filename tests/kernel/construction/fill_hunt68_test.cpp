@@ -401,9 +401,9 @@ constexpr Neighbour kEdge{Along::edge}, kKnotted{Along::knotted}, kCreased{Along
 // Closed through a ridge half the side high (a wedge of 45° at either corner) and 0.1 of it.
 constexpr Neighbour kWedge{Along::closed, 0.5}, kClosed{Along::closed, 0.1};
 
-// Made, the plain band's patch to 1e-7 of the size (far out to the bound above) drawn any way, on
-// its sides within 3.2e-13 of the size, its normal along them within 2.6e-8 rad of the sheet's, at
-// G2 the curvature across within 6.3e-12, on the sheet within 2.6e-7 of the size. Before the foot
+// Made, the plain band's patch drawn any way (within 6.5e-10 of the size at unit size, 3.1e-7 far
+// out), on its sides within 3.4e-13 of the size, its normal along them within 3e-8 rad of the
+// sheet's, at G2 the curvature across within 8.6e-12, on the sheet within 2.6e-7 of the size. Before the foot
 // at a corner was moved onto the side's own span, the plane's holes with creased neighbours (the
 // side of 2e-3, the kite, the corner of 179°) were refused as folding over themselves (3,477,
 // 6,331, 6,006 at 1e5 far and 2,948 of 9,801 normals).
