@@ -1,21 +1,24 @@
 // The constrained Coons patch held G1 and G2 to neighbours whose own parameters do something at
 // the hole's corners: a neighbour ending exactly at the corner (the foot on the rim of its
 // domain), a double knot of a quadratic exactly there with no bend (C0 in its parameters, the
-// sheet smooth), a crease there (the neighbour folding away past the corner) or 1e-12 to 1e-6 of
-// the side past it, a neighbour closed round on itself with its seam at the corner and a crease
-// there, and a neighbour whose parameter runs at 1e-3 to 1e3 of its mean speed along the side;
-// each drawn as it comes, backwards, with its parameters swapped or with its edge on the side its
-// v = 1 one. The sheet is the parabolic cylinder z = κ y² / 2 (κ 0, the plane, or 0.8 of one over
-// the hole), the hole a square, a trapezoid with one side 1e-3 of the hole, a kite with a corner of
-// 5° and a quadrilateral with a corner of 179°, its sides the sheet's images of straight runs in
-// (x, y), exact quadratic Béziers; every neighbour the sheet's exact biquadratic image of a
-// parallelogram outward of its side, past the corners only where it folds away or closes. At unit
-// size and at 1e-4 and 1e5 a thousand sizes out. The truth is the sheet's closed form (which along
-// a side is the neighbour's own) and the same hole with every neighbour the plain band reaching
-// past both corners: a made patch is that hole's patch to 1e-7 of the size, on its sides within
-// 1e-3 of the size, its normal within 1e-2 rad of the sheet's at 63 points along each side between
-// its corners and, asked G2, its curvature across within 1e-2 of the larger of 1 / size and the
-// sheet's; a refusal the same refusal as that hole's, naming the same side and figure to 1e-6.
+// sheet smooth), a crease there (the neighbour folding away by 60° past the corner), or 1e-12 to
+// 1e-6 of the side past it or inside it, a neighbour closed round on itself through a ridge with
+// its seam at the corner and creases at both, and a neighbour whose parameter runs at 3e-3 to 900
+// side lengths per unit along the side; each drawn as it comes, backwards, with its parameters
+// swapped or with its edge on the side its v = 1 one. The sheet is the parabolic cylinder
+// z = κ y² / 2 (κ 0, the plane, or 0.8 of one over the hole), the hole a square, a trapezoid with
+// one side 1e-3 or 2e-3 of the hole, a kite with a corner of 5° and a quadrilateral with a corner
+// of 179°, its sides the sheet's images of straight runs in (x, y), exact quadratic Béziers; every
+// neighbour the sheet's exact biquadratic image of a parallelogram outward of its side, past the
+// corners only where it folds away or closes. At unit size and at 1e-4 and 1e5 a thousand sizes
+// out. The truth is the sheet's closed form (along a side the neighbour's own) and the same hole
+// with every neighbour the plain band reaching past both corners: a made patch is that hole's
+// patch to 1e-7 of the size (far out, to the rounding bound below), on its sides within 1e-3 of
+// the size, its normal within 1e-2 rad of the sheet's at 63 points along each side between its
+// corners and, asked G2, its curvature across within 1e-2 of the larger of 1 / size and the
+// sheet's. Where the fold lies inside the corner, drawn any way the verdict of the plain drawing:
+// the same patch, or the same refusal in the same words. A side as short as the tolerance is
+// refused as running along the side it meets, which a brute-force distance confirms.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -81,7 +84,7 @@ enum class Along {
     creased,     // as knotted, the spans past the corners folded away from the sheet by 60°
     creasedOff,  // the fold `amount` of the side past each corner (inside the side where below 0)
     closed,      // ending at both corners, then closed round through a ridge `amount` of the side high
-    uneven,      // ending at both corners, its parameter running at 1e-3 to 1e3 of its mean speed
+    uneven,      // ending at both corners, its parameter running at 3e-3 to 900 side lengths per unit
 };
 
 enum class Drawn { plain, backwards, swapped, edgeAtOne };
@@ -207,8 +210,8 @@ Net netOf(const Sheet& sheet, const Neighbour& n, const Vec2& p, const Vec2& alo
                         -n.amount, 1 + n.amount);
     case Along::closed: return closedNet(sheet, p, along, out, n.amount);
     case Along::uneven:
-        // Spans of the side's 1e-3, 1e-2, 0.1 and the rest, each given a tenth of the parameter but
-        // the last, which is given 1e-3 of it (speeds 1e-2 to 1e3 of the side's length).
+        // Spans running to 1e-3, 1e-2 and 0.1 of the side and on to its end, each given a third of the
+        // parameter but the last, given 1e-3 of it (speeds 3e-3 to 900 of the side's length).
         return sheetNet(sheet, p, along, out, {0, 1e-3, 1e-2, 0.1, 1}, {0, 0.333, 0.666, 0.999, 1}, 0, 1);
     }
     return {};
