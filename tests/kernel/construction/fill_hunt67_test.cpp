@@ -16,7 +16,9 @@
 // unit size in their own units); a neighbour standing off its side past the tolerance refused
 // naming the gap, which the test measures by brute force along the side; held at weight 0.5 the
 // patch leaning towards its neighbour (at the side's middle missing it by at most 0.75 of what the
-// unheld patch misses it by); and whichever way round a neighbour is drawn, the very same patch.
+// unheld patch misses it by); beside the cylinder's straight side, leaning by generated angles or
+// the S, held at weights 1/4 to 1, missing it away from the corners by the closed form's share;
+// and whichever way round a neighbour is drawn, the very same patch.
 // Beside it the RBF patch (G1, curves on the bands) over the square and over an L of six sides
 // with a reflex corner, the bands drawn the same ways, one leaning: through the loop, the bands'
 // tangent planes along it, one verdict whichever way drawn.
@@ -362,12 +364,12 @@ TEST_P(LeaningOrCurvingAway, HeldOrTheMissNamed) {
     EXPECT_EQ(verdicts[0], verdicts[1]) << "the verdict depends on the way the neighbours are drawn";
 }
 
-// Leaning 1e-4 to 5e-3 rad, made with the normal as far from the band's as it leans (1e-4, 1e-3,
-// 5e-3: the patch is the cylinder to 1e-10, the lean is not followed at all, which the bound lets
-// pass; see LighterRequestLeansOver), leaning 3e-2 refused naming a turn of 0.03 rad. The S made
-// at G1 (its tangent plane the sheet's, turn 2.6e-8); asked G2 refused naming a miss across of 2
-// (at unit size; 2e4 at 1e-4), the whole jump from the cylinder's -1 to the S's 1: the patch made
-// no move towards it.
+// Leaning 1e-4 to 5e-3 rad, made, the lean met along the side a quarter of it and more from the
+// corners and missed towards them by up to 0.998 of it at the 63 points read (the corners, held to
+// the cylinder on the other sides, cannot lean); leaning 3e-2 refused naming the corner's turn of
+// 0.03 rad. The S made at G1 (its tangent plane the sheet's, turn 2.6e-8); asked G2 met in the
+// side's middle half and refused naming the corner's miss across of 2 (at unit size; 2e4 at 1e-4),
+// the jump from the cylinder's -1 to the S's 1, which the corners' own curves hold to -1.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt67, LeaningOrCurvingAway,
     ::testing::Values(
