@@ -624,10 +624,12 @@ INSTANTIATE_TEST_SUITE_P(
 // reported sound and bending across the join side as the hole's sheet does (the ribbon losing the
 // linear interpolant of its end values, construction/coons_constraint_blend.h, which where the jump
 // is the same all along is the whole ribbon), the curvature asked missed by the whole jump. Now
-// refused naming it: 1 / size for the cylinder of the hole's size either way round (1e5 far too),
-// 5 / size for the fillet of radius 0.2 and 20 / size for that of 0.05 (1e-4 far), and across the
-// elbow's join circle 0.858 of 1 / size beside the torus on the inside of the bend and 0.298 beside
-// the pipe on the outside (cos y / (2 ∓ cos y), the 19 points the patch measures at).
+// met along the side but near its corners, whose curves bend as the hole's sheet does, and refused
+// naming the corners' jump: 1 / size for the cylinder of the hole's size either way round (1e5 far
+// too), 5 / size for the fillet of radius 0.2 and 20 / size for that of 0.05 (1e-4 far), and across
+// the elbow's join circle 0.79 of 1 / size beside the torus on the inside of the bend and 0.305
+// beside the pipe on the outside (cos y / (2 ∓ cos y) at the corners, y = ±0.5, read 1/160 of the
+// side from them; 0.858 and 0.298 when the request was taken off along the whole side).
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CoonsRefusedAcrossTheJoin,
     ::testing::Values(
@@ -645,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Not yet: a diamond across the join at G2, its top and bottom corners on the join (each meeting a
 // side on the plane and a side on the cylinder, the curvature across a side there asked as 0 or
 // 0.5 / size by one neighbour and bent the other way by the side leaving it). Drawn any way it is
-// refused as folding over itself, 11,768 to 12,730 of 19,881 normals against the rest over nearly
+// refused as folding over itself, 11,768 to 12,789 of 19,881 normals against the rest over nearly
 // the whole of (u, v), true of the patch it built but not of the input, which bounds the sheet:
 // made at G1 it faces the sheet within n · N 0.988. The fold comes from the ribbons' correction,
 // not the sides; the refusal names neither the jump nor the corners.
@@ -669,7 +671,7 @@ INSTANTIATE_TEST_SUITE_P(
 // At G2 both were made 4.7e-2 of the size off the cylinder (n · N down to 0.939), reported sound,
 // the curvature across each side 0.16 / size where the cylinder's is 0.49: the sides, cubics
 // through 24 points of the sheet, and the corners' rule above leave the request there, join or
-// none. Both are now refused alike, naming a miss of 0.333 / size (1e-4 and 1e5 far).
+// none. Both are now refused alike, naming a miss of 0.334 / size (1e-4 and 1e5 far).
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CornerOnJoinRefusedAsOffIt,
     ::testing::Values(
@@ -680,9 +682,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // Not yet: the same diamond at G2 with its neighbours drawn backwards, or some backwards among
-// them, is refused as folding over itself, 12,120 (backwards) and 12,957 (mixed) of 19,881 normals
+// them, is refused as folding over itself, 12,120 (backwards) and 12,600 (mixed) of 19,881 normals
 // against the rest over nearly the whole of (u, v), where drawn plain, and turned clear of the join
-// drawn any way, it is refused naming its miss of the curvature across (0.333 / size): a refusal
+// drawn any way, it is refused naming its miss of the curvature across (0.334 / size): a refusal
 // that names what the input does not do. Each neighbour here runs across the join, a double knot
 // of its own there; the corner on the join is the one point whose curvature across depends on the
 // knot span the neighbour is read in, and run backwards the span taken there is the plane's
