@@ -19,6 +19,8 @@ constexpr double kStep = 2e-4;
 // Of the way from a corner's foot to the next seed: far past rounding, and short enough that the
 // neighbour's span there reads as its limit at the corner (to about 1e-11 of a seed's spacing).
 constexpr double kOneSidedShare = 1e-9;
+// The share of a side over which a corner's contradicting request is faded out.
+constexpr double kCornerReach = 0.25;
 
 template <typename Request>
 bool takesPart(const Request& r)
@@ -104,6 +106,16 @@ std::array<double, 6> gregoryWeight(int i, int j, double u, double v)
     const double gbb = -2 * a * a * (a * a - 3 * b * b) / q3;
     const double gab = 4 * a * b * (a * a - b * b) / q3;
     return {a * a / q, sa * ga, sb * gb, gaa, sa * sb * gab, gbb};
+}
+
+// How much of what a corner cannot hold a ribbon keeps at share x of its side from that corner:
+// 0 at the corner, 1 from kCornerReach on, with first and second derivatives vanishing at both
+// ends so that the patch stays C2 inside. Only the corner's end value is faded, so a correction
+// the same all along a side is met along it but near corners whose curves contradict it.
+double cornerFade(double x)
+{
+    const double t = std::clamp(x / kCornerReach, 0.0, 1.0);
+    return t * t * t * (10.0 + t * (6.0 * t - 15.0));
 }
 
 } // namespace
@@ -295,8 +307,9 @@ std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
 std::array<Vec, 2> CoonsConstraintBlend::ribbonValue(int b, double s) const
 {
     std::array<Vec, 2> r = rawRibbon(b, s);
+    const double fromStart = cornerFade(s), fromEnd = cornerFade(1.0 - s);
     for (int k = 0; k < 2; ++k) {
-        r[k] -= (1.0 - s) * sides[b].endValues[0][k] + s * sides[b].endValues[1][k];
+        r[k] -= (1.0 - fromStart) * sides[b].endValues[0][k] + (1.0 - fromEnd) * sides[b].endValues[1][k];
     }
     return r;
 }

@@ -18,8 +18,11 @@
 // v-sides' twist B on the u-sides, with zero first derivative across them so that second cross
 // derivatives are met too. Ribbons must vanish at the corners (the cross derivative there is the
 // neighbouring side's own tangent); a ribbon that does not, because the request cannot hold at a corner
-// whose side leaves the wanted tangent plane, loses the linear interpolant of its end values,
-// and the request is then only met where that interpolant vanishes (the patch measures it).
+// whose side leaves the wanted tangent plane, loses its end value there faded out over a quarter
+// of the side, so that the request is met in full from there on and missed near that corner
+// only, by at most what the corner itself misses (the patch measures it). A correction the same
+// all along a side thus holds along it, where the straight blend of the two end values would take
+// it off whole.
 //
 // The ribbons are exact at every point: a neighbour's normal and curvature are read at the
 // nearest point of the neighbour (Newton's method from a foot found once per side). Their

@@ -154,6 +154,22 @@ SplineSpace cornerGradedCubicSpace(int spans, int grading)
     return space;
 }
 
+// Where a side's requests are measured: 19 points evenly along it, and three more towards each
+// corner halving the distance, down to 1/160 of the side: a request the corners contradict is
+// faded towards them only, so its miss grows up to the corner's own.
+std::vector<double> measuredShares()
+{
+    std::vector<double> shares;
+    for (int k = 1; k < 20; ++k) {
+        shares.push_back(k / 20.0);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        shares.push_back(std::ldexp(1.0 / 20.0, -k));
+        shares.push_back(1.0 - std::ldexp(1.0 / 20.0, -k));
+    }
+    return shares;
+}
+
 } // namespace
 
 CoonsPatch::CoonsPatch(const std::vector<std::shared_ptr<Curve>>& curves, double tolerance, ContinuityType continuity_,
@@ -574,8 +590,8 @@ CoonsPatch::Form CoonsPatch::buildForm() const
             if (!takesPart(constraints.g2Constraints[b])) {
                 continue;
             }
-            for (int k = 1; k < 20; ++k) {
-                if (const auto gap = curvatureGap(b, k / 20.0)) {
+            for (const double s : measuredShares()) {
+                if (const auto gap = curvatureGap(b, s)) {
                     result.g2CurvatureErrors[b] = std::max(result.g2CurvatureErrors[b], std::abs(*gap));
                 }
             }
@@ -588,8 +604,7 @@ CoonsPatch::Form CoonsPatch::buildForm() const
             if (!takesPart(g) || (!g.adjacentSurface && g.tangentDirection.magnitude() == 0.0)) {
                 continue;
             }
-            for (int k = 1; k < 20; ++k) {
-                const double s = k / 20.0;
+            for (const double s : measuredShares()) {
                 const double u = b == 2 ? 0.0 : b == 3 ? 1.0 : s;
                 const double v = b == 0 ? 0.0 : b == 1 ? 1.0 : s;
                 const SurfaceEvaluation e = evaluateDerivatives(u, v, 1);

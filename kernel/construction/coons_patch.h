@@ -152,12 +152,13 @@ public:
     // Whether the B-spline form is exact (polynomial boundary curves).
     bool isBSplineFormExact() const;
     // Largest angle (radians) between the patch's normal and the neighbour's (or between its
-    // cross-boundary derivative and the requested direction) at 19 points along a boundary whose G1
-    // request took part; 0 for a boundary without one.
+    // cross-boundary derivative and the requested direction) at 25 points along a boundary whose G1
+    // request took part, closing in on its corners; 0 for a boundary without one.
     double getMeasuredG1Angle(int boundary) const;
 
     // Largest difference between the patch's normal curvature across a boundary whose G2 request
-    // took part and the wanted one, at 19 points along it; 0 for a boundary without one.
+    // took part and the wanted one, at 25 points along it closing in on its corners; 0 for a
+    // boundary without one.
     double getMeasuredG2CurvatureError(int boundary) const;
 
     // Whether a correction meeting the requests takes part (otherwise the patch is the plain one).

@@ -128,12 +128,12 @@ TOLVANE_API double test_g2_constraint_accuracy(int surface_handle, int sample_co
 /* plane (or along the given direction, pointing into the patch); G2 requests of G2 patches make   */
 /* the normal curvature across the boundary the neighbour's (or the requested principal            */
 /* curvatures'). A corner whose side curve leaves the wanted tangent plane or curvature lets the   */
-/* request hold only approximately; a request of weight 1 the made patch misses along its side    */
-/* (19 points) by more than 1e-2 rad, or in curvature by more than 1e-2 of one over the curves'    */
-/* diameter, is refused (-4), the words naming the side, the miss and that tolerance. A neighbour  */
-/* handle >= 0 with auto extraction must name a surface; the patch then keeps that surface as it  */
-/* is at that moment. A neighbour standing off its side by more than the tolerance is refused     */
-/* (-4), the words naming the gap. Codes: -1 bad                                                   */
+/* request hold only approximately; a request of weight 1 the made patch misses along its side (25 */
+/* points, closing in on its corners) by more than 1e-2 rad, or in curvature by more than 1e-2 of  */
+/* one over the curves' diameter, is refused (-4), the words naming the side, the miss and that    */
+/* tolerance. A neighbour handle >= 0 with auto extraction must name a surface; the patch then     */
+/* keeps that surface as it is at that moment. A neighbour standing off its side by more than the  */
+/* tolerance is refused (-4), the words naming the gap. Codes: -1 bad                              */
 /* arguments or unknown handles, -4 the curves give no valid patch (also when two sides run along */
 /* one another over a stretch, naming them), -7 not a Coons patch; validate answers -8             */
 /* for curves that form no patch, with the reason in report. get_coons_patch_properties writes    */

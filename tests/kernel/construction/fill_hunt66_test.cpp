@@ -697,10 +697,12 @@ INSTANTIATE_TEST_SUITE_P(
 // reported sound and bending across the join side as the hole's sheet does (the ribbon losing the
 // linear interpolant of its end values, construction/coons_constraint_blend.h, which where the jump
 // is the same all along is the whole ribbon), the curvature asked missed by the whole jump. Now
-// refused naming it: 1 / size for the cylinder of the hole's size either way round (1e5 far too),
-// 5 / size for the fillet of radius 0.2 and 20 / size for that of 0.05 (1e-4 far), and across the
-// elbow's join circle 0.858 of 1 / size beside the torus on the inside of the bend and 0.298 beside
-// the pipe on the outside (cos y / (2 ∓ cos y), the 19 points the patch measures at).
+// met along the side but near its corners, whose curves bend as the hole's sheet does, and refused
+// naming the corners' jump: 1 / size for the cylinder of the hole's size either way round (1e5 far
+// too), 5 / size for the fillet of radius 0.2 and 20 / size for that of 0.05 (1e-4 far), and across
+// the elbow's join circle 0.79 of 1 / size beside the torus on the inside of the bend and 0.305
+// beside the pipe on the outside (cos y / (2 ∓ cos y) at the corners, y = ±0.5, read 1/160 of the
+// side from them; 0.858 and 0.298 when the request was taken off along the whole side).
 INSTANTIATE_TEST_SUITE_P(
     FillHunt66, CoonsRefusedAcrossTheJoin,
     ::testing::Values(

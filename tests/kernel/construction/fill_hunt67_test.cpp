@@ -16,7 +16,9 @@
 // unit size in their own units); a neighbour standing off its side past the tolerance refused
 // naming the gap, which the test measures by brute force along the side; held at weight 0.5 the
 // patch leaning towards its neighbour (at the side's middle missing it by at most 0.75 of what the
-// unheld patch misses it by); and whichever way round a neighbour is drawn, the very same patch.
+// unheld patch misses it by); beside the cylinder's straight side, leaning by generated angles or
+// the S, held at weights 1/4 to 1, missing it away from the corners by the closed form's share;
+// and whichever way round a neighbour is drawn, the very same patch.
 // Beside it the RBF patch (G1, curves on the bands) over the square and over an L of six sides
 // with a reflex corner, the bands drawn the same ways, one leaning: through the loop, the bands'
 // tangent planes along it, one verdict whichever way drawn.
@@ -27,6 +29,7 @@
 #include "interface/construction/tolvane_nsided.h"
 #include "support/exact_sheet_patches.h"
 #include "support/fill_measures.h"
+#include "support/hard_input_random.h"
 #include "support/held_coons_patch.h"
 #include "support/placed_curves.h"
 #include "surfaces/surface.h"
@@ -361,12 +364,12 @@ TEST_P(LeaningOrCurvingAway, HeldOrTheMissNamed) {
     EXPECT_EQ(verdicts[0], verdicts[1]) << "the verdict depends on the way the neighbours are drawn";
 }
 
-// Leaning 1e-4 to 5e-3 rad, made with the normal as far from the band's as it leans (1e-4, 1e-3,
-// 5e-3: the patch is the cylinder to 1e-10, the lean is not followed at all, which the bound lets
-// pass; see LighterRequestLeansOver), leaning 3e-2 refused naming a turn of 0.03 rad. The S made
-// at G1 (its tangent plane the sheet's, turn 2.6e-8); asked G2 refused naming a miss across of 2
-// (at unit size; 2e4 at 1e-4), the whole jump from the cylinder's -1 to the S's 1: the patch made
-// no move towards it.
+// Leaning 1e-4 to 5e-3 rad, made, the lean met along the side a quarter of it and more from the
+// corners and missed towards them by up to 0.998 of it at the 63 points read (the corners, held to
+// the cylinder on the other sides, cannot lean); leaning 3e-2 refused naming the corner's turn of
+// 0.03 rad. The S made at G1 (its tangent plane the sheet's, turn 2.6e-8); asked G2 met in the
+// side's middle half and refused naming the corner's miss across of 2 (at unit size; 2e4 at 1e-4),
+// the jump from the cylinder's -1 to the S's 1, which the corners' own curves hold to -1.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt67, LeaningOrCurvingAway,
     ::testing::Values(
@@ -406,27 +409,78 @@ TEST_P(LighterRequestLeansOver, TowardsTheNeighbour) {
 }
 
 // At the middle of the side the miss halves: 1.29e-2 to 6.4e-3 rad on the sphere, the curvature
-// across 5.1e-2 to 2.5e-2 on the torus and 4.9e-2 to 2.4e-2 on the sphere at G2.
+// across 5.1e-2 to 2.5e-2 on the torus and 4.9e-2 to 2.4e-2 on the sphere at G2; beside the
+// cylinder's straight side, where the correction asked is the same all along it, the leaning bands'
+// 3e-2 and 1e-3 rad to 1.5e-2 and 5e-4, and the S's curvature across 2 to 1.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt67, LighterRequestLeansOver,
     ::testing::Values(
         Case{"sphere_mix_unit", Shape::sphere, kUnit, kMix},
         Case{"torus_mix_again_1e5_far_g2", Shape::torus, kLargeFar, kMixAgain, 2},
-        Case{"sphere_b_backwards_1e4_small_far_g2", Shape::sphere, kSmallFar, {Drawn::bBackwards}, 2}),
-    ::testing::PrintToStringParamName());
-
-// Not mended: beside the cylinder's straight side a leaning band (3e-2, 1e-3 rad) and the S (its
-// curvature across 2 from the cylinder's) are missed at 0.5 exactly as at 0 (0.03, 1e-3, 2), and
-// at weight 1 as well: the correction the requests ask for is the same all along a straight side,
-// and the ribbon, less its straight blend between its values at the side's ends, keeps nothing of
-// it.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt67, LighterRequestLeansOver,
-    ::testing::Values(
+        Case{"sphere_b_backwards_1e4_small_far_g2", Shape::sphere, kSmallFar, {Drawn::bBackwards}, 2},
         Case{"lean_3e_2_mix_unit", Shape::cylinder, kUnit, kMix, 1, Twist::lean, 3e-2},
         Case{"lean_1e_3_swapped_1e5_far", Shape::cylinder, kLargeFar, {Drawn::swapped}, 1, Twist::lean, 1e-3},
         Case{"s_mix_again_unit_g2", Shape::cylinder, kUnit, kMixAgain, 2, Twist::s}),
     ::testing::PrintToStringParamName());
+
+using WeightedAlongAStraightSide = FillHunt67;
+
+// Beside the cylinder's straight side the correction asked is the same all along it, and away
+// from the corners (a quarter of the side and more from them) the patch meets its closed form: a
+// band leaning θ about the side, held at weight w, is missed by atan((1 − w) tan θ), since the
+// cross derivative keeps 1 − w of its component along the band's normal; the S, asked G2, by
+// (1 − w) of the jump of 2 in the curvature across (its tangent plane is the sheet's). Made at
+// weights short of 1; at 1 made and held, or refused naming a turn past 1e-2 rad or a curvature
+// missed (what the corners, held to the sheet on either side, cannot follow).
+TEST_P(WeightedAlongAStraightSide, MissesAsTheWeightSays) {
+    const Case& c = GetParam();
+    const Drawing d = drawingOf(c, true);
+    constexpr std::size_t k = 2;
+    const auto& neighbour = *support::patchSurfaces({d.neighbours[k]}).front();
+    for (const double weight : {0.25, 0.5, 0.75, 1.0}) {
+        SCOPED_TRACE("weight " + std::to_string(weight));
+        const support::HeldCoons made = coonsOf(c, d, weight);
+        if (made.patch <= 0) {
+            ASSERT_EQ(weight, 1.0) << "refused held short of 1: " << made.error;
+            const double turn = figureAfter(made.error, " turns "), bend = figureAfter(made.error, "asked by ");
+            EXPECT_TRUE(turn > kNormalBound || bend > 0.0) << made.error;
+            continue;
+        }
+        if (weight == 1.0)
+            expectHeld(c, d, made);
+        const auto& patch = *support::patchSurfaces({made.patch}).front();
+        for (int i = 0; i <= 8; ++i) {
+            const double t = 0.25 + i / 16.0;
+            const Miss miss = missAt(patch, neighbour, k, t, c.continuity, d.place.scale);
+            // The turn is read through an arc cosine, so to no better than 1.5e-8 where it vanishes.
+            if (c.twist == Twist::lean)
+                EXPECT_NEAR(miss.turn, std::atan((1.0 - weight) * std::tan(std::abs(c.amount))),
+                            1e-6 * std::abs(c.amount) + 1e-7)
+                    << "at " << t;
+            else
+                EXPECT_NEAR(miss.bend, 2.0 * (1.0 - weight), 1e-6) << "at " << t;
+        }
+    }
+}
+
+// Leans drawn over 1e-4 to 3e-2 rad either way round, the S at G2, at each size and drawn each way.
+std::vector<Case> straightSideCases() {
+    support::HardInputRandom random(6767);
+    const std::array scenes{kUnit, kSmallFar, kLargeFar};
+    const std::array<std::vector<Drawn>, 4> drawings{kMix, kMixAgain, {Drawn::swapped}, {Drawn::bothBackwards}};
+    std::vector<Case> cases;
+    for (int i = 0; i < 9; ++i) {
+        const double lean = random.eitherSign(random.logUniform(1e-4, 3e-2));
+        cases.push_back(Case{"lean_" + std::to_string(i), Shape::cylinder, scenes[i % 3], drawings[i % 4],
+                             1 + i % 2, Twist::lean, lean});
+    }
+    for (int i = 0; i < 3; ++i)
+        cases.push_back(Case{"s_g2_" + std::to_string(i), Shape::cylinder, scenes[i], drawings[i + 1], 2, Twist::s});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FillHunt67, WeightedAlongAStraightSide, ::testing::ValuesIn(straightSideCases()),
+                         ::testing::PrintToStringParamName());
 
 // The RBF patch over a hole whose sides run along the sheet's parameters (a square, or an L of six
 // sides with a reflex corner), each side the edge of the band outward of it as a curve on that
