@@ -49,11 +49,12 @@ double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<
 
 std::vector<std::array<double, 2>> hullOf(std::vector<std::array<double, 2>> at)
 {
+    using Place = std::array<double, 2>;
     std::sort(at.begin(), at.end());
-    const auto turn = [](const std::array<double, 2>& o, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    const auto turn = [](const Place& o, const Place& a, const Place& b) {
         return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
     };
-    std::vector<std::array<double, 2>> hull(2 * at.size());
+    std::vector<Place> hull(2 * at.size());
     std::size_t k = 0;
     for (std::size_t i = 0; i < at.size(); ++i) {
         while (k >= 2 && turn(hull[k - 2], hull[k - 1], at[i]) <= 0)
