@@ -365,10 +365,12 @@ std::vector<HuntCase> passesMade()
 }
 
 // Off the sheet of what is allowed (the vertex worst inside the hull): noisy scans 1e-4 to 1e-2
-// 0.14 to 0.20, the noise in a patch 0.14 / 0.15; spacing ten to one 0.16; outliers lifted 1e-2
-// or 2e-2 beside noise 0.19 / 0.23; strips of three 0.02, wavy 0.12 / 0.14; a crease 0.60 (0.49
-// noisy at 1e-4), a pyramid's corner 0.45 (0.51 dense); rings 0.03 / 0.10; a slab 0.02 thick
-// 0.85 to the nearer face (though thinner than what is allowed); ten to twenty points 0.28 / 0.29; the passes 0.08 to 0.46.
+// 0.14 to 0.20, the noise in a patch 0.14 / 0.15, nine hundred exact points 0.17; spacing ten to
+// one 0.16, with noise 1e-3 0.06; outliers lifted 1e-2 or 2e-2 beside noise 0.19 / 0.23; strips
+// of three 0.02, of five 0.005 apart 0.02, wavy 0.12 / 0.14; a crease 0.60 (0.49 noisy at 1e-4),
+// a pyramid's corner 0.45 (0.51 dense); rings 0.03 / 0.10; a slab 0.02 thick 0.85 to the nearer
+// face (though thinner than what is allowed); ten to twenty points 0.28 / 0.29; the passes 0.08
+// to 0.46.
 INSTANTIATE_TEST_SUITE_P(
     Scans, Hunt22Made,
     testing::Values(
@@ -398,17 +400,23 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "PyramidCornerDense", .shape = Shape::corner, .count = 900, .seed = 27},
         HuntCase{.name = "ThinSlab", .shape = Shape::slab, .thickness = 0.02, .count = 600, .seed = 28},
         HuntCase{.name = "SixteenPointsLargeFar", .count = 16, .size = 1e5, .farOut = true, .seed = 29},
-        HuntCase{.name = "TenPointsNoisy", .count = 10, .noise = 1e-3, .seed = 30}),
+        HuntCase{.name = "TenPointsNoisy", .count = 10, .noise = 1e-3, .seed = 30},
+        HuntCase{.name = "NineHundredExact", .count = 900, .seed = 31},
+        HuntCase{.name = "StripOfFiveClose", .layout = Layout::strip, .count = 150, .rows = 5, .rowGap = 0.005,
+            .seed = 33},
+        HuntCase{.name = "SpacingTenToOneNoisy", .layout = Layout::twoDensities, .count = 150, .dense = 500,
+            .ratio = 10.0, .noise = 1e-3, .seed = 38}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(Passes, Hunt22Made, testing::ValuesIn(passesMade()), caseName);
 
 // Refused truly: three outliers lifted 5e-2 as fit point 2 standing 0.0492 off its neighbours'
-// quadratic; a slab 0.05 thick, twelve points and a ring 0.98 to 1 out with noise 1e-3 as a
-// triangle's middle 0.034 to 0.12 off the implicit surface (as with the change undone); passes as
-// either, or (two 1e-2 across) as the implicit surface missing a fit point by 0.0049, 2.7 and 2.9
-// times its bound, where with the change undone their meshes stood 0.063 and 0.024 off the sheet
-// (0.0020 and 0.0019 allowed).
+// quadratic; a slab 0.05 thick, twelve points, rings 0.98 (with noise 1e-3) and 0.99 to 1 out and
+// a wavy strip of two rows headed at 1.2 rad as a triangle's middle 0.022 to 0.57 off the
+// implicit surface (as with the change undone; these words alone are judged, the implicit surface
+// being out of reach here); passes as either, or (two 1e-2 across) as the implicit surface missing
+// a fit point by 0.0049, 2.7 and 2.9 times its bound, where with the change undone their meshes
+// stood 0.063 and 0.024 off the sheet (0.0020 and 0.0019 allowed).
 INSTANTIATE_TEST_SUITE_P(
     Scans, Hunt22Refused,
     testing::Values(
@@ -416,7 +424,10 @@ INSTANTIATE_TEST_SUITE_P(
         HuntCase{.name = "SlabBothFaces", .shape = Shape::slab, .count = 400, .seed = 12},
         HuntCase{.name = "TwelvePoints", .count = 12, .seed = 13},
         HuntCase{.name = "ThinRingNoisy", .layout = Layout::annulus, .count = 300, .inner = 0.98, .noise = 1e-3,
-            .seed = 17}),
+            .seed = 17},
+        HuntCase{.name = "ThinnerRing", .layout = Layout::annulus, .count = 400, .inner = 0.99, .seed = 39},
+        HuntCase{.name = "WavyStripOfTwoSteeplyHeaded", .layout = Layout::strip, .count = 150, .rows = 2,
+            .rowGap = 0.01, .wave = 0.15, .heading = 1.2, .seed = 34}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(Passes, Hunt22Refused, testing::ValuesIn(jitteredPasses(kPassesRefused, true)), caseName);
@@ -427,8 +438,9 @@ INSTANTIATE_TEST_SUITE_P(Passes, Hunt22Refused, testing::ValuesIn(jitteredPasses
 // the size, 1.02 times its bound of 0.015 of its reach 0.0134 (mesh undone 0.14 of its allowance);
 // at 1e5 far out fit point 296 by 2.3e-4 of the size, twice its bound (0.22); thirty times closer
 // with noise 1e-4 fit point 83 by 1.26e-3, 1.8 times (0.15); a wavy strip of two rows 0.01 apart
-// fit point 74 by 8.9e-4, 1.24 times (0.30); a pass 2e-2 across fit point 100 by 9.0e-4, 1.16
-// times (0.14). Where the points are close the bound shrinks with their reach to a few
+// fit point 74 by 8.9e-4, 1.24 times (0.30), and with its own normals given at every fifth point
+// by 9.2e-4, 1.27 times (0.27); a pass 2e-2 across fit point 100 by 9.0e-4, 1.16 times (0.14).
+// Where the points are close the bound shrinks with their reach to a few
 // ten-thousandths of the size, below the HRBF's regularised miss of exact points;
 // kPointMissReach (interface/construction/hrbf_api.cpp) has no floor of the size, as the triangle
 // middles' allowance has.
@@ -439,6 +451,8 @@ INSTANTIATE_TEST_SUITE_P(
             .ratio = 100.0, .seed = 7},
         HuntCase{.name = "WavyStripOfTwo", .layout = Layout::strip, .count = 150, .rows = 2, .rowGap = 0.01,
             .wave = 0.15, .seed = 18},
+        HuntCase{.name = "WavyStripOfTwoGivenNormals", .layout = Layout::strip, .count = 150, .rows = 2,
+            .rowGap = 0.01, .wave = 0.15, .givenEvery = 5, .seed = 35},
         HuntCase{.name = "SpacingHundredToOneLargeFar", .layout = Layout::twoDensities, .count = 100, .dense = 600,
             .ratio = 100.0, .size = 1e5, .farOut = true, .seed = 24},
         HuntCase{.name = "SpacingThirtyToOneNoisy", .layout = Layout::twoDensities, .count = 150, .dense = 500,
