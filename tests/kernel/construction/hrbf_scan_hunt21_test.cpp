@@ -47,6 +47,8 @@
 namespace {
 
 using tolvane::test_support::HardInputRandom;
+using tolvane::test_support::hullOf;
+using tolvane::test_support::nearTheHull;
 using tolvane::test_support::HrbfSheet;
 using Unit = std::array<double, 2>;
 using Vec = std::array<double, 3>;
@@ -275,45 +277,6 @@ int made(const HuntCase& c, const HrbfSheet& sheet)
         records.insert(records.end(), {sheet.points[3 * k], sheet.points[3 * k + 1], sheet.points[3 * k + 2], 0.0, 0.0,
                                        0.0, 0.5});
     return create_rbf_surface_with_point_normal_constraints(records.data(), static_cast<int>(records.size() / 7));
-}
-
-// The convex hull of the places, counter-clockwise, by the monotone chain.
-std::vector<Unit> hullOf(std::vector<Unit> at)
-{
-    std::sort(at.begin(), at.end());
-    const auto turn = [](const Unit& o, const Unit& a, const Unit& b) {
-        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-    };
-    std::vector<Unit> hull(2 * at.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < at.size(); ++i) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], at[i]) <= 0)
-            --k;
-        hull[k++] = at[i];
-    }
-    for (std::size_t i = at.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(hull[k - 2], hull[k - 1], at[i]) <= 0)
-            --k;
-        hull[k++] = at[i];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
-// Whether (u, v) lies within `margin` of the hull or inside it.
-bool nearTheHull(const std::vector<Unit>& hull, double u, double v, double margin)
-{
-    bool inside = true;
-    for (std::size_t i = 0; i < hull.size(); ++i) {
-        const Unit& a = hull[i];
-        const Unit& b = hull[(i + 1) % hull.size()];
-        const double du = b[0] - a[0], dv = b[1] - a[1], length2 = du * du + dv * dv;
-        const double t = length2 > 0.0 ? std::clamp(((u - a[0]) * du + (v - a[1]) * dv) / length2, 0.0, 1.0) : 0.0;
-        if (std::hypot(u - a[0] - t * du, v - a[1] - t * dv) <= margin)
-            return true;
-        inside = inside && du * (v - a[1]) - dv * (u - a[0]) >= 0.0;
-    }
-    return inside;
 }
 
 // The widest empty disc centred at a point of a 60 x 60 grid over the box, within the widened hull

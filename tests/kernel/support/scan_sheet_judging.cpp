@@ -47,6 +47,44 @@ double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<
     return widest;
 }
 
+std::vector<std::array<double, 2>> hullOf(std::vector<std::array<double, 2>> at)
+{
+    using Place = std::array<double, 2>;
+    std::sort(at.begin(), at.end());
+    const auto turn = [](const Place& o, const Place& a, const Place& b) {
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    };
+    std::vector<Place> hull(2 * at.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], at[i]) <= 0)
+            --k;
+        hull[k++] = at[i];
+    }
+    for (std::size_t i = at.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], at[i]) <= 0)
+            --k;
+        hull[k++] = at[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+bool nearTheHull(const std::vector<std::array<double, 2>>& hull, double u, double v, double margin)
+{
+    bool inside = true;
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const std::array<double, 2>& a = hull[i];
+        const std::array<double, 2>& b = hull[(i + 1) % hull.size()];
+        const double du = b[0] - a[0], dv = b[1] - a[1], length2 = du * du + dv * dv;
+        const double t = length2 > 0.0 ? std::clamp(((u - a[0]) * du + (v - a[1]) * dv) / length2, 0.0, 1.0) : 0.0;
+        if (std::hypot(u - a[0] - t * du, v - a[1] - t * dv) <= margin)
+            return true;
+        inside = inside && du * (v - a[1]) - dv * (u - a[0]) >= 0.0;
+    }
+    return inside;
+}
+
 double largestBend(const UnitHeight& height, double u, double v)
 {
     const double h = 1e-3;

@@ -26,6 +26,11 @@ using UnitRegion = std::function<bool(double, double)>;
 double widestGap(const std::vector<std::array<double, 2>>& at, const std::array<double, 4>& box, int steps,
                  const UnitRegion& within = {});
 
+// The convex hull of places over the unit square, counter-clockwise, and whether (u, v) lies
+// inside it or within `margin` of it: where a surface interpolates its points rather than runs on.
+std::vector<std::array<double, 2>> hullOf(std::vector<std::array<double, 2>> at);
+bool nearTheHull(const std::vector<std::array<double, 2>>& hull, double u, double v, double margin);
+
 // The largest second derivative along any direction at (u, v), by second differences of step 1e-3.
 double largestBend(const UnitHeight& height, double u, double v);
 // Its largest over the box (u0, u1, v0, v1), at a 41 × 41 grid.
