@@ -165,24 +165,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158SharpRimFarSeams, MultiPatchHunt158Sect
 
 // Sections that crease: sheets of a profile joined tangentially, the curves crossing the joins
 // broken there, so that a side's sections run from one sheet onto the next.
-struct CreaseCase {
-    const char* name;
-    std::function<tolvane_test::BlendSheet()> sheet;
-    tolvane_test::GridOrFan grid;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
+using CreaseCase = tolvane_test::JoinedGridCase;
 
-HuntNetwork creaseNetwork(const CreaseCase& c)
-{
-    const tolvane_test::BlendSheet blend = c.sheet();
-    const ts::GridFaces drawn =
-        ts::gridFaces({tolvane_test::centredGrid(c.grid.centre, c.grid.step, c.grid.columns, c.grid.rows)});
-    HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
-                                           tolvane_test::gridPlacement(c.place, 1580005, {0.6, -0.5, 0.7}));
-    tolvane_test::breakAtTheJoins(network, drawn, blend.joins);
-    return network;
-}
+HuntNetwork creaseNetwork(const CreaseCase& c) { return tolvane_test::joinedGridNetwork(c, 1580005, {0.6, -0.5, 0.7}); }
 
 class MultiPatchHunt158Creases : public tolvane_test::RegistryTest, public testing::WithParamInterface<CreaseCase> {};
 

@@ -21,7 +21,6 @@
 #include "multipatch/patch_steps.h"
 #include "multipatch/tangent_profiles.h"
 #include "support/hard_hunt20.h"
-#include "support/hard_hunt38.h"
 #include "support/hard_hunt_networks.h"
 #include "support/refusal_figure.h"
 
@@ -111,25 +110,9 @@ BlendSheet frustumIntoSphere(double half_angle)
     return frustumIntoTorus(half_angle, std::sin(tilt) - 0.8 * std::cos(tilt), 1.0, half_angle, true);
 }
 
-struct RulingCase {
-    const char* name;
-    std::function<BlendSheet()> sheet;
-    tolvane_test::GridOrFan grid;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
+using RulingCase = tolvane_test::JoinedGridCase;
 
-// The case's grid carried onto its sheet, every curve broken where it crosses a join.
-HuntNetwork rulingNetwork(const RulingCase& c)
-{
-    const BlendSheet blend = c.sheet();
-    const ts::GridFaces drawn =
-        ts::gridFaces({tolvane_test::centredGrid(c.grid.centre, c.grid.step, c.grid.columns, c.grid.rows)});
-    HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
-                                           tolvane_test::gridPlacement(c.place, 1620001, {-0.4, 0.8, 0.5}));
-    tolvane_test::breakAtTheJoins(network, drawn, blend.joins);
-    return network;
-}
+HuntNetwork rulingNetwork(const RulingCase& c) { return tolvane_test::joinedGridNetwork(c, 1620001, {-0.4, 0.8, 0.5}); }
 
 // Grids on smooth sheets: made on the sheet without a step.
 class MultiPatchHunt162Rulings : public tolvane_test::RegistryTest, public testing::WithParamInterface<RulingCase> {};
@@ -253,9 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Columns along the meridians, the join at 0.8 along them inside the faces. With the sections'
 // curvature across read as the frames' (before Ribbon::own_strip_point read it as the ends' blend
-// runs on), the saddle torus's patches stepped by 3.97e-7 of the size (alike at 1e-4 drawn the
-// other way) and the steep frustum's by 5.8e-7 and their normals by 0.0538 rad; now 4.7e-9 and
-// 8.3e-10, their normals creased by 1.7e-4 and 1.1e-3 rad.
+// runs on), the patches tore: the saddle torus's by 3.97e-7 of the size (alike at 1e-4 drawn the
+// other way), the steep frustum's by 5.8e-7 (their normals 0.0538 rad), and those running onto
+// the sphere by 2.31e-7 (0.131 rad) at 30° and 8.03e-7 (0.145 rad) at 45°; now within 4.7e-9,
+// their normals creased by at most 2.6e-3 rad.
 INSTANTIATE_TEST_SUITE_P(
     Hunt162, MultiPatchHunt162Joins,
     testing::Values(
