@@ -11,8 +11,9 @@
 //
 // Made, on the sheet over every cell within 1e-3 of the size and 1e-2 rad of its normal, and no
 // step of the patches' points or normals inside their squares (where the sheet's curvature jumps
-// at a join, a crease of up to 1e-2 rad but no tear); or refused naming a figure. At 1e-4, 1 and
-// 1e5 and far out, drawn either way.
+// at a join, a crease of up to 1e-2 rad but no tear); or refused naming a figure. Nodes on such a
+// join refused, naming the jump of the curvature along the curves there. At 1e-4, 1 and 1e5 and
+// far out, drawn either way.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<RulingCase>);
 
 // Made on the sheet over every cell (the ellipse's flat end within 1.5e-6 of the size and 1.8e-4
-// rad; the cubic through its inflection 6.3e-6 and 6e-4, its steep part 8.3e-7 and 1.6e-4), but
+// rad; the cubic through its inflection 6.3e-6 and 6e-4, where steeper 8.3e-7 and 1.6e-4), but
 // the patches' points step inside their squares by 1.29e-10, 2.2e-10 and 1.25e-10 of the size,
 // past the 1e-10 a map that runs on leaves; the cubic drawn at 1e-4 far out the other way steps
 // by as much and passes only within its rounding. Alike before the blended reading.
