@@ -19,12 +19,11 @@
 //
 // At 1e-4, 1 and 1e5 and far out, drawn either way.
 
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
 #include "multipatch/doubtful_grids.h"
+#include "multipatch/footed_sheets.h"
 #include "multipatch/hunt_made.h"
-#include "multipatch/multi_patch_surface.h"
+#include "multipatch/patch_steps.h"
 #include "multipatch/tangent_profiles.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
@@ -37,16 +36,12 @@
 
 #include <gtest/gtest.h>
 
-#include <Eigen/Cholesky>
 #include <Eigen/Core>
 #include <Eigen/Geometry>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <functional>
-#include <limits>
 #include <numbers>
 #include <random>
 #include <utility>
@@ -58,57 +53,6 @@ namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
 using ts::CarriedSurface;
 using ts::HuntNetwork;
-
-// The sheet's unit normal at q, from its tangents by central differences.
-using SheetPoint = std::function<Eigen::Vector3d(const Eigen::Vector2d&)>;
-
-Eigen::Vector3d sheetNormal(const SheetPoint& point, const Eigen::Vector2d& q)
-{
-    constexpr double h = 1e-6;
-    const Eigen::Vector3d pu = point(q + Eigen::Vector2d(h, 0.0)) - point(q - Eigen::Vector2d(h, 0.0));
-    const Eigen::Vector3d pv = point(q + Eigen::Vector2d(0.0, h)) - point(q - Eigen::Vector2d(0.0, h));
-    return pu.cross(pv).normalized();
-}
-
-// A sheet given only by its points over `window` (u0, u1, v0, v1) of its parameters: a point's
-// distance signed along the normal at its foot, found from the nearest of a 40 × 40 grid over the
-// window by Gauss–Newton steps, their tangents by central differences.
-CarriedSurface footedSheet(const char* name, SheetPoint point,
-                           Eigen::Vector4d window)
-{
-    const auto foot = [point, window](const Eigen::Vector3d& p) {
-        Eigen::Vector2d best = Eigen::Vector2d(window[0], window[2]);
-        double nearest = std::numeric_limits<double>::infinity();
-        for (int i = 0; i <= 40; ++i)
-            for (int j = 0; j <= 40; ++j) {
-                const Eigen::Vector2d q(window[0] + (window[1] - window[0]) * i / 40,
-                                        window[2] + (window[3] - window[2]) * j / 40);
-                const double d = (point(q) - p).squaredNorm();
-                if (d < nearest) {
-                    nearest = d;
-                    best = q;
-                }
-            }
-        constexpr double h = 1e-7;
-        for (int step = 0; step < 40; ++step) {
-            Eigen::Matrix<double, 3, 2> jacobian;
-            jacobian.col(0) = (point(best + Eigen::Vector2d(h, 0.0)) - point(best - Eigen::Vector2d(h, 0.0))) / (2 * h);
-            jacobian.col(1) = (point(best + Eigen::Vector2d(0.0, h)) - point(best - Eigen::Vector2d(0.0, h))) / (2 * h);
-            const Eigen::Vector2d move =
-                (jacobian.transpose() * jacobian).ldlt().solve(jacobian.transpose() * (p - point(best)));
-            best += move;
-            if (move.norm() < 1e-14)
-                break;
-        }
-        return best;
-    };
-    return {name, point,
-            [point, foot](const Eigen::Vector3d& p) {
-                const Eigen::Vector2d q = foot(p);
-                return (p - point(q)).dot(sheetNormal(point, q));
-            },
-            [point, foot](const Eigen::Vector3d& p) { return sheetNormal(point, foot(p)); }};
-}
 
 // The area of the sheet over the drawn quads, each the bilinear map of the unit square onto its
 // corners in the parameters, by 8 × 8 Gauss points.
@@ -129,74 +73,6 @@ double quadsArea(const CarriedSurface& surface, const ts::GridFaces& drawn)
             }
     }
     return area;
-}
-
-// Where a patch's points or normals step along a line across its square: read along seven lines
-// each way off the cells' grid at 400 points, the third differences of the points (and of the
-// unit normals) at the three places each line's are largest read again 8 and 64 times finer. A
-// map that runs on smoothly shrinks them 512 times at each refinement and one whose slope kinks
-// (a patch following the sheet's curvature jump at a join) 8 times; a step of height δ keeps
-// them at δ or more, which the two finest read together, less their share that falls with the
-// width, tell.
-struct Step {
-    double points = 0.0;   // in the network's unit
-    double normals = 0.0;  // rad
-};
-
-Step widestStep(const tolvane::g2_system::MultiPatchSurface& surface, double unit)
-{
-    constexpr int kSamples = 400;
-    constexpr int kFiner = 8;
-    constexpr int kPlaces = 3;
-    Step widest;
-    for (int id = 0; id < surface.num_patches(); ++id) {
-        const auto& patch = surface.patch(id);
-        for (int way = 0; way < 2; ++way)
-            for (const double across : {0.0731, 0.19, 0.333, 0.5, 0.614, 0.777, 0.937}) {
-                const auto q = [&](double t) {
-                    return way == 0 ? Eigen::Vector2d(t, across) : Eigen::Vector2d(across, t);
-                };
-                const auto point = [&](double t) -> Eigen::Vector3d {
-                    return patch.evaluate(q(t).x(), q(t).y()) / unit;
-                };
-                const auto normal = [&](double t) -> Eigen::Vector3d {
-                    return patch.evaluate_normal(q(t).x(), q(t).y()).normalized();
-                };
-                for (const auto& read_into :
-                     {std::pair{std::function<Eigen::Vector3d(double)>(point), &widest.points},
-                      std::pair{std::function<Eigen::Vector3d(double)>(normal), &widest.normals}}) {
-                    // Named apart, not bound as a pair: clang 14 lets no lambda capture a binding.
-                    const std::function<Eigen::Vector3d(double)>& reading = read_into.first;
-                    auto* const widest_of = read_into.second;
-                    // The third differences over [from, from + count w] in steps of w.
-                    const auto thirds = [&](double from, double w, int count) {
-                        std::vector<Eigen::Vector3d> r;
-                        for (int k = 0; k <= count; ++k)
-                            r.push_back(reading(from + k * w));
-                        std::vector<double> d;
-                        for (int k = 0; k + 3 <= count; ++k)
-                            d.push_back((r[k + 3] - 3 * r[k + 2] + 3 * r[k + 1] - r[k]).norm());
-                        return d;
-                    };
-                    // The largest third difference, read finer over the three steps of the largest.
-                    const auto finer = [&](double from, double w, const std::vector<double>& d) {
-                        const int k = static_cast<int>(std::max_element(d.begin(), d.end()) - d.begin());
-                        return std::pair{from + k * w, thirds(from + k * w, w / kFiner, 3 * kFiner)};
-                    };
-                    const double w = 1.0 / kSamples;
-                    std::vector<double> coarse = thirds(0.0, w, kSamples);
-                    for (int place = 0; place < kPlaces; ++place) {
-                        const auto [from, fine] = finer(0.0, w, coarse);
-                        const std::vector<double> finest = finer(from, w / kFiner, fine).second;
-                        const double at_fine = *std::max_element(fine.begin(), fine.end());
-                        const double at_finest = *std::max_element(finest.begin(), finest.end());
-                        *widest_of = std::max(*widest_of, (kFiner * at_finest - at_fine) / (kFiner - 1));
-                        coarse[static_cast<std::size_t>(std::lround(from / w))] = -1.0;
-                    }
-                }
-            }
-    }
-    return widest;
 }
 
 // A grid of `grid.columns` × `grid.rows` quads of `grid.step` centred on `grid.centre`, each node's
@@ -229,37 +105,6 @@ DrawnSheet drawnSheet(const SheetCase& c, std::uint64_t seed)
     return d;
 }
 
-// How far a reading of the patches' steps may go past the rounding where they crease rather than
-// step: their points' reading falls short of taking a kink out wholly, and their normals' reads
-// the crease's own turn.
-struct Crease {
-    double points = 0.0;   // of the size
-    double normals = 0.0;  // rad
-};
-
-// Made, on the sheet over every cell, and no step of the patches' points or normals anywhere
-// inside their squares beyond `crease`.
-void expectMadeWithoutAStep(const HuntNetwork& network, bool other_way, Crease crease = {})
-{
-    ts::HuntDrawing drawing;
-    drawing.other_way = other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, 1580002, 12, drawing, ts::SeamDifferences::Extrapolated, true, true);
-    tolvane_test::printHuntSurface(network, m, true);
-    ASSERT_EQ(m.made.code, 0) << "refused a grid on a smooth sheet: " << m.made.reason;
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
-    const auto surface = orn_internal::findMultiPatchSurface(m.made.surface);
-    ASSERT_TRUE(surface);
-    const Step step = widestStep(*surface, network.scale * m.measure.size);
-    std::printf("widest step %.3g of the size, normals %.3g rad\n", step.points, step.normals);
-    const double round = tolvane_test::rounding(network);
-    EXPECT_LE(step.points, 1e-10 + crease.points + 1e2 * round) << "the patches' points step inside a square";
-    // The normals' reading of a kink falls short of taking it out wholly (by up to 3e-4 rad beside
-    // a fillet of radius 0.05), where a step of the map turns them by a large share of a radian.
-    EXPECT_LE(step.normals, 1e-3 + crease.normals + 1e4 * round) << "the patches' normals step inside a square";
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
-}
-
 // Sections reaching across many panel counts on smooth sheets.
 class MultiPatchHunt158Sections : public tolvane_test::RegistryTest, public testing::WithParamInterface<SheetCase> {};
 
@@ -268,7 +113,7 @@ TEST_P(MultiPatchHunt158Sections, OnTheSheetWithoutAStep)
     const SheetCase& c = GetParam();
     const DrawnSheet d = drawnSheet(c, 1580001);
     SCOPED_TRACE(d.network.name.substr(0, 300));
-    expectMadeWithoutAStep(d.network, c.other_way);
+    tolvane_test::expectMadeWithoutAStep(d.network, 1580002, c.other_way);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,24 +165,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158SharpRimFarSeams, MultiPatchHunt158Sect
 
 // Sections that crease: sheets of a profile joined tangentially, the curves crossing the joins
 // broken there, so that a side's sections run from one sheet onto the next.
-struct CreaseCase {
-    const char* name;
-    std::function<tolvane_test::BlendSheet()> sheet;
-    tolvane_test::GridOrFan grid;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
+using CreaseCase = tolvane_test::JoinedGridCase;
 
-HuntNetwork creaseNetwork(const CreaseCase& c)
-{
-    const tolvane_test::BlendSheet blend = c.sheet();
-    const ts::GridFaces drawn =
-        ts::gridFaces({tolvane_test::centredGrid(c.grid.centre, c.grid.step, c.grid.columns, c.grid.rows)});
-    HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
-                                           tolvane_test::gridPlacement(c.place, 1580005, {0.6, -0.5, 0.7}));
-    tolvane_test::breakAtTheJoins(network, drawn, blend.joins);
-    return network;
-}
+HuntNetwork creaseNetwork(const CreaseCase& c) { return tolvane_test::joinedGridNetwork(c, 1580005, {0.6, -0.5, 0.7}); }
 
 class MultiPatchHunt158Creases : public tolvane_test::RegistryTest, public testing::WithParamInterface<CreaseCase> {};
 
@@ -345,7 +175,7 @@ TEST_P(MultiPatchHunt158Creases, OnTheSheetWithoutAStep)
 {
     const HuntNetwork network = creaseNetwork(GetParam());
     SCOPED_TRACE(network.name.substr(0, 300));
-    expectMadeWithoutAStep(network, GetParam().other_way);
+    tolvane_test::expectMadeWithoutAStep(network, 1580002, GetParam().other_way);
 }
 
 // Grids whose patches may crease, but not tear, along a line where their strips crease.
@@ -364,7 +194,7 @@ TEST_P(MultiPatchHunt158CreasedStrips, OnTheSheetWithoutATear)
 {
     const HuntNetwork network = creaseNetwork(GetParam());
     SCOPED_TRACE(network.name.substr(0, 300));
-    expectMadeWithoutAStep(network, GetParam().other_way, {1e-7, 1e-2});
+    tolvane_test::expectMadeWithoutAStep(network, 1580002, GetParam().other_way, {1e-7, 1e-2});
 }
 
 // Two planes meeting at `angle` joined by a round fillet of `radius`, each running 0.8 from it.
@@ -470,37 +300,11 @@ TEST_P(MultiPatchHunt158Cones, OnTheSheetOrRefused)
         tolvane_test::expectOnTheSurface(d.network, m, 1e-3, 1e-2);
 }
 
-// c(u) + v c'(u) / |c'(u)| of the helix (cos u, sin u, b u): ruled along v, every ruling tangent
-// to the helix, no two meeting.
-CarriedSurface helixDevelopable(double b)
-{
-    return footedSheet(
-        "tangent developable of a helix",
-        [b](const Eigen::Vector2d& q) -> Eigen::Vector3d {
-            const Eigen::Vector3d tangent = Eigen::Vector3d(-std::sin(q.x()), std::cos(q.x()), b).normalized();
-            return Eigen::Vector3d(std::cos(q.x()), std::sin(q.x()), b * q.x()) + q.y() * tangent;
-        },
-        {-1.0, 1.0, 0.1, 2.5});
-}
-
-// The same of the twisted cubic (u, u², u³).
-CarriedSurface cubicDevelopable()
-{
-    return footedSheet(
-        "tangent developable of a twisted cubic",
-        [](const Eigen::Vector2d& q) -> Eigen::Vector3d {
-            const double u = q.x();
-            const Eigen::Vector3d tangent = Eigen::Vector3d(1.0, 2 * u, 3 * u * u).normalized();
-            return Eigen::Vector3d(u, u * u, u * u * u) + q.y() * tangent;
-        },
-        {-0.6, 0.6, 0.1, 2.5});
-}
-
 // The parabola (u, 0.8 u², 0) run along the leaning (0.5, 0.3, 1): its rulings parallel, meeting
 // nowhere.
 CarriedSurface leaningCylinder()
 {
-    return footedSheet(
+    return tolvane_test::footedSheet(
         "cylinder leaning over a parabola",
         [](const Eigen::Vector2d& q) -> Eigen::Vector3d {
             return Eigen::Vector3d(q.x(), 0.8 * q.x() * q.x(), 0.0) + q.y() * Eigen::Vector3d(0.5, 0.3, 1.0);
@@ -555,10 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
 // (the swept curvature of Ribbon::own_frame, the crossing lines' apex of set_crossing_apex).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158NotQuiteCones, MultiPatchHunt158Cones,
                          testing::Values(
-        SheetCase{"HelixDevelopable", [] { return helixDevelopable(0.5); }, {{0.0, 1.2}, {0.25, 0.6}, 2, 3}},
-        SheetCase{"HelixDevelopableHugeFarOtherWay", [] { return helixDevelopable(0.5); },
+        SheetCase{"HelixDevelopable", [] { return tolvane_test::helixDevelopable(0.5); }, {{0.0, 1.2}, {0.25, 0.6}, 2, 3}},
+        SheetCase{"HelixDevelopableHugeFarOtherWay", [] { return tolvane_test::helixDevelopable(0.5); },
                   {{0.0, 1.2}, {0.25, 0.6}, 2, 3}, GridPlace::HugeFar, true},
-        SheetCase{"SteepHelixDevelopableTiny", [] { return helixDevelopable(0.2); }, {{0.0, 1.2}, {0.25, 0.6}, 2, 3},
+        SheetCase{"SteepHelixDevelopableTiny", [] { return tolvane_test::helixDevelopable(0.2); }, {{0.0, 1.2}, {0.25, 0.6}, 2, 3},
                   GridPlace::Tiny},
         SheetCase{"StrongerWanderingApex", [] { return wanderingApex(1.5); }, {{2.0, 0.0}, {1.0, 0.15}, 2, 2}}),
                          tolvane_test::caseName<SheetCase>);
@@ -581,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158NotQuiteCones, MultiPatchHunt158Cones,
 // been refused.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt158CubicDevelopableFarOff, MultiPatchHunt158Cones,
                          testing::Values(
-        SheetCase{"CubicDevelopable", cubicDevelopable, {{0.0, 1.2}, {0.2, 0.6}, 2, 3}},
-        SheetCase{"CubicDevelopableTinyOtherWay", cubicDevelopable, {{0.0, 1.2}, {0.2, 0.6}, 2, 3}, GridPlace::Tiny,
+        SheetCase{"CubicDevelopable", [] { return tolvane_test::cubicDevelopable(); }, {{0.0, 1.2}, {0.2, 0.6}, 2, 3}},
+        SheetCase{"CubicDevelopableTinyOtherWay", [] { return tolvane_test::cubicDevelopable(); }, {{0.0, 1.2}, {0.2, 0.6}, 2, 3}, GridPlace::Tiny,
                   true}),
                          tolvane_test::caseName<SheetCase>);
 

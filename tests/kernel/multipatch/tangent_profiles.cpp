@@ -1,5 +1,7 @@
 #include "multipatch/tangent_profiles.h"
 
+#include "support/hard_hunt38.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -98,6 +100,15 @@ void breakAtTheJoins(ts::HuntNetwork& network, const ts::GridFaces& drawn, const
         }
         std::sort(curve.breaks.begin(), curve.breaks.end());
     }
+}
+
+ts::HuntNetwork joinedGridNetwork(const JoinedGridCase& c, std::uint64_t seed, const Eigen::Vector3d& out)
+{
+    const BlendSheet sheet = c.sheet();
+    const ts::GridFaces drawn = ts::gridFaces({centredGrid(c.grid.centre, c.grid.step, c.grid.columns, c.grid.rows)});
+    ts::HuntNetwork network = ts::carriedFaces(sheet.surface, drawn.nodes, drawn.faces, gridPlacement(c.place, seed, out));
+    breakAtTheJoins(network, drawn, sheet.joins);
+    return network;
 }
 
 } // namespace tolvane_test

@@ -5,6 +5,7 @@
 // tube, their closed form the distance to the profile; and a grid's curves broken at the joins,
 // so that every span is drawn from one sheet.
 
+#include "multipatch/doubtful_grids.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt49.h"
 #include "support/hard_hunt_networks.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -163,5 +166,20 @@ tolvane::test_support::QuadGrid grid(double u0, double v0, double du, double dv,
 // fraction of the way is read off their ends' first parameters.
 void breakAtTheJoins(tolvane::test_support::HuntNetwork& network, const tolvane::test_support::GridFaces& drawn,
                      const std::vector<double>& joins);
+
+// A grid drawn across a sheet's joins, as a case of a table: placed as `place` says, drawn the
+// other way round where `other_way`.
+struct JoinedGridCase {
+    const char* name;
+    std::function<BlendSheet()> sheet;
+    GridOrFan grid;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+// The case's grid carried onto its sheet, placed as gridPlacement(place, seed, out) says, every
+// curve broken where it crosses a join.
+tolvane::test_support::HuntNetwork joinedGridNetwork(const JoinedGridCase& c, std::uint64_t seed,
+                                                     const Eigen::Vector3d& out);
 
 } // namespace tolvane_test
