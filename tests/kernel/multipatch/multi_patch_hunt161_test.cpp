@@ -11,8 +11,9 @@
 // the made surface must hold each drawn face with its own count of sides and meet every drawn node;
 // and within 1e-3 of the size and 1e-2 rad of the sheet's closed form over every cell, each patch
 // whole, covering the drawn faces' area to 1 %; refused only where faces end on a join, naming
-// the curvature's jump at a node there within 2 % of the closed form's. Not yet: a T-node a tenth
-// of the side from a corner on a torus or a sphere, and T-nodes just past a join (see below).
+// the curvature's jump at a node there within 2 % of the closed form's; and T-nodes at places
+// drawn at random along the coarse side, one or two, on the torus and the sphere. Not yet: T-nodes
+// just past a join (see below).
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <numbers>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -166,7 +168,7 @@ ts::GridFaces carriedLayout(const Layout& layout, const Eigen::Vector2d& origin,
 }
 
 struct RefinedCase {
-    const char* name;
+    std::string name;
     std::function<tolvane_test::BlendSheet()> sheet;
     Eigen::Vector2d origin;  // where the layout's (0, 0) lies in the sheet's parameters
     Eigen::Vector2d cell;    // a layout cell's extent there
@@ -313,20 +315,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefinedCase{"TorusInnerNoTNode", torus, kTorusInnerAt, kTorusCell, besideFine(3, {})}),
     tolvane_test::caseName<RefinedCase>);
 
-// A T-node at a tenth of the coarse side from its corner, where the torus bends (the hyperboloid
-// and the saddle, above, are made so). The surface is smooth through the curves, yet:
-// - refused for normal curvatures parting along the short piece of the coarse side, at 0.0625 or
-//   0.938 of its length (beside the T-node), by more than the seams' 0.02 times the size:
-//   TorusOuter1To2AtATenth 0.0254, TorusOuter1To2AtNineTenths 0.0302, TorusInner1To2AtATenth
-//   0.0397, TorusInner1To2AtNineTenths 0.0432, TorusInner1To3Uneven 0.0306, Sphere1To2AtATenth
-//   0.0201 (the sphere's 1:3 at 0.1 and 0.9 drawn the other way is made, above). Split at the
-//   middle, or evenly in three or four, each is made within 1e-3 rad (above);
-// - made as sound with T-nodes at both 0.1 and 0.9 on the torus's outside, its coarse face of six
-//   sides cut into three patches (10 faces in 12 patches; 4 in 6 with the fine block one column
-//   wide), 1.75e-3 of the size and 0.0537 rad off (1.17e-3 along the sides), however the shared
-//   curves run and either way drawn; without the T-nodes 5.1e-7 and 1.8e-5 rad.
+// A T-node a tenth of the coarse side from its corner, where the torus bends (the hyperboloid and
+// the saddle, above, were made so already). The coarse side is a meridian of the torus, or a great
+// circle of the sphere, running straight on within the surface through the T-node, but seen along
+// the face's mean normal its pieces' chords turn there by 6e-3 to 0.031 rad; that turn, under the
+// domain's least, held the domain's corner there to that least turn, and the long piece's strip,
+// run on past the node, weighed in beside the short piece: refused for normal curvatures parting by
+// 0.0201 to 0.0432 along the short piece next to the T-node (on the torus's outside the coarse
+// face's curvature across it, 0.352 there, read 0.012 off at 0.94 of the piece, where the fine
+// face's kept within 1e-5), and with T-nodes at both 0.1 and 0.9 on the torus's outside folded, cut
+// into three patches and made 1.75e-3 of the size and 0.0537 rad off as sound. Run straight on
+// through the T-node, as the whole side is, they are made within 1.1e-5 of the size and 1.06e-3
+// rad.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt161Beside, MultiPatchHunt161,
+    Hunt161BesideAtATenth, MultiPatchHunt161,
     testing::Values(
         RefinedCase{"TorusOuter1To2AtATenth", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.1})},
         RefinedCase{"TorusOuter1To2AtNineTenths", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.9})},
@@ -339,6 +341,44 @@ INSTANTIATE_TEST_SUITE_P(
                     besideFine(3, {0.1, 0.9}, true), GridPlace::Unit, true},
         RefinedCase{"TorusOuterOneColumnUneven", torus, kTorusOuterAt, kTorusCell, besideFine(1, {0.1, 0.9}, true)}),
     tolvane_test::caseName<RefinedCase>);
+
+// T-nodes drawn at random along the coarse side, one (1:2) or two (1:3) at least 0.04 of the side
+// from either corner and from each other, on the torus's outer and inner side and on the sphere,
+// each listing and drawing way taken at random.
+std::vector<RefinedCase> randomTNodes()
+{
+    struct Sheet {
+        const char* name;
+        tolvane_test::BlendSheet (*sheet)();
+        Eigen::Vector2d at;
+        Eigen::Vector2d cell;
+    };
+    const Sheet sheets[] = {{"TorusOuter", torus, kTorusOuterAt, kTorusCell},
+                            {"TorusInner", torus, kTorusInnerAt, kTorusCell},
+                            {"Sphere", sphere, kSphereAt, kSphereCell}};
+    std::mt19937_64 random(kSeed + 2);
+    std::uniform_real_distribution<double> along(0.04, 0.96);
+    std::bernoulli_distribution coin(0.5);
+    std::vector<RefinedCase> cases;
+    for (const Sheet& sheet : sheets)
+        for (int draw = 0; draw < 4; ++draw) {
+            std::vector<double> up{along(random)};
+            if (draw % 2 == 1) {
+                do
+                    up = {along(random), along(random)};
+                while (std::abs(up[0] - up[1]) < 0.04);
+                std::sort(up.begin(), up.end());
+            }
+            const bool fine_first = coin(random), other_way = coin(random);
+            cases.push_back({std::string(sheet.name) + "Random" + std::to_string(draw), sheet.sheet, sheet.at,
+                             sheet.cell, besideFine(static_cast<int>(up.size()) + 1, up, fine_first), GridPlace::Unit,
+                             other_way});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt161RandomTNodes, MultiPatchHunt161, testing::ValuesIn(randomTNodes()),
+                         tolvane_test::caseName<RefinedCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Hunt161NineCells, MultiPatchHunt161,
