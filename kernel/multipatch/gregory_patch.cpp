@@ -390,36 +390,29 @@ double turnWithin(const Ribbon& side)
 // run on as one side of the face.
 constexpr double kOneSideTurnsAgree = 0.25;
 
-// Whether a side split at a node where its curves run on in line (`arriving` then `leaving`), whose
-// pieces' chords turn by `turn` seen along the face's mean normal, runs on there as one side of the
-// face, so that the domain runs straight on through the node. Each chord leaves its piece's tangent
-// at the node by half the piece's turn within the surface (as an arc of one geodesic curvature
-// does), so the chords of a side that runs on turn there by the mean of the pieces' turns within
-// the surface, as the whole side's own chord would turn about them. Kept as corners of the domain,
-// such nodes turned it as the pieces' chords do while the whole side's runs straight: a
+// Whether a side split at a node where its curves run on in line (`arriving` then `leaving`),
+// whose pieces' chords turn by `turn` seen along the face's mean normal, runs on there as one side
+// of the face, so that the domain runs straight on through the node. Each chord leaves its piece's
+// tangent at the node by half the piece's turn within the surface (as an arc of one geodesic
+// curvature does), so the chords of a side that runs on turn there by the mean of the pieces' turns
+// within the surface, as the whole side's own chord would turn about them. Kept as corners of the
+// domain, such nodes turned it as the pieces' chords do while the whole side's runs straight: a
 // paraboloid's and a cone's spirals split in two and 1:10 left the surface by 0.036 to 0.10 rad
 // where the same sides whole kept within 6.5e-3. A face that wraps round a curved surface turns its
 // chords in that view without its sides turning within the surface (a great circle split on a
-// sphere: 0.84 rad seen, none within), and blended as one there its seams parted by 3e-3 rad. Where
-// the chords turn by less than the domain's least turn the corner is held to that turn and its
-// ribbons hand over (see evaluate_domain_from_origin): run straight there, a cylinder's rim cut
-// aslant and split in 5 (turning by 0.04 to 0.09) jumped in form by 0.8 across its seam, and a rim
-// tilted by 0.05 below a face half round a cylinder left it by 0.015 rad. But where the pieces turn
-// within the surface by less than a quarter of their chords' turn, that turn is the view's and not
-// the side's (a torus's meridian or a sphere's great circle seen along the mean normal of a face
-// beside it, 6e-3 to 0.031 rad): held there, a T-node a tenth of the side from a corner had the
-// long piece's strip weigh in beside the short one, the curvature across the short piece parting
-// from the fine face's by up to 0.0432 times the size, and with two such nodes the patch folded and
-// was cut into pieces 0.0537 rad off; run straight on, as the whole side runs, they keep within
-// 1.06e-3 rad. A side that bends away from its face (a hole's rim) keeps its corner however it
-// turns within the surface: run straight on, the pieces round holes in cones, a paraboloid and a
-// sphere, cut in two, stood 0.011 to 0.087 rad off them, where with the corner kept they hold
-// within 2.9e-3.
+// sphere: 0.84 rad seen, none within), and blended as one there its seams parted by 3e-3 rad.
+// Where the chords turn by less than the domain's least turn the corner is held to that turn and
+// its ribbons hand over (see evaluate_domain_from_origin): run straight there, a cylinder's rim cut
+// aslant and split in 5 (turning by 0.04 to 0.09) jumped in form by 0.8 across its seam, and a
+// rim tilted by 0.05 below a face half round a cylinder left it by 0.015 rad. A side that bends
+// away from its face (a hole's rim) keeps its corner however it turns within the surface: run
+// straight on, the pieces round holes in cones, a paraboloid and a sphere, cut in two, stood 0.011
+// to 0.087 rad off them, where with the corner kept they hold within 2.9e-3.
 bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 {
-    const double within = 0.5 * (turnWithin(arriving) + turnWithin(leaving));
     if (!(turn >= kLeastDomainTurn))
-        return std::abs(within) <= kOneSideTurnsAgree * std::abs(turn);
+        return false;
+    const double within = 0.5 * (turnWithin(arriving) + turnWithin(leaving));
     return std::abs(turn - within) <= kOneSideTurnsAgree * std::abs(turn);
 }
 
@@ -934,10 +927,8 @@ GregoryPatch::GregoryPatch(std::vector<Ribbon> ribbons, const std::optional<Held
         const auto surface = !sphere ? drawn_quadric(ribbons_)
                              : narrowEnough(*sphere, ribbons_) ? std::optional<HeldSurface>(held_sphere(*sphere))
                                                                : std::nullopt;
-        if (surface)
-            sheet_ = RibbonSheet::on_surface(ribbons_, ribbon_origins_, *surface, origin_);
-        else if (runs_.size() >= 5)
-            sheet_ = RibbonSheet::fit(ribbons_, ribbon_origins_);
+        sheet_ = surface ? RibbonSheet::on_surface(ribbons_, ribbon_origins_, *surface, origin_)
+                         : RibbonSheet::fit(ribbons_, ribbon_origins_);
         if (!sphere && sheet_ && sheet_->is_surface())
             drawn_across_ = surface;
     }
