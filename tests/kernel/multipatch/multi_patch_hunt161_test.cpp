@@ -322,19 +322,20 @@ INSTANTIATE_TEST_SUITE_P(
 // TorusInner1To2AtATenth 0.0397, TorusInner1To2AtNineTenths 0.0432, TorusInner1To3Uneven 0.0306,
 // Sphere1To2AtATenth 0.0201 (on the torus's outside the coarse face's curvature across the short
 // piece, 0.352 there, reads 0.012 off at 0.94 of it, where the fine face's keeps within 1e-5); and
-// with T-nodes at both 0.1 and 0.9 on the torus's outside its patch folds, is cut into three
-// patches (10 faces in 12 patches; 4 in 6 with the fine block one column wide) and made 1.75e-3 of
-// the size and 0.0537 rad off as sound (1.17e-3 along the sides); without the T-nodes 5.1e-7 and
-// 1.8e-5 rad. The coarse side is a meridian of the torus, or a great circle of the sphere, turning
-// within the surface by none, but seen along the face's mean normal its pieces' chords turn at the
-// T-node by 6e-3 to 0.031 rad, under the domain's least turn, so the domain's corner there is held
-// to that least turn and the long piece's strip, run on past the node, weighs in beside the short
-// piece. Run straight on through such a node (a corner straight where the pieces turn within the
-// surface by under a quarter of that seen turn), these are made within 1.1e-5 of the size and
-// 1.06e-3 rad, and, blended across a fitted height only where a face has five runs of sides, within
-// 9e-5 rad, as without the T-nodes; but so the split rows of a torus aslant, pipes, catenoids,
-// vases, a flat cone's 17-gon and a sphere's grid resting at its nodes far out, made before, were
-// made up to 0.48 rad off or with the form jumping 0.145 across a seam, so neither is taken.
+// with T-nodes at both 0.1 and 0.9 on the torus's outside its patch folds (at 51 of 625 samples;
+// the T-nodes are no reflex corners, turning by 1e-12) and is cut into three patches (10 faces in
+// 12 patches; 4 in 6 with the fine block one column wide) and made 1.75e-3 of the size and 0.0537
+// rad off as sound (1.17e-3 along the sides); without the T-nodes 5.1e-7 and 1.8e-5 rad. The coarse
+// side is a meridian of the torus, or a great circle of the sphere, turning within the surface by
+// none, but seen along the face's mean normal its pieces' chords turn at the T-node by 6e-3 to
+// 0.031 rad, under the domain's least turn, so the domain's corner there is held to that least turn
+// and the long piece's strip, run on past the node, weighs in beside the short piece. Run straight
+// on through such a node (a corner straight where the pieces turn within the surface by under a
+// quarter of that seen turn), these are made within 1.1e-5 of the size and 1.06e-3 rad, and,
+// blended across a fitted height only where a face has five runs of sides, within 9e-5 rad, as
+// without the T-nodes; but so the split rows of a torus aslant, pipes, catenoids, vases, a flat
+// cone's 17-gon and a sphere's grid resting at its nodes far out, made before, were made up to 0.48
+// rad off or with the form jumping 0.145 across a seam, so neither is taken.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt161BesideAtATenth, MultiPatchHunt161,
     testing::Values(
