@@ -157,7 +157,9 @@ std::vector<std::pair<int, bool>> runningOn(const CurveNetwork& network, const C
             if (arriving.cross(leaving).norm() < kSplitInLine && arriving.dot(leaving) < 0.0)
                 onward = {next, next_from_start};
         }
-        if (!onward || onward->first == id)
+        // Past crossings a run can close on a loop that does not hold `id` (a disc touching the
+        // side at a node): it ends where it would take a curve again.
+        if (!onward || std::any_of(run.begin(), run.end(), [&](const auto& taken) { return taken.first == onward->first; }))
             break;
         run.push_back(*onward);
         current = onward->first;
