@@ -131,10 +131,11 @@ double swept(const CurveNetworkNode& node, const Eigen::Vector3d& direction, dou
 constexpr double kSplitInLine = 1e-6;
 
 // The curve `id` leaving its start (or its end) and the curves it runs on into in line beyond,
-// through nodes of no other curve, each with whether it is run from its start: a curve split at
-// such nodes, read on as it runs whole.
+// through nodes of no other curve (or, `past_crossings`, through nodes that other curves cross,
+// the T-nodes of finer faces beside it), each with whether it is run from its start: a curve split
+// at such nodes, read on as it runs whole.
 std::vector<std::pair<int, bool>> runningOn(const CurveNetwork& network, const CurveMap& curves, int id,
-                                            bool from_start)
+                                            bool from_start, bool past_crossings = false)
 {
     std::vector<std::pair<int, bool>> run{{id, from_start}};
     int current = id;
@@ -143,20 +144,26 @@ std::vector<std::pair<int, bool>> runningOn(const CurveNetwork& network, const C
         const auto [first, last] = network.get_curve_endpoints(current);
         const int beyond = at_start ? last : first;
         const std::vector<int>& there = network.get_node(beyond).incident_curves;
-        if (there.size() != 2)
+        if (there.size() != 2 && !past_crossings)
             break;
-        const int next = there[0] == current ? there[1] : there[0];
-        const auto [next_first, next_last] = network.get_curve_endpoints(next);
-        if (next == id || next == current || next_first == next_last)
-            break;
-        const bool next_from_start = next_first == beyond;
         const Eigen::Vector3d arriving = curve_end_geometry(*curves.at(current), !at_start).direction;
-        const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(next), next_from_start).direction;
-        if (!(arriving.cross(leaving).norm() < kSplitInLine && arriving.dot(leaving) < 0.0))
+        std::optional<std::pair<int, bool>> onward;
+        for (const int next : there) {
+            const auto [next_first, next_last] = network.get_curve_endpoints(next);
+            if (next == current || next_first == next_last)
+                continue;
+            const bool next_from_start = next_first == beyond;
+            const Eigen::Vector3d leaving = curve_end_geometry(*curves.at(next), next_from_start).direction;
+            if (arriving.cross(leaving).norm() < kSplitInLine && arriving.dot(leaving) < 0.0)
+                onward = {next, next_from_start};
+        }
+        // Past crossings a run can close on a loop that does not hold `id` (a disc touching the
+        // side at a node): it ends where it would take a curve again.
+        if (!onward || std::any_of(run.begin(), run.end(), [&](const auto& taken) { return taken.first == onward->first; }))
             break;
-        run.emplace_back(next, next_from_start);
-        current = next;
-        at_start = next_from_start;
+        run.push_back(*onward);
+        current = onward->first;
+        at_start = onward->second;
     }
     return run;
 }
@@ -254,20 +261,26 @@ std::optional<Eigen::Vector3d> lineApex(const orn::geometry::Curve& curve, doubl
 }
 
 // How the sections across a side split in line bend at a node splitting it (the start of curve
-// `id` where `at_start`), which no curve crosses: as the curves crossing the side's true ends say
-// there, blended at the node's share of the side's length from the end behind it, as the whole
-// side's ribbon blends them along it. Left as they were at the side's own ends. Unread there, the
-// pieces' sections fade into their circles towards the node, where a whole side's keep the
-// crossing curves' bends, and an elliptic cylinder's grid split at every middle, each face of
-// eight sides, was not made as it is whole. Only along lines, whose sections the crossing curves
-// show (see Ribbon); the crossing direction at the node is left as it was.
+// `id` where `at_start`), on a side of it no curve crosses: as the curves crossing the side's true
+// ends say there, blended at the node's share of the side's length from the end behind it, as the
+// whole side's ribbon blends them along it. Left as they were at the side's own ends, and on the
+// side of a curve crossing there (a T-node's finer faces). Unread there, the pieces' sections fade
+// into their circles towards the node, where a whole side's keep the crossing curves' bends, and
+// an elliptic cylinder's grid split at every middle, each face of eight sides, was not made as it
+// is whole; at a T-node 0.05 past a plane's tangent join into a cylinder, the coarse face's
+// sections kept bending as the cylinder across the join, 0.031 off the whole side's at 0.3 across,
+// and its patch stood 0.05 rad off where with the side whole it keeps 4e-3. Only along lines, whose
+// sections the crossing curves show (see Ribbon); the crossing direction at the node is left as it
+// was.
 void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int id, bool at_start, double extent,
                        const std::optional<Eigen::Vector3d>& apex, std::array<SectionBend, 2>& bends)
 {
-    const auto behind = runningOn(network, curves, id, !at_start);
+    const auto [start_node, end_node] = network.get_curve_endpoints(id);
+    const bool crossed = network.get_node(at_start ? start_node : end_node).incident_curves.size() > 2;
+    const auto behind = runningOn(network, curves, id, !at_start, crossed);
     if (behind.size() < 2 || !is_line(*curves.at(id)))
         return;
-    const auto ahead = runningOn(network, curves, id, at_start);
+    const auto ahead = runningOn(network, curves, id, at_start, crossed);
     const auto length = [&](const std::vector<std::pair<int, bool>>& run, std::size_t from) {
         double total = 0.0;
         for (std::size_t k = from; k < run.size(); ++k)
@@ -293,7 +306,8 @@ void bendsThroughSplit(const CurveNetwork& network, const CurveMap& curves, int 
     const std::array<SectionBend, 2> from_bends = atTheEnd(behind);
     const std::array<SectionBend, 2> to_bends = atTheEnd(ahead);
     for (std::size_t side = 0; side < 2; ++side)
-        bends[side] = SectionBend::blend(from_bends[side], to_bends[side], share);
+        if (!crossed || bends[side].empty())
+            bends[side] = SectionBend::blend(from_bends[side], to_bends[side], share);
 }
 
 // How far (the sine) a node's tangent plane may leave the way from the node to the apex a line

@@ -11,8 +11,9 @@
 // the made surface must hold each drawn face with its own count of sides and meet every drawn node;
 // and within 1e-3 of the size and 1e-2 rad of the sheet's closed form over every cell, each patch
 // whole, covering the drawn faces' area to 1 %; refused only where faces end on a join, naming
-// the curvature's jump at a node there within 2 % of the closed form's. Not yet: a T-node a tenth
-// of the side from a corner on a torus or a sphere, and T-nodes just past a join (see below).
+// the curvature's jump at a node there within 2 % of the closed form's. Not yet: a T-node near a
+// corner of the coarse side on a torus or a sphere (a tenth of the side from it, or at places drawn
+// at random), and some T-nodes just past a join (see below).
 
 #include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <numbers>
 #include <ostream>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -166,7 +168,7 @@ ts::GridFaces carriedLayout(const Layout& layout, const Eigen::Vector2d& origin,
 }
 
 struct RefinedCase {
-    const char* name;
+    std::string name;
     std::function<tolvane_test::BlendSheet()> sheet;
     Eigen::Vector2d origin;  // where the layout's (0, 0) lies in the sheet's parameters
     Eigen::Vector2d cell;    // a layout cell's extent there
@@ -313,20 +315,29 @@ INSTANTIATE_TEST_SUITE_P(
         RefinedCase{"TorusInnerNoTNode", torus, kTorusInnerAt, kTorusCell, besideFine(3, {})}),
     tolvane_test::caseName<RefinedCase>);
 
-// A T-node at a tenth of the coarse side from its corner, where the torus bends (the hyperboloid
-// and the saddle, above, are made so). The surface is smooth through the curves, yet:
-// - refused for normal curvatures parting along the short piece of the coarse side, at 0.0625 or
-//   0.938 of its length (beside the T-node), by more than the seams' 0.02 times the size:
-//   TorusOuter1To2AtATenth 0.0254, TorusOuter1To2AtNineTenths 0.0302, TorusInner1To2AtATenth
-//   0.0397, TorusInner1To2AtNineTenths 0.0432, TorusInner1To3Uneven 0.0306, Sphere1To2AtATenth
-//   0.0201 (the sphere's 1:3 at 0.1 and 0.9 drawn the other way is made, above). Split at the
-//   middle, or evenly in three or four, each is made within 1e-3 rad (above);
-// - made as sound with T-nodes at both 0.1 and 0.9 on the torus's outside, its coarse face of six
-//   sides cut into three patches (10 faces in 12 patches; 4 in 6 with the fine block one column
-//   wide), 1.75e-3 of the size and 0.0537 rad off (1.17e-3 along the sides), however the shared
-//   curves run and either way drawn; without the T-nodes 5.1e-7 and 1.8e-5 rad.
+// A T-node a tenth of the coarse side from its corner, where the torus bends (the hyperboloid and
+// the saddle, above, are made so): refused for normal curvatures parting along the short piece of
+// the coarse side, at 0.0625 or 0.938 of its length (beside the T-node), by more than the seams'
+// 0.02 times the size: TorusOuter1To2AtATenth 0.0254, TorusOuter1To2AtNineTenths 0.0302,
+// TorusInner1To2AtATenth 0.0397, TorusInner1To2AtNineTenths 0.0432, TorusInner1To3Uneven 0.0306,
+// Sphere1To2AtATenth 0.0201 (on the torus's outside the coarse face's curvature across the short
+// piece, 0.352 there, reads 0.012 off at 0.94 of it, where the fine face's keeps within 1e-5); and
+// with T-nodes at both 0.1 and 0.9 on the torus's outside its patch folds (at 51 of 625 samples;
+// the T-nodes are no reflex corners, turning by 1e-12) and is cut into three patches (10 faces in
+// 12 patches; 4 in 6 with the fine block one column wide) and made 1.75e-3 of the size and 0.0537
+// rad off as sound (1.17e-3 along the sides); without the T-nodes 5.1e-7 and 1.8e-5 rad. The coarse
+// side is a meridian of the torus, or a great circle of the sphere, turning within the surface by
+// none, but seen along the face's mean normal its pieces' chords turn at the T-node by 6e-3 to
+// 0.031 rad, under the domain's least turn, so the domain's corner there is held to that least turn
+// and the long piece's strip, run on past the node, weighs in beside the short piece. Run straight
+// on through such a node (a corner straight where the pieces turn within the surface by under a
+// quarter of that seen turn), these are made within 1.1e-5 of the size and 1.06e-3 rad, and,
+// blended across a fitted height only where a face has five runs of sides, within 9e-5 rad, as
+// without the T-nodes; but so the split rows of a torus aslant, pipes, catenoids, vases, a flat
+// cone's 17-gon and a sphere's grid resting at its nodes far out, made before, were made up to 0.48
+// rad off or with the form jumping 0.145 across a seam, so neither is taken.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt161Beside, MultiPatchHunt161,
+    DISABLED_Hunt161BesideAtATenth, MultiPatchHunt161,
     testing::Values(
         RefinedCase{"TorusOuter1To2AtATenth", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.1})},
         RefinedCase{"TorusOuter1To2AtNineTenths", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.9})},
@@ -339,6 +350,48 @@ INSTANTIATE_TEST_SUITE_P(
                     besideFine(3, {0.1, 0.9}, true), GridPlace::Unit, true},
         RefinedCase{"TorusOuterOneColumnUneven", torus, kTorusOuterAt, kTorusCell, besideFine(1, {0.1, 0.9}, true)}),
     tolvane_test::caseName<RefinedCase>);
+
+// T-nodes drawn at random along the coarse side, one (1:2) or two (1:3) at least 0.04 of the side
+// from either corner and from each other, on the torus's outer and inner side and on the sphere,
+// each listing and drawing way taken at random. Not yet: 6 of the 12, as the cases at a tenth
+// above: TorusOuterRandom2 (at 0.127), TorusInnerRandom0 (0.07), ...1 (0.33 and further), ...2
+// (0.85) and SphereRandom0 (0.94) refused for normal curvatures parting along the short piece by
+// 0.0203 to 0.0586 times the size, and TorusOuterRandom3 (0.24 and 0.89) made 0.0583 rad off as
+// sound; the other six keep within 6.9e-4 rad.
+std::vector<RefinedCase> randomTNodes()
+{
+    struct Sheet {
+        const char* name;
+        tolvane_test::BlendSheet (*sheet)();
+        Eigen::Vector2d at;
+        Eigen::Vector2d cell;
+    };
+    const Sheet sheets[] = {{"TorusOuter", torus, kTorusOuterAt, kTorusCell},
+                            {"TorusInner", torus, kTorusInnerAt, kTorusCell},
+                            {"Sphere", sphere, kSphereAt, kSphereCell}};
+    std::mt19937_64 random(kSeed + 2);
+    std::uniform_real_distribution<double> along(0.04, 0.96);
+    std::bernoulli_distribution coin(0.5);
+    std::vector<RefinedCase> cases;
+    for (const Sheet& sheet : sheets)
+        for (int draw = 0; draw < 4; ++draw) {
+            std::vector<double> up{along(random)};
+            if (draw % 2 == 1) {
+                do
+                    up = {along(random), along(random)};
+                while (std::abs(up[0] - up[1]) < 0.04);
+                std::sort(up.begin(), up.end());
+            }
+            const bool fine_first = coin(random), other_way = coin(random);
+            cases.push_back({std::string(sheet.name) + "Random" + std::to_string(draw), sheet.sheet, sheet.at,
+                             sheet.cell, besideFine(static_cast<int>(up.size()) + 1, up, fine_first), GridPlace::Unit,
+                             other_way});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt161RandomTNodes, MultiPatchHunt161, testing::ValuesIn(randomTNodes()),
+                         tolvane_test::caseName<RefinedCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Hunt161NineCells, MultiPatchHunt161,
@@ -383,19 +436,15 @@ INSTANTIATE_TEST_SUITE_P(
                     besideFine(2, {})}),
     tolvane_test::caseName<RefinedCase>);
 
-// The coarse face crossing the join, its side with the T-nodes 0.05 past it, made as sound but off
-// the sheet; the same face with no T-node on that side is made (above, 2.3e-5 of the size and
-// 4.0e-3 rad on the plane, 2.1e-5 and 1.1e-3 rad on the elbow's outside), and T-nodes 0.05 before
-// the join or 0.2 past it keep within 3.4e-3 and 4.6e-3 rad:
-// - PlaneIntoCylinderJustPast1To2 4.18e-3 of the size, 0.0501 rad; ...1To3UnevenOtherWay 4.2e-3,
-//   0.0498; ...AtATenth 2.95e-3, 0.0342; ...1To4FineFirstTiny 4.8e-4, 0.0141;
-// - ElbowOuterJustPast1To3Uneven 8.6e-4, 0.0334 rad (0.0161 along the sides, 12 patches for 10
-//   faces, the form jumping 0.0166 across a seam); at 1:2 at the middle it keeps 8.9e-3 rad;
-// - on the bend's inside, ElbowInnerJustPastFineFirstHuge 3.79e-3 and 0.0366 rad, where with no
-//   T-node (ElbowInnerJustPastNoTNode) it stands 2.49e-3 and 0.0244 off too: the faces centred on
-//   the inside of the bend that still stand off, with the T-nodes half as far again.
+// The coarse face crossing the join, its side with the T-nodes 0.05 past it, on the cylinder: the
+// side's sections at a T-node, on the coarse face's side, where no curve crosses, kept bending as
+// the cylinder across the join (0.031 off the whole side's at 0.3 across), and the face was made
+// off the sheet as sound, PlaneIntoCylinderJustPast1To2 4.18e-3 of the size and 0.0501 rad,
+// ...1To3UnevenOtherWay 4.2e-3 and 0.0498, ...AtATenth 2.95e-3 and 0.0342; bent there as the curves
+// crossing the side's true ends say, as the whole side's are, within 3.5e-5 and 3.9e-3 rad, as the
+// face with no T-node on that side (2.3e-5 and 4.0e-3 rad).
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt161AcrossAJoin, MultiPatchHunt161,
+    Hunt161JustPastAJoin, MultiPatchHunt161,
     testing::Values(
         RefinedCase{"PlaneIntoCylinderJustPast1To2", planeIntoCylinder, Eigen::Vector2d(0.6, -0.4) + kJustPast,
                     kPlaneCell, besideFine(2, {0.5})},
@@ -403,7 +452,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Eigen::Vector2d(0.6, -0.4) + kJustPast, kPlaneCell, besideFine(3, {0.1, 0.9}), GridPlace::Unit,
                     true},
         RefinedCase{"PlaneIntoCylinderJustPastAtATenth", planeIntoCylinder, Eigen::Vector2d(0.6, -0.4) + kJustPast,
-                    kPlaneCell, besideFine(2, {0.1})},
+                    kPlaneCell, besideFine(2, {0.1})}),
+    tolvane_test::caseName<RefinedCase>);
+
+// Still off as sound past a join, where the face with no T-node keeps within 4.0e-3 rad on the
+// plane and 1.1e-3 on the elbow's outside, and T-nodes 0.05 before the join or 0.2 past it keep
+// within 3.4e-3 and 3.9e-3 rad:
+// - PlaneIntoCylinderJustPast1To4FineFirstTiny 4.9e-4 of the size, 0.0141 rad, at 1e-4 with its
+//   coarse face of seven sides blended across a fitted height;
+// - ElbowOuterJustPast1To3Uneven 8.6e-4, 0.0334 rad (0.0161 along the sides, 12 patches for 10
+//   faces, the form jumping 0.0166 across a seam); at 1:2 at the middle it keeps 8.9e-3 rad. Its
+//   side is a circle round the tube, whose sections at a T-node are not read from the side's true
+//   ends (only a line's are);
+// - on the bend's inside, ElbowInnerJustPastFineFirstHuge 3.79e-3 and 0.0366 rad, where with no
+//   T-node (ElbowInnerJustPastNoTNode) it stands 2.49e-3 and 0.0244 off too: the faces centred on
+//   the inside of the bend that still stand off, with the T-nodes half as far again.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt161AcrossAJoin, MultiPatchHunt161,
+    testing::Values(
         RefinedCase{"PlaneIntoCylinderJustPast1To4FineFirstTiny", planeIntoCylinder,
                     Eigen::Vector2d(0.6, -0.4) + kJustPast, kPlaneCell, besideFine(4, evenly(4), true), GridPlace::Tiny},
         RefinedCase{"ElbowOuterJustPast1To3Uneven", pipeElbow, kElbowOuterAt + kJustPast, kElbowCell,
