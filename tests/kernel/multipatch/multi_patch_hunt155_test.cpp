@@ -10,6 +10,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt34.h"
@@ -43,27 +44,8 @@ constexpr std::uint64_t kSeed = 1550001;
 
 namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
-
-// Over (θ, s): the ruling from (cos θ, b sin θ, −1) to (cos(θ + φ), b sin(θ + φ), 1) at s, on
-// x² + (y / b)² = cos²(φ/2) + sin²(φ/2) z²: its rims s = 0 and 1 are ellipses of 1 : b.
-ts::CarriedSurface squashedHyperboloid(double twist, double b)
-{
-    const double waist = std::cos(twist / 2), lean = std::sin(twist / 2);
-    std::ostringstream name;
-    name << "hyperboloid of rulings twisted by " << twist * 180 / std::numbers::pi << " degrees, rims 1 : " << b;
-    return {name.str(),
-            [twist, b](const Eigen::Vector2d& q) {
-                const Eigen::Vector3d low(std::cos(q.x()), b * std::sin(q.x()), -1.0);
-                const Eigen::Vector3d high(std::cos(q.x() + twist), b * std::sin(q.x() + twist), 1.0);
-                return Eigen::Vector3d((1 - q.y()) * low + q.y() * high);
-            },
-            [waist, lean, b](const Eigen::Vector3d& p) {
-                return p.x() * p.x() + std::pow(p.y() / b, 2) - waist * waist - lean * lean * p.z() * p.z();
-            },
-            [lean, b](const Eigen::Vector3d& p) {
-                return Eigen::Vector3d(2 * p.x(), 2 * p.y() / (b * b), -2 * lean * lean * p.z());
-            }};
-}
+using tolvane_test::drawnOff;
+using tolvane_test::squashedHyperboloid;
 
 struct NearCircleCase {
     std::string name;
@@ -82,16 +64,6 @@ struct NearCircleCase {
 };
 
 void PrintTo(const NearCircleCase& c, std::ostream* os) { *os << c.name; }
-
-// The farthest any curve of `network` is drawn off its sheet, in units of its size.
-double drawnOff(const ts::HuntNetwork& network)
-{
-    double most = 0.0;
-    for (const ts::HuntCurve& curve : network.curves)
-        for (int k = 0; k <= 64; ++k)
-            most = std::max(most, network.off_surface(tolvane_test::drawnAt(curve, k / 64.0)));
-    return most;
-}
 
 ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
 {

@@ -1,0 +1,30 @@
+#pragma once
+
+// Ruled sheets between two rims near circles, with their closed forms or their own parameters as
+// truth: hyperboloids whose rims are ellipses, and sheets whose lines join rims that are not the
+// lines a sheet of revolution gives.
+
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt_networks.h"
+
+#include <Eigen/Core>
+
+#include <functional>
+#include <string>
+
+namespace tolvane_test {
+
+// Over (θ, s): the ruling from (cos θ, b sin θ, −1) to (cos(θ + φ), b sin(θ + φ), 1) at s, on
+// x² + (y / b)² = cos²(φ/2) + sin²(φ/2) z²: its rims s = 0 and 1 are ellipses of 1 : b.
+tolvane::test_support::CarriedSurface squashedHyperboloid(double twist, double b);
+
+// The farthest any curve of `network` is drawn off its sheet, in units of its size.
+double drawnOff(const tolvane::test_support::HuntNetwork& network);
+
+// A sheet known by its parameters alone, round in the first (period 2π), over s in [−0.5, 1.5]:
+// judged by the distance to its nearest point, found from the nearest of a grid of its points by
+// Gauss–Newton steps, and by its normal there.
+tolvane::test_support::CarriedSurface parametricSheet(std::string name,
+                                                      std::function<Eigen::Vector3d(const Eigen::Vector2d&)> point);
+
+} // namespace tolvane_test
