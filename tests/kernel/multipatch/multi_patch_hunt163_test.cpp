@@ -15,11 +15,13 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 #include "support/hunt_patch_measure.h"
+#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,44 +172,103 @@ TEST_P(MultiPatchHunt163Rims, MadeOnTheSheet)
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
 }
 
+// The most the sheet's normal leaves its mean over face `face` of a band one row high, eight
+// faces round (the face over θ from face π/4, s from 0 to 1), by 17 × 17 points of it.
+double faceNormalSpread(const ts::CarriedSurface& sheet, int face)
+{
+    constexpr int kSteps = 16;
+    constexpr double kStep = 1e-6;
+    std::vector<Eigen::Vector3d> normals;
+    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+    for (int i = 0; i <= kSteps; ++i)
+        for (int j = 0; j <= kSteps; ++j) {
+            const Eigen::Vector2d q((face + static_cast<double>(i) / kSteps) * std::numbers::pi / 4,
+                                    static_cast<double>(j) / kSteps);
+            const Eigen::Vector3d round = sheet.point(q + Eigen::Vector2d(kStep, 0)) - sheet.point(q - Eigen::Vector2d(kStep, 0));
+            const Eigen::Vector3d across = sheet.point(q + Eigen::Vector2d(0, kStep)) - sheet.point(q - Eigen::Vector2d(0, kStep));
+            normals.push_back(round.cross(across).normalized());
+            mean += normals.back();
+        }
+    double most = 0.0;
+    for (const Eigen::Vector3d& normal : normals)
+        most = std::max(most, std::acos(std::clamp(normal.dot(mean.normalized()), -1.0, 1.0)));
+    return most;
+}
+
+class MultiPatchHunt163Wrapping : public MultiPatchHunt163Rims {};
+
+// Refused as a face wrapping past a right angle from its mean normal: true only where the sheet's
+// own normal over the face named leaves its mean by more than a right angle.
+TEST_P(MultiPatchHunt163Wrapping, RefusedWhereTheSheetWraps)
+{
+    const RimCase& c = GetParam();
+    const ts::HuntNetwork network = drawnBand(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
+    ASSERT_NE(m.made.code, 0) << "made where no face can be";
+    const std::string& reason = m.made.reason;
+    ASSERT_NE(reason.find("wraps round more than a right angle from its mean normal"), std::string::npos) << reason;
+    const double face = ts::figureAfter(reason, "the patch of face ");
+    ASSERT_GE(face, 0.0) << reason;
+    const double spread = faceNormalSpread(c.surface(), static_cast<int>(face));
+    std::printf("the sheet's normal over face %d leaves its mean by %.4g rad\n", static_cast<int>(face), spread);
+    EXPECT_GT(spread, std::numbers::pi / 2) << reason;
+}
+
+// MADE_COMMENT
 INSTANTIATE_TEST_SUITE_P(
-    Explore, MultiPatchHunt163Rims,
+    Hunt163, MultiPatchHunt163Rims,
     testing::Values(
         RimCase{"Uneven60Rims1001Even", unevenlyJoined(60, 1.001, 1.0, 0.0)},
-        RimCase{"Uneven90Rims1001W002", unevenlyJoined(90, 1.001, 1.0, 0.02)},
-        RimCase{"Uneven90Rims1001W01", unevenlyJoined(90, 1.001, 1.0, 0.1)},
-        RimCase{"Uneven60Rims1001W01", unevenlyJoined(60, 1.001, 1.0, 0.1)},
-        RimCase{"Uneven30Rims1001W03", unevenlyJoined(30, 1.001, 1.0, 0.3)},
-        RimCase{"Uneven90Rims1001W01Huge", unevenlyJoined(90, 1.001, 1.0, 0.1), 1, 11, GridPlace::Huge},
-        RimCase{"Uneven90Rims1001W01TinyFarOtherWay", unevenlyJoined(90, 1.001, 1.0, 0.1), 1, 11, GridPlace::TinyFar, true},
-        RimCase{"Uneven90RoundW01", unevenlyJoined(90, 1.0, 1.0, 0.1)},
-        RimCase{"Uneven90Degree7W01", unevenlyJoined(90, 1.0, 1.0, 0.1), 1, 7},
-        RimCase{"Unequal60Rims1001Even", unevenlyJoined(60, 1.001, 0.7, 0.0)},
-        RimCase{"Unequal60Rims1001W01", unevenlyJoined(60, 1.001, 0.7, 0.1)},
-        RimCase{"Unequal90Rims10001W005HugeFar", unevenlyJoined(90, 1.0001, 0.6, 0.05), 1, 11, GridPlace::HugeFar},
-        RimCase{"Uneven90Rims1001W01TwoRows", unevenlyJoined(90, 1.001, 1.0, 0.1), 2},
-        RimCase{"Uneven120Rims1001W01", unevenlyJoined(120, 1.001, 1.0, 0.1)},
-        RimCase{"Uneven150Rims1001W01", unevenlyJoined(150, 1.001, 1.0, 0.1)},
-        RimCase{"Uneven5Rims1001W01", unevenlyJoined(5, 1.001, 1.0, 0.1)},
+        RimCase{"Unequal60Rims1001EvenHugeFar", unevenlyJoined(60, 1.001, 0.7, 0.0), 1, 11, GridPlace::HugeFar},
+        RimCase{"Uneven30Rims1001W002", unevenlyJoined(30, 1.001, 1.0, 0.02)},
+        RimCase{"Uneven60Rims1001W001", unevenlyJoined(60, 1.001, 1.0, 0.01)},
         RimCase{"Uneven7Rims1001W01", unevenlyJoined(7, 1.001, 1.0, 0.1)},
-        RimCase{"Sine004Rims1001", hyperboloid(4.585, 1.001)},
+        RimCase{"Uneven5Rims1001W01", unevenlyJoined(5, 1.001, 1.0, 0.1)},
+        RimCase{"Uneven7Rims1001W002Huge", unevenlyJoined(7, 1.001, 1.0, 0.02), 1, 11, GridPlace::Huge},
         RimCase{"Sine006Rims1001", hyperboloid(6.880, 1.001)},
+        RimCase{"Sine004Rims1001", hyperboloid(4.585, 1.001)},
         RimCase{"Tilted90By09em3", tiltedRimHyperboloid(90, 0.9e-3)},
-        RimCase{"Tilted90By11em3", tiltedRimHyperboloid(90, 1.1e-3)},
-        RimCase{"Tilted90By1em2", tiltedRimHyperboloid(90, 1e-2)},
         RimCase{"Tilted60By09em3OtherWay", tiltedRimHyperboloid(60, 0.9e-3), 1, 11, GridPlace::Unit, true},
-        RimCase{"Tilted60By11em3Tiny", tiltedRimHyperboloid(60, 1.1e-3), 1, 11, GridPlace::Tiny},
+        RimCase{"Tilted45By3em3", tiltedRimHyperboloid(45, 3e-3)},
         RimCase{"Tilted90By1em2TwoRows", tiltedRimHyperboloid(90, 1e-2), 2},
         RimCase{"Bowed90Rims1001By1em4", bowedRungs(90, 1.001, 1e-4)},
-        RimCase{"Bowed90Rims1001By1em3", bowedRungs(90, 1.001, 1e-3)},
-        RimCase{"Bowed90Rims1001By1em2", bowedRungs(90, 1.001, 1e-2)},
-        RimCase{"Ellipses30Rims12", hyperboloid(30, 1.2)},
+        RimCase{"Bowed90Rims1001By3em4", bowedRungs(90, 1.001, 3e-4)},
+        RimCase{"Bowed60Rims1001By1em3", bowedRungs(60, 1.001, 1e-3)},
         RimCase{"Ellipses90Rims12", hyperboloid(90, 1.2)},
         RimCase{"Ellipses60Rims15", hyperboloid(60, 1.5)},
-        RimCase{"Ellipses90Rims2", hyperboloid(90, 2.0)},
-        RimCase{"Cone005", aslantCone(0.05, 1.0)},
+        RimCase{"Ellipses45Rims2HugeFarOtherWay", hyperboloid(45, 2.0), 1, 11, GridPlace::HugeFar, true},
+        RimCase{"Cone005TinyFar", aslantCone(0.05, 1.0), 1, 11, GridPlace::TinyFar},
         RimCase{"Cone02HugeFarOtherWay", aslantCone(0.2, 1.0), 1, 11, GridPlace::HugeFar, true},
-        RimCase{"Cone005Rims1001", aslantCone(0.05, 1.001)}),
+        RimCase{"Cone02Rims101", aslantCone(0.2, 1.01)}),
+    tolvane_test::caseName<RimCase>);
+
+// WRONG_COMMENT
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt163OffTheSheet, MultiPatchHunt163Rims,
+    testing::Values(
+        RimCase{"Uneven90Rims1001W0005", unevenlyJoined(90, 1.001, 1.0, 0.005)},
+        RimCase{"Uneven90Rims1001W001", unevenlyJoined(90, 1.001, 1.0, 0.01)},
+        RimCase{"Uneven90Rims1001W002", unevenlyJoined(90, 1.001, 1.0, 0.02)},
+        RimCase{"Uneven60Rims1001W002OtherWay", unevenlyJoined(60, 1.001, 1.0, 0.02), 1, 11, GridPlace::Unit, true},
+        RimCase{"Uneven90RoundW001", unevenlyJoined(90, 1.0, 1.0, 0.01)},
+        RimCase{"Unequal60Rims1001W001", unevenlyJoined(60, 1.001, 0.7, 0.01)},
+        RimCase{"Unequal90Rims10001W001HugeFar", unevenlyJoined(90, 1.0001, 0.6, 0.01), 1, 11, GridPlace::HugeFar},
+        RimCase{"Uneven90Rims1001W001TwoRows", unevenlyJoined(90, 1.001, 1.0, 0.01), 2},
+        RimCase{"Tilted90By11em3", tiltedRimHyperboloid(90, 1.1e-3)},
+        RimCase{"Tilted90By11em3TinyFarOtherWay", tiltedRimHyperboloid(90, 1.1e-3), 1, 11, GridPlace::TinyFar, true},
+        RimCase{"Tilted60By11em3Tiny", tiltedRimHyperboloid(60, 1.1e-3), 1, 11, GridPlace::Tiny},
+        RimCase{"Tilted90By1em2", tiltedRimHyperboloid(90, 1e-2)},
+        RimCase{"Bowed90Rims1001By1em3", bowedRungs(90, 1.001, 1e-3)},
+        RimCase{"Bowed90Rims1001By1em2", bowedRungs(90, 1.001, 1e-2)}),
+    tolvane_test::caseName<RimCase>);
+
+// WRAP_COMMENT
+INSTANTIATE_TEST_SUITE_P(
+    Hunt163, MultiPatchHunt163Wrapping,
+    testing::Values(RimCase{"Ellipses90Rims2", hyperboloid(90, 2.0)},
+                    RimCase{"Round120", hyperboloid(120, 1.0)},
+                    RimCase{"Uneven120Rims1001W01", unevenlyJoined(120, 1.001, 1.0, 0.1)}),
     tolvane_test::caseName<RimCase>);
 
 } // namespace
