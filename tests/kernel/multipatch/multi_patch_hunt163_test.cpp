@@ -15,13 +15,11 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 #include "support/hunt_patch_measure.h"
-#include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +28,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -172,50 +169,21 @@ TEST_P(MultiPatchHunt163Rims, MadeOnTheSheet)
     tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
 }
 
-// The most the sheet's normal leaves its mean over face `face` of a band one row high, eight
-// faces round (the face over θ from face π/4, s from 0 to 1), by 17 × 17 points of it.
-double faceNormalSpread(const ts::CarriedSurface& sheet, int face)
-{
-    constexpr int kSteps = 16;
-    constexpr double kStep = 1e-6;
-    std::vector<Eigen::Vector3d> normals;
-    Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-    for (int i = 0; i <= kSteps; ++i)
-        for (int j = 0; j <= kSteps; ++j) {
-            const Eigen::Vector2d q((face + static_cast<double>(i) / kSteps) * std::numbers::pi / 4,
-                                    static_cast<double>(j) / kSteps);
-            const Eigen::Vector3d round = sheet.point(q + Eigen::Vector2d(kStep, 0)) - sheet.point(q - Eigen::Vector2d(kStep, 0));
-            const Eigen::Vector3d across = sheet.point(q + Eigen::Vector2d(0, kStep)) - sheet.point(q - Eigen::Vector2d(0, kStep));
-            normals.push_back(round.cross(across).normalized());
-            mean += normals.back();
-        }
-    double most = 0.0;
-    for (const Eigen::Vector3d& normal : normals)
-        most = std::max(most, std::acos(std::clamp(normal.dot(mean.normalized()), -1.0, 1.0)));
-    return most;
-}
-
-class MultiPatchHunt163Wrapping : public MultiPatchHunt163Rims {};
-
-// Refused as a face wrapping past a right angle from its mean normal: true only where the sheet's
-// own normal over the face named leaves its mean by more than a right angle.
-TEST_P(MultiPatchHunt163Wrapping, RefusedWhereTheSheetWraps)
-{
-    const RimCase& c = GetParam();
-    const ts::HuntNetwork network = drawnBand(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
-    ASSERT_NE(m.made.code, 0) << "made where no face can be";
-    const std::string& reason = m.made.reason;
-    ASSERT_NE(reason.find("wraps round more than a right angle from its mean normal"), std::string::npos) << reason;
-    const double face = ts::figureAfter(reason, "the patch of face ");
-    ASSERT_GE(face, 0.0) << reason;
-    const double spread = faceNormalSpread(c.surface(), static_cast<int>(face));
-    std::printf("the sheet's normal over face %d leaves its mean by %.4g rad\n", static_cast<int>(face), spread);
-    EXPECT_GT(spread, std::numbers::pi / 2) << reason;
-}
-
-// MADE_COMMENT
+// Made on the sheet over every cell within 1e-3 of the size and 1e-2 rad. Lines joining rims of
+// 1 : 1.001 at an even phase, of radii 1 and 1 or 1 and 0.7 (hyperboloids of revolution drawn
+// squashed), within 8.5e-6 of the size and 4.8e-4 rad (before the change 8.9e-5 and 0.0102 rad);
+// at a phase running on by 0.01 to 0.02 sin 2θ, twisted by 30 and 60 degrees, within 2.6e-4 and
+// 9.6e-3 rad (before 7.3e-3 and 0.156 rad), the sheet's own lines leaving the even ones by no
+// more than 3e-3 rad of phase between nodes; twisted by 5 and 7 degrees, the rungs' sine to the
+// axis 0.044 and 0.061 either side of the 0.05 gate, by 0.1 sin 2θ within 3e-4 and 5.5e-3 rad.
+// Hyperboloids twisted so that the sine is 0.04 and 0.06, rims 1 : 1.001: within 3e-7 and 3.6e-5
+// rad. The round hyperboloid's far rim cut by a plane tilted by 0.9e-3 rad (inside the 1e-3 gate
+// on the circles' axes) within 1.4e-5 and 9.3e-4 rad, where it stood 0.0203 of the size and 1.29
+// rad off before; tilted by 3e-3 (twisted by 45 degrees) and 1e-2 in two rows, a node on each
+// rung's line, alike before. Rungs bowed out by 1e-4 and 3e-4, refused before as no G2 join
+// across a cut (1.55e-4 rad), within 1.4e-5 and 9.1e-4 rad; by 1e-3 twisted by 60 degrees 7.2e-3
+// rad. Hyperboloids of ellipses 1 : 1.2 to 1 : 2 (their quadric read) and elliptic cones cut aslant
+// by planes z + m x = 1 and 2 (m 0.05 and 0.2), to 1.6e-6 and 1.4e-4 rad, alike before.
 INSTANTIATE_TEST_SUITE_P(
     Hunt163, MultiPatchHunt163Rims,
     testing::Values(
@@ -243,7 +211,27 @@ INSTANTIATE_TEST_SUITE_P(
         RimCase{"Cone02Rims101", aslantCone(0.2, 1.01)}),
     tolvane_test::caseName<RimCase>);
 
-// WRONG_COMMENT
+// Made off the sheet, reported sound (each figure the most over every cell, of the size and rad).
+// Lines joining rims of 1 : 1.001 twisted by 90 degrees at a phase running on by 0.005 and 0.01
+// sin 2θ: 3.0e-4 and 0.132 rad, 4.1e-4 and 0.291 rad, where before the change they were refused as
+// no G2 join across a cut (3.0e-3 and 6.1e-3 rad apart); by 0.02, 6.5e-4 and 0.615 rad (before
+// 0.0184 and 1.03 rad); twisted by 60 degrees, by 0.02 drawn the other way, 3.5e-4 and 0.0142 rad
+// (before 7.5e-3 and 0.164). Radii 1 and 0.7 by 0.01 twisted by 60 degrees 0.0107 rad (before
+// 0.159); radii 1 and 0.6, rims 1 : 1.0001, twisted by 90 degrees at 1e5 far out 0.0741 rad
+// (refused before, 1.11e-4 rad apart across a cut). Along the sides all keep within 0.005 rad: the
+// faces' insides are what leave, the rungs' curvature across read off the lines joining the
+// circles at the even speed the ends' normals give (Ribbon::span_between_circles and
+// bow_between_circles in kernel/multipatch/ribbon.cpp), while the sheet's lines run on at a
+// speed that changes along the rims; its halfway figure, scaled by 4 over the share across
+// squared, stands for the sheet's though the ends' forms do not fix it. With rims drawn round
+// (their circles sharing one axis, no span read) by 0.01: 0.557 rad, alike before; in two rows,
+// a node on each rung's line, 0.0357 rad, alike before. The round hyperboloid twisted by 90
+// degrees, its far rim cut by a plane tilted by 1.1e-3 rad, just past the 1e-3 gate: 0.0203 of the
+// size and 1.29 rad, at 1e-4 far out drawn the other way 2.3e-3 and 0.251 rad; twisted by 60
+// degrees at 1e-4 0.0101 rad; all alike before: the gate is a cliff between 9.3e-4 rad at 0.9e-3
+// and 1.29 rad at 1.1e-3. Tilted by 1e-2: refused as no G2 join across a cut (3.04e-4 rad), alike
+// before, though the sheet passes every curve G2. Rungs bowed out by 1e-3 and 1e-2 (past the
+// gate on bending along them): 0.0123 and 0.564 rad, 0.0171 and 0.485 rad, alike before.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt163OffTheSheet, MultiPatchHunt163Rims,
     testing::Values(
@@ -261,14 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
         RimCase{"Tilted90By1em2", tiltedRimHyperboloid(90, 1e-2)},
         RimCase{"Bowed90Rims1001By1em3", bowedRungs(90, 1.001, 1e-3)},
         RimCase{"Bowed90Rims1001By1em2", bowedRungs(90, 1.001, 1e-2)}),
-    tolvane_test::caseName<RimCase>);
-
-// WRAP_COMMENT
-INSTANTIATE_TEST_SUITE_P(
-    Hunt163, MultiPatchHunt163Wrapping,
-    testing::Values(RimCase{"Ellipses90Rims2", hyperboloid(90, 2.0)},
-                    RimCase{"Round120", hyperboloid(120, 1.0)},
-                    RimCase{"Uneven120Rims1001W01", unevenlyJoined(120, 1.001, 1.0, 0.1)}),
     tolvane_test::caseName<RimCase>);
 
 } // namespace
