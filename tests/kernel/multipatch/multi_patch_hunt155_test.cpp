@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -44,7 +43,6 @@ constexpr std::uint64_t kSeed = 1550001;
 
 namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
-using tolvane_test::drawnOff;
 using tolvane_test::squashedHyperboloid;
 
 struct NearCircleCase {
@@ -95,12 +93,7 @@ ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
 // Drawn as the case says, made and measured over 10 × 10 cells of every patch, and printed.
 tolvane_test::HuntMade madeAndPrinted(const NearCircleCase& c, const ts::HuntNetwork& network)
 {
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    return m;
+    return tolvane_test::madeAndPrinted(network, kSeed + 1, c.other_way);
 }
 
 class MultiPatchHunt155NearCircles : public tolvane_test::RegistryTest,
@@ -112,13 +105,7 @@ class MultiPatchHunt155NearCircles : public tolvane_test::RegistryTest,
 TEST_P(MultiPatchHunt155NearCircles, MadeOnTheSheet)
 {
     const NearCircleCase& c = GetParam();
-    const ts::HuntNetwork network = drawnNetwork(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const double drawn_off = drawnOff(network);
-    ASSERT_LE(drawn_off, 1e-6) << "the curves are drawn off their sheet";
-    std::printf("drawn %.3g off: ", drawn_off);
-    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
+    tolvane_test::expectMadeOnTheDrawnSheet(drawnNetwork(c), kSeed + 1, c.other_way);
 }
 
 std::string caseName(const testing::TestParamInfo<NearCircleCase>& info) { return info.param.name; }

@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -143,16 +142,6 @@ ts::HuntNetwork drawnBand(const RimCase& c)
     return network;
 }
 
-tolvane_test::HuntMade madeAndPrinted(const RimCase& c, const ts::HuntNetwork& network)
-{
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    return m;
-}
-
 class MultiPatchHunt163Rims : public tolvane_test::RegistryTest, public testing::WithParamInterface<RimCase> {};
 
 // The sheet passes every curve G2, so nothing short of being made on it, within 1e-3 of the size
@@ -160,13 +149,7 @@ class MultiPatchHunt163Rims : public tolvane_test::RegistryTest, public testing:
 TEST_P(MultiPatchHunt163Rims, MadeOnTheSheet)
 {
     const RimCase& c = GetParam();
-    const ts::HuntNetwork network = drawnBand(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const double drawn_off = tolvane_test::drawnOff(network);
-    ASSERT_LE(drawn_off, 1e-6) << "the curves are drawn off their sheet";
-    std::printf("drawn %.3g off: ", drawn_off);
-    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
+    tolvane_test::expectMadeOnTheDrawnSheet(drawnBand(c), kSeed + 1, c.other_way);
 }
 
 // Made on the sheet over every cell within 1e-3 of the size and 1e-2 rad. Lines joining rims of

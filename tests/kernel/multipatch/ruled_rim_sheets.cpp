@@ -1,11 +1,12 @@
 #include "multipatch/ruled_rim_sheets.h"
 
-#include "multipatch/hunt_made.h"
+#include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <sstream>
@@ -42,6 +43,24 @@ double drawnOff(const ts::HuntNetwork& network)
         for (int k = 0; k <= 64; ++k)
             most = std::max(most, network.off_surface(drawnAt(curve, k / 64.0)));
     return most;
+}
+
+HuntMade madeAndPrinted(const ts::HuntNetwork& network, std::uint64_t seed, bool other_way)
+{
+    ts::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const HuntMade m = makeHuntSurface(network, seed, 10, drawing, ts::SeamDifferences::Extrapolated);
+    printHuntSurface(network, m, true);
+    return m;
+}
+
+void expectMadeOnTheDrawnSheet(const ts::HuntNetwork& network, std::uint64_t seed, bool other_way)
+{
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const double drawn_off = drawnOff(network);
+    ASSERT_LE(drawn_off, 1e-6) << "the curves are drawn off their sheet";
+    std::printf("drawn %.3g off: ", drawn_off);
+    expectOnTheSurface(network, madeAndPrinted(network, seed, other_way), 1e-3, 1e-2 + 1e3 * rounding(network));
 }
 
 namespace {
