@@ -122,13 +122,10 @@ struct RimCase {
     std::string name;
     SheetMaker surface;
     int rows = 1;
-    // The degree every curve is drawn at (interpolated at evenly spaced parameters).
-    int degree = 11;
+    int degree = 11; // every curve's, interpolated at evenly spaced parameters
     GridPlace place = GridPlace::Unit;
     bool other_way = false;
 };
-
-void PrintTo(const RimCase& c, std::ostream* os) { *os << c.name; }
 
 // A band eight quads round, s from 0 to 1 in `rows`, drawn and placed as the case says.
 ts::HuntNetwork drawnBand(const RimCase& c)
@@ -141,6 +138,8 @@ ts::HuntNetwork drawnBand(const RimCase& c)
         curve.degree = c.degree;
     return network;
 }
+
+void PrintTo(const RimCase& c, std::ostream* os) { *os << c.name; }
 
 class MultiPatchHunt163Rims : public tolvane_test::RegistryTest, public testing::WithParamInterface<RimCase> {};
 
@@ -156,8 +155,9 @@ TEST_P(MultiPatchHunt163Rims, MadeOnTheSheet)
 // 1 : 1.001 at an even phase, of radii 1 and 1 or 1 and 0.7 (hyperboloids of revolution drawn
 // squashed), within 8.5e-6 of the size and 4.8e-4 rad (before the change 8.9e-5 and 0.0102 rad);
 // at a phase running on by 0.01 to 0.02 sin 2θ, twisted by 30 and 60 degrees, within 2.6e-4 and
-// 9.6e-3 rad (before 7.3e-3 and 0.156 rad), the sheet's own lines leaving the even ones by no
-// more than 3e-3 rad of phase between nodes; twisted by 5 and 7 degrees, the rungs' sine to the
+// 9.6e-3 rad (before 7.3e-3 and 0.156 rad), the sheet's own lines leaving the even ones between
+// nodes by about 0.3 w rad of phase (6e-3 at 0.02), which no surface through the curves can see;
+// twisted by 5 and 7 degrees, the rungs' sine to the
 // axis 0.044 and 0.061 either side of the 0.05 gate, by 0.1 sin 2θ within 3e-4 and 5.5e-3 rad.
 // Hyperboloids twisted so that the sine is 0.04 and 0.06, rims 1 : 1.001: within 3e-7 and 3.6e-5
 // rad. The round hyperboloid's far rim cut by a plane tilted by 0.9e-3 rad (inside the 1e-3 gate
@@ -202,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
 // (before 7.5e-3 and 0.164). Radii 1 and 0.7 by 0.01 twisted by 60 degrees 0.0107 rad (before
 // 0.159); radii 1 and 0.6, rims 1 : 1.0001, twisted by 90 degrees at 1e5 far out 0.0741 rad
 // (refused before, 1.11e-4 rad apart across a cut). Along the sides all keep within 0.005 rad: the
-// faces' insides are what leave, the rungs' curvature across read off the lines joining the
+// faces' insides are what leave (the even lines would miss the sheet's by about 0.3 w rad of
+// phase, 1.5e-3 at 0.005), the rungs' curvature across read off the lines joining the
 // circles at the even speed the ends' normals give (Ribbon::span_between_circles and
 // bow_between_circles in kernel/multipatch/ribbon.cpp), while the sheet's lines run on at a
 // speed that changes along the rims; its halfway figure, scaled by 4 over the share across
