@@ -10,6 +10,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt34.h"
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -43,27 +43,7 @@ constexpr std::uint64_t kSeed = 1550001;
 
 namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
-
-// Over (θ, s): the ruling from (cos θ, b sin θ, −1) to (cos(θ + φ), b sin(θ + φ), 1) at s, on
-// x² + (y / b)² = cos²(φ/2) + sin²(φ/2) z²: its rims s = 0 and 1 are ellipses of 1 : b.
-ts::CarriedSurface squashedHyperboloid(double twist, double b)
-{
-    const double waist = std::cos(twist / 2), lean = std::sin(twist / 2);
-    std::ostringstream name;
-    name << "hyperboloid of rulings twisted by " << twist * 180 / std::numbers::pi << " degrees, rims 1 : " << b;
-    return {name.str(),
-            [twist, b](const Eigen::Vector2d& q) {
-                const Eigen::Vector3d low(std::cos(q.x()), b * std::sin(q.x()), -1.0);
-                const Eigen::Vector3d high(std::cos(q.x() + twist), b * std::sin(q.x() + twist), 1.0);
-                return Eigen::Vector3d((1 - q.y()) * low + q.y() * high);
-            },
-            [waist, lean, b](const Eigen::Vector3d& p) {
-                return p.x() * p.x() + std::pow(p.y() / b, 2) - waist * waist - lean * lean * p.z() * p.z();
-            },
-            [lean, b](const Eigen::Vector3d& p) {
-                return Eigen::Vector3d(2 * p.x(), 2 * p.y() / (b * b), -2 * lean * lean * p.z());
-            }};
-}
+using tolvane_test::squashedHyperboloid;
 
 struct NearCircleCase {
     std::string name;
@@ -82,16 +62,6 @@ struct NearCircleCase {
 };
 
 void PrintTo(const NearCircleCase& c, std::ostream* os) { *os << c.name; }
-
-// The farthest any curve of `network` is drawn off its sheet, in units of its size.
-double drawnOff(const ts::HuntNetwork& network)
-{
-    double most = 0.0;
-    for (const ts::HuntCurve& curve : network.curves)
-        for (int k = 0; k <= 64; ++k)
-            most = std::max(most, network.off_surface(tolvane_test::drawnAt(curve, k / 64.0)));
-    return most;
-}
 
 ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
 {
@@ -123,12 +93,7 @@ ts::HuntNetwork drawnNetwork(const NearCircleCase& c)
 // Drawn as the case says, made and measured over 10 × 10 cells of every patch, and printed.
 tolvane_test::HuntMade madeAndPrinted(const NearCircleCase& c, const ts::HuntNetwork& network)
 {
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, kSeed + 1, 10, drawing, ts::SeamDifferences::Extrapolated);
-    tolvane_test::printHuntSurface(network, m, true);
-    return m;
+    return tolvane_test::madeAndPrinted(network, kSeed + 1, c.other_way);
 }
 
 class MultiPatchHunt155NearCircles : public tolvane_test::RegistryTest,
@@ -140,13 +105,7 @@ class MultiPatchHunt155NearCircles : public tolvane_test::RegistryTest,
 TEST_P(MultiPatchHunt155NearCircles, MadeOnTheSheet)
 {
     const NearCircleCase& c = GetParam();
-    const ts::HuntNetwork network = drawnNetwork(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    const double drawn_off = drawnOff(network);
-    ASSERT_LE(drawn_off, 1e-6) << "the curves are drawn off their sheet";
-    std::printf("drawn %.3g off: ", drawn_off);
-    const tolvane_test::HuntMade m = madeAndPrinted(c, network);
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
+    tolvane_test::expectMadeOnTheDrawnSheet(drawnNetwork(c), kSeed + 1, c.other_way);
 }
 
 std::string caseName(const testing::TestParamInfo<NearCircleCase>& info) { return info.param.name; }
