@@ -1,0 +1,126 @@
+// T-nodes where the sections across a coarse side change between its true ends, so that the bends
+// the curves crossing those ends show are not the sheet's at the node: along a cone's rulings (the
+// circles across shrinking towards the apex), on a saddle, round a torus over its top (cos v
+// changing sign along the side, a circle), on a sphere, and on a plane rolling into a cylinder
+// with a coarse face across the join. Laid out as columns side by side, each cut at its own
+// heights, so that curves end on one side from both faces at different places (every node of the
+// side a T-node of the one face or the other), next to nodes of four curves in line, and in chains
+// where one coarse face's side is the next face's T-node side; at 1e-4, 1 and 1e5 and far out,
+// drawn either way. Judged as the refined hunts judge them (see refined_layouts.h): within 1e-3 of
+// the size and 1e-2 rad of the closed form over every cell, or refused only on a join, naming its
+// curvature's jump.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/refined_layouts.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using tolvane_test::BlendSheet;
+using tolvane_test::GridPlace;
+using tolvane_test::Layout;
+using tolvane_test::RefinedCase;
+
+constexpr std::uint64_t kSeed = 1640001;
+constexpr int kGrid = 10;
+constexpr double kPi = std::numbers::pi;
+
+// Unit columns side by side, column i cut at the heights `cuts[i]`: each shared side a line of
+// nodes, a T-node of whichever column alone cuts there and of four curves where both do.
+Layout columns(const std::vector<std::vector<double>>& cuts,
+               tolvane_test::Listing listing = tolvane_test::Listing::AsGiven)
+{
+    Layout layout{{}, listing};
+    for (std::size_t i = 0; i < cuts.size(); ++i)
+        layout.blocks.push_back({{double(i), 0.0}, {i + 1.0, 1.0}, {}, cuts[i]});
+    return layout;
+}
+
+class MultiPatchHunt164 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
+
+TEST_P(MultiPatchHunt164, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
+{
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, kGrid);
+}
+
+// Rulings along the second parameter from 0.5 to 1.1 of the apex's distance: the circles across
+// bend twice as hard at the side's near end as at its far one.
+BlendSheet cone() { return {ts::cone(1.0), {}}; }
+BlendSheet cylinder() { return {ts::unitCylinder(), {}}; }
+BlendSheet saddle() { return {tolvane_test::hyperbolicParaboloid(), {}}; }
+BlendSheet sphere() { return {ts::spheroid(1.0), {}}; }
+BlendSheet torus() { return {ts::torus(2.0, 0.7), {}}; }
+
+const Eigen::Vector2d kConeAt{-0.5, 0.5}, kConeCell{0.35, 0.6};
+const Eigen::Vector2d kCylinderAt{-0.5, -0.3}, kCylinderCell{0.35, 0.6};
+const Eigen::Vector2d kSaddleAt{-0.6, -0.4}, kSaddleCell{0.4, 0.8};
+const Eigen::Vector2d kSphereAt{-0.3, -0.4}, kSphereCell{0.3, 0.8};
+const Eigen::Vector2d kTorusTopAt{-0.5, kPi / 2 - 0.4}, kTorusCell{0.35, 0.8};
+// The coarse column crossing the plane's edge at x = 1, the fine columns' nodes 0.05 past it.
+const Eigen::Vector2d kAcrossTheEdgeAt{0.65, -0.4}, kPlaneCell{0.4, 0.8};
+
+const std::vector<double> kThird{1.0 / 3.0}, kMiddle{0.5}, kTwoThirds{2.0 / 3.0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt164Rulings, MultiPatchHunt164,
+    testing::Values(
+        RefinedCase{"ConeBothSides", cone, kConeAt, kConeCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"ConeBothSidesTinyFarOtherWay", cone, kConeAt, kConeCell, columns({{0.2, 0.7}, {0.45}}),
+                    GridPlace::TinyFar, true},
+        RefinedCase{"ConeFourBesideT", cone, kConeAt, kConeCell, columns({kMiddle, {0.5, 0.75}})},
+        RefinedCase{"ConeFourBesideTInterleavedHuge", cone, kConeAt, kConeCell,
+                    columns({{0.25, 0.5}, {0.5, 0.75}}, tolvane_test::Listing::Interleaved), GridPlace::Huge},
+        RefinedCase{"ConeChain", cone, kConeAt, kConeCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
+        RefinedCase{"ConeChainOtherWayHugeFar", cone, kConeAt, kConeCell, columns({{}, kThird, {0.2, 1.0 / 3.0, 0.8}}),
+                    GridPlace::HugeFar, true},
+        RefinedCase{"ConeCoarseBetween", cone, kConeAt, kConeCell, columns({{0.3}, {}, {0.6, 0.8}})},
+        RefinedCase{"CylinderChain", cylinder, kCylinderAt, kCylinderCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
+        RefinedCase{"CylinderCoarseBetweenTiny", cylinder, kCylinderAt, kCylinderCell,
+                    columns({{0.3}, {}, {0.6, 0.8}}), GridPlace::Tiny},
+        RefinedCase{"SaddleBothSides", saddle, kSaddleAt, kSaddleCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"SaddleChainInterleaved", saddle, kSaddleAt, kSaddleCell,
+                    columns({{}, kMiddle, {0.25, 0.5, 0.75}}, tolvane_test::Listing::Interleaved)},
+        RefinedCase{"SaddleCoarseBetweenOtherWay", saddle, kSaddleAt, kSaddleCell, columns({{0.3}, {}, {0.6, 0.8}}),
+                    GridPlace::Unit, true}),
+    tolvane_test::caseName<RefinedCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt164CurvedSides, MultiPatchHunt164,
+    testing::Values(
+        RefinedCase{"SphereBothSides", sphere, kSphereAt, kSphereCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"SphereCoarseBetweenHugeFar", sphere, kSphereAt, kSphereCell, columns({{0.3}, {}, {0.6, 0.8}}),
+                    GridPlace::HugeFar},
+        RefinedCase{"SphereChainOtherWay", sphere, kSphereAt, kSphereCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}}),
+                    GridPlace::Unit, true},
+        RefinedCase{"TorusTopBothSides", torus, kTorusTopAt, kTorusCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"TorusTopFourBesideTTiny", torus, kTorusTopAt, kTorusCell, columns({kMiddle, {0.5, 0.75}}),
+                    GridPlace::Tiny},
+        RefinedCase{"TorusTopChain", torus, kTorusTopAt, kTorusCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
+        RefinedCase{"TorusTopCoarseBetweenOtherWay", torus, kTorusTopAt, kTorusCell, columns({{0.3}, {}, {0.6, 0.8}}),
+                    GridPlace::Unit, true}),
+    tolvane_test::caseName<RefinedCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt164AcrossTheEdge, MultiPatchHunt164,
+    testing::Values(
+        RefinedCase{"PlaneIntoCylinderChain", tolvane_test::planeIntoCylinder, kAcrossTheEdgeAt, kPlaneCell,
+                    columns({{}, kMiddle, {0.25, 0.5, 0.75}}), GridPlace::Unit, false, tolvane_test::planeEdgeJump},
+        RefinedCase{"PlaneIntoCylinderBothSidesOtherWay", tolvane_test::planeIntoCylinder, kAcrossTheEdgeAt,
+                    kPlaneCell, columns({{}, kThird, kTwoThirds}), GridPlace::Unit, true, tolvane_test::planeEdgeJump},
+        RefinedCase{"PlaneIntoCylinderFourBesideTHugeFar", tolvane_test::planeIntoCylinder, kAcrossTheEdgeAt,
+                    kPlaneCell, columns({{}, kMiddle, {0.5, 0.75}}), GridPlace::HugeFar, false,
+                    tolvane_test::planeEdgeJump}),
+    tolvane_test::caseName<RefinedCase>);
+
+} // namespace
