@@ -13,6 +13,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/refined_layouts.h"
+#include "support/refusal_figure.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 
@@ -20,7 +21,11 @@
 
 #include <Eigen/Core>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -57,12 +62,18 @@ TEST_P(MultiPatchHunt164, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
 // Rulings along the second parameter from 0.5 to 1.1 of the apex's distance: the circles across
 // bend twice as hard at the side's near end as at its far one.
 BlendSheet cone() { return {ts::cone(1.0), {}}; }
+// Steeper, from 0.2 to 1.0 of the apex's distance: the circles across bend five times as hard at
+// the near end.
+BlendSheet steepCone() { return {ts::cone(3.0), {}}; }
+BlendSheet hyperboloid() { return {ts::hyperboloid(), {}}; }
 BlendSheet cylinder() { return {ts::unitCylinder(), {}}; }
 BlendSheet saddle() { return {tolvane_test::hyperbolicParaboloid(), {}}; }
 BlendSheet sphere() { return {ts::spheroid(1.0), {}}; }
 BlendSheet torus() { return {ts::torus(2.0, 0.7), {}}; }
 
 const Eigen::Vector2d kConeAt{-0.5, 0.5}, kConeCell{0.35, 0.6};
+const Eigen::Vector2d kSteepConeAt{-0.5, 0.2}, kSteepConeCell{0.35, 0.8};
+const Eigen::Vector2d kHyperboloidAt{-0.4, -0.5}, kHyperboloidCell{0.4, 1.0};
 const Eigen::Vector2d kCylinderAt{-0.5, -0.3}, kCylinderCell{0.35, 0.6};
 const Eigen::Vector2d kSaddleAt{-0.6, -0.4}, kSaddleCell{0.4, 0.8};
 const Eigen::Vector2d kSphereAt{-0.3, -0.4}, kSphereCell{0.3, 0.8};
@@ -85,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefinedCase{"ConeChainOtherWayHugeFar", cone, kConeAt, kConeCell, columns({{}, kThird, {0.2, 1.0 / 3.0, 0.8}}),
                     GridPlace::HugeFar, true},
         RefinedCase{"ConeCoarseBetween", cone, kConeAt, kConeCell, columns({{0.3}, {}, {0.6, 0.8}})},
+        RefinedCase{"SteepConeNearTheApex", steepCone, kSteepConeAt, kSteepConeCell, columns({{0.1}, {}})},
+        RefinedCase{"SteepConeBothSidesNearTheEndsOtherWay", steepCone, kSteepConeAt, kSteepConeCell,
+                    columns({{0.1, 0.5}, {0.3, 0.9}}), GridPlace::Unit, true},
+        RefinedCase{"SteepConeChainHuge", steepCone, kSteepConeAt, kSteepConeCell,
+                    columns({{}, {0.15}, {0.05, 0.15, 0.6}}), GridPlace::Huge},
+        RefinedCase{"HyperboloidBothSides", hyperboloid, kHyperboloidAt, kHyperboloidCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"HyperboloidChainTinyFar", hyperboloid, kHyperboloidAt, kHyperboloidCell,
+                    columns({{}, kMiddle, {0.25, 0.5, 0.75}}), GridPlace::TinyFar},
         RefinedCase{"CylinderChain", cylinder, kCylinderAt, kCylinderCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
         RefinedCase{"CylinderCoarseBetweenTiny", cylinder, kCylinderAt, kCylinderCell,
                     columns({{0.3}, {}, {0.6, 0.8}}), GridPlace::Tiny},
@@ -122,5 +141,64 @@ INSTANTIATE_TEST_SUITE_P(
                     kPlaneCell, columns({{}, kMiddle, {0.5, 0.75}}), GridPlace::HugeFar, false,
                     tolvane_test::planeEdgeJump}),
     tolvane_test::caseName<RefinedCase>);
+
+// A unit square on z = 0 whose right side is split at (1, `at`), where a disc of `radius` on its
+// right touches it, its outline of three arcs from that node: at the node the square's side runs
+// on in line into the disc's arcs either way, round a loop holding no side of the square.
+tolvane::test_support::HuntNetwork discTouchingASquare(double at, double radius)
+{
+    namespace ts = tolvane::test_support;
+    ts::HuntNetwork network;
+    network.name = "a disc of radius " + std::to_string(radius) + " touching a unit square at (1, " +
+                   std::to_string(at) + ")";
+    network.off_surface = [](const Eigen::Vector3d& p) { return std::abs(p.z()); };
+    network.outward = [](const Eigen::Vector3d&) { return Eigen::Vector3d::UnitZ().eval(); };
+    network.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    const Eigen::Vector3d a(0, 0, 0), b(1, 0, 0), touch(1, at, 0), c(1, 1, 0), d(0, 1, 0);
+    network.curves = {ts::huntLine(a, b, 1, 2), ts::huntLine(b, touch, 2, 3), ts::huntLine(touch, c, 3, 4),
+                      ts::huntLine(c, d, 4, 5), ts::huntLine(d, a, 5, 1)};
+    const Eigen::Vector3d centre(1 + radius, at, 0);
+    const Eigen::Vector3d upper = centre + radius * Eigen::Vector3d(std::cos(kPi / 3), std::sin(kPi / 3), 0);
+    const Eigen::Vector3d lower = centre + radius * Eigen::Vector3d(std::cos(kPi / 3), -std::sin(kPi / 3), 0);
+    network.curves.push_back(ts::huntArc(centre, touch, lower, 3, 6));
+    network.curves.push_back(ts::huntArc(centre, lower, upper, 6, 7));
+    network.curves.push_back(ts::huntArc(centre, upper, touch, 7, 3));
+    network.faces = 2;
+    return network;
+}
+
+struct TouchingCase {
+    std::string name;
+    std::function<tolvane::test_support::HuntNetwork()> network;
+};
+
+void PrintTo(const TouchingCase& c, std::ostream* os) { *os << c.name; }
+
+class MultiPatchHunt164Touching : public tolvane_test::RegistryTest,
+                                  public testing::WithParamInterface<TouchingCase> {};
+
+// Both faces lie on the plane and meet at the node alone: made, as two faces on it, or refused
+// naming how they touch; never made off the plane.
+TEST_P(MultiPatchHunt164Touching, MadeOnThePlaneOrRefusedNamingTheTouch)
+{
+    const tolvane::test_support::HuntNetwork network = GetParam().network();
+    SCOPED_TRACE(network.name);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, kSeed, kGrid, {},
+                                                                   ts::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(network, m, true);
+    if (m.made.code != 0) {
+        EXPECT_NE(m.made.reason.find("touch"), std::string::npos) << m.made.reason;
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.reason)) << m.made.reason;
+        return;
+    }
+    tolvane_test::expectOnTheSurface(network, m, 1e-9, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt164Touching, MultiPatchHunt164Touching,
+    testing::Values(TouchingCase{"UnitDiscAtTheMiddle", [] { return discTouchingASquare(0.5, 1.0); }},
+                    TouchingCase{"SmallDiscNearACorner", [] { return discTouchingASquare(0.1, 0.05); }},
+                    TouchingCase{"LargeDiscAtATenth", [] { return discTouchingASquare(0.9, 3.0); }}),
+    tolvane_test::caseName<TouchingCase>);
 
 } // namespace
