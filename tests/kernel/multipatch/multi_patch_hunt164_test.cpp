@@ -8,7 +8,8 @@
 // where one coarse face's side is the next face's T-node side; at 1e-4, 1 and 1e5 and far out,
 // drawn either way. Judged as the refined hunts judge them (see refined_layouts.h): within 1e-3 of
 // the size and 1e-2 rad of the closed form over every cell, or refused only on a join, naming its
-// curvature's jump.
+// curvature's jump. And a disc touching a square at a node of its side, where the side runs on in
+// line into the disc's arcs: made on the plane, ending there as it must.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -82,51 +83,56 @@ const Eigen::Vector2d kTorusTopAt{-0.5, kPi / 2 - 0.4}, kTorusCell{0.35, 0.8};
 const Eigen::Vector2d kAcrossTheEdgeAt{0.65, -0.4}, kPlaneCell{0.4, 0.8};
 
 const std::vector<double> kThird{1.0 / 3.0}, kMiddle{0.5}, kTwoThirds{2.0 / 3.0};
+// Curves ending on one side from both faces; a coarse face whose side is the next face's T-node
+// side, split finer again beyond; a coarse face between finer ones, T-nodes on both its sides.
+const Layout kBothSides = columns({kThird, kTwoThirds});
+const Layout kChain = columns({{}, kMiddle, {0.25, 0.5, 0.75}});
+const Layout kCoarseBetween = columns({{0.3}, {}, {0.6, 0.8}});
 
 INSTANTIATE_TEST_SUITE_P(
     Hunt164Rulings, MultiPatchHunt164,
     testing::Values(
-        RefinedCase{"ConeBothSides", cone, kConeAt, kConeCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"ConeBothSides", cone, kConeAt, kConeCell, kBothSides},
         RefinedCase{"ConeBothSidesTinyFarOtherWay", cone, kConeAt, kConeCell, columns({{0.2, 0.7}, {0.45}}),
                     GridPlace::TinyFar, true},
         RefinedCase{"ConeFourBesideT", cone, kConeAt, kConeCell, columns({kMiddle, {0.5, 0.75}})},
         RefinedCase{"ConeFourBesideTInterleavedHuge", cone, kConeAt, kConeCell,
                     columns({{0.25, 0.5}, {0.5, 0.75}}, tolvane_test::Listing::Interleaved), GridPlace::Huge},
-        RefinedCase{"ConeChain", cone, kConeAt, kConeCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
+        RefinedCase{"ConeChain", cone, kConeAt, kConeCell, kChain},
         RefinedCase{"ConeChainOtherWayHugeFar", cone, kConeAt, kConeCell, columns({{}, kThird, {0.2, 1.0 / 3.0, 0.8}}),
                     GridPlace::HugeFar, true},
-        RefinedCase{"ConeCoarseBetween", cone, kConeAt, kConeCell, columns({{0.3}, {}, {0.6, 0.8}})},
+        RefinedCase{"ConeCoarseBetween", cone, kConeAt, kConeCell, kCoarseBetween},
         RefinedCase{"SteepConeNearTheApex", steepCone, kSteepConeAt, kSteepConeCell, columns({{0.1}, {}})},
         RefinedCase{"SteepConeBothSidesNearTheEndsOtherWay", steepCone, kSteepConeAt, kSteepConeCell,
                     columns({{0.1, 0.5}, {0.3, 0.9}}), GridPlace::Unit, true},
         RefinedCase{"SteepConeChainHuge", steepCone, kSteepConeAt, kSteepConeCell,
                     columns({{}, {0.15}, {0.05, 0.15, 0.6}}), GridPlace::Huge},
-        RefinedCase{"HyperboloidBothSides", hyperboloid, kHyperboloidAt, kHyperboloidCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"HyperboloidBothSides", hyperboloid, kHyperboloidAt, kHyperboloidCell, kBothSides},
         RefinedCase{"HyperboloidChainTinyFar", hyperboloid, kHyperboloidAt, kHyperboloidCell,
-                    columns({{}, kMiddle, {0.25, 0.5, 0.75}}), GridPlace::TinyFar},
-        RefinedCase{"CylinderChain", cylinder, kCylinderAt, kCylinderCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
+                    kChain, GridPlace::TinyFar},
+        RefinedCase{"CylinderChain", cylinder, kCylinderAt, kCylinderCell, kChain},
         RefinedCase{"CylinderCoarseBetweenTiny", cylinder, kCylinderAt, kCylinderCell,
-                    columns({{0.3}, {}, {0.6, 0.8}}), GridPlace::Tiny},
-        RefinedCase{"SaddleBothSides", saddle, kSaddleAt, kSaddleCell, columns({kThird, kTwoThirds})},
+                    kCoarseBetween, GridPlace::Tiny},
+        RefinedCase{"SaddleBothSides", saddle, kSaddleAt, kSaddleCell, kBothSides},
         RefinedCase{"SaddleChainInterleaved", saddle, kSaddleAt, kSaddleCell,
                     columns({{}, kMiddle, {0.25, 0.5, 0.75}}, tolvane_test::Listing::Interleaved)},
-        RefinedCase{"SaddleCoarseBetweenOtherWay", saddle, kSaddleAt, kSaddleCell, columns({{0.3}, {}, {0.6, 0.8}}),
+        RefinedCase{"SaddleCoarseBetweenOtherWay", saddle, kSaddleAt, kSaddleCell, kCoarseBetween,
                     GridPlace::Unit, true}),
     tolvane_test::caseName<RefinedCase>);
 
 INSTANTIATE_TEST_SUITE_P(
     Hunt164CurvedSides, MultiPatchHunt164,
     testing::Values(
-        RefinedCase{"SphereBothSides", sphere, kSphereAt, kSphereCell, columns({kThird, kTwoThirds})},
-        RefinedCase{"SphereCoarseBetweenHugeFar", sphere, kSphereAt, kSphereCell, columns({{0.3}, {}, {0.6, 0.8}}),
+        RefinedCase{"SphereBothSides", sphere, kSphereAt, kSphereCell, kBothSides},
+        RefinedCase{"SphereCoarseBetweenHugeFar", sphere, kSphereAt, kSphereCell, kCoarseBetween,
                     GridPlace::HugeFar},
-        RefinedCase{"SphereChainOtherWay", sphere, kSphereAt, kSphereCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}}),
+        RefinedCase{"SphereChainOtherWay", sphere, kSphereAt, kSphereCell, kChain,
                     GridPlace::Unit, true},
-        RefinedCase{"TorusTopBothSides", torus, kTorusTopAt, kTorusCell, columns({kThird, kTwoThirds})},
+        RefinedCase{"TorusTopBothSides", torus, kTorusTopAt, kTorusCell, kBothSides},
         RefinedCase{"TorusTopFourBesideTTiny", torus, kTorusTopAt, kTorusCell, columns({kMiddle, {0.5, 0.75}}),
                     GridPlace::Tiny},
-        RefinedCase{"TorusTopChain", torus, kTorusTopAt, kTorusCell, columns({{}, kMiddle, {0.25, 0.5, 0.75}})},
-        RefinedCase{"TorusTopCoarseBetweenOtherWay", torus, kTorusTopAt, kTorusCell, columns({{0.3}, {}, {0.6, 0.8}}),
+        RefinedCase{"TorusTopChain", torus, kTorusTopAt, kTorusCell, kChain},
+        RefinedCase{"TorusTopCoarseBetweenOtherWay", torus, kTorusTopAt, kTorusCell, kCoarseBetween,
                     GridPlace::Unit, true}),
     tolvane_test::caseName<RefinedCase>);
 
@@ -134,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     Hunt164AcrossTheEdge, MultiPatchHunt164,
     testing::Values(
         RefinedCase{"PlaneIntoCylinderChain", tolvane_test::planeIntoCylinder, kAcrossTheEdgeAt, kPlaneCell,
-                    columns({{}, kMiddle, {0.25, 0.5, 0.75}}), GridPlace::Unit, false, tolvane_test::planeEdgeJump},
+                    kChain, GridPlace::Unit, false, tolvane_test::planeEdgeJump},
         RefinedCase{"PlaneIntoCylinderBothSidesOtherWay", tolvane_test::planeIntoCylinder, kAcrossTheEdgeAt,
                     kPlaneCell, columns({{}, kThird, kTwoThirds}), GridPlace::Unit, true, tolvane_test::planeEdgeJump},
         RefinedCase{"PlaneIntoCylinderFourBesideTHugeFar", tolvane_test::planeIntoCylinder, kAcrossTheEdgeAt,
