@@ -90,7 +90,7 @@ const Layout kChain = columns({{}, kMiddle, {0.25, 0.5, 0.75}});
 const Layout kCoarseBetween = columns({{0.3}, {}, {0.6, 0.8}});
 
 INSTANTIATE_TEST_SUITE_P(
-    Hunt164Rulings, MultiPatchHunt164,
+    Hunt164AlongTheSides, MultiPatchHunt164,
     testing::Values(
         RefinedCase{"ConeBothSides", cone, kConeAt, kConeCell, kBothSides},
         RefinedCase{"ConeBothSidesTinyFarOtherWay", cone, kConeAt, kConeCell, columns({{0.2, 0.7}, {0.45}}),
@@ -111,23 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefinedCase{"HyperboloidChainTinyFar", hyperboloid, kHyperboloidAt, kHyperboloidCell,
                     kChain, GridPlace::TinyFar},
         RefinedCase{"CylinderChain", cylinder, kCylinderAt, kCylinderCell, kChain},
-        RefinedCase{"CylinderCoarseBetweenTiny", cylinder, kCylinderAt, kCylinderCell,
-                    kCoarseBetween, GridPlace::Tiny},
+        RefinedCase{"CylinderCoarseBetweenTiny", cylinder, kCylinderAt, kCylinderCell, kCoarseBetween, GridPlace::Tiny},
         RefinedCase{"SaddleBothSides", saddle, kSaddleAt, kSaddleCell, kBothSides},
         RefinedCase{"SaddleChainInterleaved", saddle, kSaddleAt, kSaddleCell,
                     columns({{}, kMiddle, {0.25, 0.5, 0.75}}, tolvane_test::Listing::Interleaved)},
         RefinedCase{"SaddleCoarseBetweenOtherWay", saddle, kSaddleAt, kSaddleCell, kCoarseBetween,
-                    GridPlace::Unit, true}),
-    tolvane_test::caseName<RefinedCase>);
-
-INSTANTIATE_TEST_SUITE_P(
-    Hunt164CurvedSides, MultiPatchHunt164,
-    testing::Values(
-        RefinedCase{"SphereBothSides", sphere, kSphereAt, kSphereCell, kBothSides},
-        RefinedCase{"SphereCoarseBetweenHugeFar", sphere, kSphereAt, kSphereCell, kCoarseBetween,
-                    GridPlace::HugeFar},
-        RefinedCase{"SphereChainOtherWay", sphere, kSphereAt, kSphereCell, kChain,
                     GridPlace::Unit, true},
+        // Sides round circles, whose sections at a node are left as they were.
+        RefinedCase{"SphereBothSides", sphere, kSphereAt, kSphereCell, kBothSides},
+        RefinedCase{"SphereCoarseBetweenHugeFar", sphere, kSphereAt, kSphereCell, kCoarseBetween, GridPlace::HugeFar},
+        RefinedCase{"SphereChainOtherWay", sphere, kSphereAt, kSphereCell, kChain, GridPlace::Unit, true},
         RefinedCase{"TorusTopBothSides", torus, kTorusTopAt, kTorusCell, kBothSides},
         RefinedCase{"TorusTopFourBesideTTiny", torus, kTorusTopAt, kTorusCell, columns({kMiddle, {0.5, 0.75}}),
                     GridPlace::Tiny},
