@@ -15,14 +15,10 @@
 // corner of the coarse side on a torus or a sphere (a tenth of the side from it, or at places drawn
 // at random), and some T-nodes just past a join (see below).
 
-#include "interface/multipatch/multipatch_registry.h"
 #include "interface/registry_fixture.h"
-#include "interface/tolvane.h"
-#include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
-#include "multipatch/patch_tears.h"
+#include "multipatch/refined_layouts.h"
 #include "multipatch/split_in_line.h"
-#include "multipatch/tangent_profiles.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
@@ -30,18 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
-#include <Eigen/Geometry>
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
-#include <ostream>
-#include <random>
-#include <regex>
-#include <set>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -51,198 +38,19 @@ using tolvane_test::GridPlace;
 constexpr std::uint64_t kSeed = 1610001;
 constexpr int kGrid = 10;
 constexpr double kPi = std::numbers::pi;
-
-// A rectangle of the layout's cells cut into faces at the fractions `across` of its width and `up`
-// of its height.
-struct Block {
-    Eigen::Vector2d low;
-    Eigen::Vector2d high;
-    std::vector<double> across;
-    std::vector<double> up;
-};
-
-// Which way the curves two faces share are drawn: each by the first face listing it, so listing the
-// blocks as given draws a shared side the way of the block before; Interleaved lists the faces
-// alternately from the front and the back, so that the pieces of one coarse side run both ways.
-enum class Listing { AsGiven, Interleaved };
-
-struct Layout {
-    std::vector<Block> blocks;
-    Listing listing = Listing::AsGiven;
-};
-
-std::vector<double> evenly(int parts)
-{
-    std::vector<double> at;
-    for (int k = 1; k < parts; ++k)
-        at.push_back(static_cast<double>(k) / parts);
-    return at;
-}
-
-// The unit coarse cell beside the block [1, 1 + width] × [0, 1] cut `columns` across and at `up`
-// along the shared side x = 1; listed fine first where `fine_first`.
-Layout besideFine(int columns, std::vector<double> up, bool fine_first = false, double width = 1.0)
-{
-    const Block coarse{{0.0, 0.0}, {1.0, 1.0}, {}, {}};
-    const Block fine{{1.0, 0.0}, {1.0 + width, 1.0}, evenly(columns), std::move(up)};
-    return fine_first ? Layout{{fine, coarse}} : Layout{{coarse, fine}};
-}
-
-// A 3 × 3 grid of unit cells whose middle cell is cut `middle` × `middle` and whose corner cell at
-// the origin `corner` × `corner`.
-Layout nineCut(int middle, int corner, Listing listing = Listing::AsGiven)
-{
-    Layout layout{{}, listing};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            const int cut = i == 1 && j == 1 ? middle : i == 0 && j == 0 ? corner : 1;
-            layout.blocks.push_back({{double(i), double(j)}, {i + 1.0, j + 1.0}, evenly(cut), evenly(cut)});
-        }
-    return layout;
-}
-
-// The layout carried into a sheet's parameters, a cell's (x, y) at origin + (x cell.x, y cell.y):
-// nodes, faces each listed counter-clockwise by every node on its rim, and the faces' rectangles.
-ts::GridFaces carriedLayout(const Layout& layout, const Eigen::Vector2d& origin, const Eigen::Vector2d& cell)
-{
-    std::vector<Eigen::Vector4d> rectangles;
-    for (const Block& b : layout.blocks) {
-        std::vector<double> xs{0.0}, ys{0.0};
-        xs.insert(xs.end(), b.across.begin(), b.across.end());
-        ys.insert(ys.end(), b.up.begin(), b.up.end());
-        xs.push_back(1.0);
-        ys.push_back(1.0);
-        const Eigen::Vector2d size = b.high - b.low;
-        for (std::size_t j = 0; j + 1 < ys.size(); ++j)
-            for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-                rectangles.emplace_back(b.low.x() + xs[i] * size.x(), b.low.y() + ys[j] * size.y(),
-                                        b.low.x() + xs[i + 1] * size.x(), b.low.y() + ys[j + 1] * size.y());
-    }
-    if (layout.listing == Listing::Interleaved) {
-        std::vector<Eigen::Vector4d> alternate;
-        for (std::size_t front = 0, back = rectangles.size(); front < back;) {
-            alternate.push_back(rectangles[front++]);
-            if (front < back)
-                alternate.push_back(rectangles[--back]);
-        }
-        rectangles = alternate;
-    }
-    std::vector<Eigen::Vector2d> corners;
-    const auto same = [](const Eigen::Vector2d& a, const Eigen::Vector2d& b) { return (a - b).norm() < 1e-12; };
-    for (const Eigen::Vector4d& r : rectangles)
-        for (const Eigen::Vector2d& q : {Eigen::Vector2d(r[0], r[1]), Eigen::Vector2d(r[2], r[1]),
-                                        Eigen::Vector2d(r[2], r[3]), Eigen::Vector2d(r[0], r[3])})
-            if (std::none_of(corners.begin(), corners.end(), [&](const Eigen::Vector2d& c) { return same(c, q); }))
-                corners.push_back(q);
-    ts::GridFaces drawn;
-    for (const Eigen::Vector4d& r : rectangles) {
-        // Round the rim from the low corner: each node by how far round it lies, the rim's length 4.
-        const auto round = [&](const Eigen::Vector2d& q) {
-            const double x = (q.x() - r[0]) / (r[2] - r[0]), y = (q.y() - r[1]) / (r[3] - r[1]);
-            constexpr double e = 1e-12;
-            if (std::abs(y) < e && x > -e && x < 1 + e)
-                return x;
-            if (std::abs(x - 1) < e && y > -e && y < 1 + e)
-                return 1 + y;
-            if (std::abs(y - 1) < e && x > -e && x < 1 + e)
-                return 3 - x;
-            if (std::abs(x) < e && y > -e && y < 1 + e)
-                return 4 - y;
-            return -1.0;
-        };
-        std::vector<std::pair<double, int>> rim;
-        for (std::size_t k = 0; k < corners.size(); ++k)
-            if (const double at = round(corners[k]); at >= 0.0 && at < 4 - 1e-9)
-                rim.emplace_back(at, static_cast<int>(k));
-        std::sort(rim.begin(), rim.end());
-        std::vector<int> face;
-        for (const auto& [at, node] : rim)
-            face.push_back(node);
-        drawn.faces.push_back(face);
-        drawn.cells.emplace_back(origin.x() + r[0] * cell.x(), origin.y() + r[1] * cell.y(),
-                                 origin.x() + r[2] * cell.x(), origin.y() + r[3] * cell.y());
-    }
-    for (const Eigen::Vector2d& q : corners)
-        drawn.nodes.push_back(origin + q.cwiseProduct(cell));
-    return drawn;
-}
-
-struct RefinedCase {
-    std::string name;
-    std::function<tolvane_test::BlendSheet()> sheet;
-    Eigen::Vector2d origin;  // where the layout's (0, 0) lies in the sheet's parameters
-    Eigen::Vector2d cell;    // a layout cell's extent there
-    Layout layout;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-    // Where some face ends on a join of the sheet, the jump of the curvature across it at the
-    // sheet's second parameter: no one second form meets both sheets' at a node there, so a
-    // refusal naming that jump is as sound as a surface.
-    std::function<double(double)> jump_at_the_join = {};
-};
-
-void PrintTo(const RefinedCase& c, std::ostream* os) { *os << c.name; }
-
-// The made surface holds the drawn faces: as many, each count of sides as often as drawn (a coarse
-// face with T-nodes one face of more sides), every drawn node a corner of some face.
-void expectTheDrawnFaces(const ts::GridFaces& drawn, const tolvane::g2_system::MultiPatchSurface& surface)
-{
-    std::multiset<int> drawn_sides, made_sides;
-    for (const std::vector<int>& face : drawn.faces)
-        drawn_sides.insert(static_cast<int>(face.size()));
-    std::set<int> corners;
-    for (int f = 0; f < surface.num_faces(); ++f) {
-        made_sides.insert(surface.face(f).num_sides());
-        corners.insert(surface.face(f).corner_nodes.begin(), surface.face(f).corner_nodes.end());
-    }
-    EXPECT_EQ(made_sides, drawn_sides) << "the faces made are not the faces drawn";
-    EXPECT_EQ(corners.size(), drawn.nodes.size()) << "a drawn node is no face's corner";
-    std::printf("  %d faces in %d patches\n", surface.num_faces(), surface.num_patches());
-}
+using tolvane_test::besideFine;
+using tolvane_test::evenly;
+using tolvane_test::Listing;
+using tolvane_test::nineCut;
+using tolvane_test::planeEdgeJump;
+using tolvane_test::planeIntoCylinder;
+using tolvane_test::RefinedCase;
 
 class MultiPatchHunt161 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
 
 TEST_P(MultiPatchHunt161, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
 {
-    const RefinedCase& c = GetParam();
-    const tolvane_test::BlendSheet blend = c.sheet();
-    const ts::GridFaces drawn = carriedLayout(c.layout, c.origin, c.cell);
-    ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
-                                               tolvane_test::gridPlacement(c.place, kSeed, {0.3, 0.8, -0.5}));
-    tolvane_test::breakAtTheJoins(network, drawn, blend.joins);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
-        network, kSeed + 1, kGrid, drawing, ts::SeamDifferences::Extrapolated, true, true, ts::MadeArea::Read);
-    tolvane_test::printHuntSurface(network, m, true);
-    if (m.made.code != 0) {
-        ASSERT_TRUE(c.jump_at_the_join) << "refused faces the sheet passes through: " << m.made.reason;
-        std::smatch named;
-        ASSERT_TRUE(std::regex_search(m.made.reason, named, std::regex(R"(jumps by ([-+.e0-9]+) times)")))
-            << "refused for a reason other than the curvature's jump at the join: " << m.made.reason;
-        // The refusal reads the jump times the diagonal of the box round the curves as placed.
-        Eigen::AlignedBox3d box;
-        for (const ts::HuntCurve& curve : network.curves)
-            for (int k = 0; k <= 128; ++k)
-                box.extend(Eigen::Vector3d((network.world(curve.at(k / 128.0)) - network.origin) / network.scale));
-        std::vector<double> jumps;
-        for (const Eigen::Vector2d& q : drawn.nodes)
-            if (std::any_of(blend.joins.begin(), blend.joins.end(), [&](double j) { return std::abs(q.x() - j) < 1e-12; }))
-                jumps.push_back(c.jump_at_the_join(q.y()) * box.diagonal().norm());
-        const double figure = std::stod(named[1].str());
-        EXPECT_TRUE(std::any_of(jumps.begin(), jumps.end(), [&](double j) { return std::abs(figure - j) <= 0.02 * j; }))
-            << "the jump named is no node's on the join: " << m.made.reason;
-        return;
-    }
-    const auto surface = orn_internal::findMultiPatchSurface(m.made.surface);
-    ASSERT_TRUE(surface);
-    expectTheDrawnFaces(drawn, *surface);
-    const double area = ts::madeArea(m.measure, kGrid), truth = ts::cellsArea(blend.surface, drawn);
-    EXPECT_NEAR(area, truth, 1e-2 * truth) << "the patches cover another area than the drawn faces'";
-    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
-    EXPECT_LE(tolvane_test::widestTear(*surface, network.scale).jump, tolvane_test::kWholeMap) << "a patch tears";
-    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, kGrid);
 }
 
 tolvane_test::BlendSheet sphere() { return {ts::spheroid(1.0), {}}; }
@@ -250,22 +58,12 @@ tolvane_test::BlendSheet torus() { return {ts::torus(2.0, 0.7), {}}; }
 tolvane_test::BlendSheet saddle() { return {tolvane_test::hyperbolicParaboloid(), {}}; }
 tolvane_test::BlendSheet hyperboloid() { return {ts::hyperboloid(), {}}; }
 
-// The plane y = 0 for x < 1, rolling at x = 1 into the cylinder of radius 1 along z.
-tolvane_test::BlendSheet planeIntoCylinder()
-{
-    return tolvane_test::extruded("plane into a cylinder",
-                                  tolvane_test::TangentProfile({0.0, 0.0}, 0.0).then(1.0, 0.0).then(kPi / 2, 1.0));
-}
-
 // A pipe of radius 0.5 along a line 0.8 long bending round a quarter circle of radius 1.5.
 tolvane_test::BlendSheet pipeElbow()
 {
     return tolvane_test::tube("pipe elbow",
                               tolvane_test::TangentProfile({0.0, 0.0}, 0.0).then(0.8, 0.0).then(0.75 * kPi, 1 / 1.5), 0.5);
 }
-
-// Across the plane's edge the curvature along the profile jumps from 0 to the cylinder's 1.
-double planeEdgeJump(double) { return 1.0; }
 
 // Across the elbow's joins the curvature along the tube's axis jumps from the straight pipe's 0 to
 // the bend's cos v / (1.5 − 0.5 cos v), v round the tube from the side facing the bend's centre.
