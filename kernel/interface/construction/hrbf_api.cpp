@@ -82,7 +82,8 @@ constexpr double kPointMissNoises = 15.0;
 // falls to a few hundredths of the size and the noise to a billionth, below the regularisation's
 // own pull, which goes with the size. Meshes that kept to their sheet were refused for misses of
 // up to 4.3e-4 of the diagonal (spacing thirty to one, a wavy strip of two rows 0.01 apart, a pass
-// 2e-2 across), while the least miss of a pass whose mesh ran off the sheet was 7.3e-4 of it.
+// 2e-2 across), now 0.78 of this at most, while the least miss of a pass whose mesh ran off the
+// sheet was 7.3e-4 of it.
 constexpr double kPointMissSize = 5.5e-4;
 // How far the surface's normal may turn from the implicit surface's between its points. Where the
 // net follows it, it lags by no more than a rise it cannot follow within a cell: 1.02 rad beside
