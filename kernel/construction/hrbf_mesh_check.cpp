@@ -119,7 +119,8 @@ HrbfMeshFigures measureHrbfMesh(const HRBFInterpolator& hrbf, const std::vector<
         const double missed = slope > 0.0 ? std::abs(at.value) / slope : std::numeric_limits<double>::infinity();
         const double pointNoise = noise[i].value_or(0.0);
         const double missAllowed =
-            reach > 0.0 ? miss.reachShare * reach + miss.noises * pointNoise : bare.withoutNeighbours;
+            reach > 0.0 ? std::max(miss.reachShare * reach + miss.noises * pointNoise, miss.least)
+                        : bare.withoutNeighbours;
         if (figures.missedPoint < 0 || missed * figures.missAllowed > figures.pointMiss * missAllowed)
             figures.missedPoint = i, figures.pointMiss = missed, figures.missAllowed = missAllowed,
             figures.missReach = reach, figures.missNoise = pointNoise;

@@ -25,11 +25,14 @@ struct HrbfBareAllowance {
 
 // How far the implicit surface, which the mesh keeps to, may miss a fit point (|f| / |grad f|
 // there): a share of the same reach, for the regularisation's pull where the function bends hard,
-// and a number of times the noise the point's neighbours show, which it smooths. Where the cloud
-// gives the point no reach, the fixed distance of the bare allowance.
+// and a number of times the noise the point's neighbours show, which it smooths; never less than
+// a fixed distance, the regularisation's pull at exact points crowded close, which goes with the
+// size and not with their reach. Where the cloud gives the point no reach, the fixed distance of
+// the bare allowance.
 struct HrbfMissAllowance {
     double reachShare = 0.0;
     double noises = 0.0;
+    double least = 0.0;
 };
 
 struct HrbfMeshFigures {

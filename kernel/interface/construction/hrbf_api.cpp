@@ -78,6 +78,13 @@ constexpr double kBarePointReach = 0.5;
 // reach, its zero set running 0.04 of the size off the sheet beside the points.
 constexpr double kPointMissReach = 1.5e-2;
 constexpr double kPointMissNoises = 15.0;
+// Never less than this share of the points' box diagonal: among close exact points the reach
+// falls to a few hundredths of the size and the noise to a billionth, below the regularisation's
+// own pull, which goes with the size. Meshes that kept to their sheet were refused for misses of
+// up to 4.3e-4 of the diagonal (spacing thirty to one, a wavy strip of two rows 0.01 apart, a pass
+// 2e-2 across), now 0.78 of this at most, while the least miss of a pass whose mesh ran off the
+// sheet was 7.3e-4 of it.
+constexpr double kPointMissSize = 5.5e-4;
 // How far the surface's normal may turn from the implicit surface's between its points. Where the
 // net follows it, it lags by no more than a rise it cannot follow within a cell: 1.02 rad beside
 // a cliff rising at 84 degrees. Past this it runs across the zero set rather than along it: on a
@@ -381,11 +388,11 @@ std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::ve
                                      int normalCount)
 {
     const auto box = orn::geometry::hrbfSampleBox(constraints);
-    const double allowedMiddle =
-        kMeshMiddleTolerance * (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    const double diagonal = (box.maxCorner.asVector() - box.minCorner.asVector()).norm();
+    const double allowedMiddle = kMeshMiddleTolerance * diagonal;
     const auto figures =
         orn::geometry::measureHrbfMesh(hrbf, points, faces, constraints, normalCount, {kBarePointReach, allowedMiddle},
-                                       {kPointMissReach, kPointMissNoises});
+                                       {kPointMissReach, kPointMissNoises, kPointMissSize * diagonal});
     std::ostringstream reason;
     reason << std::setprecision(3);
     if (!(figures.middleOff <= allowedMiddle)) {
@@ -413,7 +420,8 @@ std::optional<std::string> meshFault(const HRBFInterpolator& hrbf, const std::ve
         if (figures.missReach > 0.0)
             reason << " (" << kPointMissReach << " of the distance " << figures.missReach
                    << " to its eighth nearest fit point and " << kPointMissNoises << " times the noise "
-                   << figures.missNoise << " its neighbours show)";
+                   << figures.missNoise << " its neighbours show, or " << kPointMissSize
+                   << " of the points' box diagonal where more)";
         else
             reason << " (what a triangle's middle may stand off it, the cloud giving the point no neighbourhood)";
         reason << ": the normals estimated beside it disagree more than one sheet through the points allows";

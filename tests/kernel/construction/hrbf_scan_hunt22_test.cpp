@@ -349,18 +349,18 @@ std::vector<HuntCase> jitteredPasses(const std::vector<std::array<int, 2>>& draw
     return passes;
 }
 
-// Of width and heading: the passes made and refused soundly, those made off the sheet, and those
-// refused though their mesh kept to it.
+// Of width and heading: the passes made and refused soundly, those made off the sheet, and the one
+// once refused though its mesh kept to it.
 const std::vector<std::array<int, 2>> kPassesRefused{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 5}, {0, 6}, {0, 7},
                                                      {1, 0}, {1, 2}, {1, 6}, {1, 7}, {2, 6}, {3, 6}};
 const std::vector<std::array<int, 2>> kPassesMadeOff{{1, 1}, {1, 5}, {2, 0}, {2, 2}};
-const std::vector<std::array<int, 2>> kPassesRefusedUntrue{{3, 3}};
+const std::vector<std::array<int, 2>> kPassesOnceRefused{{3, 3}};
 
 std::vector<HuntCase> passesMade()
 {
     std::vector<std::array<int, 2>> faulty = kPassesRefused;
     faulty.insert(faulty.end(), kPassesMadeOff.begin(), kPassesMadeOff.end());
-    faulty.insert(faulty.end(), kPassesRefusedUntrue.begin(), kPassesRefusedUntrue.end());
+    faulty.insert(faulty.end(), kPassesOnceRefused.begin(), kPassesOnceRefused.end());
     return jitteredPasses(faulty, false);
 }
 
@@ -432,20 +432,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(Passes, Hunt22Refused, testing::ValuesIn(jitteredPasses(kPassesRefused, true)), caseName);
 
-// Untrue refusals of the change: the implicit surface's miss named is real but smaller than what
-// the mesh is allowed, and with the change undone each mesh kept to the sheet. A sparse half
-// beside a strip a hundred times closer spaced misses fit point 470 in the strip by 2.05e-4 of
-// the size, 1.02 times its bound of 0.015 of its reach 0.0134 (mesh undone 0.14 of its allowance);
-// at 1e5 far out fit point 296 by 2.3e-4 of the size, twice its bound (0.22); thirty times closer
-// with noise 1e-4 fit point 83 by 1.26e-3, 1.8 times (0.15); a wavy strip of two rows 0.01 apart
-// fit point 74 by 8.9e-4, 1.24 times (0.30), and with its own normals given at every fifth point
-// by 9.2e-4, 1.27 times (0.27); a pass 2e-2 across fit point 100 by 9.0e-4, 1.16 times (0.14).
-// Where the points are close the bound shrinks with their reach to a few
-// ten-thousandths of the size, below the HRBF's regularised miss of exact points;
-// kPointMissReach (interface/construction/hrbf_api.cpp) has no floor of the size, as the triangle
-// middles' allowance has.
+// Once refused though each mesh kept to the sheet, the implicit surface's miss being real but
+// smaller than what the mesh is allowed: a sparse half beside a strip a hundred times closer
+// spaced misses fit point 470 in the strip by 2.05e-4 of the size, 1.02 times a bound of 0.015 of
+// its reach 0.0134 (the mesh 0.14 of its allowance off the sheet); at 1e5 far out fit point 296
+// by 2.3e-4 of the size, twice that bound (0.22); thirty times closer with noise 1e-4 fit point
+// 83 by 1.26e-3, 1.8 times (0.15); a wavy strip of two rows 0.01 apart fit point 74 by 8.9e-4,
+// 1.24 times (0.30), and with its own normals given at every fifth point by 9.2e-4, 1.27 times
+// (0.27); a pass 2e-2 across fit point 100 by 9.0e-4, 1.16 times (0.14). Among close points that
+// bound shrank with their reach below the regularisation's pull of exact points, which goes with
+// the size; the bound now never falls below 5.5e-4 of the box diagonal, and these misses are at
+// most 4.3e-4 of it.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Scans, Hunt22Made,
+    CrowdedScans, Hunt22Made,
     testing::Values(
         HuntCase{.name = "SpacingHundredToOne", .layout = Layout::twoDensities, .count = 100, .dense = 400,
             .ratio = 100.0, .seed = 7},
@@ -459,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
             .ratio = 30.0, .noise = 1e-4, .seed = 25}),
     caseName);
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Passes, Hunt22Made, testing::ValuesIn(jitteredPasses(kPassesRefusedUntrue, true)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(CrowdedPasses, Hunt22Made,
+                         testing::ValuesIn(jitteredPasses(kPassesOnceRefused, true)), caseName);
 
 // Wrong successes the change leaves, as before it: passes whose meshes stand off the sheet inside
 // the hull, 1e-2 across at two headings by 0.0222 and 0.0066 of the size (11.1 and 2.4 times the
