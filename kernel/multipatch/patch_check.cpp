@@ -206,22 +206,21 @@ LatticePoint latticePoint(const GregoryPatch& patch, double u, double v, double 
 // way, so that the map is smooth over every cell.
 class CellBound {
 public:
-    CellBound(const GregoryPatch& patch, double step) : patch_(patch), step_(step)
+    CellBound(const GregoryPatch& patch, double step, int cells)
+        : patch_(patch), step_(step), cells_(cells), lattice_(static_cast<long long>(cells) << (kCornerDepth + 1))
     {
         for (int k = 0; k < patch.num_sides(); ++k)
             corners_.push_back(patch.domain_corner(k));
     }
 
     // Cells of the cells × cells square ones that fold. Their 3 × 3 points, on a lattice of
-    // 2 · cells + 1 each way, are then at point(i, j).
-    int folded_cells(int cells)
+    // 2 · cells + 1 each way, are at point(i, j).
+    int folded_cells()
     {
-        cells_ = cells;
-        lattice_ = static_cast<long long>(cells) << (kCornerDepth + 1);
-        const long long span = lattice_ / cells;
+        const long long span = lattice_ / cells_;
         int folded = 0;
-        for (int j = 0; j < cells; ++j)
-            for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells_; ++j)
+            for (int i = 0; i < cells_; ++i)
                 folded += folds(i * span, j * span, span, 0) ? 1 : 0;
         return folded;
     }
@@ -466,8 +465,8 @@ private:
     const GregoryPatch& patch_;
     double step_;
     std::vector<Eigen::Vector2d> corners_;
-    int cells_ = 1;
-    long long lattice_ = 1;
+    int cells_;
+    long long lattice_;
     std::map<std::pair<long long, long long>, LatticePoint> points_;
 };
 
@@ -1337,10 +1336,9 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
     PatchCheck check;
     check.boundary_size = box.diagonal().norm();
     const double tie = 1e-9 * check.boundary_size;
-    CellBound bound(patch, patch.derivative_step());
     const int cells = (grid - 1) / 2;
+    CellBound bound(patch, patch.derivative_step(), cells);
     check.cells = cells * cells;
-    check.folded_cells = bound.folded_cells(cells);
     // The cells' corners and middles are the samples. The square's corners are the face's
     // corners or points where the square's map onto a many-sided domain has no area, so they have
     // no normal of their own.
@@ -1434,6 +1432,12 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
                 for (std::size_t k : {k00, k10, k11, k01})
                     folded[k] = true;
         }
+    check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
+    // The cells only bound the facing between the samples: where the samples already turn over,
+    // bounding a patch folded all over split every cell down to the least (a quad with a side run
+    // back on itself took 26 s).
+    if (check.folded_samples == 0)
+        check.folded_cells = bound.folded_cells();
     // A patch that rises into an overhang turns its normal smoothly, never between neighbours,
     // until it faces away from every side it spans: it is no face of its ribbons, whose normals
     // its own cannot leave that far where it is their face. Such a turn can be narrow, so every
@@ -1445,7 +1449,6 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
         if (!faces)
             ++check.overhung_points;
     });
-    check.folded_samples = static_cast<int>(std::count(folded.begin(), folded.end(), true));
     check.samples = samples * samples;
     return check;
 }

@@ -231,6 +231,22 @@ TEST_F(MultiPatchRecord, DamagedRecordsAreRefusedWithNothingStored)
     }
 }
 
+// A quad whose third side, a quadratic, has its middle control point behind its start, so the
+// side runs back on itself: its patch turns over at samples, and it is refused naming them (the
+// fold check once split every cell of such a patch down to the least as well).
+TEST_F(MultiPatchRecord, AQuadWhoseSideRunsBackIsRefusedAsFolding)
+{
+    const std::string record =
+        "tolvane-record 1 multi_patch_surface 4 0 0 0 0 1 2 0 0.3 2 2 2 0 3 0 2 0.3 4 20000 0 1 bezier 3 0 0 0 1 "
+        "0 0.4 2 0 0.3 20001 1 2 bezier 3 2 0 0.3 2 1 0.4 2 2 0 20002 2 3 bezier 3 2 2 0 0 2 0.4 0 2 0.3 20003 3 0 "
+        "bezier 3 0 2 0.3 0 1 0.4 0 0 0 0";
+    const std::size_t stored = orn_internal::multiPatchSurfaces().size();
+    int isSurface = -5;
+    EXPECT_EQ(read_object_record(record.c_str(), &isSurface), -1);
+    EXPECT_NE(lastError().find("folds (its normal turns over) at"), std::string::npos) << lastError();
+    EXPECT_EQ(orn_internal::multiPatchSurfaces().size(), stored);
+}
+
 TEST_F(MultiPatchRecord, DeletingTheSurfaceNumberDeletesAMultiPatchSurface)
 {
     const int handle = make(tolvane_test::sphericalPolyhedron(tolvane_test::cubeVertices(), 1.5));
