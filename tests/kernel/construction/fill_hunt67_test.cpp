@@ -506,7 +506,8 @@ RbfHole rbfHoleOf(const Case& c, bool ell, bool asDrawn) {
     const support::ExactSheet& sheet = sheetOf(c.shape);
     const std::vector<Vec2> corners = holeCorners(sheet, ell);
     const Vec2 low = sheet.centre - Vec2::Constant(half(sheet)), width = Vec2::Constant(2 * half(sheet));
-    const auto& box = *sheet.piece(hole.place, Vec2(low.x(), low.x() + width.x()), Vec2(low.y(), low.y() + width.y()), true);
+    const auto piece = sheet.piece(hole.place, Vec2(low.x(), low.x() + width.x()), Vec2(low.y(), low.y() + width.y()), true);
+    const auto& box = *piece;
     const auto worldOf = [&](const Vec2& ab) {
         const Vec2 uv = (ab - low).cwiseQuotient(width);
         return Vec3(box.evaluate(uv.x(), uv.y()).asVector());
