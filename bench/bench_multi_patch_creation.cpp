@@ -4,9 +4,11 @@
 // patch count says how far its faces were cut. Flat grids of 64 to 1,024 square faces show how the
 // cost grows with the network, one beside a far larger square aslant that a long chord costs the
 // contact search no more than a short one, and one under a square standing over it that the
-// search for faces crossing grows with the patches alone.
+// search for faces crossing grows with the patches alone. A stored quad whose side runs back on
+// itself shows what refusing a folded patch costs.
 #include "bench_growth.h"
 #include "interface/tolvane.h"
+#include "interface/io/tolvane_io.h"
 #include "support/hard_networks.h"
 
 #include <Eigen/Core>
@@ -199,5 +201,23 @@ void flatGridBesideAslantSquare(benchmark::State& state)
 }
 // Sides of 1 to 10,000 grid cells: the cost should stay near that of the grid alone.
 BENCHMARK(flatGridBesideAslantSquare)->Arg(1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A quad whose third side, a quadratic, has its middle control point behind its start: its patch
+// turns over, and the check must find that without splitting every cell down to the least.
+void foldedQuadRefused(benchmark::State& state)
+{
+    const char* record =
+        "tolvane-record 1 multi_patch_surface 4 0 0 0 0 1 2 0 0.3 2 2 2 0 3 0 2 0.3 4 20000 0 1 bezier 3 0 0 0 1 "
+        "0 0.4 2 0 0.3 20001 1 2 bezier 3 2 0 0.3 2 1 0.4 2 2 0 20002 2 3 bezier 3 2 2 0 0 2 0.4 0 2 0.3 20003 3 0 "
+        "bezier 3 0 2 0.3 0 1 0.4 0 0 0 0";
+    for (auto _ : state) {
+        int isSurface = 0;
+        if (read_object_record(record, &isSurface) != -1) {
+            state.SkipWithError("the folded quad was made");
+            break;
+        }
+    }
+}
+BENCHMARK(foldedQuadRefused)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
