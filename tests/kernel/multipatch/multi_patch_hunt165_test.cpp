@@ -256,12 +256,13 @@ struct NegativeCase {
     bool other_way = false;
 };
 
-void PrintTo(const NegativeCase& c, std::ostream* os) { *os << c.name; }
-
+// Drawn on its sheet as the case says, turned as placement 0 of kSeed draws.
 ts::HuntNetwork drawn(const NegativeCase& c)
 {
     return c.drawing(c.sheet(), tolvane_test::gridPlacement(c.place, kSeed, {-0.3, 0.8, 0.5}));
 }
+
+void PrintTo(const NegativeCase& c, std::ostream* os) { *os << c.name; }
 
 class MultiPatchHunt165Sheets : public tolvane_test::RegistryTest, public testing::WithParamInterface<NegativeCase> {};
 
@@ -269,8 +270,7 @@ class MultiPatchHunt165Sheets : public tolvane_test::RegistryTest, public testin
 // and 1e-2 rad of its normal over every cell, no cell turned over and every seam closed, is right.
 TEST_P(MultiPatchHunt165Sheets, MadeOnTheSheet)
 {
-    const NegativeCase& c = GetParam();
-    tolvane_test::expectMadeOnTheDrawnSheet(drawn(c), kSeed + 1, c.other_way);
+    tolvane_test::expectMadeOnTheDrawnSheet(drawn(GetParam()), kSeed + 1, GetParam().other_way);
 }
 
 // Made on the sheet over every cell within 1e-3 of the size and 1e-2 rad of its normal.
