@@ -364,9 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Refused though the sheet passes every curve G2 (drawn within 2.3e-16 of it): meridians and
 // parallels up the pseudosphere's neck, t from 4.5 to 5.5 in quads 0.2 rad round (arcs of 0.0016
-// to 0.0044) and 0.25 up, at 1 and at 1e5, as "the patches of face 8 and face 9 meet with normal
-// curvatures (times the size of the network's piece) 0.652 apart along curve 20022, more than the
-// seams' tolerance of 0.02: the surface is not G2 there": a figure of the patches it built
+// to 0.0044) and 0.25 up, at 1 and at 1e5, as the patches of faces 8 and 9 meeting with normal
+// curvatures 0.652 apart (times the size) along the curve they share, past the seams' tolerance
+// of 0.02, so not G2 there: a figure of the patches it built
 // (MultiPatchSurface::checkSeams in kernel/multipatch/multi_patch_surface.cpp), not of the
 // curves, where two quads of 0.1 rad over t from 5 to 6 are made within 1.4e-6 and 8.9e-3 rad.
 INSTANTIATE_TEST_SUITE_P(
