@@ -1,0 +1,419 @@
+// Sheets of constant negative curvature and their kin, curved nowhere flat but narrowing to a
+// cusp or twisting: the pseudosphere (x = sech t cos θ, y = sech t sin θ, z = t − tanh t) from
+// near its cuspidal rim (t = 0.05) far up its neck (t = 6, a radius of 0.005), Dini's surface (the
+// pseudosphere's profile screwed round its axis), and Delaunay's surfaces of mean curvature 1/2
+// (unduloids down to a neck of 0.2, a nodoid's outer arch and its inner loop). Drawn as grids,
+// bands round the axis with two open rims and fans round a node: along the meridians and
+// parallels (lines of curvature), along the pseudosphere's asymptotic lines (θ ± t constant, its
+// Chebyshev net) and along the diagonals of the other sheets' parameters, at 1e-4, 1 and 1e5 and
+// far out, drawn either way. Each curve interpolates the closed form at degree 11; every cell is
+// judged against the closed form's distance and normal. Networks drawn across the pseudosphere's
+// cuspidal rim, which no G1 surface passes, must be refused saying why.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/ruled_rim_sheets.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numbers>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kSeed = 1650001;
+constexpr double kPi = std::numbers::pi;
+
+namespace ts = tolvane::test_support;
+using tolvane_test::GridPlace;
+
+using SheetMaker = std::function<ts::CarriedSurface()>;
+
+// The unit way from the z axis out to p, square to it.
+Eigen::Vector3d outwardFromAxis(const Eigen::Vector3d& p)
+{
+    return Eigen::Vector3d(p.x(), p.y(), 0.0).normalized();
+}
+
+// Over (θ, t): the tractrix z = arcosh(1 / ρ) − √(1 − ρ²) swept round z, mirrored below z = 0.
+// Read as z against ρ its distance is exact to first order along the meridian, whose curvature is
+// 1 / sinh t, however tight the parallels (sinh t) grow up the neck. Past its rim ρ = 1, where it
+// ends in a cusp, a point is as far off as from the rim, its normal (of no account there) outward.
+ts::CarriedSurface pseudosphere()
+{
+    return {"pseudosphere",
+            [](const Eigen::Vector2d& q) {
+                const double rho = 1 / std::cosh(q.y());
+                return Eigen::Vector3d(rho * std::cos(q.x()), rho * std::sin(q.x()), q.y() - std::tanh(q.y()));
+            },
+            [](const Eigen::Vector3d& p) {
+                const double rho = std::hypot(p.x(), p.y());
+                if (rho >= 1)
+                    return std::hypot(rho - 1, p.z());
+                return std::abs(p.z()) - (std::acosh(1 / rho) - std::sqrt(1 - rho * rho));
+            },
+            [](const Eigen::Vector3d& p) {
+                const double rho = std::hypot(p.x(), p.y());
+                if (rho >= 1)
+                    return outwardFromAxis(p);
+                const double slope = std::sqrt(1 - rho * rho) / rho;
+                return Eigen::Vector3d(slope * p.x() / rho, slope * p.y() / rho, p.z() < 0 ? -1.0 : 1.0);
+            }};
+}
+
+// Over (u, v), v in (0, π/2]: (a cos u sin v, a sin u sin v, a (cos v + ln tan(v/2)) + b u), the
+// tractrix screwed up by 2π b a turn; its distance read along z from the nearest turn of the screw.
+SheetMaker dini(double a, double b)
+{
+    return [=] {
+        std::ostringstream name;
+        name << "Dini's surface a = " << a << ", b = " << b;
+        const auto profile = [a](double rho, double& v) {
+            v = std::asin(std::min(rho / a, 1.0));
+            return a * (std::cos(v) + std::log(std::tan(v / 2)));
+        };
+        return ts::CarriedSurface{
+            name.str(),
+            [=](const Eigen::Vector2d& q) {
+                const double rho = a * std::sin(q.y());
+                return Eigen::Vector3d(rho * std::cos(q.x()), rho * std::sin(q.x()),
+                                       a * (std::cos(q.y()) + std::log(std::tan(q.y() / 2))) + b * q.x());
+            },
+            [=](const Eigen::Vector3d& p) {
+                double v = 0.0;
+                const double rho = std::hypot(p.x(), p.y());
+                const double rise = p.z() - b * std::atan2(p.y(), p.x()) - profile(rho, v);
+                const double pitch = 2 * kPi * b;
+                return rise - pitch * std::round(rise / pitch);
+            },
+            [=](const Eigen::Vector3d& p) {
+                double v = 0.0;
+                const double rho = std::hypot(p.x(), p.y());
+                profile(rho, v);
+                const double across = std::cos(v) / std::sin(v) / rho;
+                return Eigen::Vector3d(-across * p.x() + b * p.y() / (rho * rho),
+                                       -across * p.y() - b * p.x() / (rho * rho), 1.0);
+            }};
+    };
+}
+
+// Delaunay's surface of mean curvature 1/2 over (θ, s), s the arc length of its profile:
+// ρ = √(1 + B² + 2 B sin s), z' = (1 + B sin s) / ρ (an unduloid for B < 1, a nodoid for B > 1).
+// z is integrated by Gauss–Legendre from a table a 64th apart over the section s in [low, high];
+// the distance is the signed one to the section's nearest point, found from the nearest of the
+// table by Newton's steps: a nodoid's section is judged by itself, not by the other turns of its
+// profile that cross it.
+class DelaunayProfile {
+public:
+    DelaunayProfile(double b, double low, double high)
+        : b_(b), low_(low), heights_(static_cast<std::size_t>(std::ceil((high - low) / kStep)) + 1, 0.0)
+    {
+        for (std::size_t k = 1; k < heights_.size(); ++k)
+            heights_[k] = heights_[k - 1] + rise(sAt(k - 1), sAt(k));
+    }
+
+    Eigen::Vector2d at(double s) const
+    {
+        const auto k = static_cast<std::size_t>(
+            std::clamp(std::floor((s - low_) / kStep), 0.0, static_cast<double>(heights_.size() - 1)));
+        return {radius(s), heights_[k] + rise(sAt(k), s)};
+    }
+
+    // The unit tangent (ρ', z').
+    Eigen::Vector2d tangent(double s) const { return Eigen::Vector2d(b_ * std::cos(s), 1 + b_ * std::sin(s)) / radius(s); }
+
+    // The signed distance of (ρ, z) from the section, and the profile's normal (z', −ρ') there.
+    std::pair<double, Eigen::Vector2d> offset(const Eigen::Vector2d& q) const
+    {
+        double s = low_, nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < heights_.size(); ++k) {
+            const double d = (at(sAt(k)) - q).squaredNorm();
+            if (d < nearest) {
+                nearest = d;
+                s = sAt(k);
+            }
+        }
+        constexpr double kBend = 1e-5;
+        for (int step = 0; step < 20; ++step) {
+            const Eigen::Vector2d way = tangent(s);
+            const Eigen::Vector2d bend = (tangent(s + kBend) - tangent(s - kBend)) / (2 * kBend);
+            const Eigen::Vector2d gap = q - at(s);
+            const double move = gap.dot(way) / (1 - gap.dot(bend));
+            s += move;
+            if (std::abs(move) < 1e-14)
+                break;
+        }
+        const Eigen::Vector2d way = tangent(s);
+        const Eigen::Vector2d normal(way.y(), -way.x());
+        return {(q - at(s)).dot(normal), normal};
+    }
+
+private:
+    static constexpr double kStep = 1.0 / 64;
+
+    double sAt(std::size_t k) const { return low_ + static_cast<double>(k) * kStep; }
+    double radius(double s) const { return std::sqrt(1 + b_ * b_ + 2 * b_ * std::sin(s)); }
+
+    double rise(double from, double to) const
+    {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < ts::kGaussLegendre8Nodes.size(); ++i) {
+            const double s = (from + to) / 2 + (to - from) / 2 * ts::kGaussLegendre8Nodes[i];
+            sum += ts::kGaussLegendre8Weights[i] * tangent(s).y();
+        }
+        return sum * (to - from) / 2;
+    }
+
+    double b_;
+    double low_;
+    std::vector<double> heights_;
+};
+
+SheetMaker delaunay(double b, double low, double high)
+{
+    return [=] {
+        std::ostringstream name;
+        name << (b < 1 ? "unduloid" : "nodoid") << " of mean curvature 1/2, B = " << b << ", s in [" << low << ", "
+             << high << "]";
+        const auto profile = std::make_shared<const DelaunayProfile>(b, low, high);
+        const auto meridian = [](const Eigen::Vector3d& p) { return Eigen::Vector2d(std::hypot(p.x(), p.y()), p.z()); };
+        return ts::CarriedSurface{
+            name.str(),
+            [profile](const Eigen::Vector2d& q) {
+                const Eigen::Vector2d at = profile->at(q.y());
+                return Eigen::Vector3d(at.x() * std::cos(q.x()), at.x() * std::sin(q.x()), at.y());
+            },
+            [profile, meridian](const Eigen::Vector3d& p) { return profile->offset(meridian(p)).first; },
+            [profile, meridian](const Eigen::Vector3d& p) {
+                const Eigen::Vector2d n = profile->offset(meridian(p)).second;
+                return Eigen::Vector3d(n.x() * outwardFromAxis(p) + n.y() * Eigen::Vector3d::UnitZ());
+            }};
+    };
+}
+
+// The sheet over (a, b) at its own (a − b, a + b): its parameters' diagonals made its lines, on the
+// pseudosphere its asymptotic lines.
+SheetMaker diagonals(SheetMaker sheet)
+{
+    return [=] {
+        ts::CarriedSurface s = sheet();
+        s.name = "the diagonals of " + s.name;
+        s.point = [along = s.point](const Eigen::Vector2d& q) { return along({q.x() - q.y(), q.x() + q.y()}); };
+        return s;
+    };
+}
+
+using Drawing = std::function<ts::HuntNetwork(const ts::CarriedSurface&, const ts::HuntPlacement&)>;
+
+// `columns` × `rows` quads of `step` about `centre` of the sheet's parameters.
+Drawing grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows)
+{
+    return [=](const ts::CarriedSurface& sheet, const ts::HuntPlacement& placed) {
+        return tolvane_test::carriedGridOrFan(sheet, {centre, step, columns, rows}, placed).network;
+    };
+}
+
+// Triangles round `centre` of the sheet's parameters, `spokes` of `radius`.
+Drawing fan(Eigen::Vector2d centre, double radius, int spokes)
+{
+    return [=](const ts::CarriedSurface& sheet, const ts::HuntPlacement& placed) {
+        return tolvane_test::carriedGridOrFan(sheet, {centre, {radius, radius}, 0, spokes, 0.3}, placed).network;
+    };
+}
+
+// `columns` quads round the axis from the second parameter `from`, `rows` of them `height` high.
+Drawing band(int columns, double from, double height, int rows)
+{
+    return [=](const ts::CarriedSurface& sheet, const ts::HuntPlacement& placed) {
+        const ts::GridFaces faces = ts::gridFaces({tolvane_test::gridBand(columns, from, height, rows)});
+        return ts::carriedFaces(sheet, faces.nodes, faces.faces, placed, {}, faces.period);
+    };
+}
+
+struct NegativeCase {
+    std::string name;
+    SheetMaker sheet;
+    Drawing drawing;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+// Drawn on its sheet as the case says, turned as placement 0 of kSeed draws.
+ts::HuntNetwork drawn(const NegativeCase& c)
+{
+    return c.drawing(c.sheet(), tolvane_test::gridPlacement(c.place, kSeed, {-0.3, 0.8, 0.5}));
+}
+
+void PrintTo(const NegativeCase& c, std::ostream* os) { *os << c.name; }
+
+class MultiPatchHunt165Sheets : public tolvane_test::RegistryTest, public testing::WithParamInterface<NegativeCase> {};
+
+// The sheet passes every curve G2, so nothing short of being made on it, within 1e-3 of the size
+// and 1e-2 rad of its normal over every cell, no cell turned over and every seam closed, is right.
+TEST_P(MultiPatchHunt165Sheets, MadeOnTheSheet)
+{
+    tolvane_test::expectMadeOnTheDrawnSheet(drawn(GetParam()), kSeed + 1, GetParam().other_way);
+}
+
+// Made on the sheet over every cell within 1e-3 of the size and 1e-2 rad of its normal.
+// Meridians and parallels on the pseudosphere from t = 0.05 (the meridian's curvature 20, the
+// parallel's 0.05) to t = 6 (0.0025 and 201, a radius of 0.005): grids of 0.1 to 1 rad, bands
+// round it from its rim up its neck, a fan of six: within 2.7e-4 of the size and 8.9e-3 rad (two
+// quads 0.1 rad round over t from 5 to 6, up to 1000 times as long as wide, within 1.4e-6 and
+// 8.9e-3). Its asymptotic lines in quads of 0.1 and six round a node within 1.0e-3 and 3.0e-3
+// rad. Dini's surface (b = 0.2) over v in [0.4, 1], a fan of seven and its diagonals in quads of
+// 0.08 within 4.6e-4 and 9.5e-3 rad; unduloids (B = 0.3 to 0.8, the neck down to 0.2 in rows of
+// 0.2 to 0.5 of arc length) within 1.9e-4 and 5.9e-3 rad; a nodoid's outer arch and inner loop
+// (B = 1.5, away from the circle s = 2.79 where its turns cross) within 1.6e-4 and 3.9e-3 rad.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt165, MultiPatchHunt165Sheets,
+    testing::Values(
+        NegativeCase{"PseudoCuspGrid2x2", pseudosphere, grid({0.0, 0.3}, {0.5, 0.25}, 2, 2)},
+        NegativeCase{"PseudoCuspGrid4x4Narrow", pseudosphere, grid({0.0, 0.25}, {0.1, 0.1}, 4, 4)},
+        NegativeCase{"PseudoCuspGrid3x3Tiny", pseudosphere, grid({0.0, 0.2}, {0.3, 0.05}, 3, 3), GridPlace::Tiny},
+        NegativeCase{"PseudoMiddleGrid3x3", pseudosphere, grid({1.0, 1.5}, {1.0, 0.5}, 3, 3)},
+        NegativeCase{"PseudoMiddleGrid3x3HugeFarOtherWay", pseudosphere, grid({1.0, 1.5}, {1.0, 0.5}, 3, 3),
+                     GridPlace::HugeFar, true},
+        NegativeCase{"PseudoNeckGrid3x3", pseudosphere, grid({0.0, 3.75}, {0.3, 0.5}, 3, 3)},
+        NegativeCase{"PseudoFarNeckGrid2x2", pseudosphere, grid({0.0, 5.5}, {0.1, 0.5}, 2, 2)},
+        NegativeCase{"PseudoBandCuspToNeck", pseudosphere, band(8, 0.05, 2.95, 3)},
+        NegativeCase{"PseudoBandCusp16", pseudosphere, band(16, 0.05, 0.3, 2)},
+        NegativeCase{"PseudoBandNeckTinyFar", pseudosphere, band(12, 3.0, 1.0, 2), GridPlace::TinyFar},
+        NegativeCase{"PseudoBandNeckOtherWay", pseudosphere, band(6, 3.0, 2.0, 2), GridPlace::Unit, true},
+        NegativeCase{"PseudoFanMiddle6", pseudosphere, fan({0.0, 1.0}, 0.4, 6)},
+        NegativeCase{"AsymptoticFan6", diagonals(pseudosphere), fan({0.5, 0.5}, 0.2, 6)},
+        NegativeCase{"AsymptoticFineGrid4x4", diagonals(pseudosphere), grid({0.6, 0.6}, {0.1, 0.1}, 4, 4)},
+        NegativeCase{"DiniGrid3x3", dini(1.0, 0.2), grid({0.0, 0.7}, {0.5, 0.2}, 3, 3)},
+        NegativeCase{"DiniFan7", dini(1.0, 0.2), fan({0.0, 0.8}, 0.3, 7)},
+        NegativeCase{"DiniDiagonalFineGrid4x4", diagonals(dini(1.0, 0.2)), grid({0.4, 0.4}, {0.08, 0.08}, 4, 4)},
+        NegativeCase{"UnduloidBandNeckSixRows", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 6)},
+        NegativeCase{"UnduloidThinNeckBand", delaunay(0.8, -3, 0), band(8, -2.2, 1.2, 6)},
+        NegativeCase{"UnduloidGrid3x3Huge", delaunay(0.3, -2, 2), grid({0.0, 0.0}, {0.5, 0.6}, 3, 3), GridPlace::Huge},
+        NegativeCase{"UnduloidFan6TinyOtherWay", delaunay(0.6, -3, 0), fan({0.0, -kPi / 2}, 0.4, 6), GridPlace::Tiny,
+                     true},
+        NegativeCase{"NodoidOuterBand", delaunay(1.5, 0.2, 2.9), band(8, 0.6, 1.9, 2)},
+        NegativeCase{"NodoidInnerLoopGrid3x3", delaunay(1.5, 4.0, 5.4), grid({0.0, 1.5 * kPi}, {0.4, 0.3}, 3, 3)},
+        NegativeCase{"NodoidInnerLoopBandHugeFar", delaunay(1.5, 4.0, 5.4), band(10, 1.5 * kPi - 0.45, 0.9, 2),
+                     GridPlace::HugeFar}),
+    tolvane_test::caseName<NegativeCase>);
+
+// Made off the sheet, reported sound (each figure the most over every cell, of the size and rad;
+// "sides" the normal along the curves, where the patches take their ribbons). Fans of five
+// triangles of 0.3 reaching t = 0.05 by the pseudosphere's rim: 9.7e-4 and 0.0333 rad (sides
+// 0.0189), drawn the other way 1.07e-3 and 0.0343; of seven at t = 3.5: 0.0209 rad (sides 0.012),
+// alike at 1e5 far out. Its asymptotic lines, along which the normal turns about the tangent at
+// their torsion of 1, in quads of 0.25 over t from 0.45 to 1.95: 0.0129 rad (sides 7.1e-3), alike
+// at 1e5 drawn the other way; of 0.06 from t = 0.06: 0.0189 (sides 5.1e-3); of 0.25 up the neck
+// (t from 3 to 4): 0.0713 and 0.0749 either way (sides 0.0281); of 0.5 at 1e-4 far out: 9.4e-3 of
+// the size and 0.169 rad (sides 0.0667); the miss grows with a side's length, and quads of 0.1
+// keep within 1.0e-3 rad. Dini's surface up its neck (v from 0.125 to 0.275 in quads of 0.3 by
+// 0.05): 3.2e-4 and 0.0265 rad either way, its sides within 9.4e-6; over v from 0.3 to 1.3 in
+// quads of 0.25 at 1e5 far out 0.0105; screwed by b = 0.5, drawn the other way, 0.0106; its
+// diagonals in quads of 0.15 0.0296 (sides 8.7e-3). The unduloid of B = 0.5 across its neck in
+// rows of 1 of arc length: 2.49e-3 of the size and 0.0877 rad, its sides within 2.1e-5, alike at
+// 1e-4 (rows of 0.5 keep within 1.6e-3 rad); its diagonals in quads of 0.3 0.0146 (sides 0.011).
+// Where the sides leave, the ribbons' normal between nodes misses the sheet's turn about the
+// curve (Ribbon in kernel/multipatch/ribbon.cpp, whose normal is the ends' blended where nothing
+// else is read); where the sides hold, the patch between them leaves (the faces long and thin up
+// Dini's neck, or turning by 1 rad along the unduloid's meridian).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt165OffTheSheet, MultiPatchHunt165Sheets,
+    testing::Values(
+        NegativeCase{"PseudoFanCusp5", pseudosphere, fan({0.0, 0.35}, 0.3, 5)},
+        NegativeCase{"PseudoFanCusp5OtherWay", pseudosphere, fan({0.0, 0.35}, 0.3, 5), GridPlace::Unit, true},
+        NegativeCase{"PseudoFanNeck7", pseudosphere, fan({0.0, 3.5}, 0.3, 7)},
+        NegativeCase{"PseudoFanNeck7HugeFar", pseudosphere, fan({0.0, 3.5}, 0.3, 7), GridPlace::HugeFar},
+        NegativeCase{"AsymptoticGrid3x3", diagonals(pseudosphere), grid({0.6, 0.6}, {0.25, 0.25}, 3, 3)},
+        NegativeCase{"AsymptoticGrid3x3HugeOtherWay", diagonals(pseudosphere), grid({0.6, 0.6}, {0.25, 0.25}, 3, 3),
+                     GridPlace::Huge, true},
+        NegativeCase{"AsymptoticCuspGrid4x4", diagonals(pseudosphere), grid({0.15, 0.15}, {0.06, 0.06}, 4, 4)},
+        NegativeCase{"AsymptoticNeckGrid2x2", diagonals(pseudosphere), grid({1.75, 1.75}, {0.25, 0.25}, 2, 2)},
+        NegativeCase{"AsymptoticNeckGrid2x2OtherWay", diagonals(pseudosphere), grid({1.75, 1.75}, {0.25, 0.25}, 2, 2),
+                     GridPlace::Unit, true},
+        NegativeCase{"AsymptoticGrid2x2TinyFar", diagonals(pseudosphere), grid({0.6, 0.6}, {0.5, 0.5}, 2, 2),
+                     GridPlace::TinyFar},
+        NegativeCase{"DiniNeckGrid3x3", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3)},
+        NegativeCase{"DiniNeckGrid3x3OtherWay", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3), GridPlace::Unit,
+                     true},
+        NegativeCase{"DiniGrid4x4HugeFar", dini(1.0, 0.2), grid({1.0, 0.8}, {0.25, 0.25}, 4, 4), GridPlace::HugeFar},
+        NegativeCase{"DiniSteepGrid3x3OtherWay", dini(1.0, 0.5), grid({0.0, 0.7}, {0.6, 0.2}, 3, 3), GridPlace::Unit,
+                     true},
+        NegativeCase{"DiniDiagonalGrid3x3", diagonals(dini(1.0, 0.2)), grid({0.4, 0.4}, {0.15, 0.15}, 3, 3)},
+        NegativeCase{"UnduloidBandNeck", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3)},
+        NegativeCase{"UnduloidBandNeckTiny", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3), GridPlace::Tiny},
+        NegativeCase{"UnduloidDiagonalGrid3x3", diagonals(delaunay(0.5, -2, 2)), grid({0.0, 0.0}, {0.3, 0.3}, 3, 3)}),
+    tolvane_test::caseName<NegativeCase>);
+
+// Refused though the sheet passes every curve G2 (drawn within 2.3e-16 of it): meridians and
+// parallels up the pseudosphere's neck, t from 4.5 to 5.5 in quads 0.2 rad round (arcs of 0.0016
+// to 0.0044) and 0.25 up, at 1 and at 1e5, as the patches of faces 8 and 9 meeting with normal
+// curvatures 0.652 apart (times the size) along the curve they share, past the seams' tolerance
+// of 0.02, so not G2 there: a figure of the patches it built
+// (MultiPatchSurface::checkSeams in kernel/multipatch/multi_patch_surface.cpp), not of the
+// curves, where two quads of 0.1 rad over t from 5 to 6 are made within 1.4e-6 and 8.9e-3 rad.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt165Refused, MultiPatchHunt165Sheets,
+    testing::Values(
+        NegativeCase{"PseudoFarNeckGrid4x4", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4)},
+        NegativeCase{"PseudoFarNeckGrid4x4Huge", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4), GridPlace::Huge}),
+    tolvane_test::caseName<NegativeCase>);
+
+// A network drawn across the pseudosphere's cuspidal rim (t = 0) and the words its refusal must say.
+struct CuspCase {
+    NegativeCase drawn;
+    const char* words;
+};
+
+void PrintTo(const CuspCase& c, std::ostream* os) { *os << c.drawn.name; }
+
+class MultiPatchHunt165CuspCrossed : public tolvane_test::RegistryTest, public testing::WithParamInterface<CuspCase> {};
+
+// No G1 surface passes curves drawn across the rim: both halves leave it along its inward normal,
+// so the faces above and below fold onto each other. A meridian ending on the rim rests there (its
+// speed sech t tanh t vanishes) while it turns by its cusp, and an asymptotic line runs through it
+// smoothly, along the rim, leaving a node on it along the other family's line; the refusal must
+// say which, with a figure.
+TEST_P(MultiPatchHunt165CuspCrossed, RefusedAsFolded)
+{
+    const CuspCase& c = GetParam();
+    const ts::HuntNetwork network = drawn(c.drawn);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    const tolvane_test::HuntMade m = tolvane_test::madeAndPrinted(network, kSeed + 2, c.drawn.other_way);
+    ASSERT_NE(m.made.code, 0) << "made across a cusp";
+    EXPECT_NE(m.made.reason.find(c.words), std::string::npos) << m.made.reason;
+    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt165, MultiPatchHunt165CuspCrossed,
+    testing::Values(
+        CuspCase{{"BandAcrossTheRim", pseudosphere, band(8, -0.3, 0.6, 2)}, "rests at its end"},
+        CuspCase{{"GridAcrossTheRimOtherWay", pseudosphere, grid({0.0, 0.0}, {0.4, 0.2}, 2, 2), GridPlace::Unit, true},
+                 "rests at its end"},
+        CuspCase{{"BandAcrossTheRimHugeFar", pseudosphere, band(6, -0.5, 1.0, 2), GridPlace::HugeFar}, "rests at its end"},
+        CuspCase{{"AsymptoticAcrossTheRim", diagonals(pseudosphere), grid({0.0, 0.0}, {0.15, 0.15}, 2, 2)},
+                 "along each other"},
+        CuspCase{{"AsymptoticAcrossTheRimTinyOtherWay", diagonals(pseudosphere), grid({0.0, 0.0}, {0.3, 0.3}, 2, 2),
+                  GridPlace::Tiny, true},
+                 "along each other"}),
+    [](const testing::TestParamInfo<CuspCase>& named) { return named.param.drawn.name; });
+
+} // namespace
