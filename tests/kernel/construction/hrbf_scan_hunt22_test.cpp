@@ -467,6 +467,21 @@ INSTANTIATE_TEST_SUITE_P(CrowdedPasses, Hunt22Made,
 // implicit surface then misses no fit point by more than its bound: it passes through the points
 // and leaves the sheet between the pass's rows, where the mesh check (construction/hrbf_mesh_check.cpp,
 // measureHrbfMesh) looks at no place of the cloud.
+// Measured against the quadratic the sixteen nearest fit points fix (cloud_outliers.cpp), with an
+// allowance of 1.5e-2 of the eighth nearest's reach and fifteen times the neighbours' noise times
+// the quadratic's leverage there: at the worst vertex of each mesh that quadratic stands as far off
+// as the sheet does (0.0225, 0.0067, 0.027, 0.0067), but the worst vertex lies a fifth to a third of
+// a reach beside the pass rather than between its points, so no bound splits these from meshes made
+// soundly. Vertices within half a reach of a fit point, leverage at most 2.5: these 6.3, 2.3, 4.1 and
+// 2.4 times that allowance, while a ring 0.97 to 1 out at 1e5 far out reaches 7.4 (its mesh 0.041 of
+// the size off the sheet 0.046 inside the ring's inner rim, which its own allowance counts as the
+// ring's empty hole), spacing one to a hundred 3.4 and a pyramid's corner 1.5; capped at leverage 2,
+// the second pass falls to 0.2. The implicit surface over the midpoints of each point and its eight
+// nearest, lifted onto that quadratic: these only 1.55, 4.0, 1.17 and 3.2 times (misses of 0.0033 to
+// 0.0072), that ring 2.0, a pyramid's corner 1.07, spacing thirty to one with noise 1.01. Over reach
+// shares 0 to 5e-2, fifteen or thirty noises and leverage caps 1.5 to 4 the weakest of these passes
+// stood at most 0.83 times the strongest sound mesh. The implicit surface's normal at the points turns
+// from the quadratic's by 1.30 to 1.55 rad here, and by 1.34 to 1.51 on three meshes made soundly.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Passes, Hunt22Refused, testing::ValuesIn(jitteredPasses(kPassesMadeOff, true)),
                          caseName);
 
