@@ -410,9 +410,10 @@ constexpr double kOneSideTurnsAgree = 0.25;
 // to 0.087 rad off them, where with the corner kept they hold within 2.9e-3.
 bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 {
-    if (!(turn >= kLeastDomainTurn))
-        return false;
     const double within = 0.5 * (turnWithin(arriving) + turnWithin(leaving));
+    if (!(turn >= kLeastDomainTurn))
+        return arriving.others_meet(false) && leaving.others_meet(true) &&
+               std::abs(within) <= kOneSideTurnsAgree * std::abs(turn);
     return std::abs(turn - within) <= kOneSideTurnsAgree * std::abs(turn);
 }
 
