@@ -981,6 +981,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id].surface = ribbon.surface;
     ribbons[first_id].ruling_through_apex = ribbon.ruling_through_apex;
     ribbons[first_id].cone_apex = ribbon.cone_apex;
+    ribbons[first_id].others_meet_start = ribbon.others_meet_start;
     curves.emplace(first_id + 1, second);
     ribbons[first_id + 1] = {at.normal, ribbon.normal_end, kappa, ribbon.kappa_end,
                              crossing, ribbon.crossing_end, bends, ribbon.bend_end};
@@ -992,6 +993,7 @@ std::optional<int> halve_side(const Face& piece, int side, double parameter, Cur
     ribbons[first_id + 1].surface = ribbon.surface;
     ribbons[first_id + 1].ruling_through_apex = ribbon.ruling_through_apex;
     ribbons[first_id + 1].cone_apex = ribbon.cone_apex;
+    ribbons[first_id + 1].others_meet_end = ribbon.others_meet_end;
     // A caller's ribbon gives each half its own ends and the whole's frame where it is halved.
     if (const auto& given = ribbon.given) {
         ribbons[first_id].given = {given->normal_start, at.normal, given->kappa_start, kappa, given->twist_start, at.twist};

@@ -404,15 +404,29 @@ constexpr double kOneSideTurnsAgree = 0.25;
 // Where the chords turn by less than the domain's least turn the corner is held to that turn and
 // its ribbons hand over (see evaluate_domain_from_origin): run straight there, a cylinder's rim cut
 // aslant and split in 5 (turning by 0.04 to 0.09) jumped in form by 0.8 across its seam, and a
-// rim tilted by 0.05 below a face half round a cylinder left it by 0.015 rad. A side that bends
-// away from its face (a hole's rim) keeps its corner however it turns within the surface: run
-// straight on, the pieces round holes in cones, a paraboloid and a sphere, cut in two, stood 0.011
-// to 0.087 rad off them, where with the corner kept they hold within 2.9e-3.
+// rim tilted by 0.05 below a face half round a cylinder left it by 0.015 rad. But at a T-node,
+// where a finer face's curve ends on the side from beyond the face, that finer face has a corner
+// and takes the piece beside it as a whole side of its own, while the held corner has the other
+// piece's strip, run on past the node, weigh in beside it: a torus's meridian or a sphere's great
+// circle beside finer faces, its chords seen turning at the node by 6e-3 to 0.031 rad and none
+// within the surface, was refused for normal curvatures parting along a short piece by up to
+// 0.0586 times the size, or, with two such nodes, its patch folded and its pieces stood 0.058 rad
+// off as sound. There, where the pieces turn within the surface by under a quarter of their
+// chords' turn, that turn is the view's, and the side runs on as one (within 1.06e-3 rad). Where
+// no other curve meets the node (nor at a node a cut halves a side at), both faces beside the side
+// hold it alike; run straight there, a fat torus's grid, a pipe's bend and a catenoid's neck
+// stood 0.078 to 1.22 rad off, split sides of a saddle and a twisted sheet, a bowl's halved grid
+// and a sphere's grid resting at its nodes far out jumped in form by 0.073 to 0.244 across a seam,
+// and a torus's rims split aslant in five were refused for normal curvatures parting. A
+// side that bends away from its face (a hole's rim) keeps its corner however it turns within the
+// surface: run straight on, the pieces round holes in cones, a paraboloid and a sphere, cut in
+// two, stood 0.011 to 0.087 rad off them, where with the corner kept they hold within 2.9e-3.
 bool runsOnAsOneSide(const Ribbon& arriving, const Ribbon& leaving, double turn)
 {
-    if (!(turn >= kLeastDomainTurn))
-        return false;
     const double within = 0.5 * (turnWithin(arriving) + turnWithin(leaving));
+    if (!(turn >= kLeastDomainTurn))
+        return arriving.others_meet(false) && leaving.others_meet(true) &&
+               std::abs(within) <= kOneSideTurnsAgree * std::abs(turn);
     return std::abs(turn - within) <= kOneSideTurnsAgree * std::abs(turn);
 }
 

@@ -3450,7 +3450,9 @@ CurveRibbon CurveRibbon::reversed() const
                   : std::nullopt,
             turns_onto_nodes,
             ruling_through_apex,
-            cone_apex};
+            cone_apex,
+            others_meet_end,
+            others_meet_start};
 }
 
 SectionBend SectionBend::of_crossing(const orn::geometry::Curve& crossing, bool from_start,

@@ -282,6 +282,10 @@ struct CurveRibbon {
     // apex: the crossing directions at the ends point towards it, and between them the way to it
     // carries the normal, as lines crossing the curve that meet there do (see set_cone_reach).
     std::optional<Eigen::Vector3d> cone_apex{};
+    // Whether more curves than the curve and one other meet at its start (its end): where the
+    // curve runs on in line there, a node of a finer face's curve ending on it (a T-node).
+    bool others_meet_start = false;
+    bool others_meet_end = false;
     // Its own ends' normals, curvatures across and twists, as a caller gives them.
     GivenEnds own_ends() const { return {normal_start, normal_end, kappa_start, kappa_end, twist_start, twist_end}; }
 
@@ -385,6 +389,9 @@ public:
     const gregory_patch::HeldSurface* surface() const { return ends_.surface.get(); }
     // What a caller gives at the ends (see CurveRibbon::given); none where the ribbon is estimated.
     const std::optional<CurveRibbon::GivenEnds>& given() const { return ends_.given; }
+    // Whether more curves than the curve and one other meet at its start (`at_start`) or its end
+    // (see CurveRibbon::others_meet_start), in the ribbon's running direction.
+    bool others_meet(bool at_start) const { return at_start ? ends_.others_meet_start : ends_.others_meet_end; }
     // Whether the curve is read as a line about which the surface's normal turns (a ruling of a
     // hyperboloid or of z = x y, see set_crossing_turn in ribbon.cpp).
     bool runs_along_ruling() const { return ruling_; }

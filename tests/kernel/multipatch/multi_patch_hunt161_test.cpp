@@ -11,9 +11,9 @@
 // the made surface must hold each drawn face with its own count of sides and meet every drawn node;
 // and within 1e-3 of the size and 1e-2 rad of the sheet's closed form over every cell, each patch
 // whole, covering the drawn faces' area to 1 %; refused only where faces end on a join, naming
-// the curvature's jump at a node there within 2 % of the closed form's. Not yet: a T-node near a
-// corner of the coarse side on a torus or a sphere (a tenth of the side from it, or at places drawn
-// at random), and some T-nodes just past a join (see below).
+// the curvature's jump at a node there within 2 % of the closed form's; and T-nodes near a corner
+// of the coarse side on a torus or a sphere, a tenth of the side from it or at places drawn at
+// random. Not yet: some T-nodes just past a join (see below).
 
 #include "interface/registry_fixture.h"
 #include "multipatch/hunt_made.h"
@@ -114,28 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<RefinedCase>);
 
 // A T-node a tenth of the coarse side from its corner, where the torus bends (the hyperboloid and
-// the saddle, above, are made so): refused for normal curvatures parting along the short piece of
-// the coarse side, at 0.0625 or 0.938 of its length (beside the T-node), by more than the seams'
-// 0.02 times the size: TorusOuter1To2AtATenth 0.0254, TorusOuter1To2AtNineTenths 0.0302,
-// TorusInner1To2AtATenth 0.0397, TorusInner1To2AtNineTenths 0.0432, TorusInner1To3Uneven 0.0306,
-// Sphere1To2AtATenth 0.0201 (on the torus's outside the coarse face's curvature across the short
-// piece, 0.352 there, reads 0.012 off at 0.94 of it, where the fine face's keeps within 1e-5); and
-// with T-nodes at both 0.1 and 0.9 on the torus's outside its patch folds (at 51 of 625 samples;
-// the T-nodes are no reflex corners, turning by 1e-12) and is cut into three patches (10 faces in
-// 12 patches; 4 in 6 with the fine block one column wide) and made 1.75e-3 of the size and 0.0537
-// rad off as sound (1.17e-3 along the sides); without the T-nodes 5.1e-7 and 1.8e-5 rad. The coarse
-// side is a meridian of the torus, or a great circle of the sphere, turning within the surface by
-// none, but seen along the face's mean normal its pieces' chords turn at the T-node by 6e-3 to
-// 0.031 rad, under the domain's least turn, so the domain's corner there is held to that least turn
-// and the long piece's strip, run on past the node, weighs in beside the short piece. Run straight
-// on through such a node (a corner straight where the pieces turn within the surface by under a
-// quarter of that seen turn), these are made within 1.1e-5 of the size and 1.06e-3 rad, and,
-// blended across a fitted height only where a face has five runs of sides, within 9e-5 rad, as
-// without the T-nodes; but so the split rows of a torus aslant, pipes, catenoids, vases, a flat
-// cone's 17-gon and a sphere's grid resting at its nodes far out, made before, were made up to 0.48
-// rad off or with the form jumping 0.145 across a seam, so neither is taken.
+// the saddle, above, were made so already). The coarse side is a meridian of the torus, or a great
+// circle of the sphere, turning within the surface by none, but seen along the face's mean normal
+// its pieces' chords turn at the T-node by 6e-3 to 0.031 rad. Held to the domain's least turn
+// there, as a node no other curve meets is, the long piece's strip, run on past the node, weighed
+// in beside the short piece: refused for normal curvatures parting along the short piece by 0.0201
+// to 0.0432 times the size (TorusInner1To2AtNineTenths the most), and with T-nodes at both 0.1 and
+// 0.9 on the torus's outside the patch folded, was cut into three and made 1.75e-3 of the size and
+// 0.0537 rad off as sound. Run straight on through the T-node, as the whole side runs, each is made
+// within 1.1e-5 of the size and 1.06e-3 rad, the form jumping at most 3.6e-4 across a seam.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt161BesideAtATenth, MultiPatchHunt161,
+    Hunt161BesideAtATenth, MultiPatchHunt161,
     testing::Values(
         RefinedCase{"TorusOuter1To2AtATenth", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.1})},
         RefinedCase{"TorusOuter1To2AtNineTenths", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.9})},
@@ -151,11 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // T-nodes drawn at random along the coarse side, one (1:2) or two (1:3) at least 0.04 of the side
 // from either corner and from each other, on the torus's outer and inner side and on the sphere,
-// each listing and drawing way taken at random. Not yet: 6 of the 12, as the cases at a tenth
-// above: TorusOuterRandom2 (at 0.127), TorusInnerRandom0 (0.07), ...1 (0.33 and further), ...2
-// (0.85) and SphereRandom0 (0.94) refused for normal curvatures parting along the short piece by
-// 0.0203 to 0.0586 times the size, and TorusOuterRandom3 (0.24 and 0.89) made 0.0583 rad off as
-// sound; the other six keep within 6.9e-4 rad.
+// each listing and drawing way taken at random. Held to the domain's least turn at the T-nodes, 6
+// of the 12 failed as the cases at a tenth above: refused for normal curvatures parting along the
+// short piece by 0.0203 to 0.0586 times the size, and TorusOuterRandom3 (0.24 and 0.89) made 0.0583
+// rad off as sound.
 std::vector<RefinedCase> randomTNodes()
 {
     struct Sheet {
@@ -188,7 +176,7 @@ std::vector<RefinedCase> randomTNodes()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt161RandomTNodes, MultiPatchHunt161, testing::ValuesIn(randomTNodes()),
+INSTANTIATE_TEST_SUITE_P(Hunt161RandomTNodes, MultiPatchHunt161, testing::ValuesIn(randomTNodes()),
                          tolvane_test::caseName<RefinedCase>);
 
 INSTANTIATE_TEST_SUITE_P(
