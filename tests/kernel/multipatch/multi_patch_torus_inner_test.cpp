@@ -124,8 +124,13 @@ INSTANTIATE_TEST_SUITE_P(OuterGrids, MultiPatchTorusFaces,
 // the corners where they bend by 0.617 (0.543 for three quarters), and its normal leaves the
 // torus's along the tube circles by 0.039 rad at their middle, which the patches follow. The
 // ribbons the corners estimate keep to the torus: a face 0.5 rad along, whose sides fit no quadric
-// so near (2.4e-4), is made within 1.4e-6 of the size and 2.2e-5 rad. The outer face far out takes
-// no quadric, and is made 8.6e-3 rad off all the same, 0.0102 along its sides.
+// so near (2.4e-4), is made within 1.4e-6 of the size and 2.2e-5 rad. Nor is that quadric alone at
+// fault: not blended across it, the faces a third and three quarters round the inner side are made
+// within 6.8e-4 and 1.0e-3 rad (1.5e-8 along their sides), but the other five stay 0.0195 to 0.0677
+// rad off as before, their ribbons read off the quadrics their points fit near each side (see
+// local_quadric, found for all four sides), which stand as near the same fit; so does the outer
+// face far out, which takes no quadric of its sides and is made 8.6e-3 rad off, 0.0102 along its
+// sides.
 // Nothing measured along the sides parts these quadrics from the near fits that are taken soundly
 // (saddles with a cubic or quartic term or a bump, surfaces of revolution, a small torus and a
 // catenoid's neck, made on their sheets) and from true quadrics. The sides' own normal curvature,
