@@ -117,17 +117,34 @@ INSTANTIATE_TEST_SUITE_P(OuterGrids, MultiPatchTorusFaces,
 // (7.5e-3 of the size), 0.0283 for a quarter turn at bend 3; on the outer 0.0196, 0.0651 (three
 // quarters at bend 1), 0.0679 (three quarters at bend 1.5) and 8.6e-3 (0.0102 along the sides;
 // 1.4 rad round at bend 1.4, 1e-4 far out). A lone face's sides are four circles, and for a face
-// 0.05 to 0.3 rad along the bend their points fit a quadric within 1e-5 of their size (7.5e-6 for
-// the first face) or within 1e-3 pinning it (3.5e-5 for three quarters, the next quadric 200 times
-// further off), so the face is blended across that quadric and held to it, its ribbons read off
-// it. The quadric is not the torus: along the parallels it bends by 0.584 at the corners where
-// they bend by 0.617 (0.543 for three quarters), and its normal leaves the torus's along the tube
-// circles by 0.039 rad at their middle, which the patches follow. The ribbons the corners estimate
-// keep to the torus: a face 0.5 rad along, whose sides fit no quadric so near (2.4e-4), is made
-// within 1.4e-6 of the size and 2.2e-5 rad. Refusing the quadric where its curvature along the
-// sides misses theirs does not part it from true quadrics' sides: drawn far out on a hyperboloid
-// of two sheets, their own curvature at the corners misses the sheet's by 0.198 times the size
-// (on the torus 0.027 to 0.066).
+// 0.05 to 0.3 rad along the bend their points (eight a side) fit a quadric within 1e-5 of their
+// size (7.5e-6 for the first face) or within 1e-3 pinning it (1.1e-5 to 3.5e-5, the next quadric's
+// fit 270 to 1300 times further off), so the face is blended across that quadric and held to it,
+// its ribbons read off it. The quadric is not the torus: along the parallels it bends by 0.584 at
+// the corners where they bend by 0.617 (0.543 for three quarters), and its normal leaves the
+// torus's along the tube circles by 0.039 rad at their middle, which the patches follow. The
+// ribbons the corners estimate keep to the torus: a face 0.5 rad along, whose sides fit no quadric
+// so near (2.4e-4), is made within 1.4e-6 of the size and 2.2e-5 rad. Nor is that quadric alone at
+// fault: not blended across it, the faces a third and three quarters round the inner side are made
+// within 6.8e-4 and 1.0e-3 rad (1.5e-8 along their sides), but the other five stay 0.0195 to 0.0677
+// rad off as before, their ribbons read off the quadrics their points fit near each side (see
+// local_quadric, found for all four sides), which stand as near the same fit; so does the outer
+// face far out, which takes no quadric of its sides and is made 8.6e-3 rad off, 0.0102 along its
+// sides.
+// Nothing measured along the sides parts these quadrics from the near fits that are taken soundly
+// (saddles with a cubic or quartic term or a bump, surfaces of revolution, a small torus and a
+// catenoid's neck, made on their sheets) and from true quadrics. The sides' own normal curvature,
+// read off the curves' derivatives, misses the quadric's along them by 0.0075 to 0.025 over a
+// side's length here (a miss some 280 times the fit's distance over the side's length squared), by
+// 0.0012 to 0.019 (17 to 464 times) on those near fits, and at the corners by 0.17 and 0.83 on the
+// top of a hyperboloid of two sheets, whose drawn sides fit it to 2.7e-6 and 1.7e-5 only (far out
+// on it, 1.2e-8). The quadric's normal leaves the estimated ribbons by 0.023 to 0.108 rad here, and
+// by up to 0.21 on the near fits, where the ribbons are the ones off. Trusting the ribbons where a
+// side lies in a plane and its corners' normals meet that plane at one angle, as along a line of
+// curvature in a plane, takes every side here, but also the sides of symmetric faces on true bowls
+// and saddles, whose quadrics leave such ribbons by 0.1 to 0.52 rad. The quadric's curvature across
+// the sides leaves the ribbons' by 0.083 to 0.86 over a side's length here, by up to 34 on true
+// quadrics.
 const TorusFaceCase kInnerLoneFaces[] = {
     {"InnerQuarterTurnBend15", 1.5, {0.3, kPi}, {0.2, kPi / 2}},
     {"InnerAThirdBend15", 1.5, {0.3, kPi}, {0.3, 2 * kPi / 3}},
