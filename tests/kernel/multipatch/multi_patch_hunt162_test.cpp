@@ -292,12 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
 // refused only as drawn (alike before the blended reading). Every drawing builds the same
 // patches: the two faces beside the edge fold at 70 and 88 of 625 samples whole and are cut five
 // times each, and the other four are made whole. Inside those four the patches stand up to 0.092
-// rad off the sheet, their sides read on the same 12 × 12 points within 0.019, and inside the cut
-// pieces up to 0.093: the blend leaves the sheet between sides that keep to it. The refusal is
-// true but names no such figure: it is the seams' curvature check on the half of the curve
-// between the two cut faces, 0.0235 of the size apart (0.0216 beyond the rounding allowed) where
-// the faces are cut in the order drawn, 3.5e-3 where the curves are listed the other way and the
-// other face is cut first. Far out as drawn they are 0.0225 apart, within the rounding allowed
+// rad off the sheet, their sides read on the same 12 × 12 points within 0.019, and inside those cut
+// beside the edge up to 0.093: the blend leaves the sheet between sides that keep to it. The
+// refusal is true but names no such figure: it is the seams' curvature check on the half of the
+// curve between the two cut faces, 0.0235 of the size apart (0.0216 beyond the rounding allowed)
+// where the faces are cut in the order drawn, 3.5e-3 where the curves are listed the other way
+// and the other face is cut first. Far out as drawn they are 0.0225 apart, within the rounding allowed
 // there (0.035 of the size): the patches' points are read from an origin some 1.4 of the
 // network's size away, not 0.05 as at 1, and the sliver's steps are 2e-6 of the size.
 INSTANTIATE_TEST_SUITE_P(
