@@ -177,6 +177,8 @@ TEST_P(MultiPatchHunt162NodesOnAJoin, RefusedNamingTheJump)
 }
 
 const auto ellipticCone = [](double b) { return [b] { return smooth(tolvane_test::generalCone(1.0, b, 0.0)); }; };
+// The twisted cubic's tangent developable from 0.02 to 1 along its rulings.
+const auto cubicNearItsEdge = [] { return smooth(tolvane_test::cubicDevelopable({0.02, 1.0})); };
 
 INSTANTIATE_TEST_SUITE_P(
     Hunt162, MultiPatchHunt162Rulings,
@@ -281,18 +283,31 @@ INSTANTIATE_TEST_SUITE_P(
         RulingCase{"HelixDevelopableNearItsEdgeHugeOtherWay",
                    [] { return smooth(tolvane_test::helixDevelopable(0.5, {0.02, 1.0})); },
                    {{0.0, 0.25}, {0.25, 0.15}, 2, 3}, GridPlace::Huge, true},
-        RulingCase{"CubicDevelopableNearItsEdge", [] { return smooth(tolvane_test::cubicDevelopable({0.02, 1.0})); },
-                   {{0.0, 0.25}, {0.1, 0.15}, 2, 3}}),
+        RulingCase{"CubicDevelopableNearItsEdge", cubicNearItsEdge, {{0.0, 0.25}, {0.1, 0.15}, 2, 3}}),
     tolvane_test::caseName<RulingCase>);
 
-// The same grid on the twisted cubic's developable at 1e-4 far out drawn the other way, made and
-// reported sound 1.63e-3 of the size and 0.108 rad off the sheet (0.068 rad along the sides),
-// past the 1e-3 and 1e-2 rad bounds; alike before the blended reading.
+// The same grid on the twisted cubic's developable made and reported sound 1.63e-3 of the size and
+// 0.108 rad off the sheet (0.068 rad along the sides), past the 1e-3 and 1e-2 rad bounds: at 1e-4
+// far out drawn either way, and at 1 drawn the other way; at 1, 1e-4 and 1e5 near the origin it is
+// refused only as drawn (alike before the blended reading). Every drawing builds the same
+// patches: the two faces beside the edge fold at 70 and 88 of 625 samples whole and are cut five
+// times each, and the other four are made whole. Inside those four the patches stand up to 0.092
+// rad off the sheet, their sides read on the same 12 × 12 points within 0.019, and inside those cut
+// beside the edge up to 0.093: the blend leaves the sheet between sides that keep to it. The
+// refusal is true but names no such figure: it is the seams' curvature check on the half of the
+// curve between the two cut faces, 0.0235 of the size apart (0.0216 beyond the rounding allowed)
+// where the faces are cut in the order drawn, 3.5e-3 where the curves are listed the other way
+// and the other face is cut first. Far out as drawn they are 0.0225 apart, within the rounding allowed
+// there (0.035 of the size): the patches' points are read from an origin some 1.4 of the
+// network's size away, not 0.05 as at 1, and the sliver's steps are 2e-6 of the size.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt162CubicDevelopableFarOut, MultiPatchHunt162NearCones,
-    testing::Values(RulingCase{"CubicDevelopableNearItsEdgeTinyFarOtherWay",
-                               [] { return smooth(tolvane_test::cubicDevelopable({0.02, 1.0})); },
-                               {{0.0, 0.25}, {0.1, 0.15}, 2, 3}, GridPlace::TinyFar, true}),
+    testing::Values(RulingCase{"CubicDevelopableNearItsEdgeTinyFarOtherWay", cubicNearItsEdge,
+                               {{0.0, 0.25}, {0.1, 0.15}, 2, 3}, GridPlace::TinyFar, true},
+                    RulingCase{"CubicDevelopableNearItsEdgeTinyFar", cubicNearItsEdge,
+                               {{0.0, 0.25}, {0.1, 0.15}, 2, 3}, GridPlace::TinyFar},
+                    RulingCase{"CubicDevelopableNearItsEdgeOtherWay", cubicNearItsEdge,
+                               {{0.0, 0.25}, {0.1, 0.15}, 2, 3}, GridPlace::Unit, true}),
     tolvane_test::caseName<RulingCase>);
 
 } // namespace
