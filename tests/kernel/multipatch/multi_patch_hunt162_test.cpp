@@ -214,6 +214,26 @@ INSTANTIATE_TEST_SUITE_P(
                                {{0.0, 1.0}, {0.05, 0.3}, 2, 4}, GridPlace::Tiny, true}),
     tolvane_test::caseName<RulingCase>);
 
+// The same across the sharp end of an ellipse 1:3, its faces 1:30 as the 1:5's: creased by 0.031
+// rad and stepped by 4.5e-10 of the size while the ends' blend took over where the run-on passed
+// square to the rulings; now within 2e-8 rad.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt162EllipseSharpEnds, MultiPatchHunt162Rulings,
+    testing::Values(RulingCase{"EllipseThirdSharpEnd", ellipticCone(1.0 / 3), {{0.0, 1.0}, {0.03, 0.3}, 2, 4}}),
+    tolvane_test::caseName<RulingCase>);
+
+// Sharper still, 1:8 drawn the other way and 1:10 at 1e5, the faces 1:30 again: creased by 7.4e-3
+// and 0.03 rad with the ends' blend taking over, now by 1.85e-3 and 7.4e-3 rad (1e-3 allowed), a
+// further crease whose cause is not yet found; the 1:10 grid's normals stand 0.0147 rad off the
+// cone and its points step by 1.6e-10 of the size, alike before.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt162EllipseSharperEnds, MultiPatchHunt162Rulings,
+    testing::Values(RulingCase{"EllipseEighthSharpEndOtherWay", ellipticCone(0.125), {{0.0, 1.0}, {0.08, 0.3}, 2, 4},
+                               GridPlace::Unit, true},
+                    RulingCase{"EllipseTenthSharpEndHuge", ellipticCone(0.1), {{0.0, 1.0}, {0.1, 0.3}, 2, 4},
+                               GridPlace::Huge}),
+    tolvane_test::caseName<RulingCase>);
+
 // Made on the cone over an ellipse 1:5 on its slope near the apex (within 3.9e-5 of the size and
 // 8.8e-3 rad over every cell), but the patches' normals step inside their squares where their
 // points do not: the patches crease by 4.5e-3 rad (alike at 1e5), where along v = 0.048 of one
