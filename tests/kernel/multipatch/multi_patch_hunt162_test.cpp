@@ -223,9 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
     tolvane_test::caseName<RulingCase>);
 
 // Sharper still, 1:8 drawn the other way and 1:10 at 1e5, the faces 1:30 again: creased by 7.4e-3
-// and 0.03 rad with the ends' blend taking over, now by 1.85e-3 and 7.4e-3 rad (1e-3 allowed), a
-// further crease whose cause is not yet found; the 1:10 grid's normals stand 0.0147 rad off the
-// cone and its points step by 1.6e-10 of the size, alike before.
+// and 0.03 rad with the ends' blend taking over, now by 1.85e-3 and 7.4e-3 rad (1e-3 allowed); the
+// 1:10 grid's normals stand 0.0147 rad off the cone and its points step by 1.6e-10 of the size,
+// alike before. The 1:8 grid's patches kink where a side's strip passes its curve's end: past it
+// the swept curvature across reads the curve's normal curvature off the end's derivatives (its
+// slope along the run-on jumping from 19.6 to 4.4 there), not the run-on's own. Read off the
+// run-on's second difference instead, the 1:8 grid kept to 6.9e-4 rad and the flat end and the
+// cubic through its inflection below stepped no more, but the 1:10 grid stood 0.0173 rad off the
+// cone and the 1:5 slope near the apex 0.025 (8.8e-3 before): not taken.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt162EllipseSharperEnds, MultiPatchHunt162Rulings,
     testing::Values(RulingCase{"EllipseEighthSharpEndOtherWay", ellipticCone(0.125), {{0.0, 1.0}, {0.08, 0.3}, 2, 4},
