@@ -1126,7 +1126,17 @@ void Ribbon::set_crossing_turn()
     crossing_start_ = crossing(ends_.crossing_start, ends_.normal_start, tangent_start);
     crossing_weight_ = std::min(1.0, ends_.crossing_start.norm() * ends_.crossing_end.norm());
     const Eigen::Vector3d crossing_end = crossing(ends_.crossing_end, ends_.normal_end, tangent_end);
-    ends_leaning_ = sweptLeaning(tangent_start, crossing_start_) * sweptLeaning(tangent_end, crossing_end);
+    // A crossing that leans off square at either end sweeps the surface along the whole curve,
+    // and where it passes square between or beyond the ends the swept curvature across falls
+    // to none with the lean's square, as the surface's does. Read off the lean where it passes
+    // square, the ends' blend took over within a lean of kSweptLean: the run-on of an arc of a
+    // cone over an ellipse 1 : 5 at its sharp end, whose rulings cross it square at its start,
+    // passed square again a quarter of its length before it, its curvature across jumping
+    // there from none to the ends' 0.083 within 8e-6 of its length, and the patches whose
+    // strips read it there, 17 arc lengths across, creased by 0.0118 rad.
+    const double leaning_start = sweptLeaning(tangent_start, crossing_start_);
+    const double leaning_end = sweptLeaning(tangent_end, crossing_end);
+    ends_leaning_ = 1.0 - (1.0 - leaning_start) * (1.0 - leaning_end);
     // Of the turns that take one crossing direction onto the other, the one that takes the start
     // tangent nearest to the end tangent: the least turn between the directions, then a turn
     // about the start's.
@@ -1162,7 +1172,8 @@ void Ribbon::set_crossing_turn()
         // none of them, and the curvature swept across along them fell from the ends' 0.33 to
         // 0.005 at the middle of a quad's top side 1:100 of the rest, between slanted sides so
         // leaving it on r² = 1 + 0.6 z² − 0.2 z⁴, and bent the face 0.725 rad off the sheet.
-        two_families_ = tangent_start.dot(crossing_start_) * tangent_end.dot(crossing_end) < 0.0 ? ends_leaning_ : 0.0;
+        two_families_ =
+            tangent_start.dot(crossing_start_) * tangent_end.dot(crossing_end) < 0.0 ? leaning_start * leaning_end : 0.0;
     }
     // Along a line of a ruled surface the normal is, up to its length, a linear function of the arc
     // length (see rulingTwist in vertex_frames.cpp): the end normals blended linearly, the end's
@@ -1874,13 +1885,13 @@ RibbonFrame Ribbon::own_frame(double s) const
     // gives the curvature across it, k (c · r)², where the crossing directions carry the normal;
     // where the node forms say the surface twists along the curve otherwise (a hyperboloid's rim,
     // crossed by lines aslant), less 2 cot α times the excess twist (see set_crossing_turn).
-    // That counts as far as the crossing leans off square (see sweptLeaning), or leans at both
-    // ends: where the crossing lines do and pass square to the curve between them (a parabola
-    // across a parabolic cylinder's rulings, at its vertex), the swept curvature runs down to
-    // none there: the ends' blend, taken at that one point, stood 0.076 off the swept curvature
-    // beside it, the strips jumped there and the patches' normals read the jump as slope, 0.081
-    // rad off the cylinder inside a strip of three quads and 0.0115 along its sides, where they
-    // keep now to 3.8e-4 and 2.6e-8.
+    // That counts as far as the crossing leans off square (see sweptLeaning), or leans at either
+    // end (see set_crossing_turn): where the crossing lines lean at both and pass square to the
+    // curve between them (a parabola across a parabolic cylinder's rulings, at its vertex), the
+    // swept curvature runs down to none there: the ends' blend, taken at that one point, stood
+    // 0.076 off the swept curvature beside it, the strips jumped there and the patches' normals
+    // read the jump as slope, 0.081 rad off the cylinder inside a strip of three quads and 0.0115
+    // along its sides, where they keep now to 3.8e-4 and 2.6e-8.
     const double swept_weight = crossing_weight_ * (1.0 - blend_weight) * (1.0 - two_families_);
     const double lean = result.tangent.dot(result.crossing);
     const double sine_squared = result.tangent.cross(result.crossing).squaredNorm();

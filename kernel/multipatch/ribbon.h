@@ -766,8 +766,8 @@ private:
     // (see frame in ribbon.cpp); 0 where that is rounding or the twists are not known.
     double twist_excess_start_ = 0.0;
     double twist_excess_end_ = 0.0;
-    // How far the crossing directions lean off square to the curve at both its ends (see
-    // sweptLeaning in ribbon.cpp), 0 to 1; and as far as they do, where they lean opposite ways
+    // How far the crossing directions lean off square to the curve at either of its ends (see
+    // sweptLeaning in ribbon.cpp), 0 to 1; and as far as they do at both, where they lean opposite ways
     // and the ends' twists exceed a swept surface's, so that between the ends the curvature
     // across is the ends' blended rather than swept along them (see set_crossing_turn in
     // ribbon.cpp), that share again, else 0.

@@ -204,19 +204,52 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0.0, 0.0}, {0.1, 0.4}, 2, 3}, GridPlace::Tiny}),
     tolvane_test::caseName<RulingCase>);
 
-// Made on the cone over an ellipse 1:5 (within 1.4e-7 of the size and 1.5e-4 rad over every cell
-// at its sharp end, 3.9e-5 and 8.8e-3 rad on its slope near the apex), but the patches' normals
-// step inside their squares where their points do not: the patches crease. Read 0.0118 rad at the
-// sharp end (0.0369 at 1e-4 drawn the other way) and 4.5e-3 on the slope (alike at 1e5), where
-// along v = 0.048 of one patch across u = 0.5 the normal turns 9.6e-4 rad in one step of 1.25e-3
-// of its square (7e-5 either side). Alike with the sections' curvature across read as the frames'
-// (Ribbon::own_strip_point before its blended reading), so the crease is not that reading's.
+// The cone over an ellipse 1:5 at its sharp end, where the rulings cross the sections square: the
+// arcs' run-on past that end passes square to the rulings again a quarter of an arc before it,
+// and the patches, whose strips read the arcs there 17 arc lengths across, creased by 0.0118 rad
+// (0.0369 at 1e-4 drawn the other way) while the curvature across took the ends' blend for the
+// swept one within a lean of 1e-6; now within 1.1e-5 rad.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt162EllipseFifthCrease, MultiPatchHunt162Rulings,
+    Hunt162EllipseFifthSharpEnd, MultiPatchHunt162Rulings,
     testing::Values(RulingCase{"EllipseFifthSharpEnd", ellipticCone(0.2), {{0.0, 1.0}, {0.05, 0.3}, 2, 4}},
                     RulingCase{"EllipseFifthSharpEndTinyOtherWay", ellipticCone(0.2),
-                               {{0.0, 1.0}, {0.05, 0.3}, 2, 4}, GridPlace::Tiny, true},
-                    RulingCase{"EllipseFifthSlopeNearApex", ellipticCone(0.2), {{0.3, 0.25}, {0.1, 0.1}, 2, 3}},
+                               {{0.0, 1.0}, {0.05, 0.3}, 2, 4}, GridPlace::Tiny, true}),
+    tolvane_test::caseName<RulingCase>);
+
+// The same across the sharp end of an ellipse 1:3, its faces 1:30 as the 1:5's: creased by 0.031
+// rad and stepped by 4.5e-10 of the size while the ends' blend took over where the run-on passed
+// square to the rulings; now within 2e-8 rad.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt162EllipseSharpEnds, MultiPatchHunt162Rulings,
+    testing::Values(RulingCase{"EllipseThirdSharpEnd", ellipticCone(1.0 / 3), {{0.0, 1.0}, {0.03, 0.3}, 2, 4}}),
+    tolvane_test::caseName<RulingCase>);
+
+// Sharper still, 1:8 drawn the other way and 1:10 at 1e5, the faces 1:30 again: creased by 7.4e-3
+// and 0.03 rad with the ends' blend taking over, now by 1.85e-3 and 7.4e-3 rad (1e-3 allowed); the
+// 1:10 grid's normals stand 0.0147 rad off the cone and its points step by 1.6e-10 of the size,
+// alike before. The 1:8 grid's patches kink where a side's strip passes its curve's end: past it
+// the swept curvature across reads the curve's normal curvature off the end's derivatives (its
+// slope along the run-on jumping from 19.6 to 4.4 there), not the run-on's own. Read off the
+// run-on's second difference instead, the 1:8 grid kept to 6.9e-4 rad and the flat end and the
+// cubic through its inflection below stepped no more, but the 1:10 grid stood 0.0173 rad off the
+// cone and the 1:5 slope near the apex 0.025 (8.8e-3 before): not taken.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt162EllipseSharperEnds, MultiPatchHunt162Rulings,
+    testing::Values(RulingCase{"EllipseEighthSharpEndOtherWay", ellipticCone(0.125), {{0.0, 1.0}, {0.08, 0.3}, 2, 4},
+                               GridPlace::Unit, true},
+                    RulingCase{"EllipseTenthSharpEndHuge", ellipticCone(0.1), {{0.0, 1.0}, {0.1, 0.3}, 2, 4},
+                               GridPlace::Huge}),
+    tolvane_test::caseName<RulingCase>);
+
+// Made on the cone over an ellipse 1:5 on its slope near the apex (within 3.9e-5 of the size and
+// 8.8e-3 rad over every cell), but the patches' normals step inside their squares where their
+// points do not: the patches crease by 4.5e-3 rad (alike at 1e5), where along v = 0.048 of one
+// patch across u = 0.5 the normal turns 9.6e-4 rad in one step of 1.25e-3 of its square (7e-5
+// either side). Alike with the sections' curvature across read as the frames' (Ribbon::
+// own_strip_point before its blended reading), and alike once the sharp end's crease was mended.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt162EllipseFifthCrease, MultiPatchHunt162Rulings,
+    testing::Values(RulingCase{"EllipseFifthSlopeNearApex", ellipticCone(0.2), {{0.3, 0.25}, {0.1, 0.1}, 2, 3}},
                     RulingCase{"EllipseFifthSlopeNearApexHuge", ellipticCone(0.2), {{0.3, 0.25}, {0.1, 0.1}, 2, 3},
                                GridPlace::Huge}),
     tolvane_test::caseName<RulingCase>);
