@@ -333,7 +333,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the sides leave, the ribbons' normal between nodes misses the sheet's turn about the
 // curve (Ribbon in kernel/multipatch/ribbon.cpp, whose normal is the ends' blended where nothing
 // else is read); where the sides hold, the patch between them leaves (the faces long and thin up
-// Dini's neck, or turning by 1 rad along the unduloid's meridian).
+// Dini's neck, or turning by 1 rad along the unduloid's meridian). Along the asymptotic lines
+// the ribbons are read as rulings the drawing bends (their tangents turn by 0.021 to 0.044 rad,
+// within the 0.1 a ruling may bend, and the ends' twists of ±1 give the normals' turn), or carry
+// the normal by the crossing directions turned evenly between the ends. Carried instead by the
+// curve's own binormal, which leans off the nodes' normals by under 5e-10, turned off it by the
+// ends' leans blended and twisting at its torsion, the sides keep within 2.1e-8 to 1.3e-6 rad
+// (1.9e-3 up the neck), yet the faces' insides still stand off: 0.0197 rad in quads of 0.25 from
+// t = 0.45 (0.0129 as they are), 0.0156 from t = 0.06 (0.0189), 0.0931 up the neck (0.0713),
+// 0.136 at 1e-4 far out (0.169), and the quads of 0.1 5.1e-3 (1.0e-3), all the same to three
+// figures with the curvature across set to the sheet's own (2H = sinh t − 1 / sinh t): the
+// insides' miss is the patches' own between sides that hold.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt165OffTheSheet, MultiPatchHunt165Sheets,
     testing::Values(
