@@ -23,7 +23,6 @@
 #include <Eigen/Dense>
 #include <Eigen/Geometry>
 
-#include <iostream>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -404,7 +403,6 @@ TEST_P(GordonNetworkHunt, MakesTheSheetOrRefusesByTheNodesMiss)
     const DrawnNetwork net = drawNetwork(c);
     const double miss = nodeMiss(net, c);
     const int surface = makeGordon(net, c, false);
-    std::cerr << "DBG " << c.name << " miss " << miss << " code " << surface << "\n";
     SCOPED_TRACE(testing::Message() << "nodes miss by " << miss << ", code " << surface << ": " << (surface > 0 ? "" : lastError()));
     ASSERT_EQ(miss > kNetworkTolerance, c.missing) << "the network is not drawn as its row says";
     if (c.missing) {
@@ -432,12 +430,14 @@ TEST_P(GordonNetworkHunt, MakesTheSheetOrRefusesByTheNodesMiss)
     ASSERT_GT(denser, 0) << lastError();
     const double denseOff = onSheet(denser, denseNet, c.sheet).off;
     SCOPED_TRACE(testing::Message() << "off " << m.off / net.size << " of the size, twice as dense " << denseOff / net.size);
-    std::cerr << "DBG off " << m.off / net.size << " dense " << denseOff / net.size << " bound " << (0.25 * net.bendWorld * gap * gap)/net.size << "\n";
-    if (m.off > 2.0 * std::max(drawingError(net), drawingError(denseNet)) + 1e-9 * net.size + c.miss)
+    if (m.off > 2.0 * std::max(drawingError(net), drawingError(denseNet)) + 1e-9 * net.size + c.miss) {
         EXPECT_LT(denseOff, m.off) << "drawn twice as dense the network must keep closer to the sheet";
+    }
 }
 
-std::string caseName(const testing::TestParamInfo<NetworkCase>& info)
+// The row's name as a test name.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
 {
     std::string name = info.param.name;
     std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
@@ -508,9 +508,285 @@ const NetworkCase kSwinging[] = {
     {"sphere_12x5_gaps_alternating_1_to_100", SheetKind::sphereZone, kAlternating12, kUneven5, {{2}}, {{9}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_DenserSwings, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName);
-INSTANTIATE_TEST_SUITE_P(Networks, GordonNetworkHunt, testing::ValuesIn(kMade), caseName);
-INSTANTIATE_TEST_SUITE_P(MissingNodes, GordonNetworkHunt, testing::ValuesIn(kMissing), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_MissingNodesMisnamed, GordonNetworkHunt, testing::ValuesIn(kMissingMisnamed), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_DenserSwings, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(Networks, GordonNetworkHunt, testing::ValuesIn(kMade), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(MissingNodes, GordonNetworkHunt, testing::ValuesIn(kMissing), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(DISABLED_MissingNodesMisnamed, GordonNetworkHunt, testing::ValuesIn(kMissingMisnamed), caseName<NetworkCase>);
+
+// The normal curvature across boundary b (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) at t along it, of a
+// surface given by its points: second-order differences, one-sided inward and along the boundary
+// at its ends, the normal along S_u x S_v, at steps h and h / 2 extrapolated (Richardson). Steps
+// of 1e-3 and 5e-4: below 1e-4 the points' rounding (near 1e-14 on a network of degree-9 curves)
+// outweighs what the extrapolation leaves.
+double curvatureAcrossAtStep(const std::function<Vec3(double, double)>& point, int b, double t, double h)
+{
+    const bool runsInV = b < 2;
+    const double start = (b == 0 || b == 2) ? 0.0 : 1.0, inward = start == 0.0 ? 1.0 : -1.0;
+    const auto at = [&](double across, double along) { return runsInV ? point(across, along) : point(along, across); };
+    const auto step = [&](int k) { return at(start + inward * k * h, t); };
+    const Vec3 s0 = step(0), s1 = step(1), s2 = step(2), s3 = step(3);
+    const Vec3 cross = inward * (-3.0 * s0 + 4.0 * s1 - s2) / (2.0 * h);
+    const Vec3 second = (2.0 * s0 - 5.0 * s1 + 4.0 * s2 - s3) / (h * h);
+    const double ahead = t + 2 * h <= 1.0 ? 1.0 : -1.0;
+    const Vec3 along = t - h >= 0.0 && t + h <= 1.0
+                           ? Vec3((at(start, t + h) - at(start, t - h)) / (2 * h))
+                           : Vec3(ahead * (-3.0 * at(start, t) + 4.0 * at(start, t + ahead * h) - at(start, t + 2 * ahead * h)) / (2 * h));
+    const Vec3 su = runsInV ? cross : along, sv = runsInV ? along : cross;
+    return second.dot(su.cross(sv).normalized()) / cross.squaredNorm();
+}
+
+double curvatureAcross(const std::function<Vec3(double, double)>& point, int b, double t)
+{
+    const double h = 1e-3;
+    return (4.0 * curvatureAcrossAtStep(point, b, t, 0.5 * h) - curvatureAcrossAtStep(point, b, t, h)) / 3.0;
+}
+
+// The sheet's own curvature across the boundary, and the surface's.
+double sheetCurvatureAcross(const NetworkCase& c, int b, double t)
+{
+    const Sheet sheet = tolvane::test_support::placedSheet(unitSheet(c.sheet), placementOf(c));
+    return curvatureAcross([&](double u, double v) { return sheet.at(sheetParameters(c.sheet, u, v)); }, b, t);
+}
+
+double surfaceCurvatureAcross(int surface, int b, double t)
+{
+    return curvatureAcross([surface](double u, double v) { return surfacePoint(surface, u, v); }, b, t);
+}
+
+// Where the other family's curves cross the boundary (its corners among them).
+const std::vector<double>& crossings(const NetworkCase& c, int b) { return b < 2 ? c.uAt : c.vAt; }
+
+// The most the curvature measured across the boundary misses `asked`, at 201 points along it or at
+// the given ones, and where.
+struct CurvatureMiss {
+    double miss = 0.0, at = 0.0, reached = 0.0;
+};
+
+CurvatureMiss curvatureMiss(const std::function<double(double)>& curvature, const std::function<double(double)>& asked,
+                            const std::vector<double>& ts)
+{
+    CurvatureMiss worst;
+    for (const double t : ts) {
+        const double k = curvature(t);
+        if (std::abs(k - asked(t)) >= worst.miss)
+            worst = {std::abs(k - asked(t)), t, k};
+    }
+    return worst;
+}
+
+// The request's allowance (1e-6 of the curvature beyond 1, add_g2_curvature_constraint's) and
+// what the differences measuring it may err by (5e-7 of it, found on the bicubic sheet the
+// network holds exactly).
+double curvatureAllowance(double asked) { return 1e-6 * std::max(1.0, std::abs(asked)); }
+double measuringError(double asked) { return 5e-7 * std::max(1.0, std::abs(asked)); }
+
+struct CurvatureCase {
+    const char* name;
+    NetworkCase network;
+    int boundary;
+    double offset = 0.0; // asked: the sheet's own curvature at the boundary's middle, and this
+};
+
+class GordonCurvatureHunt : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<CurvatureCase> {};
+
+// A constant curvature asked across a boundary: met where the curves crossing it (measured on the
+// surface before the request) have it, the result's curvature measured along the whole boundary
+// and its curves kept within 1e-6; refused otherwise, with the curvature a crossing curve fixes.
+TEST_P(GordonCurvatureHunt, MeetsTheCurvatureTheCrossingCurvesAllowOrNamesTheOneTheyFix)
+{
+    const CurvatureCase& q = GetParam();
+    const NetworkCase& c = q.network;
+    const DrawnNetwork net = drawNetwork(c);
+    const int surface = makeGordon(net, c, true);
+    ASSERT_GT(surface, 0) << lastError();
+    const double asked = sheetCurvatureAcross(c, q.boundary, 0.5) + q.offset;
+    const auto constant = [asked](double) { return asked; };
+    const auto on = [surface, b = q.boundary](double t) { return surfaceCurvatureAcross(surface, b, t); };
+    const CurvatureMiss fixed = curvatureMiss(on, constant, crossings(c, q.boundary));
+    const bool meetable = fixed.miss <= curvatureAllowance(asked) - measuringError(asked);
+    const bool unmeetable = fixed.miss > curvatureAllowance(asked) + measuringError(asked);
+    const int code = add_g2_curvature_constraint(surface, q.boundary, 0.0, asked, 1.0);
+    const std::string reason = code == 0 ? "" : lastError();
+    SCOPED_TRACE(testing::Message() << "asked " << asked << ", the crossing curves miss it by " << fixed.miss << " at t = " << fixed.at
+                                    << "; code " << code << " " << reason);
+    // Between the two the measure cannot tell; the call is judged by what it answers.
+    if (unmeetable || (!meetable && code != 0)) {
+        ASSERT_EQ(code, TOLVANE_G2_REQUEST_REFUSED);
+        const double reached = tolvane::test_support::figureAfter(reason, "reaches ");
+        const double at = tolvane::test_support::figureAfter(reason, "asked at t = ");
+        EXPECT_NEAR(tolvane::test_support::figureAfter(reason, "against the "), asked, 1e-5 * std::max(1.0, std::abs(asked)));
+        EXPECT_GT(std::abs(reached - asked), curvatureAllowance(asked)) << "the curvature named as reached meets the request";
+        EXPECT_NEAR(reached, on(at), 1e-4 * std::max(1.0, std::abs(asked))) << "the curvature named is not the surface's there";
+        return;
+    }
+    ASSERT_EQ(code, 0) << "the crossing curves allow the request";
+    const CurvatureMiss met = curvatureMiss(on, constant, tolvane::test_support::evenFractions(200));
+    EXPECT_LE(met.miss, curvatureAllowance(asked) + measuringError(asked)) << "at t = " << met.at;
+    EXPECT_LE(passage(surface, net, c), kNetworkTolerance);
+    double worst = 0.0, mean = 0.0;
+    int allMet = 0;
+    ASSERT_EQ(get_gordon_constraint_quality(surface, &worst, &mean, &allMet), 0);
+    EXPECT_EQ(allMet, 1);
+    EXPECT_EQ(onSheet(surface, net, c.sheet).turned, 0);
+}
+
+const Drawing kNinth = {{9}};
+
+const CurvatureCase kCurvatures[] = {
+    {"bicubic_its_own_across_x_0", {"", SheetKind::bicubic, kEven4, kEven4, {}, {}}, 0},
+    {"bicubic_uneven_its_own_across_x_0", {"", SheetKind::bicubic, kUneven5, kUneven7, {{3, 5}}, {{4}, true}}, 0},
+    {"bicubic_at_1e-4_its_own", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}, 1e-4}, 0},
+    {"bicubic_asked_more_than_its_own", {"", SheetKind::bicubic, kEven4, kEven4, {}, {}}, 0, 0.5},
+    {"sphere_zone_its_own_u_0", {"", SheetKind::sphereZone, kEven6, kEven6, kNinth, kNinth}, 0},
+    {"sphere_zone_3x3_its_own_v_0", {"", SheetKind::sphereZone, {0.0, 0.5, 1.0}, {0.0, 0.5, 1.0}, kNinth, kNinth}, 2},
+    {"sphere_zone_uneven_its_own_v_1", {"", SheetKind::sphereZone, kUneven5, kUneven7, kNinth, {{9, 7}}}, 3},
+    {"sphere_zone_at_1e3_its_own", {"", SheetKind::sphereZone, kEven4, kEven6, kNinth, kNinth, 1e3}, 1},
+    // Cubics over 150 control points bend 1e-5 off the sphere's curvature.
+    {"sphere_zone_cubics_its_own_u_0", {"", SheetKind::sphereZone, kEven6, kEven6, {}, {}}, 0},
+    {"cylinder_its_own_across_a_line", {"", SheetKind::cylinder, kEven4, kEven6, kNinth, {{1}}}, 0},
+    {"cylinder_its_own_across_a_circle", {"", SheetKind::cylinder, kUneven5, kEven6, kNinth, {{1}}}, 3},
+    {"cylinder_round_its_own_across_a_circle", {"", SheetKind::cylinderRound, kEven4, evenly(9), kNinth, {{1}}}, 2},
+    {"torus_its_own_round_the_tube", {"", SheetKind::torus, kEven6, kEven6, kNinth, kNinth}, 2},
+    {"torus_its_own_at_the_middle_round_z", {"", SheetKind::torus, kEven6, kEven6, kNinth, kNinth}, 0},
+    {"saddle_its_own_at_the_middle", {"", SheetKind::saddle, kEven4, kEven4, {}, {}}, 1},
+    {"sine_12x12_its_own_at_the_middle", {"", SheetKind::sine, evenly(12), evenly(12), {}, {}}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, GordonCurvatureHunt, testing::ValuesIn(kCurvatures), caseName<CurvatureCase>);
+
+// A sphere at 1e-4 (curvature 1e4): the request is accepted and met (1.2e-4 off, against the 1e-2
+// allowed), but get_gordon_constraint_quality says it is not: it reads the largest violation,
+// 1.28e-5, against the request's tolerance 1e-6 unscaled, where add_g2_curvature_constraint
+// scales it by the curvature (AdvancedGordonSurface::computeQualityMetrics through
+// BoundaryContinuitySystem::validateConstraints, against curvatureRequestShortfall).
+const CurvatureCase kMetButSaidMissed[] = {
+    {"sphere_zone_at_1e-4_its_own", {"", SheetKind::sphereZone, kEven4, kEven4, kNinth, kNinth, 1e-4}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_QualityUnscaled, GordonCurvatureHunt, testing::ValuesIn(kMetButSaidMissed), caseName<CurvatureCase>);
+
+// Records sampled from the sheet itself along a boundary of the network, at these points along it.
+struct RecordCase {
+    const char* name;
+    NetworkCase network;
+    int boundary;
+    std::vector<double> at;
+};
+
+Vec2 boundaryPoint(int b, double t)
+{
+    return b < 2 ? Vec2(b == 0 ? 0.0 : 1.0, t) : Vec2(t, b == 2 ? 0.0 : 1.0);
+}
+
+// The sheet's record at (u, v) of the network's parameters: its point, derivatives by central
+// differences of its closed form, and normal.
+torvex::BoundaryConstraint sheetRecord(const Sheet& sheet, SheetKind kind, const Vec2& uv)
+{
+    const double h = 1e-4;
+    const auto p = [&](double du, double dv) { return sheet.at(sheetParameters(kind, uv.x() + du, uv.y() + dv)); };
+    const Vec3 s = p(0, 0), su = (p(h, 0) - p(-h, 0)) / (2 * h), sv = (p(0, h) - p(0, -h)) / (2 * h);
+    const Vec3 suu = (p(h, 0) - 2 * s + p(-h, 0)) / (h * h), svv = (p(0, h) - 2 * s + p(0, -h)) / (h * h);
+    const Vec3 suv = (p(h, h) - p(h, -h) - p(-h, h) + p(-h, -h)) / (4 * h * h);
+    const Vec3 n = su.cross(sv).normalized();
+    torvex::BoundaryConstraint r{};
+    const auto put = [](double* to, const Vec3& v) { to[0] = v.x(), to[1] = v.y(), to[2] = v.z(); };
+    put(r.position, s), put(r.tangent_u, su), put(r.tangent_v, sv), put(r.normal, n);
+    put(r.second_u, suu), put(r.second_v, svv), put(r.mixed_uv, suv);
+    r.g0_valid = r.g1_valid = r.g2_valid = 1;
+    return r;
+}
+
+// The sheet's curvature across the boundary read linearly between the records.
+double linearBetween(const std::vector<double>& at, const std::vector<double>& values, double t)
+{
+    const auto upper = std::upper_bound(at.begin(), at.end(), t);
+    if (upper == at.begin())
+        return values.front();
+    if (upper == at.end())
+        return values.back();
+    const std::size_t k = static_cast<std::size_t>(upper - at.begin());
+    const double w = (t - at[k - 1]) / (at[k] - at[k - 1]);
+    return (1 - w) * values[k - 1] + w * values[k];
+}
+
+class GordonRecordHunt : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<RecordCase> {};
+
+// Records of the sheet's own curvature across a boundary, at level 2 and full weight: the result
+// bends across it as the sheet does, to the request's allowance and the chord error of reading the
+// records linearly between them (measured here against the sheet at 201 points), its curves kept;
+// or refused where the crossing curves, measured here, fix another curvature than that reading.
+TEST_P(GordonRecordHunt, BendsAsTheSheetTheRecordsCameFromOrNamesTheCurvatureTheCurvesFix)
+{
+    const RecordCase& q = GetParam();
+    const NetworkCase& c = q.network;
+    const DrawnNetwork net = drawNetwork(c);
+    std::vector<torvex::BoundaryConstraint> records;
+    std::vector<double> own;
+    for (const double t : q.at) {
+        records.push_back(sheetRecord(net.sheet, c.sheet, boundaryPoint(q.boundary, t)));
+        own.push_back(sheetCurvatureAcross(c, q.boundary, t));
+    }
+    const auto sheetCurvature = [&](double t) { return sheetCurvatureAcross(c, q.boundary, t); };
+    const auto read = [&](double t) { return linearBetween(q.at, own, t); };
+    const auto fractions = tolvane::test_support::evenFractions(200);
+    const double chord = curvatureMiss(sheetCurvature, read, fractions).miss;
+    const double scale = std::abs(sheetCurvature(0.5)) + chord;
+    const int plain = makeGordon(net, c, true);
+    ASSERT_GT(plain, 0) << lastError();
+    const auto onPlain = [plain, b = q.boundary](double t) { return surfaceCurvatureAcross(plain, b, t); };
+    const CurvatureMiss fixed = curvatureMiss(onPlain, read, crossings(c, q.boundary));
+    std::vector<int> u, v;
+    for (const auto& k : net.u)
+        u.push_back(k.handle);
+    for (const auto& k : net.v)
+        v.push_back(k.handle);
+    std::vector<double> uAt = c.uAt, vAt = c.vAt;
+    const int surface = create_cos_enhanced_gordon_surface_c(static_cast<int>(u.size()), static_cast<int>(v.size()), u.data(), v.data(),
+                                                             uAt.data(), vAt.data(), records.data(), static_cast<int>(records.size()), 2, 1.0);
+    const std::string reason = surface > 0 ? "" : lastError();
+    SCOPED_TRACE(testing::Message() << "chord error " << chord << ", the crossing curves miss the records' reading by " << fixed.miss
+                                    << " at t = " << fixed.at << "; code " << surface << " " << reason);
+    const double allowed = curvatureAllowance(scale) + chord;
+    if (fixed.miss > allowed + measuringError(scale) || surface <= 0) {
+        ASSERT_EQ(surface, -1);
+        EXPECT_GT(fixed.miss, allowed - measuringError(scale)) << "the crossing curves allow the records' curvature";
+        const double reached = tolvane::test_support::figureAfter(reason, "reaches ");
+        const double at = tolvane::test_support::figureAfter(reason, "asked at t = ");
+        EXPECT_NEAR(reached, onPlain(at), 1e-4 * std::max(1.0, scale)) << "the curvature named is not the network's there";
+        return;
+    }
+    const auto on = [surface, b = q.boundary](double t) { return surfaceCurvatureAcross(surface, b, t); };
+    const CurvatureMiss met = curvatureMiss(on, sheetCurvature, fractions);
+    EXPECT_LE(met.miss, allowed + measuringError(scale)) << "at t = " << met.at;
+    EXPECT_LE(passage(surface, net, c), kNetworkTolerance);
+    EXPECT_EQ(onSheet(surface, net, c.sheet).turned, 0);
+}
+
+const std::vector<double> kNineRecords = tolvane::test_support::evenFractions(8);
+
+const RecordCase kRecords[] = {
+    {"torus_round_z_bending_along_it", {"", SheetKind::torus, kEven6, kEven6, kNinth, kNinth}, 0, kNineRecords},
+    {"torus_round_the_tube_five_records", {"", SheetKind::torus, kEven6, kEven6, kNinth, kNinth}, 2, tolvane::test_support::evenFractions(4)},
+    {"sine_12x12_seventeen_records", {"", SheetKind::sine, evenly(12), evenly(12), kNinth, kNinth}, 2, tolvane::test_support::evenFractions(16)},
+    {"sphere_three_records", {"", SheetKind::sphereZone, kEven4, kEven4, kNinth, kNinth}, 1, {0.0, 0.5, 1.0}},
+    {"saddle_uneven_records", {"", SheetKind::saddle, kUneven5, kUneven7, kNinth, kNinth}, 0, {0.0, 0.01, 0.3, 0.31, 0.8, 1.0}},
+    {"cylinder_round_across_its_circle", {"", SheetKind::cylinderRound, kEven4, evenly(9), kNinth, {{1}}}, 3, kNineRecords},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, GordonRecordHunt, testing::ValuesIn(kRecords), caseName<RecordCase>);
+
+// The bicubic sheet lies in the network's span, so the network already bends across x = 1 as the
+// sheet does; nine records of it read linearly stray from the sheet's curvature by up to 0.2163,
+// yet the result strays by 0.2167 at t = 0.045 (beside the corner; the same 0.17% beyond at 1e-4,
+// 2166.8 against 2163.0), reported made. The request follows the records' linear reading, and the
+// correction, losing its piecewise-linear interpolant at the crossing curves (advanced_gordon_surface.cpp,
+// the G2 profile; gordon_neighbour_requests.cpp, applyNeighbourSamples), moves the surface off a
+// curvature its curves already had.
+const RecordCase kStrayingRecords[] = {
+    {"bicubic_across_x_1", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}}, 1, kNineRecords},
+    {"bicubic_at_1e-4", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}, 1e-4}, 1, kNineRecords},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_BeyondTheChord, GordonRecordHunt, testing::ValuesIn(kStrayingRecords), caseName<RecordCase>);
 
 } // namespace
