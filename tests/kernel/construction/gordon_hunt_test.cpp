@@ -12,6 +12,7 @@
 // sheet itself, are judged by the normal curvature measured here by differences of the result's
 // points.
 
+#include "foundation/spline_core.h"
 #include "interface/registry_fixture.h"
 #include "support/curved_sheets.h"
 #include "support/placed_curves.h"
@@ -130,31 +131,6 @@ int controlCount(int degree, bool rational)
     }
 }
 
-// All n basis functions of degree p over the knots at t (Cox–de Boor, the last span holding t = end).
-std::vector<double> basisAt(const std::vector<double>& knots, int p, int n, double t)
-{
-    int span = p;
-    while (span + 1 < n && knots[static_cast<std::size_t>(span + 1)] <= t)
-        ++span;
-    std::vector<double> values(static_cast<std::size_t>(n), 0.0), local(static_cast<std::size_t>(p + 1), 0.0);
-    std::vector<double> left(static_cast<std::size_t>(p + 1)), right(static_cast<std::size_t>(p + 1));
-    local[0] = 1.0;
-    for (int j = 1; j <= p; ++j) {
-        left[j] = t - knots[static_cast<std::size_t>(span + 1 - j)];
-        right[j] = knots[static_cast<std::size_t>(span + j)] - t;
-        double saved = 0.0;
-        for (int r = 0; r < j; ++r) {
-            const double temp = local[r] / (right[r + 1] + left[j - r]);
-            local[r] = saved + right[r + 1] * temp;
-            saved = left[j - r] * temp;
-        }
-        local[j] = saved;
-    }
-    for (int j = 0; j <= p; ++j)
-        values[static_cast<std::size_t>(span - p + j)] = local[j];
-    return values;
-}
-
 struct DrawnCurve {
     int handle = 0;
     double start = 0.0, end = 1.0;
@@ -182,11 +158,14 @@ DrawnCurve drawCurve(const Line& line, int degree, bool crowded, bool rational, 
         for (int j = 1; j <= degree; ++j)
             greville += knots[static_cast<std::size_t>(k + j)];
         greville /= degree;
-        const std::vector<double> basis = basisAt(knots, degree, n, greville);
+        const int span = orn::foundation::spline::findSpan(degree, greville, knots);
+        double basis[orn::foundation::spline::kMaxDegree + 1];
+        orn::foundation::spline::basisFunctions(span, greville, degree, knots, basis);
+        collocation.row(k).setZero();
         double weight = 0.0;
-        for (int l = 0; l < n; ++l) {
-            collocation(k, l) = basis[static_cast<std::size_t>(l)];
-            weight += basis[static_cast<std::size_t>(l)] * weights[static_cast<std::size_t>(l)];
+        for (int j = 0; j <= degree; ++j) {
+            collocation(k, span - degree + j) = basis[j];
+            weight += basis[j] * weights[static_cast<std::size_t>(span - degree + j)];
         }
         values.row(k) = weight * line((greville - start) / (end - start)).transpose();
     }
@@ -516,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_MissingNodesMisnamed, GordonNetworkHunt, testi
 // The normal curvature across boundary b (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) at t along it, of a
 // surface given by its points: second-order differences, one-sided inward and along the boundary
 // at its ends, the normal along S_u x S_v, at steps h and h / 2 extrapolated (Richardson). Steps
-// of 1e-3 and 5e-4: below 1e-4 the points' rounding (near 1e-14 on a network of degree-9 curves)
+// of 2e-3 and 1e-3: below them the points' rounding (near 1e-14 on a network of degree-9 curves)
 // outweighs what the extrapolation leaves.
 double curvatureAcrossAtStep(const std::function<Vec3(double, double)>& point, int b, double t, double h)
 {
@@ -537,7 +516,7 @@ double curvatureAcrossAtStep(const std::function<Vec3(double, double)>& point, i
 
 double curvatureAcross(const std::function<Vec3(double, double)>& point, int b, double t)
 {
-    const double h = 1e-3;
+    const double h = 2e-3;
     return (4.0 * curvatureAcrossAtStep(point, b, t, 0.5 * h) - curvatureAcrossAtStep(point, b, t, h)) / 3.0;
 }
 
@@ -626,7 +605,7 @@ TEST_P(GordonCurvatureHunt, MeetsTheCurvatureTheCrossingCurvesAllowOrNamesTheOne
     double worst = 0.0, mean = 0.0;
     int allMet = 0;
     ASSERT_EQ(get_gordon_constraint_quality(surface, &worst, &mean, &allMet), 0);
-    EXPECT_EQ(allMet, 1);
+    EXPECT_EQ(allMet, 1) << "largest violation " << worst;
     EXPECT_EQ(onSheet(surface, net, c.sheet).turned, 0);
 }
 
@@ -654,13 +633,14 @@ const CurvatureCase kCurvatures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, GordonCurvatureHunt, testing::ValuesIn(kCurvatures), caseName<CurvatureCase>);
 
-// A sphere at 1e-4 (curvature 1e4): the request is accepted and met (1.2e-4 off, against the 1e-2
+// A sphere at 1e-5 (curvature 1e5): the request is accepted and met (2.9e-4 off, against the 0.1
 // allowed), but get_gordon_constraint_quality says it is not: it reads the largest violation,
-// 1.28e-5, against the request's tolerance 1e-6 unscaled, where add_g2_curvature_constraint
-// scales it by the curvature (AdvancedGordonSurface::computeQualityMetrics through
+// 3.2e-5, against the request's tolerance 1e-6 unscaled, where add_g2_curvature_constraint
+// scales it by the curvature (at 1e-4 the verdict flips with the curves' rounding: 6.7e-7 or
+// 1.3e-5) (AdvancedGordonSurface::computeQualityMetrics through
 // BoundaryContinuitySystem::validateConstraints, against curvatureRequestShortfall).
 const CurvatureCase kMetButSaidMissed[] = {
-    {"sphere_zone_at_1e-4_its_own", {"", SheetKind::sphereZone, kEven4, kEven4, kNinth, kNinth, 1e-4}, 2},
+    {"sphere_zone_at_1e-5_its_own", {"", SheetKind::sphereZone, kEven4, kEven4, kNinth, kNinth, 1e-5}, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_QualityUnscaled, GordonCurvatureHunt, testing::ValuesIn(kMetButSaidMissed), caseName<CurvatureCase>);
