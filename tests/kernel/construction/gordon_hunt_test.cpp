@@ -679,14 +679,10 @@ torvex::BoundaryConstraint sheetRecord(const Sheet& sheet, SheetKind kind, const
 // The sheet's curvature across the boundary read linearly between the records.
 double linearBetween(const std::vector<double>& at, const std::vector<double>& values, double t)
 {
-    const auto upper = std::upper_bound(at.begin(), at.end(), t);
-    if (upper == at.begin())
-        return values.front();
-    if (upper == at.end())
-        return values.back();
-    const std::size_t k = static_cast<std::size_t>(upper - at.begin());
-    const double w = (t - at[k - 1]) / (at[k] - at[k - 1]);
-    return (1 - w) * values[k - 1] + w * values[k];
+    const auto after = static_cast<std::size_t>(std::upper_bound(at.begin(), at.end(), t) - at.begin());
+    const std::size_t k = std::clamp<std::size_t>(after, 1, at.size() - 1);
+    const double share = std::clamp((t - at[k - 1]) / (at[k] - at[k - 1]), 0.0, 1.0);
+    return values[k - 1] + share * (values[k] - values[k - 1]);
 }
 
 class GordonRecordHunt : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<RecordCase> {};
