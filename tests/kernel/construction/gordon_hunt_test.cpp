@@ -755,9 +755,10 @@ INSTANTIATE_TEST_SUITE_P(Records, GordonRecordHunt, testing::ValuesIn(kRecords),
 // sheet does; nine records of it read linearly stray from the sheet's curvature by up to 0.2163,
 // yet the result strays by 0.2167 at t = 0.045 (beside the corner; the same 0.17% beyond at 1e-4,
 // 2166.8 against 2163.0), reported made. The request follows the records' linear reading, and the
-// correction, losing its piecewise-linear interpolant at the crossing curves (advanced_gordon_surface.cpp,
-// the G2 profile; gordon_neighbour_requests.cpp, applyNeighbourSamples), moves the surface off a
-// curvature its curves already had.
+// correction, less the straight-line interpolant of its values at the crossing curves
+// (advanced_gordon_surface.cpp, the G2 profile; gordon_neighbour_requests.cpp,
+// applyNeighbourSamples), moves the surface off a curvature its curves already had, by more than
+// the reading's own chord error.
 const RecordCase kStrayingRecords[] = {
     {"bicubic_across_x_1", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}}, 1, kNineRecords},
     {"bicubic_at_1e-4", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}, 1e-4}, 1, kNineRecords},
