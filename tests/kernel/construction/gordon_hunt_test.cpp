@@ -106,7 +106,8 @@ Box boxOf(SheetKind kind)
 
 // How a family's curves are drawn: their degrees (cycled along the family), knots crowded towards
 // their start (spans growing a hundredfold, over the interval [-3, 40] rather than [0, 1]),
-// rational with weights swinging three times from 0.33 to 3 and back along it, the curve of this index run backwards (-1 none).
+// rational with weights swinging three times from 0.33 to 3 and back along it, and the curve of
+// this index run backwards (-1 none).
 struct Drawing {
     std::vector<int> degrees = {3};
     bool crowded = false;
@@ -458,7 +459,7 @@ const NetworkCase kMade[] = {
 };
 
 // Networks whose nodes miss: moved apart, a curve run backwards (each curve is read along its own
-// parameter), or a sheet at 1e5 whose curves are drawn within 1e-9 of its size, not of 1e-6.
+// parameter), or a torus at 1e5 drawn as polylines, whose nodes miss by their sag (0.095).
 const NetworkCase kMissing[] = {
     {"sphere_nodes_miss_by_2e-6", SheetKind::sphereZone, kEven4, kEven4, {}, {}, 1.0, 0.0, 2e-6, true},
     {"saddle_nodes_miss_by_1e-3", SheetKind::saddle, kEven4, kEven4, {}, {}, 1.0, 0.0, 1e-3, true},
