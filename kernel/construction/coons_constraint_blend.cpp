@@ -157,8 +157,22 @@ std::optional<double> requestedCurvature(const CoonsPatch::G2Constraint& request
 
 SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s) const
 {
-    const auto& seed = seeds[static_cast<std::size_t>(std::lround(std::clamp(s, 0.0, 1.0) * kSeedSpans))];
-    auto [a, c] = refineClosestParameter(*surface, point, seed);
+    // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
+    // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
+    // beyond, and a search from it alone may settle on that span's own nearest point.
+    const double x = std::clamp(s, 0.0, 1.0) * kSeedSpans;
+    const auto below = static_cast<std::size_t>(std::floor(x)), above = static_cast<std::size_t>(std::ceil(x));
+    const bool belowNearer = x - std::floor(x) < 0.5;
+    std::pair<double, double> foot = refineClosestParameter(*surface, point, seeds[belowNearer ? below : above]);
+    if (below != above) {
+        const auto other = refineClosestParameter(*surface, point, seeds[belowNearer ? above : below]);
+        const auto distance = [&](const std::pair<double, double>& ac) {
+            return (surface->evaluate(ac.first, ac.second).asVector() - point.asVector()).norm();
+        };
+        if (distance(other) < distance(foot))
+            foot = other;
+    }
+    auto [a, c] = foot;
     // A corner's foot may sit on a knot of the neighbour where its curvature jumps (a corner on a
     // tangent join), and which span the neighbour then evaluates in depends on which way its
     // parameters run. The side needs the limit from the span it runs into, so the foot is moved
