@@ -19,6 +19,9 @@ constexpr double kStep = 2e-4;
 // Of the way from a corner's foot to the next seed: far past rounding, and short enough that the
 // neighbour's span there reads as its limit at the corner (to about 1e-11 of a seed's spacing).
 constexpr double kOneSidedShare = 1e-9;
+// Of the way between two seeds: how much nearer the foot refined from the second must be to be
+// taken, far past rounding and far below the gap to a foot on the wrong span.
+constexpr double kClearlyNearer = 1e-6;
 // The share of a side over which a corner's contradicting request is faded out.
 constexpr double kCornerReach = 0.25;
 
@@ -159,17 +162,28 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s)
 {
     // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
     // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
-    // beyond, and a search from it alone may settle on that span's own nearest point.
+    // beyond, and a search from it alone may settle on that span's own nearest point. A corner is
+    // refined first from the next seed inward, its own seed's foot taken only where nearer: on a
+    // neighbour closed round through the corner its nearest point has two parameters, and the side
+    // runs into the span of the one reached from inside.
+    const bool corner = s <= 0.0 || s >= 1.0;
     const double x = std::clamp(s, 0.0, 1.0) * kSeedSpans;
-    const auto below = static_cast<std::size_t>(std::floor(x)), above = static_cast<std::size_t>(std::ceil(x));
-    const bool belowNearer = x - std::floor(x) < 0.5;
-    std::pair<double, double> foot = refineClosestParameter(*surface, point, seeds[belowNearer ? below : above]);
-    if (below != above) {
-        const auto other = refineClosestParameter(*surface, point, seeds[belowNearer ? above : below]);
-        const auto distance = [&](const std::pair<double, double>& ac) {
-            return (surface->evaluate(ac.first, ac.second).asVector() - point.asVector()).norm();
+    const auto nearest = static_cast<std::size_t>(std::lround(x));
+    const double onSeed = static_cast<double>(nearest);
+    const std::size_t beyond = corner       ? (s <= 0.0 ? 1 : kSeedSpans - 1)
+                               : x > onSeed ? nearest + 1
+                               : x < onSeed ? nearest - 1
+                                            : nearest;
+    const auto [first, second] = corner ? std::pair{beyond, nearest} : std::pair{nearest, beyond};
+    std::pair<double, double> foot = refineClosestParameter(*surface, point, seeds[first]);
+    if (second != first) {
+        const auto other = refineClosestParameter(*surface, point, seeds[second]);
+        const auto at = [&](const std::pair<double, double>& ac) {
+            return surface->evaluate(ac.first, ac.second).asVector();
         };
-        if (distance(other) < distance(foot))
+        const auto distance = [&](const std::pair<double, double>& ac) { return (at(ac) - point.asVector()).norm(); };
+        const double way = (at(seeds[first]) - at(seeds[second])).norm();
+        if (distance(other) < distance(foot) - kClearlyNearer * way)
             foot = other;
     }
     auto [a, c] = foot;
@@ -177,8 +191,8 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s)
     // tangent join), and which span the neighbour then evaluates in depends on which way its
     // parameters run. The side needs the limit from the span it runs into, so the foot is moved
     // a hair towards the side's next seed.
-    if (s <= 0.0 || s >= 1.0) {
-        const auto& inward = seeds[s <= 0.0 ? 1 : kSeedSpans - 1];
+    if (corner) {
+        const auto& inward = seeds[beyond];
         a += kOneSidedShare * (inward.first - a);
         c += kOneSidedShare * (inward.second - c);
     }

@@ -666,9 +666,15 @@ std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& 
     const Eigen::Vector3d away = point.asVector() - jet.point;
     const bool stationary = std::abs(away.dot(jet.du)) <= kStationary * away.norm() * du + 1e-300 &&
                             std::abs(away.dot(jet.dv)) <= kStationary * away.norm() * dv + 1e-300;
+    // The global foot replaces it only where nearer by more than the descent's last step may leave
+    // it short and the coordinates' rounding: on a surface closed round on itself a point of its
+    // seam has two parameters, and a jump to the other one on a rounding difference breaks callers
+    // that follow a foot along a curve.
     if (jet.valid && (std::min(du, dv) < kCollapsing * std::max(du, dv) || !stationary)) {
         const SurfaceFoot global = closestOn(tree, point);
-        if (global.found && global.distance < foot.distance)
+        const double shortBy = stepToleranceOf(tree.domain()) * std::max(du, dv) +
+                               8.0 * std::numeric_limits<double>::epsilon() * point.asVector().norm();
+        if (global.found && global.distance < foot.distance - shortBy)
             return {global.u, global.v};
     }
     return {foot.u, foot.v};
