@@ -335,6 +335,36 @@ TEST(ClosestPointEngine, PointsOfACreasedStripAreTheirOwnFeet)
     }
 }
 
+// A point of the seam of a strip closed round on itself through a ridge (a flat run, then up to
+// the ridge and down to the run's start: the first row of its net is its last), refined from just
+// inside either end of the domain, keeps the parameter of that end: the seam's other parameter is
+// as near but for rounding, and a caller following a foot along the run would jump to the ridge's
+// span there.
+TEST(ClosestPointEngine, ARefinedFootOnASeamKeepsTheEndItCameFrom)
+{
+    std::mt19937 random(4469);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int strip = 0; strip < 40; ++strip) {
+        const double height = 0.05 + unit(random), over = 0.2 + 0.6 * unit(random), bow = 0.2 * unit(random);
+        const double far = std::pow(10.0, 5 * unit(random));
+        const std::vector<Eigen::Vector2d> rows{{0, 0}, {0.5, 0}, {1, 0}, {0.5 + 0.5 * over, 0.5 * height}, {over, height},
+                                                {0.5 * over, 0.5 * height}, {0, 0}};
+        Net net;
+        for (const Eigen::Vector2d& q : rows)
+            net.push_back({Point3D(far + q.x(), far, q.y()), Point3D(far + q.x(), far + 0.5, q.y() + bow),
+                           Point3D(far + q.x(), far + 1, q.y())});
+        const BSplineSurface surface(net, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}, {0, 0, 0, 1, 1, 1}, 2, 2);
+        const double v = unit(random);
+        const Point3D seam = surface.evaluate(0.0, v);
+        for (const double end : {0.0, 3.0}) {
+            const double start = end == 0.0 ? 0.01 : 2.99;
+            const auto [u, w] = refineClosestParameter(surface, seam, {start, v});
+            EXPECT_LT(std::abs(u - end), 1e-6) << "strip " << strip << ", from u " << start << " to " << u;
+            EXPECT_LT(surface.evaluate(u, w).distanceTo(seam), 1e-9 * far) << "strip " << strip;
+        }
+    }
+}
+
 TEST(ClosestPointEngine, IndexFollowsAnEditedNet)
 {
     auto surface = wavyBicubic(6);
