@@ -163,9 +163,7 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s)
     // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
     // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
     // beyond, and a search from it alone may settle on that span's own nearest point. A corner is
-    // refined first from the next seed inward, its own seed's foot taken only where nearer: on a
-    // neighbour closed round through the corner its nearest point has two parameters, and the side
-    // runs into the span of the one reached from inside.
+    // refined first from the next seed inward, its own seed's foot taken only where nearer.
     const bool corner = s <= 0.0 || s >= 1.0;
     const double x = std::clamp(s, 0.0, 1.0) * kSeedSpans;
     const auto nearest = static_cast<std::size_t>(std::lround(x));
@@ -176,7 +174,15 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s)
                                             : nearest;
     const auto [first, second] = corner ? std::pair{beyond, nearest} : std::pair{nearest, beyond};
     std::pair<double, double> foot = refineClosestParameter(*surface, point, seeds[first]);
-    if (second != first) {
+    // A foot between the two seeds' parameters (to a hair of their spacing) continues the side's
+    // feet, and the second search is spared.
+    const auto& p = seeds[first];
+    const auto& q = seeds[second];
+    const double hair = kOneSidedShare * std::max(std::abs(p.first - q.first), std::abs(p.second - q.second));
+    const auto within = [&](double t, double a, double b) {
+        return t >= std::min(a, b) - hair && t <= std::max(a, b) + hair;
+    };
+    if (second != first && !(within(foot.first, p.first, q.first) && within(foot.second, p.second, q.second))) {
         const auto other = refineClosestParameter(*surface, point, seeds[second]);
         const auto at = [&](const std::pair<double, double>& ac) {
             return surface->evaluate(ac.first, ac.second).asVector();
@@ -205,6 +211,13 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
     for (int i = 0; i <= kSeedSpans; ++i) {
         const auto [u, v] = sidePoint(side, static_cast<double>(i) / kSeedSpans);
         foot.seeds.push_back(foot.surface->getClosestParameter(plain(u, v, 0).point));
+    }
+    // A corner's seed is continued from the next one inward: on a neighbour closed round through
+    // the corner its nearest point has two parameters, and the side runs into the span of the one
+    // reached from inside.
+    for (const auto& [end, inward] : {std::pair{0, 1}, std::pair{kSeedSpans, kSeedSpans - 1}}) {
+        const auto [u, v] = sidePoint(side, static_cast<double>(end) / kSeedSpans);
+        foot.seeds[end] = refineClosestParameter(*foot.surface, plain(u, v, 0).point, foot.seeds[inward]);
     }
     return foot;
 }
