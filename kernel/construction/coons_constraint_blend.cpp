@@ -19,6 +19,9 @@ constexpr double kStep = 2e-4;
 // Of the way from a corner's foot to the next seed: far past rounding, and short enough that the
 // neighbour's span there reads as its limit at the corner (to about 1e-11 of a seed's spacing).
 constexpr double kOneSidedShare = 1e-9;
+// Of the way between two seeds: how much nearer the foot refined from the second must be to be
+// taken, far past rounding and far below the gap to a foot on the wrong span.
+constexpr double kClearlyNearer = 1e-6;
 // The share of a side over which a corner's contradicting request is faded out.
 constexpr double kCornerReach = 0.25;
 
@@ -157,14 +160,45 @@ std::optional<double> requestedCurvature(const CoonsPatch::G2Constraint& request
 
 SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s) const
 {
-    const auto& seed = seeds[static_cast<std::size_t>(std::lround(std::clamp(s, 0.0, 1.0) * kSeedSpans))];
-    auto [a, c] = refineClosestParameter(*surface, point, seed);
+    // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
+    // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
+    // beyond, and a search from it alone may settle on that span's own nearest point. A corner is
+    // refined first from the next seed inward, its own seed's foot taken only where nearer.
+    const bool corner = s <= 0.0 || s >= 1.0;
+    const double x = std::clamp(s, 0.0, 1.0) * kSeedSpans;
+    const auto nearest = static_cast<std::size_t>(std::lround(x));
+    const double onSeed = static_cast<double>(nearest);
+    const std::size_t beyond = corner       ? (s <= 0.0 ? 1 : kSeedSpans - 1)
+                               : x > onSeed ? nearest + 1
+                               : x < onSeed ? nearest - 1
+                                            : nearest;
+    const auto [first, second] = corner ? std::pair{beyond, nearest} : std::pair{nearest, beyond};
+    std::pair<double, double> foot = refineClosestParameter(*surface, point, seeds[first]);
+    // A foot between the two seeds' parameters (to a hair of their spacing) continues the side's
+    // feet, and the second search is spared.
+    const auto& p = seeds[first];
+    const auto& q = seeds[second];
+    const double hair = kOneSidedShare * std::max(std::abs(p.first - q.first), std::abs(p.second - q.second));
+    const auto within = [&](double t, double a, double b) {
+        return t >= std::min(a, b) - hair && t <= std::max(a, b) + hair;
+    };
+    if (second != first && !(within(foot.first, p.first, q.first) && within(foot.second, p.second, q.second))) {
+        const auto other = refineClosestParameter(*surface, point, seeds[second]);
+        const auto at = [&](const std::pair<double, double>& ac) {
+            return surface->evaluate(ac.first, ac.second).asVector();
+        };
+        const auto distance = [&](const std::pair<double, double>& ac) { return (at(ac) - point.asVector()).norm(); };
+        const double way = (at(seeds[first]) - at(seeds[second])).norm();
+        if (distance(other) < distance(foot) - kClearlyNearer * way)
+            foot = other;
+    }
+    auto [a, c] = foot;
     // A corner's foot may sit on a knot of the neighbour where its curvature jumps (a corner on a
     // tangent join), and which span the neighbour then evaluates in depends on which way its
     // parameters run. The side needs the limit from the span it runs into, so the foot is moved
     // a hair towards the side's next seed.
-    if (s <= 0.0 || s >= 1.0) {
-        const auto& inward = seeds[s <= 0.0 ? 1 : kSeedSpans - 1];
+    if (corner) {
+        const auto& inward = seeds[beyond];
         a += kOneSidedShare * (inward.first - a);
         c += kOneSidedShare * (inward.second - c);
     }
@@ -177,6 +211,13 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
     for (int i = 0; i <= kSeedSpans; ++i) {
         const auto [u, v] = sidePoint(side, static_cast<double>(i) / kSeedSpans);
         foot.seeds.push_back(foot.surface->getClosestParameter(plain(u, v, 0).point));
+    }
+    // A corner's seed is continued from the next one inward: on a neighbour closed round through
+    // the corner its nearest point has two parameters, and the side runs into the span of the one
+    // reached from inside.
+    for (const auto& [end, inward] : {std::pair{0, 1}, std::pair{kSeedSpans, kSeedSpans - 1}}) {
+        const auto [u, v] = sidePoint(side, static_cast<double>(end) / kSeedSpans);
+        foot.seeds[end] = refineClosestParameter(*foot.surface, plain(u, v, 0).point, foot.seeds[inward]);
     }
     return foot;
 }

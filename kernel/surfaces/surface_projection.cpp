@@ -83,13 +83,31 @@ bool onBound(const Eigen::Vector2d& uv, const ParameterBounds& bounds)
     return (uv.array() <= bounds.lower.array()).any() || (uv.array() >= bounds.upper.array()).any();
 }
 
+// Where the surface is read for uv of the rectangle: on a far rim inside the domain one double
+// inside it. On a knot where the surface kinks the spline is evaluated from the span beyond, whose
+// slope is not the rectangle's: a search started or held there would be kept on the rim by the
+// next span's slope while its own falls inwards, and take the rim's corner for its foot.
+Eigen::Vector2d readAt(const SurfacePatchTree& tree, const ParameterBounds& bounds, Eigen::Vector2d uv)
+{
+    const ParameterDomain& d = tree.domain();
+    const Eigen::Vector2d domainUpper(d.uMax, d.vMax);
+    for (int k = 0; k < 2; ++k)
+        if (uv[k] >= bounds.upper[k] && bounds.upper[k] < domainUpper[k])
+            uv[k] = std::nextafter(bounds.upper[k], bounds.lower[k]);
+    return uv;
+}
+
 // Minimises the distance from target over the bounded rectangle, starting at start.
 Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
                 Eigen::Vector2d start, double stepTolerance)
 {
     const double stepScale = stepTolerance / kRelativeStep;
+    const auto jetAt = [&](const Eigen::Vector2d& uv) {
+        const Eigen::Vector2d read = readAt(tree, bounds, uv);
+        return tree.evaluate(read.x(), read.y());
+    };
     Descent best{start.cwiseMax(bounds.lower).cwiseMin(bounds.upper)};
-    SurfaceJet jet = tree.evaluate(best.uv.x(), best.uv.y());
+    SurfaceJet jet = jetAt(best.uv);
     if (!jet.valid)
         return best;
     Eigen::Vector3d offset = jet.point - target;
@@ -148,7 +166,8 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                  (freeNewtonStep &&
                   moved * moved * moved <= kForetoldError * stepScale * lastNewtonStep * lastNewtonStep));
             if (shortNewtonStep) {
-                const Eigen::Vector3d nextPoint = tree.point(next.x(), next.y());
+                const Eigen::Vector2d read = readAt(tree, bounds, next);
+                const Eigen::Vector3d nextPoint = tree.point(read.x(), read.y());
                 if (!nextPoint.allFinite())
                     continue;
                 const double squaredDistance = (nextPoint - target).squaredNorm();
@@ -157,7 +176,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
                 converged = true;
                 break;
             }
-            const SurfaceJet nextJet = tree.evaluate(next.x(), next.y());
+            const SurfaceJet nextJet = jetAt(next);
             if (!nextJet.valid)
                 continue;
             const double squaredDistance = (nextJet.point - target).squaredNorm();
@@ -647,9 +666,15 @@ std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& 
     const Eigen::Vector3d away = point.asVector() - jet.point;
     const bool stationary = std::abs(away.dot(jet.du)) <= kStationary * away.norm() * du + 1e-300 &&
                             std::abs(away.dot(jet.dv)) <= kStationary * away.norm() * dv + 1e-300;
+    // The global foot replaces it only where nearer by more than the descent's last step may leave
+    // it short and the coordinates' rounding: on a surface closed round on itself a point of its
+    // seam has two parameters, and a jump to the other one on a rounding difference breaks callers
+    // that follow a foot along a curve.
     if (jet.valid && (std::min(du, dv) < kCollapsing * std::max(du, dv) || !stationary)) {
         const SurfaceFoot global = closestOn(tree, point);
-        if (global.found && global.distance < foot.distance)
+        const double shortBy = stepToleranceOf(tree.domain()) * std::max(du, dv) +
+                               8.0 * std::numeric_limits<double>::epsilon() * point.asVector().norm();
+        if (global.found && global.distance < foot.distance - shortBy)
             return {global.u, global.v};
     }
     return {foot.u, foot.v};

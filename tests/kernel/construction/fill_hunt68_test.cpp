@@ -435,25 +435,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"plane_179deg_creased_mixed_unit_g2", kStraightCorner, 0.0, kUnit, 2, kCreased, kMixed}),
     ::testing::PrintToStringParamName());
 
-// Not yet: a neighbour closed round on itself through a ridge, its seam at the side's first
-// corner, the side lying on its first span. Through a ridge half the side high (a wedge of 45° at
-// either corner): at unit size and at 1e5 a thousand sizes out refused as turning 0.748 rad from side
-// 0's neighbour (1.16 from side 2's drawn mixed, 0.785 from side 0's on the plane, 1.39 round the
-// kite), drawn any way (made at unit size while a request's correction was taken off whole with
-// the straight blend of its end values, so the feet along the side counted for nothing); at 1e-4 far
-// as standing 4.42e-6 off its neighbour (4.4e-2 of the size; 3.13e-6 beside the corner of 179°),
-// the tolerance 1e-7. Through a ridge 0.1 of the side high (creased 11° at the corners), at every
-// size: as standing off it by 7.61e-3 of the size at unit size (side 1; 6.88e-3 for side 2 on the
-// plane, 4.76e-3 round the kite, 1.12e-2 beside the corner of 179°, the tolerance 1e-3), 1.23e-2
-// at 1e5 and at 1e-4 far (8.67e-3 beside the corner of 179°), round the kite at 1e5 far as
-// turning 1.13 rad. The same hole held to the plain bands is made and on the sheet. The nearest
-// point on the neighbour (surfaces/surface_projection.cpp, closestPointOnSurface) is found on the
-// ridge's span lying over the side: from the side at 0.92 of its length under the wedge it
-// returns that span's point 5.7e-2 of the size away (1.1e-2 from 0.985 at unit size), and the
-// gap measured (interface/construction/coons_api.cpp, farthestFromNeighbour) and the seeds of
-// the corner's foot (construction/coons_constraint_blend.cpp, footOn) take it.
+// Made, the plain band's patch drawn any way (within 1e-10 of the size at unit size, 2.4e-7 far
+// out), on its sides within 3.4e-13 of the size, its normal along them within 3e-8 rad of the
+// sheet's, at G2 the curvature across within 5.9e-12, on the sheet within 2.1e-7 of the size: a
+// neighbour closed round on itself through a ridge, its seam at the side's first corner, the side
+// lying on its first span. Through a ridge half the side high (a wedge of 45° at either corner)
+// these were refused as turning 0.748 to 1.39 rad from a side's neighbour or, at 1e-4 far, as
+// standing 4.4e-2 of the size off it; through a ridge 0.1 of the side high as standing off it by
+// 4.76e-3 to 1.23e-2 of the size. The nearest point of the neighbour was found on the ridge's span
+// over the side (5.7e-2 of the size away under the wedge): the search reached the side's span at
+// its far rim, the knot where the neighbour creases, read the next span's slope there and was held
+// at the rim's corner. The corners' feet then took a seed on that knot, and at the seam the nearest
+// point's other parameter, on the ridge's span.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68ClosedNeighbour, CornerReadOnTheSidesSpan,
+    FillHunt68ClosedNeighbour, CornerReadOnTheSidesSpan,
     ::testing::Values(
         Case{"square_wedge_mixed_unit_g1", kSquare, 0.8, kUnit, 1, kWedge, kMixed},
         Case{"square_wedge_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedge, kMixed},
@@ -479,12 +474,13 @@ INSTANTIATE_TEST_SUITE_P(
              kMixedOtherWay}),
     ::testing::PrintToStringParamName());
 
-// Not yet: the wedges at unit size round the kite's corner of 5° and beside the corner of 179°,
-// refused as folding over itself (7,234 and 1,960 of 9,801 normals; before the corner's foot was
-// moved, 2,470 normals and a turn of 1.32 rad from side 0's neighbour) where the plain bands'
-// patch is made and on the plane: true of the patch, not of the input.
+// Made as above round the kite's corner of 5° and beside the corner of 179°, at unit size, where
+// they were refused as folding over themselves (7,234 and 1,960 of 9,801 normals): a side's foot
+// near its end was refined from the seed on the neighbour's crease there and settled on the
+// ridge's span 2.2e-3 of the size away, and drawn backwards the corner's foot took the seam's other
+// parameter.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FillHunt68WedgeAtNarrowOrStraightCorner, CornerReadOnTheSidesSpan,
+    FillHunt68WedgeAtNarrowOrStraightCorner, CornerReadOnTheSidesSpan,
     ::testing::Values(
         Case{"plane_kite_5deg_wedge_mixed_unit_g2", kKite, 0.0, kUnit, 2, kWedge, kMixed},
         Case{"plane_179deg_wedge_other_way_unit_g1", kStraightCorner, 0.0, kUnit, 1, kWedge, kMixedOtherWay}),

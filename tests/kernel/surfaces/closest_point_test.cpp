@@ -283,6 +283,88 @@ TEST(ClosestPointEngine, FootBesideACornerIsNotTheCorner)
     EXPECT_LT(foot.distance, 0.5);
 }
 
+// A biquadratic strip creased across u at every joint of its spans (double knots), each span a
+// bowed run turned from the last by 30° to 175° either way, so that later spans fold back over
+// earlier ones as a ridge over its foot does: a surface on which the next span's slope at a knot
+// is no guide to the span before it.
+std::shared_ptr<BSplineSurface> creasedStrip(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int spans = 3 + static_cast<int>(random() % 4);
+    Net net;
+    std::vector<double> knots{0, 0, 0};
+    Eigen::Vector2d at(0, 0); // (x, z) of the span's start
+    double heading = 0.0;
+    for (int k = 0; k < spans; ++k) {
+        if (k > 0)
+            heading += (unit(random) < 0.5 ? -1.0 : 1.0) * (30.0 + 145.0 * unit(random)) * M_PI / 180.0;
+        const double length = 0.5 + unit(random);
+        const Eigen::Vector2d run(std::cos(heading), std::sin(heading)), bow(-run.y(), run.x());
+        const Eigen::Vector2d end = at + length * run;
+        const Eigen::Vector2d middle = 0.5 * (at + end) + 0.3 * length * (unit(random) - 0.5) * bow;
+        for (const Eigen::Vector2d& q : k == 0 ? std::vector{at, middle, end} : std::vector{middle, end})
+            net.push_back({Point3D(q.x(), 0.0, q.y()), Point3D(q.x(), 0.5, q.y() + 0.1), Point3D(q.x(), 1.0, q.y())});
+        knots.insert(knots.end(), k + 1 < spans ? 2 : 3, k + 1.0);
+        at = end;
+    }
+    return std::make_shared<BSplineSurface>(net, knots, std::vector<double>{0, 0, 0, 1, 1, 1}, 2, 2);
+}
+
+// Every point of a creased strip is its own foot, found within 1e-9 (the search ends where its
+// steps foretell an error of 1e-11 of the domain, which the speed of a span magnifies): most are taken
+// within a span's last fifth, beside the crease, and on the strip's edges, where a tangent step
+// from the sample on the patch's far rim leaves the domain and the search starts on that rim: read
+// there with the next span's slope, it was held to the rim's corner.
+TEST(ClosestPointEngine, PointsOfACreasedStripAreTheirOwnFeet)
+{
+    std::mt19937 random(4468);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int strip = 0; strip < 40; ++strip) {
+        const auto surface = creasedStrip(random);
+        const double spans = surface->getParameterDomain().uMax;
+        for (int k = 0; k < 200; ++k) {
+            const double share = k % 4 == 0 ? unit(random) : 0.8 + 0.2 * unit(random);
+            const double u = std::min(std::floor(unit(random) * spans) + share, spans);
+            const double v = k % 3 == 2 ? unit(random) : double(k % 3);
+            const Point3D point = surface->evaluate(u, v);
+            const SurfaceFoot foot = closestPointOnSurface(*surface, point);
+            ASSERT_TRUE(foot.found);
+            EXPECT_LT(foot.distance, 1e-9) << "strip " << strip << ", (u, v) = (" << u << ", " << v
+                                            << "), foot at (" << foot.u << ", " << foot.v << ")";
+        }
+    }
+}
+
+// A point of the seam of a strip closed round on itself through a ridge (a flat run, then up to
+// the ridge and down to the run's start: the first row of its net is its last), refined from just
+// inside either end of the domain, keeps the parameter of that end: the seam's other parameter is
+// as near but for rounding, and a caller following a foot along the run would jump to the ridge's
+// span there.
+TEST(ClosestPointEngine, ARefinedFootOnASeamKeepsTheEndItCameFrom)
+{
+    std::mt19937 random(4469);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int strip = 0; strip < 40; ++strip) {
+        const double height = 0.05 + unit(random), over = 0.2 + 0.6 * unit(random), bow = 0.2 * unit(random);
+        const double far = std::pow(10.0, 5 * unit(random));
+        const std::vector<Eigen::Vector2d> rows{{0, 0}, {0.5, 0}, {1, 0}, {0.5 + 0.5 * over, 0.5 * height}, {over, height},
+                                                {0.5 * over, 0.5 * height}, {0, 0}};
+        Net net;
+        for (const Eigen::Vector2d& q : rows)
+            net.push_back({Point3D(far + q.x(), far, q.y()), Point3D(far + q.x(), far + 0.5, q.y() + bow),
+                           Point3D(far + q.x(), far + 1, q.y())});
+        const BSplineSurface surface(net, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}, {0, 0, 0, 1, 1, 1}, 2, 2);
+        const double v = unit(random);
+        const Point3D seam = surface.evaluate(0.0, v);
+        for (const double end : {0.0, 3.0}) {
+            const double start = end == 0.0 ? 0.01 : 2.99;
+            const auto [u, w] = refineClosestParameter(surface, seam, {start, v});
+            EXPECT_LT(std::abs(u - end), 1e-6) << "strip " << strip << ", from u " << start << " to " << u;
+            EXPECT_LT(surface.evaluate(u, w).distanceTo(seam), 1e-9 * far) << "strip " << strip;
+        }
+    }
+}
+
 TEST(ClosestPointEngine, IndexFollowsAnEditedNet)
 {
     auto surface = wavyBicubic(6);
