@@ -146,7 +146,9 @@ void expectTheDrawnFaces(const ts::GridFaces& drawn, const tolvane::g2_system::M
 void expectHeldAsDrawnOrRefusedNamingTheJoin(const RefinedCase& c, std::uint64_t seed, int grid)
 {
     const BlendSheet blend = c.sheet();
-    const ts::GridFaces drawn = carriedLayout(c.layout, c.origin, c.cell);
+    ts::GridFaces drawn = carriedLayout(c.layout, c.origin, c.cell);
+    if (c.redrawn)
+        c.redrawn(drawn);
     ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
                                                gridPlacement(c.place, seed, {0.3, 0.8, -0.5}));
     breakAtTheJoins(network, drawn, blend.joins);

@@ -64,6 +64,9 @@ struct RefinedCase {
     // sheet's second parameter: no one second form meets both sheets' at a node there, so a
     // refusal naming that jump is as sound as a surface.
     std::function<double(double)> jump_at_the_join = {};
+    // The carried layout redrawn before its curves are laid on the sheet (a node moved off the line
+    // of a side, the faces beside a node drawn otherwise); none where it is drawn as laid out.
+    std::function<void(tolvane::test_support::GridFaces&)> redrawn = {};
 };
 
 void PrintTo(const RefinedCase& c, std::ostream* os);
