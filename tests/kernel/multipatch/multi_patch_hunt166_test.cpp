@@ -92,12 +92,12 @@ RefinedCase kinked(const Sheet& sheet, const char* name, double across, GridPlac
 // A turn within the sheet of about 4 times `across` at the node (the pieces half the side long).
 INSTANTIATE_TEST_SUITE_P(
     Hunt166KinkedTNode, MultiPatchHunt166,
-    testing::Values(kinked(kSphere, "Out1e-3", 2.5e-4), kinked(kSphere, "In0p01HugeFar", -2.5e-3, GridPlace::HugeFar),
+    testing::Values(kinked(kSphere, "Out1em3", 2.5e-4), kinked(kSphere, "In0p01HugeFar", -2.5e-3, GridPlace::HugeFar),
                     kinked(kSphere, "Out0p05OtherWay", 0.0125, GridPlace::Unit, true),
                     kinked(kSphere, "In0p15", -0.0375), kinked(kTorusOuter, "Out0p01", 2.5e-3),
                     kinked(kTorusOuter, "In0p05Tiny", -0.0125, GridPlace::Tiny),
                     kinked(kTorusOuter, "Out0p15OtherWay", 0.0375, GridPlace::Unit, true),
-                    kinked(kTorusInner, "In1e-3", -2.5e-4), kinked(kTorusInner, "Out0p05", 0.0125),
+                    kinked(kTorusInner, "In1em3", -2.5e-4), kinked(kTorusInner, "Out0p05", 0.0125),
                     kinked(kTorusInner, "In0p15TinyFar", -0.0375, GridPlace::TinyFar),
                     kinked(kSaddle, "Out0p01", 2.5e-3), kinked(kSaddle, "In0p05OtherWay", -0.0125, GridPlace::Unit, true),
                     kinked(kCylinder, "Out0p05", 0.0125), kinked(kCylinder, "In0p01Huge", -2.5e-3, GridPlace::Huge),
