@@ -31,22 +31,21 @@ namespace ts = tolvane::test_support;
 using tolvane_test::besideFine;
 using tolvane_test::GridPlace;
 using tolvane_test::RefinedCase;
-
-constexpr std::uint64_t kSeed = 1660001;
-constexpr int kGrid = 10;
-constexpr double kPi = std::numbers::pi;
+using tolvane_test::cylinderSheet;
+using tolvane_test::saddleSheet;
+using tolvane_test::sphereSheet;
+using tolvane_test::torusSheet;
 
 class MultiPatchHunt166 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
 
 TEST_P(MultiPatchHunt166, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
 {
-    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, kGrid);
+    constexpr std::uint64_t kSeed = 1660001;
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, 10);
 }
 
-tolvane_test::BlendSheet sphere() { return {ts::spheroid(1.0), {}}; }
-tolvane_test::BlendSheet torus() { return {ts::torus(2.0, 0.7), {}}; }
-tolvane_test::BlendSheet saddle() { return {tolvane_test::hyperbolicParaboloid(), {}}; }
-tolvane_test::BlendSheet cylinder() { return {ts::unitCylinder(), {}}; }
+constexpr double kPi = std::numbers::pi;
+
 
 struct Sheet {
     const char* name;
@@ -58,11 +57,11 @@ struct Sheet {
     double turn_per_cell = 0.0;
 };
 
-const Sheet kSphere{"Sphere", sphere, {0.1, -0.4}, {0.4, 0.4}, 3.92};
-const Sheet kTorusOuter{"TorusOuter", torus, {-0.5, -0.4}, {0.4, 0.4}, 15.4};
-const Sheet kTorusInner{"TorusInner", torus, {-0.3, kPi - 0.4}, {0.4, 0.4}, 7.5};
-const Sheet kSaddle{"Saddle", saddle, {-0.5, -0.4}, {0.45, 0.4}, 4.55};
-const Sheet kCylinder{"Cylinder", cylinder, {-0.4, -0.3}, {0.4, 0.5}, 3.2};
+const Sheet kSphere{"Sphere", sphereSheet, {0.1, -0.4}, {0.4, 0.4}, 3.92};
+const Sheet kTorusOuter{"TorusOuter", torusSheet, {-0.5, -0.4}, {0.4, 0.4}, 15.4};
+const Sheet kTorusInner{"TorusInner", torusSheet, {-0.3, kPi - 0.4}, {0.4, 0.4}, 7.5};
+const Sheet kSaddle{"Saddle", saddleSheet, {-0.5, -0.4}, {0.45, 0.4}, 4.55};
+const Sheet kCylinder{"Cylinder", cylinderSheet, {-0.4, -0.3}, {0.4, 0.5}, 3.2};
 
 // The node at the layout's point `from` moved by `by` (in layout cells) within the sheet's
 // parameters.
@@ -100,7 +99,7 @@ RefinedCase kinked(const Sheet& sheet, const char* name, double turn, GridPlace 
 }
 
 // How the finer side beside the coarse side's node at (1, 0.5) is drawn: as one face, so that only
-// the two pieces of the side meet at the node; with one curve from the node to (1.06, 1) on the
+// the side's two curves meet at the node; with one curve from the node to (1.06, 1) on the
 // top, almost along the coarse side; or with three curves ending at the node from the far side
 // x = 2, at a quarter, a half and three quarters of it (five curves at the node).
 enum class Finer { OneFace, AlmostAlong, FanOfThree };
@@ -155,21 +154,22 @@ INSTANTIATE_TEST_SUITE_P(
                     kinked(kTorusInner, "Out0p05", 0.05), kinked(kSaddle, "Out0p01", 0.01),
                     kinked(kSaddle, "In0p05OtherWay", -0.05, GridPlace::Unit, true), kinked(kCylinder, "Out0p05", 0.05),
                     kinked(kCylinder, "In0p01Huge", -0.01, GridPlace::Huge), kinked(kCylinder, "Out0p15", 0.15),
-                    bentBetweenTwo(kSphere, "TwoCurvesIn0p05", -0.05), bentBetweenTwo(kSaddle, "TwoCurvesIn0p05", -0.05),
+                    bentBetweenTwo(kSphere, "TwoCurvesIn0p05", -0.05),
+                    bentBetweenTwo(kSaddle, "TwoCurvesIn0p05", -0.05),
                     bentBetweenTwo(kCylinder, "TwoCurvesOut0p05", 0.05)),
     tolvane_test::caseName<RefinedCase>);
 
-// A reflex corner of a face on the torus, at a T-node or where only the side's two pieces meet
-// (there the finer face's, where the coarse side bends out): made off the sheet as sound, 2.1e-4
-// to 4.6e-4 of the size and 0.0117 to 0.0159 rad (0.0097 to 0.0117 along the sides), its face cut
-// in two at the node, however little or much the side turns there (2e-3 to 0.3 rad, below and past
-// the domain's least turn alike): TorusInnerIn2em3 0.0130 rad, TorusInnerIn0p05 0.0129,
-// ...In0p15TinyFar 0.0130, ...In0p28TinyFar 0.0124, TorusOuterIn0p01 0.0149, ...In0p05Tiny 0.0135,
-// ...In0p19Tiny 0.0119, ...In0p3 0.0117, TorusInnerTwoCurvesIn2em3 0.0134, ...In0p05 0.0133,
-// TorusOuterTwoCurvesIn0p05 and ...Out0p05 0.0159. The same figures with a node of a T-node held
-// to the domain's least turn; the sphere's, the saddle's and the cylinder's reflex corners above
-// keep within 5.1e-3 rad. The cut across the face from the node is the likely source, its ribbon
-// not the torus's.
+// A reflex corner of a face on the torus, at a T-node or where only the side's two curves meet:
+// made off the sheet as sound, 2.1e-4 to 4.6e-4 of the size and 0.0117 to 0.0159 rad (0.0097 to
+// 0.0117 along the sides), its face cut in two at the node, however little or much the side turns
+// there (2e-3 to 0.3 rad, below and past the domain's least turn alike): TorusInnerIn2em3 0.0130
+// rad, ...In0p05 0.0129, ...In0p15TinyFar 0.0130, ...In0p28TinyFar 0.0124, TorusOuterIn0p01
+// 0.0149, ...In0p05Tiny 0.0135, ...In0p19Tiny 0.0119, ...In0p3 0.0117, TorusInnerTwoCurvesIn2em3
+// 0.0134, ...In0p05 0.0133, TorusOuterTwoCurvesIn0p05 0.0159. The T-nodes stand as far off with
+// their nodes held to the domain's least turn, as before they ran on; the sphere's, the saddle's
+// and the cylinder's reflex corners above keep within 5.1e-3 rad, and the torus's convex ones
+// within 6.7e-4. The cut across the face from the node is the likely source, its ribbon not the
+// torus's.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt166ReflexOnTheTorus, MultiPatchHunt166,
     testing::Values(kinked(kTorusInner, "In2em3", -2e-3), kinked(kTorusInner, "In0p05", -0.05),
@@ -179,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kinked(kTorusOuter, "In0p19Tiny", -0.19, GridPlace::Tiny), kinked(kTorusOuter, "In0p3", -0.3),
                     bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3),
                     bentBetweenTwo(kTorusInner, "TwoCurvesIn0p05", -0.05),
-                    bentBetweenTwo(kTorusOuter, "TwoCurvesIn0p05", -0.05),
-                    bentBetweenTwo(kTorusOuter, "TwoCurvesOut0p05", 0.05)),
+                    bentBetweenTwo(kTorusOuter, "TwoCurvesIn0p05", -0.05)),
     tolvane_test::caseName<RefinedCase>);
 
 // Nodes crowded along the coarse side: three T-nodes 0.03 of it apart at its middle or by its

@@ -5,6 +5,8 @@
 #include "multipatch/hunt_made.h"
 #include "multipatch/patch_tears.h"
 #include "multipatch/split_in_line.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,11 @@ ts::GridFaces carriedLayout(const Layout& layout, const Eigen::Vector2d& origin,
 }
 
 void PrintTo(const RefinedCase& c, std::ostream* os) { *os << c.name; }
+
+BlendSheet sphereSheet() { return {ts::spheroid(1.0), {}}; }
+BlendSheet torusSheet() { return {ts::torus(2.0, 0.7), {}}; }
+BlendSheet saddleSheet() { return {hyperbolicParaboloid(), {}}; }
+BlendSheet cylinderSheet() { return {ts::unitCylinder(), {}}; }
 
 BlendSheet planeIntoCylinder()
 {

@@ -71,6 +71,13 @@ struct RefinedCase {
 
 void PrintTo(const RefinedCase& c, std::ostream* os);
 
+// The sheets the coarse faces are laid on: the unit sphere, the torus of radii 2 and 0.7, the
+// saddle z = 0.8 x y and the cylinder of radius 1.
+BlendSheet sphereSheet();
+BlendSheet torusSheet();
+BlendSheet saddleSheet();
+BlendSheet cylinderSheet();
+
 // The plane y = 0 for x < 1, rolling at x = 1 into the cylinder of radius 1 along z.
 BlendSheet planeIntoCylinder();
 
