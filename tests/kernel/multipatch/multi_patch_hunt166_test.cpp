@@ -46,7 +46,6 @@ TEST_P(MultiPatchHunt166, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
 
 constexpr double kPi = std::numbers::pi;
 
-
 struct Sheet {
     const char* name;
     tolvane_test::BlendSheet (*sheet)();
