@@ -45,6 +45,9 @@ using tolvane_test::nineCut;
 using tolvane_test::planeEdgeJump;
 using tolvane_test::planeIntoCylinder;
 using tolvane_test::RefinedCase;
+using tolvane_test::saddleSheet;
+using tolvane_test::sphereSheet;
+using tolvane_test::torusSheet;
 
 class MultiPatchHunt161 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
 
@@ -53,9 +56,6 @@ TEST_P(MultiPatchHunt161, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
     tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, kGrid);
 }
 
-tolvane_test::BlendSheet sphere() { return {ts::spheroid(1.0), {}}; }
-tolvane_test::BlendSheet torus() { return {ts::torus(2.0, 0.7), {}}; }
-tolvane_test::BlendSheet saddle() { return {tolvane_test::hyperbolicParaboloid(), {}}; }
 tolvane_test::BlendSheet hyperboloid() { return {ts::hyperboloid(), {}}; }
 
 // A pipe of radius 0.5 along a line 0.8 long bending round a quarter circle of radius 1.5.
@@ -82,24 +82,24 @@ const Eigen::Vector2d kJustPast{0.05, 0.0};
 INSTANTIATE_TEST_SUITE_P(
     Hunt161Beside, MultiPatchHunt161,
     testing::Values(
-        RefinedCase{"Sphere1To2", sphere, kSphereAt, kSphereCell, besideFine(2, {0.5})},
-        RefinedCase{"Sphere1To2FineFirstTinyFar", sphere, kSphereAt, kSphereCell, besideFine(2, {0.5}, true),
+        RefinedCase{"Sphere1To2", sphereSheet, kSphereAt, kSphereCell, besideFine(2, {0.5})},
+        RefinedCase{"Sphere1To2FineFirstTinyFar", sphereSheet, kSphereAt, kSphereCell, besideFine(2, {0.5}, true),
                     GridPlace::TinyFar},
-        RefinedCase{"Sphere1To3UnevenOtherWay", sphere, kSphereAt, kSphereCell, besideFine(3, {0.1, 0.9}),
+        RefinedCase{"Sphere1To3UnevenOtherWay", sphereSheet, kSphereAt, kSphereCell, besideFine(3, {0.1, 0.9}),
                     GridPlace::Unit, true},
-        RefinedCase{"Saddle1To2AtATenth", saddle, kSaddleAt, kSaddleCell, besideFine(2, {0.1})},
-        RefinedCase{"Saddle1To3FineFirstHugeFar", saddle, kSaddleAt, kSaddleCell, besideFine(3, evenly(3), true),
+        RefinedCase{"Saddle1To2AtATenth", saddleSheet, kSaddleAt, kSaddleCell, besideFine(2, {0.1})},
+        RefinedCase{"Saddle1To3FineFirstHugeFar", saddleSheet, kSaddleAt, kSaddleCell, besideFine(3, evenly(3), true),
                     GridPlace::HugeFar},
-        RefinedCase{"Saddle1To4Uneven", saddle, kSaddleAt, kSaddleCell, besideFine(4, {0.1, 0.5, 0.9})},
-        RefinedCase{"TorusOuter1To2", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.5})},
-        RefinedCase{"TorusOuter1To3FineFirstOtherWay", torus, kTorusOuterAt, kTorusCell,
+        RefinedCase{"Saddle1To4Uneven", saddleSheet, kSaddleAt, kSaddleCell, besideFine(4, {0.1, 0.5, 0.9})},
+        RefinedCase{"TorusOuter1To2", torusSheet, kTorusOuterAt, kTorusCell, besideFine(2, {0.5})},
+        RefinedCase{"TorusOuter1To3FineFirstOtherWay", torusSheet, kTorusOuterAt, kTorusCell,
                     besideFine(3, evenly(3), true), GridPlace::Unit, true},
-        RefinedCase{"TorusOuter1To4TinyFar", torus, kTorusOuterAt, kTorusCell, besideFine(4, evenly(4)),
+        RefinedCase{"TorusOuter1To4TinyFar", torusSheet, kTorusOuterAt, kTorusCell, besideFine(4, evenly(4)),
                     GridPlace::TinyFar},
-        RefinedCase{"TorusInner1To2", torus, kTorusInnerAt, kTorusCell, besideFine(2, {0.5})},
-        RefinedCase{"TorusInner1To3", torus, kTorusInnerAt, kTorusCell, besideFine(3, evenly(3))},
-        RefinedCase{"TorusInner1To4FineFirstHuge", torus, kTorusInnerAt, kTorusCell, besideFine(4, evenly(4), true),
-                    GridPlace::Huge},
+        RefinedCase{"TorusInner1To2", torusSheet, kTorusInnerAt, kTorusCell, besideFine(2, {0.5})},
+        RefinedCase{"TorusInner1To3", torusSheet, kTorusInnerAt, kTorusCell, besideFine(3, evenly(3))},
+        RefinedCase{"TorusInner1To4FineFirstHuge", torusSheet, kTorusInnerAt, kTorusCell,
+                    besideFine(4, evenly(4), true), GridPlace::Huge},
         RefinedCase{"Hyperboloid1To2", hyperboloid, kHyperboloidAt, kHyperboloidCell, besideFine(2, {0.5})},
         RefinedCase{"Hyperboloid1To2AtATenth", hyperboloid, kHyperboloidAt, kHyperboloidCell, besideFine(2, {0.1})},
         RefinedCase{"Hyperboloid1To3UnevenTiny", hyperboloid, kHyperboloidAt, kHyperboloidCell,
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     besideFine(3, evenly(3), true), GridPlace::Unit, true},
         // The same blocks with no T-node (the fine block cut across only), which the disabled
         // cases below are read against.
-        RefinedCase{"TorusOuterNoTNodeOtherWay", torus, kTorusOuterAt, kTorusCell, besideFine(3, {}, true),
+        RefinedCase{"TorusOuterNoTNodeOtherWay", torusSheet, kTorusOuterAt, kTorusCell, besideFine(3, {}, true),
                     GridPlace::Unit, true},
-        RefinedCase{"TorusInnerNoTNode", torus, kTorusInnerAt, kTorusCell, besideFine(3, {})}),
+        RefinedCase{"TorusInnerNoTNode", torusSheet, kTorusInnerAt, kTorusCell, besideFine(3, {})}),
     tolvane_test::caseName<RefinedCase>);
 
 // A T-node a tenth of the coarse side from its corner, where the torus bends (the hyperboloid and
@@ -126,16 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Hunt161BesideAtATenth, MultiPatchHunt161,
     testing::Values(
-        RefinedCase{"TorusOuter1To2AtATenth", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.1})},
-        RefinedCase{"TorusOuter1To2AtNineTenths", torus, kTorusOuterAt, kTorusCell, besideFine(2, {0.9})},
-        RefinedCase{"TorusInner1To2AtATenth", torus, kTorusInnerAt, kTorusCell, besideFine(2, {0.1})},
-        RefinedCase{"TorusInner1To2AtNineTenths", torus, kTorusInnerAt, kTorusCell, besideFine(2, {0.9})},
-        RefinedCase{"TorusInner1To3Uneven", torus, kTorusInnerAt, kTorusCell, besideFine(3, {0.1, 0.9})},
-        RefinedCase{"Sphere1To2AtATenth", sphere, kSphereAt, kSphereCell, besideFine(2, {0.1})},
-        RefinedCase{"TorusOuter1To3Uneven", torus, kTorusOuterAt, kTorusCell, besideFine(3, {0.1, 0.9})},
-        RefinedCase{"TorusOuter1To3UnevenFineFirstOtherWay", torus, kTorusOuterAt, kTorusCell,
+        RefinedCase{"TorusOuter1To2AtATenth", torusSheet, kTorusOuterAt, kTorusCell, besideFine(2, {0.1})},
+        RefinedCase{"TorusOuter1To2AtNineTenths", torusSheet, kTorusOuterAt, kTorusCell, besideFine(2, {0.9})},
+        RefinedCase{"TorusInner1To2AtATenth", torusSheet, kTorusInnerAt, kTorusCell, besideFine(2, {0.1})},
+        RefinedCase{"TorusInner1To2AtNineTenths", torusSheet, kTorusInnerAt, kTorusCell, besideFine(2, {0.9})},
+        RefinedCase{"TorusInner1To3Uneven", torusSheet, kTorusInnerAt, kTorusCell, besideFine(3, {0.1, 0.9})},
+        RefinedCase{"Sphere1To2AtATenth", sphereSheet, kSphereAt, kSphereCell, besideFine(2, {0.1})},
+        RefinedCase{"TorusOuter1To3Uneven", torusSheet, kTorusOuterAt, kTorusCell, besideFine(3, {0.1, 0.9})},
+        RefinedCase{"TorusOuter1To3UnevenFineFirstOtherWay", torusSheet, kTorusOuterAt, kTorusCell,
                     besideFine(3, {0.1, 0.9}, true), GridPlace::Unit, true},
-        RefinedCase{"TorusOuterOneColumnUneven", torus, kTorusOuterAt, kTorusCell, besideFine(1, {0.1, 0.9}, true)}),
+        RefinedCase{"TorusOuterOneColumnUneven", torusSheet, kTorusOuterAt, kTorusCell,
+                    besideFine(1, {0.1, 0.9}, true)}),
     tolvane_test::caseName<RefinedCase>);
 
 // T-nodes drawn at random along the coarse side, one (1:2) or two (1:3) at least 0.04 of the side
@@ -152,9 +153,9 @@ std::vector<RefinedCase> randomTNodes()
         Eigen::Vector2d at;
         Eigen::Vector2d cell;
     };
-    const Sheet sheets[] = {{"TorusOuter", torus, kTorusOuterAt, kTorusCell},
-                            {"TorusInner", torus, kTorusInnerAt, kTorusCell},
-                            {"Sphere", sphere, kSphereAt, kSphereCell}};
+    const Sheet sheets[] = {{"TorusOuter", torusSheet, kTorusOuterAt, kTorusCell},
+                            {"TorusInner", torusSheet, kTorusInnerAt, kTorusCell},
+                            {"Sphere", sphereSheet, kSphereAt, kSphereCell}};
     std::mt19937_64 random(kSeed + 2);
     std::uniform_real_distribution<double> along(0.04, 0.96);
     std::bernoulli_distribution coin(0.5);
@@ -182,16 +183,16 @@ INSTANTIATE_TEST_SUITE_P(Hunt161RandomTNodes, MultiPatchHunt161, testing::Values
 INSTANTIATE_TEST_SUITE_P(
     Hunt161NineCells, MultiPatchHunt161,
     testing::Values(
-        RefinedCase{"SphereMiddleSplit", sphere, {-0.4, -0.5}, {0.3, 0.3}, nineCut(2, 1)},
-        RefinedCase{"SphereCornerSplit4x4Interleaved", sphere, {-0.4, -0.5}, {0.3, 0.3},
+        RefinedCase{"SphereMiddleSplit", sphereSheet, {-0.4, -0.5}, {0.3, 0.3}, nineCut(2, 1)},
+        RefinedCase{"SphereCornerSplit4x4Interleaved", sphereSheet, {-0.4, -0.5}, {0.3, 0.3},
                     nineCut(1, 4, Listing::Interleaved)},
-        RefinedCase{"SphereBothHugeFarOtherWay", sphere, {-0.4, -0.5}, {0.3, 0.3}, nineCut(2, 4),
+        RefinedCase{"SphereBothHugeFarOtherWay", sphereSheet, {-0.4, -0.5}, {0.3, 0.3}, nineCut(2, 4),
                     GridPlace::HugeFar, true},
-        RefinedCase{"SaddleMiddleSplitInterleavedTiny", saddle, {-0.6, -0.6}, {0.4, 0.4},
+        RefinedCase{"SaddleMiddleSplitInterleavedTiny", saddleSheet, {-0.6, -0.6}, {0.4, 0.4},
                     nineCut(2, 1, Listing::Interleaved), GridPlace::Tiny},
-        RefinedCase{"TorusOuterMiddleSplitOtherWay", torus, {-0.45, -0.45}, {0.3, 0.3}, nineCut(2, 1),
+        RefinedCase{"TorusOuterMiddleSplitOtherWay", torusSheet, {-0.45, -0.45}, {0.3, 0.3}, nineCut(2, 1),
                     GridPlace::Unit, true},
-        RefinedCase{"TorusInnerBothTinyFar", torus, {-0.45, kPi - 0.45}, {0.3, 0.3}, nineCut(2, 4),
+        RefinedCase{"TorusInnerBothTinyFar", torusSheet, {-0.45, kPi - 0.45}, {0.3, 0.3}, nineCut(2, 4),
                     GridPlace::TinyFar},
         RefinedCase{"HyperboloidMiddleSplitInterleavedHuge", hyperboloid, {-0.6, -0.6}, {0.4, 0.4},
                     nineCut(2, 1, Listing::Interleaved), GridPlace::Huge}),

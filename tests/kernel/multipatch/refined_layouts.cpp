@@ -5,6 +5,8 @@
 #include "multipatch/hunt_made.h"
 #include "multipatch/patch_tears.h"
 #include "multipatch/split_in_line.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,11 @@ ts::GridFaces carriedLayout(const Layout& layout, const Eigen::Vector2d& origin,
 
 void PrintTo(const RefinedCase& c, std::ostream* os) { *os << c.name; }
 
+BlendSheet sphereSheet() { return {ts::spheroid(1.0), {}}; }
+BlendSheet torusSheet() { return {ts::torus(2.0, 0.7), {}}; }
+BlendSheet saddleSheet() { return {hyperbolicParaboloid(), {}}; }
+BlendSheet cylinderSheet() { return {ts::unitCylinder(), {}}; }
+
 BlendSheet planeIntoCylinder()
 {
     return extruded("plane into a cylinder",
@@ -146,7 +153,9 @@ void expectTheDrawnFaces(const ts::GridFaces& drawn, const tolvane::g2_system::M
 void expectHeldAsDrawnOrRefusedNamingTheJoin(const RefinedCase& c, std::uint64_t seed, int grid)
 {
     const BlendSheet blend = c.sheet();
-    const ts::GridFaces drawn = carriedLayout(c.layout, c.origin, c.cell);
+    ts::GridFaces drawn = carriedLayout(c.layout, c.origin, c.cell);
+    if (c.redrawn)
+        c.redrawn(drawn);
     ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
                                                gridPlacement(c.place, seed, {0.3, 0.8, -0.5}));
     breakAtTheJoins(network, drawn, blend.joins);

@@ -64,9 +64,19 @@ struct RefinedCase {
     // sheet's second parameter: no one second form meets both sheets' at a node there, so a
     // refusal naming that jump is as sound as a surface.
     std::function<double(double)> jump_at_the_join = {};
+    // The carried layout redrawn before its curves are laid on the sheet (a node moved off the line
+    // of a side, the faces beside a node drawn otherwise); none where it is drawn as laid out.
+    std::function<void(tolvane::test_support::GridFaces&)> redrawn = {};
 };
 
 void PrintTo(const RefinedCase& c, std::ostream* os);
+
+// The sheets the coarse faces are laid on: the unit sphere, the torus of radii 2 and 0.7, the
+// saddle z = 0.8 x y and the cylinder of radius 1.
+BlendSheet sphereSheet();
+BlendSheet torusSheet();
+BlendSheet saddleSheet();
+BlendSheet cylinderSheet();
 
 // The plane y = 0 for x < 1, rolling at x = 1 into the cylinder of radius 1 along z.
 BlendSheet planeIntoCylinder();

@@ -1,0 +1,270 @@
+// Nodes where more than two curves meet on a coarse face's side, drawn so that the side does not
+// simply run on there: the T-node moved off the side's line into or out of the coarse face (a true
+// corner within the sheet of 1e-3 to 0.3 rad, where a finer face's curve ends); a third curve
+// arriving almost along the side (the finer face's corner there 0.12 rad from straight in the
+// parameters); three finer curves ending at one node of the side (five curves at it); the side
+// running through a T-node on a tangent join (a line into a circle, plane into cylinder); T-nodes
+// 0.03 of the side apart, or at both ends of a short side; a long coarse side with its T-node at
+// its middle; and the same bent side between two faces alone. On a sphere, a torus (outer and inner
+// side), a saddle and a cylinder, at 1e-4, 1 and 1e5 and far out, drawn either way. Each is judged
+// as the refined layouts are: the drawn faces held, within 1e-3 of the size and 1e-2 rad of the
+// sheet's closed form over every cell, covering the drawn faces' area to 1 %, no patch torn; or,
+// across the join alone, refused naming the curvature's jump there.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/refined_layouts.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt49.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <numbers>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using tolvane_test::besideFine;
+using tolvane_test::GridPlace;
+using tolvane_test::RefinedCase;
+using tolvane_test::cylinderSheet;
+using tolvane_test::saddleSheet;
+using tolvane_test::sphereSheet;
+using tolvane_test::torusSheet;
+
+class MultiPatchHunt166 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
+
+TEST_P(MultiPatchHunt166, HeldAsDrawnOnTheSheetOrRefusedNamingTheJoin)
+{
+    constexpr std::uint64_t kSeed = 1660001;
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, 10);
+}
+
+constexpr double kPi = std::numbers::pi;
+
+struct Sheet {
+    const char* name;
+    tolvane_test::BlendSheet (*sheet)();
+    Eigen::Vector2d at;
+    Eigen::Vector2d cell;
+    // The turn within the sheet at the middle of the coarse side x = 1 per layout cell its node is
+    // moved across it, read off the closed form there (to within 3 % up to 0.15 rad).
+    double turn_per_cell = 0.0;
+};
+
+const Sheet kSphere{"Sphere", sphereSheet, {0.1, -0.4}, {0.4, 0.4}, 3.92};
+const Sheet kTorusOuter{"TorusOuter", torusSheet, {-0.5, -0.4}, {0.4, 0.4}, 15.4};
+const Sheet kTorusInner{"TorusInner", torusSheet, {-0.3, kPi - 0.4}, {0.4, 0.4}, 7.5};
+const Sheet kSaddle{"Saddle", saddleSheet, {-0.5, -0.4}, {0.45, 0.4}, 4.55};
+const Sheet kCylinder{"Cylinder", cylinderSheet, {-0.4, -0.3}, {0.4, 0.5}, 3.2};
+
+// The node at the layout's point `from` moved by `by` (in layout cells) within the sheet's
+// parameters.
+std::function<void(ts::GridFaces&)> nodeMoved(const Sheet& sheet, Eigen::Vector2d from, Eigen::Vector2d by)
+{
+    const Eigen::Vector2d at = sheet.at + from.cwiseProduct(sheet.cell), shift = by.cwiseProduct(sheet.cell);
+    return [=](ts::GridFaces& drawn) {
+        const auto node = std::min_element(drawn.nodes.begin(), drawn.nodes.end(), [&](const auto& a, const auto& b) {
+            return (a - at).norm() < (b - at).norm();
+        });
+        *node += shift;
+    };
+}
+
+RefinedCase laidBeside(const Sheet& sheet, const std::string& name, tolvane_test::Layout layout,
+                       GridPlace place = GridPlace::Unit, bool other_way = false,
+                       std::function<void(ts::GridFaces&)> redrawn = {})
+{
+    return {sheet.name + name, sheet.sheet, sheet.at, sheet.cell, std::move(layout), place, other_way, {},
+            std::move(redrawn)};
+}
+
+// The coarse side's T-node at its middle moved across the side so that the side turns there
+// within the sheet by `turn`: towards the finer faces (> 0) the coarse face turns there towards
+// itself, into it (< 0) away, a reflex corner.
+std::function<void(ts::GridFaces&)> bentAtTheMiddle(const Sheet& sheet, double turn)
+{
+    return nodeMoved(sheet, {1.0, 0.5}, {turn / sheet.turn_per_cell, 0.0});
+}
+
+RefinedCase kinked(const Sheet& sheet, const char* name, double turn, GridPlace place = GridPlace::Unit,
+                   bool other_way = false)
+{
+    return laidBeside(sheet, name, besideFine(2, {0.5}), place, other_way, bentAtTheMiddle(sheet, turn));
+}
+
+// How the finer side beside the coarse side's node at (1, 0.5) is drawn: as one face, so that only
+// the side's two curves meet at the node; with one curve from the node to (1.06, 1) on the
+// top, almost along the coarse side; or with three curves ending at the node from the far side
+// x = 2, at a quarter, a half and three quarters of it (five curves at the node).
+enum class Finer { OneFace, AlmostAlong, FanOfThree };
+
+std::function<void(ts::GridFaces&)> finerDrawnAs(const Sheet& sheet, Finer finer)
+{
+    return [=](ts::GridFaces& drawn) {
+        const auto carried = [&](double x, double y) {
+            return Eigen::Vector2d(sheet.at + Eigen::Vector2d(x, y).cwiseProduct(sheet.cell));
+        };
+        drawn.nodes = {carried(0, 0), carried(1, 0), carried(1, 0.5), carried(1, 1),
+                       carried(0, 1), carried(2, 0), carried(2, 1)};
+        drawn.faces = {{0, 1, 2, 3, 4}};
+        switch (finer) {
+        case Finer::OneFace:
+            drawn.faces.push_back({1, 5, 6, 3, 2});
+            break;
+        case Finer::AlmostAlong:
+            drawn.nodes.push_back(carried(1.06, 1));
+            drawn.faces.push_back({1, 5, 6, 7, 2});
+            drawn.faces.push_back({2, 7, 3});
+            break;
+        case Finer::FanOfThree:
+            drawn.nodes.insert(drawn.nodes.end(), {carried(2, 0.25), carried(2, 0.5), carried(2, 0.75)});
+            drawn.faces.insert(drawn.faces.end(), {{1, 5, 7, 2}, {2, 7, 8}, {2, 8, 9}, {2, 9, 6, 3}});
+            break;
+        }
+        // The faces cover the coarse cell and the finer one beside it however they are cut.
+        drawn.cells = {{sheet.at.x(), sheet.at.y(), sheet.at.x() + 2 * sheet.cell.x(), sheet.at.y() + sheet.cell.y()}};
+    };
+}
+
+// The coarse side bent at its middle with the finer side one face: no third curve at the node.
+RefinedCase bentBetweenTwo(const Sheet& sheet, const char* name, double turn)
+{
+    const auto one_face = finerDrawnAs(sheet, Finer::OneFace);
+    const auto bent = bentAtTheMiddle(sheet, turn);
+    return laidBeside(sheet, name, besideFine(1, {}), GridPlace::Unit, false, [=](ts::GridFaces& drawn) {
+        one_face(drawn);
+        bent(drawn);
+    });
+}
+
+// Made within 5.1e-3 rad of the sheet (the saddle's side bent between two faces the most). None of these runs on
+// through its node: the same figures where the node is held to the domain's least turn.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt166KinkedTNode, MultiPatchHunt166,
+    testing::Values(kinked(kSphere, "Out1em3", 1e-3), kinked(kSphere, "In0p01HugeFar", -0.01, GridPlace::HugeFar),
+                    kinked(kSphere, "Out0p05OtherWay", 0.05, GridPlace::Unit, true), kinked(kSphere, "In0p15", -0.15),
+                    kinked(kTorusOuter, "Out0p01", 0.01),
+                    kinked(kTorusOuter, "Out0p15OtherWay", 0.15, GridPlace::Unit, true),
+                    kinked(kTorusInner, "Out0p05", 0.05), kinked(kSaddle, "Out0p01", 0.01),
+                    kinked(kSaddle, "In0p05OtherWay", -0.05, GridPlace::Unit, true), kinked(kCylinder, "Out0p05", 0.05),
+                    kinked(kCylinder, "In0p01Huge", -0.01, GridPlace::Huge), kinked(kCylinder, "Out0p15", 0.15),
+                    bentBetweenTwo(kSphere, "TwoCurvesIn0p05", -0.05),
+                    bentBetweenTwo(kSaddle, "TwoCurvesIn0p05", -0.05),
+                    bentBetweenTwo(kCylinder, "TwoCurvesOut0p05", 0.05)),
+    tolvane_test::caseName<RefinedCase>);
+
+// A reflex corner of a face on the torus, at a T-node or where only the side's two curves meet:
+// made off the sheet as sound, 2.1e-4 to 4.6e-4 of the size and 0.0117 to 0.0159 rad (0.0097 to
+// 0.0117 along the sides), its face cut in two at the node, however little or much the side turns
+// there (2e-3 to 0.3 rad, below and past the domain's least turn alike): TorusInnerIn2em3 0.0130
+// rad, ...In0p05 0.0129, ...In0p15TinyFar 0.0130, ...In0p28TinyFar 0.0124, TorusOuterIn0p01
+// 0.0149, ...In0p05Tiny 0.0135, ...In0p19Tiny 0.0119, ...In0p3 0.0117, TorusInnerTwoCurvesIn2em3
+// 0.0134, ...In0p05 0.0133, TorusOuterTwoCurvesIn0p05 0.0159. The T-nodes stand as far off with
+// their nodes held to the domain's least turn, as before they ran on; the sphere's, the saddle's
+// and the cylinder's reflex corners above keep within 5.1e-3 rad, and the torus's convex ones
+// within 6.7e-4. The cut across the face from the node is the likely source, its ribbon not the
+// torus's.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt166ReflexOnTheTorus, MultiPatchHunt166,
+    testing::Values(kinked(kTorusInner, "In2em3", -2e-3), kinked(kTorusInner, "In0p05", -0.05),
+                    kinked(kTorusInner, "In0p15TinyFar", -0.15, GridPlace::TinyFar),
+                    kinked(kTorusInner, "In0p28TinyFar", -0.28, GridPlace::TinyFar),
+                    kinked(kTorusOuter, "In0p01", -0.01), kinked(kTorusOuter, "In0p05Tiny", -0.05, GridPlace::Tiny),
+                    kinked(kTorusOuter, "In0p19Tiny", -0.19, GridPlace::Tiny), kinked(kTorusOuter, "In0p3", -0.3),
+                    bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3),
+                    bentBetweenTwo(kTorusInner, "TwoCurvesIn0p05", -0.05),
+                    bentBetweenTwo(kTorusOuter, "TwoCurvesIn0p05", -0.05)),
+    tolvane_test::caseName<RefinedCase>);
+
+// Nodes crowded along the coarse side: three T-nodes 0.03 of it apart at its middle or by its
+// corner, and a short coarse side (a fifth as long as it is wide) with T-nodes a tenth from both
+// ends, and a long one (three times as long as wide) with its T-node at its middle. Held to the
+// domain's least turn at the T-nodes, the torus's six and SphereThreeByTheCornerOtherWay were
+// refused for normal curvatures parting by 0.0275 to 1.28 times the size along a seam or a cut;
+// run on, all are made within 2.1e-3 rad.
+std::vector<RefinedCase> crowded()
+{
+    std::vector<RefinedCase> cases;
+    for (const Sheet& sheet : {kSphere, kTorusOuter, kTorusInner, kSaddle}) {
+        cases.push_back(laidBeside(sheet, "ThreeAtTheMiddle", besideFine(4, {0.47, 0.5, 0.53})));
+        cases.push_back(laidBeside(sheet, "ThreeByTheCornerOtherWay", besideFine(4, {0.03, 0.06, 0.09}, true),
+                                   GridPlace::Unit, true));
+        Sheet flat = sheet;
+        flat.cell.y() *= 0.2;
+        cases.push_back(laidBeside(flat, "ShortSideBothEnds", besideFine(3, {0.1, 0.9})));
+        Sheet tall = sheet;
+        tall.cell = {0.25, 0.75};
+        tall.at.y() -= 0.2;
+        cases.push_back(laidBeside(tall, "LongSideAtTheMiddleHugeFar", besideFine(2, {0.5}), GridPlace::HugeFar));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt166Crowded, MultiPatchHunt166, testing::ValuesIn(crowded()),
+                         tolvane_test::caseName<RefinedCase>);
+
+std::vector<RefinedCase> fansOfThree(std::initializer_list<Sheet> sheets)
+{
+    std::vector<RefinedCase> cases;
+    for (const Sheet& sheet : sheets)
+        for (const bool other_way : {false, true})
+            cases.push_back(laidBeside(sheet, other_way ? "FiveCurvesAtTheNodeOtherWay" : "FiveCurvesAtTheNode",
+                                       besideFine(2, {0.5}), GridPlace::Unit, other_way,
+                                       finerDrawnAs(sheet, Finer::FanOfThree)));
+    return cases;
+}
+
+std::vector<RefinedCase> otherwiseMet()
+{
+    std::vector<RefinedCase> cases = fansOfThree({kSphere, kTorusOuter, kTorusInner, kCylinder});
+    for (const Sheet& sheet : {kSphere, kTorusOuter, kTorusInner, kSaddle, kCylinder})
+        cases.push_back(laidBeside(sheet, "AlmostAlongTheSide", besideFine(2, {0.5}), GridPlace::Unit, false,
+                                   finerDrawnAs(sheet, Finer::AlmostAlong)));
+    return cases;
+}
+
+// Made within 3.3e-3 rad of the sheet (the cylinder's almost along the side the most).
+INSTANTIATE_TEST_SUITE_P(Hunt166OtherwiseMet, MultiPatchHunt166, testing::ValuesIn(otherwiseMet()),
+                         tolvane_test::caseName<RefinedCase>);
+
+// Three curves ending at a node of the saddle's coarse side, which is a line of the saddle (x
+// constant on z = 0.8 x y): refused either way round as read neither on a cone nor off one, the
+// node's tangent plane passing the apex the line's ends place at the sine 0.0766, where no cone
+// is. The same node with one curve ending there is made (above). The apex is witnessed in
+// witnessedApex (multi_patch_surface.cpp) from the line alone, the fan's curves meeting on it
+// read as a cone's rulings meet at its apex.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166FanOnTheSaddle, MultiPatchHunt166, testing::ValuesIn(fansOfThree({kSaddle})),
+                         tolvane_test::caseName<RefinedCase>);
+
+// The layout turned a quarter over in the sheet's parameters (x and y swapped, each face's rim
+// taken the other way to stay counter-clockwise), so that the coarse side runs across the plane's
+// edge at x = 1, its T-node (where the finer faces' curve runs along the edge) on it: a line into
+// a circle there, the curvature along the side jumping from 0 to 1.
+void turnedOver(ts::GridFaces& drawn)
+{
+    for (Eigen::Vector2d& q : drawn.nodes)
+        std::swap(q.x(), q.y());
+    for (std::vector<int>& face : drawn.faces)
+        std::reverse(face.begin(), face.end());
+    for (Eigen::Vector4d& r : drawn.cells)
+        r = Eigen::Vector4d(r[1], r[0], r[3], r[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt166LineIntoCircle, MultiPatchHunt166,
+    testing::Values(
+        RefinedCase{"PlaneIntoCylinderAtTheMiddle", tolvane_test::planeIntoCylinder, {-0.4, 0.6}, {0.5, 0.8},
+                    besideFine(2, {0.5}), GridPlace::Unit, false, tolvane_test::planeEdgeJump, turnedOver},
+        RefinedCase{"PlaneIntoCylinderThreeCrowdedOtherWay", tolvane_test::planeIntoCylinder, {-0.4, 0.6},
+                    {0.5, 0.8}, besideFine(4, {0.45, 0.5, 0.55}), GridPlace::Unit, true, tolvane_test::planeEdgeJump,
+                    turnedOver},
+        RefinedCase{"PlaneIntoCylinderFineFirstHugeFar", tolvane_test::planeIntoCylinder, {-0.4, 0.6}, {0.5, 0.8},
+                    besideFine(2, {0.5}, true), GridPlace::HugeFar, false, tolvane_test::planeEdgeJump, turnedOver}),
+    tolvane_test::caseName<RefinedCase>);
+
+} // namespace
