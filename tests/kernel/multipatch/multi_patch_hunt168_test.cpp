@@ -22,6 +22,7 @@
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
 #include "support/hard_hunt_networks.h"
 #include "support/hard_input_random.h"
 #include "support/refusal_figure.h"
@@ -45,11 +46,9 @@ using tolvane_test::GridPlace;
 using ts::CarriedSurface;
 using ts::HuntNetwork;
 
-// Faces over nodes in the unit square, each listed by its nodes round it.
-struct Layout {
-    std::vector<Eigen::Vector2d> nodes;
-    std::vector<std::vector<int>> faces;
-};
+// Faces over nodes of a plan, each listed by its nodes round it; fitted into a sheet's parameters
+// by laidOut.
+using Layout = ts::GridFaces;
 
 // [0, 2] × [0, 2] less its upper right quarter, and the L over [1, 3] × [0, 2] that fills it in:
 // each reflex where the other's corner sits, sharing three sides.
@@ -210,6 +209,7 @@ const auto cubicNearItsEdge = [] { return tolvane_test::cubicDevelopable({0.02, 
 
 const Eigen::Vector4d kPlaneWindow(-1.0, 1.0, -0.7, 0.7);
 const Eigen::Vector4d kSaddleWindow(-0.7, 0.7, -0.6, 0.6);
+const Eigen::Vector4d kWideSaddleWindow(-1.0, 1.0, -1.0, 1.0);
 const Eigen::Vector4d kTorusWindow(-0.8, 0.8, -1.2, 1.2);
 const Eigen::Vector4d kEdgeWindow(-0.15, 0.15, 0.025, 0.2);
 
@@ -219,12 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListedCase{"FittedLsOnThePlane", plane, fittedLs, kPlaneWindow, GridPlace::Unit, true},
         ListedCase{"FittedLsOnThePlaneHugeFar", plane, fittedLs, kPlaneWindow, GridPlace::HugeFar, true},
         ListedCase{"FittedLsOnTheSaddle", steepSaddle, fittedLs, kSaddleWindow},
+        ListedCase{"FittedLsOnTheSaddleHugeFar", steepSaddle, fittedLs, kSaddleWindow, GridPlace::HugeFar},
         ListedCase{"StarInARingOnThePlane", plane, starInARing, kPlaneWindow, GridPlace::Unit, true},
         ListedCase{"CrescentsOnThePlane", plane, twoCrescents, kPlaneWindow, GridPlace::Unit, true},
         ListedCase{"CrescentsOnTheSaddle", steepSaddle, twoCrescents, kSaddleWindow},
+        ListedCase{"CrescentsOnTheWideSaddle", steepSaddle, twoCrescents, kWideSaddleWindow},
         ListedCase{"ThinPanelsOnThePlaneHugeFar", plane, thinPanels, kPlaneWindow, GridPlace::HugeFar, true},
         ListedCase{"ThinPanelsOnTheSaddle", steepSaddle, thinPanels, kSaddleWindow},
         ListedCase{"ThinPanelsOnTheTorus", wideTorus, thinPanels, kTorusWindow},
+        ListedCase{"ThinPanelsOnTheTorusHugeFar", wideTorus, thinPanels, kTorusWindow, GridPlace::HugeFar},
         // Refused in every listing: the wrapping face's patches 0.031 to 0.033 apart in normal
         // curvature across a cut (times the size), past the seams' 0.02.
         ListedCase{"StarInARingOnTheTorusHugeFar", wideTorus, starInARing, kTorusWindow, GridPlace::HugeFar},
@@ -239,15 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Made or refused as the listing falls: as laid out (and relisted by seed 1680012), refused, the
 // wrapping face over two gaps turning back at a tip and the cut from there ending inside a curve
-// it shares with the star; relisted by seed 1680011, made within 3.86e-6 of the size
-// and 2.1e-4 rad of the saddle's normal, so the refusal is not true of the curves. The cut's end
-// is chosen in convex_split.cpp (bestSideTarget and bestSplit, keeping the first of equal scores
-// over the piece's sides from the one its listing puts first), and refused where it lands on a
-// shared curve in MultiPatchSurface's making of the face's pieces (multi_patch_surface.cpp,
-// "turns back at a node"), whichever face is cut first.
+// it shares with the star; relisted by seed 1680011, made within 3.86e-6 of the size and 2.1e-4
+// rad of the saddle's normal, so the refusal is not true of the curves. Alike at 1e5 far out
+// (there relisted by seeds 1680011, 1680013 and 1680014 made, 1680012 and 1680015 refused). The
+// cut's end is chosen in convex_split.cpp (convex_split: bestSplitFrom and bestSplit keep the
+// first of equal scores over the corners from the one the listing puts first, and under
+// kCleanCut bestSideTarget a point of a side), and refused where it lands on a shared curve in the
+// making of the face once cut (multi_patch_surface.cpp, "turns back at a node").
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt168ListingDecides, MultiPatchHunt168Listings,
-    testing::Values(ListedCase{"StarInARingOnTheSaddle", steepSaddle, starInARing, kSaddleWindow}),
+    testing::Values(ListedCase{"StarInARingOnTheSaddle", steepSaddle, starInARing, kSaddleWindow},
+                    ListedCase{"StarInARingOnTheSaddleHugeFar", steepSaddle, starInARing, kSaddleWindow,
+                               GridPlace::HugeFar}),
     tolvane_test::caseName<ListedCase>);
 
 // Made alike in every listing and reported sound, off the sheet past 1e-3 of the size or 1e-2 rad
