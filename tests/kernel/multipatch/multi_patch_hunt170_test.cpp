@@ -1,0 +1,190 @@
+// Grids whose columns run along the rulings of ruled sheets and whose rows cross them square at
+// one end of a curve and aslant at the other: the swept curvature across a curve is taken all
+// along it wherever its crossing lines lean at either end, so a lean of 1e-8 at one end and none
+// at the other must read as the sheet does, as must a row crossed by a ruling at one end and by a
+// curve that is no ruling at the other.
+//
+// The rows of cones, cylinders and the non-developable ruled sheets (hyperbolic paraboloid,
+// helicoid, conoids, hyperboloid) tilted in the parameters off one square row and one square
+// column, by 1e-8 to 1e-1; a cylinder and a cone cut aslant at one rim only; a plane's lines
+// running into a cylinder's rulings; cones over ellipses 1:2 to 1:10 from their sharp ends, near
+// and far from the apex, long along the rulings and wide across them. At 1e-4, 1 and 1e5 and far
+// out, drawn either way.
+//
+// Made, on the sheet over every cell within 1e-3 of the size and 1e-2 rad of its normal, and no
+// step of the patches' points or normals inside their squares (across a join where the sheet's
+// curvature jumps, a crease of up to 1e-2 rad); the sheets that are not developable may instead
+// be refused naming a figure.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/patch_steps.h"
+#include "multipatch/tangent_profiles.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt_networks.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using tolvane_test::BlendSheet;
+using tolvane_test::GridPlace;
+using tolvane_test::TangentProfile;
+using ts::CarriedSurface;
+using ts::HuntNetwork;
+
+// The sheet reparametrized by (u, v) ↦ (u, v + c (u − u0)² (v − v0)): its columns (the rulings,
+// where u is constant along them) stay, its row v0 stays, and every other row tilts off the
+// sheet's by 2 c (u − u0) (v − v0), square where it meets the column u0.
+BlendSheet tilted(BlendSheet sheet, Eigen::Vector2d square_at, double c)
+{
+    const auto point = sheet.surface.point;
+    sheet.surface.point = [point, square_at, c](const Eigen::Vector2d& q) {
+        const double du = q.x() - square_at.x();
+        return point({q.x(), q.y() + c * du * du * (q.y() - square_at.y())});
+    };
+    return sheet;
+}
+
+// The sheet reparametrized by (u, v) ↦ (u, v + s (u − u0) (v − v0)): its row v0 stays, every
+// other cut aslant, as a rim in a tilted plane cuts a cylinder.
+BlendSheet cutAslant(BlendSheet sheet, Eigen::Vector2d square_at, double s)
+{
+    const auto point = sheet.surface.point;
+    sheet.surface.point = [point, square_at, s](const Eigen::Vector2d& q) {
+        return point({q.x(), q.y() + s * (q.x() - square_at.x()) * (q.y() - square_at.y())});
+    };
+    return sheet;
+}
+
+BlendSheet smooth(CarriedSurface surface) { return {std::move(surface), {}}; }
+
+using TiltCase = tolvane_test::JoinedGridCase;
+
+HuntNetwork tiltNetwork(const TiltCase& c) { return tolvane_test::joinedGridNetwork(c, 1700001, {0.6, -0.3, 0.7}); }
+
+// Grids on developable sheets: made on the sheet without a step.
+class MultiPatchHunt170Developable : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltCase> {};
+
+TEST_P(MultiPatchHunt170Developable, OnTheSheetWithoutAStep)
+{
+    const HuntNetwork network = tiltNetwork(GetParam());
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectMadeWithoutAStep(network, 1700002, GetParam().other_way);
+}
+
+// Grids across a join where the sheet's curvature jumps: made on the sheet, creased there by no
+// more than 1e-2 rad and not torn.
+class MultiPatchHunt170Joins : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltCase> {};
+
+TEST_P(MultiPatchHunt170Joins, OnTheSheetWithoutATear)
+{
+    const HuntNetwork network = tiltNetwork(GetParam());
+    SCOPED_TRACE(network.name.substr(0, 300));
+    tolvane_test::expectMadeWithoutAStep(network, 1700002, GetParam().other_way, {1e-7, 1e-2});
+}
+
+// Grids on ruled sheets that twist along their rulings: no developable surface holds them, and
+// they are made on the sheet without a step or refused naming a figure.
+class MultiPatchHunt170Twisting : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltCase> {};
+
+TEST_P(MultiPatchHunt170Twisting, OnTheSheetOrRefused)
+{
+    const HuntNetwork network = tiltNetwork(GetParam());
+    SCOPED_TRACE(network.name.substr(0, 300));
+    ts::HuntDrawing drawing;
+    drawing.other_way = GetParam().other_way;
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, 1700002, 12, drawing, ts::SeamDifferences::Extrapolated);
+    if (m.made.code != 0) {
+        tolvane_test::printHuntSurface(network, m, true);
+        EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    } else {
+        tolvane_test::expectMadeWithoutAStep(network, 1700002, GetParam().other_way);
+    }
+}
+
+const auto circularCone = [](double c) { return [c] { return tilted(smooth(ts::cone(1.0)), {-0.3, 0.8}, c); }; };
+const auto ellipticCone = [](double b) { return [b] { return smooth(tolvane_test::generalCone(1.0, b, 0.0)); }; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt170, MultiPatchHunt170Developable,
+    testing::Values(
+        // The cone z = ρ over (angle, ρ), its rows tilted off the column at angle −0.3 and the row
+        // at ρ = 0.8: the top row's curves lean 1.2e-8, 1.2e-4 and 1.2e-2 at their far end.
+        TiltCase{"ConeTiltedOneIn1e8", circularCone(1e-7), {{0.0, 1.0}, {0.3, 0.2}, 2, 2}},
+        TiltCase{"ConeTiltedOneIn1e4TinyOtherWay", circularCone(1e-3), {{0.0, 1.0}, {0.3, 0.2}, 2, 2},
+                 GridPlace::Tiny, true},
+        TiltCase{"ConeTiltedOneIn1e2HugeFar", circularCone(0.1), {{0.0, 1.0}, {0.3, 0.2}, 2, 2}, GridPlace::HugeFar},
+        TiltCase{"ConeTiltedOneIn10", circularCone(1.0), {{0.0, 1.0}, {0.3, 0.2}, 2, 2}},
+        // The unit cylinder and the cone cut square at their lower rim and aslant at the upper.
+        TiltCase{"CylinderCutAslantAtOneRim",
+                 [] { return cutAslant(smooth(ts::unitCylinder()), {-0.4, -0.4}, 0.5); },
+                 {{0.0, 0.0}, {0.4, 0.4}, 2, 2}},
+        TiltCase{"CylinderCutSlightlyAslantHugeOtherWay",
+                 [] { return cutAslant(smooth(ts::unitCylinder()), {-0.4, -0.4}, 1e-6); },
+                 {{0.0, 0.0}, {0.4, 0.4}, 2, 2}, GridPlace::Huge, true},
+        TiltCase{"ConeCutAslantAtOneRimTinyFar", [] { return cutAslant(smooth(ts::cone(0.6)), {-0.4, 0.6}, 0.5); },
+                 {{0.0, 1.0}, {0.4, 0.4}, 2, 2}, GridPlace::TinyFar},
+        // Cones over ellipses from their sharp end, where the rulings cross the sections square,
+        // onto the slope: the first column's rows square at its start only.
+        TiltCase{"EllipseHalfFromSharpEnd", ellipticCone(0.5), {{0.15, 1.0}, {0.15, 0.3}, 2, 3}},
+        TiltCase{"EllipseQuarterFromSharpEndNearApex", ellipticCone(0.25), {{0.05, 0.35}, {0.05, 0.1}, 2, 3}},
+        TiltCase{"EllipseQuarterFromSharpEndFarOtherWay", ellipticCone(0.25), {{0.05, 6.0}, {0.05, 0.5}, 2, 2},
+                 GridPlace::Unit, true},
+        TiltCase{"EllipseSeventhFromSharpEndWide", ellipticCone(1.0 / 7), {{0.06, 1.0}, {0.03, 0.1}, 4, 2}},
+        TiltCase{"EllipseTenthFromSharpEndLongTiny", ellipticCone(0.1), {{0.02, 1.0}, {0.02, 0.3}, 2, 4},
+                 GridPlace::Tiny}),
+    tolvane_test::caseName<TiltCase>);
+
+// A plane's lines along z running into a cylinder's rulings, the rows square at the grid's left
+// column and tilted off it, slightly or by 1e-1.
+const auto planeIntoCylinder = [](double c) {
+    return [c] {
+        return tilted(tolvane_test::extruded("plane into a cylinder", TangentProfile({0.0, 0.0}, 0.0)
+                                                                          .then(1.0, 0.0)
+                                                                          .then(1.5, 1.0)),
+                      {0.5, -0.4}, c);
+    };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt170, MultiPatchHunt170Joins,
+    testing::Values(TiltCase{"PlaneIntoCylinderTiltedOneIn1e8", planeIntoCylinder(1e-7), {{1.0, 0.0}, {0.25, 0.4}, 4, 2}},
+                    TiltCase{"PlaneIntoCylinderTiltedOneIn10HugeFarOtherWay", planeIntoCylinder(0.5),
+                             {{1.0, 0.0}, {0.25, 0.4}, 4, 2}, GridPlace::HugeFar, true},
+                    TiltCase{"PlaneIntoCylinderTiltedOneIn1e3Tiny", planeIntoCylinder(5e-3),
+                             {{1.0, 0.0}, {0.25, 0.4}, 4, 2}, GridPlace::Tiny}),
+    tolvane_test::caseName<TiltCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt170, MultiPatchHunt170Twisting,
+    testing::Values(
+        // z = 0.8 x y over (x, y): the columns x = const are rulings, the rows tilted off them.
+        TiltCase{"SaddleTiltedSlightly", [] { return tilted(smooth(tolvane_test::hyperbolicParaboloid()), {-0.3, -0.3}, 1e-6); },
+                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}},
+        TiltCase{"SaddleTiltedOtherWayHuge",
+                 [] { return tilted(smooth(tolvane_test::hyperbolicParaboloid()), {-0.3, -0.3}, 0.3); },
+                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}, GridPlace::Huge, true},
+        TiltCase{"HelicoidTiltedNearItsAxis", [] { return tilted(smooth(ts::helicoid(0.5)), {-0.3, 0.3}, 0.2); },
+                 {{0.0, 0.5}, {0.3, 0.2}, 2, 2}},
+        TiltCase{"HelicoidTiltedSlightlyFarTinyFar", [] { return tilted(smooth(ts::helicoid(0.5)), {-0.2, 2.0}, 1e-5); },
+                 {{0.0, 2.5}, {0.2, 0.5}, 2, 2}, GridPlace::TinyFar},
+        TiltCase{"RightConoidTilted", [] { return tilted(smooth(ts::rightConoid(0.5)), {0.1, 0.6}, 0.2); },
+                 {{0.4, 0.8}, {0.3, 0.2}, 2, 2}},
+        TiltCase{"PlueckerConoidTiltedOtherWay", [] { return tilted(smooth(ts::plueckerConoid(0.5)), {0.1, 0.6}, 1e-3); },
+                 {{0.4, 0.8}, {0.3, 0.2}, 2, 2}, GridPlace::Unit, true},
+        TiltCase{"HyperboloidTilted", [] { return tilted(smooth(ts::hyperboloid()), {-0.3, -0.3}, 0.3); },
+                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}}),
+    tolvane_test::caseName<TiltCase>);
+
+} // namespace
