@@ -40,9 +40,6 @@ namespace {
 namespace ts = tolvane::test_support;
 using tolvane_test::BlendSheet;
 using tolvane_test::GridPlace;
-using tolvane_test::TangentProfile;
-using ts::CarriedSurface;
-using ts::HuntNetwork;
 
 // The sheet over the parameters `map` takes onto its own: the same points, other curves drawn.
 BlendSheet reparametrized(BlendSheet sheet, std::function<Eigen::Vector2d(const Eigen::Vector2d&)> map)
@@ -82,52 +79,46 @@ BlendSheet bentColumns(BlendSheet sheet, Eigen::Vector2d square_at, double c)
     });
 }
 
-BlendSheet smooth(CarriedSurface surface) { return {std::move(surface), {}}; }
+BlendSheet smooth(ts::CarriedSurface surface) { return {std::move(surface), {}}; }
 
 using TiltCase = tolvane_test::JoinedGridCase;
 
-HuntNetwork tiltNetwork(const TiltCase& c) { return tolvane_test::joinedGridNetwork(c, 1700001, {0.6, -0.3, 0.7}); }
+// The case's grid drawn on its sheet and made, on the sheet over every cell and without a step of
+// the patches beyond `crease`; or, where it `may_refuse`, refused naming a figure.
+void expectKeptToTheSheet(const TiltCase& c, tolvane_test::Crease crease, bool may_refuse)
+{
+    const ts::HuntNetwork network = tolvane_test::joinedGridNetwork(c, 1700001, {0.6, -0.3, 0.7});
+    SCOPED_TRACE(network.name.substr(0, 300));
+    if (may_refuse) {
+        ts::HuntDrawing drawing;
+        drawing.other_way = c.other_way;
+        const tolvane_test::HuntMade m =
+            tolvane_test::makeHuntSurface(network, 1700002, 12, drawing, ts::SeamDifferences::Extrapolated);
+        if (m.made.code != 0) {
+            tolvane_test::printHuntSurface(network, m, true);
+            EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+            return;
+        }
+    }
+    tolvane_test::expectMadeWithoutAStep(network, 1700002, c.other_way, crease);
+}
 
 // Grids on developable sheets: made on the sheet without a step.
 class MultiPatchHunt170Developable : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltCase> {};
 
-TEST_P(MultiPatchHunt170Developable, OnTheSheetWithoutAStep)
-{
-    const HuntNetwork network = tiltNetwork(GetParam());
-    SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectMadeWithoutAStep(network, 1700002, GetParam().other_way);
-}
+TEST_P(MultiPatchHunt170Developable, OnTheSheetWithoutAStep) { expectKeptToTheSheet(GetParam(), {}, false); }
 
 // Grids across a join where the sheet's curvature jumps: made on the sheet, creased there by no
 // more than 1e-2 rad and not torn.
 class MultiPatchHunt170Joins : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltCase> {};
 
-TEST_P(MultiPatchHunt170Joins, OnTheSheetWithoutATear)
-{
-    const HuntNetwork network = tiltNetwork(GetParam());
-    SCOPED_TRACE(network.name.substr(0, 300));
-    tolvane_test::expectMadeWithoutAStep(network, 1700002, GetParam().other_way, {1e-7, 1e-2});
-}
+TEST_P(MultiPatchHunt170Joins, OnTheSheetWithoutATear) { expectKeptToTheSheet(GetParam(), {1e-7, 1e-2}, false); }
 
 // Grids on ruled sheets that twist along their rulings: no developable surface holds them, and
 // they are made on the sheet without a step or refused naming a figure.
 class MultiPatchHunt170Twisting : public tolvane_test::RegistryTest, public testing::WithParamInterface<TiltCase> {};
 
-TEST_P(MultiPatchHunt170Twisting, OnTheSheetOrRefused)
-{
-    const HuntNetwork network = tiltNetwork(GetParam());
-    SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = GetParam().other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, 1700002, 12, drawing, ts::SeamDifferences::Extrapolated);
-    if (m.made.code != 0) {
-        tolvane_test::printHuntSurface(network, m, true);
-        EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
-    } else {
-        tolvane_test::expectMadeWithoutAStep(network, 1700002, GetParam().other_way);
-    }
-}
+TEST_P(MultiPatchHunt170Twisting, OnTheSheetOrRefused) { expectKeptToTheSheet(GetParam(), {}, true); }
 
 const auto circularCone = [](double c) { return [c] { return tilted(smooth(ts::cone(1.0)), {-0.3, 0.8}, c); }; };
 const auto cubicCone = [](double c, double square_row) {
@@ -172,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 0.8.
 const auto planeIntoCylinder = [](double c) {
     return [c] {
-        return tilted(tolvane_test::extruded("plane into a cylinder", TangentProfile({0.0, 0.0}, 0.0)
+        return tilted(tolvane_test::extruded("plane into a cylinder", tolvane_test::TangentProfile({0.0, 0.0}, 0.0)
                                                                           .then(1.0, 0.0)
                                                                           .then(1.5, 1.0)),
                       {0.625, -0.4}, c);
@@ -204,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         TiltCase{"RightConoidTilted", [] { return tilted(smooth(ts::rightConoid(0.5)), {0.1, 0.6}, 0.2); },
                  {{0.4, 0.8}, {0.3, 0.2}, 2, 2}},
         TiltCase{"HyperboloidTilted", [] { return tilted(smooth(ts::hyperboloid()), {-0.3, -0.3}, 0.3); },
-                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}}),
+                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}},
+        // The helicoid's and the saddle's columns bent off the rulings but at one.
+        TiltCase{"HelicoidColumnsBent", [] { return bentColumns(smooth(ts::helicoid(0.5)), {-0.3, 0.3}, 0.5); },
+                 {{0.0, 0.5}, {0.3, 0.2}, 2, 2}},
+        TiltCase{"SaddleColumnsBentOtherWayTinyFar",
+                 [] { return bentColumns(smooth(tolvane_test::hyperbolicParaboloid()), {-0.3, -0.3}, 0.5); },
+                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}, GridPlace::TinyFar, true}),
     tolvane_test::caseName<TiltCase>);
 
 // Columns bent off the rulings but at one: each row crossed by a line at one end and by a curve
@@ -222,16 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
         TiltCase{"EllipseThirdColumnsBentFromSharpEnd",
                  [] { return bentColumns(smooth(tolvane_test::generalCone(1.0, 1.0 / 3, 0.0)), {0.0, 0.7}, 0.5); },
                  {{0.1, 1.0}, {0.1, 0.3}, 2, 2}}),
-    tolvane_test::caseName<TiltCase>);
-
-INSTANTIATE_TEST_SUITE_P(
-    Hunt170BentColumns, MultiPatchHunt170Twisting,
-    testing::Values(
-        TiltCase{"HelicoidColumnsBent", [] { return bentColumns(smooth(ts::helicoid(0.5)), {-0.3, 0.3}, 0.5); },
-                 {{0.0, 0.5}, {0.3, 0.2}, 2, 2}},
-        TiltCase{"SaddleColumnsBentOtherWayTinyFar",
-                 [] { return bentColumns(smooth(tolvane_test::hyperbolicParaboloid()), {-0.3, -0.3}, 0.5); },
-                 {{0.0, 0.0}, {0.3, 0.3}, 2, 2}, GridPlace::TinyFar, true}),
     tolvane_test::caseName<TiltCase>);
 
 // Cones over ellipses 1:5 to 1:10 from their sharp end onto the slope, faces 0.1 round by 0.3
