@@ -4,12 +4,13 @@
 // at the other must read as the sheet does, as must a row crossed by a ruling at one end and by a
 // curve that is no ruling at the other.
 //
-// The rows of cones, cylinders and the non-developable ruled sheets (hyperbolic paraboloid,
-// helicoid, conoids, hyperboloid) tilted in the parameters off one square row and one square
-// column, by 1e-8 to 1e-1; a cylinder and a cone cut aslant at one rim only; a plane's lines
-// running into a cylinder's rulings; cones over ellipses 1:2 to 1:10 from their sharp ends, near
-// and far from the apex, long along the rulings and wide across them. At 1e-4, 1 and 1e5 and far
-// out, drawn either way.
+// The rows of cones (circular and over a cubic), cylinders and the non-developable ruled sheets
+// (hyperbolic paraboloid, helicoid, conoids, hyperboloid) tilted in the parameters off one square
+// row and one square column, leaning 1e-8 to 0.6 at the far end; their columns bent off the
+// rulings but at one; a cylinder and a cone cut aslant at one rim only; a plane's lines running
+// into a cylinder's rulings; cones over ellipses 1:2 to 1:10 from their sharp ends, near and far
+// from the apex, long along the rulings and wide across them. At 1e-4, 1 and 1e5 and far out,
+// drawn either way.
 //
 // Made, on the sheet over every cell within 1e-3 of the size and 1e-2 rad of its normal, and no
 // step of the patches' points or normals inside their squares (across a join where the sheet's
