@@ -20,6 +20,7 @@
 #include "multipatch/footed_sheets.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/patch_steps.h"
+#include "multipatch/section_cones.h"
 #include "multipatch/tangent_profiles.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt_networks.h"
@@ -30,7 +31,6 @@
 #include <Eigen/Core>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -45,28 +45,6 @@ using ts::CarriedSurface;
 using ts::HuntNetwork;
 
 constexpr double kDegree = std::numbers::pi / 180;
-
-// v (1, u, g(u)) over (u, v): the cone z = x g(y / x) with its apex at the origin, its section in
-// x = 1 the curve z = g(y), each ruling the line through the origin at u. Its distance to first
-// order, from the slope of x g(y / x).
-CarriedSurface coneOverSection(const char* name, std::function<double(double)> g, std::function<double(double)> slope)
-{
-    return {name, [g](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.y(), q.y() * q.x(), q.y() * g(q.x())); },
-            [g](const Eigen::Vector3d& p) { return p.z() - p.x() * g(p.y() / p.x()); },
-            [g, slope](const Eigen::Vector3d& p) {
-                const double t = p.y() / p.x();
-                return Eigen::Vector3d(t * slope(t) - g(t), -slope(t), 1.0);
-            }};
-}
-
-// The section z = c y² + d y³, its curvature across the rulings falling through zero where
-// y = −c / (3 d).
-CarriedSurface cubicSectionCone(double c, double d)
-{
-    return coneOverSection(
-        "cone over z = c y² + d y³", [c, d](double t) { return c * t * t + d * t * t * t; },
-        [c, d](double t) { return 2 * c * t + 3 * d * t * t; });
-}
 
 // (1 − lean w) (a cos u, b sin u, 0) + (0, 0, w) over (u, w): an elliptic cylinder leant into a
 // cone whose apex lies 1 / lean up its axis, (x / a)² + (y / b)² = (1 − lean z)².
@@ -264,9 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RulingCase{"EllipseFifthFlatEndWide", ellipticCone(0.2), {{std::numbers::pi / 2, 1.0}, {0.4, 0.4}, 3, 2}},
         // The cubic's curvature across falls through zero at u = −1/9 inside the grid.
-        RulingCase{"CubicSectionThroughInflection", [] { return smooth(cubicSectionCone(0.5, 1.5)); },
+        RulingCase{"CubicSectionThroughInflection", [] { return smooth(tolvane_test::cubicSectionCone(0.5, 1.5)); },
                    {{-0.1, 1.0}, {0.1, 0.3}, 3, 3}},
-        RulingCase{"CubicSectionSteep", [] { return smooth(cubicSectionCone(0.2, 2.0)); },
+        RulingCase{"CubicSectionSteep", [] { return smooth(tolvane_test::cubicSectionCone(0.2, 2.0)); },
                    {{0.4, 1.0}, {0.1, 0.4}, 2, 3}}),
     tolvane_test::caseName<RulingCase>);
 
