@@ -2607,11 +2607,21 @@ void Ribbon::set_revolution_axis()
             !(axis.radial(point).norm() >= kLeastAxisDistance * rho))
             return;
     }
+    // The ends' curvatures across were measured at the nodes' normals, and are the axis's there.
+    // The frames' normals are squared to the curve's own tangents, which a curve drawn to a
+    // meridian turning fast holds less well at its ends than its points: across an unduloid's neck
+    // (B = 0.5) in rows 1 long, 4.2e-5 rad off the nodes', and read there the axis missed the ends'
+    // curvatures by 9e-6 of them, so that the ribbons took the ends' blended (1.51 where the
+    // neck's is 2.01) and the faces stood 0.0877 rad off.
+    if (!(std::abs(ends_.kappa_start - axis.curvature_across(start.position, ends_.normal_start)) * rho <=
+          kAxisTolerance) ||
+        !(std::abs(ends_.kappa_end - axis.curvature_across(end.position, ends_.normal_end)) *
+              axis.radial(end.position).norm() <=
+          kAxisTolerance))
+        return;
+    // Read at the frames' normals the excesses keep the ribbon's curvature across the ends' there.
     const double start_excess = ends_.kappa_start - axis.curvature_across(start.position, start.normal);
     const double end_excess = ends_.kappa_end - axis.curvature_across(end.position, end.normal);
-    if (!(std::abs(start_excess) * rho <= kAxisTolerance) ||
-        !(std::abs(end_excess) * axis.radial(end.position).norm() <= kAxisTolerance))
-        return;
     axis_ = axis;
     axis_start_excess_ = start_excess;
     axis_end_excess_ = end_excess;
