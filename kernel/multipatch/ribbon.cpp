@@ -1469,12 +1469,36 @@ std::optional<RevolutionAxis> roundBothWithin(const CrossingCircle& first, const
     return axis;
 }
 
+// The line through the centres of circles farther apart along it than p's distance from it, where
+// both circles' axes keep within `sine` of it; none elsewhere. An axis read off a short arc's
+// binormal is tilted by the arc's rounding, which moves a far circle's centre off it by as much
+// times the way along, and the radii read from it by that over p's distance: up the
+// pseudosphere's neck (t 4.5 to 5.5, a radius of 0.0135) parallels 0.0027 long read axes 7.7e-8
+// to 2.6e-7 rad apart, the next node's centre 0.25 along stood 5.6e-6 of the radius off the
+// first's axis, and half the meridians' ribbons blended the curvature across from their ends
+// (93.17 at a tenth of the way, where the sheet's and the other ribbons' is 92.93): the patches
+// either side met with normal curvatures 0.652 of the size apart, and the grid was refused.
+std::optional<RevolutionAxis> throughBothCentres(const CrossingCircle& first, const CrossingCircle& second,
+                                                 const Eigen::Vector3d& p, double sine)
+{
+    const Eigen::Vector3d joining = second.centre - first.centre;
+    const double along = joining.dot(first.axis);
+    if (!(std::abs(along) > RevolutionAxis{first.centre, first.axis}.radial(p).norm()))
+        return std::nullopt;
+    const RevolutionAxis through{first.centre, (joining / along).normalized()};
+    if (!(through.direction.cross(first.axis).norm() <= sine) || !(through.direction.cross(second.axis).norm() <= sine))
+        return std::nullopt;
+    return through;
+}
+
 } // namespace
 
 std::optional<RevolutionAxis> RevolutionAxis::round_both(const CrossingCircle& first, const CrossingCircle& second,
                                                          const Eigen::Vector3d& p)
 {
-    return roundBothWithin(first, second, p, kAxisTolerance, kAxisTolerance);
+    if (const std::optional<RevolutionAxis> axis = roundBothWithin(first, second, p, kAxisTolerance, kAxisTolerance))
+        return axis;
+    return throughBothCentres(first, second, p, kAxisTolerance);
 }
 
 std::optional<RevolutionAxis> RevolutionAxis::nearly_round_both(const CrossingCircle& first, const CrossingCircle& second,
@@ -2587,17 +2611,17 @@ void Ribbon::set_revolution_axis()
     // panel's side in a vertical plane) would take from the line through its two centres too.
     if (transports_.empty() || !ends_.circle_start || !ends_.circle_end)
         return;
-    const CrossingCircle& first = *ends_.circle_start;
-    const CrossingCircle& second = *ends_.circle_end;
-    const RevolutionAxis axis{first.centre, first.axis};
     const RibbonFrame start = frame(0.0);
     const RibbonFrame end = frame(1.0);
+    const std::optional<RevolutionAxis> round = crossing_circles_axis();
+    if (!round)
+        return;
+    const RevolutionAxis& axis = *round;
     const Eigen::Vector3d radial = axis.radial(start.position);
     const double rho = radial.norm();
-    if (!(rho > 0.0) || !(first.axis.cross(second.axis).norm() <= kAxisTolerance) ||
-        !(axis.radial(second.centre).norm() <= kAxisTolerance * rho))
+    if (!(rho > 0.0))
         return;
-    const Eigen::Vector3d plane = first.axis.cross(radial) / rho;
+    const Eigen::Vector3d plane = axis.direction.cross(radial) / rho;
     for (const Eigen::Vector3d& normal : {start.normal, end.normal})
         if (!(std::abs(plane.dot(normal)) <= kAxisTolerance))
             return;
