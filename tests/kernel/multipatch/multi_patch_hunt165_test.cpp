@@ -327,13 +327,17 @@ INSTANTIATE_TEST_SUITE_P(
 // keep within 1.0e-3 rad. Dini's surface up its neck (v from 0.125 to 0.275 in quads of 0.3 by
 // 0.05): 3.2e-4 and 0.0265 rad either way, its sides within 9.4e-6; over v from 0.3 to 1.3 in
 // quads of 0.25 at 1e5 far out 0.0105; screwed by b = 0.5, drawn the other way, 0.0106; its
-// diagonals in quads of 0.15 0.0296 (sides 8.7e-3). The unduloid of B = 0.5 across its neck in
-// rows of 1 of arc length: 2.49e-3 of the size and 0.0877 rad, its sides within 2.1e-5, alike at
-// 1e-4 (rows of 0.5 keep within 1.6e-3 rad); its diagonals in quads of 0.3 0.0146 (sides 0.011).
-// Where the sides leave, the ribbons' normal between nodes misses the sheet's turn about the
-// curve (Ribbon in kernel/multipatch/ribbon.cpp, whose normal is the ends' blended where nothing
-// else is read); where the sides hold, the patch between them leaves (the faces long and thin up
-// Dini's neck, or turning by 1 rad along the unduloid's meridian).
+// diagonals in quads of 0.15 0.0296 (sides 8.7e-3). The unduloid's diagonals in quads of 0.3:
+// 0.0146 (sides 0.011). Where the sides leave, the ribbons' normal between nodes misses the
+// sheet's turn about the curve (Ribbon in kernel/multipatch/ribbon.cpp, whose normal is the ends'
+// blended where nothing else is read). Up Dini's neck, where the sides hold, the meridians'
+// strips keep to the sheet across the face (read 0.016 to 0.026 across, within 4.8e-5 of the size
+// and 4.9e-3 rad, their curvatures across within 1.4 % of the sheet's), but the screw shears each
+// face's domain into a thin parallelogram, and the feet on the short parallels (0.071 and 0.080
+// long) of the face's worst point (0.0288 rad) fall far past their ends, at 1.35 and 3.0 of them,
+// where their strips, run on past the curves' ends, stand 4.0e-3 and 0.036 off the sheet and 0.149
+// and 0.525 rad off its normal; weighed 0.034 and 6.9e-4 in the blend (GregoryPatch::
+// evaluate_domain_from_origin, kernel/multipatch/gregory_patch.cpp), they turn the patch.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt165OffTheSheet, MultiPatchHunt165Sheets,
     testing::Values(
@@ -357,21 +361,21 @@ INSTANTIATE_TEST_SUITE_P(
         NegativeCase{"DiniSteepGrid3x3OtherWay", dini(1.0, 0.5), grid({0.0, 0.7}, {0.6, 0.2}, 3, 3), GridPlace::Unit,
                      true},
         NegativeCase{"DiniDiagonalGrid3x3", diagonals(dini(1.0, 0.2)), grid({0.4, 0.4}, {0.15, 0.15}, 3, 3)},
-        NegativeCase{"UnduloidBandNeck", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3)},
-        NegativeCase{"UnduloidBandNeckTiny", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3), GridPlace::Tiny},
         NegativeCase{"UnduloidDiagonalGrid3x3", diagonals(delaunay(0.5, -2, 2)), grid({0.0, 0.0}, {0.3, 0.3}, 3, 3)}),
     tolvane_test::caseName<NegativeCase>);
 
-// Refused though the sheet passes every curve G2 (drawn within 2.3e-16 of it): meridians and
-// parallels up the pseudosphere's neck, t from 4.5 to 5.5 in quads 0.2 rad round (arcs of 0.0016
-// to 0.0044) and 0.25 up, at 1 and at 1e5, as the patches of faces 8 and 9 meeting with normal
-// curvatures 0.652 apart (times the size) along the curve they share, past the seams' tolerance
-// of 0.02, so not G2 there: a figure of the patches it built
-// (MultiPatchSurface::checkSeams in kernel/multipatch/multi_patch_surface.cpp), not of the
-// curves, where two quads of 0.1 rad over t from 5 to 6 are made within 1.4e-6 and 8.9e-3 rad.
+// Made on the sheet where the meridians' ribbons read their curvature across off the axis the
+// crossing parallels run round (Meunier's), not blended from their ends. Across the unduloid's
+// (B = 0.5) neck in rows 1 long the neck's curvature across a meridian is 2.01 where the ends'
+// are 1.51, and the curves, drawn 4.3e-7 off the sheet, leave the nodes' normals at their ends by
+// 4.2e-5 rad: within 1.0e-4 of the size and 2.4e-3 rad, at 1 and 1e-4. Up the pseudosphere's
+// neck (t 4.5 to 5.5, quads 0.2 rad round and 0.25 up), the parallels' axes read off arcs of
+// 0.0016 to 0.0044 tilted by up to 2.6e-7 rad: within 1.3e-10 and 6.1e-7 rad, at 1 and 1e5.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt165Refused, MultiPatchHunt165Sheets,
+    Hunt165MeridianAxis, MultiPatchHunt165Sheets,
     testing::Values(
+        NegativeCase{"UnduloidBandNeck", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3)},
+        NegativeCase{"UnduloidBandNeckTiny", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3), GridPlace::Tiny},
         NegativeCase{"PseudoFarNeckGrid4x4", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4)},
         NegativeCase{"PseudoFarNeckGrid4x4Huge", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4), GridPlace::Huge}),
     tolvane_test::caseName<NegativeCase>);
