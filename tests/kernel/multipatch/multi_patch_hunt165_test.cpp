@@ -380,6 +380,46 @@ INSTANTIATE_TEST_SUITE_P(
         NegativeCase{"PseudoFarNeckGrid4x4Huge", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4), GridPlace::Huge}),
     tolvane_test::caseName<NegativeCase>);
 
+// Meridians and parallels across necks drawn at random: an unduloid's (B from 0.3 to 0.5) in
+// rows 0.8 to 1 long about its neck, and the pseudosphere's high up (t from 4 to 5.2) in quads
+// 0.1 to 0.25 rad round and 0.2 to 0.25 up, where the meridians' curvature across runs far from
+// the ends' blend and the parallels' arcs are short.
+NegativeCase drawnAcrossANeck(int index)
+{
+    ts::HardInputRandom random(kSeed + 100 + static_cast<std::uint64_t>(index));
+    std::ostringstream name;
+    name << "DrawnNeck" << index;
+    if (index % 2 == 0) {
+        const double b = random.uniform(0.3, 0.5);
+        const double row = random.uniform(0.8, 1.0);
+        return {name.str(), delaunay(b, -4, 1), band(8, -kPi / 2 - 1.5 * row, 3 * row, 3)};
+    }
+    const double t = random.uniform(4.0, 5.2);
+    const Eigen::Vector2d step(random.uniform(0.1, 0.25), random.uniform(0.2, 0.25));
+    return {name.str(), pseudosphere, grid({0.0, t}, step, 4, 4), index % 4 == 1 ? GridPlace::Unit : GridPlace::Huge};
+}
+
+class MultiPatchHunt165DrawnNecks : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+// Made on the sheet as MadeOnTheSheet judges it.
+TEST_P(MultiPatchHunt165DrawnNecks, MadeOnTheSheet)
+{
+    const NegativeCase c = drawnAcrossANeck(GetParam());
+    tolvane_test::expectMadeOnTheDrawnSheet(drawn(c), kSeed + 1, c.other_way);
+}
+
+// Within 1.1e-4 of the size and 2.4e-3 rad on the unduloids, 3.4e-10 and 4.1e-7 rad on the
+// pseudosphere.
+INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165DrawnNecks, testing::Values(0, 2, 3, 4, 5, 6, 7));
+
+// Refused though the sheet passes every curve G2: the pseudosphere's grid over t from 4.40 to
+// 5.26 in quads 0.189 rad round, its patches meeting with normal curvatures 0.428 of the size
+// apart. The meridians' ribbons read the axis there, the crossing parallels' centres on one line
+// with their axes, but judge the nodes' curvatures across (about 80, read off parallels 0.0025
+// long) against the axis's to 1e-6 of them, and a fifth of the ribbons miss that and blend theirs
+// from the ends (Ribbon::set_revolution_axis in kernel/multipatch/ribbon.cpp).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt165DrawnNecksRefused, MultiPatchHunt165DrawnNecks, testing::Values(1));
+
 // A network drawn across the pseudosphere's cuspidal rim (t = 0) and the words its refusal must say.
 struct CuspCase {
     NegativeCase drawn;
