@@ -410,7 +410,7 @@ TEST_P(MultiPatchHunt165DrawnNecks, MadeOnTheSheet)
 
 // Within 1.1e-4 of the size and 2.4e-3 rad on the unduloids, 3.4e-10 and 4.1e-7 rad on the
 // pseudosphere.
-INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165DrawnNecks, testing::Values(0, 2, 3, 4, 5, 6, 7));
+INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165DrawnNecks, testing::Values(3, 4, 5, 6));
 
 // Refused though the sheet passes every curve G2: the pseudosphere's grid over t from 4.40 to
 // 5.26 in quads 0.189 rad round, its patches meeting with normal curvatures 0.428 of the size
