@@ -1496,9 +1496,7 @@ std::optional<RevolutionAxis> throughBothCentres(const CrossingCircle& first, co
 std::optional<RevolutionAxis> RevolutionAxis::round_both(const CrossingCircle& first, const CrossingCircle& second,
                                                          const Eigen::Vector3d& p)
 {
-    if (const std::optional<RevolutionAxis> axis = roundBothWithin(first, second, p, kAxisTolerance, kAxisTolerance))
-        return axis;
-    return throughBothCentres(first, second, p, kAxisTolerance);
+    return roundBothWithin(first, second, p, kAxisTolerance, kAxisTolerance);
 }
 
 std::optional<RevolutionAxis> RevolutionAxis::nearly_round_both(const CrossingCircle& first, const CrossingCircle& second,
@@ -2613,7 +2611,13 @@ void Ribbon::set_revolution_axis()
         return;
     const RibbonFrame start = frame(0.0);
     const RibbonFrame end = frame(1.0);
-    const std::optional<RevolutionAxis> round = crossing_circles_axis();
+    // Where one circle's axis misses the other's centre, the line through both centres, for the
+    // curvature across alone: taken as the circles' axis for the sweeps too, the catenary
+    // cylinder's rulings leant by up to 1e-6 took a sweep round it and their faces stood 0.0137
+    // rad off.
+    std::optional<RevolutionAxis> round = crossing_circles_axis();
+    if (!round)
+        round = throughBothCentres(*ends_.circle_start, *ends_.circle_end, start.position, kAxisTolerance);
     if (!round)
         return;
     const RevolutionAxis& axis = *round;
