@@ -1510,6 +1510,28 @@ std::optional<RevolutionAxis> roundBothWithin(const CrossingCircle& first, const
     return axis;
 }
 
+// The line through the centres of circles farther apart along it than p's distance from it, where
+// both circles' axes keep within `sine` of it; none elsewhere. An axis read off a short arc's
+// binormal is tilted by the arc's rounding, which moves a far circle's centre off it by as much
+// times the way along, and the radii read from it by that over p's distance: up the
+// pseudosphere's neck (t 4.5 to 5.5, a radius of 0.0135) parallels 0.0027 long read axes 7.7e-8
+// to 2.6e-7 rad apart, the next node's centre 0.25 along stood 5.6e-6 of the radius off the
+// first's axis, and half the meridians' ribbons blended the curvature across from their ends
+// (93.17 at a tenth of the way, where the sheet's and the other ribbons' is 92.93): the patches
+// either side met with normal curvatures 0.652 of the size apart, and the grid was refused.
+std::optional<RevolutionAxis> throughBothCentres(const CrossingCircle& first, const CrossingCircle& second,
+                                                 const Eigen::Vector3d& p, double sine)
+{
+    const Eigen::Vector3d joining = second.centre - first.centre;
+    const double along = joining.dot(first.axis);
+    if (!(std::abs(along) > RevolutionAxis{first.centre, first.axis}.radial(p).norm()))
+        return std::nullopt;
+    const RevolutionAxis through{first.centre, (joining / along).normalized()};
+    if (!(through.direction.cross(first.axis).norm() <= sine) || !(through.direction.cross(second.axis).norm() <= sine))
+        return std::nullopt;
+    return through;
+}
+
 } // namespace
 
 std::optional<RevolutionAxis> RevolutionAxis::round_both(const CrossingCircle& first, const CrossingCircle& second,
@@ -2628,17 +2650,23 @@ void Ribbon::set_revolution_axis()
     // panel's side in a vertical plane) would take from the line through its two centres too.
     if (transports_.empty() || !ends_.circle_start || !ends_.circle_end)
         return;
-    const CrossingCircle& first = *ends_.circle_start;
-    const CrossingCircle& second = *ends_.circle_end;
-    const RevolutionAxis axis{first.centre, first.axis};
     const RibbonFrame start = frame(0.0);
     const RibbonFrame end = frame(1.0);
+    // Where one circle's axis misses the other's centre, the line through both centres, for the
+    // curvature across alone: taken as the circles' axis for the sweeps too, the catenary
+    // cylinder's rulings leant by up to 1e-6 took a sweep round it and their faces stood 0.0137
+    // rad off.
+    std::optional<RevolutionAxis> round = crossing_circles_axis();
+    if (!round)
+        round = throughBothCentres(*ends_.circle_start, *ends_.circle_end, start.position, kAxisTolerance);
+    if (!round)
+        return;
+    const RevolutionAxis& axis = *round;
     const Eigen::Vector3d radial = axis.radial(start.position);
     const double rho = radial.norm();
-    if (!(rho > 0.0) || !(first.axis.cross(second.axis).norm() <= kAxisTolerance) ||
-        !(axis.radial(second.centre).norm() <= kAxisTolerance * rho))
+    if (!(rho > 0.0))
         return;
-    const Eigen::Vector3d plane = first.axis.cross(radial) / rho;
+    const Eigen::Vector3d plane = axis.direction.cross(radial) / rho;
     for (const Eigen::Vector3d& normal : {start.normal, end.normal})
         if (!(std::abs(plane.dot(normal)) <= kAxisTolerance))
             return;
@@ -2648,11 +2676,21 @@ void Ribbon::set_revolution_axis()
             !(axis.radial(point).norm() >= kLeastAxisDistance * rho))
             return;
     }
+    // The ends' curvatures across were measured at the nodes' normals, and are the axis's there.
+    // The frames' normals are squared to the curve's own tangents, which a curve drawn to a
+    // meridian turning fast holds less well at its ends than its points: across an unduloid's neck
+    // (B = 0.5) in rows 1 long, 4.2e-5 rad off the nodes', and read there the axis missed the ends'
+    // curvatures by 9e-6 of them, so that the ribbons took the ends' blended (1.51 where the
+    // neck's is 2.01) and the faces stood 0.0877 rad off.
+    if (!(std::abs(ends_.kappa_start - axis.curvature_across(start.position, ends_.normal_start)) * rho <=
+          kAxisTolerance) ||
+        !(std::abs(ends_.kappa_end - axis.curvature_across(end.position, ends_.normal_end)) *
+              axis.radial(end.position).norm() <=
+          kAxisTolerance))
+        return;
+    // Read at the frames' normals the excesses keep the ribbon's curvature across the ends' there.
     const double start_excess = ends_.kappa_start - axis.curvature_across(start.position, start.normal);
     const double end_excess = ends_.kappa_end - axis.curvature_across(end.position, end.normal);
-    if (!(std::abs(start_excess) * rho <= kAxisTolerance) ||
-        !(std::abs(end_excess) * axis.radial(end.position).norm() <= kAxisTolerance))
-        return;
     axis_ = axis;
     axis_start_excess_ = start_excess;
     axis_end_excess_ = end_excess;

@@ -327,13 +327,9 @@ INSTANTIATE_TEST_SUITE_P(
 // keep within 1.0e-3 rad. Dini's surface up its neck (v from 0.125 to 0.275 in quads of 0.3 by
 // 0.05): 3.2e-4 and 0.0265 rad either way, its sides within 9.4e-6; over v from 0.3 to 1.3 in
 // quads of 0.25 at 1e5 far out 0.0105; screwed by b = 0.5, drawn the other way, 0.0106; its
-// diagonals in quads of 0.15 0.0296 (sides 8.7e-3). The unduloid of B = 0.5 across its neck in
-// rows of 1 of arc length: 2.49e-3 of the size and 0.0877 rad, its sides within 2.1e-5, alike at
-// 1e-4 (rows of 0.5 keep within 1.6e-3 rad); its diagonals in quads of 0.3 0.0146 (sides 0.011).
-// Where the sides leave, the ribbons' normal between nodes misses the sheet's turn about the
-// curve (Ribbon in kernel/multipatch/ribbon.cpp, whose normal is the ends' blended where nothing
-// else is read); where the sides hold, the patch between them leaves (the faces long and thin up
-// Dini's neck, or turning by 1 rad along the unduloid's meridian). Along the asymptotic lines
+// diagonals in quads of 0.15 0.0296 (sides 8.7e-3). The unduloid's diagonals in quads of 0.3:
+// 0.0146 (sides 0.011). Where the sides leave, the ribbons' normal between nodes misses the
+// sheet's turn about the curve (Ribbon in kernel/multipatch/ribbon.cpp). Along the asymptotic lines
 // the ribbons are read as rulings the drawing bends (their tangents turn by 0.021 to 0.044 rad,
 // within the 0.1 a ruling may bend, and the ends' twists of ±1 give the normals' turn), or carry
 // the normal by the crossing directions turned evenly between the ends. Carried instead by the
@@ -343,7 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
 // t = 0.45 (0.0129 as they are), 0.0156 from t = 0.06 (0.0189), 0.0931 up the neck (0.0713),
 // 0.136 at 1e-4 far out (0.169), and the quads of 0.1 5.1e-3 (1.0e-3), all the same to three
 // figures with the curvature across set to the sheet's own (2H = sinh t − 1 / sinh t): the
-// insides' miss is the patches' own between sides that hold.
+// insides' miss is the patches' own between sides that hold. Up Dini's neck, where the sides
+// hold, the meridians' strips keep to the sheet across the face (read 0.016 to 0.026 across, within 4.8e-5 of the size
+// and 4.9e-3 rad, their curvatures across within 1.4 % of the sheet's), but the screw shears each
+// face's domain into a thin parallelogram, and the feet on the short parallels (0.071 and 0.080
+// long) of the face's worst point (0.0288 rad) fall far past their ends, at 1.35 and 3.0 of them,
+// where their strips, run on past the curves' ends, stand 4.0e-3 and 0.036 off the sheet and 0.149
+// and 0.525 rad off its normal; weighed 0.034 and 6.9e-4 in the blend (GregoryPatch::
+// evaluate_domain_from_origin, kernel/multipatch/gregory_patch.cpp), they turn the patch.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt165OffTheSheet, MultiPatchHunt165Sheets,
     testing::Values(
@@ -367,24 +370,64 @@ INSTANTIATE_TEST_SUITE_P(
         NegativeCase{"DiniSteepGrid3x3OtherWay", dini(1.0, 0.5), grid({0.0, 0.7}, {0.6, 0.2}, 3, 3), GridPlace::Unit,
                      true},
         NegativeCase{"DiniDiagonalGrid3x3", diagonals(dini(1.0, 0.2)), grid({0.4, 0.4}, {0.15, 0.15}, 3, 3)},
-        NegativeCase{"UnduloidBandNeck", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3)},
-        NegativeCase{"UnduloidBandNeckTiny", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3), GridPlace::Tiny},
         NegativeCase{"UnduloidDiagonalGrid3x3", diagonals(delaunay(0.5, -2, 2)), grid({0.0, 0.0}, {0.3, 0.3}, 3, 3)}),
     tolvane_test::caseName<NegativeCase>);
 
-// Refused though the sheet passes every curve G2 (drawn within 2.3e-16 of it): meridians and
-// parallels up the pseudosphere's neck, t from 4.5 to 5.5 in quads 0.2 rad round (arcs of 0.0016
-// to 0.0044) and 0.25 up, at 1 and at 1e5, as the patches of faces 8 and 9 meeting with normal
-// curvatures 0.652 apart (times the size) along the curve they share, past the seams' tolerance
-// of 0.02, so not G2 there: a figure of the patches it built
-// (MultiPatchSurface::checkSeams in kernel/multipatch/multi_patch_surface.cpp), not of the
-// curves, where two quads of 0.1 rad over t from 5 to 6 are made within 1.4e-6 and 8.9e-3 rad.
+// Made on the sheet where the meridians' ribbons read their curvature across off the axis the
+// crossing parallels run round (Meunier's), not blended from their ends. Across the unduloid's
+// (B = 0.5) neck in rows 1 long the neck's curvature across a meridian is 2.01 where the ends'
+// are 1.51, and the curves, drawn 4.3e-7 off the sheet, leave the nodes' normals at their ends by
+// 4.2e-5 rad: within 1.0e-4 of the size and 2.4e-3 rad, at 1 and 1e-4. Up the pseudosphere's
+// neck (t 4.5 to 5.5, quads 0.2 rad round and 0.25 up), the parallels' axes read off arcs of
+// 0.0016 to 0.0044 tilted by up to 2.6e-7 rad: within 1.3e-10 and 6.1e-7 rad, at 1 and 1e5.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt165Refused, MultiPatchHunt165Sheets,
+    Hunt165MeridianAxis, MultiPatchHunt165Sheets,
     testing::Values(
+        NegativeCase{"UnduloidBandNeck", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3)},
+        NegativeCase{"UnduloidBandNeckTiny", delaunay(0.5, -4, 1), band(8, -kPi / 2 - 1.5, 3.0, 3), GridPlace::Tiny},
         NegativeCase{"PseudoFarNeckGrid4x4", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4)},
         NegativeCase{"PseudoFarNeckGrid4x4Huge", pseudosphere, grid({0.0, 5.0}, {0.2, 0.25}, 4, 4), GridPlace::Huge}),
     tolvane_test::caseName<NegativeCase>);
+
+// Meridians and parallels across necks drawn at random: an unduloid's (B from 0.3 to 0.5) in
+// rows 0.8 to 1 long about its neck, and the pseudosphere's high up (t from 4 to 5.2) in quads
+// 0.1 to 0.25 rad round and 0.2 to 0.25 up, where the meridians' curvature across runs far from
+// the ends' blend and the parallels' arcs are short.
+NegativeCase drawnAcrossANeck(int index)
+{
+    ts::HardInputRandom random(kSeed + 100 + static_cast<std::uint64_t>(index));
+    std::ostringstream name;
+    name << "DrawnNeck" << index;
+    if (index % 2 == 0) {
+        const double b = random.uniform(0.3, 0.5);
+        const double row = random.uniform(0.8, 1.0);
+        return {name.str(), delaunay(b, -4, 1), band(8, -kPi / 2 - 1.5 * row, 3 * row, 3)};
+    }
+    const double t = random.uniform(4.0, 5.2);
+    const Eigen::Vector2d step(random.uniform(0.1, 0.25), random.uniform(0.2, 0.25));
+    return {name.str(), pseudosphere, grid({0.0, t}, step, 4, 4), index % 4 == 1 ? GridPlace::Unit : GridPlace::Huge};
+}
+
+class MultiPatchHunt165DrawnNecks : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+// Made on the sheet as MadeOnTheSheet judges it.
+TEST_P(MultiPatchHunt165DrawnNecks, MadeOnTheSheet)
+{
+    const NegativeCase c = drawnAcrossANeck(GetParam());
+    tolvane_test::expectMadeOnTheDrawnSheet(drawn(c), kSeed + 1, c.other_way);
+}
+
+// Within 1.1e-4 of the size and 2.4e-3 rad on the unduloids, 3.4e-10 and 4.1e-7 rad on the
+// pseudosphere.
+INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165DrawnNecks, testing::Values(3, 4, 5, 6));
+
+// Refused though the sheet passes every curve G2: the pseudosphere's grid over t from 4.40 to
+// 5.26 in quads 0.189 rad round, its patches meeting with normal curvatures 0.428 of the size
+// apart. The meridians' ribbons read the axis there, the crossing parallels' centres on one line
+// with their axes, but judge the nodes' curvatures across (about 80, read off parallels 0.0025
+// long) against the axis's to 1e-6 of them, and a fifth of the ribbons miss that and blend theirs
+// from the ends (Ribbon::set_revolution_axis in kernel/multipatch/ribbon.cpp).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt165DrawnNecksRefused, MultiPatchHunt165DrawnNecks, testing::Values(1));
 
 // A network drawn across the pseudosphere's cuspidal rim (t = 0) and the words its refusal must say.
 struct CuspCase {
