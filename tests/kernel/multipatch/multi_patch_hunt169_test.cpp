@@ -1,0 +1,149 @@
+// Bands of straight rungs between rims near circles, where the lines joining the rims' osculating
+// circles at a rung's ends run at the ratio of the rims' speeds wherever it lies near the speed
+// the node normals give: the same sheets with their rims' parameters run unevenly (at a speed
+// 1 + w at every node, its log growing at the nodes, or changing end to end as a Möbius map does)
+// while their lines still join evenly, rational and unevenly knotted, reversed and split by more
+// nodes; twisted by 30 to 90 degrees, rims 1 : 1.001 to 1 : 1.1, at 1e-4, 1 and 1e5 and far out.
+// A sheet does not hang on how its rims' parameters run: each is judged over every cell against
+// its closed form (or its own nearest point) however its rims are drawn.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/ruled_rim_sheets.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt_networks.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t kSeed = 1690001;
+constexpr double kDegrees = std::numbers::pi / 180;
+
+namespace ts = tolvane::test_support;
+using tolvane_test::GridPlace;
+
+using SheetMaker = std::function<ts::CarriedSurface()>;
+
+SheetMaker hyperboloid(double twist_degrees, double b)
+{
+    return [=] { return tolvane_test::squashedHyperboloid(twist_degrees * kDegrees, b); };
+}
+
+SheetMaker unevenlyJoined(double twist_degrees, double b, double wobble)
+{
+    return [=] { return tolvane_test::unevenlyJoined(twist_degrees, b, 1.0, wobble); };
+}
+
+// How a rim's curves are run: each from its start to its end along t + w sin 2πt / 2π + v (1 −
+// cos 2πt) / 2π of the parameter it was drawn by, then mapped by the Möbius map of end-to-end
+// speed ratio `ends`: at every node a speed 1 + w, its log growing by 2π v per unit of
+// parameter, and ends apart by their ratio. The point set stays the same.
+struct RimPace {
+    double w = 0.0;
+    double v = 0.0;
+    double ends = 1.0;
+
+    double operator()(double t) const
+    {
+        const double turn = 2 * std::numbers::pi * t;
+        const double inner = t + (w * std::sin(turn) + v * (1 - std::cos(turn))) / (2 * std::numbers::pi);
+        const double c = std::sqrt(ends);
+        return c * inner / (1 - inner + c * inner);
+    }
+};
+
+struct PaceCase {
+    std::string name;
+    SheetMaker surface;
+    RimPace near_rim; // the rim at z = −1
+    RimPace far_rim;  // the rim at z = 1
+    int columns = 8;
+    GridPlace place = GridPlace::Unit;
+    ts::HuntDrawing drawing = {};
+};
+
+void PrintTo(const PaceCase& c, std::ostream* os) { *os << c.name; }
+
+// Each rim curve (lying in z = ±1 of the sheet's own coordinates) run as its rim's pace says.
+ts::HuntNetwork pacedBand(const PaceCase& c)
+{
+    ts::HuntNetwork network = tolvane_test::drawnRimBand(c.surface(), c.columns, 1, 11, c.place, kSeed);
+    for (ts::HuntCurve& curve : network.curves) {
+        const double z = curve.at(0.0).z();
+        if (std::abs(curve.at(1.0).z() - z) > 1e-12 || std::abs(curve.at(0.5).z() - z) > 1e-12)
+            continue;
+        const RimPace pace = z < 0.0 ? c.near_rim : c.far_rim;
+        curve.homogeneous = [drawn = curve.homogeneous, pace](double t) { return drawn(pace(t)); };
+    }
+    return network;
+}
+
+class MultiPatchHunt169Paces : public tolvane_test::RegistryTest, public testing::WithParamInterface<PaceCase> {};
+
+// The sheet passes every curve G2 however its rims' parameters run, so nothing short of being
+// made on it, within 1e-3 of the size and 1e-2 rad of its normal over every cell, is right.
+TEST_P(MultiPatchHunt169Paces, MadeOnTheSheet)
+{
+    const PaceCase& c = GetParam();
+    tolvane_test::expectMadeOnTheDrawnSheet(pacedBand(c), kSeed + 1, c.drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hunt169, MultiPatchHunt169Paces,
+    testing::Values(
+        PaceCase{"Even60Rims1001", hyperboloid(60, 1.001), {}, {}},
+        PaceCase{"Far60W002", hyperboloid(60, 1.001), {}, {0.02}},
+        PaceCase{"Far60Wm002", hyperboloid(60, 1.001), {}, {-0.02}},
+        PaceCase{"Far60W0045", hyperboloid(60, 1.001), {}, {0.045}},
+        PaceCase{"Far60W0055", hyperboloid(60, 1.001), {}, {0.055}},
+        PaceCase{"Near60W002", hyperboloid(60, 1.001), {0.02}, {}},
+        PaceCase{"Both60W002", hyperboloid(60, 1.001), {0.02}, {0.02}},
+        PaceCase{"Far30W002", hyperboloid(30, 1.001), {}, {0.02}},
+        PaceCase{"Far90W002", hyperboloid(90, 1.001), {}, {0.02}},
+        PaceCase{"Far90W001", hyperboloid(90, 1.001), {}, {0.01}},
+        PaceCase{"Far90W0045", hyperboloid(90, 1.001), {}, {0.045}},
+        PaceCase{"Far90W0055", hyperboloid(90, 1.001), {}, {0.055}},
+        PaceCase{"Far90Wm002Rims11", hyperboloid(90, 1.1), {}, {-0.02}},
+        PaceCase{"Far60V005", hyperboloid(60, 1.001), {}, {0.0, 0.05}},
+        PaceCase{"Far90V005", hyperboloid(90, 1.001), {}, {0.0, 0.05}},
+        PaceCase{"Far60Ends105", hyperboloid(60, 1.001), {}, {0.0, 0.0, 1.05}},
+        PaceCase{"Far60Ends12", hyperboloid(60, 1.001), {}, {0.0, 0.0, 1.2}},
+        PaceCase{"Far60Ends3", hyperboloid(60, 1.001), {}, {0.0, 0.0, 3.0}},
+        PaceCase{"Far90Ends105", hyperboloid(90, 1.001), {}, {0.0, 0.0, 1.05}},
+        PaceCase{"Both60Ends105", hyperboloid(60, 1.001), {0.0, 0.0, 1.05}, {0.0, 0.0, 1.05}},
+        PaceCase{"Far60W002Rims101", hyperboloid(60, 1.01), {}, {0.02}},
+        PaceCase{"Far60W002Rims11", hyperboloid(60, 1.1), {}, {0.02}},
+        PaceCase{"Far60W002Sixteen", hyperboloid(60, 1.001), {}, {0.02}, 16},
+        PaceCase{"Far60W01Sixteen", hyperboloid(60, 1.001), {}, {0.1}, 16},
+        PaceCase{"Far90W01Sixteen", hyperboloid(90, 1.001), {}, {0.1}, 16},
+        PaceCase{"Far90V01Sixteen", hyperboloid(90, 1.001), {}, {0.0, 0.1}, 16},
+        PaceCase{"Far60W002Tiny", hyperboloid(60, 1.001), {}, {0.02}, 8, GridPlace::Tiny},
+        PaceCase{"Far60W002HugeFar", hyperboloid(60, 1.001), {}, {0.02}, 8, GridPlace::HugeFar},
+        PaceCase{"Far60W002TinyFar", hyperboloid(60, 1.001), {}, {0.02}, 8, GridPlace::TinyFar},
+        PaceCase{"Far60W002Reversed", hyperboloid(60, 1.001), {}, {0.02}, 8, GridPlace::Unit, {.reversed = true}},
+        PaceCase{"Far60V005Reversed", hyperboloid(60, 1.001), {}, {0.0, 0.05}, 8, GridPlace::Unit, {.reversed = true}},
+        PaceCase{"Far60W002OtherWay", hyperboloid(60, 1.001), {}, {0.02}, 8, GridPlace::Unit, {.other_way = true}},
+        PaceCase{"Even60UnevenSpeed", hyperboloid(60, 1.001), {}, {}, 8, GridPlace::Unit, {.uneven_speed = true}},
+        PaceCase{"Even90UnevenSpeed", hyperboloid(90, 1.001), {}, {}, 8, GridPlace::Unit, {.uneven_speed = true}},
+        PaceCase{"Even60UnevenSpans", hyperboloid(60, 1.001), {}, {}, 8, GridPlace::Unit, {.uneven_spans = true}},
+        PaceCase{"Mended60", unevenlyJoined(60, 1.001, 0.02), {}, {}},
+        PaceCase{"Mended60FarW0005", unevenlyJoined(60, 1.001, 0.02), {}, {0.005}},
+        PaceCase{"Mended60FarW002", unevenlyJoined(60, 1.001, 0.02), {}, {0.02}},
+        PaceCase{"Mended60FarV005", unevenlyJoined(60, 1.001, 0.02), {}, {0.0, 0.05}},
+        PaceCase{"Mended60UnevenSpeed", unevenlyJoined(60, 1.001, 0.02), {}, {}, 8, GridPlace::Unit, {.uneven_speed = true}},
+        PaceCase{"Mended60Reversed", unevenlyJoined(60, 1.001, 0.02), {}, {}, 8, GridPlace::Unit, {.reversed = true}},
+        PaceCase{"Mended60UnevenSpans", unevenlyJoined(60, 1.001, 0.02), {}, {}, 8, GridPlace::Unit, {.uneven_spans = true}}),
+    tolvane_test::caseName<PaceCase>);
+
+} // namespace
