@@ -27,17 +27,16 @@
 
 namespace {
 
-constexpr std::uint64_t kSeed = 1690001;
-constexpr double kDegrees = std::numbers::pi / 180;
-
 namespace ts = tolvane::test_support;
 using tolvane_test::GridPlace;
+
+constexpr std::uint64_t kSeed = 1690001;
 
 using SheetMaker = std::function<ts::CarriedSurface()>;
 
 SheetMaker hyperboloid(double twist_degrees, double b)
 {
-    return [=] { return tolvane_test::squashedHyperboloid(twist_degrees * kDegrees, b); };
+    return [=] { return tolvane_test::squashedHyperboloid(twist_degrees * std::numbers::pi / 180, b); };
 }
 
 SheetMaker unevenlyJoined(double twist_degrees, double b, double wobble)
@@ -95,8 +94,7 @@ class MultiPatchHunt169Paces : public tolvane_test::RegistryTest, public testing
 // made on it, within 1e-3 of the size and 1e-2 rad of its normal over every cell, is right.
 TEST_P(MultiPatchHunt169Paces, MadeOnTheSheet)
 {
-    const PaceCase& c = GetParam();
-    tolvane_test::expectMadeOnTheDrawnSheet(pacedBand(c), kSeed + 1, c.drawing);
+    tolvane_test::expectMadeOnTheDrawnSheet(pacedBand(GetParam()), kSeed + 1, GetParam().drawing);
 }
 
 // Made on the sheet within 1e-3 of the size and 1e-2 rad over every cell. Hyperboloids of rims
