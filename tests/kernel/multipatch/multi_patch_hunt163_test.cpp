@@ -12,7 +12,6 @@
 #include "multipatch/hunt_made.h"
 #include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt20.h"
-#include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 #include "support/hard_input_random.h"
 #include "support/hunt_patch_measure.h"
@@ -40,23 +39,9 @@ using tolvane_test::GridPlace;
 
 using SheetMaker = std::function<ts::CarriedSurface()>;
 
-// Lines from (cos θ, b sin θ, −1) to r (cos ψ, b sin ψ, 1), ψ = θ + φ + w sin 2θ: the far rim's
-// phase runs unevenly round where w is not 0, so the lines are not those joining the rims'
-// circles at an even speed.
 SheetMaker unevenlyJoined(double twist_degrees, double b, double radius, double wobble)
 {
-    return [=] {
-        const double twist = twist_degrees * kDegrees;
-        std::ostringstream name;
-        name << "lines joining rims of 1 : " << b << ", radii 1 and " << radius << ", at a phase " << twist_degrees
-             << " degrees + " << wobble << " sin 2θ on";
-        return tolvane_test::parametricSheet(name.str(), [=](const Eigen::Vector2d& q) {
-            const double phase = q.x() + twist + wobble * std::sin(2 * q.x());
-            const Eigen::Vector3d low(std::cos(q.x()), b * std::sin(q.x()), -1.0);
-            const Eigen::Vector3d high(radius * std::cos(phase), radius * b * std::sin(phase), 1.0);
-            return Eigen::Vector3d((1 - q.y()) * low + q.y() * high);
-        });
-    };
+    return [=] { return tolvane_test::unevenlyJoined(twist_degrees, b, radius, wobble); };
 }
 
 // The round hyperboloid's rungs twisted by φ from z = −1, cut at s = 1 by the plane through
@@ -132,13 +117,7 @@ struct RimCase {
 // A band eight quads round, s from 0 to 1 in `rows`, drawn and placed as the case says.
 ts::HuntNetwork drawnBand(const RimCase& c)
 {
-    const ts::GridFaces grid = ts::gridFaces({tolvane_test::gridBand(8, 0.0, 1.0, c.rows)});
-    ts::HuntNetwork network = ts::carriedFaces(c.surface(), grid.nodes, grid.faces,
-                                               tolvane_test::gridPlacement(c.place, kSeed, {0.4, -0.7, 0.6}), {},
-                                               grid.period);
-    for (ts::HuntCurve& curve : network.curves)
-        curve.degree = c.degree;
-    return network;
+    return tolvane_test::drawnRimBand(c.surface(), 8, c.rows, c.degree, c.place, kSeed);
 }
 
 void PrintTo(const RimCase& c, std::ostream* os) { *os << c.name; }

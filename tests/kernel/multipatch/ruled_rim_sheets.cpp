@@ -1,5 +1,7 @@
 #include "multipatch/ruled_rim_sheets.h"
 
+#include "support/hard_hunt38.h"
+
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
@@ -36,6 +38,31 @@ ts::CarriedSurface squashedHyperboloid(double twist, double b)
             }};
 }
 
+ts::CarriedSurface unevenlyJoined(double twist_degrees, double b, double radius, double wobble)
+{
+    const double twist = twist_degrees * std::numbers::pi / 180;
+    std::ostringstream name;
+    name << "lines joining rims of 1 : " << b << ", radii 1 and " << radius << ", at a phase " << twist_degrees
+         << " degrees + " << wobble << " sin 2θ on";
+    return parametricSheet(name.str(), [=](const Eigen::Vector2d& q) {
+        const double phase = q.x() + twist + wobble * std::sin(2 * q.x());
+        const Eigen::Vector3d low(std::cos(q.x()), b * std::sin(q.x()), -1.0);
+        const Eigen::Vector3d high(radius * std::cos(phase), radius * b * std::sin(phase), 1.0);
+        return Eigen::Vector3d((1 - q.y()) * low + q.y() * high);
+    });
+}
+
+ts::HuntNetwork drawnRimBand(const ts::CarriedSurface& sheet, int columns, int rows, int degree, GridPlace place,
+                             std::uint64_t seed)
+{
+    const ts::GridFaces grid = ts::gridFaces({gridBand(columns, 0.0, 1.0, rows)});
+    ts::HuntNetwork network =
+        ts::carriedFaces(sheet, grid.nodes, grid.faces, gridPlacement(place, seed, {0.4, -0.7, 0.6}), {}, grid.period);
+    for (ts::HuntCurve& curve : network.curves)
+        curve.degree = degree;
+    return network;
+}
+
 double drawnOff(const ts::HuntNetwork& network)
 {
     double most = 0.0;
@@ -49,6 +76,11 @@ HuntMade madeAndPrinted(const ts::HuntNetwork& network, std::uint64_t seed, bool
 {
     ts::HuntDrawing drawing;
     drawing.other_way = other_way;
+    return madeAndPrinted(network, seed, drawing);
+}
+
+HuntMade madeAndPrinted(const ts::HuntNetwork& network, std::uint64_t seed, const ts::HuntDrawing& drawing)
+{
     const HuntMade m = makeHuntSurface(network, seed, 10, drawing, ts::SeamDifferences::Extrapolated);
     printHuntSurface(network, m, true);
     return m;
@@ -56,11 +88,18 @@ HuntMade madeAndPrinted(const ts::HuntNetwork& network, std::uint64_t seed, bool
 
 void expectMadeOnTheDrawnSheet(const ts::HuntNetwork& network, std::uint64_t seed, bool other_way)
 {
+    ts::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    expectMadeOnTheDrawnSheet(network, seed, drawing);
+}
+
+void expectMadeOnTheDrawnSheet(const ts::HuntNetwork& network, std::uint64_t seed, const ts::HuntDrawing& drawing)
+{
     SCOPED_TRACE(network.name.substr(0, 300));
     const double drawn_off = drawnOff(network);
     ASSERT_LE(drawn_off, 1e-6) << "the curves are drawn off their sheet";
     std::printf("drawn %.3g off: ", drawn_off);
-    expectOnTheSurface(network, madeAndPrinted(network, seed, other_way), 1e-3, 1e-2 + 1e3 * rounding(network));
+    expectOnTheSurface(network, madeAndPrinted(network, seed, drawing), 1e-3, 1e-2 + 1e3 * rounding(network));
 }
 
 namespace {
