@@ -29,15 +29,23 @@ constexpr double kOneDouble = std::numeric_limits<double>::epsilon(), kTolerance
 const std::array<Vec2, 4> kSquare{Vec2(0, -0.5), Vec2(1, -0.5), Vec2(0, 0.5), Vec2(1, 0.5)};
 const std::array<Vec2, 4> kKite{Vec2(0, 0), Vec2(std::cos(2.5 * kPi / 180), -std::sin(2.5 * kPi / 180)),
                                 Vec2(std::cos(2.5 * kPi / 180), std::sin(2.5 * kPi / 180)), Vec2(1.3, 0)};
+// Its corner (1, 0) at 179°.
+const std::array<Vec2, 4> kStraightCorner{Vec2(0, -0.5),
+                                          Vec2(0.5 + 0.5 * std::tan(0.5 * kPi / 180), -0.5 * std::tan(0.5 * kPi / 180)),
+                                          Vec2(0, 0.5), Vec2(1, 0.5)};
 
 class FillHunt71 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using FoldedBackPastTheCorner = FillHunt71;
 using CreasedBesideTheCorner = FillHunt71;
 using CreasedJustInsideTheCorner = FillHunt71;
+using ClosedBesideTheCorner = FillHunt71;
+using ClosedJustInsideTheCorner = FillHunt71;
 
 TEST_P(FoldedBackPastTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
 TEST_P(CreasedBesideTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
 TEST_P(CreasedJustInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
+TEST_P(ClosedBesideTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
+TEST_P(ClosedJustInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
 
 constexpr Neighbour kBack120{Along::foldedBack, 120}, kBack170{Along::foldedBack, 170}, kBack179{Along::foldedBack, 179};
 
@@ -51,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"square_back_179deg_backwards_1e4_small_far_g1", kSquare, 0.8, kSmallFar, 1, kBack179, kBackwards},
         Case{"plane_square_back_179deg_swapped_unit_g2", kSquare, 0.0, kUnit, 2, kBack179, kSwapped},
         Case{"plane_kite_5deg_back_170deg_mixed_unit_g2", kKite, 0.0, kUnit, 2, kBack170, kMixed},
-        Case{"plane_kite_5deg_back_179deg_backwards_1e5_far_g2", kKite, 0.0, kLargeFar, 2, kBack179, kBackwards}),
+        Case{"plane_kite_5deg_back_179deg_backwards_1e5_far_g2", kKite, 0.0, kLargeFar, 2, kBack179, kBackwards},
+        Case{"plane_kite_5deg_back_179deg_mixed_unit_g1", kKite, 0.0, kUnit, 1, kBack179, kMixed},
+        Case{"plane_179deg_back_179deg_other_way_unit_g2", kStraightCorner, 0.0, kUnit, 2, kBack179, kMixedOtherWay}),
     ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,6 +90,34 @@ INSTANTIATE_TEST_SUITE_P(
              {Along::creasedOff, -kTolerance}, kBackwards},
         Case{"plane_kite_5deg_tolerance_inside_mixed_unit_g2", kKite, 0.0, kUnit, 2, {Along::creasedOff, -kTolerance},
              kMixed}),
+    ::testing::PrintToStringParamName());
+
+// Closed round through a ridge half the side high, its creases (the seam at the first) one double
+// or a tolerance past both corners, or inside them.
+constexpr Neighbour kWedgeOneDoublePast{Along::closed, 0.5, kOneDouble},
+    kWedgeTolerancePast{Along::closed, 0.5, kTolerance}, kWedgeOneDoubleInside{Along::closed, 0.5, -kOneDouble},
+    kWedgeToleranceInside{Along::closed, 0.5, -kTolerance};
+
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt71, ClosedBesideTheCorner,
+    ::testing::Values(
+        Case{"square_wedge_one_double_past_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedgeOneDoublePast, kMixed},
+        Case{"square_wedge_one_double_past_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedgeOneDoublePast,
+             kBackwards},
+        Case{"square_wedge_tolerance_past_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedgeTolerancePast, kMixed},
+        Case{"plane_kite_5deg_wedge_tolerance_past_other_way_1e4_small_far_g1", kKite, 0.0, kSmallFar, 1,
+             kWedgeTolerancePast, kMixedOtherWay}),
+    ::testing::PrintToStringParamName());
+
+INSTANTIATE_TEST_SUITE_P(
+    FillHunt71, ClosedJustInsideTheCorner,
+    ::testing::Values(
+        Case{"square_wedge_one_double_inside_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedgeOneDoubleInside, kMixed},
+        Case{"square_wedge_one_double_inside_other_way_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedgeOneDoubleInside,
+             kMixedOtherWay},
+        Case{"square_wedge_tolerance_inside_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedgeToleranceInside, kMixed},
+        Case{"plane_kite_5deg_wedge_tolerance_inside_backwards_unit_g1", kKite, 0.0, kUnit, 1, kWedgeToleranceInside,
+             kBackwards}),
     ::testing::PrintToStringParamName());
 
 }  // namespace

@@ -87,9 +87,10 @@ Net sheetNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& o
 }
 
 // The side's span of the sheet, then on round through a ridge standing `height` of the side above
-// its middle back to its start: closed, its seam at the side's first corner, creased at both.
-Net closedNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& out, double height) {
-    Net net = sheetNet(sheet, p, along, out, {0.0, 1.0}, {0.0, 1.0 / 3.0}, 0.0, 1.0);
+// its middle back to its start: closed, its seam at the side's first corner (or `past` of the side beyond
+// it), creased there and at the far end.
+Net closedNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& out, double height, double past) {
+    Net net = sheetNet(sheet, p, along, out, {-past, 1.0 + past}, {0.0, 1.0 / 3.0}, -past, 1.0 + past);
     const std::array<Vec3, 3> start = net.rows.front(), end = net.rows.back();
     std::array<Vec3, 3> ridge;
     for (std::size_t j = 0; j < 3; ++j)
@@ -135,7 +136,7 @@ Net netOf(const Sheet& sheet, const Neighbour& n, const Vec2& p, const Vec2& alo
     case Along::creasedOff:
         return sheetNet(sheet, p, along, out, {-kPast, -n.amount, 1 + n.amount, 1 + kPast}, {0, 0.2, 0.8, 1},
                         -n.amount, 1 + n.amount);
-    case Along::closed: return closedNet(sheet, p, along, out, n.amount);
+    case Along::closed: return closedNet(sheet, p, along, out, n.amount, n.past);
     case Along::foldedBack: return foldedBackNet(sheet, p, along, out, n.amount * kPi / 180.0);
     case Along::uneven:
         // Spans running to 1e-3, 1e-2 and 0.1 of the side and on to its end, each given a third of the

@@ -386,6 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"seam_in_a_span_double_unit", {closedRound(2, false, 0.1), straight(2)}, kUnit, kOnAndOff},
         Case{"seam_in_a_span_triple_1e4_small_far", {closedRound(3, false, 0.1), straight(2)}, kSmallFar,
              kOnAndOff},
+        Case{"closed_both_ways_seams_at_creases_unit", {closedRound(2, true, 0.1), closedRound(2, true, -0.1)}, kUnit,
+             kOnAndOff},
+        Case{"closed_both_ways_triple_and_double_1e5_far", {closedRound(3, true, -0.1), closedRound(2, false, 0.1)},
+             kLargeFar, kOnAndOff},
         Case{"seam_at_crease_across_fold_1e5_far",
              {closedRound(2, true, 0.1), folded(2, 150 * kDeg, 0.05)}, kLargeFar, kOnAndOff}),
     ::testing::PrintToStringParamName());
