@@ -47,8 +47,16 @@ TEST_P(CreasedJustInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAs
 TEST_P(ClosedBesideTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
 TEST_P(ClosedJustInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
 
-constexpr Neighbour kBack120{Along::foldedBack, 120}, kBack170{Along::foldedBack, 170}, kBack179{Along::foldedBack, 179};
+constexpr Neighbour kBack120{Along::foldedBack, 120}, kBack170{Along::foldedBack, 170},
+    kBack179{Along::foldedBack, 179};
 
+// Made, drawn any way, the plain band's patch within 2.8e-10 of the size at unit size and 1e-4 far
+// out (1.9e-7 at 1e5 far), on its sides within 3.4e-13, its normal along them within 3e-8 rad of
+// the sheet's, at G2 the curvature across within 6.1e-12, on the sheet within 1.9e-7 of the size.
+// Before the nearest point was read on the side's own span at the creasing knot, each was refused
+// as held to a neighbour standing off it (0.0499 of the size turned back 120°, 0.0115 at 170°,
+// 1.28e-3 to 1.45e-3 at 179°, 145 of 1e5 far out, 1.45e-7 of 1e-4): untrue, each side lies on its
+// neighbour. The creases past and inside the corners were made alike then.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt71, FoldedBackPastTheCorner,
     ::testing::Values(
@@ -77,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
              kMixed}),
     ::testing::PrintToStringParamName());
 
+// The same verdict as drawn plainly: made, to the figures above, but for the kite with its folds
+// a tolerance inside, refused alike as folding over itself (31 of 9,801 normals, towards its
+// corner of 16.5°), the class fill_hunt68 draws at 1e-6 inside.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt71, CreasedJustInsideTheCorner,
     ::testing::Values(
@@ -93,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // Closed round through a ridge half the side high, its creases (the seam at the first) one double
-// or a tolerance past both corners, or inside them.
+// or a tolerance past both corners, or inside them. Made beside them, to the figures above; before
+// the change refused as turning 0.748 rad from a side's neighbour or standing 1.03e-3 to 0.0442 of
+// the size off it, untrue.
 constexpr Neighbour kWedgeOneDoublePast{Along::closed, 0.5, kOneDouble},
     kWedgeTolerancePast{Along::closed, 0.5, kTolerance}, kWedgeOneDoubleInside{Along::closed, 0.5, -kOneDouble},
     kWedgeToleranceInside{Along::closed, 0.5, -kTolerance};
@@ -109,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
              kWedgeTolerancePast, kMixedOtherWay}),
     ::testing::PrintToStringParamName());
 
+// The same verdict as drawn plainly. A tolerance inside, the square is refused alike as held to a
+// neighbour standing 1.08e-3 off its side u = 0, true of it: the side's last 1e-3 of y runs on past
+// the crease, 1e-3 × √(1 + (0.8 × 0.5)²) = 1.077e-3 of the size along the sheet, and the ridge's
+// span turns back from the crease over the side. The kite is refused alike as folding over itself
+// (3,443 of 9,801 normals), held at its corner of 5° to the ridge's span on both sides. Before the
+// change the square one double inside was refused as turning 0.748 rad from side 0's neighbour
+// drawn plainly and from side 1's drawn mixed, and the kite as folding 3,447 normals drawn plainly
+// and 326 drawn backwards.
 INSTANTIATE_TEST_SUITE_P(
     FillHunt71, ClosedJustInsideTheCorner,
     ::testing::Values(

@@ -109,20 +109,19 @@ Net closedNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& 
 // The knotted net with its rows past either corner turned up by `turn` about the line across the
 // side through the corner's row, each column about its own point there: the corners stay where they
 // are, and the neighbour folds back over the hole's side as the turn nears 180°.
-Net foldedBackNet(const Sheet& sheet, const Vec2& p, const Vec2& along, const Vec2& out, double turn) {
-    constexpr double kPast = 1.0 / 3.0;
-    Net net = sheetNet(sheet, p, along, out, {-kPast, 0, 1, 1 + kPast}, {0, 0.2, 0.8, 1}, -kPast, 1 + kPast);
+Net foldedBack(Net knotted, const Vec2& out, double turn) {
     const Vec3 axis = Vec3(out.x(), out.y(), 0.0).normalized();
     // Rows 0 and 1 lie before the first corner's row 2, rows 5 and 6 past the second's row 4.
-    for (const auto& [first, last, corner] : {std::array<std::size_t, 3>{0, 1, 2}, std::array<std::size_t, 3>{5, 6, 4}}) {
-        const Vec3 away = net.rows[first][0] - net.rows[corner][0];
+    using Rows = std::array<std::size_t, 3>;
+    for (const auto& [first, last, corner] : {Rows{0, 1, 2}, Rows{5, 6, 4}}) {
+        const Vec3 away = knotted.rows[first][0] - knotted.rows[corner][0];
         const Eigen::Matrix3d up = Eigen::AngleAxisd(turn, axis).toRotationMatrix();
         const Eigen::Matrix3d turned = (up * away).z() > 0.0 ? up : Eigen::AngleAxisd(-turn, axis).toRotationMatrix();
         for (std::size_t i = first; i <= last; ++i)
             for (std::size_t j = 0; j < 3; ++j)
-                net.rows[i][j] = net.rows[corner][j] + turned * (net.rows[i][j] - net.rows[corner][j]);
+                knotted.rows[i][j] = knotted.rows[corner][j] + turned * (knotted.rows[i][j] - knotted.rows[corner][j]);
     }
-    return net;
+    return knotted;
 }
 
 Net netOf(const Sheet& sheet, const Neighbour& n, const Vec2& p, const Vec2& along, const Vec2& out) {
@@ -137,7 +136,8 @@ Net netOf(const Sheet& sheet, const Neighbour& n, const Vec2& p, const Vec2& alo
         return sheetNet(sheet, p, along, out, {-kPast, -n.amount, 1 + n.amount, 1 + kPast}, {0, 0.2, 0.8, 1},
                         -n.amount, 1 + n.amount);
     case Along::closed: return closedNet(sheet, p, along, out, n.amount, n.past);
-    case Along::foldedBack: return foldedBackNet(sheet, p, along, out, n.amount * kPi / 180.0);
+    case Along::foldedBack:
+        return foldedBack(netOf(sheet, {Along::knotted}, p, along, out), out, n.amount * kPi / 180.0);
     case Along::uneven:
         // Spans running to 1e-3, 1e-2 and 0.1 of the side and on to its end, each given a third of the
         // parameter but the last, given 1e-3 of it (speeds 3e-3 to 900 of the side's length).

@@ -57,7 +57,8 @@ enum class Along {
     knotted,     // spans meeting at double knots exactly at both corners, the sheet unbent there
     creased,     // as knotted, the spans past the corners folded away from the sheet by 60°
     creasedOff,  // the fold `amount` of the side past each corner (inside the side where below 0)
-    closed,      // ending at both corners (or `past` beyond), then closed round through a ridge `amount` of the side high
+    closed,      // ending at both corners (or `past` beyond), then closed round through a ridge `amount`
+                 // of the side high
     uneven,      // ending at both corners, its parameter running at 3e-3 to 900 side lengths per unit
     foldedBack,  // as knotted, the spans past the corners turned up by `amount` degrees (180 back on it)
 };

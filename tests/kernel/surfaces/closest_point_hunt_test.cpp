@@ -353,7 +353,9 @@ const std::vector<Query> kOnAndOff{Query::onSheet, Query::above, Query::below, Q
 
 constexpr auto kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene, kLargeFar = support::kLargeFarScene;
 
-Sheet foldedAlong(int degree, double turnDegrees, double bow) { return {folded(degree, turnDegrees * kDeg, bow), straight(2)}; }
+Sheet foldedAlong(int degree, double turnDegrees, double bow) {
+    return {folded(degree, turnDegrees * kDeg, bow), straight(2)};
+}
 // Folded along u, and across it creased at its middle by a turn of `acrossDegrees`.
 Sheet foldedBothWays(int degree, double turnDegrees, double acrossDegrees, double bow) {
     return {folded(degree, turnDegrees * kDeg, bow),
