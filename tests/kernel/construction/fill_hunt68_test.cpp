@@ -62,17 +62,9 @@ TEST_P(CornerReadOnTheSidesSpan, SameAsThePlainBandAndHeld) { expectHeldAsThePla
 // words (its figures as printed, to three digits).
 TEST_P(FoldInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
 
-constexpr double kDeg = kPi / 180.0;
-const std::array<Vec2, 4> kSquare{Vec2(0, -0.5), Vec2(1, -0.5), Vec2(0, 0.5), Vec2(1, 0.5)};
-// Its side u = 0 1e-3 and 2e-3 long.
+// The square with its side u = 0 1e-3 and 2e-3 long.
 const std::array<Vec2, 4> kShortSide{Vec2(0, -5e-4), Vec2(1, -0.5), Vec2(0, 5e-4), Vec2(1, 0.5)};
 const std::array<Vec2, 4> kShortSide2{Vec2(0, -1e-3), Vec2(1, -0.5), Vec2(0, 1e-3), Vec2(1, 0.5)};
-// A kite with its corner (0, 0) at 5°.
-const std::array<Vec2, 4> kKite{Vec2(0, 0), Vec2(std::cos(2.5 * kDeg), -std::sin(2.5 * kDeg)),
-                                Vec2(std::cos(2.5 * kDeg), std::sin(2.5 * kDeg)), Vec2(1.3, 0)};
-// Its corner (1, 0) at 179°.
-const std::array<Vec2, 4> kStraightCorner{Vec2(0, -0.5), Vec2(0.5 + 0.5 * std::tan(0.5 * kDeg), -0.5 * std::tan(0.5 * kDeg)),
-                                          Vec2(0, 0.5), Vec2(1, 0.5)};
 
 constexpr Neighbour kEdge{Along::edge}, kKnotted{Along::knotted}, kCreased{Along::creased}, kUneven{Along::uneven};
 // Closed through a ridge half the side high (a wedge of 45° at either corner) and 0.1 of it.

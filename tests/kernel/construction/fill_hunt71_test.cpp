@@ -26,14 +26,6 @@ constexpr auto kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene,
 // One double past 1, and the tolerance.
 constexpr double kOneDouble = std::numeric_limits<double>::epsilon(), kTolerance = 1e-3;
 
-const std::array<Vec2, 4> kSquare{Vec2(0, -0.5), Vec2(1, -0.5), Vec2(0, 0.5), Vec2(1, 0.5)};
-const std::array<Vec2, 4> kKite{Vec2(0, 0), Vec2(std::cos(2.5 * kPi / 180), -std::sin(2.5 * kPi / 180)),
-                                Vec2(std::cos(2.5 * kPi / 180), std::sin(2.5 * kPi / 180)), Vec2(1.3, 0)};
-// Its corner (1, 0) at 179°.
-const std::array<Vec2, 4> kStraightCorner{Vec2(0, -0.5),
-                                          Vec2(0.5 + 0.5 * std::tan(0.5 * kPi / 180), -0.5 * std::tan(0.5 * kPi / 180)),
-                                          Vec2(0, 0.5), Vec2(1, 0.5)};
-
 class FillHunt71 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using FoldedBackPastTheCorner = FillHunt71;
 using CreasedBesideTheCorner = FillHunt71;

@@ -243,6 +243,24 @@ HeldCoons referenceOf(const Case& c, Drawing& d) {
     return coonsOf(c, d);
 }
 
+namespace {
+
+// The patch made beside the neighbours as drawn against the reference patch: the same (to the bound
+// above), its normal and, asked G2, its curvature across the sides the sheet's. Its measures, for
+// what else the caller holds it to.
+Judged expectSamePatch(const Case& c, const Drawing& d, int made, int reference, const char* otherwise) {
+    const auto surfaces = patchSurfaces({made, reference});
+    const Judged m = judge(c, d, *surfaces[0]);
+    SCOPED_TRACE(m.told());
+    EXPECT_LE(farthestApart(*surfaces[0], *surfaces[1], 24), samePatchBound(d.place) * d.place.scale) << otherwise;
+    EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
+    if (c.continuity == 2) {
+        EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
+    }
+    return m;
+}
+
+}  // namespace
 
 void expectHeldAsThePlainBand(const Case& c) {
     Drawing plain;
@@ -252,22 +270,14 @@ void expectHeldAsThePlainBand(const Case& c) {
         const Drawing d = drawingOf(c, c.neighbour, drawn);
         const HeldCoons made = coonsOf(c, d);
         ASSERT_GT(made.patch, 0) << "refused: " << made.error;
-        const auto surfaces = patchSurfaces({made.patch, reference.patch});
-        const Judged m = judge(c, d, *surfaces[0]);
-        SCOPED_TRACE(m.told());
-        EXPECT_LE(farthestApart(*surfaces[0], *surfaces[1], 24), samePatchBound(d.place) * d.place.scale)
-            << "the neighbours' parameters change the patch";
-        EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
-        EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
-        if (c.continuity == 2) {
-            EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
-        }
+        const Judged m =
+            expectSamePatch(c, d, made.patch, reference.patch, "the neighbours' parameters change the patch");
+        EXPECT_LE(m.rimGap, kShare) << "it leaves its sides: " << m.told();
         if (c.onTheSheet) {
-            EXPECT_LE(m.off, kShare) << "it leaves the sheet";
+            EXPECT_LE(m.off, kShare) << "it leaves the sheet: " << m.told();
         }
     }
 }
-
 
 // A fold just inside the corners: the corner is on the fold's span, the rest of the side on the
 // sheet's. Whichever way the neighbours are drawn, the same verdict as drawn plainly: the same
@@ -283,14 +293,7 @@ void expectSameVerdictAsDrawnPlainly(const Case& c) {
         EXPECT_EQ(made.error, reference.error);
         return;
     }
-    const auto surfaces = patchSurfaces({made.patch, reference.patch});
-    const Judged m = judge(c, d, *surfaces[0]);
-    SCOPED_TRACE(m.told());
-    EXPECT_LE(farthestApart(*surfaces[0], *surfaces[1], 24), samePatchBound(d.place) * d.place.scale)
-        << "the drawing changes the patch";
-    EXPECT_LE(m.turn, kNormalBound) << "it turns from its neighbours along the sides";
-    if (c.continuity == 2) {
-        EXPECT_LE(m.bendMiss, kBendShare) << "it misses the curvature across a side";
-    }
+    expectSamePatch(c, d, made.patch, reference.patch, "the drawing changes the patch");
 }
+
 }  // namespace tolvane::test_support::sheet_holes

@@ -12,6 +12,7 @@
 #include <Eigen/Core>
 
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -28,6 +29,16 @@ using Vec3 = Eigen::Vector3d;
 constexpr double kShare = 1e-3, kNormalBound = 1e-2, kBendShare = 1e-2;
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+// Holes in (x, y), corners at (u, v) = (0, 0), (1, 0), (0, 1), (1, 1): the unit square, a kite with
+// its corner (0, 0) at 5°, and a quadrilateral with its corner (1, 0) at 179°.
+inline const std::array<Vec2, 4> kSquare{Vec2(0, -0.5), Vec2(1, -0.5), Vec2(0, 0.5), Vec2(1, 0.5)};
+inline const std::array<Vec2, 4> kKite{Vec2(0, 0), Vec2(std::cos(2.5 * kDeg), -std::sin(2.5 * kDeg)),
+                                       Vec2(std::cos(2.5 * kDeg), std::sin(2.5 * kDeg)), Vec2(1.3, 0)};
+inline const std::array<Vec2, 4> kStraightCorner{Vec2(0, -0.5),
+                                                 Vec2(0.5 + 0.5 * std::tan(0.5 * kDeg), -0.5 * std::tan(0.5 * kDeg)),
+                                                 Vec2(0, 0.5), Vec2(1, 0.5)};
 
 // How far a patch may stand from the plain band's, of the size: 1e-7, and far out 5e4 times the
 // rounding of the coordinates (7.1e-7), which the ribbons' second differences over a step of 2e-4
