@@ -27,17 +27,11 @@ constexpr auto kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene,
 constexpr double kOneDouble = std::numeric_limits<double>::epsilon(), kTolerance = 1e-3;
 
 class FillHunt71 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
-using FoldedBackPastTheCorner = FillHunt71;
-using CreasedBesideTheCorner = FillHunt71;
-using CreasedJustInsideTheCorner = FillHunt71;
-using ClosedBesideTheCorner = FillHunt71;
-using ClosedJustInsideTheCorner = FillHunt71;
+using HeldBesideTheCorner = FillHunt71;
+using SameVerdictInsideTheCorner = FillHunt71;
 
-TEST_P(FoldedBackPastTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
-TEST_P(CreasedBesideTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
-TEST_P(CreasedJustInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
-TEST_P(ClosedBesideTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
-TEST_P(ClosedJustInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
+TEST_P(HeldBesideTheCorner, SameAsThePlainBandAndHeld) { expectHeldAsThePlainBand(GetParam()); }
+TEST_P(SameVerdictInsideTheCorner, SameVerdictDrawnAnyWay) { expectSameVerdictAsDrawnPlainly(GetParam()); }
 
 constexpr Neighbour kBack120{Along::foldedBack, 120}, kBack170{Along::foldedBack, 170},
     kBack179{Along::foldedBack, 179};
@@ -50,7 +44,7 @@ constexpr Neighbour kBack120{Along::foldedBack, 120}, kBack170{Along::foldedBack
 // 1.28e-3 to 1.45e-3 at 179°, 145 of 1e5 far out, 1.45e-7 of 1e-4): untrue, each side lies on its
 // neighbour. The creases past and inside the corners were made alike then.
 INSTANTIATE_TEST_SUITE_P(
-    FillHunt71, FoldedBackPastTheCorner,
+    FoldedBackPastTheCorner, HeldBesideTheCorner,
     ::testing::Values(
         Case{"square_back_120deg_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kBack120, kMixed},
         Case{"square_back_170deg_mixed_unit_g1", kSquare, 0.8, kUnit, 1, kBack170, kMixed},
@@ -65,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
-    FillHunt71, CreasedBesideTheCorner,
+    CreasedBesideTheCorner, HeldBesideTheCorner,
     ::testing::Values(
         Case{"square_one_double_past_mixed_unit_g2", kSquare, 0.8, kUnit, 2, {Along::creasedOff, kOneDouble}, kMixed},
         Case{"square_one_double_past_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2,
@@ -81,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a tolerance inside, refused alike as folding over itself (31 of 9,801 normals, towards its
 // corner of 16.5°), the class fill_hunt68 draws at 1e-6 inside.
 INSTANTIATE_TEST_SUITE_P(
-    FillHunt71, CreasedJustInsideTheCorner,
+    CreasedJustInsideTheCorner, SameVerdictInsideTheCorner,
     ::testing::Values(
         Case{"square_one_double_inside_mixed_unit_g2", kSquare, 0.8, kUnit, 2, {Along::creasedOff, -kOneDouble},
              kMixed},
@@ -104,7 +98,7 @@ constexpr Neighbour kWedgeOneDoublePast{Along::closed, 0.5, kOneDouble},
     kWedgeToleranceInside{Along::closed, 0.5, -kTolerance};
 
 INSTANTIATE_TEST_SUITE_P(
-    FillHunt71, ClosedBesideTheCorner,
+    ClosedBesideTheCorner, HeldBesideTheCorner,
     ::testing::Values(
         Case{"square_wedge_one_double_past_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedgeOneDoublePast, kMixed},
         Case{"square_wedge_one_double_past_backwards_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedgeOneDoublePast,
@@ -123,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 // drawn plainly and from side 1's drawn mixed, and the kite as folding 3,447 normals drawn plainly
 // and 326 drawn backwards.
 INSTANTIATE_TEST_SUITE_P(
-    FillHunt71, ClosedJustInsideTheCorner,
+    ClosedJustInsideTheCorner, SameVerdictInsideTheCorner,
     ::testing::Values(
         Case{"square_wedge_one_double_inside_mixed_unit_g2", kSquare, 0.8, kUnit, 2, kWedgeOneDoubleInside, kMixed},
         Case{"square_wedge_one_double_inside_other_way_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, kWedgeOneDoubleInside,

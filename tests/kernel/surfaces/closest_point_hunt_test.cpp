@@ -364,6 +364,12 @@ Sheet foldedBothWays(int degree, double turnDegrees, double acrossDegrees, doubl
                          0.05)};
 }
 
+// Found, every foot at the least distance to 1e-9 of the size. Before the search read a patch's far
+// rims one double inside and kept its own foot unless the global one was nearer by more than its
+// last step, the global search missed the least on the sheet folded 90° (1.56e-9 of the size, a
+// point on the crease at the rim v = 1), folded both ways 120° and 60° (2.09e-9, on the crease)
+// and folded both ways 179° at 1e5 far (2.6e-5: 4069.4 against 4066.8, 0.04 of the size off it
+// beside the crease).
 INSTANTIATE_TEST_SUITE_P(
     Folded, LeastDistanceFound,
     ::testing::Values(
@@ -379,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"both_ways_double_179_179deg_1e5_far", foldedBothWays(2, 179, 179, 0.05), kLargeFar, kEveryQuery}),
     ::testing::PrintToStringParamName());
 
+// Found alike, and found before the change too.
 INSTANTIATE_TEST_SUITE_P(
     ClosedRound, LeastDistanceFound,
     ::testing::Values(
