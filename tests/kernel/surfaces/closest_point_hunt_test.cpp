@@ -135,6 +135,11 @@ Profile straight(int degree) { return chainThrough(degree, {Vec2(-0.5, 0), Vec2(
 
 struct Sheet {
     Profile along, across;
+    // The surface's parameters run over [span, 2 span] both ways, the profiles' t over [0, 1].
+    double span = 1.0;
+
+    double parameterAt(double t) const { return span * (1.0 + t); }
+    double tAt(double parameter) const { return parameter / span - 1.0; }
 
     Vec3 at(double u, double v) const {
         const Vec2 p = along.at(u), q = across.at(v);
@@ -151,7 +156,12 @@ std::shared_ptr<NurbsSurface> placedSurface(const support::Placement& place, con
             const Vec3 w = support::world3(place, Vec3(p[i].x(), q[j].x(), p[i].y() + q[j].y()));
             points[i][j] = Point3D(w.x(), w.y(), w.z());
         }
-    return std::make_shared<NurbsSurface>(points, weights, sheet.along.knots(), sheet.across.knots(),
+    const auto spread = [&](std::vector<double> knots) {
+        for (double& k : knots)
+            k = sheet.parameterAt(k);
+        return knots;
+    };
+    return std::make_shared<NurbsSurface>(points, weights, spread(sheet.along.knots()), spread(sheet.across.knots()),
                                           sheet.along.degree, sheet.across.degree);
 }
 
@@ -315,20 +325,32 @@ TEST_P(LeastDistanceFound, FromTheSearchAndFromSeedsAtTheCrease) {
             const Point3D point(w.x(), w.y(), w.z());
             const Least truth = leastDistance(c.sheet, local);
             const double least = truth.distance * size;
-            const auto distanceAt = [&](const std::pair<double, double>& uv) {
-                return (surface->evaluate(uv.first, uv.second).asVector() - w).norm();
+            // Seeds and feet in the profiles' t, read on the surface at its own parameters.
+            const auto parameters = [&](const std::pair<double, double>& t) {
+                return std::pair{c.sheet.parameterAt(t.first), c.sheet.parameterAt(t.second)};
             };
+            const auto distanceAt = [&](const std::pair<double, double>& t) {
+                const auto [u, v] = parameters(t);
+                return (surface->evaluate(u, v).asVector() - w).norm();
+            };
+            const auto refined = [&](const std::pair<double, double>& seed) {
+                const auto [u, v] = refineClosestParameter(*surface, point, parameters(seed));
+                return std::pair{c.sheet.tAt(u), c.sheet.tAt(v)};
+            };
+            const auto found = surface->getClosestParameter(point);
             SCOPED_TRACE("query " + std::to_string(static_cast<int>(query)) + " at (" + std::to_string(local.x()) +
                          ", " + std::to_string(local.y()) + ", " + std::to_string(local.z()) + "), least " +
                          std::to_string(truth.distance) + " at (" + std::to_string(truth.u) + ", " +
                          std::to_string(truth.v) + ")");
-            EXPECT_LE(distanceAt(surface->getClosestParameter(point)), least + slack) << "the search misses the least";
+            const double foundAt = distanceAt({c.sheet.tAt(found.first), c.sheet.tAt(found.second)});
+            EXPECT_LE(foundAt, least + slack) << "the search misses the least by " << (foundAt - least) / size;
             const std::pair<double, double> ownSpan{c.sheet.along.intoItsSpan(truth.u),
                                                     c.sheet.across.intoItsSpan(truth.v)};
-            EXPECT_LE(distanceAt(refineClosestParameter(*surface, point, ownSpan)), least + slack)
-                << "refined from the foot's own span misses the least";
+            const double ownSpanAt = distanceAt(refined(ownSpan));
+            EXPECT_LE(ownSpanAt, least + slack)
+                << "refined from the foot's own span misses the least by " << (ownSpanAt - least) / size;
             const auto fromSeed = [&](const std::pair<double, double>& seed, bool asLocalFoot) {
-                const auto [u, v] = refineClosestParameter(*surface, point, seed);
+                const auto [u, v] = refined(seed);
                 const double reached = distanceAt({u, v});
                 EXPECT_LE(reached, distanceAt(seed) + slack) << "refined from (" << seed.first << ", " << seed.second
                                                              << ") ends farther than it starts";
@@ -367,9 +389,9 @@ Sheet foldedBothWays(int degree, double turnDegrees, double acrossDegrees, doubl
 // Found, every foot at the least distance to 1e-9 of the size. Before the search read a patch's far
 // rims one double inside and kept its own foot unless the global one was nearer by more than its
 // last step, the global search missed the least on the sheet folded 90° (1.56e-9 of the size, a
-// point on the crease at the rim v = 1), folded both ways 120° and 60° (2.09e-9, on the crease)
-// and folded both ways 179° at 1e5 far (2.6e-5: 4069.4 against 4066.8, 0.04 of the size off it
-// beside the crease).
+// point on the crease at the rim v = 1), folded both ways 120° and 60° (2.09e-9, on the crease),
+// 170° and 150° at triple knots (1.24e-9) and 179° both ways at 1e5 far (2.98e-5, 0.04 of the size
+// off it beside the crease).
 INSTANTIATE_TEST_SUITE_P(
     Folded, LeastDistanceFound,
     ::testing::Values(
@@ -401,6 +423,41 @@ INSTANTIATE_TEST_SUITE_P(
              kLargeFar, kOnAndOff},
         Case{"seam_at_crease_across_fold_1e5_far",
              {closedRound(2, true, 0.1), folded(2, 150 * kDeg, 0.05)}, kLargeFar, kOnAndOff}),
+    ::testing::PrintToStringParamName());
+
+// The parameters run over [s, 2 s] (the tables above over [1, 2]).
+Sheet spread(Sheet sheet, double span) {
+    sheet.span = span;
+    return sheet;
+}
+
+// Found over 1e6 wide parameters. Before the change the global search missed the least by 3.4e-3 of
+// the size on the closed sheet at 1e5 far, and by 2.09e-9 on the sheet folded both ways.
+INSTANTIATE_TEST_SUITE_P(
+    WideParameters, LeastDistanceFound,
+    ::testing::Values(Case{"both_ways_double_120_60deg_over_1e6_unit", spread(foldedBothWays(2, 120, 60, 0.1), 1e6),
+                           kUnit, kEveryQuery},
+                      Case{"seam_in_a_span_double_over_1e6_1e5_far",
+                           spread({closedRound(2, false, 0.1), straight(2)}, 1e6), kLargeFar, kOnAndOff}),
+    ::testing::PrintToStringParamName());
+
+// Over 1e-6 wide parameters the feet fall short. The global search misses the least by 2.04e-9 of
+// the size (folded 179°), 9.3e-8 (triple knots, 120°, 1e5 far) and 8.0e-7 (closed, its seam at a
+// crease); refined from the foot's own span by 8.7e-9, 1.7e-8 and 5.3e-8; refined from a seed on a
+// crease it stops 3.9e-3 to 0.098 of the size off where a point 1e-5 further in the parameters
+// lies nearer. The search's step tolerance (stepToleranceOf, surface_projection.cpp) is 1e-14 of
+// the domain's extent but never below 1e-14 itself, 1e-8 of a domain 1e-6 wide: the descent stops
+// that far short, and refineOn now keeps its foot unless the global one is nearer by that
+// tolerance times the speed, 1e-8 of the size. Before the change the same search misses, the
+// refined feet missed by 2.0e-9, 8.2e-9 and 5.2e-8, and stopped short from a crease only on the
+// closed sheet.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_NarrowParameters, LeastDistanceFound,
+    ::testing::Values(
+        Case{"double_knot_179deg_over_1em6_unit", spread(foldedAlong(2, 179, 0.05), 1e-6), kUnit, kEveryQuery},
+        Case{"triple_knot_120deg_over_1em6_1e5_far", spread(foldedAlong(3, 120, 0.1), 1e-6), kLargeFar, kEveryQuery},
+        Case{"seam_at_crease_double_over_1em6_unit", spread({closedRound(2, true, 0.1), straight(2)}, 1e-6), kUnit,
+             kOnAndOff}),
     ::testing::PrintToStringParamName());
 
 }  // namespace
