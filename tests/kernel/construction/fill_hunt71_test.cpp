@@ -127,4 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
              kBackwards}),
     ::testing::PrintToStringParamName());
 
+const std::vector<Drawn> kNarrowed{Drawn::narrowed};
+
+INSTANTIATE_TEST_SUITE_P(
+    NarrowedParameters, HeldBesideTheCorner,
+    ::testing::Values(
+        Case{"square_back_179deg_narrowed_unit_g2", kSquare, 0.8, kUnit, 2, kBack179, kNarrowed},
+        Case{"square_creased_narrowed_unit_g2", kSquare, 0.8, kUnit, 2, {Along::creased}, kNarrowed},
+        Case{"square_wedge_narrowed_unit_g2", kSquare, 0.8, kUnit, 2, {Along::closed, 0.5}, kNarrowed},
+        Case{"square_wedge_narrowed_1e5_far_g2", kSquare, 0.8, kLargeFar, 2, {Along::closed, 0.5}, kNarrowed},
+        Case{"plane_kite_5deg_back_179deg_narrowed_unit_g1", kKite, 0.0, kUnit, 1, kBack179, kNarrowed}),
+    ::testing::PrintToStringParamName());
+
 }  // namespace

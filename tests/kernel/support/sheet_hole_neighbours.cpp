@@ -159,6 +159,9 @@ std::shared_ptr<orn::geometry::Surface> placedSurface(const Placement& place, Ne
     if (drawn == Drawn::edgeAtOne)
         for (auto& row : net.rows)
             std::reverse(row.begin(), row.end());
+    if (drawn == Drawn::narrowed)
+        for (double& k : net.knots)
+            k *= 1e-6;
     const bool aAlongU = drawn != Drawn::swapped;
     const std::size_t n = net.rows.size();
     std::vector<std::vector<orn::geometry::Point3D>> points(aAlongU ? n : 3,

@@ -74,7 +74,9 @@ enum class Along {
     foldedBack,  // as knotted, the spans past the corners turned up by `amount` degrees (180 back on it)
 };
 
-enum class Drawn { plain, backwards, swapped, edgeAtOne };
+// As it comes, backwards, a along v, its edge on the side at b = 1, or its parameters along the
+// side narrowed to a run 1e-6 long.
+enum class Drawn { plain, backwards, swapped, edgeAtOne, narrowed };
 
 struct Neighbour {
     Along along = Along::margin;
