@@ -129,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::vector<Drawn> kNarrowed{Drawn::narrowed};
 
+// The neighbours' parameters along the side narrowed to 1e-6 (the nearest-point search's steps
+// then fall short, closest_point_hunt_test's DISABLED_NarrowParameters): made all the same, the
+// plain band's patch within 1.6e-10 of the size (1.8e-7 at 1e5 far), on its sides within 3.1e-13,
+// its normal within 2.6e-8 rad, the curvature across within 1.8e-12, on the sheet within 1.2e-10
+// (7.9e-8 far). Before the change refused, untrue: held to a neighbour standing 1.45e-3 of the size
+// off (turned back 179°), 0.0442 and 4.42e3 of 1e5 (closed), or turning 0.0117 rad from the
+// neighbour creased 60° past the corners, which drawn unnarrowed was made then.
+
 INSTANTIATE_TEST_SUITE_P(
     NarrowedParameters, HeldBesideTheCorner,
     ::testing::Values(
