@@ -242,8 +242,8 @@ struct Case {
 std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.name; }
 
 // The least distance to the sheet from points within 1e-7 to 1e-5 of (u, v) in its parameters: a
-// local search's foot is no farther than these (a crease farther off may hold it from a nearer
-// span, and hold it there rightly).
+// local search's foot is no farther than these (a crease farther off may rightly keep it from a
+// nearer span).
 double nearbyLeast(const Sheet& sheet, const Vec3& point, double u, double v) {
     double least = std::numeric_limits<double>::infinity();
     for (double r : {1e-7, 1e-6, 1e-5})
