@@ -6,6 +6,7 @@
 #include "construction/gordon_validation.h"
 #include "construction/node_interpolation_basis.h"
 #include "construction/constraint_optimization_solver.h"
+#include "fitting/fitting_trace.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -99,8 +100,8 @@ std::string networkRefusal(const BasicGordonSurface& surface)
 {
     return "Failed to create valid Gordon surface: its curves miss each other at the network's nodes (the "
            "parameter values where each family is placed) by up to " +
-           std::to_string(surface.computeMaxIntersectionError()) + " (tolerance " + std::to_string(kNetworkTolerance) +
-           ")";
+           orn::geometry::figure(surface.computeMaxIntersectionError()) + " (tolerance " +
+           orn::geometry::figure(kNetworkTolerance) + ")";
 }
 
 // The Gordon surface of the given class over copies of the registered curves.

@@ -468,11 +468,10 @@ const NetworkCase kMissing[] = {
     {"torus_polylines_at_1e5", SheetKind::torus, kEven4, kEven4, {{1}, true}, {{1}, true}, 1e5, 0.0, 0.0, true},
 };
 
-// The refusal rounds its figure to six decimals (std::to_string in networkRefusal): nodes that
-// miss by 1.4e-6 are said to miss by 0.000001 against the tolerance 0.000001, 29% short and no
-// miss at all as it reads; a torus at 1e5 drawn within 3e-11 of its size misses by 3.20e-6,
-// named 0.000003 (6% short).
-const NetworkCase kMissingMisnamed[] = {
+// Misses just past the tolerance, named to three significant digits: 1.4e-6 would read 0.000001
+// at six decimals, no miss at all against the tolerance; a torus at 1e5 drawn within 3e-11 of its
+// size misses by 3.20e-6.
+const NetworkCase kMissingJustPast[] = {
     {"torus_nodes_miss_by_1.4e-6", SheetKind::torus, kEven4, kEven4, {}, {}, 1.0, 0.0, 1.4e-6, true},
     {"torus_at_1e5", SheetKind::torus, kEven4, kEven4, {{2}}, {{2}}, 1e5, 0.0, 0.0, true},
 };
@@ -491,7 +490,7 @@ const NetworkCase kSwinging[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_DenserSwings, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(Networks, GordonNetworkHunt, testing::ValuesIn(kMade), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(MissingNodes, GordonNetworkHunt, testing::ValuesIn(kMissing), caseName<NetworkCase>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_MissingNodesMisnamed, GordonNetworkHunt, testing::ValuesIn(kMissingMisnamed), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(MissingNodesJustPast, GordonNetworkHunt, testing::ValuesIn(kMissingJustPast), caseName<NetworkCase>);
 
 // The normal curvature across boundary b (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) at t along it, of a
 // surface given by its points: second-order differences, one-sided inward and along the boundary
@@ -634,17 +633,14 @@ const CurvatureCase kCurvatures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, GordonCurvatureHunt, testing::ValuesIn(kCurvatures), caseName<CurvatureCase>);
 
-// A sphere at 1e-5 (curvature 1e5): the request is accepted and met (2.9e-4 off, against the 0.1
-// allowed), but get_gordon_constraint_quality says it is not: it reads the largest violation,
-// 3.2e-5, against the request's tolerance 1e-6 unscaled, where add_g2_curvature_constraint
-// scales it by the curvature (at 1e-4 the verdict flips with the curves' rounding: 6.7e-7 or
-// 1.3e-5) (AdvancedGordonSurface::computeQualityMetrics through
-// BoundaryContinuitySystem::validateConstraints, against curvatureRequestShortfall).
-const CurvatureCase kMetButSaidMissed[] = {
+// A sphere at 1e-5 (curvature 1e5): the request is met (2.9e-4 off, against the 0.1 allowed
+// relative to the curvature), and get_gordon_constraint_quality must judge it as the request did,
+// not its largest violation, 3.2e-5, against the unscaled 1e-6.
+const CurvatureCase kTightBend[] = {
     {"sphere_zone_at_1e-5_its_own", {"", SheetKind::sphereZone, kEven4, kEven4, kNinth, kNinth, 1e-5}, 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_QualityUnscaled, GordonCurvatureHunt, testing::ValuesIn(kMetButSaidMissed), caseName<CurvatureCase>);
+INSTANTIATE_TEST_SUITE_P(TightBend, GordonCurvatureHunt, testing::ValuesIn(kTightBend), caseName<CurvatureCase>);
 
 // Records sampled from the sheet itself along a boundary of the network, at these points along it.
 struct RecordCase {
