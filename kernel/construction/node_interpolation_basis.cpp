@@ -62,12 +62,8 @@ NodeInterpolationBasis::NodeInterpolationBasis(std::vector<double> nodes_) : nod
     splineDegree = std::min(3, n - 1);
     const int p = splineDegree;
     knots.assign(p + 1, 0.0);
-    for (int j = 1; j <= n - 1 - p; ++j) {
-        double sum = 0.0;
-        for (int k = j; k < j + p; ++k) {
-            sum += nodes[k];
-        }
-        knots.push_back(sum / p);
+    if (n > p + 1) {
+        knots.insert(knots.end(), nodes.begin() + 2, nodes.end() - 2);
     }
     knots.insert(knots.end(), p + 1, 1.0);
 

@@ -2,10 +2,13 @@
 
 // The blending functions of a curve family across a surface: n nodes t_k in [0, 1], by default
 // spread evenly (t_k = k / (n − 1)), and n cardinal functions φ_i with φ_i(t_k) = δ_ik. Each φ_i is the spline of degree min(3, n − 1)
-// interpolating the unit vector e_i at the nodes (clamped knots averaged from the nodes), so up to
-// four nodes it is the Lagrange polynomial of the nodes and beyond that it does not swing between
-// them the way high-degree Lagrange polynomials do. Values and derivatives are exact, evaluated
-// from the spline basis at the asked parameter.
+// interpolating the unit vector e_i at the nodes, so up to four nodes it is the Lagrange polynomial
+// of the nodes and beyond that it does not swing between them the way high-degree Lagrange
+// polynomials do. Its clamped knots are the nodes themselves but the second and the last but one
+// (not-a-knot): knots averaged from uneven nodes fall inside a wide gap beside a close pair, and
+// the cubic there swings hundreds of times farther (over 23 nodes whose gaps reach 1 : 1000 side by
+// side a φ_i reaches -6.0e4, against -250 with knots at the nodes). Evenly spread, both are the same
+// knots. Values and derivatives are exact, evaluated from the spline basis at the asked parameter.
 
 #include <Eigen/Core>
 

@@ -15,6 +15,7 @@
 #include "foundation/spline_core.h"
 #include "interface/registry_fixture.h"
 #include "support/curved_sheets.h"
+#include "support/hard_input_random.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
 #include "support/surface_grid.h"
@@ -26,7 +27,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -476,18 +479,48 @@ const NetworkCase kMissingJustPast[] = {
     {"torus_at_1e5", SheetKind::torus, kEven4, kEven4, {{2}}, {{2}}, 1e5, 0.0, 0.0, true},
 };
 
-// Families of twelve whose gaps alternate 1 : 100 keep to the sheet, but drawn twice as dense
-// (a curve between every two, the gaps then 1 : 1000 beside the widest) they stand farther off:
-// the torus 8.5e-6 of its size off at twelve curves a family, 1.79e-3 (0.0050) at 23; the sphere
-// 3.96e-7, then 4.87e-7. The blend across such a family is the cubic spline through its nodes
-// over knots averaged from them (NodeInterpolationBasis, node_interpolation_basis.cpp), whose
-// cardinal functions swing far beyond [0, 1] between a close pair and a wide gap.
+// Families of twelve whose gaps alternate 1 : 100, and drawn twice as dense (a curve between
+// every two, the gaps then 1 : 1000 beside the widest): the torus 8.5e-6 of its size off at twelve
+// curves a family, 1.0e-7 at 23; the sphere 6.4e-7, then 1.8e-8. With the blend's knots averaged
+// from the nodes the torus stood 1.79e-3 off at 23, its cardinal functions swinging to 6e4.
 const NetworkCase kSwinging[] = {
     {"torus_12x12_gaps_alternating_1_to_100", SheetKind::torus, kAlternating12, kAlternating12, {{3, 4}}, {{5, 3}}},
     {"sphere_12x5_gaps_alternating_1_to_100", SheetKind::sphereZone, kAlternating12, kUneven5, {{2}}, {{9}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_DenserSwings, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(AlternatingGaps, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
+// Families spread at random, each gap drawn over three decades before the family is scaled to
+// [0, 1], so that close pairs stand beside wide gaps in every order, five to thirteen curves each.
+std::vector<double> unevenNodes(tolvane::test_support::HardInputRandom& random, int count)
+{
+    std::vector<double> gaps(count - 1);
+    for (double& gap : gaps)
+        gap = random.logUniform(1e-3, 1.0);
+    const double total = std::accumulate(gaps.begin(), gaps.end(), 0.0);
+    std::vector<double> nodes{0.0};
+    for (int k = 0; k + 2 < count; ++k)
+        nodes.push_back(nodes.back() + gaps[k] / total);
+    nodes.push_back(1.0);
+    return nodes;
+}
+
+std::vector<NetworkCase> randomlySpreadFamilies()
+{
+    static std::deque<std::string> names;
+    tolvane::test_support::HardInputRandom random(146);
+    std::vector<NetworkCase> cases;
+    for (const SheetKind sheet : {SheetKind::torus, SheetKind::sphereZone, SheetKind::sine, SheetKind::saddle}) {
+        for (int k = 0; k < 3; ++k) {
+            const int uCount = random.integer(5, 13);
+            const int vCount = random.integer(5, 13);
+            names.push_back("spread_at_random_" + std::to_string(cases.size()));
+            cases.push_back({names.back().c_str(), sheet, unevenNodes(random, uCount), unevenNodes(random, vCount), {}, {}});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomlySpreadFamilies, GordonNetworkHunt, testing::ValuesIn(randomlySpreadFamilies()), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(Networks, GordonNetworkHunt, testing::ValuesIn(kMade), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(MissingNodes, GordonNetworkHunt, testing::ValuesIn(kMissing), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(MissingNodesJustPast, GordonNetworkHunt, testing::ValuesIn(kMissingJustPast), caseName<NetworkCase>);
