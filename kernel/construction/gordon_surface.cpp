@@ -191,6 +191,41 @@ void BasicGordonSurface::buildFoundation()
     }
 }
 
+double BasicGordonSurface::computeMaxPassageError() const
+{
+    // halfMiss[i][j]: (V curve j − U curve i) / 2 at their node, how far the grid point stands
+    // from each.
+    std::vector<std::vector<Eigen::Vector3d>> halfMiss(uCurves.size(), std::vector<Eigen::Vector3d>(vCurves.size()));
+    for (std::size_t i = 0; i < uCurves.size(); ++i) {
+        for (std::size_t j = 0; j < vCurves.size(); ++j) {
+            const Eigen::Vector3d a = curveAtUnitParameter(*uCurves[i], uBasis.getNodes()[j], 0)[0];
+            const Eigen::Vector3d b = curveAtUnitParameter(*vCurves[j], vBasis.getNodes()[i], 0)[0];
+            halfMiss[i][j] = 0.5 * (b - a);
+        }
+    }
+    double worst = 0.0;
+    std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1> phi;
+    for (const double u : uBasis.sampleParameters()) {
+        uBasis.evaluate(u, 0, phi);
+        for (std::size_t i = 0; i < uCurves.size(); ++i) {
+            Eigen::Vector3d off = Eigen::Vector3d::Zero();
+            for (std::size_t j = 0; j < vCurves.size(); ++j)
+                off += phi[0][j] * halfMiss[i][j];
+            worst = std::max(worst, off.norm());
+        }
+    }
+    for (const double v : vBasis.sampleParameters()) {
+        vBasis.evaluate(v, 0, phi);
+        for (std::size_t j = 0; j < vCurves.size(); ++j) {
+            Eigen::Vector3d off = Eigen::Vector3d::Zero();
+            for (std::size_t i = 0; i < uCurves.size(); ++i)
+                off += phi[0][i] * halfMiss[i][j];
+            worst = std::max(worst, off.norm());
+        }
+    }
+    return worst;
+}
+
 double BasicGordonSurface::computeMaxIntersectionError() const
 {
     double worst = 0.0;

@@ -95,4 +95,32 @@ void NodeInterpolationBasis::evaluate(double t, int order, std::array<std::vecto
     }
 }
 
+std::vector<double> NodeInterpolationBasis::sampleParameters() const
+{
+    constexpr int kPerGap = 16;
+    std::vector<double> samples;
+    for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
+        for (int s = 0; s < kPerGap; ++s) {
+            samples.push_back(nodes[k] + (nodes[k + 1] - nodes[k]) * s / kPerGap);
+        }
+    }
+    samples.push_back(nodes.back());
+    return samples;
+}
+
+double NodeInterpolationBasis::swing() const
+{
+    std::array<std::vector<double>, kMaxOrder + 1> values;
+    double largest = 0.0;
+    for (const double t : sampleParameters()) {
+        evaluate(t, 0, values);
+        double sum = 0.0;
+        for (const double phi : values[0]) {
+            sum += std::abs(phi);
+        }
+        largest = std::max(largest, sum);
+    }
+    return largest;
+}
+
 } // namespace orn::geometry

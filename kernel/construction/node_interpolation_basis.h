@@ -36,6 +36,11 @@ public:
     const std::vector<double>& getNodes() const { return nodes; }
     // values[d][i] = d-th derivative of φ_i at t for d = 0 .. order (order ≤ 2); t is clamped to [0, 1].
     void evaluate(double t, int order, std::array<std::vector<double>, kMaxOrder + 1>& values) const;
+    // The nodes and 15 points evenly between each two neighbours: where the blend's swing shows.
+    std::vector<double> sampleParameters() const;
+    // The largest Σ |φ_i(t)| at the sample parameters: how many times a change at the nodes the
+    // blend can carry between them (1 for a blend that never leaves [0, 1]).
+    double swing() const;
 
 private:
     std::vector<double> nodes;

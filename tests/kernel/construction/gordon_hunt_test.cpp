@@ -208,6 +208,7 @@ struct NetworkCase {
     double far = 0.0;  // the origin's distance
     double miss = 0.0; // V curve 1 moved by this along the world's z: the nodes it holds miss by it
     bool missing = false; // the network's nodes miss by more than 1e-6, by its drawing
+    bool carriedOff = false; // they miss within it, but the blend carries the miss beyond it
 };
 
 Placement placementOf(const NetworkCase& c)
@@ -388,10 +389,17 @@ TEST_P(GordonNetworkHunt, MakesTheSheetOrRefusesByTheNodesMiss)
     const int surface = makeGordon(net, c, false);
     SCOPED_TRACE(testing::Message() << "nodes miss by " << miss << ", code " << surface << ": " << (surface > 0 ? "" : lastError()));
     ASSERT_EQ(miss > kNetworkTolerance, c.missing) << "the network is not drawn as its row says";
-    if (c.missing) {
+    if (c.missing || c.carriedOff) {
         ASSERT_EQ(surface, -4);
         const double named = tolvane::test_support::figureAfter(lastError(), "by up to ");
         EXPECT_NEAR(named, miss, 0.02 * miss) << "the figure named against the miss measured";
+        if (c.carriedOff) {
+            // Off a curve the surface stands by the blend of the nodes' half misses, at most half
+            // the miss times the blend's swing.
+            const double off = tolvane::test_support::figureAfter(lastError(), "carries to ");
+            EXPECT_GT(off, kNetworkTolerance);
+            EXPECT_LE(off, 0.5 * named * tolvane::test_support::figureAfter(lastError(), "summing to up to ") * 1.01);
+        }
         return;
     }
     ASSERT_GT(surface, 0);
@@ -433,6 +441,9 @@ const std::vector<double> kEven6 = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
 const std::vector<double> kUneven5 = {0.0, 0.004, 0.404, 0.408, 1.0};
 const std::vector<double> kUneven7 = {0.0, 0.002, 0.202, 0.204, 0.404, 0.406, 1.0};
 const std::vector<double> kAlternating12 = {0.0, 0.0005, 0.0505, 0.051, 0.101, 0.1015, 0.6, 0.6005, 0.6505, 0.651, 0.9995, 1.0};
+const std::vector<double> kAlternating23 = {0.0,    0.00025, 0.0005, 0.0255, 0.0505,  0.05075, 0.051,   0.076,
+                                            0.101,  0.10125, 0.1015, 0.35075, 0.6,    0.60025, 0.6005,  0.6255,
+                                            0.6505, 0.65075, 0.651,  0.82525, 0.9995, 0.99975, 1.0};
 std::vector<double> evenly(int n) { return tolvane::test_support::evenFractions(n - 1); }
 
 const NetworkCase kMade[] = {
@@ -488,7 +499,17 @@ const NetworkCase kSwinging[] = {
     {"sphere_12x5_gaps_alternating_1_to_100", SheetKind::sphereZone, kAlternating12, kUneven5, {{2}}, {{9}}},
 };
 
+// Nodes that miss by 0.5e-6, within the tolerance, across families whose gaps alternate 1 : 100
+// (1 : 1000 twice as dense): the blend carries the miss 3.8e-6 off the curves at twelve curves a
+// family (3.6e-6 with the knots averaged), 5.6e-6 at 23 (1.5e-4 averaged), made and reported
+// sound before; an even family carries it no farther than the miss itself.
+const NetworkCase kCarriedOff[] = {
+    {"torus_12x12_alternating_nodes_miss_by_0.5e-6", SheetKind::torus, kAlternating12, kAlternating12, {}, {}, 1.0, 0.0, 0.5e-6, false, true},
+    {"torus_23x23_alternating_nodes_miss_by_0.5e-6", SheetKind::torus, kAlternating23, kAlternating23, {}, {}, 1.0, 0.0, 0.5e-6, false, true},
+};
+
 INSTANTIATE_TEST_SUITE_P(AlternatingGaps, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(MissCarriedOff, GordonNetworkHunt, testing::ValuesIn(kCarriedOff), caseName<NetworkCase>);
 // Families spread at random, each gap drawn over three decades before the family is scaled to
 // [0, 1], so that close pairs stand beside wide gaps in every order, five to thirteen curves each.
 std::vector<double> unevenNodes(tolvane::test_support::HardInputRandom& random, int count)
