@@ -203,27 +203,24 @@ double BasicGordonSurface::computeMaxPassageError() const
             halfMiss[i][j] = 0.5 * (b - a);
         }
     }
-    double worst = 0.0;
-    std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1> phi;
-    for (const double u : uBasis.sampleParameters()) {
-        uBasis.evaluate(u, 0, phi);
-        for (std::size_t i = 0; i < uCurves.size(); ++i) {
-            Eigen::Vector3d off = Eigen::Vector3d::Zero();
-            for (std::size_t j = 0; j < vCurves.size(); ++j)
-                off += phi[0][j] * halfMiss[i][j];
-            worst = std::max(worst, off.norm());
+    // The farthest the blend carries the half misses off the curves of one family: row r, entry k
+    // the half miss of that curve at node k of the basis.
+    const auto carried = [](const NodeInterpolationBasis& basis, std::size_t rows, const auto& halfMissAt) {
+        double worst = 0.0;
+        std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1> phi;
+        for (const double t : basis.sampleParameters()) {
+            basis.evaluate(t, 0, phi);
+            for (std::size_t r = 0; r < rows; ++r) {
+                Eigen::Vector3d off = Eigen::Vector3d::Zero();
+                for (int k = 0; k < basis.size(); ++k)
+                    off += phi[0][k] * halfMissAt(r, k);
+                worst = std::max(worst, off.norm());
+            }
         }
-    }
-    for (const double v : vBasis.sampleParameters()) {
-        vBasis.evaluate(v, 0, phi);
-        for (std::size_t j = 0; j < vCurves.size(); ++j) {
-            Eigen::Vector3d off = Eigen::Vector3d::Zero();
-            for (std::size_t i = 0; i < uCurves.size(); ++i)
-                off += phi[0][i] * halfMiss[i][j];
-            worst = std::max(worst, off.norm());
-        }
-    }
-    return worst;
+        return worst;
+    };
+    return std::max(carried(uBasis, uCurves.size(), [&](std::size_t i, int j) { return halfMiss[i][j]; }),
+                    carried(vBasis, vCurves.size(), [&](std::size_t j, int i) { return halfMiss[i][j]; }));
 }
 
 double BasicGordonSurface::computeMaxIntersectionError() const
