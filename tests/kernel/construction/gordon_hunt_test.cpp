@@ -3,16 +3,15 @@
 // curve interpolated densely from the closed form at degrees 1 to 9, over even or crowded knots
 // and other parameter intervals, plain or rational with uneven weights, some run backwards, the
 // families spread unevenly (1 : 100 between neighbours, or at random over three decades), closed
-// round a cylinder or a torus,
-// nodes missing each other at the documented 1e-6, at sizes 1e-4 to 1e5 and far out. The truth is
-// the sheet's: a made surface passes through every curve within 1e-6 over the whole curve, does
-// not fold, and keeps to the sheet (exactly where the sheet lies in the network's span, else
-// within the sag the network's gaps allow, falling when the network is drawn twice as dense); a
-// refusal holds when its figure is the nodes' miss, measured here curve against curve, or that miss
-// carried off the curves by a blend swinging between uneven nodes, within the swing. Curvature
-// requests across a boundary, asked as add_g2_curvature_constraint or as records sampled from the
-// sheet itself, are judged by the normal curvature measured here by differences of the result's
-// points.
+// round a cylinder or a torus, nodes missing each other at the documented 1e-6, at sizes 1e-4 to
+// 1e5 and far out. The truth is the sheet's: a made surface passes through every curve within
+// 1e-6 over the whole curve, does not fold, and keeps to the sheet (exactly where the sheet lies
+// in the network's span, else within the sag the network's gaps allow, falling when the network
+// is drawn twice as dense); a refusal holds when its figure is the nodes' miss, measured here
+// curve against curve, or that miss carried off the curves by a blend swinging between uneven
+// nodes, within the swing. Curvature requests across a boundary, asked as
+// add_g2_curvature_constraint or as records sampled from the sheet itself, are judged by the
+// normal curvature measured here by differences of the result's points.
 
 #include "foundation/spline_core.h"
 #include "interface/registry_fixture.h"
