@@ -63,8 +63,7 @@ struct BoundaryContinuityConstraint {
 
     double targetCurvatureAt(double t) const;
     // How far a G2 request's curvature may miss the one asked there: its tolerance relative to
-    // that curvature beyond 1, since a tight bend's curvature carries its points' rounding scaled
-    // up, and the profile's slack.
+    // that curvature beyond 1, and the profile's slack times the weight.
     double allowedCurvatureMiss(double asked) const;
 };
 
