@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kReach = 0.2;
 constexpr double kAlongStep = 1e-4;
+// Where a G2 request's curvature is judged along its boundary, less one.
+constexpr int kCurvatureSamples = 200;
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -111,6 +113,11 @@ double BoundaryContinuityConstraint::targetCurvatureAt(double t) const
     const auto& [t0, k0] = *(after - 1);
     const auto& [t1, k1] = *after;
     return t1 > t0 ? k0 + (k1 - k0) * (t - t0) / (t1 - t0) : k1;
+}
+
+double BoundaryContinuityConstraint::allowedCurvatureMiss(double asked) const
+{
+    return tolerance * std::max(1.0, std::abs(asked)) + weight * profile_slack;
 }
 
 double BoundaryContinuitySystem::blendWeight(BoundaryType boundary, double u, double v)
@@ -256,6 +263,12 @@ BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(cons
 bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& surface) const
 {
     for (const auto& c : constraints) {
+        if (c.active && c.level == ContinuityLevel::G2) {
+            const CurvatureMiss miss = curvatureMiss(surface, c, kCurvatureSamples);
+            if (miss.miss > c.allowedCurvatureMiss(miss.asked))
+                return false;
+            continue;
+        }
         for (int i = 0; c.active && i <= 10; ++i) {
             if (computeConstraintViolation(surface, c, i / 10.0).magnitude() > c.tolerance) {
                 return false;
@@ -388,13 +401,12 @@ bool AdvancedGordonSurface::requestsHold(BoundaryType boundary, ContinuityLevel 
 
 std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType boundary) const
 {
-    constexpr int kSamples = 200;
     const double moved = BasicGordonSurfaceValidator::testCurvePassageExtensive(*this);
     for (const auto& c : system.getConstraints()) {
         if (!c.active || c.boundary != boundary || c.level != ContinuityLevel::G2)
             continue;
-        const auto miss = BoundaryContinuitySystem::curvatureMiss(*this, c, kSamples);
-        const bool met = miss.miss <= c.tolerance * std::max(1.0, std::abs(miss.asked)) + c.weight * c.profile_slack;
+        const auto miss = BoundaryContinuitySystem::curvatureMiss(*this, c, kCurvatureSamples);
+        const bool met = miss.miss <= c.allowedCurvatureMiss(miss.asked);
         if (met && moved <= getTolerance())
             return {};
         std::ostringstream text;
@@ -402,7 +414,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
              << (met ? " is met but moves the network" : " is not met")
              << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked
              << " asked at t = " << miss.at << " (the network's curves that cross the boundary fix it where they"
-             << " cross; allowed " << c.tolerance * std::max(1.0, std::abs(miss.asked)) + c.weight * c.profile_slack
+             << " cross; allowed " << c.allowedCurvatureMiss(miss.asked)
              << "), and the network's curves stay within " << moved << " (tolerance " << getTolerance() << ")";
         return text.str();
     }

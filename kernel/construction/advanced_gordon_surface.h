@@ -62,6 +62,9 @@ struct BoundaryContinuityConstraint {
     bool active = true;
 
     double targetCurvatureAt(double t) const;
+    // How far a G2 request's curvature may miss the one asked there: its tolerance relative to
+    // that curvature beyond 1, and the profile's slack times the weight.
+    double allowedCurvatureMiss(double asked) const;
 };
 
 // The requests of one surface and their measures on the uncorrected network surface.
@@ -86,7 +89,8 @@ public:
     // curvature across the boundary − target) times the unit normal.
     Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                         double t) const;
-    // Every active request within its own tolerance at t = 0, 0.1, …, 1.
+    // Every active request within its own tolerance: a G1 one at t = 0, 0.1, …, 1, a G2 one as
+    // its request was judged (curvatureMiss within allowedCurvatureMiss).
     bool validateConstraints(const BasicGordonSurface& surface) const;
     // Largest violation length over the active requests at t = 0, 0.05, …, 1.
     double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;

@@ -191,6 +191,38 @@ void BasicGordonSurface::buildFoundation()
     }
 }
 
+double BasicGordonSurface::computeMaxPassageError() const
+{
+    // halfMiss[i][j]: (V curve j − U curve i) / 2 at their node, how far the grid point stands
+    // from each.
+    std::vector<std::vector<Eigen::Vector3d>> halfMiss(uCurves.size(), std::vector<Eigen::Vector3d>(vCurves.size()));
+    for (std::size_t i = 0; i < uCurves.size(); ++i) {
+        for (std::size_t j = 0; j < vCurves.size(); ++j) {
+            const Eigen::Vector3d a = curveAtUnitParameter(*uCurves[i], uBasis.getNodes()[j], 0)[0];
+            const Eigen::Vector3d b = curveAtUnitParameter(*vCurves[j], vBasis.getNodes()[i], 0)[0];
+            halfMiss[i][j] = 0.5 * (b - a);
+        }
+    }
+    // The farthest the blend carries the half misses off the curves of one family: row r, entry k
+    // the half miss of that curve at node k of the basis.
+    const auto carried = [](const NodeInterpolationBasis& basis, std::size_t rows, const auto& halfMissAt) {
+        double worst = 0.0;
+        std::array<std::vector<double>, NodeInterpolationBasis::kMaxOrder + 1> phi;
+        for (const double t : basis.sampleParameters()) {
+            basis.evaluate(t, 0, phi);
+            for (std::size_t r = 0; r < rows; ++r) {
+                Eigen::Vector3d off = Eigen::Vector3d::Zero();
+                for (int k = 0; k < basis.size(); ++k)
+                    off += phi[0][k] * halfMissAt(r, k);
+                worst = std::max(worst, off.norm());
+            }
+        }
+        return worst;
+    };
+    return std::max(carried(uBasis, uCurves.size(), [&](std::size_t i, int j) { return halfMiss[i][j]; }),
+                    carried(vBasis, vCurves.size(), [&](std::size_t j, int i) { return halfMiss[i][j]; }));
+}
+
 double BasicGordonSurface::computeMaxIntersectionError() const
 {
     double worst = 0.0;

@@ -19,6 +19,7 @@
 #include "curves/curve.h"
 #include "surfaces/surface.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,12 @@ public:
 
     // Largest |C_i(u_j) − D_j(v_i)|.
     double computeMaxIntersectionError() const;
+    // How far the surface strays from its curves where they miss each other at the nodes: along U
+    // curve i it stands off by Σ_j φ_j(u) (D_j(v_i) − C_i(u_j)) / 2, each node's miss carried by
+    // the blend across the V curves, and likewise along the V curves; at the blends' samples.
+    double computeMaxPassageError() const;
+    // The larger swing of the two blends (NodeInterpolationBasis::swing).
+    double blendSwing() const { return std::max(uBasis.swing(), vBasis.swing()); }
     // The tolerance exceeds that error.
     bool validateIntersectionConsistency() const { return computeMaxIntersectionError() < tolerance; }
     // Every curve of both families is reproduced within tol at 21 samples.

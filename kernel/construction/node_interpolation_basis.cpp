@@ -62,12 +62,8 @@ NodeInterpolationBasis::NodeInterpolationBasis(std::vector<double> nodes_) : nod
     splineDegree = std::min(3, n - 1);
     const int p = splineDegree;
     knots.assign(p + 1, 0.0);
-    for (int j = 1; j <= n - 1 - p; ++j) {
-        double sum = 0.0;
-        for (int k = j; k < j + p; ++k) {
-            sum += nodes[k];
-        }
-        knots.push_back(sum / p);
+    if (n > p + 1) {
+        knots.insert(knots.end(), nodes.begin() + 2, nodes.end() - 2);
     }
     knots.insert(knots.end(), p + 1, 1.0);
 
@@ -97,6 +93,34 @@ void NodeInterpolationBasis::evaluate(double t, int order, std::array<std::vecto
             values[d][i] = sum;
         }
     }
+}
+
+std::vector<double> NodeInterpolationBasis::sampleParameters() const
+{
+    constexpr int kPerGap = 16;
+    std::vector<double> samples;
+    for (std::size_t k = 0; k + 1 < nodes.size(); ++k) {
+        for (int s = 0; s < kPerGap; ++s) {
+            samples.push_back(nodes[k] + (nodes[k + 1] - nodes[k]) * s / kPerGap);
+        }
+    }
+    samples.push_back(nodes.back());
+    return samples;
+}
+
+double NodeInterpolationBasis::swing() const
+{
+    std::array<std::vector<double>, kMaxOrder + 1> values;
+    double largest = 0.0;
+    for (const double t : sampleParameters()) {
+        evaluate(t, 0, values);
+        double sum = 0.0;
+        for (const double phi : values[0]) {
+            sum += std::abs(phi);
+        }
+        largest = std::max(largest, sum);
+    }
+    return largest;
 }
 
 } // namespace orn::geometry

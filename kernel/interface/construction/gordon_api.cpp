@@ -6,6 +6,7 @@
 #include "construction/gordon_validation.h"
 #include "construction/node_interpolation_basis.h"
 #include "construction/constraint_optimization_solver.h"
+#include "fitting/fitting_trace.h"
 #include "interface/construction/curve_family.h"
 #include "interface/registry.h"
 #include "interface/surface_api_support.h"
@@ -95,12 +96,24 @@ std::optional<orn::geometry::NeighbourSample> neighbourSample(const torvex::Boun
     return s;
 }
 
-std::string networkRefusal(const BasicGordonSurface& surface)
+// Why the network holds no surface through its curves, or empty: curves that miss each other at
+// the nodes, or a miss within the tolerance that a blend swinging between uneven nodes carries
+// farther off the curves than the tolerance.
+std::string networkShortfall(const BasicGordonSurface& surface)
 {
-    return "Failed to create valid Gordon surface: its curves miss each other at the network's nodes (the "
-           "parameter values where each family is placed) by up to " +
-           std::to_string(surface.computeMaxIntersectionError()) + " (tolerance " + std::to_string(kNetworkTolerance) +
-           ")";
+    using orn::geometry::figure;
+    const double miss = surface.computeMaxIntersectionError();
+    const double off = miss <= kNetworkTolerance ? surface.computeMaxPassageError() : 0.0;
+    if (miss <= kNetworkTolerance && off <= kNetworkTolerance)
+        return {};
+    std::string text = "Failed to create valid Gordon surface: its curves miss each other at the network's nodes (the "
+                       "parameter values where each family is placed) by up to " +
+                       figure(miss) + " (tolerance " + figure(kNetworkTolerance) + ")";
+    if (miss <= kNetworkTolerance)
+        text += ", which the blend across the families, its cardinal functions summing to up to " +
+                figure(surface.blendSwing()) + " between uneven nodes, carries to " + figure(off) +
+                " off the curves (tolerance " + figure(kNetworkTolerance) + ")";
+    return text;
 }
 
 // The Gordon surface of the given class over copies of the registered curves.
@@ -117,8 +130,8 @@ int createGordon(const char* operation, int num_u_curves, int num_v_curves, cons
             code != 0)
             return code;
         auto surface = gordonOver<GordonSurface>(network, kNetworkTolerance);
-        if (!surface->isValid())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, networkRefusal(*surface));
+        if (const std::string shortfall = networkShortfall(*surface); !shortfall.empty())
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, shortfall);
         return orn_internal::storeSurface(std::move(surface));
     });
 }
@@ -167,8 +180,8 @@ TOLVANE_VISIBILITY int create_cos_enhanced_gordon_surface(int num_u_curves, int 
             code != 0)
             return code;
         auto surface = gordonOver<AdvancedGordonSurface>(network, kNetworkTolerance);
-        if (!surface->isValid())
-            return fail(TOLVANE_ERROR_OPERATION_FAILED, networkRefusal(*surface));
+        if (const std::string shortfall = networkShortfall(*surface); !shortfall.empty())
+            return fail(TOLVANE_ERROR_OPERATION_FAILED, shortfall);
         if (const std::string refusal =
                 orn::geometry::applyNeighbourSamples(*surface, samples, continuity_level, cos_blend_factor);
             !refusal.empty())

@@ -2,19 +2,21 @@
 // torus, a saddle, z = 0.1 sin x sin y and a bicubic sheet the network's span holds exactly), each
 // curve interpolated densely from the closed form at degrees 1 to 9, over even or crowded knots
 // and other parameter intervals, plain or rational with uneven weights, some run backwards, the
-// families spread unevenly (1 : 100 between neighbours), closed round a cylinder or a torus,
-// nodes missing each other at the documented 1e-6, at sizes 1e-4 to 1e5 and far out. The truth is
-// the sheet's: a made surface passes through every curve within 1e-6 over the whole curve, does
-// not fold, and keeps to the sheet (exactly where the sheet lies in the network's span, else
-// within the sag the network's gaps allow, falling when the network is drawn twice as dense); a
-// refusal holds when its figure is the nodes' miss, measured here curve against curve. Curvature
-// requests across a boundary, asked as add_g2_curvature_constraint or as records sampled from the
-// sheet itself, are judged by the normal curvature measured here by differences of the result's
-// points.
+// families spread unevenly (1 : 100 between neighbours, or at random over three decades), closed
+// round a cylinder or a torus, nodes missing each other at the documented 1e-6, at sizes 1e-4 to
+// 1e5 and far out. The truth is the sheet's: a made surface passes through every curve within
+// 1e-6 over the whole curve, does not fold, and keeps to the sheet (exactly where the sheet lies
+// in the network's span, else within the sag the network's gaps allow, falling when the network
+// is drawn twice as dense); a refusal holds when its figure is the nodes' miss, measured here
+// curve against curve, or that miss carried off the curves by a blend swinging between uneven
+// nodes, within the swing. Curvature requests across a boundary, asked as
+// add_g2_curvature_constraint or as records sampled from the sheet itself, are judged by the
+// normal curvature measured here by differences of the result's points.
 
 #include "foundation/spline_core.h"
 #include "interface/registry_fixture.h"
 #include "support/curved_sheets.h"
+#include "support/hard_input_random.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
 #include "support/surface_grid.h"
@@ -26,7 +28,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -205,6 +209,7 @@ struct NetworkCase {
     double far = 0.0;  // the origin's distance
     double miss = 0.0; // V curve 1 moved by this along the world's z: the nodes it holds miss by it
     bool missing = false; // the network's nodes miss by more than 1e-6, by its drawing
+    bool carriedOff = false; // they miss within it, but the blend carries the miss beyond it
 };
 
 Placement placementOf(const NetworkCase& c)
@@ -385,10 +390,17 @@ TEST_P(GordonNetworkHunt, MakesTheSheetOrRefusesByTheNodesMiss)
     const int surface = makeGordon(net, c, false);
     SCOPED_TRACE(testing::Message() << "nodes miss by " << miss << ", code " << surface << ": " << (surface > 0 ? "" : lastError()));
     ASSERT_EQ(miss > kNetworkTolerance, c.missing) << "the network is not drawn as its row says";
-    if (c.missing) {
+    if (c.missing || c.carriedOff) {
         ASSERT_EQ(surface, -4);
         const double named = tolvane::test_support::figureAfter(lastError(), "by up to ");
         EXPECT_NEAR(named, miss, 0.02 * miss) << "the figure named against the miss measured";
+        if (c.carriedOff) {
+            // Off a curve the surface stands by the blend of the nodes' half misses, at most half
+            // the miss times the blend's swing.
+            const double off = tolvane::test_support::figureAfter(lastError(), "carries to ");
+            EXPECT_GT(off, kNetworkTolerance);
+            EXPECT_LE(off, 0.5 * named * tolvane::test_support::figureAfter(lastError(), "summing to up to ") * 1.01);
+        }
         return;
     }
     ASSERT_GT(surface, 0);
@@ -430,6 +442,9 @@ const std::vector<double> kEven6 = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
 const std::vector<double> kUneven5 = {0.0, 0.004, 0.404, 0.408, 1.0};
 const std::vector<double> kUneven7 = {0.0, 0.002, 0.202, 0.204, 0.404, 0.406, 1.0};
 const std::vector<double> kAlternating12 = {0.0, 0.0005, 0.0505, 0.051, 0.101, 0.1015, 0.6, 0.6005, 0.6505, 0.651, 0.9995, 1.0};
+const std::vector<double> kAlternating23 = {0.0,    0.00025, 0.0005, 0.0255, 0.0505,  0.05075, 0.051,   0.076,
+                                            0.101,  0.10125, 0.1015, 0.35075, 0.6,    0.60025, 0.6005,  0.6255,
+                                            0.6505, 0.65075, 0.651,  0.82525, 0.9995, 0.99975, 1.0};
 std::vector<double> evenly(int n) { return tolvane::test_support::evenFractions(n - 1); }
 
 const NetworkCase kMade[] = {
@@ -468,30 +483,69 @@ const NetworkCase kMissing[] = {
     {"torus_polylines_at_1e5", SheetKind::torus, kEven4, kEven4, {{1}, true}, {{1}, true}, 1e5, 0.0, 0.0, true},
 };
 
-// The refusal rounds its figure to six decimals (std::to_string in networkRefusal): nodes that
-// miss by 1.4e-6 are said to miss by 0.000001 against the tolerance 0.000001, 29% short and no
-// miss at all as it reads; a torus at 1e5 drawn within 3e-11 of its size misses by 3.20e-6,
-// named 0.000003 (6% short).
-const NetworkCase kMissingMisnamed[] = {
+// Misses just past the tolerance, named to three significant digits: 1.4e-6 would read 0.000001
+// at six decimals, no miss at all against the tolerance; a torus at 1e5 drawn within 3e-11 of its
+// size misses by 3.20e-6.
+const NetworkCase kMissingJustPast[] = {
     {"torus_nodes_miss_by_1.4e-6", SheetKind::torus, kEven4, kEven4, {}, {}, 1.0, 0.0, 1.4e-6, true},
     {"torus_at_1e5", SheetKind::torus, kEven4, kEven4, {{2}}, {{2}}, 1e5, 0.0, 0.0, true},
 };
 
-// Families of twelve whose gaps alternate 1 : 100 keep to the sheet, but drawn twice as dense
-// (a curve between every two, the gaps then 1 : 1000 beside the widest) they stand farther off:
-// the torus 8.5e-6 of its size off at twelve curves a family, 1.79e-3 (0.0050) at 23; the sphere
-// 3.96e-7, then 4.87e-7. The blend across such a family is the cubic spline through its nodes
-// over knots averaged from them (NodeInterpolationBasis, node_interpolation_basis.cpp), whose
-// cardinal functions swing far beyond [0, 1] between a close pair and a wide gap.
+// Families of twelve whose gaps alternate 1 : 100, and drawn twice as dense (a curve between
+// every two, the gaps then 1 : 1000 beside the widest): the torus 8.5e-6 of its size off at twelve
+// curves a family, 1.0e-7 at 23; the sphere 6.4e-7, then 1.8e-8. With the blend's knots averaged
+// from the nodes the torus stood 1.79e-3 off at 23, its cardinal functions swinging to 6e4.
 const NetworkCase kSwinging[] = {
     {"torus_12x12_gaps_alternating_1_to_100", SheetKind::torus, kAlternating12, kAlternating12, {{3, 4}}, {{5, 3}}},
     {"sphere_12x5_gaps_alternating_1_to_100", SheetKind::sphereZone, kAlternating12, kUneven5, {{2}}, {{9}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_DenserSwings, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
+// Nodes that miss by 0.5e-6, within the tolerance, across families whose gaps alternate 1 : 100
+// (1 : 1000 twice as dense): the blend carries the miss 3.8e-6 off the curves at twelve curves a
+// family (3.6e-6 with the knots averaged), 5.6e-6 at 23 (1.5e-4 averaged), made and reported
+// sound before; an even family carries it no farther than the miss itself.
+const NetworkCase kCarriedOff[] = {
+    {"torus_12x12_alternating_nodes_miss_by_0.5e-6", SheetKind::torus, kAlternating12, kAlternating12, {}, {}, 1.0, 0.0, 0.5e-6, false, true},
+    {"torus_23x23_alternating_nodes_miss_by_0.5e-6", SheetKind::torus, kAlternating23, kAlternating23, {}, {}, 1.0, 0.0, 0.5e-6, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(AlternatingGaps, GordonNetworkHunt, testing::ValuesIn(kSwinging), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(MissCarriedOff, GordonNetworkHunt, testing::ValuesIn(kCarriedOff), caseName<NetworkCase>);
+// Families spread at random, each gap drawn over three decades before the family is scaled to
+// [0, 1], so that close pairs stand beside wide gaps in every order, five to thirteen curves each.
+std::vector<double> unevenNodes(tolvane::test_support::HardInputRandom& random, int count)
+{
+    std::vector<double> gaps(count - 1);
+    for (double& gap : gaps)
+        gap = random.logUniform(1e-3, 1.0);
+    const double total = std::accumulate(gaps.begin(), gaps.end(), 0.0);
+    std::vector<double> nodes{0.0};
+    for (int k = 0; k + 2 < count; ++k)
+        nodes.push_back(nodes.back() + gaps[k] / total);
+    nodes.push_back(1.0);
+    return nodes;
+}
+
+std::vector<NetworkCase> randomlySpreadFamilies()
+{
+    static std::deque<std::string> names;
+    tolvane::test_support::HardInputRandom random(146);
+    std::vector<NetworkCase> cases;
+    for (const SheetKind sheet : {SheetKind::torus, SheetKind::sphereZone, SheetKind::sine, SheetKind::saddle}) {
+        for (int k = 0; k < 3; ++k) {
+            const int uCount = random.integer(5, 13);
+            const int vCount = random.integer(5, 13);
+            names.push_back("spread_at_random_" + std::to_string(cases.size()));
+            cases.push_back({names.back().c_str(), sheet, unevenNodes(random, uCount), unevenNodes(random, vCount), {}, {}});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomlySpreadFamilies, GordonNetworkHunt, testing::ValuesIn(randomlySpreadFamilies()), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(Networks, GordonNetworkHunt, testing::ValuesIn(kMade), caseName<NetworkCase>);
 INSTANTIATE_TEST_SUITE_P(MissingNodes, GordonNetworkHunt, testing::ValuesIn(kMissing), caseName<NetworkCase>);
-INSTANTIATE_TEST_SUITE_P(DISABLED_MissingNodesMisnamed, GordonNetworkHunt, testing::ValuesIn(kMissingMisnamed), caseName<NetworkCase>);
+INSTANTIATE_TEST_SUITE_P(MissingNodesJustPast, GordonNetworkHunt, testing::ValuesIn(kMissingJustPast), caseName<NetworkCase>);
 
 // The normal curvature across boundary b (0 u = 0, 1 u = 1, 2 v = 0, 3 v = 1) at t along it, of a
 // surface given by its points: second-order differences, one-sided inward and along the boundary
@@ -634,17 +688,14 @@ const CurvatureCase kCurvatures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, GordonCurvatureHunt, testing::ValuesIn(kCurvatures), caseName<CurvatureCase>);
 
-// A sphere at 1e-5 (curvature 1e5): the request is accepted and met (2.9e-4 off, against the 0.1
-// allowed), but get_gordon_constraint_quality says it is not: it reads the largest violation,
-// 3.2e-5, against the request's tolerance 1e-6 unscaled, where add_g2_curvature_constraint
-// scales it by the curvature (at 1e-4 the verdict flips with the curves' rounding: 6.7e-7 or
-// 1.3e-5) (AdvancedGordonSurface::computeQualityMetrics through
-// BoundaryContinuitySystem::validateConstraints, against curvatureRequestShortfall).
-const CurvatureCase kMetButSaidMissed[] = {
+// A sphere at 1e-5 (curvature 1e5): the request is met (2.9e-4 off, against the 0.1 allowed
+// relative to the curvature), and get_gordon_constraint_quality must judge it as the request did,
+// not its largest violation, 3.2e-5, against the unscaled 1e-6.
+const CurvatureCase kTightBend[] = {
     {"sphere_zone_at_1e-5_its_own", {"", SheetKind::sphereZone, kEven4, kEven4, kNinth, kNinth, 1e-5}, 2},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_QualityUnscaled, GordonCurvatureHunt, testing::ValuesIn(kMetButSaidMissed), caseName<CurvatureCase>);
+INSTANTIATE_TEST_SUITE_P(TightBend, GordonCurvatureHunt, testing::ValuesIn(kTightBend), caseName<CurvatureCase>);
 
 // Records sampled from the sheet itself along a boundary of the network, at these points along it.
 struct RecordCase {
