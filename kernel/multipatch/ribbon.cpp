@@ -480,12 +480,6 @@ constexpr double kLeastSpannedLean = 0.05;
 // curvature along a ruling at its ends leaves it a line the circles' spanned lines sweep round:
 // a hyperboloid's rungs, drawn straight, read 1e-11, and leant off its lines by 1e-3, 3.3e-4.
 constexpr double kMostSpannedFormShare = 1e-3;
-// The share by which the ratio of the crossing curves' speeds (over their parameter spans) at a
-// ruling's ends may part from the speed its normals give (see Ribbon::span_between_circles) for
-// their parameters to be read as joined by the sheet's lines: half read there, smoothly all
-// below it and none past it. A sheet's lines joining rims at a phase running on by 0.02 sin 2θ
-// part by 0.014, the node forms' twists reading its speed short.
-constexpr double kWitnessedSpeedShare = 5e-2;
 // Below this turn (radians) over its chord a crossing curve osculates no circle.
 constexpr double kLeastCircleTurn = 1e-9;
 // Even steps of a crossing curve's parameter at which its stray off its circle is read; the
@@ -1306,8 +1300,7 @@ std::optional<Ribbon::CircleSpan> Ribbon::span_between_circles() const
         const double side = circle.axis.cross(outward.normalized()).dot(normal.cross(tangent));
         if (!(outward.norm() > 0.0) || !(std::abs(side) > kLeastRuledSine))
             return std::nullopt;
-        return SpannedCircle{side < 0.0 ? -circle.axis : circle.axis, outward, circle.span_speed,
-                             side < 0.0 ? -circle.speed_growth : circle.speed_growth};
+        return SpannedCircle{side < 0.0 ? -circle.axis : circle.axis, outward};
     };
     const auto low = spanned(*ends_.circle_start, position(0.0), normal_start_carried_);
     const auto high = spanned(*ends_.circle_end, position(1.0), normal_end_carried_);
@@ -1316,29 +1309,7 @@ std::optional<Ribbon::CircleSpan> Ribbon::span_between_circles() const
     // The lines carry the blended normal where their ends run round at the ratio of the blend's
     // weight to the ratio of the sines of the circles' angles to the line.
     const double sines = tangent.cross(low->round_from(0.0).second).norm() / tangent.cross(high->round_from(0.0).second).norm();
-    const double normals_speed = end_normal_weight_ * sines;
-    // Where the sheet's lines join the crossing curves at like shares of their parameters (as a
-    // sheet drawn by its lines' ends is drawn), the ratio of the curves' speeds there is the
-    // speed the lines run round at, and it changes round them as the curves' speeds do: lines
-    // joining rims of 1 : 1.001 at a phase running on by 0.01 sin 2θ, twisted by 90 degrees, run
-    // round at a speed changing by 0.04 per unit of arc at the rungs where it is even, and at
-    // 1.02 where it is not, which the node forms' twists read as 1.012; with the speed held even
-    // at that the faces stood 0.291 rad off the sheet. Where the curves' speeds part from the
-    // normals' by more than kWitnessedSpeedShare, their parameters tell nothing of how the lines
-    // run, and the speed is the normals', taken as even.
-    const double parted = std::log(high->span_speed / low->span_speed / normals_speed);
-    const double share = parted / kWitnessedSpeedShare;
-    const double witnessed = 1.0 / (1.0 + share * share * share * share);
-    const double speed = normals_speed * std::exp(witnessed * parted);
-    const double change = witnessed * speed * (speed * high->speed_growth - low->speed_growth);
-    if (!std::isfinite(speed) || !std::isfinite(change))
-        return CircleSpan{{*low, *high}, normals_speed};
-    return CircleSpan{{*low, *high}, speed, change};
-}
-
-std::pair<double, double> Ribbon::CircleSpan::far_arc(double arc) const
-{
-    return {(speed + 0.5 * speed_change * arc) * arc, speed + speed_change * arc};
+    return CircleSpan{{*low, *high}, end_normal_weight_ * sines};
 }
 
 std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::SpannedCircle::round_from(double arc) const
@@ -1365,8 +1336,7 @@ double Ribbon::bow_between_circles(const CircleSpan& span) const
     // line, II(x_v, x_v) less the twist's share of x_v along the line, over the share across it
     // squared (II(line, line) being none).
     const Eigen::Vector3d along = 0.5 * (low.round_from(0.0).second + speed * high.round_from(0.0).second);
-    const Eigen::Vector3d bend = -0.5 * (low.offset / low.offset.squaredNorm() + speed * speed * high.offset / high.offset.squaredNorm()) +
-                                 0.5 * span.speed_change * high.round_from(0.0).second;
+    const Eigen::Vector3d bend = -0.5 * (low.offset / low.offset.squaredNorm() + speed * speed * high.offset / high.offset.squaredNorm());
     const Eigen::Vector3d turn = speed * high.round_from(0.0).second - low.round_from(0.0).second;
     const Eigen::Vector3d normal = tangent.cross(along).normalized();
     const double on_line = along.dot(tangent);
@@ -2751,8 +2721,6 @@ std::optional<CrossingCircle> CrossingCircle::of_crossing(const orn::geometry::C
         return std::nullopt;
     const Eigen::Vector3d axis = binormal.normalized();
     CrossingCircle circle{e.point.asVector() + axis.cross(velocity / speed) / curvature, axis};
-    circle.span_speed = speed * (interval.end - interval.start);
-    circle.speed_growth = velocity.dot(e.derivatives[1].asVector()) / (speed * speed * speed);
     for (int k = 1; k <= kCircleStraySamples; ++k) {
         const double t = interval.start + (interval.end - interval.start) * k / kCircleStraySamples;
         const Eigen::Vector3d offset = crossing.evaluate(t).asVector() - circle.centre;
@@ -3104,9 +3072,9 @@ Ribbon::SweptPoint Ribbon::swept_point(double s, double amount, const Eigen::Vec
         // end's at the span's speed, blended as the bilinear patch between the circles is.
         const auto [point, velocity] = ruled_point_and_velocity(s, from);
         const auto& [low, high] = circle_span_->circles;
-        const auto [far, speed] = circle_span_->far_arc(amount);
+        const double speed = circle_span_->speed;
         const auto [low_step, low_way] = low.round_from(amount);
-        const auto [high_step, high_way] = high.round_from(far);
+        const auto [high_step, high_way] = high.round_from(speed * amount);
         return {point + (1.0 - s) * low_step + s * high_step, length_ * velocity.normalized() + high_step - low_step,
                 (1.0 - s) * low_way + s * speed * high_way};
     }

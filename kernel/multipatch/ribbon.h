@@ -134,12 +134,6 @@ struct CrossingCircle {
     // The farthest the crossing curve runs off the circle, as a share of its chord: none for a
     // circle, and far from none for any other curve, which its circle only osculates.
     double stray = 0.0;
-    // The curve's speed at the node (its rate of arc per unit of parameter) times its parameter
-    // span, and how fast its logarithm grows per unit of arc there, running round the axis: the
-    // lines of a sheet joining two such curves at like parameters run round the two at a ratio
-    // that changes as these say, which no circle shows.
-    double span_speed = 0.0;
-    double speed_growth = 0.0;
 
     // None where the crossing curve does not turn at the node (the curve's start when
     // `from_start`).
@@ -731,26 +725,17 @@ private:
     double ruling_curvature_bow_ = 0.0;
     // A circle a crossing curve osculates at a ruling's end: its axis, turned so that it runs
     // round from the node towards the cross direction, and the node's offset from its centre;
-    // and the step from the node `arc` round it, with the unit way round there. Also the crossing
-    // curve's span_speed and its speed_growth that way round (see CrossingCircle).
+    // and the step from the node `arc` round it, with the unit way round there.
     struct SpannedCircle {
         Eigen::Vector3d axis;
         Eigen::Vector3d offset;
-        double span_speed = 0.0;
-        double speed_growth = 0.0;
         std::pair<Eigen::Vector3d, Eigen::Vector3d> round_from(double arc) const;
     };
-    // The circles at the start [0] and the end [1], the speed round the end's per unit of arc
-    // round the start's at which the lines joining them run (that at which they carry the
-    // ruling's blended normal, or the crossing curves' where their parameters witness it), and
-    // that speed's rate of change per unit of arc round the start's, as far as those parameters
-    // witness it (see span_between_circles in ribbon.cpp).
+    // The circles at the start [0] and the end [1], and the speed round the end's per unit of
+    // arc round the start's at which the lines joining them carry the ruling's blended normal.
     struct CircleSpan {
         std::array<SpannedCircle, 2> circles;
         double speed = 1.0;
-        double speed_change = 0.0;
-        // The arc round the end's circle `arc` round the start's, and the speed there.
-        std::pair<double, double> far_arc(double arc) const;
     };
     // Where the ruling's bow is read off them (see set_ruling_bow), the circles the crossing
     // curves osculate at its ends, whose lines the sections then run along (see
