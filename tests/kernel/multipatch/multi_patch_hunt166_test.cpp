@@ -17,13 +17,17 @@
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 
 #include <algorithm>
+#include <array>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -173,6 +177,27 @@ INSTANTIATE_TEST_SUITE_P(
                     kinked(kTorusOuter, "In0p19Tiny", -0.19, GridPlace::Tiny), kinked(kTorusOuter, "In0p3", -0.3),
                     bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3)),
     tolvane_test::caseName<RefinedCase>);
+
+// Reflex corners at a T-node drawn at random: either side of the torus, a turn of 2e-3 to 0.3 rad
+// spread over its decades, at any scale and place, drawn either way.
+std::vector<RefinedCase> reflexDrawnOnTheTorus()
+{
+    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
+                                 GridPlace::HugeFar};
+    ts::HardInputRandom random(1660002);
+    std::vector<RefinedCase> cases;
+    for (int k = 0; k < 8; ++k) {
+        const Sheet& sheet = random.chance(0.5) ? kTorusInner : kTorusOuter;
+        const double turn = random.logUniform(2e-3, 0.3);
+        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        const bool other_way = random.chance(0.5);
+        cases.push_back(kinked(sheet, ("Drawn" + std::to_string(k)).c_str(), -turn, place, other_way));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt166ReflexDrawnOnTheTorus, MultiPatchHunt166, testing::ValuesIn(reflexDrawnOnTheTorus()),
+                         tolvane_test::caseName<RefinedCase>);
 
 // The same between two faces alone where the side turns by 0.05 rad: made off the sheet as sound,
 // the inner side's 4.5e-4 of the size and 0.0133 rad off (0.0114 along the sides), the outer
