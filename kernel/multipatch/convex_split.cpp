@@ -657,9 +657,14 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     ribbons[id] = {r.normal, c.normal, crossCurvature(network, r, split.start), crossCurvature(network, c, split.end)};
     // Where both ends' forms are the surface's, the cut carries the form along from its ends'
     // twists (see Ribbon::carries_form): blended at the mean twist, its normal left a cylinder's
-    // by up to 2e-2 rad across a face beside a hole.
+    // by up to 2e-2 rad across a face beside a hole. At a point where a side was halved the twist
+    // is the one the side's ribbon turns its normal by there, which the pieces beside the cut
+    // share: left unknown, the cut's normal was blended between its ends, and from a reflex
+    // corner on a torus across a parallel it stood 0.0107 rad off the torus halfway, the face
+    // 0.0117 to 0.0149 rad.
     const auto twist = [](const Corner& corner, const Eigen::Vector3d& tangent) {
-        return corner.form_known ? corner.twist_towards(tangent) : std::numeric_limits<double>::quiet_NaN();
+        return corner.form_known || corner.node < 0 ? corner.twist_towards(tangent)
+                                                    : std::numeric_limits<double>::quiet_NaN();
     };
     ribbons[id].twist_start = twist(r, split.start);
     ribbons[id].twist_end = twist(c, split.end);

@@ -17,13 +17,17 @@
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 
 #include <algorithm>
+#include <array>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -158,28 +162,52 @@ INSTANTIATE_TEST_SUITE_P(
                     bentBetweenTwo(kCylinder, "TwoCurvesOut0p05", 0.05)),
     tolvane_test::caseName<RefinedCase>);
 
-// A reflex corner of a face on the torus, at a T-node or where only the side's two curves meet:
-// made off the sheet as sound, 2.1e-4 to 4.6e-4 of the size and 0.0117 to 0.0159 rad (0.0097 to
-// 0.0117 along the sides), its face cut in two at the node, however little or much the side turns
-// there (2e-3 to 0.3 rad, below and past the domain's least turn alike): TorusInnerIn2em3 0.0130
-// rad, ...In0p05 0.0129, ...In0p15TinyFar 0.0130, ...In0p28TinyFar 0.0124, TorusOuterIn0p01
-// 0.0149, ...In0p05Tiny 0.0135, ...In0p19Tiny 0.0119, ...In0p3 0.0117, TorusInnerTwoCurvesIn2em3
-// 0.0134, ...In0p05 0.0133, TorusOuterTwoCurvesIn0p05 0.0159. The T-nodes stand as far off with
-// their nodes held to the domain's least turn, as before they ran on; the sphere's, the saddle's
-// and the cylinder's reflex corners above keep within 5.1e-3 rad, and the torus's convex ones
-// within 6.7e-4. The cut across the face from the node is the likely source, its ribbon not the
-// torus's.
+// A reflex corner of a face on the torus, at a T-node or where only the side's two curves meet,
+// however little or much the side turns there (2e-3 to 0.3 rad): made within 7.2e-4 rad and 3e-5
+// of the size (the inner side's two curves at 2e-3 the most). The face is cut from the node to a
+// point of its far side, halved there; with no twist known at that end the cut's normal was
+// blended between its ends, 0.0107 rad off the torus halfway across a parallel, and the faces
+// were made 0.0117 to 0.0149 rad off as sound.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt166ReflexOnTheTorus, MultiPatchHunt166,
+    Hunt166ReflexOnTheTorus, MultiPatchHunt166,
     testing::Values(kinked(kTorusInner, "In2em3", -2e-3), kinked(kTorusInner, "In0p05", -0.05),
                     kinked(kTorusInner, "In0p15TinyFar", -0.15, GridPlace::TinyFar),
                     kinked(kTorusInner, "In0p28TinyFar", -0.28, GridPlace::TinyFar),
                     kinked(kTorusOuter, "In0p01", -0.01), kinked(kTorusOuter, "In0p05Tiny", -0.05, GridPlace::Tiny),
                     kinked(kTorusOuter, "In0p19Tiny", -0.19, GridPlace::Tiny), kinked(kTorusOuter, "In0p3", -0.3),
-                    bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3),
-                    bentBetweenTwo(kTorusInner, "TwoCurvesIn0p05", -0.05),
-                    bentBetweenTwo(kTorusOuter, "TwoCurvesIn0p05", -0.05)),
+                    bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3)),
     tolvane_test::caseName<RefinedCase>);
+
+// Reflex corners at a T-node drawn at random: either side of the torus, a turn of 2e-3 to 0.3 rad
+// spread over its decades, at any scale and place, drawn either way.
+std::vector<RefinedCase> reflexDrawnOnTheTorus()
+{
+    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
+                                 GridPlace::HugeFar};
+    ts::HardInputRandom random(1660002);
+    std::vector<RefinedCase> cases;
+    for (int k = 0; k < 8; ++k) {
+        const Sheet& sheet = random.chance(0.5) ? kTorusInner : kTorusOuter;
+        const double turn = random.logUniform(2e-3, 0.3);
+        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        const bool other_way = random.chance(0.5);
+        cases.push_back(kinked(sheet, ("Drawn" + std::to_string(k)).c_str(), -turn, place, other_way));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt166ReflexDrawnOnTheTorus, MultiPatchHunt166, testing::ValuesIn(reflexDrawnOnTheTorus()),
+                         tolvane_test::caseName<RefinedCase>);
+
+// The same between two faces alone where the side turns by 0.05 rad: made off the sheet as sound,
+// the inner side's 4.5e-4 of the size and 0.0133 rad off (0.0114 along the sides), the outer
+// side's 2.6e-4 and 0.0159 rad (0.0107). The cut from the node to the halved far side takes the
+// twist the side's ribbon turns by there, which is blended along the side between its nodes: on
+// the outer side 0.057, where the cut, running along a parallel, twists by 3.6e-3 at its node.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166ReflexBetweenTwoOnTheTorus, MultiPatchHunt166,
+                         testing::Values(bentBetweenTwo(kTorusInner, "TwoCurvesIn0p05", -0.05),
+                                         bentBetweenTwo(kTorusOuter, "TwoCurvesIn0p05", -0.05)),
+                         tolvane_test::caseName<RefinedCase>);
 
 // Nodes crowded along the coarse side: three T-nodes 0.03 of it apart at its middle or by its
 // corner, and a short coarse side (a fifth as long as it is wide) with T-nodes a tenth from both
