@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused in every listing: the wrapping face's patches 0.031 to 0.033 apart in normal
         // curvature across a cut (times the size), past the seams' 0.02.
         ListedCase{"StarInARingOnTheTorusHugeFar", wideTorus, starInARing, kTorusWindow, GridPlace::HugeFar},
-        // Refused in every listing: the ring face over three gaps, once the other has been cut,
-        // keeps 15 sides, past a patch's 11 (before a cut to a side was kept off shared curves,
+        // Refused in every listing: the ring face over three gaps, taking the halves of the sides
+        // the faces cut before it halved, has 15 sides, past a patch's 11 (before a cut to a side was kept off shared curves,
         // the cut from a tip a ring face turns back at ended inside a curve it shares with the
         // star).
         ListedCase{"StarInARingNearTheEdge", cubicNearItsEdge, starInARing, kEdgeWindow},
