@@ -16,6 +16,7 @@
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -777,17 +778,21 @@ constexpr int kSidePoints = 16;
 // corners clean (a notch's corner of 270°, a lens's pole, whose other corners stand beside it),
 // the point of a side that a cut from such a corner best reaches: of the points along each side,
 // each tried on copies with the side halved there, the one whose cut from the corner to it
-// leaves the best corners, and that cut's score.
+// leaves the best corners, and that cut's score. Sides along a `shared` curve are passed over:
+// a cut ending inside one is refused, where a point of another side may take a sound cut (the
+// star's ring faces, which their other listings cut to the ring).
 std::optional<std::pair<SideTarget, double>> bestSideTarget(const Face& piece, const std::vector<int>& reflex,
                                                             const CurveNetwork& network, const CurveMap& curves,
-                                                            const CurveRibbons& ribbons,
+                                                            const CurveRibbons& ribbons, const std::set<int>& shared,
                                                             const std::optional<gregory_patch::HeldSurface>& quadric)
 {
     std::optional<std::pair<SideTarget, double>> best;
     const int n = piece.num_sides();
     for (const int from : reflex)
         for (int side = 0; side < n; ++side)
-            for (int k = 1; k < kSidePoints && side != from && side != (from + n - 1) % n; ++k) {
+            for (int k = 1; k < kSidePoints && side != from && side != (from + n - 1) % n &&
+                            !shared.contains(piece.curve_ids[static_cast<std::size_t>(side)]);
+                 ++k) {
                 const SideTarget target{from, side, static_cast<double>(k) / kSidePoints};
                 CurveMap trial_curves = curves;
                 CurveRibbons trial_ribbons = ribbons;
@@ -840,7 +845,7 @@ std::vector<int> reflex_corners(const std::vector<Ribbon>& sides)
 }
 
 std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, CurveMap& curves,
-                                CurveRibbons& ribbons, std::vector<HalvedSide>& halved)
+                                CurveRibbons& ribbons, const std::set<int>& shared, std::vector<HalvedSide>& halved)
 {
     std::vector<Face> pieces;
     std::vector<Face> pending{face};
@@ -883,7 +888,7 @@ std::vector<Face> convex_split(const Face& face, const CurveNetwork& network, Cu
             std::optional<std::pair<int, int>> ends;
             std::vector<HalvedSide> halvings;
             try {
-                target = bestSideTarget(piece, reflex, network, curves, ribbons, member);
+                target = bestSideTarget(piece, reflex, network, curves, ribbons, shared, member);
                 if (target && (!split || target->second > split->score))
                     ends = halvedForCut(piece, target->first, curves, ribbons, halvings);
                 if (ends) {

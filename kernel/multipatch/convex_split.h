@@ -28,6 +28,7 @@
 #include "multipatch/ribbon.h"
 
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,12 @@ struct HalvedSide {
 // there. Where no interior curve from a reflex corner to another corner stays
 // inside, the cut runs to a point of another side, which is halved there (as halve_side halves
 // it) and listed in `halved`: every piece along that curve, of this face or across it, must take
-// the halves (with_halves). std::runtime_error naming the face and the node where no such curve
-// stays inside the face.
+// the halves (with_halves). A curve in `shared` (one the face shares with another) is never
+// halved so: the face across it would be left a corner running straight on. std::runtime_error
+// naming the face and the node where no such curve stays inside the face.
 std::vector<network_topology::Face> convex_split(const network_topology::Face& face, const CurveNetwork& network,
                                                   CurveMap& curves, CurveRibbons& ribbons,
-                                                  std::vector<HalvedSide>& halved);
+                                                  const std::set<int>& shared, std::vector<HalvedSide>& halved);
 
 // A piece of the face cut in two by the interior curve between any two of its corners that are
 // not neighbours that stays inside it and leaves the best corners (as above), the curve and its

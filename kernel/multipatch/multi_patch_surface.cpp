@@ -1716,8 +1716,12 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
         // when a cut here halves a side of it and its patch then folds.
         std::vector<network_topology::Face> pending;
         std::vector<HalvedSide> split_halvings;
+        std::set<int> shared;
+        for (const auto& [id, along] : sides_along)
+            if (along > 1)
+                shared.insert(id);
         try {
-            pending = convex_split(with_shared_halves, network_, curves, all_ribbons, split_halvings);
+            pending = convex_split(with_shared_halves, network_, curves, all_ribbons, shared, split_halvings);
         } catch (const std::runtime_error& error) {
             throw refusal(face, error.what());
         }

@@ -123,6 +123,7 @@ struct ListedCase {
     Eigen::Vector4d window;  // u0, u1, v0, v1 the layout is fitted into
     GridPlace place = GridPlace::Unit;
     bool flat = false;
+    int listings = 3;  // as laid out, then relistings by seeds 1680011 on
 };
 
 // The layout scaled alike both ways to fit the window of the sheet's parameters, centred in it,
@@ -175,8 +176,6 @@ HuntNetwork relisted(const HuntNetwork& network, std::uint64_t seed)
     return listed;
 }
 
-constexpr int kListings = 3;  // as laid out, then two relistings
-
 class MultiPatchHunt168Listings : public tolvane_test::RegistryTest, public testing::WithParamInterface<ListedCase> {};
 
 TEST_P(MultiPatchHunt168Listings, SameVerdictWhicheverWayListed)
@@ -184,7 +183,7 @@ TEST_P(MultiPatchHunt168Listings, SameVerdictWhicheverWayListed)
     const HuntNetwork laid = laidOut(GetParam());
     SCOPED_TRACE(laid.name.substr(0, 300));
     std::vector<int> codes;
-    for (int k = 0; k < kListings; ++k) {
+    for (int k = 0; k < GetParam().listings; ++k) {
         SCOPED_TRACE("listing " + std::to_string(k));
         const HuntNetwork network = k == 0 ? laid : relisted(laid, 1680010 + static_cast<std::uint64_t>(k));
         const tolvane_test::HuntMade m =
@@ -198,7 +197,7 @@ TEST_P(MultiPatchHunt168Listings, SameVerdictWhicheverWayListed)
         else
             tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2);
     }
-    for (int k = 1; k < kListings; ++k)
+    for (int k = 1; k < GetParam().listings; ++k)
         EXPECT_EQ(codes[static_cast<std::size_t>(k)], codes[0]) << "listing " << k << " made or refused as the first is not";
 }
 
@@ -231,8 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused in every listing: the wrapping face's patches 0.031 to 0.033 apart in normal
         // curvature across a cut (times the size), past the seams' 0.02.
         ListedCase{"StarInARingOnTheTorusHugeFar", wideTorus, starInARing, kTorusWindow, GridPlace::HugeFar},
-        // Refused in every listing: a cut from a tip a ring face turns back at ends inside a
-        // curve it shares with the star.
+        // Refused in every listing: the ring face over three gaps, taking the halves of the sides
+        // the faces cut before it halved, has 15 sides, past a patch's 11 (before a cut to a side was kept off shared curves,
+        // the cut from a tip a ring face turns back at ended inside a curve it shares with the
+        // star).
         ListedCase{"StarInARingNearTheEdge", cubicNearItsEdge, starInARing, kEdgeWindow},
         // Refused in every listing, but for reasons far apart: the patches of the lower crescent
         // 8.26 apart in normal curvature across a cut (times the size), as laid out; the upper's
@@ -240,20 +241,18 @@ INSTANTIATE_TEST_SUITE_P(
         ListedCase{"CrescentsNearTheEdgeHugeFar", cubicNearItsEdge, twoCrescents, kEdgeWindow, GridPlace::HugeFar}),
     tolvane_test::caseName<ListedCase>);
 
-// Made or refused as the listing falls: as laid out (and relisted by seed 1680012), refused, the
-// wrapping face over two gaps turning back at a tip and the cut from there ending inside a curve
-// it shares with the star; relisted by seed 1680011, made within 3.86e-6 of the size and 2.1e-4
-// rad of the saddle's normal, so the refusal is not true of the curves. Alike at 1e5 far out
-// (there relisted by seeds 1680011, 1680013 and 1680014 made, 1680012 and 1680015 refused). The
-// cut's end is chosen in convex_split.cpp (convex_split: bestSplitFrom and bestSplit keep the
-// first of equal scores over the corners from the one the listing puts first, and under
-// kCleanCut bestSideTarget a point of a side), and refused where it lands on a shared curve in the
-// making of the face once cut (multi_patch_surface.cpp, "turns back at a node").
+// The star on the steep saddle was refused as laid out and relisted by seed 1680012 (at 1e5 far
+// out by 1680012 and 1680015): the wrapping face over two gaps turns back at a tip, and the best
+// point of a side to cut to from there lay inside a curve it shares with the star, which would
+// leave the star a corner running straight on. Cut to the ring instead, it is made in every
+// listing, as seed 1680011 made it before; eight listings, since which were refused followed the
+// listing.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt168ListingDecides, MultiPatchHunt168Listings,
-    testing::Values(ListedCase{"StarInARingOnTheSaddle", steepSaddle, starInARing, kSaddleWindow},
+    Hunt168StarOnTheSaddle, MultiPatchHunt168Listings,
+    testing::Values(ListedCase{"StarInARingOnTheSaddle", steepSaddle, starInARing, kSaddleWindow, GridPlace::Unit,
+                               false, 8},
                     ListedCase{"StarInARingOnTheSaddleHugeFar", steepSaddle, starInARing, kSaddleWindow,
-                               GridPlace::HugeFar}),
+                               GridPlace::HugeFar, false, 8}),
     tolvane_test::caseName<ListedCase>);
 
 // Made alike in every listing and reported sound, off the sheet past 1e-3 of the size or 1e-2 rad
