@@ -13,6 +13,7 @@
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/revolution_drawings.h"
 #include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt38.h"
@@ -47,37 +48,12 @@ using tolvane_test::GridPlace;
 
 using SheetMaker = std::function<ts::CarriedSurface()>;
 
-// The unit way from the z axis out to p, square to it.
-Eigen::Vector3d outwardFromAxis(const Eigen::Vector3d& p)
-{
-    return Eigen::Vector3d(p.x(), p.y(), 0.0).normalized();
-}
-
-// Over (θ, t): the tractrix z = arcosh(1 / ρ) − √(1 − ρ²) swept round z, mirrored below z = 0.
-// Read as z against ρ its distance is exact to first order along the meridian, whose curvature is
-// 1 / sinh t, however tight the parallels (sinh t) grow up the neck. Past its rim ρ = 1, where it
-// ends in a cusp, a point is as far off as from the rim, its normal (of no account there) outward.
-ts::CarriedSurface pseudosphere()
-{
-    return {"pseudosphere",
-            [](const Eigen::Vector2d& q) {
-                const double rho = 1 / std::cosh(q.y());
-                return Eigen::Vector3d(rho * std::cos(q.x()), rho * std::sin(q.x()), q.y() - std::tanh(q.y()));
-            },
-            [](const Eigen::Vector3d& p) {
-                const double rho = std::hypot(p.x(), p.y());
-                if (rho >= 1)
-                    return std::hypot(rho - 1, p.z());
-                return std::abs(p.z()) - (std::acosh(1 / rho) - std::sqrt(1 - rho * rho));
-            },
-            [](const Eigen::Vector3d& p) {
-                const double rho = std::hypot(p.x(), p.y());
-                if (rho >= 1)
-                    return outwardFromAxis(p);
-                const double slope = std::sqrt(1 - rho * rho) / rho;
-                return Eigen::Vector3d(slope * p.x() / rho, slope * p.y() / rho, p.z() < 0 ? -1.0 : 1.0);
-            }};
-}
+using tolvane_test::band;
+using tolvane_test::Drawing;
+using tolvane_test::fan;
+using tolvane_test::grid;
+using tolvane_test::outwardFromAxis;
+using tolvane_test::pseudosphere;
 
 // Over (u, v), v in (0, π/2]: (a cos u sin v, a sin u sin v, a (cos v + ln tan(v/2)) + b u), the
 // tractrix screwed up by 2π b a turn; its distance read along z from the nearest turn of the screw.
@@ -218,33 +194,6 @@ SheetMaker diagonals(SheetMaker sheet)
         s.name = "the diagonals of " + s.name;
         s.point = [along = s.point](const Eigen::Vector2d& q) { return along({q.x() - q.y(), q.x() + q.y()}); };
         return s;
-    };
-}
-
-using Drawing = std::function<ts::HuntNetwork(const ts::CarriedSurface&, const ts::HuntPlacement&)>;
-
-// `columns` × `rows` quads of `step` about `centre` of the sheet's parameters.
-Drawing grid(Eigen::Vector2d centre, Eigen::Vector2d step, int columns, int rows)
-{
-    return [=](const ts::CarriedSurface& sheet, const ts::HuntPlacement& placed) {
-        return tolvane_test::carriedGridOrFan(sheet, {centre, step, columns, rows}, placed).network;
-    };
-}
-
-// Triangles round `centre` of the sheet's parameters, `spokes` of `radius`.
-Drawing fan(Eigen::Vector2d centre, double radius, int spokes)
-{
-    return [=](const ts::CarriedSurface& sheet, const ts::HuntPlacement& placed) {
-        return tolvane_test::carriedGridOrFan(sheet, {centre, {radius, radius}, 0, spokes, 0.3}, placed).network;
-    };
-}
-
-// `columns` quads round the axis from the second parameter `from`, `rows` of them `height` high.
-Drawing band(int columns, double from, double height, int rows)
-{
-    return [=](const ts::CarriedSurface& sheet, const ts::HuntPlacement& placed) {
-        const ts::GridFaces faces = ts::gridFaces({tolvane_test::gridBand(columns, from, height, rows)});
-        return ts::carriedFaces(sheet, faces.nodes, faces.faces, placed, {}, faces.period);
     };
 }
 
