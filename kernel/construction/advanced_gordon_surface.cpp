@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace orn::geometry {
 
@@ -190,20 +191,33 @@ Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurfa
     // β(t) N(t) at the network's boundary point, less the piecewise-linear interpolant of its
     // values at the corners and where the other family's curves cross the boundary (each fixes
     // the second cross derivative there), so that it vanishes on every curve of the network.
-    const auto raw = [&](double s) {
+    const auto gapAt = [&](double s) {
         const auto [u, v] = boundaryPoint(c.boundary, s);
         const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
         const Eigen::Vector3d cross = runsInV(c.boundary) ? e.du.asVector() : e.dv.asVector();
         const Eigen::Vector3d second = runsInV(c.boundary) ? e.duu.asVector() : e.dvv.asVector();
         const Eigen::Vector3d n = e.normal.asVector();
-        return Eigen::Vector3d((c.targetCurvatureAt(s) * cross.squaredNorm() - second.dot(n)) * n);
+        return std::pair<double, Eigen::Vector3d>(c.targetCurvatureAt(s) * cross.squaredNorm() - second.dot(n), n);
+    };
+    const auto raw = [&](double s) {
+        const auto [beta, n] = gapAt(s);
+        return Eigen::Vector3d(beta * n);
     };
     const std::vector<double> stations = crossingStations(surface, c.boundary);
     const auto after = std::upper_bound(stations.begin() + 1, stations.end() - 1, t);
     const double a = *(after - 1);
     const double b = *after;
     const double share = (t - a) / (b - a);
-    return raw(t) - (1.0 - share) * raw(a) - share * raw(b);
+    const auto [beta, n] = gapAt(t);
+    const Eigen::Vector3d ribbon = beta * n - (1.0 - share) * raw(a) - share * raw(b);
+    // The interpolant is the crossings' gap, not this point's: where it has the other sign it would
+    // push the curvature past the asked one, away from the network's, and where it outweighs β it
+    // would turn the curvature away from the asked one. Kept between none of β and all of it, the
+    // curvature stays between the network's and the asked, and the correction is nil wherever the
+    // network already bends as asked.
+    const double along = ribbon.dot(n);
+    const double kept = std::clamp(along, std::min(0.0, beta), std::max(0.0, beta));
+    return ribbon + (kept - along) * n;
 }
 
 BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(const BasicGordonSurface& surface,

@@ -117,7 +117,8 @@ private:
     static double reachOf(const BasicGordonSurface& surface, BoundaryType boundary);
     // 0, 1 and the parameters along the boundary where the other family's curves cross it.
     static std::vector<double> crossingStations(const BasicGordonSurface& surface, BoundaryType boundary);
-    // β(t) N(t) of a G2 request (before its weight), less its corner line.
+    // β(t) N(t) of a G2 request (before its weight), less its corner line, its part along N kept
+    // between nil and β.
     static Eigen::Vector3d curvatureRibbon(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                            double t);
 

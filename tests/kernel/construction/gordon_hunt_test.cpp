@@ -552,7 +552,13 @@ INSTANTIATE_TEST_SUITE_P(MissingNodesJustPast, GordonNetworkHunt, testing::Value
 // at its ends, the normal along S_u x S_v, at steps h and h / 2 extrapolated (Richardson). Steps
 // of 2e-3 and 1e-3: below them the points' rounding (near 1e-14 on a network of degree-9 curves)
 // outweighs what the extrapolation leaves.
-double curvatureAcrossAtStep(const std::function<Vec3(double, double)>& point, int b, double t, double h)
+// The first and second derivatives across boundary b at t along it and the normal, by those
+// differences at step h.
+struct BoundaryFrame {
+    Vec3 cross, second, normal;
+};
+
+BoundaryFrame boundaryFrame(const std::function<Vec3(double, double)>& point, int b, double t, double h)
 {
     const bool runsInV = b < 2;
     const double start = (b == 0 || b == 2) ? 0.0 : 1.0, inward = start == 0.0 ? 1.0 : -1.0;
@@ -566,7 +572,13 @@ double curvatureAcrossAtStep(const std::function<Vec3(double, double)>& point, i
                            ? Vec3((at(start, t + h) - at(start, t - h)) / (2 * h))
                            : Vec3(ahead * (-3.0 * at(start, t) + 4.0 * at(start, t + ahead * h) - at(start, t + 2 * ahead * h)) / (2 * h));
     const Vec3 su = runsInV ? cross : along, sv = runsInV ? along : cross;
-    return second.dot(su.cross(sv).normalized()) / cross.squaredNorm();
+    return {cross, second, su.cross(sv).normalized()};
+}
+
+double curvatureAcrossAtStep(const std::function<Vec3(double, double)>& point, int b, double t, double h)
+{
+    const BoundaryFrame f = boundaryFrame(point, b, t, h);
+    return f.second.dot(f.normal) / f.cross.squaredNorm();
 }
 
 double curvatureAcross(const std::function<Vec3(double, double)>& point, int b, double t)
@@ -739,6 +751,40 @@ double linearBetween(const std::vector<double>& at, const std::vector<double>& v
 
 class GordonRecordHunt : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<RecordCase> {};
 
+// A record case made: the sheet's records, the records' curvature read linearly between them, the
+// network's surface before the request and the call's answer.
+struct RecordRun {
+    DrawnNetwork net;
+    std::vector<torvex::BoundaryConstraint> records;
+    std::vector<double> own;
+    int plain = 0, surface = 0;
+    std::string reason;
+
+    double read(const RecordCase& q, double t) const { return linearBetween(q.at, own, t); }
+};
+
+RecordRun runRecords(const RecordCase& q)
+{
+    const NetworkCase& c = q.network;
+    RecordRun run{drawNetwork(c)};
+    std::vector<torvex::BoundaryConstraint>& records = run.records;
+    for (const double t : q.at) {
+        records.push_back(sheetRecord(run.net.sheet, c.sheet, boundaryPoint(q.boundary, t)));
+        run.own.push_back(sheetCurvatureAcross(c, q.boundary, t));
+    }
+    run.plain = makeGordon(run.net, c, true);
+    std::vector<int> u, v;
+    for (const auto& k : run.net.u)
+        u.push_back(k.handle);
+    for (const auto& k : run.net.v)
+        v.push_back(k.handle);
+    std::vector<double> uAt = c.uAt, vAt = c.vAt;
+    run.surface = create_cos_enhanced_gordon_surface_c(static_cast<int>(u.size()), static_cast<int>(v.size()), u.data(), v.data(),
+                                                       uAt.data(), vAt.data(), records.data(), static_cast<int>(records.size()), 2, 1.0);
+    run.reason = run.surface > 0 ? "" : lastError();
+    return run;
+}
+
 // Records of the sheet's own curvature across a boundary, at level 2 and full weight: the result
 // bends across it as the sheet does, to the request's allowance and the chord error of reading the
 // records linearly between them (measured here against the sheet at 201 points), its curves kept;
@@ -747,47 +793,81 @@ TEST_P(GordonRecordHunt, BendsAsTheSheetTheRecordsCameFromOrNamesTheCurvatureThe
 {
     const RecordCase& q = GetParam();
     const NetworkCase& c = q.network;
-    const DrawnNetwork net = drawNetwork(c);
-    std::vector<torvex::BoundaryConstraint> records;
-    std::vector<double> own;
-    for (const double t : q.at) {
-        records.push_back(sheetRecord(net.sheet, c.sheet, boundaryPoint(q.boundary, t)));
-        own.push_back(sheetCurvatureAcross(c, q.boundary, t));
-    }
+    const RecordRun run = runRecords(q);
     const auto sheetCurvature = [&](double t) { return sheetCurvatureAcross(c, q.boundary, t); };
-    const auto read = [&](double t) { return linearBetween(q.at, own, t); };
+    const auto read = [&](double t) { return run.read(q, t); };
     const auto fractions = tolvane::test_support::evenFractions(200);
     const double chord = curvatureMiss(sheetCurvature, read, fractions).miss;
     const double scale = std::abs(sheetCurvature(0.5)) + chord;
-    const int plain = makeGordon(net, c, true);
-    ASSERT_GT(plain, 0) << lastError();
-    const auto onPlain = [plain, b = q.boundary](double t) { return surfaceCurvatureAcross(plain, b, t); };
+    ASSERT_GT(run.plain, 0) << lastError();
+    const auto onPlain = [plain = run.plain, b = q.boundary](double t) { return surfaceCurvatureAcross(plain, b, t); };
     const CurvatureMiss fixed = curvatureMiss(onPlain, read, crossings(c, q.boundary));
-    std::vector<int> u, v;
-    for (const auto& k : net.u)
-        u.push_back(k.handle);
-    for (const auto& k : net.v)
-        v.push_back(k.handle);
-    std::vector<double> uAt = c.uAt, vAt = c.vAt;
-    const int surface = create_cos_enhanced_gordon_surface_c(static_cast<int>(u.size()), static_cast<int>(v.size()), u.data(), v.data(),
-                                                             uAt.data(), vAt.data(), records.data(), static_cast<int>(records.size()), 2, 1.0);
-    const std::string reason = surface > 0 ? "" : lastError();
     SCOPED_TRACE(testing::Message() << "chord error " << chord << ", the crossing curves miss the records' reading by " << fixed.miss
-                                    << " at t = " << fixed.at << "; code " << surface << " " << reason);
+                                    << " at t = " << fixed.at << "; code " << run.surface << " " << run.reason);
     const double allowed = curvatureAllowance(scale) + chord;
-    if (fixed.miss > allowed + measuringError(scale) || surface <= 0) {
-        ASSERT_EQ(surface, -1);
+    if (fixed.miss > allowed + measuringError(scale) || run.surface <= 0) {
+        ASSERT_EQ(run.surface, -1);
         EXPECT_GT(fixed.miss, allowed - measuringError(scale)) << "the crossing curves allow the records' curvature";
-        const double reached = tolvane::test_support::figureAfter(reason, "reaches ");
-        const double at = tolvane::test_support::figureAfter(reason, "asked at t = ");
+        const double reached = tolvane::test_support::figureAfter(run.reason, "reaches ");
+        const double at = tolvane::test_support::figureAfter(run.reason, "asked at t = ");
         EXPECT_NEAR(reached, onPlain(at), 1e-4 * std::max(1.0, scale)) << "the curvature named is not the network's there";
         return;
     }
-    const auto on = [surface, b = q.boundary](double t) { return surfaceCurvatureAcross(surface, b, t); };
+    const auto on = [surface = run.surface, b = q.boundary](double t) { return surfaceCurvatureAcross(surface, b, t); };
     const CurvatureMiss met = curvatureMiss(on, sheetCurvature, fractions);
     EXPECT_LE(met.miss, allowed + measuringError(scale)) << "at t = " << met.at;
-    EXPECT_LE(passage(surface, net, c), kNetworkTolerance);
-    EXPECT_EQ(onSheet(surface, net, c.sheet).turned, 0);
+    EXPECT_LE(passage(run.surface, run.net, c), kNetworkTolerance);
+    EXPECT_EQ(onSheet(run.surface, run.net, c.sheet).turned, 0);
+}
+
+// The curvature a record gives in `direction` taken into its tangent plane, signed against `normal`.
+double recordCurvature(const torvex::BoundaryConstraint& r, const Vec3& direction, const Vec3& normal)
+{
+    const Vec3 su(r.tangent_u), sv(r.tangent_v), n(r.normal);
+    Eigen::Matrix2d first;
+    first << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
+    const Vec2 ab = first.ldlt().solve(Vec2(su.dot(direction), sv.dot(direction)));
+    const double second = ab[0] * ab[0] * Vec3(r.second_u).dot(n) + 2 * ab[0] * ab[1] * Vec3(r.mixed_uv).dot(n) +
+                          ab[1] * ab[1] * Vec3(r.second_v).dot(n);
+    const double k = second / ab.dot(first * ab);
+    return n.dot(normal) < 0.0 ? -k : k;
+}
+
+// Where the crossing curves fix the curvature, the request cannot follow the records everywhere;
+// what it adds must still keep the curvature between the network's own and the records' reading at
+// every point of the boundary, never past the reading nor turned away from it, so that a network
+// that already bends as the records do is left as it is. The records are read in the network's
+// direction across the boundary (the one its curvature is measured in), at 201 points; on networks
+// whose nearest curve stands far enough from the boundary for the differences here to see the
+// correction whole (not the uneven tables above, with curves 2e-3 from it).
+class GordonRecordReading : public GordonRecordHunt {};
+
+TEST_P(GordonRecordReading, BendsBetweenItsCurvesAndTheRecordsReading)
+{
+    const RecordCase& q = GetParam();
+    const RecordRun run = runRecords(q);
+    ASSERT_GT(run.plain, 0) << lastError();
+    if (run.surface <= 0) {
+        ASSERT_EQ(run.surface, -1) << run.reason;
+        return;
+    }
+    const auto plainPoint = [plain = run.plain](double u, double v) { return surfacePoint(plain, u, v); };
+    std::vector<double> acrossTheNetwork;
+    for (std::size_t k = 0; k < q.at.size(); ++k) {
+        const BoundaryFrame f = boundaryFrame(plainPoint, q.boundary, q.at[k], 1e-3);
+        acrossTheNetwork.push_back(recordCurvature(run.records[k], f.cross, f.normal));
+    }
+    double worst = 0.0, at = 0.0, scale = 0.0;
+    for (const double t : tolvane::test_support::evenFractions(200)) {
+        const double network = surfaceCurvatureAcross(run.plain, q.boundary, t);
+        const double read = linearBetween(q.at, acrossTheNetwork, t);
+        const double reached = surfaceCurvatureAcross(run.surface, q.boundary, t);
+        const double beyond = std::max({0.0, std::min(network, read) - reached, reached - std::max(network, read)});
+        scale = std::max({scale, std::abs(network), std::abs(read)});
+        if (beyond > worst)
+            worst = beyond, at = t;
+    }
+    EXPECT_LE(worst, curvatureAllowance(scale) + 2 * measuringError(scale)) << "at t = " << at;
 }
 
 const std::vector<double> kNineRecords = tolvane::test_support::evenFractions(8);
@@ -803,19 +883,54 @@ const RecordCase kRecords[] = {
 
 INSTANTIATE_TEST_SUITE_P(Records, GordonRecordHunt, testing::ValuesIn(kRecords), caseName<RecordCase>);
 
+// Records at random along a random boundary of networks spread at random, four to eight curves a
+// family, five to eleven records with gaps over three decades, the ends among them (two records give
+// the request no chord error to allow). The gaps at a family's ends are kept to 0.1 at least: the
+// correction reaches no farther than the nearest curve, and the differences measuring the
+// curvature here span 6e-3 inward.
+std::vector<double> unevenInside(tolvane::test_support::HardInputRandom& random, int count)
+{
+    std::vector<double> nodes = unevenNodes(random, count - 2);
+    for (double& node : nodes)
+        node = 0.1 + 0.8 * node;
+    nodes.insert(nodes.begin(), 0.0);
+    nodes.push_back(1.0);
+    return nodes;
+}
+
+std::vector<RecordCase> recordsAtRandom()
+{
+    static std::deque<std::string> names;
+    tolvane::test_support::HardInputRandom random(2);
+    std::vector<RecordCase> cases;
+    for (const SheetKind sheet : {SheetKind::bicubic, SheetKind::torus, SheetKind::sphereZone, SheetKind::sine, SheetKind::saddle}) {
+        for (int k = 0; k < 3; ++k) {
+            const int uCount = random.integer(4, 8);
+            const int vCount = random.integer(4, 8);
+            names.push_back("records_at_random_" + std::to_string(cases.size()));
+            NetworkCase network{"", sheet, unevenInside(random, uCount), unevenInside(random, vCount), {}, {}};
+            const int boundary = random.integer(0, 3);
+            cases.push_back({names.back().c_str(), network, boundary, unevenNodes(random, random.integer(5, 11))});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordsAtRandom, GordonRecordHunt, testing::ValuesIn(recordsAtRandom()), caseName<RecordCase>);
+INSTANTIATE_TEST_SUITE_P(RecordsAtRandom, GordonRecordReading, testing::ValuesIn(recordsAtRandom()), caseName<RecordCase>);
+
 // The bicubic sheet lies in the network's span, so the network already bends across x = 1 as the
-// sheet does; nine records of it read linearly stray from the sheet's curvature by up to 0.2163,
-// yet the result strays by 0.2167 at t = 0.045 (beside the corner; the same 0.17% beyond at 1e-4,
-// 2166.8 against 2163.0), reported made. The request follows the records' linear reading, and the
-// correction, less the straight-line interpolant of its values at the crossing curves
-// (advanced_gordon_surface.cpp, the G2 profile; gordon_neighbour_requests.cpp,
-// applyNeighbourSamples), moves the surface off a curvature its curves already had, by more than
-// the reading's own chord error.
+// sheet does; nine records of it read linearly stray from the sheet's curvature by up to 0.2163.
+// The correction, less the straight-line interpolant of its values at the crossing curves, once
+// pushed the result past that reading, 0.2167 off the sheet at t = 0.045 beside the corner (the
+// same 0.17% beyond at 1e-4), reported made; kept between the network's curvature and the reading,
+// it now strays no farther than the reading itself (0.216301 against the 0.216304 chord error).
 const RecordCase kStrayingRecords[] = {
     {"bicubic_across_x_1", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}}, 1, kNineRecords},
     {"bicubic_at_1e-4", {"", SheetKind::bicubic, kEven4, kEven6, {}, {}, 1e-4}, 1, kNineRecords},
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_BeyondTheChord, GordonRecordHunt, testing::ValuesIn(kStrayingRecords), caseName<RecordCase>);
+INSTANTIATE_TEST_SUITE_P(WithinTheChord, GordonRecordHunt, testing::ValuesIn(kStrayingRecords), caseName<RecordCase>);
+INSTANTIATE_TEST_SUITE_P(WithinTheChord, GordonRecordReading, testing::ValuesIn(kStrayingRecords), caseName<RecordCase>);
 
 } // namespace
