@@ -526,6 +526,16 @@ std::vector<double> unevenNodes(tolvane::test_support::HardInputRandom& random, 
     return nodes;
 }
 
+using Spread = std::vector<double> (*)(tolvane::test_support::HardInputRandom&, int);
+
+// A network on the sheet whose families hold `low` to `high` curves each, spread as `spread` draws.
+NetworkCase networkAtRandom(tolvane::test_support::HardInputRandom& random, SheetKind sheet, int low, int high, Spread spread)
+{
+    const int uCount = random.integer(low, high);
+    const int vCount = random.integer(low, high);
+    return {"", sheet, spread(random, uCount), spread(random, vCount), {}, {}};
+}
+
 std::vector<NetworkCase> randomlySpreadFamilies()
 {
     static std::deque<std::string> names;
@@ -533,10 +543,9 @@ std::vector<NetworkCase> randomlySpreadFamilies()
     std::vector<NetworkCase> cases;
     for (const SheetKind sheet : {SheetKind::torus, SheetKind::sphereZone, SheetKind::sine, SheetKind::saddle}) {
         for (int k = 0; k < 3; ++k) {
-            const int uCount = random.integer(5, 13);
-            const int vCount = random.integer(5, 13);
             names.push_back("spread_at_random_" + std::to_string(cases.size()));
-            cases.push_back({names.back().c_str(), sheet, unevenNodes(random, uCount), unevenNodes(random, vCount), {}, {}});
+            cases.push_back(networkAtRandom(random, sheet, 5, 13, unevenNodes));
+            cases.back().name = names.back().c_str();
         }
     }
     return cases;
@@ -905,10 +914,8 @@ std::vector<RecordCase> recordsAtRandom()
     std::vector<RecordCase> cases;
     for (const SheetKind sheet : {SheetKind::bicubic, SheetKind::torus, SheetKind::sphereZone, SheetKind::sine, SheetKind::saddle}) {
         for (int k = 0; k < 3; ++k) {
-            const int uCount = random.integer(4, 8);
-            const int vCount = random.integer(4, 8);
             names.push_back("records_at_random_" + std::to_string(cases.size()));
-            NetworkCase network{"", sheet, unevenInside(random, uCount), unevenInside(random, vCount), {}, {}};
+            const NetworkCase network = networkAtRandom(random, sheet, 4, 8, unevenInside);
             const int boundary = random.integer(0, 3);
             cases.push_back({names.back().c_str(), network, boundary, unevenNodes(random, random.integer(5, 11))});
         }
