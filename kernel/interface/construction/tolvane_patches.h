@@ -30,7 +30,8 @@ TOLVANE_API int create_basic_gordon_surface(int num_u_curves, int num_v_curves, 
 /* measured violation. add_g2_curvature_constraint asks for a normal curvature across the boundary */
 /* (parameter is not used), met by moving points along the surface normal so that every network   */
 /* curve and the boundary's tangent plane stay; the curves that cross the boundary (the side curves */
-/* at the corners among them) fix the curvature where they cross. 0 when the curvature measured on */
+/* at the corners among them) fix the curvature where they cross, and between them it is kept     */
+/* between the network's own and the one asked, never past it. 0 when the curvature measured on   */
 /* the result meets the request along the whole boundary and every curve stays within 1e-6; -3    */
 /* otherwise, the request dropped and the error naming the curvature reached, the one asked and   */
 /* how far the curves stay; -1 not an advanced Gordon surface, -2 bad boundary or a NaN.           */
