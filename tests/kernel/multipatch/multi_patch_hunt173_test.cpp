@@ -1,0 +1,343 @@
+// Networks whose curves run no one way round their faces. Möbius bands of 8 to 16 quads round in one
+// and two rows (the middle circle a curve of its own), which no orientation of the faces fits: made
+// smooth across every seam with the normal agreeing up to sign, or refused as having no two sides.
+// Bands round a cylinder, a cone frustum and a band twisted by a full turn, two bands or grids
+// apart in one network, and a cylinder over a figure eight (its two sheets crossing along a line),
+// with every other curve, half the band's, one component's or a random half of the curves run the
+// other way, listed backwards or shuffled: a surface has two sides whichever way its curves run, so
+// each is made on its closed form or, for the crossing sheets, refused naming where faces cross.
+// At 1, 1e-4 far out and 1e5.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/hard_hunt5.h"
+#include "support/hard_hunt53.h"
+#include "support/hard_input_random.h"
+#include "support/hunt_patch_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tolvane::test_support::CarriedSurface;
+using tolvane::test_support::HuntDrawing;
+using tolvane::test_support::HuntNetwork;
+using tolvane::test_support::HuntPlacement;
+using tolvane::test_support::QuadGrid;
+using tolvane_test::GridPlace;
+using tolvane_test::gridBand;
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::uint64_t kSeed = 1730000;
+constexpr int kGrid = 10;
+const Eigen::Vector3d kOut{0.4, -0.7, 0.6};
+
+// The bound a sound surface keeps to: 1e-3 of the size off its sheet, its normal within 1e-2 rad
+// of the sheet's up to sign (a point 1e3 sizes out keeps only its rounding of both).
+void expectSoundOnTheSheet(const HuntNetwork& network, const tolvane_test::HuntMade& m)
+{
+    tolvane_test::expectOnTheSurface(network, m, 1e-3, 1e-2 + 1e3 * tolvane_test::rounding(network));
+}
+
+// `rows` rows of quads `columns` round the Möbius band from v = −half to half, every level of v
+// (its rims and, for two rows, its middle circle) carried round as curves; the last column's
+// circles cross u = 2π onto the first rung's levels mirrored, where (2π, v) is (0, −v).
+HuntNetwork mobiusRows(int columns, int rows, double half, const HuntPlacement& placed)
+{
+    const CarriedSurface surface = tolvane::test_support::mobiusSurface();
+    const double step = 2 * kPi / columns, rise = 2 * half / rows;
+    const auto node = [&](int k, int level) { return 1 + k * (rows + 1) + level; };
+    HuntNetwork network;
+    for (int k = 0; k < columns; ++k) {
+        const double u = k * step;
+        for (int level = 0; level <= rows; ++level) {
+            const double v = -half + level * rise;
+            if (level < rows)
+                network.curves.push_back(tolvane::test_support::carriedCurve(
+                    surface, [=](double t) { return Eigen::Vector2d(u, v + t * rise); }, 0.0, 11, node(k, level),
+                    node(k, level + 1)));
+            const int to = k + 1 < columns ? node(k + 1, level) : node(0, rows - level);
+            network.curves.push_back(tolvane::test_support::carriedCurve(
+                surface, [=](double t) { return Eigen::Vector2d(u + t * step, v); }, 0.0, 11, node(k, level), to));
+        }
+    }
+    network.faces = columns * rows;
+    tolvane::test_support::setCarriedTruth(network, surface);
+    std::ostringstream name;
+    name << rows << " rows of " << columns << " quads round the " << surface.name << ", " << 2 * half << " wide";
+    tolvane::test_support::placeHuntNetwork(network, placed, name);
+    return network;
+}
+
+// Over (u, v): ((1 + v cos u) cos u, (1 + v cos u) sin u, v sin u), its rungs turning a full turn
+// about the unit circle; on (ρ − 1) y − x z = 0, ρ = √(x² + y²), a surface of two sides.
+CarriedSurface fullTwistBand()
+{
+    return {"band twisted by a full turn",
+            [](const Eigen::Vector2d& q) {
+                const double rho = 1 + q.y() * std::cos(q.x());
+                return Eigen::Vector3d(rho * std::cos(q.x()), rho * std::sin(q.x()), q.y() * std::sin(q.x()));
+            },
+            [](const Eigen::Vector3d& p) { return (std::hypot(p.x(), p.y()) - 1) * p.y() - p.x() * p.z(); },
+            [](const Eigen::Vector3d& p) {
+                const double rho = std::hypot(p.x(), p.y());
+                return Eigen::Vector3d(p.x() * p.y() / rho - p.z(), p.y() * p.y() / rho + rho - 1, -p.x());
+            }};
+}
+
+// Over (u, v): (sin 2u, sin u, v), a cylinder over a figure eight on x² = 4 y² (1 − y²), its
+// sheets at u = 0 and u = π crossing along the z axis, where the form's gradient vanishes.
+CarriedSurface figureEightCylinder()
+{
+    return {"cylinder over a figure eight",
+            [](const Eigen::Vector2d& q) { return Eigen::Vector3d(std::sin(2 * q.x()), std::sin(q.x()), q.y()); },
+            [](const Eigen::Vector3d& p) { return p.x() * p.x() - 4 * p.y() * p.y() * (1 - p.y() * p.y()); },
+            [](const Eigen::Vector3d& p) {
+                return Eigen::Vector3d(2 * p.x(), -8 * p.y() + 16 * p.y() * p.y() * p.y(), 0.0);
+            }};
+}
+
+// Which curves run the other way: by their middle's place in the sheet's own coordinates and
+// their index as listed.
+using Flipped = std::function<bool(const Eigen::Vector3d& middle, std::size_t index)>;
+
+bool noneFlipped(const Eigen::Vector3d&, std::size_t) { return false; }
+bool everyOther(const Eigen::Vector3d&, std::size_t index) { return index % 2 == 1; }
+bool halfRound(const Eigen::Vector3d& middle, std::size_t) { return middle.y() < 0; }
+Flipped above(double z)
+{
+    return [z](const Eigen::Vector3d& middle, std::size_t) { return middle.z() > z; };
+}
+Flipped rightOf(double x)
+{
+    return [x](const Eigen::Vector3d& middle, std::size_t) { return middle.x() > x; };
+}
+
+// The network with the curves `flipped` picks run from their end to their start; where `random`,
+// then about half of all its curves reversed again and its nodes renumbered.
+HuntNetwork redrawn(HuntNetwork network, const Flipped& flipped, bool random, std::uint64_t seed)
+{
+    for (std::size_t i = 0; i < network.curves.size(); ++i)
+        if (flipped(network.local(network.curves[i].at(0.5)), i))
+            network.curves[i] = tolvane::test_support::reversed(network.curves[i]);
+    if (!random)
+        return network;
+    tolvane::test_support::HardInputRandom draws(seed);
+    return tolvane::test_support::someCurvesReversed(network, draws);
+}
+
+HuntDrawing listing(bool backwards, bool shuffled) { return {.other_way = shuffled, .listed_backwards = backwards}; }
+
+// --- Möbius bands: one-sided, smooth ---
+
+struct OneSidedCase {
+    const char* name;
+    int columns;
+    int rows;
+    double half;
+    GridPlace place;
+    bool random;
+    HuntDrawing drawing;
+};
+
+void PrintTo(const OneSidedCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt173OneSided : public tolvane_test::RegistryTest,
+                                  public testing::WithParamInterface<OneSidedCase> {};
+
+// The band itself is smooth, so a surface made must follow it across the closing seam too, no
+// crease or fold there; or the network is refused for what is true of it, that it has one side.
+TEST_P(MultiPatchHunt173OneSided, IsMadeSmoothUpToSignOrRefusedAsOneSided)
+{
+    const OneSidedCase& c = GetParam();
+    const HuntPlacement placed = tolvane_test::gridPlacement(c.place, kSeed + 1, kOut);
+    const HuntNetwork band = c.rows == 1 ? tolvane::test_support::mobiusBand(c.columns, c.half, placed)
+                                         : mobiusRows(c.columns, c.rows, c.half, placed);
+    const HuntNetwork n = redrawn(band, noneFlipped, c.random, kSeed + 2);
+    SCOPED_TRACE(n.name);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(n, kSeed + 3, kGrid, c.drawing,
+                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
+    tolvane_test::printHuntSurface(n, m, true);
+    if (m.made.code != 0) {
+        EXPECT_NE(m.made.reason.find("the network has no two sides"), std::string::npos) << m.made.reason;
+        return;
+    }
+    expectSoundOnTheSheet(n, m);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, MultiPatchHunt173OneSided,
+    testing::Values(
+        OneSidedCase{"eight_round_0_6_wide", 8, 1, 0.3, GridPlace::Unit, false, {}},
+        OneSidedCase{"ten_round_1_0_wide_tiny_far_random", 10, 1, 0.5, GridPlace::TinyFar, true, {}},
+        OneSidedCase{"twelve_round_0_4_wide_huge_backwards", 12, 1, 0.2, GridPlace::Huge, false, listing(true, false)},
+        OneSidedCase{"sixteen_round_1_2_wide_shuffled", 16, 1, 0.6, GridPlace::Unit, true, listing(false, true)},
+        OneSidedCase{"eight_round_two_rows_0_8_wide", 8, 2, 0.4, GridPlace::Unit, false, {}},
+        OneSidedCase{"nine_round_two_rows_1_2_wide_huge_random", 9, 2, 0.6, GridPlace::Huge, true, {}},
+        OneSidedCase{"twelve_round_two_rows_tiny_far_shuffled", 12, 2, 0.5, GridPlace::TinyFar, false,
+                     listing(false, true)},
+        OneSidedCase{"fourteen_round_two_rows_backwards_random", 14, 2, 0.3, GridPlace::Unit, true,
+                     listing(true, false)},
+        OneSidedCase{"sixteen_round_two_rows_1_6_wide_huge", 16, 2, 0.8, GridPlace::Huge, false, {}}),
+    tolvane_test::caseName<OneSidedCase>);
+
+// --- Two-sided networks whose curves run both ways ---
+
+struct MixedCase {
+    const char* name;
+    std::function<CarriedSurface()> surface;
+    std::vector<QuadGrid> grids;
+    Flipped flipped;
+    bool random = false;
+    GridPlace place = GridPlace::Unit;
+    HuntDrawing drawing = {};
+};
+
+void PrintTo(const MixedCase& c, std::ostream* out) { *out << c.name; }
+
+class MultiPatchHunt173Mixed : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedCase> {};
+
+// Drawn, made and measured over every cell, its area read to judge that the drawn faces and no
+// others are made.
+struct MixedMade {
+    HuntNetwork network;
+    tolvane_test::HuntMade made;
+    double area = 0.0;
+};
+
+MixedMade makeMixed(const MixedCase& c)
+{
+    const CarriedSurface surface = c.surface();
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
+    MixedMade m;
+    m.network = redrawn(tolvane::test_support::carriedFaces(surface, drawn.nodes, drawn.faces,
+                                                            tolvane_test::gridPlacement(c.place, kSeed + 4, kOut), {},
+                                                            drawn.period),
+                        c.flipped, c.random, kSeed + 5);
+    m.made = tolvane_test::makeHuntSurface(m.network, kSeed + 6, kGrid, c.drawing,
+                                           tolvane::test_support::SeamDifferences::Extrapolated, true, false,
+                                           tolvane::test_support::MadeArea::Read);
+    m.area = tolvane::test_support::cellsArea(surface, drawn);
+    tolvane_test::printHuntSurface(m.network, m.made, true);
+    return m;
+}
+
+void expectTheDrawnFacesOnTheSheet(const MixedMade& m)
+{
+    expectSoundOnTheSheet(m.network, m.made);
+    EXPECT_NEAR(m.made.measure.area, m.area, 1e-2 * m.area) << "the patches cover another area than the drawn faces'";
+}
+
+// Which way a curve runs says nothing of the surface: every drawing is made as the one whose
+// curves all run one way round.
+TEST_P(MultiPatchHunt173Mixed, IsMadeOnTheSheetWhicheverWayItsCurvesRun)
+{
+    const MixedMade m = makeMixed(GetParam());
+    SCOPED_TRACE(m.network.name.substr(0, 300));
+    expectTheDrawnFacesOnTheSheet(m);
+}
+
+auto cylinder() { return tolvane::test_support::unitCylinder(); }
+auto frustum() { return tolvane::test_support::cone(0.8); }
+auto saddle() { return tolvane::test_support::quarticSheet({.a = 0.3, .b = 0.4, .c = -0.2}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bands, MultiPatchHunt173Mixed,
+    testing::Values(
+        MixedCase{"cylinder_eight_round_one_way", cylinder, {gridBand(8, 0.0, 0.6)}, noneFlipped},
+        MixedCase{"cylinder_eight_round_every_other", cylinder, {gridBand(8, 0.0, 0.6)}, everyOther},
+        MixedCase{"cylinder_twelve_round_two_rows_half_round_tiny_far", cylinder, {gridBand(12, 0.0, 0.8, 2)}, halfRound,
+                  false, GridPlace::TinyFar, listing(true, false)},
+        MixedCase{"cylinder_sixteen_round_random_huge_shuffled", cylinder, {gridBand(16, -0.2, 0.5)}, noneFlipped, true,
+                  GridPlace::Huge, listing(false, true)},
+        MixedCase{"frustum_eight_round_one_way", frustum, {gridBand(8, 0.5, 0.7)}, noneFlipped},
+        MixedCase{"frustum_eight_round_two_rows_every_other_huge", frustum, {gridBand(8, 0.5, 0.7, 2)}, everyOther, false,
+                  GridPlace::Huge},
+        MixedCase{"frustum_ten_round_half_round_backwards", frustum, {gridBand(10, 0.6, 0.5)}, halfRound, false,
+                  GridPlace::Unit, listing(true, false)},
+        MixedCase{"frustum_twelve_round_two_rows_random_tiny_far", frustum, {gridBand(12, 0.5, 0.8, 2)}, noneFlipped, true,
+                  GridPlace::TinyFar},
+        MixedCase{"full_twist_eight_round_one_way", fullTwistBand, {gridBand(8, -0.3, 0.6)}, noneFlipped},
+        MixedCase{"full_twist_eight_round_every_other", fullTwistBand, {gridBand(8, -0.3, 0.6)}, everyOther},
+        MixedCase{"full_twist_twelve_round_two_rows_half_round_huge_shuffled", fullTwistBand,
+                  {gridBand(12, -0.4, 0.8, 2)}, halfRound, false, GridPlace::Huge, listing(false, true)},
+        MixedCase{"full_twist_sixteen_round_random_tiny_far_backwards", fullTwistBand, {gridBand(16, -0.25, 0.5)},
+                  noneFlipped, true, GridPlace::TinyFar, listing(true, false)}),
+    tolvane_test::caseName<MixedCase>);
+
+// Two components, the second's curves all run the other way: each faces its own way, and nothing
+// joins them to agree.
+INSTANTIATE_TEST_SUITE_P(
+    Components, MultiPatchHunt173Mixed,
+    testing::Values(
+        MixedCase{"two_cylinder_bands", cylinder, {gridBand(8, 0.0, 0.6), gridBand(8, 1.0, 0.6)}, above(0.8)},
+        MixedCase{"two_cylinder_bands_tiny_far_shuffled", cylinder, {gridBand(10, 0.0, 0.6, 2), gridBand(8, 1.0, 0.6)},
+                  above(0.8), false, GridPlace::TinyFar, listing(false, true)},
+        MixedCase{"two_frustum_bands_huge", frustum, {gridBand(8, 0.4, 0.5), gridBand(12, 1.2, 0.5)}, above(0.85), false,
+                  GridPlace::Huge},
+        MixedCase{"two_saddle_grids", saddle,
+                  {tolvane_test::centredGrid({-1.0, 0.0}, {0.3, 0.3}, 3, 3),
+                   tolvane_test::centredGrid({1.0, 0.0}, {0.3, 0.3}, 3, 3)},
+                  rightOf(0.0)},
+        MixedCase{"two_saddle_grids_huge_backwards", saddle,
+                  {tolvane_test::centredGrid({-1.0, 0.2}, {0.25, 0.35}, 4, 2),
+                   tolvane_test::centredGrid({0.8, -0.3}, {0.3, 0.3}, 2, 3)},
+                  rightOf(0.0), false, GridPlace::Huge, listing(true, false)},
+        MixedCase{"cylinder_band_beside_a_reversed_one_random_tiny_far", cylinder,
+                  {gridBand(12, 0.0, 0.5), gridBand(12, 0.9, 0.5)}, above(0.7), true, GridPlace::TinyFar}),
+    tolvane_test::caseName<MixedCase>);
+
+// --- Two sheets through one line ---
+
+class MultiPatchHunt173Crossing : public tolvane_test::RegistryTest,
+                                  public testing::WithParamInterface<MixedCase> {};
+
+// The faces either side of the crossing line pass through each other; each face alone lies on its
+// sheet. Made, every face keeps to its sheet; refused, the reason says faces cross, not that the
+// network has one side.
+TEST_P(MultiPatchHunt173Crossing, IsMadePerFaceOrRefusedNamingTheCrossing)
+{
+    const MixedMade m = makeMixed(GetParam());
+    SCOPED_TRACE(m.network.name.substr(0, 300));
+    if (m.made.made.code != 0) {
+        EXPECT_NE(m.made.made.reason.find("cross through each other"), std::string::npos) << m.made.made.reason;
+        return;
+    }
+    expectTheDrawnFacesOnTheSheet(m);
+}
+
+// `columns` quads round, their rungs 0.1 rad off a half step from the crossing line, so that it
+// runs through two faces away from the measure's samples, where the nearest sheet is a face's own.
+QuadGrid offTheCrossing(int columns, int rows, double height)
+{
+    return {{kPi / columns + 0.1, 0.0}, {2 * kPi / columns, height / rows}, columns, rows, 2 * kPi};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FigureEight, MultiPatchHunt173Crossing,
+    testing::Values(
+        MixedCase{"eight_round", figureEightCylinder, {offTheCrossing(8, 1, 0.8)}, noneFlipped},
+        MixedCase{"eight_round_every_other", figureEightCylinder, {offTheCrossing(8, 1, 0.8)}, everyOther},
+        MixedCase{"twelve_round_two_rows_half_round_tiny_far", figureEightCylinder, {offTheCrossing(12, 2, 1.0)},
+                  halfRound, false, GridPlace::TinyFar},
+        MixedCase{"sixteen_round_random_huge_shuffled", figureEightCylinder, {offTheCrossing(16, 1, 0.6)}, noneFlipped,
+                  true, GridPlace::Huge, listing(false, true)}),
+    tolvane_test::caseName<MixedCase>);
+
+} // namespace
