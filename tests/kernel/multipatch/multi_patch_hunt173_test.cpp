@@ -24,6 +24,7 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -139,12 +140,47 @@ Flipped rightOf(double x)
 HuntNetwork redrawn(HuntNetwork network, const Flipped& flipped, bool random, std::uint64_t seed)
 {
     for (std::size_t i = 0; i < network.curves.size(); ++i)
-        if (flipped(network.local(network.curves[i].at(0.5)), i))
+        if (flipped(network.curves[i].at(0.5), i))
             network.curves[i] = tolvane::test_support::reversed(network.curves[i]);
     if (!random)
         return network;
     tolvane::test_support::HardInputRandom draws(seed);
     return tolvane::test_support::someCurvesReversed(network, draws);
+}
+
+// The surface moved by `by`.
+CarriedSurface moved(CarriedSurface surface, const Eigen::Vector3d& by)
+{
+    const auto point = surface.point;
+    const auto implicit = surface.implicit;
+    const auto gradient = surface.gradient;
+    surface.point = [point, by](const Eigen::Vector2d& q) { return (point(q) + by).eval(); };
+    surface.implicit = [implicit, by](const Eigen::Vector3d& p) { return implicit(p - by); };
+    surface.gradient = [gradient, by](const Eigen::Vector3d& p) { return gradient(p - by); };
+    return surface;
+}
+
+// Both networks, placed alike, in one: the second's nodes numbered after the first's, a point
+// judged by the sheet it lies nearer.
+HuntNetwork together(HuntNetwork first, const HuntNetwork& second)
+{
+    int nodes = 0;
+    for (const tolvane::test_support::HuntCurve& curve : first.curves)
+        nodes = std::max({nodes, curve.start, curve.end});
+    for (tolvane::test_support::HuntCurve curve : second.curves) {
+        curve.start += nodes;
+        curve.end += nodes;
+        first.curves.push_back(curve);
+    }
+    first.faces += second.faces;
+    first.name += " beside " + second.name;
+    const auto nearer = [a = first, b = second](const Eigen::Vector3d& p) {
+        return a.off_surface(p) <= b.off_surface(p) ? a : b;
+    };
+    first.off_surface = [nearer](const Eigen::Vector3d& p) { return nearer(p).off_surface(p); };
+    first.outward = [nearer](const Eigen::Vector3d& p) { return nearer(p).outward(p); };
+    first.outside = [](const Eigen::Vector3d&) { return 0.0; };
+    return first;
 }
 
 HuntDrawing listing(bool backwards, bool shuffled) { return {.other_way = shuffled, .listed_backwards = backwards}; }
@@ -159,9 +195,18 @@ struct OneSidedCase {
     GridPlace place;
     bool random;
     HuntDrawing drawing;
+    int beside = 0;  // quads round a cylinder band beside it, 4 radii away, in the same network
 };
 
 void PrintTo(const OneSidedCase& c, std::ostream* out) { *out << c.name; }
+
+// `columns` quads round a unit cylinder 0.6 high, its axis 4 from the Möbius band's.
+HuntNetwork cylinderBand(int columns, const HuntPlacement& placed)
+{
+    const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces({gridBand(columns, -0.3, 0.6)});
+    return tolvane::test_support::carriedFaces(moved(tolvane::test_support::unitCylinder(), {4.0, 0.0, 0.0}),
+                                               drawn.nodes, drawn.faces, placed, {}, drawn.period);
+}
 
 class MultiPatchHunt173OneSided : public tolvane_test::RegistryTest,
                                   public testing::WithParamInterface<OneSidedCase> {};
@@ -174,20 +219,23 @@ TEST_P(MultiPatchHunt173OneSided, IsMadeSmoothUpToSignOrRefusedAsOneSided)
     const HuntPlacement placed = tolvane_test::gridPlacement(c.place, kSeed + 1, kOut);
     const HuntNetwork band = c.rows == 1 ? tolvane::test_support::mobiusBand(c.columns, c.half, placed)
                                          : mobiusRows(c.columns, c.rows, c.half, placed);
-    const HuntNetwork n = redrawn(band, noneFlipped, c.random, kSeed + 2);
+    const HuntNetwork n = redrawn(c.beside == 0 ? band : together(band, cylinderBand(c.beside, placed)), noneFlipped,
+                                  c.random, kSeed + 2);
     SCOPED_TRACE(n.name);
     const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(n, kSeed + 3, kGrid, c.drawing,
                                                                    tolvane::test_support::SeamDifferences::Extrapolated);
     tolvane_test::printHuntSurface(n, m, true);
     if (m.made.code != 0) {
         // Joined crosswise the band closes into a projective plane (χ = 1), tracing its faces and
-        // its one rim; with two sides it could trace no more than that less one.
+        // its one rim, and the cylinder beside it its faces and two rims; with two sides the
+        // network could trace fewer only.
         const std::string& reason = m.made.reason;
+        const int loops = n.faces + 1 + (c.beside == 0 ? 0 : 2);
         EXPECT_NE(reason.find("the network has no two sides"), std::string::npos) << reason;
-        EXPECT_EQ(tolvane::test_support::figureAfter(reason, " it traces "), n.faces + 1) << reason;
+        EXPECT_EQ(tolvane::test_support::figureAfter(reason, " it traces "), loops) << reason;
         const double facing_one_way = tolvane::test_support::figureAfter(reason, "facing one way it traces ");
         EXPECT_GE(facing_one_way, 0) << reason;
-        EXPECT_LT(facing_one_way, n.faces + 1) << reason;
+        EXPECT_LT(facing_one_way, loops) << reason;
         return;
     }
     expectSoundOnTheSheet(n, m);
@@ -206,7 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
                      listing(false, true)},
         OneSidedCase{"fourteen_round_two_rows_backwards_random", 14, 2, 0.3, GridPlace::Unit, true,
                      listing(true, false)},
-        OneSidedCase{"sixteen_round_two_rows_1_6_wide_huge", 16, 2, 0.8, GridPlace::Huge, false, {}}),
+        OneSidedCase{"sixteen_round_two_rows_1_6_wide_huge", 16, 2, 0.8, GridPlace::Huge, false, {}},
+        OneSidedCase{"eight_round_beside_a_cylinder_band", 8, 1, 0.4, GridPlace::Unit, false, {}, 8},
+        OneSidedCase{"twelve_round_two_rows_beside_a_cylinder_band_backwards", 12, 2, 0.5, GridPlace::Unit, false,
+                     listing(true, false), 10},
+        OneSidedCase{"ten_round_beside_a_cylinder_band_tiny_far_random", 10, 1, 0.6, GridPlace::TinyFar, true,
+                     listing(false, true), 12},
+        OneSidedCase{"sixteen_round_two_rows_beside_a_cylinder_band_huge", 16, 2, 0.3, GridPlace::Huge, false, {},
+                     8}),
     tolvane_test::caseName<OneSidedCase>);
 
 // --- Two-sided networks whose curves run both ways ---
