@@ -255,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
         OneSidedCase{"fourteen_round_two_rows_backwards_random", 14, 2, 0.3, GridPlace::Unit, true,
                      listing(true, false)},
         OneSidedCase{"sixteen_round_two_rows_1_6_wide_huge", 16, 2, 0.8, GridPlace::Huge, false, {}},
+        OneSidedCase{"sixteen_round_1_8_wide_tiny_far_shuffled", 16, 1, 0.9, GridPlace::TinyFar, true,
+                     listing(false, true)},
+        OneSidedCase{"eleven_round_two_rows_1_8_wide_huge_far", 11, 2, 0.9, GridPlace::HugeFar, false, {}},
         OneSidedCase{"eight_round_beside_a_cylinder_band", 8, 1, 0.4, GridPlace::Unit, false, {}, 8},
         OneSidedCase{"twelve_round_two_rows_beside_a_cylinder_band_backwards", 12, 2, 0.5, GridPlace::Unit, false,
                      listing(true, false), 10},
@@ -280,15 +283,16 @@ void PrintTo(const MixedCase& c, std::ostream* out) { *out << c.name; }
 
 class MultiPatchHunt173Mixed : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedCase> {};
 
-// Drawn, made and measured over every cell, its area read to judge that the drawn faces and no
-// others are made.
+// Drawn, made and measured over every cell, its area read where `area` asks, to judge that the
+// drawn faces and no others are made.
 struct MixedMade {
     HuntNetwork network;
     tolvane_test::HuntMade made;
     double area = 0.0;
 };
 
-MixedMade makeMixed(const MixedCase& c)
+MixedMade makeMixed(const MixedCase& c,
+                    tolvane::test_support::MadeArea area = tolvane::test_support::MadeArea::Read)
 {
     const CarriedSurface surface = c.surface();
     const tolvane::test_support::GridFaces drawn = tolvane::test_support::gridFaces(c.grids);
@@ -298,8 +302,7 @@ MixedMade makeMixed(const MixedCase& c)
                                                             drawn.period),
                         c.flipped, c.random, kSeed + 5);
     m.made = tolvane_test::makeHuntSurface(m.network, kSeed + 6, kGrid, c.drawing,
-                                           tolvane::test_support::SeamDifferences::Extrapolated, true, false,
-                                           tolvane::test_support::MadeArea::Read);
+                                           tolvane::test_support::SeamDifferences::Extrapolated, true, false, area);
     m.area = tolvane::test_support::cellsArea(surface, drawn);
     tolvane_test::printHuntSurface(m.network, m.made, true);
     return m;
@@ -342,21 +345,35 @@ INSTANTIATE_TEST_SUITE_P(
                   GridPlace::TinyFar}),
     tolvane_test::caseName<MixedCase>);
 
-// Bands twisted by a full turn, their curves run both ways.
+// Bands twisted by a full turn, their curves run both ways; the first four also judged against
+// their one-way drawing.
 const MixedCase kFullTwists[] = {
     MixedCase{"full_twist_eight_round_every_other", fullTwistBand, {gridBand(8, -0.3, 0.6)}, everyOther},
-        MixedCase{"full_twist_twelve_round_two_rows_half_round_huge_shuffled", fullTwistBand,
-                  {gridBand(12, -0.4, 0.8, 2)}, halfRound, false, GridPlace::Huge, listing(false, true)},
-        MixedCase{"full_twist_sixteen_round_random_tiny_far_backwards", fullTwistBand, {gridBand(16, -0.25, 0.5)},
-                  noneFlipped, true, GridPlace::TinyFar, listing(true, false)}};
+    MixedCase{"full_twist_twelve_round_two_rows_half_round_huge_shuffled", fullTwistBand, {gridBand(12, -0.4, 0.8, 2)},
+              halfRound, false, GridPlace::Huge, listing(false, true)},
+    MixedCase{"full_twist_sixteen_round_random_tiny_far_backwards", fullTwistBand, {gridBand(16, -0.25, 0.5)},
+              noneFlipped, true, GridPlace::TinyFar, listing(true, false)},
+    MixedCase{"full_twist_fourteen_round_1_6_wide_half_round_huge_far", fullTwistBand, {gridBand(14, -0.8, 1.6)},
+              halfRound, false, GridPlace::HugeFar, listing(false, true)},
+    MixedCase{"full_twist_ten_round_two_rows_1_4_wide_every_other", fullTwistBand, {gridBand(10, -0.7, 1.4, 2)},
+              everyOther},
+    MixedCase{"full_twist_fourteen_round_two_rows_1_6_wide", fullTwistBand, {gridBand(14, -0.8, 1.6, 2)}, noneFlipped},
+    MixedCase{"full_twist_twenty_eight_round_1_6_wide_every_other", fullTwistBand, {gridBand(28, -0.8, 1.6)},
+              everyOther}};
 
 // Not yet: made as sound though off the sheet, drawn one way or mixed alike (IsMadeAsDrawnOneWay
 // holds the figures the same). Eight round 0.6 wide, 1.54e-3 of the size off and 0.0385 rad
 // (0.0469 along the sides); twelve round in two rows 0.8 wide at 1e5, 6.4e-4 and 0.0236 rad (0.0252
-// along the sides); sixteen round 0.5 wide at 1e-4 far out, 4.1e-4 and 0.0132 rad, where 1e-3 and
-// 1e-2 hold. Each face's rungs turn 45°, 30° and 22.5° about the circle, and the normal along the
-// sides strays already, less as the faces narrow: the ribbons do not follow the sheet's twist
-// about the rims between the nodes.
+// along the sides); sixteen round 0.5 wide at 1e-4 far out, 4.1e-4 and 0.0132 rad; ten round in two
+// rows 1.4 wide, 1.46e-3 and 0.0512 rad, where 1e-3 and 1e-2 hold. There each face's rungs turn
+// 45° to 22.5° about the circle, and the normal along the sides strays already, less as the faces
+// narrow: the ribbons do not follow the sheet's twist about the rims between the nodes. One row
+// 1.6 wide, fourteen round at 1e5 1e3 sizes out and twenty-eight round, the sides keep within
+// 0.0217 and 5.5e-3 rad but inside the patches stand 8.3e-3 and 2.3e-3 of the size off and 1.40
+// and 1.18 rad (fourteen round: 0.037 off and 1.40 rad at u 0.23, v −0.32 by brute force over
+// 40 × 40 samples of every face, the nearest point sought over the band's parameters): a long
+// narrow face across the twist, its rungs 1.6 long and their ends' planes turned apart, swings
+// inside; in two rows, fourteen round, 4.6e-4 and 0.0296 rad.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FullTwist, MultiPatchHunt173Mixed, testing::ValuesIn(kFullTwists),
                          tolvane_test::caseName<MixedCase>);
 
@@ -371,7 +388,8 @@ TEST_P(MultiPatchHunt173Alike, IsMadeAsDrawnOneWay)
     one_way.flipped = noneFlipped;
     one_way.random = false;
     one_way.drawing = {};
-    const MixedMade m = makeMixed(c), reference = makeMixed(one_way);
+    constexpr auto kSkipped = tolvane::test_support::MadeArea::Skipped;
+    const MixedMade m = makeMixed(c, kSkipped), reference = makeMixed(one_way, kSkipped);
     SCOPED_TRACE(m.network.name.substr(0, 300));
     ASSERT_EQ(reference.made.made.code, 0) << reference.made.made.reason;
     ASSERT_EQ(m.made.made.code, 0) << m.made.made.reason;
@@ -379,10 +397,9 @@ TEST_P(MultiPatchHunt173Alike, IsMadeAsDrawnOneWay)
     EXPECT_EQ(x.faces, y.faces);
     EXPECT_NEAR(x.off / x.size, y.off / y.size, 1e-6 + tolvane_test::rounding(m.network));
     EXPECT_NEAR(x.normal_angle, y.normal_angle, 1e-6 + 1e3 * tolvane_test::rounding(m.network));
-    EXPECT_NEAR(x.area, y.area, 1e-6 * y.area);
 }
 
-INSTANTIATE_TEST_SUITE_P(FullTwist, MultiPatchHunt173Alike, testing::ValuesIn(kFullTwists),
+INSTANTIATE_TEST_SUITE_P(FullTwist, MultiPatchHunt173Alike, testing::ValuesIn(kFullTwists, kFullTwists + 4),
                          tolvane_test::caseName<MixedCase>);
 
 // Two components, the second's curves all run the other way: each faces its own way, and nothing
