@@ -1,12 +1,14 @@
 // Networks whose curves run no one way round their faces. Möbius bands of 8 to 16 quads round in one
-// and two rows (the middle circle a curve of its own), which no orientation of the faces fits: made
-// smooth across every seam with the normal agreeing up to sign, or refused as having no two sides.
-// Bands round a cylinder, a cone frustum and a band twisted by a full turn, two bands or grids
-// apart in one network, and a cylinder over a figure eight (its two sheets crossing along a line),
-// with every other curve, half the band's, one component's or a random half of the curves run the
-// other way, listed backwards or shuffled: a surface has two sides whichever way its curves run, so
-// each is made on its closed form or, for the crossing sheets, refused naming where faces cross.
-// At 1, 1e-4 far out and 1e5.
+// and two rows (the middle circle a curve of its own), alone or beside a cylinder band, which no
+// orientation of the faces fits: made smooth across every seam with the normal agreeing up to sign,
+// or refused as having no two sides, counting the loops the faces and rims trace. Bands round a
+// cylinder, a cone frustum and a band twisted by a full turn, two bands or grids apart in one
+// network, and a cylinder over a figure eight (its two sheets crossing along a line), with every
+// other curve, half the band's, one component's or a random half of the curves run the other way,
+// listed backwards or shuffled: a surface has two sides whichever way its curves run, so each is
+// made on its closed form, within 1e-3 of the size and 1e-2 rad, as drawn one way, or, for the
+// crossing sheets, refused naming the curves or faces that cross and where. At 1, 1e-4 far out and
+// 1e5.
 
 #include "interface/registry_fixture.h"
 #include "multipatch/doubtful_grids.h"
@@ -28,7 +30,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -174,11 +175,12 @@ HuntNetwork together(HuntNetwork first, const HuntNetwork& second)
     }
     first.faces += second.faces;
     first.name += " beside " + second.name;
-    const auto nearer = [a = first, b = second](const Eigen::Vector3d& p) {
-        return a.off_surface(p) <= b.off_surface(p) ? a : b;
+    const auto first_off = first.off_surface, second_off = second.off_surface;
+    const auto first_out = first.outward, second_out = second.outward;
+    first.off_surface = [=](const Eigen::Vector3d& p) { return std::min(first_off(p), second_off(p)); };
+    first.outward = [=](const Eigen::Vector3d& p) {
+        return first_off(p) <= second_off(p) ? first_out(p) : second_out(p);
     };
-    first.off_surface = [nearer](const Eigen::Vector3d& p) { return nearer(p).off_surface(p); };
-    first.outward = [nearer](const Eigen::Vector3d& p) { return nearer(p).outward(p); };
     first.outside = [](const Eigen::Vector3d&) { return 0.0; };
     return first;
 }
@@ -222,8 +224,8 @@ TEST_P(MultiPatchHunt173OneSided, IsMadeSmoothUpToSignOrRefusedAsOneSided)
     const HuntNetwork n = redrawn(c.beside == 0 ? band : together(band, cylinderBand(c.beside, placed)), noneFlipped,
                                   c.random, kSeed + 2);
     SCOPED_TRACE(n.name);
-    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(n, kSeed + 3, kGrid, c.drawing,
-                                                                   tolvane::test_support::SeamDifferences::Extrapolated);
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(n, kSeed + 3, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
     tolvane_test::printHuntSurface(n, m, true);
     if (m.made.code != 0) {
         // Joined crosswise the band closes into a projective plane (χ = 1), tracing its faces and
@@ -332,17 +334,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MixedCase{"cylinder_eight_round_one_way", cylinder, {gridBand(8, 0.0, 0.6)}, noneFlipped},
         MixedCase{"cylinder_eight_round_every_other", cylinder, {gridBand(8, 0.0, 0.6)}, everyOther},
-        MixedCase{"cylinder_twelve_round_two_rows_half_round_tiny_far", cylinder, {gridBand(12, 0.0, 0.8, 2)}, halfRound,
-                  false, GridPlace::TinyFar, listing(true, false)},
+        MixedCase{"cylinder_twelve_round_two_rows_half_round_tiny_far", cylinder, {gridBand(12, 0.0, 0.8, 2)},
+                  halfRound, false, GridPlace::TinyFar, listing(true, false)},
         MixedCase{"cylinder_sixteen_round_random_huge_shuffled", cylinder, {gridBand(16, -0.2, 0.5)}, noneFlipped, true,
                   GridPlace::Huge, listing(false, true)},
         MixedCase{"frustum_eight_round_one_way", frustum, {gridBand(8, 0.5, 0.7)}, noneFlipped},
-        MixedCase{"frustum_eight_round_two_rows_every_other_huge", frustum, {gridBand(8, 0.5, 0.7, 2)}, everyOther, false,
-                  GridPlace::Huge},
+        MixedCase{"frustum_eight_round_two_rows_every_other_huge", frustum, {gridBand(8, 0.5, 0.7, 2)}, everyOther,
+                  false, GridPlace::Huge},
         MixedCase{"frustum_ten_round_half_round_backwards", frustum, {gridBand(10, 0.6, 0.5)}, halfRound, false,
                   GridPlace::Unit, listing(true, false)},
-        MixedCase{"frustum_twelve_round_two_rows_random_tiny_far", frustum, {gridBand(12, 0.5, 0.8, 2)}, noneFlipped, true,
-                  GridPlace::TinyFar}),
+        MixedCase{"frustum_twelve_round_two_rows_random_tiny_far", frustum, {gridBand(12, 0.5, 0.8, 2)}, noneFlipped,
+                  true, GridPlace::TinyFar}),
     tolvane_test::caseName<MixedCase>);
 
 // Bands twisted by a full turn, their curves run both ways; the first four also judged against
@@ -410,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
         MixedCase{"two_cylinder_bands", cylinder, {gridBand(8, 0.0, 0.6), gridBand(8, 1.0, 0.6)}, above(0.8)},
         MixedCase{"two_cylinder_bands_tiny_far_shuffled", cylinder, {gridBand(10, 0.0, 0.6, 2), gridBand(8, 1.0, 0.6)},
                   above(0.8), false, GridPlace::TinyFar, listing(false, true)},
-        MixedCase{"two_frustum_bands_huge", frustum, {gridBand(8, 0.4, 0.5), gridBand(12, 1.2, 0.5)}, above(0.85), false,
-                  GridPlace::Huge},
+        MixedCase{"two_frustum_bands_huge", frustum, {gridBand(8, 0.4, 0.5), gridBand(12, 1.2, 0.5)}, above(0.85),
+                  false, GridPlace::Huge},
         MixedCase{"two_saddle_grids", saddle,
                   {tolvane_test::centredGrid({-1.0, 0.0}, {0.3, 0.3}, 3, 3),
                    tolvane_test::centredGrid({1.0, 0.0}, {0.3, 0.3}, 3, 3)},
@@ -475,7 +477,6 @@ TEST_P(MultiPatchHunt173Crossing, IsMadePerFaceOrRefusedNamingTheCrossing)
         char comma = 0;
         std::istringstream(reason.substr(at + named.size())) >> near.x() >> comma >> near.y() >> comma >> near.z();
         const Eigen::Vector3d local = m.network.local(near);
-        std::printf("named %.3g from the crossing line\n", std::hypot(local.x(), local.y()));
         EXPECT_LT(std::hypot(local.x(), local.y()), 1e-2) << "named a place off the line the sheets cross along";
         return;
     }
