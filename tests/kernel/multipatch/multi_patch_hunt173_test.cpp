@@ -224,8 +224,8 @@ TEST_P(MultiPatchHunt173OneSided, IsMadeSmoothUpToSignOrRefusedAsOneSided)
     const HuntNetwork n = redrawn(c.beside == 0 ? band : together(band, cylinderBand(c.beside, placed)), noneFlipped,
                                   c.random, kSeed + 2);
     SCOPED_TRACE(n.name);
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(n, kSeed + 3, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(
+        n, kSeed + 3, kGrid, c.drawing, tolvane::test_support::SeamDifferences::Extrapolated);
     tolvane_test::printHuntSurface(n, m, true);
     if (m.made.code != 0) {
         // Joined crosswise the band closes into a projective plane (χ = 1), tracing its faces and
