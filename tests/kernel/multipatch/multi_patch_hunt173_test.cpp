@@ -374,9 +374,8 @@ const MixedCase kFullTwists[] = {
 // 0.0217 and 5.5e-3 rad but inside the patches stand 8.3e-3 and 2.3e-3 of the size off and 1.40
 // and 1.18 rad (fourteen round at 1, drawn one way: 0.037 of the band's radius off and 1.40 rad
 // at u 0.23, v −0.32 by brute force over 40 × 40 samples of every face, the nearest point sought
-// over the band's parameters): a long
-// narrow face across the twist, its rungs 1.6 long and their ends' planes turned apart, swings
-// inside; in two rows, fourteen round, 4.6e-4 and 0.0296 rad.
+// over the band's parameters): a long narrow face across the twist, its rungs 1.6 long and their
+// ends' planes turned apart, swings inside; in two rows, fourteen round, 4.6e-4 and 0.0296 rad.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FullTwist, MultiPatchHunt173Mixed, testing::ValuesIn(kFullTwists),
                          tolvane_test::caseName<MixedCase>);
 
