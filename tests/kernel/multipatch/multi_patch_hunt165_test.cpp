@@ -372,10 +372,10 @@ INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165DrawnNecks, testing::Values(3
 
 // The pseudosphere's grid over t from 4.40 to 5.26 in quads 0.189 rad round: made within 1.6e-10
 // of the size and 2.6e-7 rad where its meridians read the line through their parallels' centres
-// first. Where a fifth of them read the first parallel's own axis, tilted by its arc's rounding,
-// they missed the nodes' curvatures across (about 80, read off parallels 0.0025 long) by more
-// than 1e-6 of them and blended theirs from the ends, and the grid was refused, its patches
-// meeting with normal curvatures 0.428 of the size apart.
+// first. Where they read the first parallel's own axis, tilted by its arc's rounding, some missed
+// the nodes' curvatures across (about 80, read off parallels 0.0025 long) by more than 1e-6 of
+// them and blended theirs from the ends, and the grid was refused, its patches meeting with
+// normal curvatures 0.428 of the size apart.
 INSTANTIATE_TEST_SUITE_P(Hunt165MeridianLine, MultiPatchHunt165DrawnNecks, testing::Values(1));
 
 // A network drawn across the pseudosphere's cuspidal rim (t = 0) and the words its refusal must say.
