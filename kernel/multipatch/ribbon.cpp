@@ -2622,13 +2622,20 @@ void Ribbon::set_revolution_axis()
         return;
     const RibbonFrame start = frame(0.0);
     const RibbonFrame end = frame(1.0);
-    // Where one circle's axis misses the other's centre, the line through both centres, for the
-    // curvature across alone: taken as the circles' axis for the sweeps too, the catenary
-    // cylinder's rulings leant by up to 1e-6 took a sweep round it and their faces stood 0.0137
-    // rad off.
-    std::optional<RevolutionAxis> round = crossing_circles_axis();
+    // The line through both centres where the circles lie far apart along it, for the curvature
+    // across alone: taken as the circles' axis for the sweeps too, the catenary cylinder's
+    // rulings leant by up to 1e-6 took a sweep round it and their faces stood 0.0137 rad off.
+    // Taken first, not only where one circle's axis misses the other's centre: the first
+    // circle's own axis, tilted by its arc's rounding, missed the far end's curvature across by
+    // up to 1.08e-6 of it up the pseudosphere's neck (t 5.2 to 6, parallels 0.0016 to 0.0028
+    // long) where the line through the centres misses it by 2e-10. The meridians whose far
+    // centre fell within 1e-6 of the radius of that axis read it, one of them blended its
+    // curvature across from its ends where its neighbours read the line's, and the patches
+    // either side met with normal curvatures 0.486 of the size apart.
+    std::optional<RevolutionAxis> round =
+        throughBothCentres(*ends_.circle_start, *ends_.circle_end, start.position, kAxisTolerance);
     if (!round)
-        round = throughBothCentres(*ends_.circle_start, *ends_.circle_end, start.position, kAxisTolerance);
+        round = crossing_circles_axis();
     if (!round)
         return;
     const RevolutionAxis& axis = *round;

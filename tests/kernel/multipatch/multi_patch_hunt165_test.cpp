@@ -370,13 +370,13 @@ TEST_P(MultiPatchHunt165DrawnNecks, MadeOnTheSheet)
 // pseudosphere.
 INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165DrawnNecks, testing::Values(3, 4, 5, 6));
 
-// Refused though the sheet passes every curve G2: the pseudosphere's grid over t from 4.40 to
-// 5.26 in quads 0.189 rad round, its patches meeting with normal curvatures 0.428 of the size
-// apart. The meridians' ribbons read the axis there, the crossing parallels' centres on one line
-// with their axes, but judge the nodes' curvatures across (about 80, read off parallels 0.0025
-// long) against the axis's to 1e-6 of them, and a fifth of the ribbons miss that and blend theirs
-// from the ends (Ribbon::set_revolution_axis in kernel/multipatch/ribbon.cpp).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt165DrawnNecksRefused, MultiPatchHunt165DrawnNecks, testing::Values(1));
+// The pseudosphere's grid over t from 4.40 to 5.26 in quads 0.189 rad round: made within 1.6e-10
+// of the size and 2.6e-7 rad where its meridians read the line through their parallels' centres
+// first. Where they read the first parallel's own axis, tilted by its arc's rounding, some missed
+// the nodes' curvatures across (about 80, read off parallels 0.0025 long) by more than 1e-6 of
+// them and blended theirs from the ends, and the grid was refused, its patches meeting with
+// normal curvatures 0.428 of the size apart.
+INSTANTIATE_TEST_SUITE_P(Hunt165MeridianLine, MultiPatchHunt165DrawnNecks, testing::Values(1));
 
 // A network drawn across the pseudosphere's cuspidal rim (t = 0) and the words its refusal must say.
 struct CuspCase {

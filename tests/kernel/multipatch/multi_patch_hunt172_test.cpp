@@ -13,6 +13,7 @@
 #include "multipatch/revolution_drawings.h"
 #include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt20.h"
+#include "support/hard_input_random.h"
 #include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -201,24 +203,42 @@ INSTANTIATE_TEST_SUITE_P(
                  GridPlace::Unit, true}),
     tolvane_test::caseName<AxisCase>);
 
-// Refused though the pseudosphere passes every curve G2: the grid over t from 5.2 to 6 in quads
-// 0.25 rad round and 0.2 up, drawn the other way, its patches of faces 1 and 4 meeting with
-// normal curvatures 0.486 of the size apart along their shared meridian (at 0.438 of it), where
-// the 4 × 4 grid of quads 0.15 round over t from 5.1 to 5.9 is made within 8.4e-12 of the size and
-// 8.6e-7 rad. Before Ribbon::set_revolution_axis (kernel/multipatch/ribbon.cpp) read the ends'
-// curvatures against the axis at the nodes' normals and took the line through both centres, this
-// grid was made within 4.0e-7 of the size and 5.3e-4 rad: some meridian's ribbon now takes its
-// curvature across from an axis (or blends it from its ends) where its neighbour across the seam
-// does not, over parallels 0.0016 to 0.0028 long. The band round t from 5 to 6 in two rows of
-// eight, at 1e5: refused, normal curvatures 5.03 apart (at 0.438 of a meridian); in twelve round
-// it is made within 1.2e-9 of the size and 4.9e-6 rad (refused, 3.05 apart, before the change),
-// but takes 19 s and is left out here.
+// Made on the sheet where every meridian up the pseudosphere's neck reads its curvature across
+// off the line through its parallels' centres: the grid over t from 5.2 to 6 in quads 0.25 rad
+// round and 0.2 up, drawn the other way, within 4.8e-11 of the size and 6.6e-7 rad, and the band
+// round t from 5 to 6 in two rows of eight, at 1e5, within 6.2e-9 and 4.0e-6 rad. Where a meridian
+// read the first parallel's own axis when the far centre fell within 1e-6 of the radius of it,
+// the grid was refused, its patches meeting with normal curvatures 0.486 of the size apart, and
+// the band too, 5.03 apart.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt172NeckRefused, MultiPatchHunt172Axes,
+    Hunt172NeckMeridianLine, MultiPatchHunt172Axes,
     testing::Values(AxisCase{"PseudoNeckTopGridOtherWay", tolvane_test::pseudosphere,
                              grid({0.0, 5.6}, {0.25, 0.2}, 2, 4), GridPlace::Unit, true},
                     AxisCase{"PseudoNeckBandHuge", tolvane_test::pseudosphere, band(8, 5.0, 1.0, 2), GridPlace::Huge}),
     tolvane_test::caseName<AxisCase>);
+
+// Grids drawn at random up the pseudosphere's neck (t 4.5 to 6.7), where its parallels are 2.5e-4
+// to 6.7e-3 long and the axes read off them tilt by their rounding: whether a meridian's far
+// centre falls within 1e-6 of the radius of its first parallel's axis is chance there, and must
+// not decide how its curvature across is read. Made within 6.7e-8 of the size and 3.2e-4 rad;
+// where the first parallel's axis was read, two of the eight were refused, their patches meeting
+// with normal curvatures 0.353 and 0.503 of the size apart.
+std::vector<AxisCase> drawnUpTheNeck(int count)
+{
+    std::vector<AxisCase> cases;
+    for (int index = 0; index < count; ++index) {
+        ts::HardInputRandom random(kSeed + 200 + static_cast<std::uint64_t>(index));
+        const double t = random.uniform(5.0, 6.2);
+        const Eigen::Vector2d step(random.uniform(0.1, 0.3), random.uniform(0.15, 0.25));
+        cases.push_back(AxisCase{"PseudoDrawnNeck" + std::to_string(index), tolvane_test::pseudosphere,
+                                 grid({0.0, t}, step, 2, 4), index % 3 == 2 ? GridPlace::Huge : GridPlace::Unit,
+                                 index % 2 == 1});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt172DrawnNecks, MultiPatchHunt172Axes, testing::ValuesIn(drawnUpTheNeck(8)),
+                         tolvane_test::caseName<AxisCase>);
 
 class MultiPatchHunt172Wrapped : public tolvane_test::RegistryTest, public testing::WithParamInterface<AxisCase> {};
 
