@@ -369,13 +369,17 @@ TEST_P(GordonRequestHunt2, MeetsWhatTheCrossingsAllowAndSaysTrulyWhatItMisses)
     }
     // Every request kept, on the surface that holds them all.
     bool allMet = true;
+    double atTwentieths = 0.0; // where the quality query reads its largest violation
     for (const std::size_t j : kept) {
         const Ask& ask = q.asks[j];
         double worst = 0.0, beyond = 0.0, worstAt = 0.0;
-        for (const double t : fractions) {
+        for (std::size_t i = 0; i < fractions.size(); ++i) {
+            const double t = fractions[i];
             const double reached = measuredCurvature(surface, ask.boundary, t);
             const double network = measuredCurvature(plain, ask.boundary, t);
             const double asked = ask.reading(t);
+            if (i % 20 == 0)
+                atTwentieths = std::max(atTwentieths, std::abs(reached - asked));
             if (std::abs(reached - asked) > worst)
                 worst = std::abs(reached - asked), worstAt = t;
             beyond = std::max({beyond, std::min(network, asked) - reached, reached - std::max(network, asked)});
@@ -391,6 +395,7 @@ TEST_P(GordonRequestHunt2, MeetsWhatTheCrossingsAllowAndSaysTrulyWhatItMisses)
         int met = 0;
         ASSERT_EQ(get_gordon_constraint_quality(surface, &worst, &mean, &met), 0);
         EXPECT_EQ(met == 1, allMet) << "the quality query's verdict; largest violation " << worst;
+        EXPECT_NEAR(worst, atTwentieths, measure + 1e-2 * allowance(0.0)) << "the largest violation named";
     }
 }
 
@@ -542,9 +547,10 @@ std::vector<RequestCase> cornerCases(const tolvane::test_support::PlacedScene& s
              false}};
 }
 
-// A thousand sizes out at 1e-4 the two requests' interplay (below) is 0.061 against the 1e-6
-// allowed, but the differences here err by 6e-3 there, and cannot tell the request from one the
-// crossings refuse; at 1e5 it stays within the allowance and both are made.
+// A thousand sizes out at 1e-4 the misread derivative at the corner (below) is 0.061 against the
+// 1e-6 allowed, but the differences here err by 6e-3 there and cannot tell the request from one
+// the crossings refuse; at 1e5 it stays within the allowance and both are made (the quality
+// query's largest violation, 7.9e-11, is that misreading, the points missing by 1.8e-12).
 std::vector<RequestCase> farCornerCases()
 {
     std::vector<RequestCase> cases = cornerCases(tolvane::test_support::kSmallFarScene);
@@ -557,12 +563,14 @@ INSTANTIATE_TEST_SUITE_P(FarCorner, GordonRequestHunt2, testing::ValuesIn(farCor
 
 // At unit size the second request at a corner is refused though its crossings meet it within
 // 2.1e-10: "reaches -6.20376e-06 against the 0 asked at t = 0.08 ... allowed 1e-06", no curve
-// crossing there. The first request's correction, G(u) times its ribbon, enters the second
-// derivative along its boundary as G(u) r''(v), which near the corner is the other boundary's
-// second derivative across, and each request is made from the network alone
-// (BoundaryContinuitySystem::correctionAt and curvatureRibbon, advanced_gordon_surface.cpp). The
-// records on both edges together are refused the same way (0.800008 against 0.8 at t = 0.08,
-// gap at the crossings 5.4e-11), as are the four edges.
+// crossing there. The points of the surface holding the first request bend across y = 0 exactly
+// as the network does (to 1e-12 at t = 0.01 to 0.2); its evaluated second derivatives do not, by
+// G(u) r''(1e-4), G the blend across x = 0 and r the first request's ribbon: the ribbon's second
+// derivative along its boundary is taken about 1e-4 at t = 0 and not moved back (its first
+// derivative is), and enters the derivative across y = 0 beside the corner
+// (BoundaryContinuitySystem::correctionAt, advanced_gordon_surface.cpp). Here r'' rises as 90 t
+// from the corner, 9e-3 at 1e-4. The records on both edges together are refused the same way
+// (0.800008 against 0.8 at t = 0.08), as are the four edges.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Corner, GordonRequestHunt2, testing::ValuesIn(cornerCases(tolvane::test_support::kUnitScene)), caseName);
 
 } // namespace
