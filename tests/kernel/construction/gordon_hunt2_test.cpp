@@ -463,6 +463,9 @@ INSTANTIATE_TEST_SUITE_P(Records, GordonRequestHunt2, testing::ValuesIn(recordCa
 // and q vanishing at the crossings, |A| and |B| up to 60; each asked on one or two of its edges,
 // constant (the sheet's curvature at one of the crossings, or that off by up to 3), or records at
 // three to seven points: the sheet's own curvature there, half of them pushed off by up to 2.
+// Before the correction's part along the normal was kept between nil and the point's gap, records
+// requests at_random_9 (unit) and at_random_16 (1e-4 far) were made bending past the records'
+// reading, away from the network's, by 0.232 and 4546 (against 3.6e-6 and 0.069 allowed).
 std::vector<double> nodesAtRandom(tolvane::test_support::HardInputRandom& random, int count)
 {
     std::vector<double> nodes{0.0};
