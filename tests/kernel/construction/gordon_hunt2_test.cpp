@@ -195,8 +195,7 @@ double measuredCurvature(int surface, int b, double t)
     return second.dot(su.cross(sv).normalized()) / cross.squaredNorm();
 }
 
-// The request's allowance (add_g2_curvature_constraint's 1e-6 of the curvature beyond 1) and what
-// the differences here may err by, found against the closed form on the network before any request.
+// The request's allowance: add_g2_curvature_constraint's 1e-6 of the curvature beyond 1.
 double allowance(double k) { return 1e-6 * std::max(1.0, std::abs(k)); }
 
 // The farthest the surface stands from the network's curves, at 101 points each.
@@ -463,9 +462,9 @@ INSTANTIATE_TEST_SUITE_P(Records, GordonRequestHunt2, testing::ValuesIn(recordCa
 // and q vanishing at the crossings, |A| and |B| up to 60; each asked on one or two of its edges,
 // constant (the sheet's curvature at one of the crossings, or that off by up to 3), or records at
 // three to seven points: the sheet's own curvature there, half of them pushed off by up to 2.
-// Before the correction's part along the normal was kept between nil and the point's gap, records
-// requests at_random_9 (unit) and at_random_16 (1e-4 far) were made bending past the records'
-// reading, away from the network's, by 0.232 and 4546 (against 3.6e-6 and 0.069 allowed).
+// Before the correction's component along the normal was kept between nil and the point's gap,
+// records requests at_random_9 (unit) and at_random_16 (1e-4 far) were made bending past the
+// records' reading, away from the network's, by 0.232 and 4546 (against 3.6e-6 and 0.069 allowed).
 std::vector<double> nodesAtRandom(tolvane::test_support::HardInputRandom& random, int count)
 {
     std::vector<double> nodes{0.0};
