@@ -25,6 +25,7 @@
 #include <Eigen/Core>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -312,15 +313,53 @@ INSTANTIATE_TEST_SUITE_P(
                      GridPlace::Unit, true},
         NegativeCase{"AsymptoticGrid2x2TinyFar", diagonals(pseudosphere), grid({0.6, 0.6}, {0.5, 0.5}, 2, 2),
                      GridPlace::TinyFar},
-        NegativeCase{"DiniNeckGrid3x3", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3)},
-        NegativeCase{"DiniNeckGrid3x3OtherWay", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3), GridPlace::Unit,
-                     true},
         NegativeCase{"DiniGrid4x4HugeFar", dini(1.0, 0.2), grid({1.0, 0.8}, {0.25, 0.25}, 4, 4), GridPlace::HugeFar},
         NegativeCase{"DiniSteepGrid3x3OtherWay", dini(1.0, 0.5), grid({0.0, 0.7}, {0.6, 0.2}, 3, 3), GridPlace::Unit,
                      true},
         NegativeCase{"DiniDiagonalGrid3x3", diagonals(dini(1.0, 0.2)), grid({0.4, 0.4}, {0.15, 0.15}, 3, 3)},
         NegativeCase{"UnduloidDiagonalGrid3x3", diagonals(delaunay(0.5, -2, 2)), grid({0.0, 0.0}, {0.3, 0.3}, 3, 3)}),
     tolvane_test::caseName<NegativeCase>);
+
+// Made on the sheet where the screw shears a face's domain into a thin parallelogram, its corners
+// 32° and 148°, and the feet of points beside a long side fall past the short sides' ends at the
+// blunt corners: there each short side's strip hands over to the long side's, as past a held
+// corner. Up Dini's neck (v from 0.125 to 0.275, quads 0.3 by 0.05) within 2.6e-5 of the size and
+// 2.5e-3 rad either way; run on there, 3.2e-4 and 0.0265 rad, as sound.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt165ScrewedNeck, MultiPatchHunt165Sheets,
+    testing::Values(
+        NegativeCase{"DiniNeckGrid3x3", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3)},
+        NegativeCase{"DiniNeckGrid3x3OtherWay", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3), GridPlace::Unit,
+                     true}),
+    tolvane_test::caseName<NegativeCase>);
+
+// Parallels and meridians up Dini's neck drawn at random: screwed by b from 0.15 to 0.3 over v
+// centred from 0.18 to 0.3, quads 0.2 to 0.35 round and 0.04 to 0.06 up, so that the parallels
+// cross the meridians at 25° to 45° and the domains shear as far; at 1, 1e-4 and 1e5, drawn
+// either way.
+NegativeCase screwedNeck(int index)
+{
+    ts::HardInputRandom random(kSeed + 200 + static_cast<std::uint64_t>(index));
+    std::ostringstream name;
+    name << "ScrewedNeck" << index;
+    const double b = random.uniform(0.15, 0.3);
+    const double v = random.uniform(0.18, 0.3);
+    const Eigen::Vector2d step(random.uniform(0.2, 0.35), random.uniform(0.04, 0.06));
+    constexpr std::array<GridPlace, 3> kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge};
+    return {name.str(), dini(1.0, b), grid({0.0, v}, step, 3, 3), kPlaces[static_cast<std::size_t>(index % 3)],
+            index % 2 == 1};
+}
+
+class MultiPatchHunt165ScrewedNecks : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+// Made on the sheet as MadeOnTheSheet judges it.
+TEST_P(MultiPatchHunt165ScrewedNecks, MadeOnTheSheet)
+{
+    const NegativeCase c = screwedNeck(GetParam());
+    tolvane_test::expectMadeOnTheDrawnSheet(drawn(c), kSeed + 1, c.other_way);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt165, MultiPatchHunt165ScrewedNecks, testing::Range(0, 8));
 
 // Made on the sheet where the meridians' ribbons read their curvature across off the axis the
 // crossing parallels run round (Meunier's), not blended from their ends. Across the unduloid's
