@@ -1154,14 +1154,14 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     const auto strips_at = [&](int g) -> std::vector<Strip> {
         const int first = runs_[static_cast<std::size_t>(g)];
         const Strip before = side_strip(first);
-        if (before.s < 0.0)
+        if (before.s < 0.0 && held_[static_cast<std::size_t>(first)])
             return handed_over(before, (first + n - 1) % n, first, -before.s);
         for (int i = first;; i = (i + 1) % n) {
             const Strip strip = side_strip(i);
             const int next = (i + 1) % n;
             if (strip.s > 1.0 && straight_[static_cast<std::size_t>(next)])
                 continue;
-            if (strip.s > 1.0)
+            if (strip.s > 1.0 && held_[static_cast<std::size_t>(next)])
                 return handed_over(strip, next, next, strip.s - 1.0);
             return {strip};
         }
