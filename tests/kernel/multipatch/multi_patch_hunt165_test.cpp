@@ -295,7 +295,23 @@ INSTANTIATE_TEST_SUITE_P(
 // long) of the face's worst point (0.0288 rad) fall far past their ends, at 1.35 and 3.0 of them,
 // where their strips, run on past the curves' ends, stand 4.0e-3 and 0.036 off the sheet and 0.149
 // and 0.525 rad off its normal; weighed 0.034 and 6.9e-4 in the blend (GregoryPatch::
-// evaluate_domain_from_origin, kernel/multipatch/gregory_patch.cpp), they turn the patch.
+// evaluate_domain_from_origin, kernel/multipatch/gregory_patch.cpp), they turn the patch. The
+// domain's blunt corners there are 148°, and the points of a face beside a long side, up to 1.6
+// times as far past a short side's end as from its line, read its strip past the end: at the worst
+// point, 1.19 of the way along a short side, its strip stands 4e-3 from the long sides' (which
+// agree to 7.6e-4) and weighs 0.066, where within the side, read half its length across, it stands
+// 1.2e-3 off them. Past its end its frame runs on from the blend of its ends' (Ribbon::settled)
+// while the sheet's normal turns along the helix at some 6 rad per unit of length. Handed over to
+// the long side's strip within a tenth of its length, as past a held corner, the neck keeps within
+// 2.6e-5 of the size and 2.5e-3 rad, screwed necks drawn at random (b from 0.15 to 0.3) within
+// 3.8e-3 where 7 of 8 stood 0.0143 to 0.0251 off, the diagonals 0.0108, far out 0.0105 as before and
+// the steep screw 0.0137; but handed over so past every true corner, the share rising steeply
+// where the two strips differ creased the patches of L, U and notched faces on a sphere (their
+// second differences jumping up to 6 times what the patches' own allow), folded 6 cells of
+// polygons bent in a million sizes out, and moved ruled grids, helix bands and cut bands off their
+// sheets. Within a tenth of the longer side: 0.0112, with the same creases; by the angle from the
+// end's square to the next side's line: 0.0168, and Dini's fine diagonal grid 0.0355. Weighed by
+// the distance to the side itself (the cubes of the distance and of the overrun summed): 0.019.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt165OffTheSheet, MultiPatchHunt165Sheets,
     testing::Values(
