@@ -118,7 +118,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
     Eigen::Vector3d offset = jet.point - target;
     best.squaredDistance = offset.squaredNorm();
     best.point = jet.point;
-    double lastNewtonStep = 0.0; // the length of the free full Newton step that led here, 0 if another
+    double lastNewtonStep = 0.0; // the free full Newton step that led here, in tolerances, 0 if another
     for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
         Eigen::Matrix2d gaussNewton;
