@@ -17,8 +17,12 @@ namespace orn::geometry {
 namespace {
 
 constexpr int kMaxNewtonSteps = 60;
-// A step shorter than this fraction of the domain's extent ends the search.
+// A step shorter in each parameter than this fraction of the domain's extent that way ends the
+// search.
 constexpr double kRelativeStep = 1e-14;
+// The doubles' spacing, in units of a parameter's largest magnitude over the domain, below which no
+// step tolerance falls: a shorter step is lost in the rounding of the parameter itself.
+constexpr double kRoundingSteps = 4.0 * std::numeric_limits<double>::epsilon();
 // A full Newton step shorter than this fraction of the extent ends the search after it.
 constexpr double kQuadraticStep = 1e-8;
 // A full Newton step after which the error that it and the full step before it foretell is below
@@ -97,11 +101,12 @@ Eigen::Vector2d readAt(const SurfacePatchTree& tree, const ParameterBounds& boun
     return uv;
 }
 
-// Minimises the distance from target over the bounded rectangle, starting at start.
+// Minimises the distance from target over the bounded rectangle, starting at start. Steps are
+// measured in each parameter by its own tolerance, so that the search ends alike however the
+// parameters are scaled.
 Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
-                Eigen::Vector2d start, double stepTolerance)
+                Eigen::Vector2d start, const Eigen::Vector2d& stepTolerance)
 {
-    const double stepScale = stepTolerance / kRelativeStep;
     const auto jetAt = [&](const Eigen::Vector2d& uv) {
         const Eigen::Vector2d read = readAt(tree, bounds, uv);
         return tree.evaluate(read.x(), read.y());
@@ -113,7 +118,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
     Eigen::Vector3d offset = jet.point - target;
     best.squaredDistance = offset.squaredNorm();
     best.point = jet.point;
-    double lastNewtonStep = 0.0; // the length of the free full Newton step that led here, 0 if another
+    double lastNewtonStep = 0.0; // the free full Newton step that led here, in tolerances, 0 if another
     for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
         Eigen::Matrix2d gaussNewton;
@@ -145,10 +150,10 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
         for (double fraction = 1.0; fraction > 1e-12 && !improved && !converged; fraction *= 0.5) {
             const Eigen::Vector2d wanted = best.uv + fraction * step.delta;
             const Eigen::Vector2d next = wanted.cwiseMax(bounds.lower).cwiseMin(bounds.upper);
-            const double moved = (next - best.uv).cwiseAbs().maxCoeff();
-            // A step this short is not taken: the distance changes below its rounding, and the
-            // foot stays where its point was evaluated.
-            converged = moved <= stepTolerance;
+            // The step in units of the tolerance: one or less is not taken, as the distance changes
+            // below its rounding, and the foot stays where its point was evaluated.
+            const double moved = (next - best.uv).cwiseAbs().cwiseQuotient(stepTolerance).maxCoeff();
+            converged = moved <= 1.0;
             if (converged)
                 break;
             // A short full Newton step ends the search whatever it finds: if it brings the point
@@ -162,9 +167,9 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             const bool freeNewtonStep = fullNewtonStep && !onBound(best.uv, bounds) && !onBound(next, bounds);
             const bool shortNewtonStep =
                 fullNewtonStep &&
-                (moved <= kQuadraticStep * stepScale ||
+                (moved <= kQuadraticStep / kRelativeStep ||
                  (freeNewtonStep &&
-                  moved * moved * moved <= kForetoldError * stepScale * lastNewtonStep * lastNewtonStep));
+                  moved * moved * moved <= kForetoldError / kRelativeStep * lastNewtonStep * lastNewtonStep));
             if (shortNewtonStep) {
                 const Eigen::Vector2d read = readAt(tree, bounds, next);
                 const Eigen::Vector3d nextPoint = tree.point(read.x(), read.y());
@@ -194,9 +199,15 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
     return best;
 }
 
-double stepToleranceOf(const ParameterDomain& d)
+// Per parameter: kRelativeStep of the domain's extent that way, and no less than a few of the
+// doubles' steps where the parameter is largest.
+Eigen::Vector2d stepToleranceOf(const ParameterDomain& d)
 {
-    return kRelativeStep * std::max({1.0, d.uLength(), d.vLength()});
+    const auto along = [](double low, double high, double length) {
+        return std::max({kRelativeStep * length, kRoundingSteps * std::max(std::abs(low), std::abs(high)),
+                         std::numeric_limits<double>::min()});
+    };
+    return {along(d.uMin, d.uMax, d.uLength()), along(d.vMin, d.vMax, d.vLength())};
 }
 
 ParameterBounds wholeDomain(const SurfacePatchTree& tree)
@@ -334,7 +345,7 @@ void sortByBound(std::vector<Candidate>& candidates)
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
 Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
-                    int nearest, const Eigen::Vector2d& start, double stepTolerance)
+                    int nearest, const Eigen::Vector2d& start, const Eigen::Vector2d& stepTolerance)
 {
     const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
     Descent found = descend(tree, target, bounds, start, stepTolerance);
@@ -350,7 +361,7 @@ Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target,
 
 // searchPatch from the start by the nearest sample.
 Descent searchNear(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
-                   int nearest, double stepTolerance)
+                   int nearest, const Eigen::Vector2d& stepTolerance)
 {
     return searchPatch(tree, target, patch, nearest, searchStart(patch, target, nearest), stepTolerance);
 }
@@ -360,7 +371,7 @@ Descent searchNear(const SurfacePatchTree& tree, const Eigen::Vector3d& target, 
 // searched by one Newton's method each where the distance is convex over them, else split again,
 // down to kMaxQuarterings.
 Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Piece& piece,
-                       double limit, int depth, double stepTolerance)
+                       double limit, int depth, const Eigen::Vector2d& stepTolerance)
 {
     std::array<SurfacePatchTree::Piece, 4> quarters = tree.quarters(piece);
     std::array<double, 4> bounds{};
@@ -431,7 +442,7 @@ bool provenFarther(const SurfacePatchTree& tree, const Eigen::Vector3d& target, 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
 {
     const Eigen::Vector3d target = point.asVector();
-    const double stepTolerance = stepToleranceOf(tree.domain());
+    const Eigen::Vector2d stepTolerance = stepToleranceOf(tree.domain());
     // A rational patch over which the distance is not shown convex is searched through its
     // quarters too, beside the search from its nearest sample, whose foot bounds the quarters'
     // walk. Polynomial patches, whose flatness keeps their normals within a narrow cone, are left
@@ -650,8 +661,9 @@ namespace {
 
 std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& point, std::pair<double, double> start)
 {
-    const Descent descent = descend(tree, point.asVector(), wholeDomain(tree),
-                                    Eigen::Vector2d(start.first, start.second), stepToleranceOf(tree.domain()));
+    const Eigen::Vector2d stepTolerance = stepToleranceOf(tree.domain());
+    const Descent descent =
+        descend(tree, point.asVector(), wholeDomain(tree), Eigen::Vector2d(start.first, start.second), stepTolerance);
     if (!std::isfinite(descent.squaredDistance))
         return start;
     const SurfaceFoot foot = footAt(tree, descent);
@@ -672,7 +684,7 @@ std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& 
     // that follow a foot along a curve.
     if (jet.valid && (std::min(du, dv) < kCollapsing * std::max(du, dv) || !stationary)) {
         const SurfaceFoot global = closestOn(tree, point);
-        const double shortBy = stepToleranceOf(tree.domain()) * std::max(du, dv) +
+        const double shortBy = std::max(stepTolerance.x() * du, stepTolerance.y() * dv) +
                                8.0 * std::numeric_limits<double>::epsilon() * point.asVector().norm();
         if (global.found && global.distance < foot.distance - shortBy)
             return {global.u, global.v};

@@ -11,6 +11,7 @@
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/surface_projection.h"
 
+#include "support/hard_input_random.h"
 #include "support/placed_curves.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <Eigen/Geometry>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -135,11 +137,17 @@ Profile straight(int degree) { return chainThrough(degree, {Vec2(-0.5, 0), Vec2(
 
 struct Sheet {
     Profile along, across;
-    // The surface's parameters run over [span, 2 span] both ways, the profiles' t over [0, 1].
-    double span = 1.0;
+    // The surface's parameters run over [origin, origin + span], each way its own, the profiles' t
+    // over [0, 1].
+    Vec2 origin{1.0, 1.0};
+    Vec2 span{1.0, 1.0};
 
-    double parameterAt(double t) const { return span * (1.0 + t); }
-    double tAt(double parameter) const { return parameter / span - 1.0; }
+    std::pair<double, double> parametersAt(const std::pair<double, double>& t) const {
+        return {origin.x() + span.x() * t.first, origin.y() + span.y() * t.second};
+    }
+    std::pair<double, double> tAt(const std::pair<double, double>& uv) const {
+        return {(uv.first - origin.x()) / span.x(), (uv.second - origin.y()) / span.y()};
+    }
 
     Vec3 at(double u, double v) const {
         const Vec2 p = along.at(u), q = across.at(v);
@@ -156,12 +164,13 @@ std::shared_ptr<NurbsSurface> placedSurface(const support::Placement& place, con
             const Vec3 w = support::world3(place, Vec3(p[i].x(), q[j].x(), p[i].y() + q[j].y()));
             points[i][j] = Point3D(w.x(), w.y(), w.z());
         }
-    const auto spread = [&](std::vector<double> knots) {
+    const auto spread = [](std::vector<double> knots, double origin, double span) {
         for (double& k : knots)
-            k = sheet.parameterAt(k);
+            k = origin + span * k;
         return knots;
     };
-    return std::make_shared<NurbsSurface>(points, weights, spread(sheet.along.knots()), spread(sheet.across.knots()),
+    return std::make_shared<NurbsSurface>(points, weights, spread(sheet.along.knots(), sheet.origin.x(), sheet.span.x()),
+                                          spread(sheet.across.knots(), sheet.origin.y(), sheet.span.y()),
                                           sheet.along.degree, sheet.across.degree);
 }
 
@@ -326,23 +335,19 @@ TEST_P(LeastDistanceFound, FromTheSearchAndFromSeedsAtTheCrease) {
             const Least truth = leastDistance(c.sheet, local);
             const double least = truth.distance * size;
             // Seeds and feet in the profiles' t, read on the surface at its own parameters.
-            const auto parameters = [&](const std::pair<double, double>& t) {
-                return std::pair{c.sheet.parameterAt(t.first), c.sheet.parameterAt(t.second)};
-            };
             const auto distanceAt = [&](const std::pair<double, double>& t) {
-                const auto [u, v] = parameters(t);
+                const auto [u, v] = c.sheet.parametersAt(t);
                 return (surface->evaluate(u, v).asVector() - w).norm();
             };
             const auto refined = [&](const std::pair<double, double>& seed) {
-                const auto [u, v] = refineClosestParameter(*surface, point, parameters(seed));
-                return std::pair{c.sheet.tAt(u), c.sheet.tAt(v)};
+                return c.sheet.tAt(refineClosestParameter(*surface, point, c.sheet.parametersAt(seed)));
             };
             const auto found = surface->getClosestParameter(point);
             SCOPED_TRACE("query " + std::to_string(static_cast<int>(query)) + " at (" + std::to_string(local.x()) +
                          ", " + std::to_string(local.y()) + ", " + std::to_string(local.z()) + "), least " +
                          std::to_string(truth.distance) + " at (" + std::to_string(truth.u) + ", " +
                          std::to_string(truth.v) + ")");
-            const double foundAt = distanceAt({c.sheet.tAt(found.first), c.sheet.tAt(found.second)});
+            const double foundAt = distanceAt(c.sheet.tAt(found));
             EXPECT_LE(foundAt, least + slack) << "the search misses the least by " << (foundAt - least) / size;
             const std::pair<double, double> ownSpan{c.sheet.along.intoItsSpan(truth.u),
                                                     c.sheet.across.intoItsSpan(truth.v)};
@@ -425,9 +430,9 @@ INSTANTIATE_TEST_SUITE_P(
              {closedRound(2, true, 0.1), folded(2, 150 * kDeg, 0.05)}, kLargeFar, kOnAndOff}),
     ::testing::PrintToStringParamName());
 
-// The parameters run over [s, 2 s] (the tables above over [1, 2]).
+// The parameters run over [s, 2 s] both ways (the tables above over [1, 2]).
 Sheet spread(Sheet sheet, double span) {
-    sheet.span = span;
+    sheet.origin = sheet.span = Vec2(span, span);
     return sheet;
 }
 
@@ -441,24 +446,51 @@ INSTANTIATE_TEST_SUITE_P(
                            spread({closedRound(2, false, 0.1), straight(2)}, 1e6), kLargeFar, kOnAndOff}),
     ::testing::PrintToStringParamName());
 
-// Over 1e-6 wide parameters the feet fall short. The global search misses the least by 2.04e-9 of
-// the size (folded 179°), 9.3e-8 (triple knots, 120°, 1e5 far) and 8.0e-7 (closed, its seam at a
-// crease); refined from the foot's own span by 8.7e-9, 1.7e-8 and 5.3e-8; refined from a seed on a
-// crease it stops 3.9e-3 to 0.098 of the size off where a point 1e-5 further in the parameters
-// lies nearer. The search's step tolerance (stepToleranceOf, surface_projection.cpp) is 1e-14 of
-// the domain's extent but never below 1e-14 itself, 1e-8 of a domain 1e-6 wide: the descent stops
-// that far short, and refineOn now keeps its foot unless the global one is nearer by that
-// tolerance times the speed, 1e-8 of the size. Before the change the same search misses, the
-// refined feet missed by 2.0e-9, 8.2e-9 and 5.2e-8, and stopped short from a crease only on the
-// closed sheet.
+// Found over 1e-6 wide parameters. Before the search measured its steps in each parameter by that
+// parameter's extent (and the doubles' rounding there) it stopped 1e-14 short in the parameters,
+// 1e-8 of a domain 1e-6 wide, and a refined foot was kept unless the global one was nearer by that
+// times the speed: the global search missed the least by 2.04e-9 of the size (folded 179°),
+// 9.3e-8 (triple knots, 120°, 1e5 far) and 8.0e-7 (closed, its seam at a crease), refined feet
+// from the foot's own span by up to 5.3e-8, and from a seed on a crease they stopped 3.9e-3 to
+// 0.098 of the size off where a point 1e-5 further in the parameters lay nearer.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_NarrowParameters, LeastDistanceFound,
+    NarrowParameters, LeastDistanceFound,
     ::testing::Values(
         Case{"double_knot_179deg_over_1em6_unit", spread(foldedAlong(2, 179, 0.05), 1e-6), kUnit, kEveryQuery},
         Case{"triple_knot_120deg_over_1em6_1e5_far", spread(foldedAlong(3, 120, 0.1), 1e-6), kLargeFar, kEveryQuery},
         Case{"seam_at_crease_double_over_1em6_unit", spread({closedRound(2, true, 0.1), straight(2)}, 1e-6), kUnit,
              kOnAndOff}),
     ::testing::PrintToStringParamName());
+
+// Sheets drawn with each parameter's extent from 1e-9 to 1e9 of its own, and half of them with the
+// domain's start up to 1e5 extents out, where the doubles' rounding of the parameter is coarser
+// than a step of 1e-14 of the extent: the sheet's geometry does not depend on how its parameters
+// are scaled, and neither may its feet.
+std::vector<Case> drawnParameterScales() {
+    support::HardInputRandom random(6204);
+    const std::array scenes{kUnit, kSmallFar, kLargeFar};
+    std::vector<Case> cases;
+    for (int k = 0; k < 12; ++k) {
+        const int degree = random.integer(2, 3);
+        const double turn = random.uniform(60.0, 179.0);
+        const double bow = random.eitherSign(random.uniform(0.02, 0.1));
+        const int kind = random.integer(0, 2);
+        Sheet sheet = kind == 0   ? foldedAlong(degree, turn, bow)
+                      : kind == 1 ? foldedBothWays(degree, turn, random.uniform(60.0, 179.0), bow)
+                                  : Sheet{closedRound(degree, random.chance(0.5), bow), straight(2)};
+        for (int d = 0; d < 2; ++d) {
+            sheet.span[d] = random.logUniform(1e-9, 1e9);
+            sheet.origin[d] = sheet.span[d] * (random.chance(0.5) ? 1.0 : random.logUniform(1.0, 1e5));
+        }
+        const support::PlacedScene scene = scenes[static_cast<std::size_t>(random.integer(0, 2))];
+        cases.push_back({"drawn_" + std::to_string(k) + "_" + support::identifier(scene.name), sheet, scene,
+                         kind == 2 ? kOnAndOff : kEveryQuery});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DrawnParameterScales, LeastDistanceFound, ::testing::ValuesIn(drawnParameterScales()),
+                         ::testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace orn::geometry
