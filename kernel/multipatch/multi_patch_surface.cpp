@@ -377,10 +377,10 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             const CurveNetworkNode& b = network.get_node(to);
             const Eigen::Vector3d chord = b.position - a.position;
             const Eigen::Vector3d along = chord.normalized();
-            const std::optional<double> distance =
-                Ribbon::apex_distance(a.normal_curvature_towards(a.normal.cross(along)),
-                                      b.normal_curvature_towards(b.normal.cross(along)), chord.norm(), true);
-            if (!distance)
+            const double kappa_from = a.normal_curvature_towards(a.normal.cross(along));
+            const double kappa_to = b.normal_curvature_towards(b.normal.cross(along));
+            const std::optional<double> distance = Ribbon::apex_distance(kappa_from, kappa_to, chord.norm(), true);
+            if (!distance || !Ribbon::keeps_normal(a.normal, b.normal, kappa_from, kappa_to, chord.norm()))
                 continue;
             const Eigen::Vector3d apex = a.position - *distance * along;
             const double start_sine = apexSine(network, start_node, apex);
