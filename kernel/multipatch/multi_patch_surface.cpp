@@ -338,9 +338,14 @@ constexpr double kApexNearCurve = 0.5;
 // about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
 // point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
 // ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
-// they keep to 0.0736. Where no line's apex is held at both ends but one, near the curve, is at
-// one end and passed within kApexBesideTangentPlane at the other, the network is refused, naming
-// that sine.
+// they keep to 0.0736. Only a line whose tangent plane keeps along it (see Ribbon::keeps_normal)
+// is a cone's ruling: a line of a doubly ruled sheet turns its normal along it and its ends place
+// an apex all the same, which a curve ending on the line's run holds in its plane as every node
+// on the line does. Read so, fans of three at a node of z = 0.8 x y's line x constant (its normal
+// turning 0.075 along a piece) were refused as passing that apex at the sine 0.0766, and on a
+// hyperboloid's ruling a fan's curve was read on a cone. Where no line's apex is held at both
+// ends but one, near the curve, is at one end and passed within kApexBesideTangentPlane at the
+// other, the network is refused, naming that sine.
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;
