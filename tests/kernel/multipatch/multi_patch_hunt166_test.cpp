@@ -179,18 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                     bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3)),
     tolvane_test::caseName<RefinedCase>);
 
+// Any of the places a layout is drawn at, drawn at random.
+GridPlace anyPlace(ts::HardInputRandom& random)
+{
+    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
+                                 GridPlace::HugeFar};
+    return kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+}
+
 // Reflex corners at a T-node drawn at random: either side of the torus, a turn of 2e-3 to 0.3 rad
 // spread over its decades, at any scale and place, drawn either way.
 std::vector<RefinedCase> reflexDrawnOnTheTorus()
 {
-    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
-                                 GridPlace::HugeFar};
     ts::HardInputRandom random(1660002);
     std::vector<RefinedCase> cases;
     for (int k = 0; k < 8; ++k) {
         const Sheet& sheet = random.chance(0.5) ? kTorusInner : kTorusOuter;
         const double turn = random.logUniform(2e-3, 0.3);
-        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        const GridPlace place = anyPlace(random);
         const bool other_way = random.chance(0.5);
         cases.push_back(kinked(sheet, ("Drawn" + std::to_string(k)).c_str(), -turn, place, other_way));
     }
@@ -346,14 +352,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166FanOnTheHelicoidAxis, MultiPatchHunt166
 // before as on no cone.
 std::vector<RefinedCase> fansDrawnOnTurningLines()
 {
-    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
-                                 GridPlace::HugeFar};
     ts::HardInputRandom random(1660003);
     std::vector<RefinedCase> cases;
     for (int k = 0; k < 8; ++k) {
         Sheet sheet = random.chance(0.5) ? kSaddle : kHyperboloidRuling;
         sheet.at.y() += random.uniform(-0.1, 0.1);
-        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        const GridPlace place = anyPlace(random);
         cases.push_back(fanOnTheLine(sheet, "Drawn" + std::to_string(k), place, random.chance(0.5)));
     }
     return cases;
