@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Hunt166OtherwiseMet, MultiPatchHunt166, testing::Values
 // Refused before as read neither on a cone nor off one: a piece of the finer faces' far side, a
 // line too, placed an apex by its ends' curvatures across, though its normal turns by 0.075 along
 // it, and the fan's curve ending on that side's run held it in its plane, as every node on a line
-// does, while the T-node's plane passed it at the sine 0.0766.
+// does, while the T-node's plane passed it at the sine 0.0766. Such a node shows no apex now.
 INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheSaddle, MultiPatchHunt166, testing::ValuesIn(fansOfThree({kSaddle})),
                          tolvane_test::caseName<RefinedCase>);
 
@@ -332,9 +332,10 @@ std::vector<RefinedCase> fansOfThreeOn(const Sheet& sheet)
 
 // Made within 6.32e-5 of the size and 5.44e-3 rad. A piece of the finer faces' far side, whose
 // normal turns by 0.126 along it, was read before as a cone's ruling, its apex held by a fan's
-// curve at both ends (the sines 3.4e-13 and 0.0194); its ribbon then left the hyperboloid by more
-// than a hold, so every ribbon was read off the one quadric the network fits, 1e-14 off by that
-// chance. Now every ribbon keeps to it within a hold and the faces are blended from their own.
+// curve at both ends (the sines 3.4e-13, the end on that side's run, and 0.0194); its ribbon then
+// left the hyperboloid by more than a hold, so every ribbon was read off the one quadric the
+// network fits, 1e-14 off by that chance. Now every ribbon keeps to it within a hold and the faces
+// are blended from their own.
 INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheHyperboloidRuling, MultiPatchHunt166,
                          testing::ValuesIn(fansOfThreeOn(kHyperboloidRuling)), tolvane_test::caseName<RefinedCase>);
 
