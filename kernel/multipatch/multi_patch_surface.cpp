@@ -338,13 +338,20 @@ constexpr double kApexNearCurve = 0.5;
 // about them from 0.16 to 0.93 rad, most of it near the apex. A node on the line holds every
 // point of it in its plane and shows nothing: the tangents of a helix, no cone, so passed a
 // ruling's apex within 1.75e-2 at the other node, and were made 0.0918 rad off the sheet where
-// they keep to 0.0736. Where no line's apex is held at both ends but one, near the curve, is at
-// one end and passed within kApexBesideTangentPlane at the other, the network is refused, naming
-// that sine.
+// they keep to 0.0736. So does a node on the line's run beyond its ends, where a curve ends on a
+// straight side drawn in pieces: a fan of three at a node of z = 0.8 x y's line x constant, a
+// curve of it ending on the far side's line, had its one end hold the apex a piece of that line
+// placed (to 9.7e-14) and was refused as passing it at the sine 0.0766 at the other, where no
+// cone is; on a hyperboloid's ruling such a fan's curve was read on a cone. Where no line's apex
+// is held at both ends but one, near the curve, is at one end and passed within
+// kApexBesideTangentPlane at the other, the network is refused, naming that sine.
 struct ConeApex {
     int line;
     Eigen::Vector3d apex;
 };
+// The sine below which a node's offset from a point of a line runs along it: the node lies on the
+// line's run.
+constexpr double kOnLineSine = 1e-9;
 // The sine by which a node's tangent plane passes an apex.
 double apexSine(const CurveNetwork& network, int node_id, const Eigen::Vector3d& apex)
 {
@@ -377,6 +384,12 @@ std::optional<ConeApex> witnessedApex(const CurveNetwork& network, const CurveMa
             const CurveNetworkNode& b = network.get_node(to);
             const Eigen::Vector3d chord = b.position - a.position;
             const Eigen::Vector3d along = chord.normalized();
+            const auto onRun = [&](int node) {
+                const Eigen::Vector3d offset = network.get_node(node).position - a.position;
+                return offset.cross(along).norm() <= kOnLineSine * offset.norm();
+            };
+            if (onRun(start_node) || onRun(end_node))
+                continue;
             const std::optional<double> distance =
                 Ribbon::apex_distance(a.normal_curvature_towards(a.normal.cross(along)),
                                       b.normal_curvature_towards(b.normal.cross(along)), chord.norm(), true);

@@ -6,7 +6,8 @@
 // running through a T-node on a tangent join (a line into a circle, plane into cylinder); T-nodes
 // 0.03 of the side apart, or at both ends of a short side; a long coarse side with its T-node at
 // its middle; and the same bent side between two faces alone. On a sphere, a torus (outer and inner
-// side), a saddle and a cylinder, at 1e-4, 1 and 1e5 and far out, drawn either way. Each is judged
+// side), a saddle and a cylinder, at 1e-4, 1 and 1e5 and far out, drawn either way; fans of three
+// also at a node of a hyperboloid's ruling and of a helicoid's axis. Each is judged
 // as the refined layouts are: the drawn faces held, within 1e-3 of the size and 1e-2 rad of the
 // sheet's closed form over every cell, covering the drawn faces' area to 1 %, no patch torn; or,
 // across the join alone, refused naming the curvature's jump there.
@@ -178,18 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                     bentBetweenTwo(kTorusInner, "TwoCurvesIn2em3", -2e-3)),
     tolvane_test::caseName<RefinedCase>);
 
+// Any of the places a layout is drawn at, drawn at random.
+GridPlace anyPlace(ts::HardInputRandom& random)
+{
+    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
+                                 GridPlace::HugeFar};
+    return kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+}
+
 // Reflex corners at a T-node drawn at random: either side of the torus, a turn of 2e-3 to 0.3 rad
 // spread over its decades, at any scale and place, drawn either way.
 std::vector<RefinedCase> reflexDrawnOnTheTorus()
 {
-    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
-                                 GridPlace::HugeFar};
     ts::HardInputRandom random(1660002);
     std::vector<RefinedCase> cases;
     for (int k = 0; k < 8; ++k) {
         const Sheet& sheet = random.chance(0.5) ? kTorusInner : kTorusOuter;
         const double turn = random.logUniform(2e-3, 0.3);
-        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        const GridPlace place = anyPlace(random);
         const bool other_way = random.chance(0.5);
         cases.push_back(kinked(sheet, ("Drawn" + std::to_string(k)).c_str(), -turn, place, other_way));
     }
@@ -261,12 +268,12 @@ INSTANTIATE_TEST_SUITE_P(Hunt166OtherwiseMet, MultiPatchHunt166, testing::Values
                          tolvane_test::caseName<RefinedCase>);
 
 // Three curves ending at a node of the saddle's coarse side, which is a line of the saddle (x
-// constant on z = 0.8 x y): refused either way round as read neither on a cone nor off one, the
-// node's tangent plane passing the apex the line's ends place at the sine 0.0766, where no cone
-// is. The same node with one curve ending there is made (above). The apex is witnessed in
-// witnessedApex (multi_patch_surface.cpp) from the line alone, the fan's curves meeting on it
-// read as a cone's rulings meet at its apex.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166FanOnTheSaddle, MultiPatchHunt166, testing::ValuesIn(fansOfThree({kSaddle})),
+// constant on z = 0.8 x y), either way round: made within 1.24e-4 of the size and 8.25e-3 rad.
+// Refused before as read neither on a cone nor off one: a piece of the finer faces' far side, a
+// line too, placed an apex by its ends' curvatures across, though its normal turns by 0.075 along
+// it, and the fan's curve ending on that side's run held it in its plane, as every node on a line
+// does, while the T-node's plane passed it at the sine 0.0766. Such a node shows no apex now.
+INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheSaddle, MultiPatchHunt166, testing::ValuesIn(fansOfThree({kSaddle})),
                          tolvane_test::caseName<RefinedCase>);
 
 // The layout turned a quarter over in the sheet's parameters (x and y swapped, each face's rim
@@ -294,5 +301,89 @@ INSTANTIATE_TEST_SUITE_P(
         RefinedCase{"PlaneIntoCylinderFineFirstHugeFar", tolvane_test::planeIntoCylinder, {-0.4, 0.6}, {0.5, 0.8},
                     besideFine(2, {0.5}, true), GridPlace::HugeFar, false, tolvane_test::planeEdgeJump, turnedOver}),
     tolvane_test::caseName<RefinedCase>);
+
+// Fans of three at a node of a line whose tangent plane turns along it, as no cone's does: a
+// ruling of the hyperboloid x² + y² − z² = 1 (θ constant) and the axis of the helicoid
+// (r cos θ, r sin θ, 0.5 θ), the layout turned over onto it. Each line's ends place an apex by
+// their curvatures across, which the fan's curves ending on the line's run hold in their planes.
+tolvane_test::BlendSheet hyperboloidSheet() { return {ts::hyperboloid(), {}}; }
+tolvane_test::BlendSheet helicoidSheet() { return {ts::helicoid(0.5), {}}; }
+
+const Sheet kHyperboloidRuling{"HyperboloidRuling", hyperboloidSheet, {-0.4, -0.4}, {0.4, 0.4}};
+// The coarse side at r = 0 once turned over.
+const Sheet kHelicoidAxis{"HelicoidAxis", helicoidSheet, {-0.4, -0.3}, {0.4, 0.5}};
+
+RefinedCase fanOnTheLine(const Sheet& sheet, const std::string& name, GridPlace place, bool other_way = false)
+{
+    const bool on_the_axis = sheet.sheet == kHelicoidAxis.sheet;
+    const auto fan = finerDrawnAs(sheet, Finer::FanOfThree);
+    return laidBeside(sheet, name, besideFine(2, {0.5}), place, other_way, [=](ts::GridFaces& drawn) {
+        fan(drawn);
+        if (on_the_axis)
+            turnedOver(drawn);
+    });
+}
+
+std::vector<RefinedCase> fansOfThreeOn(const Sheet& sheet)
+{
+    return {fanOnTheLine(sheet, "FanOfThree", GridPlace::Unit), fanOnTheLine(sheet, "FanOfThreeTiny", GridPlace::Tiny),
+            fanOnTheLine(sheet, "FanOfThreeHugeOtherWay", GridPlace::Huge, true)};
+}
+
+// Made within 6.32e-5 of the size and 5.44e-3 rad. A piece of the finer faces' far side, whose
+// normal turns by 0.126 along it, was read before as a cone's ruling, its apex held by a fan's
+// curve at both ends (the sines 3.4e-13, the end on that side's run, and 0.0194); its ribbon then
+// left the hyperboloid by more than a hold, so every ribbon was read off the one quadric the
+// network fits, 1e-14 off by that chance. Now every ribbon keeps to it within a hold and the faces
+// are blended from their own.
+INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheHyperboloidRuling, MultiPatchHunt166,
+                         testing::ValuesIn(fansOfThreeOn(kHyperboloidRuling)), tolvane_test::caseName<RefinedCase>);
+
+// Made 1.56e-3 of the size and 0.117 rad off as sound, as before; no apex is read there. A fan
+// of three on the helicoid is made so off its axis too (0.118 rad at a ruling θ constant, 0.123 at
+// a helix r constant), as is one curve arriving almost along the side (0.149 on the axis), where
+// with the finer side one face it is made within 2.1e-3 rad: the fault lies with the curves the
+// T-node gains on the helicoid, not with the line.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166FanOnTheHelicoidAxis, MultiPatchHunt166,
+                         testing::ValuesIn(fansOfThreeOn(kHelicoidAxis)), tolvane_test::caseName<RefinedCase>);
+
+// Fans of three drawn at random on the saddle's line x = -0.05 and the hyperboloid's ruling θ = 0,
+// the layout moved along the line by up to a quarter of a cell, at any place, either way round:
+// made within 1.29e-4 of the size and 8.65e-3 rad, where two of the saddle's three were refused
+// before as on no cone.
+std::vector<RefinedCase> fansDrawnOnTurningLines()
+{
+    ts::HardInputRandom random(1660003);
+    std::vector<RefinedCase> cases;
+    for (int k = 0; k < 8; ++k) {
+        Sheet sheet = random.chance(0.5) ? kSaddle : kHyperboloidRuling;
+        sheet.at.y() += random.uniform(-0.1, 0.1);
+        const GridPlace place = anyPlace(random);
+        cases.push_back(fanOnTheLine(sheet, "Drawn" + std::to_string(k), place, random.chance(0.5)));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt166FansDrawnOnTurningLines, MultiPatchHunt166,
+                         testing::ValuesIn(fansDrawnOnTurningLines()), tolvane_test::caseName<RefinedCase>);
+
+// The saddle's fan moved on along x, its coarse side at x = 0.01 and 0.04 (-0.05 above): made
+// 1.48e-4 and 1.59e-4 of the size and 0.0101 and 0.0109 rad off as sound, the fan's faces
+// standing further off the further the side lies along x (5.9e-3 rad at x = -0.13, 9.1e-3 at
+// -0.03); refused before as on no cone. The apex is not read there now; what is left is the fan's
+// own blend.
+std::vector<RefinedCase> fansFurtherOnTheSaddle()
+{
+    std::vector<RefinedCase> cases;
+    for (const auto& [name, side] : {std::pair{"FanAtX0p01", 0.01}, std::pair{"FanAtX0p04", 0.04}}) {
+        Sheet sheet = kSaddle;
+        sheet.at.x() = side - sheet.cell.x();
+        cases.push_back(fanOnTheLine(sheet, name, GridPlace::Unit));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166FansFurtherOnTheSaddle, MultiPatchHunt166,
+                         testing::ValuesIn(fansFurtherOnTheSaddle()), tolvane_test::caseName<RefinedCase>);
 
 } // namespace
