@@ -5,8 +5,11 @@
 // and across it, and points 1e6 sizes away. The truth is a brute force on the surface's own
 // evaluation: a grid over every knot span pair, polished by a comparison-only pattern search from
 // each pair's best sample. Each foot must lie inside the domain and at the least distance to 1e-9
-// of the size, from the global search, from its foot record and refined from the true foot.
+// of the size, from the global search, from its foot record and refined from the true foot, and
+// through the C interface's closest_points_on_surface and project_point_to_surface_unified.
 
+#include "interface/registry_fixture.h"
+#include "interface/trimming/tolvane_trimming.h"
 #include "surfaces/cone_surface.h"
 #include "surfaces/nurbs_surface.h"
 #include "surfaces/sphere_surface.h"
@@ -131,6 +134,13 @@ std::vector<Vec3> pointsOver(const NurbsSurface& surface, double size) {
     return points;
 }
 
+std::vector<Vec3> pointsOf(const Case& c, const NurbsSurface& surface) {
+    std::vector<Vec3> points = pointsOver(surface, sizeOf(surface));
+    const std::vector<Vec3> extra = c.extraPoints();
+    points.insert(points.end(), extra.begin(), extra.end());
+    return points;
+}
+
 bool inside(const ParameterDomain& d, const std::pair<double, double>& uv) { return d.contains(uv.first, uv.second); }
 
 class NarrowStepHunt : public ::testing::TestWithParam<Case> {};
@@ -143,10 +153,7 @@ TEST_P(LeastFoundInside, FromTheSearchAndFromSeeds) {
     const auto surface = GetParam().make();
     const ParameterDomain d = surface->getParameterDomain();
     const double size = sizeOf(*surface), slack = kLeastShare * size;
-    std::vector<Vec3> points = pointsOver(*surface, size);
-    const std::vector<Vec3> extra = GetParam().extraPoints();
-    points.insert(points.end(), extra.begin(), extra.end());
-    for (const Vec3& w : points) {
+    for (const Vec3& w : pointsOf(GetParam(), *surface)) {
         const Point3D point(w.x(), w.y(), w.z());
         const Least truth = leastDistance(*surface, w);
         const auto distanceAt = [&](const std::pair<double, double>& uv) {
@@ -249,55 +256,109 @@ std::vector<Vec3> aboutTheCone() {
 }
 
 // Found inside and at the least: polynomial and rational sheets at the origin's scale.
-INSTANTIATE_TEST_SUITE_P(
-    NearZero, LeastFoundInside,
-    ::testing::Values(Case{"bicubic", [] { return bumpy(11, kBezierKnots, kBezierKnots, 1.0); }},
-                      Case{"sliver_span_beside_halves", [] { return bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0); }},
-                      Case{"weights_1e6_fold", [] { return bumpy(13, kBezierKnots, kBezierKnots, 1e6); }},
-                      Case{"weights_1e6_fold_sliver_span", [] { return bumpy(14, kSliverKnots, kBezierKnots, 1e6); }},
-                      Case{"sphere_poles_and_seam", sphere, aboutTheSphere},
-                      Case{"cone_apex_and_seam", cone, aboutTheCone}),
-    ::testing::PrintToStringParamName());
+std::vector<Case> nearZero() {
+    return {Case{"bicubic", [] { return bumpy(11, kBezierKnots, kBezierKnots, 1.0); }},
+            Case{"sliver_span_beside_halves", [] { return bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0); }},
+            Case{"weights_1e6_fold", [] { return bumpy(13, kBezierKnots, kBezierKnots, 1e6); }},
+            Case{"weights_1e6_fold_sliver_span", [] { return bumpy(14, kSliverKnots, kBezierKnots, 1e6); }},
+            Case{"sphere_poles_and_seam", sphere, aboutTheSphere},
+            Case{"cone_apex_and_seam", cone, aboutTheCone}};
+}
 
 // A sphere 1e6 wide in both parameters from 1e8 on: four doubles' steps of the parameter there
 // are 1e-8 of the extent's millionth, so the steps measured in its own extent rule, as near zero.
-INSTANTIATE_TEST_SUITE_P(
-    WideFromFarOff, LeastFoundInside,
-    ::testing::Values(Case{"sphere_1e6_wide_from_1e8", [] { return reparametrised(*sphere(), 1e8, 1e6); },
-                           aboutTheSphere}),
-    ::testing::PrintToStringParamName());
+std::vector<Case> wideFromFarOff() {
+    return {Case{"sphere_1e6_wide_from_1e8", [] { return reparametrised(*sphere(), 1e8, 1e6); }, aboutTheSphere}};
+}
 
 // The sheets above with their parameters from 1e8 on, and 1e-3 wide from 1e5 on: four doubles'
 // steps of the parameter are 9e-8 of the extent, and the step tolerance is raised to them. A full
 // Newton step shorter than kQuadraticStep / kRelativeStep = 1e6 tolerances then ends the search
 // after it (descend in kernel/surfaces/surface_projection.cpp), which is now a step of 0.09 of the
-// extent rather than 1e-8, and the foot stays where one Newton step from that far leaves it. The
-// global search and its foot record miss the least by 7.7e-6 of the size (bicubic from 1e8, a
-// point on the rim u = 1), 2.0e-6 (weights 1e6-fold, from 1e8), 3.5e-5 (weights 1e6-fold, 1e-3
-// wide from 1e5), 9.5e-9 (sphere from 1e8) and 4.2e-9 (cone from 1e8); with weights 1e6-fold from
-// 1e8 the foot record's distance also differs from that of its own parameters by more than 1e-9
-// of the size. Every case here was found to 1e-9 of the size before the tolerance was per
-// parameter (8f71281c).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_FarFromZero, LeastFoundInside,
-    ::testing::Values(
+// extent rather than 1e-8, and the foot stays where one Newton step from that far leaves it.
+std::vector<Case> farFromZero() {
+    return {
         Case{"bicubic_from_1e8", [] { return reparametrised(*bumpy(11, kBezierKnots, kBezierKnots, 1.0), 1e8, 1.0); }},
         Case{"weights_1e6_fold_from_1e8",
              [] { return reparametrised(*bumpy(13, kBezierKnots, kBezierKnots, 1e6), 1e8, 1.0); }},
         Case{"weights_1e6_fold_1em3_wide_from_1e5",
              [] { return reparametrised(*bumpy(15, kTwoSpanKnots, kBezierKnots, 1e6), 1e5, 1e-3); }},
         Case{"sphere_from_1e8", [] { return reparametrised(*sphere(), 1e8, 1.0); }, aboutTheSphere},
-        Case{"cone_from_1e8", [] { return reparametrised(*cone(), 1e8, 1.0); }, aboutTheCone}),
-    ::testing::PrintToStringParamName());
+        Case{"cone_from_1e8", [] { return reparametrised(*cone(), 1e8, 1.0); }, aboutTheCone}};
+}
 
 // The 1e-12 span moved to 1e4 on, where it is one double wide (1.8e-12): the first global search
 // ends the process with a segmentation fault in SurfacePatchTree::bezierPatch, as it did before
 // the tolerance was per parameter.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_OneDoubleSpan, LeastFoundInside,
-    ::testing::Values(Case{"sliver_span_from_1e4",
-                           [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }}),
-    ::testing::PrintToStringParamName());
+std::vector<Case> oneDoubleSpan() {
+    return {Case{"sliver_span_from_1e4",
+                 [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }}};
+}
+
+INSTANTIATE_TEST_SUITE_P(NearZero, LeastFoundInside, ::testing::ValuesIn(nearZero()),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(WideFromFarOff, LeastFoundInside, ::testing::ValuesIn(wideFromFarOff()),
+                         ::testing::PrintToStringParamName());
+// The global search and its foot record miss the least by 7.7e-6 of the size (bicubic from 1e8, a
+// point on the rim u = 1), 2.0e-6 (weights 1e6-fold, from 1e8), 3.5e-5 (weights 1e6-fold, 1e-3
+// wide from 1e5), 9.5e-9 (sphere from 1e8) and 4.2e-9 (cone from 1e8); with weights 1e6-fold from
+// 1e8 the foot record's distance also differs from that of its own parameters by more than 1e-9
+// of the size. Every case here was found to 1e-9 of the size before the tolerance was per
+// parameter (8f71281c).
+INSTANTIATE_TEST_SUITE_P(DISABLED_FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
+                         ::testing::PrintToStringParamName());
+
+class ThroughTheInterface : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
+
+// Stored under a handle, the sheet's feet from closest_points_on_surface (all points at once) and
+// from project_point_to_surface_unified with "closest_point" lie inside the domain, at the least
+// to 1e-9 of the size, their points on the surface at their parameters.
+TEST_P(ThroughTheInterface, FeetAtTheLeastInsideTheDomain) {
+    const auto surface = GetParam().make();
+    const ParameterDomain d = surface->getParameterDomain();
+    const double size = sizeOf(*surface), slack = kLeastShare * size;
+    const int handle = orn_internal::storeSurface(surface);
+    ASSERT_GT(handle, 0) << tolvane_test::lastError();
+    const std::vector<Vec3> points = pointsOf(GetParam(), *surface);
+    std::vector<double> flat;
+    for (const Vec3& w : points)
+        flat.insert(flat.end(), {w.x(), w.y(), w.z()});
+    const auto count = points.size();
+    std::vector<double> feet(3 * count), uv(2 * count), distances(count);
+    ASSERT_EQ(closest_points_on_surface(handle, flat.data(), static_cast<int>(count), feet.data(), uv.data(),
+                                        distances.data()),
+              1)
+        << tolvane_test::lastError();
+    for (std::size_t k = 0; k < count; ++k) {
+        const Vec3& w = points[k];
+        const double least = leastDistance(*surface, w).distance;
+        SCOPED_TRACE("point " + std::to_string(k) + ", least " + std::to_string(least / size) + " sizes");
+        const Vec3 foot(feet[3 * k], feet[3 * k + 1], feet[3 * k + 2]);
+        EXPECT_TRUE(inside(d, {uv[2 * k], uv[2 * k + 1]})) << "(" << uv[2 * k] << ", " << uv[2 * k + 1] << ") outside";
+        EXPECT_LE((surface->evaluate(uv[2 * k], uv[2 * k + 1]).asVector() - foot).norm(), slack)
+            << "the foot is not the surface's point at its parameters";
+        EXPECT_LE(distances[k], least + slack) << "closest_points_on_surface misses the least by "
+                                               << (distances[k] - least) / size << " of the size";
+        double x = 0, y = 0, z = 0, u = 0, v = 0;
+        ASSERT_EQ(project_point_to_surface_unified(w.x(), w.y(), w.z(), handle, "closest_point", 0, 0, 1, 1e-6, &x, &y,
+                                                   &z, &u, &v),
+                  1)
+            << tolvane_test::lastError();
+        EXPECT_TRUE(inside(d, {u, v})) << "(" << u << ", " << v << ") outside";
+        EXPECT_LE((Vec3(x, y, z) - w).norm(), least + slack)
+            << "project_point_to_surface_unified misses the least by " << ((Vec3(x, y, z) - w).norm() - least) / size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NearZero, ThroughTheInterface, ::testing::ValuesIn(nearZero()),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(WideFromFarOff, ThroughTheInterface, ::testing::ValuesIn(wideFromFarOff()),
+                         ::testing::PrintToStringParamName());
+// Missed as through the search itself, by the same figures.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FarFromZero, ThroughTheInterface, ::testing::ValuesIn(farFromZero()),
+                         ::testing::PrintToStringParamName());
 
 } // namespace
 } // namespace orn::geometry
