@@ -143,7 +143,8 @@ std::vector<Vec3> pointsOf(const Case& c, const NurbsSurface& surface) {
 
 bool inside(const ParameterDomain& d, const std::pair<double, double>& uv) { return d.contains(uv.first, uv.second); }
 
-class NarrowStepHunt : public ::testing::TestWithParam<Case> {};
+// Registries emptied round each case, for the sheets stored through the C interface.
+class NarrowStepHunt : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
 using LeastFoundInside = NarrowStepHunt;
 
 // The global search, its foot record and the refinement from the true foot's parameters each end
@@ -295,27 +296,10 @@ std::vector<Case> oneDoubleSpan() {
                  [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }}};
 }
 
-INSTANTIATE_TEST_SUITE_P(NearZero, LeastFoundInside, ::testing::ValuesIn(nearZero()),
-                         ::testing::PrintToStringParamName());
-INSTANTIATE_TEST_SUITE_P(WideFromFarOff, LeastFoundInside, ::testing::ValuesIn(wideFromFarOff()),
-                         ::testing::PrintToStringParamName());
-// The global search and its foot record miss the least by 7.7e-6 of the size (bicubic from 1e8, a
-// point on the rim u = 1), 2.0e-6 (weights 1e6-fold, from 1e8), 3.5e-5 (weights 1e6-fold, 1e-3
-// wide from 1e5), 9.5e-9 (sphere from 1e8) and 4.2e-9 (cone from 1e8); with weights 1e6-fold from
-// 1e8 the foot record's distance also differs from that of its own parameters by more than 1e-9
-// of the size. Every case here was found to 1e-9 of the size before the tolerance was per
-// parameter (8f71281c).
-INSTANTIATE_TEST_SUITE_P(DISABLED_FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
-                         ::testing::PrintToStringParamName());
-INSTANTIATE_TEST_SUITE_P(DISABLED_OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
-                         ::testing::PrintToStringParamName());
-
-class ThroughTheInterface : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<Case> {};
-
 // Stored under a handle, the sheet's feet from closest_points_on_surface (all points at once) and
 // from project_point_to_surface_unified with "closest_point" lie inside the domain, at the least
 // to 1e-9 of the size, their points on the surface at their parameters.
-TEST_P(ThroughTheInterface, FeetAtTheLeastInsideTheDomain) {
+TEST_P(LeastFoundInside, ThroughTheInterface) {
     const auto surface = GetParam().make();
     const ParameterDomain d = surface->getParameterDomain();
     const double size = sizeOf(*surface), slack = kLeastShare * size;
@@ -352,12 +336,21 @@ TEST_P(ThroughTheInterface, FeetAtTheLeastInsideTheDomain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NearZero, ThroughTheInterface, ::testing::ValuesIn(nearZero()),
+INSTANTIATE_TEST_SUITE_P(NearZero, LeastFoundInside, ::testing::ValuesIn(nearZero()),
                          ::testing::PrintToStringParamName());
-INSTANTIATE_TEST_SUITE_P(WideFromFarOff, ThroughTheInterface, ::testing::ValuesIn(wideFromFarOff()),
+INSTANTIATE_TEST_SUITE_P(WideFromFarOff, LeastFoundInside, ::testing::ValuesIn(wideFromFarOff()),
                          ::testing::PrintToStringParamName());
-// Missed as through the search itself, by the same figures.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FarFromZero, ThroughTheInterface, ::testing::ValuesIn(farFromZero()),
+// The global search and its foot record miss the least by 7.7e-6 of the size (bicubic from 1e8, a
+// point on the rim u = 1), 2.0e-6 (weights 1e6-fold, from 1e8), 3.5e-5 (weights 1e6-fold, 1e-3
+// wide from 1e5), 9.5e-9 (sphere from 1e8) and 4.2e-9 (cone from 1e8); with weights 1e6-fold from
+// 1e8 the foot record's distance also differs from that of its own parameters by more than 1e-9
+// of the size; through the C interface both calls miss by the same figures. With the short Newton
+// step's exit left out, the bicubic and the cone still miss by 1.1e-8 and 4.2e-9: a step of one to
+// four doubles' spacing, no longer taken, still brings the point nearer. Every case here was found
+// to 1e-9 of the size before the tolerance was per parameter (8f71281c).
+INSTANTIATE_TEST_SUITE_P(DISABLED_FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
+                         ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(DISABLED_OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
                          ::testing::PrintToStringParamName());
 
 } // namespace
