@@ -559,7 +559,8 @@ std::vector<RequestCase> cornerCases(const tolvane::test_support::PlacedScene& s
 // A thousand sizes out at 1e-4 the derivative along the first boundary, read beside the corner
 // (below), still errs by its rounding: the second request misses by 1.7e-3 against the 1e-6
 // allowed (0.061 before it was moved back), but the differences here err by 6e-3 there and cannot
-// tell the request from one the crossings refuse; at 1e5 both are made.
+// tell the request from one the crossings refuse; at 1e5 both are made, the quality query's largest
+// violation 7.4e-12 where the points miss by 1.8e-12 (7.9e-11 before).
 std::vector<RequestCase> farCornerCases()
 {
     std::vector<RequestCase> cases = cornerCases(tolvane::test_support::kSmallFarScene);
