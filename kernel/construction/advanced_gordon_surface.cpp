@@ -246,7 +246,9 @@ BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(cons
             continue;
         }
         // The ribbon and its derivatives along the boundary: central differences about a centre
-        // kept inside it, moved back to t to first order.
+        // kept inside it, both moved back to t to first order. Beside a corner the second
+        // derivative enters the curvature across the other boundary there, so read at the centre
+        // it would bend that boundary by G times the ribbon's change over one step.
         const auto ribbon = [&](double s) { return Eigen::Vector3d(c.weight * curvatureRibbon(surface, c, s)); };
         const Eigen::Vector3d r = ribbon(t);
         Eigen::Vector3d r1 = Eigen::Vector3d::Zero();
@@ -258,6 +260,14 @@ BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(cons
             const Eigen::Vector3d after = ribbon(m + kAlongStep);
             r2 = (after - 2.0 * centre + before) / (kAlongStep * kAlongStep);
             r1 = (after - before) / (2.0 * kAlongStep) + (t - m) * r2;
+            if (m != t) {
+                // The third derivative from one step further inward, away from t.
+                const bool fromStart = m > t;
+                const Eigen::Vector3d further = ribbon(fromStart ? m + 2.0 * kAlongStep : m - 2.0 * kAlongStep);
+                const Eigen::Vector3d r3 = fromStart ? Eigen::Vector3d(further - 3.0 * after + 3.0 * centre - before)
+                                                     : Eigen::Vector3d(after - 3.0 * centre + 3.0 * before - further);
+                r2 += (t - m) / (kAlongStep * kAlongStep * kAlongStep) * r3;
+            }
         }
         // D = G(distance) r(t); each derivative across carries the sign of d(distance)/d(parameter).
         sum.value += g[0] * r;

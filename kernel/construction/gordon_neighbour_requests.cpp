@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -101,8 +102,9 @@ double chordError(const std::vector<std::pair<double, double>>& profile)
 std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vector<NeighbourSample>& samples,
                                   int level, double weight)
 {
-    // The boundaries each record lies on: a record at a corner lies on two, and joins the one the
-    // records that lie on a single boundary use most.
+    // The boundaries each record lies on: a record at a corner lies on two, and joins each of them
+    // that records lying on a single boundary use (both ends of a request read it there), or the
+    // first when none does.
     std::vector<std::vector<Foot>> onBoundaries(samples.size());
     std::map<BoundaryType, int> use;
     for (std::size_t k = 0; k < samples.size(); ++k) {
@@ -124,23 +126,29 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
     std::map<BoundaryType, std::vector<std::pair<double, double>>> profiles;
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const NeighbourSample& s = samples[k];
-        const Foot foot = *std::max_element(onBoundaries[k].begin(), onBoundaries[k].end(),
-                                            [&](const Foot& a, const Foot& b) { return use[a.boundary] < use[b.boundary]; });
         if (level < 1 || !s.frame) {
             continue;
         }
-        const auto [u, v] = boundaryPoint(foot.boundary, foot.t);
-        const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 1);
-        const Eigen::Vector3d normal = e.normal.asVector();
-        const double sine = normal.cross((*s.frame)[2].asVector().normalized()).norm();
-        if (!(sine <= std::sin(kTangentPlaneTolerance))) {
-            return "Boundary constraint record " + std::to_string(k) +
-                   " asks for a tangent plane the network's curves do not give (off by " +
-                   std::to_string(std::asin(std::min(1.0, sine))) + " rad); a Gordon surface keeps its curves' tangent planes";
+        std::vector<Foot> joined;
+        std::copy_if(onBoundaries[k].begin(), onBoundaries[k].end(), std::back_inserter(joined),
+                     [&](const Foot& foot) { return use[foot.boundary] > 0; });
+        if (joined.empty()) {
+            joined.push_back(onBoundaries[k].front());
         }
-        if (level >= 2 && s.second) {
-            const Eigen::Vector3d cross = runsInV(foot.boundary) ? e.du.asVector() : e.dv.asVector();
-            profiles[foot.boundary].emplace_back(foot.t, neighbourCurvature(s, cross, normal));
+        for (const Foot& foot : joined) {
+            const auto [u, v] = boundaryPoint(foot.boundary, foot.t);
+            const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 1);
+            const Eigen::Vector3d normal = e.normal.asVector();
+            const double sine = normal.cross((*s.frame)[2].asVector().normalized()).norm();
+            if (!(sine <= std::sin(kTangentPlaneTolerance))) {
+                return "Boundary constraint record " + std::to_string(k) +
+                       " asks for a tangent plane the network's curves do not give (off by " +
+                       std::to_string(std::asin(std::min(1.0, sine))) + " rad); a Gordon surface keeps its curves' tangent planes";
+            }
+            if (level >= 2 && s.second) {
+                const Eigen::Vector3d cross = runsInV(foot.boundary) ? e.du.asVector() : e.dv.asVector();
+                profiles[foot.boundary].emplace_back(foot.t, neighbourCurvature(s, cross, normal));
+            }
         }
     }
     const auto before = surface.getContinuitySystem().getConstraints();

@@ -506,15 +506,13 @@ std::vector<RequestCase> casesAtRandom()
     return cases;
 }
 
-// The random cases whose records on two edges share a corner: the record there joins one of its
-// two boundaries only (applyNeighbourSamples, gordon_neighbour_requests.cpp), and the other reads
-// flat from its nearest record to the corner, so a request its crossings allow is refused naming
-// an asked curvature no record gives. at_random_1 (1e-4 far): "reaches 2.78562e-07 against the
-// 26384.4 asked at t = 0" on y = 0, where the corner's record asks -5806.2 (the crossings miss
-// the records' reading by up to 13792 within the 2.6e4 their second differences allow);
-// at_random_10 (1e-4 far): 2809.17 against 9302.22 at t = 0 on x = 0, where the record asks
-// 2809.17, the network's own; at_random_14 (1e5 far): 8.2e-17 against -2.68e-05 at t = 0 on y = 0
-// (allowed 1.22e-05), where the record asks -2.26e-06.
+// The random cases whose records on two edges share a corner: the record there joined one of its
+// two boundaries only, and the other read flat from its nearest record to the corner, so a request
+// its crossings allow was refused naming an asked curvature no record gives. at_random_1 (1e-4
+// far): "reaches 2.78562e-07 against the 26384.4 asked at t = 0" on y = 0, where the corner's
+// record asks -5806.2; at_random_10 (1e-4 far): 2809.17 against 9302.22 at t = 0 on x = 0, where
+// the record asks 2809.17, the network's own; at_random_14 (1e5 far): 8.2e-17 against -2.68e-05 at
+// t = 0 on y = 0 (allowed 1.22e-05), where the record asks -2.26e-06.
 bool dropsACornerRecord(const RequestCase& c)
 {
     return c.name.rfind("at_random_1 ", 0) == 0 || c.name.rfind("at_random_10 ", 0) == 0 || c.name.rfind("at_random_14 ", 0) == 0;
@@ -528,31 +526,41 @@ std::vector<RequestCase> atRandom(bool droppingACornerRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtRandom, GordonRequestHunt2, testing::ValuesIn(atRandom(false)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_AtRandomCornerRecords, GordonRequestHunt2, testing::ValuesIn(atRandom(true)), caseName);
+INSTANTIATE_TEST_SUITE_P(AtRandomCornerRecords, GordonRequestHunt2, testing::ValuesIn(atRandom(true)), caseName);
 
 // Two requests at the corner x = 0, y = 0 of a sheet bending across x = 0 by K + A p(y) and across
 // y = 0 by B q(x), p and q vanishing (to third order at the corner) at the crossings: each alone
 // the crossings allow. On all four edges the far two are asked the sheet's curvature at their
 // middles, which their crossings do not all have.
-const Coefficients kCorner = bending(0.8, 30.0, {0.0, 0.0, 0.0, 0.5, 1.0}, 0.0, -40.0, {0.0, 0.0, 0.0, 0.5, 1.0});
-
-std::vector<RequestCase> cornerCases(const tolvane::test_support::PlacedScene& scene)
+Coefficients cornerSheet(double k, double a, double crossingY, double b, double crossingX)
 {
-    const std::string at = std::string(" at ") + scene.name;
+    return bending(k, a, {0.0, 0.0, 0.0, crossingY, 1.0}, 0.0, b, {0.0, 0.0, 0.0, crossingX, 1.0});
+}
+
+std::vector<RequestCase> cornerCases(const std::string& name, double k, const Coefficients& sheet, const std::vector<double>& uAt,
+                                     const std::vector<double>& vAt, const tolvane::test_support::PlacedScene& scene)
+{
+    const std::string at = name + " at " + scene.name;
     const double s = 1.0 / scene.scale;
     const std::vector<double> five = tolvane::test_support::evenFractions(4);
     const Placement place = tolvane::test_support::scenePlacement(scene, 7, Vec3(0.6, -0.48, 0.64));
-    return {{"corner_constant_in_turn" + at, kCorner, kThree, kThree, scene, {{0, {}, {0.8 * s}}, {2, {}, {0.0}}}, false},
-            {"corner_records_together" + at, kCorner, kThree, kThree, scene, {{0, five, std::vector<double>(5, 0.8 * s)}, {2, five, std::vector<double>(5, 0.0)}}, true},
-            {"four_edges_in_turn" + at, kCorner, kThree, kThree, scene,
-             {{0, {}, {0.8 * s}}, {2, {}, {0.0}}, {1, {}, {sheetCurvature(kCorner, place, 1, 0.5)}}, {3, {}, {sheetCurvature(kCorner, place, 3, 0.5)}}},
+    return {{"corner_constant_in_turn" + at, sheet, uAt, vAt, scene, {{0, {}, {k * s}}, {2, {}, {0.0}}}, false},
+            {"corner_records_together" + at, sheet, uAt, vAt, scene, {{0, five, std::vector<double>(5, k * s)}, {2, five, std::vector<double>(5, 0.0)}}, true},
+            {"four_edges_in_turn" + at, sheet, uAt, vAt, scene,
+             {{0, {}, {k * s}}, {2, {}, {0.0}}, {1, {}, {sheetCurvature(sheet, place, 1, 0.5)}}, {3, {}, {sheetCurvature(sheet, place, 3, 0.5)}}},
              false}};
 }
 
-// A thousand sizes out at 1e-4 the misread derivative at the corner (below) is 0.061 against the
-// 1e-6 allowed, but the differences here err by 6e-3 there and cannot tell the request from one
-// the crossings refuse; at 1e5 it stays within the allowance and both are made (the quality
-// query's largest violation, 7.9e-11, is that misreading, the points missing by 1.8e-12).
+std::vector<RequestCase> cornerCases(const tolvane::test_support::PlacedScene& scene)
+{
+    return cornerCases("", 0.8, cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5), kThree, kThree, scene);
+}
+
+// A thousand sizes out at 1e-4 the derivative along the first boundary, read beside the corner
+// (below), still errs by its rounding: the second request misses by 1.7e-3 against the 1e-6
+// allowed (0.061 before it was moved back), but the differences here err by 6e-3 there and cannot
+// tell the request from one the crossings refuse; at 1e5 both are made, the quality query's largest
+// violation 7.4e-12 where the points miss by 1.8e-12 (7.9e-11 before).
 std::vector<RequestCase> farCornerCases()
 {
     std::vector<RequestCase> cases = cornerCases(tolvane::test_support::kSmallFarScene);
@@ -563,16 +571,31 @@ std::vector<RequestCase> farCornerCases()
 
 INSTANTIATE_TEST_SUITE_P(FarCorner, GordonRequestHunt2, testing::ValuesIn(farCornerCases()), caseName);
 
-// At unit size the second request at a corner is refused though its crossings meet it within
-// 2.1e-10: "reaches -6.20376e-06 against the 0 asked at t = 0.08 ... allowed 1e-06", no curve
-// crossing there. The points of the surface holding the first request bend across y = 0 exactly
-// as the network does (to 1e-12 at t = 0.01 to 0.2); its evaluated second derivatives do not, by
-// G(u) r''(1e-4), G the blend across x = 0 and r the first request's ribbon: the ribbon's second
-// derivative along its boundary is taken about 1e-4 at t = 0 and not moved back (its first
-// derivative is), and enters the derivative across y = 0 beside the corner
-// (BoundaryContinuitySystem::correctionAt, advanced_gordon_surface.cpp). Here r'' rises as 90 t
-// from the corner, 9e-3 at 1e-4. The records on both edges together are refused the same way
-// (0.800008 against 0.8 at t = 0.08), as are the four edges.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Corner, GordonRequestHunt2, testing::ValuesIn(cornerCases(tolvane::test_support::kUnitScene)), caseName);
+// At unit size the second request at a corner was refused though its crossings meet it within
+// 2.1e-10 ("reaches -6.20376e-06 against the 0 asked at t = 0.08 ... allowed 1e-06"): the first
+// request's ribbon r enters the derivative across y = 0 beside the corner as G(u) r'', G the blend
+// across x = 0, and r'' (rising as 90 t from the corner) was read about 1e-4 and not moved back to
+// t = 0, bending y = 0 by 9e-3 G(u) where the points do not. The records on both edges together
+// were refused the same way (0.800008 against 0.8 at t = 0.08), as were the four edges.
+INSTANTIATE_TEST_SUITE_P(Corner, GordonRequestHunt2, testing::ValuesIn(cornerCases(tolvane::test_support::kUnitScene)), caseName);
+
+// The same corner over sheets at random: the crossings of each family at 0, 1 and between at 0.2
+// to 0.8, K up to 2 and A, B up to 60 either way, at unit size and 1e5 far.
+std::vector<RequestCase> cornersAtRandom()
+{
+    tolvane::test_support::HardInputRandom random(4711);
+    std::vector<RequestCase> cases;
+    for (int n = 0; n < 6; ++n) {
+        const double k = random.uniform(-2.0, 2.0), a = random.eitherSign(random.uniform(10.0, 60.0)),
+                     b = random.eitherSign(random.uniform(10.0, 60.0));
+        const double y = random.uniform(0.2, 0.8), x = random.uniform(0.2, 0.8);
+        const auto& scene = n % 2 == 0 ? tolvane::test_support::kUnitScene : tolvane::test_support::kLargeFarScene;
+        for (RequestCase& c : cornerCases("_" + std::to_string(n), k, cornerSheet(k, a, y, b, x), {0.0, y, 1.0}, {0.0, x, 1.0}, scene))
+            cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CornerAtRandom, GordonRequestHunt2, testing::ValuesIn(cornersAtRandom()), caseName);
 
 } // namespace
