@@ -200,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
 // (kernel/multipatch/gregory_patch.cpp) gives them. Drawn up to 5e-7 off the catenoid, eight round,
 // the same (0.0371 rad before the meridians' axis and the neck circle's sections were read to what
 // such a bow moves): the bow no longer reaches the faces, but the blend of quads so wide does.
+// Not the rims' sections faded where the meridians run on split across the neck: shown whole
+// there, the band stands 0.0142 rad off all the same.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt172OffTheSheet, MultiPatchHunt172Axes,
     testing::Values(
