@@ -469,10 +469,12 @@ constexpr double kLeastAxisDistance = 1e-2;
 // The least of those figures' misses (see Ribbon::axis_miss) at which a meridian's curvature
 // across is half its axis's and half its ends' blended, falling smoothly from all of the axis's to
 // none about it; and the most at which an axis is read at all, where 1.5e-4 of it is left. Read
-// further, a saddle's grid of rows 0.003 apart, whose rungs keep to the circles they osculate
-// only to 7.4e-4 of their chords and its long curves' figures to 6e-4, took the axis of all but
-// none of it, and with it its long curves were no longer read off the quadric their faces'
-// points fit (see Ribbon::blends_ends): its patches met with normal curvatures 0.524 apart.
+// further, a saddle's grid of rows 0.003 apart, whose rungs' osculating circles its long curves'
+// figures miss by 6e-4, took the axis for all but none of their curvature, and with it its long
+// curves were no longer read off the quadric their faces' points fit (see Ribbon::blends_ends):
+// its patches met with normal curvatures 0.524 apart. The crossing curves' stray off their
+// circles is no miss: a pipe elbow's rim, crossed by curves 0.048 of their chords off the circles
+// they osculate, whose axis the figures keep to 9e-10, stood 0.0139 rad off it without the axis.
 constexpr double kAxisMissHalf = 1e-4;
 constexpr double kAxisReadable = 3e-4;
 // How nearly (radians between their axes, and a share of the distance from the axis) the circles
@@ -2671,7 +2673,7 @@ void Ribbon::set_revolution_axis()
 
 std::optional<double> Ribbon::axis_miss(const RevolutionAxis& axis, const RibbonFrame& start, const RibbonFrame& end) const
 {
-    // How far the crossing curves keep to their circles and both circles run round the axis, the curve and its end normals keep to a plane
+    // How far both circles run round the axis, the curve and its end normals keep to a plane
     // holding it and the ends bend across as it says, each a sine or a share of the distance from
     // it (of its inverse for the curvatures); none where the curve nears the axis.
     const Eigen::Vector3d radial = axis.radial(start.position);
@@ -2680,8 +2682,7 @@ std::optional<double> Ribbon::axis_miss(const RevolutionAxis& axis, const Ribbon
         return std::nullopt;
     double miss = 0.0;
     for (const CrossingCircle* circle : {&*ends_.circle_start, &*ends_.circle_end})
-        miss = std::max({miss, circle->stray, axis.direction.cross(circle->axis).norm(),
-                         axis.radial(circle->centre).norm() / rho});
+        miss = std::max({miss, axis.direction.cross(circle->axis).norm(), axis.radial(circle->centre).norm() / rho});
     const Eigen::Vector3d plane = axis.direction.cross(radial) / rho;
     for (const Eigen::Vector3d& normal : {start.normal, end.normal})
         miss = std::max(miss, std::abs(plane.dot(normal)));
