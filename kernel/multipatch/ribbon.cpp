@@ -458,14 +458,25 @@ constexpr std::array<double, 8> kSectionWeights{0.0506142681451881, 0.1111905172
 
 // How nearly (radians, shares of the distance from the axis, and of its inverse for the
 // curvatures) the crossing circles at a curve's ends share an axis that the curve and its end
-// normals lie in a plane with, and the ends bend across as the axis says, for the curvature
-// across the curve to be read off that axis; samples of the curve checked against the plane; and
-// the least share of the start's distance from the axis the curve keeps.
+// normals lie in a plane with, and the ends bend across as the axis says, for the curve to be
+// swept round that axis; samples of the curve checked against the plane; and the least share of
+// the start's distance from the axis the curve keeps.
 constexpr double kAxisTolerance = 1e-6;
 // Below this sine of the angle between a curve's end normals their lines tell no axis they meet.
 constexpr double kLeastAxisNormalsSine = 1e-3;
 constexpr int kAxisSamples = 8;
 constexpr double kLeastAxisDistance = 1e-2;
+// The least of those figures' misses (see Ribbon::axis_miss) at which a meridian's curvature
+// across is half its axis's and half its ends' blended, falling smoothly from all of the axis's to
+// none about it; and the most at which an axis is read at all, where 1.5e-4 of it is left. Read
+// further, a saddle's grid of rows 0.003 apart, whose rungs' osculating circles its long curves'
+// figures miss by 6e-4, took the axis for all but none of their curvature, and with it its long
+// curves were no longer read off the quadric their faces' points fit (see Ribbon::blends_ends):
+// its patches met with normal curvatures 0.524 apart. The crossing curves' stray off their
+// circles is no miss: a pipe elbow's rim, crossed by curves 0.048 of their chords off the circles
+// they osculate, whose axis the figures keep to 9e-10, stood 0.0139 rad off it without the axis.
+constexpr double kAxisMissHalf = 1e-4;
+constexpr double kAxisReadable = 3e-4;
 // How nearly (radians between their axes, and a share of the distance from the axis) the circles
 // at a ruling's ends run round one axis for the lines joining them to be read as sweeping its
 // sheet (see Ribbon::span_between_circles): those of a hyperboloid's rims drawn as ellipses of
@@ -2615,43 +2626,75 @@ void Ribbon::set_revolution_axis()
     // normal lines along the meridian meet the axis where the circles of the curvature across
     // them are centred. Both ends' crossing curves are circles round one axis to what their
     // osculating circles show, the curve and its end normals lie in a plane holding it, keeping
-    // away from it, and the ends' curvatures across are the axis's: only then is the curvature
-    // across read off the axis, which a curve in a plane holding its normals elsewhere (a bulging
-    // panel's side in a vertical plane) would take from the line through its two centres too.
+    // away from it, and the ends' curvatures across are the axis's: only as far as they are is the
+    // curvature across read off the axis, which a curve in a plane holding its normals elsewhere (a
+    // bulging panel's side in a vertical plane) would take from the line through its two centres
+    // too.
     if (transports_.empty() || !ends_.circle_start || !ends_.circle_end)
         return;
     const RibbonFrame start = frame(0.0);
     const RibbonFrame end = frame(1.0);
-    // The line through both centres where the circles lie far apart along it, for the curvature
-    // across alone: taken as the circles' axis for the sweeps too, the catenary cylinder's
-    // rulings leant by up to 1e-6 took a sweep round it and their faces stood 0.0137 rad off.
-    // Taken first, not only where one circle's axis misses the other's centre: the first
-    // circle's own axis, tilted by its arc's rounding, missed the far end's curvature across by
-    // up to 1.08e-6 of it up the pseudosphere's neck (t 5.2 to 6, parallels 0.0016 to 0.0028
-    // long) where the line through the centres misses it by 2e-10. The meridians whose far
-    // centre fell within 1e-6 of the radius of that axis read it, one of them blended its
-    // curvature across from its ends where its neighbours read the line's, and the patches
-    // either side met with normal curvatures 0.486 of the size apart.
-    std::optional<RevolutionAxis> round =
-        throughBothCentres(*ends_.circle_start, *ends_.circle_end, start.position, kAxisTolerance);
-    if (!round)
-        round = crossing_circles_axis();
-    if (!round)
+    // Where one circle's axis misses the other's centre, the line through both centres, for the
+    // curvature across alone: taken as the circles' axis for the sweeps too, the catenary
+    // cylinder's rulings leant by up to 1e-6 took a sweep round it and their faces stood 0.0137
+    // rad off. Of the two, the one the figures below miss least: up the pseudosphere's neck the
+    // first circle's own axis, tilted by its short arc's rounding (parallels 0.0016 to 0.0028
+    // long), missed the far end's curvature across by up to 1.08e-6 of it where the line through
+    // the centres misses by 2e-10, and meridians that read the one beside meridians that read the
+    // other left patches meeting with normal curvatures 0.486 of the size apart.
+    double least_miss = std::numeric_limits<double>::infinity();
+    for (const std::optional<RevolutionAxis>& round :
+         {roundBothWithin(*ends_.circle_start, *ends_.circle_end, start.position, kAxisReadable, kAxisReadable),
+          throughBothCentres(*ends_.circle_start, *ends_.circle_end, start.position, kAxisReadable)}) {
+        if (!round)
+            continue;
+        const std::optional<double> miss = axis_miss(*round, start, end);
+        if (miss && *miss < least_miss) {
+            least_miss = *miss;
+            axis_ = round;
+        }
+    }
+    // The figures are read off the drawn curves' derivatives at the nodes, which a drawing bowed
+    // off the sheet of revolution moves by far more than its bow: one bowed by 5e-7 sin(5θ + 3z)
+    // off a catenoid moves its parallels' osculating circles by up to 1.9e-5 of their radii and
+    // its normals 2.7e-6 out of the meridians' planes. Taken or left whole at 1e-6, half of a
+    // band's meridians blended the ends' curvatures across instead (0.18 to 1 linearly where the
+    // catenoid's runs as 1 / cosh² z) and its faces stood 0.037 rad off; the axis's curvature
+    // hands over to the ends' blend smoothly as the figures part.
+    if (!axis_)
         return;
-    const RevolutionAxis& axis = *round;
+    const double ratio = least_miss / kAxisMissHalf;
+    const double ratio_squared = ratio * ratio;
+    axis_share_ = 1.0 / (1.0 + ratio_squared * ratio_squared * ratio_squared * ratio_squared);
+    if (!(axis_share_ > kLeastSweepShare)) {
+        axis_.reset();
+        return;
+    }
+    // Read at the frames' normals the excesses keep the ribbon's curvature across the ends' there.
+    axis_start_excess_ = ends_.kappa_start - axis_->curvature_across(start.position, start.normal);
+    axis_end_excess_ = ends_.kappa_end - axis_->curvature_across(end.position, end.normal);
+}
+
+std::optional<double> Ribbon::axis_miss(const RevolutionAxis& axis, const RibbonFrame& start, const RibbonFrame& end) const
+{
+    // How far both circles run round the axis, the curve and its end normals keep to a plane
+    // holding it and the ends bend across as it says, each a sine or a share of the distance from
+    // it (of its inverse for the curvatures); none where the curve nears the axis.
     const Eigen::Vector3d radial = axis.radial(start.position);
     const double rho = radial.norm();
     if (!(rho > 0.0))
-        return;
+        return std::nullopt;
+    double miss = 0.0;
+    for (const CrossingCircle* circle : {&*ends_.circle_start, &*ends_.circle_end})
+        miss = std::max({miss, axis.direction.cross(circle->axis).norm(), axis.radial(circle->centre).norm() / rho});
     const Eigen::Vector3d plane = axis.direction.cross(radial) / rho;
     for (const Eigen::Vector3d& normal : {start.normal, end.normal})
-        if (!(std::abs(plane.dot(normal)) <= kAxisTolerance))
-            return;
+        miss = std::max(miss, std::abs(plane.dot(normal)));
     for (int k = 1; k <= kAxisSamples; ++k) {
         const Eigen::Vector3d point = position(static_cast<double>(k) / kAxisSamples);
-        if (!(std::abs(plane.dot(point - axis.point)) <= kAxisTolerance * rho) ||
-            !(axis.radial(point).norm() >= kLeastAxisDistance * rho))
-            return;
+        if (!(axis.radial(point).norm() >= kLeastAxisDistance * rho))
+            return std::nullopt;
+        miss = std::max(miss, std::abs(plane.dot(point - axis.point)) / rho);
     }
     // The ends' curvatures across were measured at the nodes' normals, and are the axis's there.
     // The frames' normals are squared to the curve's own tangents, which a curve drawn to a
@@ -2659,32 +2702,25 @@ void Ribbon::set_revolution_axis()
     // (B = 0.5) in rows 1 long, 4.2e-5 rad off the nodes', and read there the axis missed the ends'
     // curvatures by 9e-6 of them, so that the ribbons took the ends' blended (1.51 where the
     // neck's is 2.01) and the faces stood 0.0877 rad off.
-    if (!(std::abs(ends_.kappa_start - axis.curvature_across(start.position, ends_.normal_start)) * rho <=
-          kAxisTolerance) ||
-        !(std::abs(ends_.kappa_end - axis.curvature_across(end.position, ends_.normal_end)) *
-              axis.radial(end.position).norm() <=
-          kAxisTolerance))
-        return;
-    // Read at the frames' normals the excesses keep the ribbon's curvature across the ends' there.
-    const double start_excess = ends_.kappa_start - axis.curvature_across(start.position, start.normal);
-    const double end_excess = ends_.kappa_end - axis.curvature_across(end.position, end.normal);
-    axis_ = axis;
-    axis_start_excess_ = start_excess;
-    axis_end_excess_ = end_excess;
+    miss = std::max({miss, std::abs(ends_.kappa_start - axis.curvature_across(start.position, ends_.normal_start)) * rho,
+                     std::abs(ends_.kappa_end - axis.curvature_across(end.position, ends_.normal_end)) *
+                         axis.radial(end.position).norm()});
+    return miss;
 }
 
 double Ribbon::revolution_curvature(const RibbonFrame& at, double s, double run_on) const
 {
     // Past an end the curvature settles as the other fields do: it is read at the settled s.
     const double excess = (1.0 - run_on) * axis_start_excess_ + run_on * axis_end_excess_;
+    const double blended = axis_share_ < 1.0 ? (1.0 - axis_share_) * cross_curvature(run_on) : 0.0;
     if (run_on == s)
-        return axis_->curvature_across(at.position, at.normal) + excess;
+        return axis_share_ * (axis_->curvature_across(at.position, at.normal) + excess) + blended;
     RibbonFrame settled_at;
     const auto [point, velocity] = point_and_velocity(run_on);
     settled_at.position = point;
     settled_at.tangent = velocity.normalized();
     set_crossing_and_normal(settled_at, run_on, settled(run_on));
-    return axis_->curvature_across(point, settled_at.normal) + excess;
+    return axis_share_ * (axis_->curvature_across(point, settled_at.normal) + excess) + blended;
 }
 
 Eigen::Vector3d RevolutionAxis::radial(const Eigen::Vector3d& p) const
@@ -3650,8 +3686,7 @@ void SectionBend::hold_alike(const orn::geometry::Curve& curve, const Eigen::Vec
     // than a circle may, and the patches bent by the rims' sections along them were made 1.54 rad
     // off it.
     const std::optional<CrossingCircle> circle = CrossingCircle::of_crossing(curve, true);
-    if (!circle || !(circle->stray <= kCircleStray) ||
-        !(std::abs(normal_start.dot(circle->axis) - normal_end.dot(circle->axis)) <= kAxisTolerance))
+    if (!circle || !(circle->stray <= kCircleStray))
         return;
     const orn::geometry::ParameterInterval interval = curve.getParameterInterval();
     const Eigen::Vector3d from = curve.evaluate(interval.start).asVector();
@@ -3659,8 +3694,14 @@ void SectionBend::hold_alike(const orn::geometry::Curve& curve, const Eigen::Vec
     if (!(turn >= kMostTurnAlongOverTheWidth))
         return;
     // The two sections, their circles' rise ½ κ h² and the lifts off them, read over the width
-    // both show, part by no more than a view may stray off its section.
+    // both show, part by no more than a view may stray off its section; so do the ends' normals'
+    // angles to the circle's axis, by which the sections lean apart. Those angles, read off the
+    // drawn curves' derivatives, part by more than a drawing's bow off its sheet of revolution:
+    // held to 1e-6 rad, the neck circle of a catenoid's band bowed by 5e-7 sin(5θ + 3z), its
+    // angles 2.6e-6 apart, faded its sections to their circles and the faces stood 7.5e-3 rad
+    // off it, where drawn on it they keep to 2.8e-3.
     const double width = std::min(start.across.back(), end.across.back());
+    const double lean = std::abs(normal_start.dot(circle->axis) - normal_end.dot(circle->axis)) * width;
     double lift_start = 0.0, lift_end = 0.0, most_lift = 0.0, most_parted = 0.0;
     double previous = 0.0;
     std::pair<double, double> previous_start = start.at(0.0), previous_end = end.at(0.0);
@@ -3676,7 +3717,7 @@ void SectionBend::hold_alike(const orn::geometry::Curve& curve, const Eigen::Vec
         previous_start = here_start;
         previous_end = here_end;
     }
-    if (most_lift > kFarFromCircle * width && most_parted < kViewHeldShare * most_lift)
+    if (most_lift > kFarFromCircle * width && most_parted + lean < kViewHeldShare * most_lift)
         start.seen_whole = end.seen_whole = true;
 }
 

@@ -850,6 +850,12 @@ private:
     std::optional<RevolutionAxis> axis_;
     double axis_start_excess_ = 0.0;
     double axis_end_excess_ = 0.0;
+    // How much of the curvature across is the axis's rather than the ends' blended, 0 to 1: the
+    // less the further the figures that witness the axis miss it (see axis_miss in ribbon.cpp).
+    double axis_share_ = 1.0;
+    // The worst of those misses for `axis`, between the frames at the ends; none where the curve
+    // nears the axis.
+    std::optional<double> axis_miss(const RevolutionAxis& axis, const RibbonFrame& start, const RibbonFrame& end) const;
 };
 
 } // namespace tolvane::g2_system

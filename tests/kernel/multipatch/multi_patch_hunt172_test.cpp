@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <ostream>
@@ -182,26 +183,63 @@ INSTANTIATE_TEST_SUITE_P(
         AxisCase{"PseudoNeckWobbled1e8", wobbled(tolvane_test::pseudosphere, 1e-8), grid({0.0, 5.0}, {0.2, 0.25}, 4, 4)}),
     tolvane_test::caseName<AxisCase>);
 
+// Drawn up to 5e-7 off the catenoid (its points moved out from the axis by 5e-7 sin(5 θ + 3 z)),
+// sixteen round, drawn the other way: made within 2.8e-3 rad, as drawn on it. The bow moves the
+// parallels' osculating circles by up to 1.9e-5 of their radii and the normals 2.7e-6 out of the
+// meridians' planes; held to 1e-6, half of the meridians blended the ends' curvatures across and
+// the neck circle's sections faded to their circles, and the faces stood 0.038 rad off.
+INSTANTIATE_TEST_SUITE_P(
+    Hunt172Bowed, MultiPatchHunt172Axes,
+    testing::Values(AxisCase{"CatenoidWobbled5e7NarrowOtherWay", wobbled(catenoid(), 5e-7), band(16, -1.5, 3.0, 2),
+                             GridPlace::Unit, true}),
+    tolvane_test::caseName<AxisCase>);
+
 // Made off the sheet, reported sound (the most over every cell, of the size and rad; "sides" the
 // normal along the curves). The catenoid's band over z from −1.5 to 1.5 in two rows of eight quads
-// round, drawn the other way: 4.8e-4 and 0.0142 rad (sides 2.1e-8), where sixteen round keep
-// within 1e-2; the faces' insides, not the ribbons, stand off. Drawn up to 5e-7 off the catenoid
-// (its points moved out from the axis by 5e-7 sin(5 θ + 3 z)), eight round: 1.9e-3 and 0.0371 rad
-// (sides 2.6e-6), alike drawn the other way; sixteen round, drawn the other way: 9.9e-4 and 0.038
-// (sides 2.8e-6), where drawn on it they keep within 1e-2. A bow of 5e-7 in the curves grows to
-// 0.038 rad inside the faces while the sides hold. All the same to three figures with the
-// meridians' axis reading of Ribbon::set_revolution_axis as it was before it read the nodes'
-// normals and the line through both centres, so not that reading's doing; the insides between
-// sides that hold stand off, as the patches' blend (kernel/multipatch/gregory_patch.cpp) gives
-// them, and how a bow of 5e-7 reaches them is not yet read.
+// round (0.785 rad wide), either way: 4.8e-4 and 0.0142 rad (sides 2.1e-8), where sixteen round
+// keep within 2.8e-3; the faces' insides, not the ribbons, stand off, as the patches' blend
+// (kernel/multipatch/gregory_patch.cpp) gives them. Drawn up to 5e-7 off the catenoid, eight round,
+// the same (0.0371 rad before the meridians' axis and the neck circle's sections were read to what
+// such a bow moves): the bow no longer reaches the faces, but the blend of quads so wide does.
+// Not the rims' sections faded where the meridians run on split across the neck: shown whole
+// there, the band stands 0.0142 rad off all the same.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt172OffTheSheet, MultiPatchHunt172Axes,
     testing::Values(
         AxisCase{"CatenoidWideQuadsOtherWay", catenoid(), band(8, -1.5, 3.0, 2), GridPlace::Unit, true},
-        AxisCase{"CatenoidWobbled5e7", wobbled(catenoid(), 5e-7), band(8, -1.5, 3.0, 2)},
-        AxisCase{"CatenoidWobbled5e7NarrowOtherWay", wobbled(catenoid(), 5e-7), band(16, -1.5, 3.0, 2),
-                 GridPlace::Unit, true}),
+        AxisCase{"CatenoidWobbled5e7", wobbled(catenoid(), 5e-7), band(8, -1.5, 3.0, 2)}),
     tolvane_test::caseName<AxisCase>);
+
+class MultiPatchHunt172BowedBands : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+// Bands of two rows, 12 to 16 quads round, on catenoids ρ = c cosh(z / c) (c from 0.7 to 1.5)
+// from z = −1.5 c to −0.5 c and 1.5 c to 3 c up, and on vases ρ = 1 + a sin z (a from 0.1 to 0.4)
+// from z = 0 to 1 and 2 to 3 up, each bowed off its sheet by 0 to 1e-6 (out from the axis, as
+// sin(5 θ + 3 z)), drawn either way: the bow moves the curves' derivatives at the nodes far more
+// than itself, and what it moves may not part the faces from the sheet.
+TEST_P(MultiPatchHunt172BowedBands, MadeOnTheSheet)
+{
+    ts::HardInputRandom random(kSeed + 100 + static_cast<std::uint64_t>(GetParam()));
+    const bool vase = GetParam() % 2 == 1;
+    const double shape = vase ? random.uniform(0.1, 0.4) : random.uniform(0.7, 1.5);
+    const SheetMaker sheet =
+        vase ? sheared("vase ρ = 1 + a sin z", [=](double z) { return 1 + shape * std::sin(z); },
+                       [=](double z) { return shape * std::cos(z); }, 0.0)
+             : sheared("catenoid ρ = c cosh(z / c)", [=](double z) { return shape * std::cosh(z / shape); },
+                       [=](double z) { return std::sinh(z / shape); }, 0.0);
+    const double from = vase ? random.uniform(0.0, 1.0) : shape * random.uniform(-1.5, -0.5);
+    const double height = vase ? random.uniform(2.0, 3.0) : shape * random.uniform(1.5, 3.0);
+    const double bow = random.uniform(0.0, 1e-6);
+    const int round = random.integer(12, 16);
+    const bool other_way = random.chance(0.5);
+    std::printf("%s %.3g from %.3g up %.3g, %d round, bowed %.3g%s: ", vase ? "vase a =" : "catenoid c =", shape, from,
+                height, round, bow, other_way ? ", the other way" : "");
+    const ts::HuntNetwork network = band(round, from, height, 2)(
+        wobbled(sheet, bow)(), tolvane_test::gridPlacement(GridPlace::Unit, kSeed, {0.4, -0.7, 0.6}));
+    tolvane_test::expectMadeOnTheDrawnSheet(network, kSeed + 1, other_way);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt172, MultiPatchHunt172BowedBands, testing::Range(0, 8));
 
 // Made on the sheet where every meridian up the pseudosphere's neck reads its curvature across
 // off the line through its parallels' centres: the grid over t from 5.2 to 6 in quads 0.25 rad
