@@ -197,11 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
 // refused for its patches meeting with normal curvatures 0.0557 (tilted 8e-7, 9e-7 and 1e-6, far
 // out at 1e5 0.0535) and 0.115 (1.1e-6, 1.2e-6, and 1e-6 drawn the other way) of the size apart
 // across a seam; tilted 5e-7 it is made within 8.5e-4 rad, 1.3e-6 within 6.95e-3. Near 1e-6 the
-// tests of Ribbon::set_revolution_axis (kernel/multipatch/ribbon.cpp), the circles' axes within
-// 1e-6 rad of the line through their centres and the ends' normals within 1e-6 of the meridian's
-// plane, hold for some meridians and not their neighbours: one takes its curvature across off
-// the line, the next blends it from its ends, and the patches between disagree. The same verdicts
-// and figures with that call reading the first circle's own axis first.
+// tests of Ribbon::set_revolution_axis (kernel/multipatch/ribbon.cpp), each held to 1e-6 (the
+// circles' axes off the line through their centres, the ends' normals off the meridian's plane,
+// the ends' curvatures across off the axis's; tilted 8e-7 the first holds everywhere, so one of
+// the others decides), hold for some meridians and not their neighbours: one takes its curvature
+// across off the line, the next blends it from its ends, and the patches between disagree. The
+// same verdicts and figures with that call reading the first circle's own axis first.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt174TiltAtTheAxisTolerance, MultiPatchHunt174Circles,
     testing::Values(
