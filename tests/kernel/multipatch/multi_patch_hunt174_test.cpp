@@ -13,7 +13,6 @@
 #include "multipatch/doubtful_grids.h"
 #include "multipatch/hunt_made.h"
 #include "multipatch/revolution_drawings.h"
-#include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt41.h"
 
@@ -26,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <numbers>
-#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -133,15 +131,7 @@ SheetMaker torusAlongTheTube(double big)
     };
 }
 
-struct CircleCase {
-    std::string name;
-    SheetMaker sheet;
-    Drawing drawing;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
-
-void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
+using CircleCase = tolvane_test::DrawnCase;
 
 class MultiPatchHunt174Circles : public tolvane_test::RegistryTest, public testing::WithParamInterface<CircleCase> {};
 
@@ -149,9 +139,7 @@ class MultiPatchHunt174Circles : public tolvane_test::RegistryTest, public testi
 // and 1e-2 rad of its normal over every cell, no cell turned over and every seam closed, is right.
 TEST_P(MultiPatchHunt174Circles, MadeOnTheSheet)
 {
-    const CircleCase& c = GetParam();
-    const ts::HuntNetwork network = c.drawing(c.sheet(), tolvane_test::gridPlacement(c.place, kSeed, {-0.5, 0.3, 0.8}));
-    tolvane_test::expectMadeOnTheDrawnSheet(network, kSeed + 1, c.other_way);
+    tolvane_test::expectDrawnCaseMadeOnItsSheet(GetParam(), kSeed, {-0.5, 0.3, 0.8});
 }
 
 INSTANTIATE_TEST_SUITE_P(
