@@ -24,18 +24,15 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <numbers>
 #include <sstream>
 #include <string>
 
 namespace {
 
 constexpr std::uint64_t kSeed = 1740001;
-constexpr double kPi = std::numbers::pi;
 
 namespace ts = tolvane::test_support;
 using tolvane_test::band;
-using tolvane_test::Drawing;
 using tolvane_test::grid;
 using tolvane_test::GridPlace;
 
