@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,15 +131,7 @@ SheetMaker wobbled(SheetMaker sheet, double wobble)
     };
 }
 
-struct AxisCase {
-    std::string name;
-    SheetMaker sheet;
-    Drawing drawing;
-    GridPlace place = GridPlace::Unit;
-    bool other_way = false;
-};
-
-void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+using AxisCase = tolvane_test::DrawnCase;
 
 class MultiPatchHunt172Axes : public tolvane_test::RegistryTest, public testing::WithParamInterface<AxisCase> {};
 
@@ -148,9 +139,7 @@ class MultiPatchHunt172Axes : public tolvane_test::RegistryTest, public testing:
 // and 1e-2 rad of its normal over every cell, no cell turned over and every seam closed, is right.
 TEST_P(MultiPatchHunt172Axes, MadeOnTheSheet)
 {
-    const AxisCase& c = GetParam();
-    const ts::HuntNetwork network = c.drawing(c.sheet(), tolvane_test::gridPlacement(c.place, kSeed, {0.4, -0.7, 0.6}));
-    tolvane_test::expectMadeOnTheDrawnSheet(network, kSeed + 1, c.other_way);
+    tolvane_test::expectDrawnCaseMadeOnItsSheet(GetParam(), kSeed, {0.4, -0.7, 0.6});
 }
 
 // Made on the sheet over every cell within 1e-3 of the size and 1e-2 rad of its normal: sheared

@@ -1,6 +1,7 @@
 #include "multipatch/revolution_drawings.h"
 
 #include "multipatch/doubtful_grids.h"
+#include "multipatch/ruled_rim_sheets.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
 
@@ -57,6 +58,13 @@ Drawing band(int columns, double from, double height, int rows)
         const ts::GridFaces faces = ts::gridFaces({gridBand(columns, from, height, rows)});
         return ts::carriedFaces(sheet, faces.nodes, faces.faces, placed, {}, faces.period);
     };
+}
+
+void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
+
+void expectDrawnCaseMadeOnItsSheet(const DrawnCase& c, std::uint64_t seed, const Eigen::Vector3d& out)
+{
+    expectMadeOnTheDrawnSheet(c.drawing(c.sheet(), gridPlacement(c.place, seed, out)), seed + 1, c.other_way);
 }
 
 } // namespace tolvane_test

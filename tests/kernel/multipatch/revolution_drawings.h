@@ -3,12 +3,16 @@
 // The pseudosphere as a closed-form sheet, and the grids, fans and bands the hunts draw over a
 // sheet's parameters.
 
+#include "multipatch/doubtful_grids.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt_networks.h"
 
 #include <Eigen/Core>
 
+#include <cstdint>
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace tolvane_test {
 
@@ -32,5 +36,20 @@ Drawing fan(Eigen::Vector2d centre, double radius, int spokes);
 
 // `columns` quads round the axis from the second parameter `from`, `rows` of them `height` high.
 Drawing band(int columns, double from, double height, int rows);
+
+// A sheet and how a hunt draws it, at which place, and which way round.
+struct DrawnCase {
+    std::string name;
+    std::function<tolvane::test_support::CarriedSurface()> sheet;
+    Drawing drawing;
+    GridPlace place = GridPlace::Unit;
+    bool other_way = false;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os);
+
+// The case drawn at its place (turned as the generator of `seed` draws, far out along `out`) and
+// made on its sheet as expectMadeOnTheDrawnSheet judges it, with the generator of `seed` + 1.
+void expectDrawnCaseMadeOnItsSheet(const DrawnCase& c, std::uint64_t seed, const Eigen::Vector3d& out);
 
 } // namespace tolvane_test
