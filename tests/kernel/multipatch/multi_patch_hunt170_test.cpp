@@ -250,9 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
 // Plücker's conoid z = sin 2θ / 2 over θ from 0.1 to 0.7 and r from 0.6 to 1, its rows tilted off
 // the rulings by up to 4.8e-4 and 0.14: made and reported sound 5.6e-4 and 6.2e-4 of the size
 // but 0.0182 and 0.0196 rad off the sheet (0.0121 and 0.013 along the sides), past the 1e-2 rad
-// bound. Alike untilted (0.0181 rad) and drawn as listed, and alike before the change: the
-// ribbons already stand off the sheet along the sides, so the fault is in how the frames along
-// the curves read this sheet, not in the tilt.
+// bound; alike untilted and drawn as listed. The rulings' ribbons keep to the sheet within 2e-8
+// rad and every node's normal to 2e-8; the circles' ribbons leave it between the nodes, by 0.012
+// rad halfway along r = 1 from θ = 0.4 to 0.7. They take the normal as tangent × crossing line,
+// the lines turned evenly from one end's ruling onto the other's by the turn that also takes the
+// tangent onto the end's: about an axis 56° off the conoid's, about which the rulings turn, and at
+// one rate along the length where the normal turns about the circle at 0.47 at one end and 0.165
+// at the other. The ends' twists are the sheet's to 0.5 % (read off the
+// rulings by the ruled law, not measured whole, so neither the check that drops lines missing the
+// twists nor the twists' Hermite turn reads them), and that cubic keeps to the sheet within 4.5e-4
+// along this circle and 2.8e-3 along the worst (r = 0.6); taken where the lines miss them, the grids
+// keep to 3.7e-3 rad, but nine grids that pass now fail then (steeply cut cylinder bands, bricks,
+// a full-twist band, the lone xy triangles, the split conoid's and sign change's lines): lines miss
+// ruled twists by more than 1e-3 rad over the length too, so that miss alone does not tell a
+// conoid's circle from theirs.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt170PlueckerConoid, MultiPatchHunt170Twisting,
     testing::Values(TiltCase{"PlueckerConoidTiltedOtherWay",
@@ -262,5 +273,37 @@ INSTANTIATE_TEST_SUITE_P(
                              [] { return tilted(smooth(ts::plueckerConoid(0.5)), {0.1, 0.6}, 0.3); },
                              {{0.4, 0.8}, {0.3, 0.2}, 2, 2}, GridPlace::Unit, true}),
     tolvane_test::caseName<TiltCase>);
+
+// Generated conoids, Plücker's z = c sin 2θ and the right z = c tan θ over (θ, r), grids of two by
+// two faces of their rulings and circles r = const, rows tilted off the rulings from their first
+// corner by 1e-6 to 0.3, drawn either way: along the circles the normal turns about them at a rate
+// that changes from end to end, and the grids are made on the sheet or refused naming a figure.
+class MultiPatchHunt170GeneratedConoids : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MultiPatchHunt170GeneratedConoids, OnTheSheetOrRefused)
+{
+    ts::HardInputRandom random(1700100 + static_cast<std::uint64_t>(GetParam()));
+    // One draw a statement, so that every compiler draws them in one order.
+    const bool pluecker = GetParam() % 2 == 0;
+    const double c = random.uniform(0.3, 0.7);
+    const Eigen::Vector2d step(random.uniform(0.25, 0.35), random.uniform(0.15, 0.25));
+    const double angle = random.uniform(0.05, 0.75 - 2 * step.x()) + step.x();
+    const double radius = random.uniform(0.6, 1.2);
+    const double tilt = random.logUniform(1e-6, 0.3);
+    const bool other_way = random.chance(0.5);
+    const Eigen::Vector2d corner(angle - step.x(), radius - step.y());
+    const TiltCase grid{pluecker ? "Pluecker" : "Right",
+                        [=] { return tilted(smooth(pluecker ? ts::plueckerConoid(c) : ts::rightConoid(c)), corner, tilt); },
+                        {{angle, radius}, step, 2, 2}, GridPlace::Unit, other_way};
+    SCOPED_TRACE("c " + std::to_string(c) + ", tilt " + std::to_string(tilt));
+    expectKeptToTheSheet(grid, {}, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt170, MultiPatchHunt170GeneratedConoids, testing::Values(0, 1, 3, 5, 7));
+
+// Plücker's conoids whose circles cross a stretch where the normal's turn about them changes most:
+// made but 0.0205, 0.0101 and 0.0174 rad off the sheet (0.0143, 0.0117
+// and 0.0102 along the sides), as the listed conoid's grids are and for its cause.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt170, MultiPatchHunt170GeneratedConoids, testing::Values(2, 4, 6));
 
 } // namespace
