@@ -26,7 +26,6 @@ class GordonRequestHunt2 : public tolvane_test::RegistryTest, public ::testing::
 
 TEST_P(GordonRequestHunt2, MeetsWhatTheCrossingsAllowAndSaysTrulyWhatItMisses) { judgeRequests(GetParam()); }
 
-const std::vector<double> kThree = {0.0, 0.5, 1.0};
 const std::vector<double> kFour = {0.0, 1.0 / 3, 2.0 / 3, 1.0};
 
 // Across x = 0 the sheet bends by K at the crossing curves and by K + A y(y - 1/3)(y - 2/3)(y - 1)
@@ -154,14 +153,9 @@ std::vector<RequestCase> atRandom(bool droppingACornerRecord)
 INSTANTIATE_TEST_SUITE_P(AtRandom, GordonRequestHunt2, testing::ValuesIn(atRandom(false)), caseName);
 INSTANTIATE_TEST_SUITE_P(AtRandomCornerRecords, GordonRequestHunt2, testing::ValuesIn(atRandom(true)), caseName);
 
-// Two requests at the corner x = 0, y = 0 of a sheet bending across x = 0 by K + A p(y) and across
-// y = 0 by B q(x), p and q vanishing (to third order at the corner) at the crossings: each alone
-// the crossings allow. On all four edges the far two are asked the sheet's curvature at their
-// middles, which their crossings do not all have.
-Coefficients cornerSheet(double k, double a, double crossingY, double b, double crossingX)
-{
-    return bending(k, a, {0.0, 0.0, 0.0, crossingY, 1.0}, 0.0, b, {0.0, 0.0, 0.0, crossingX, 1.0});
-}
+// Two requests at the corner x = 0, y = 0 of a corner sheet: each alone the crossings allow. On
+// all four edges the far two are asked the sheet's curvature at their middles, which their
+// crossings do not all have.
 
 std::vector<RequestCase> cornerCases(const std::string& name, double k, const Coefficients& sheet, const std::vector<double>& uAt,
                                      const std::vector<double>& vAt, const tolvane::test_support::PlacedScene& scene)

@@ -54,15 +54,6 @@ Ask recordsAsk(const Coefficients& sheet, const PlacedScene& scene, int b, std::
     return {b, std::move(at), std::move(values)};
 }
 
-// A sheet bending across x = 0 by K + A p(y) and across y = 0 by B q(x), p and q vanishing to
-// third order at the corner x = y = 0 and at the crossings.
-Coefficients cornerBending(double k, double a, double crossingY, double b, double crossingX)
-{
-    return bending(k, a, {0.0, 0.0, 0.0, crossingY, 1.0}, 0.0, b, {0.0, 0.0, 0.0, crossingX, 1.0});
-}
-
-const std::vector<double> kThree = {0.0, 0.5, 1.0};
-
 // The cases of `cases` whose names are among `failing`, or those that are not.
 std::vector<RequestCase> among(std::vector<RequestCase> cases, const std::set<std::string>& failing, bool inside)
 {
@@ -113,7 +104,7 @@ std::vector<RequestCase> slantedCornerCases()
     for (const auto& scene : tolvane::test_support::kPlateScenes)
         for (const double degrees : {10.0, 35.0, 70.0, 110.0, 145.0, 170.0}) {
             const std::string at = "_" + std::to_string(static_cast<int>(degrees)) + " at " + scene.name;
-            const Coefficients sheet = tilted(cornerBending(0.8, 30.0, 0.5, -40.0, 0.5), degrees);
+            const Coefficients sheet = tilted(cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5), degrees);
             cases.push_back({"slanted_in_turn" + at, sheet, kThree, kThree, scene,
                              {constantAsk(sheet, scene, 0, 0.0), constantAsk(sheet, scene, 2, 0.0)}, false});
             cases.push_back({"slanted_records" + at, sheet, kThree, kThree, scene,
@@ -150,7 +141,7 @@ std::vector<RequestCase> sparseCases()
                          {constantAsk(bowl, scene, 0, 0.0), constantAsk(bowl, scene, 2, 0.0), constantAsk(bowl, scene, 1, 0.0)}, false});
         cases.push_back({"two_a_family_records" + at, bowl, two, two, scene,
                          {recordsAsk(bowl, scene, 0, {0.0, 0.5, 1.0}), recordsAsk(bowl, scene, 2, {0.0, 0.5, 1.0})}, true});
-        const Coefficients sheet = cornerBending(-0.5, 40.0, 0.04, 30.0, 0.04);
+        const Coefficients sheet = cornerSheet(-0.5, 40.0, 0.04, 30.0, 0.04);
         cases.push_back({"crossing_beside_the_corner_in_turn" + at, sheet, near, near, scene,
                          {constantAsk(sheet, scene, 0, 0.0), constantAsk(sheet, scene, 2, 0.0)}, false});
         cases.push_back({"crossing_beside_the_corner_records" + at, sheet, near, near, scene,
@@ -177,7 +168,7 @@ std::vector<RequestCase> besideCornerCases()
     std::vector<RequestCase> cases;
     for (const auto& scene : tolvane::test_support::kPlateScenes) {
         const std::string at = std::string(" at ") + scene.name;
-        const Coefficients sheet = cornerBending(0.8, 30.0, 0.5, -40.0, 0.5);
+        const Coefficients sheet = cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5);
         for (const double off : {1e-12, 1e-9, 1e-6})
             cases.push_back({"beside_the_corner_" + std::to_string(static_cast<int>(-std::log10(off))) + at, sheet, kThree, kThree, scene,
                              {recordsAsk(sheet, scene, 0, {off, 0.25, 0.5, 0.75, 1.0}), recordsAsk(sheet, scene, 2, {0.0, 0.5, 1.0})}, true});
@@ -224,7 +215,7 @@ TEST_P(GordonCornerConflict, RefusesRecordsDisagreeingAtACorner)
 {
     const ConflictCase& q = GetParam();
     const Placement place = placementOf(q.scene);
-    const Coefficients sheet = cornerBending(0.8, 30.0, 0.5, -40.0, 0.5);
+    const Coefficients sheet = cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5);
     Network n = drawNetwork(sheet, kThree, kThree, place);
     const double across0 = sheetCurvature(sheet, place, 0, 0.0), across2 = sheetCurvature(sheet, place, 2, 0.0);
     const double disagreeing = across2 + q.apart * allowance(across2);

@@ -245,6 +245,15 @@ struct RequestCase {
     bool records = false; // one records call for all asks, else add_g2_curvature_constraint in turn
 };
 
+inline const std::vector<double> kThree = {0.0, 0.5, 1.0};
+
+// A sheet bending across x = 0 by K + A p(y) and across y = 0 by B q(x), p and q vanishing at the
+// crossings and to third order at the corner x = y = 0.
+inline Coefficients cornerSheet(double k, double a, double crossingY, double b, double crossingX)
+{
+    return bending(k, a, {0.0, 0.0, 0.0, crossingY, 1.0}, 0.0, b, {0.0, 0.0, 0.0, crossingX, 1.0});
+}
+
 // The record of a curvature `k` across boundary b at t on the sheet: its point, tangents across
 // and along, normal and second derivatives, but for the one across, which bends by k, and at a
 // corner the one along, which bends by `alongK` when the other boundary there is asked that.
