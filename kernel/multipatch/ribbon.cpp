@@ -680,7 +680,6 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     set_form_turn();
     set_height_turn();
     set_twist_turn();
-    set_crossing_twist();
     set_cone_reach();
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_, keeps_normal_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
@@ -1358,41 +1357,6 @@ double Ribbon::bow_between_circles(const CircleSpan& span) const
                : crossing_start_;
 }
 
-void Ribbon::set_crossing_twist()
-{
-    // Lines crossing a bent curve square at both ends carry its normal as tangent × their
-    // direction, which is then the cross tangent and turns about the curve at the surface's twist.
-    // Turned evenly from one end's onto the other's about one axis, it turns about the curve at
-    // neither end's twist: the rungs of a band twisted by a full turn turn about an axis that
-    // itself turns round the circle, and along a rim of eight round, 0.6 wide, the even turn left
-    // the band's normal by 0.047 rad midway. The direction is turned on about the tangent by the
-    // Hermite cubic that vanishes at both ends and makes up the even turn's shortfall of the ends'
-    // twists there, which keeps to the band's normal within 5e-4 given its own twists, and within
-    // the nodes' estimates' miss of them otherwise. It is read off the even turn, not off a frame
-    // carried from one end, so that the curve run either way gives the same ribbon.
-    if (ruling_ || form_turn_ || crossing_apex_ || !(length_ > 0.0) || transports_.empty() ||
-        !(crossing_weight_ > 1.0 - kRuledWeightShortfall) || !(ends_leaning_ < 0.5) ||
-        !std::isfinite(ends_.twist_start) || !std::isfinite(ends_.twist_end))
-        return;
-    const Eigen::Vector3d rate = crossing_turn_ / length_;
-    const auto shortfall = [&](double end, double twist) {
-        const Eigen::Vector3d tangent = point_and_velocity(end).second.normalized();
-        const Eigen::Vector3d crossing = turned_crossing(end);
-        return (twist - rate.cross(crossing).dot(tangent.cross(crossing))) * length_;
-    };
-    crossing_twist_ = {shortfall(0.0, ends_.twist_start), shortfall(1.0, ends_.twist_end)};
-}
-
-Eigen::Vector3d Ribbon::twisted_crossing(double run_on, const Eigen::Vector3d& tangent) const
-{
-    const Eigen::Vector3d even = turned_crossing(run_on);
-    if (!crossing_twist_)
-        return even;
-    const double u = run_on;
-    const double angle = (u * u * u - 2 * u * u + u) * crossing_twist_->first + (u * u * u - u * u) * crossing_twist_->second;
-    return Eigen::AngleAxisd(angle, tangent) * even;
-}
-
 std::optional<RevolutionAxis> Ribbon::kept_distance_axis() const
 {
     // The lines of the end normals, seen along their cross product, meet where an axis square to
@@ -2016,7 +1980,7 @@ void Ribbon::drop_unswept_crossings()
     else if (ruling_)
         at.crossing = ((1.0 - run_on) * ruling_crossing_start_ + run_on * ruling_crossing_end_).normalized();
     else
-        at.crossing = twisted_crossing(run_on, tangent);
+        at.crossing = turned_crossing(run_on);
     // The end normals are blended linearly in the frame carried along the curve: a surface whose
     // normal keeps its angle to that frame (along a circle of latitude on a sphere or a torus)
     // has its normal, where the blend of the normals themselves, squared to the tangent, leaned

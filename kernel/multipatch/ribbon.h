@@ -582,14 +582,6 @@ private:
     // The crossing direction at the settled s `run_on`, turned evenly from the start's onto the
     // end's (see set_crossing_turn).
     Eigen::Vector3d turned_crossing(double run_on) const;
-    // Where lines cross a bent curve square at both ends and carry its normal, the turn about the
-    // tangent by which the even turn falls short of the ends' twists, at each end, times the
-    // length (see set_crossing_twist in ribbon.cpp); none elsewhere.
-    void set_crossing_twist();
-    std::optional<std::pair<double, double>> crossing_twist_;
-    // The crossing direction at the settled s `run_on`, turned on about the unit `tangent` there
-    // by the cubic of crossing_twist_.
-    Eigen::Vector3d twisted_crossing(double run_on, const Eigen::Vector3d& tangent) const;
     // The curve's point and its derivative in s where the sections run along the crossing lines,
     // past the ends on the ends' osculating circles, less `from` (zero or origin()).
     std::pair<Eigen::Vector3d, Eigen::Vector3d> ruled_point_and_velocity(double s, const Eigen::Vector3d& from) const;
