@@ -376,6 +376,24 @@ const MixedCase kFullTwists[] = {
 // at u 0.23, v −0.32 by brute force over 40 × 40 samples of every face, the nearest point sought
 // over the band's parameters): a long narrow face across the twist, its rungs 1.6 long and their
 // ends' planes turned apart, swings inside; in two rows, fourteen round, 4.6e-4 and 0.0296 rad.
+// Measured at 1 against the closed form: along a rim the ribbon's normal is the tangent crossed with
+// the rungs' direction carried between the ends by one even turn, where the rungs turn about an
+// axis that itself turns round the circle, so that eight round, 0.6 wide, the rim's normal stands
+// 0.047 rad off midway (the normal's turn about the rim as a cubic at the sheet's twists at the
+// ends would keep it within 5e-4, at the nodes' estimated twists, 5 % off, within about 6e-3).
+// Fourteen round, 1.6 wide, the worst point (u 0.24, v −0.31) takes 0.97 of its blend from the
+// two rungs' strips, read 0.25 across: there they stand 0.049 below and 0.020 above the sheet, their
+// normals 0.37 and 0.21 rad off (a rung's ribbon keeps to 0.014, but a circle across it misses the
+// sheet's twist along the rung at third order), and the blend between them tilts by their 0.07
+// apart over the face's 0.45 width; the rims' strips, nearly exact along the rungs, weigh 0.03. The
+// patch's normal keeps within 0.57 rad of its sides' nearest ribbons' there, so the check sees no
+// overhang. Turning the rungs' direction on about the rim by the cubic that makes up the even
+// turn's shortfall of the ends' twists (read off the even turn, so that either drawing gives one
+// ribbon) kept the sides to 9.4e-3, 7.6e-4, 1.7e-3, 2.6e-3 and 6.8e-4 rad here (the long rungs'
+// own 0.0142 stays), the insides to 0.0342, 0.0101, 0.0150 and 0.0360 rad, but at the nodes'
+// estimated twists the quads of Plücker's conoid split at their sides' middles turned 3.3e-3 rad
+// off where whole they keep 1.8e-3, so the turn waits for twists read better than the nodes' curves'
+// mean turns.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FullTwist, MultiPatchHunt173Mixed, testing::ValuesIn(kFullTwists),
                          tolvane_test::caseName<MixedCase>);
 
