@@ -228,7 +228,15 @@ INSTANTIATE_TEST_SUITE_P(Hunt175Made, MultiPatchHunt175,
 // place the apex, which every tangent plane of a cone holds; the strip's curves are then blended
 // between their end normals as on no cone (kernel/multipatch/multi_patch_surface.cpp,
 // witnessedApex: a cone's ruling keeps its tangent plane along it, and passing over the run of
-// such a line too, not only of one whose normal turns, leaves the cone unread).
+// such a line too, not only of one whose normal turns, leaves the cone unread). Passing over a run
+// only where the line turns its normal (Ribbon::keeps_normal false), and there within
+// kApexInTangentPlane of it, makes these 2.27e-5 and 1.51e-3 rad, 5.92e-5 and 4.21e-3 rad, and
+// the saddle's nudged fans below 1.58e-4 and 9.8e-3 rad, hunt 145's and 166's cases kept; but on
+// lines that keep their normal a curve's end on the run holds the apex trivially, one plane alone
+// judging it: the ellipse's fans facing were made 1.02e-3 of the size and 0.0593 rad off, the
+// helix's developable's alternating strip 0.0141 rad (whose tangents place each their own point of
+// the helix, a neighbour's plane holding it), and its fan of four at 1e5 far out refused at the
+// sine 0.0367. Such an end needs a second witness, as the other line placing the same apex.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt175LeftByTheRunPassedOver, MultiPatchHunt175,
                          testing::ValuesIn(picked(kCases, {kLeftByTheRunPassedOver}, true)),
                          tolvane_test::caseName<RefinedCase>);
@@ -256,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt175OffTheSheets, MultiPatchHunt175,
 // node is read on its run, yet it still holds the line's apex in its plane to far within 0.02, as
 // a node on the line does: the verdict flips between a nudge of 1e-10 (made) and 1e-9 (refused)
 // (witnessedApex, whose kOnLineSine is far finer than kApexInTangentPlane, the sine by which a
-// node near the line holds any point of it).
+// node near the line holds any point of it). Passing over the run of a turning line within
+// kApexInTangentPlane in place of 1e-9 makes them 1.58e-4 of the size and 9.8e-3 rad off.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt175RefusedOnTheSaddle, MultiPatchHunt175,
                          testing::ValuesIn(picked(kCases, {kRefusedOnTheSaddle}, true)),
                          tolvane_test::caseName<RefinedCase>);
