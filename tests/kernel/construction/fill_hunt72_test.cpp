@@ -2,7 +2,7 @@
 // does, and to two neighbours that are one smooth sheet through a straight corner. First, square
 // holes of a sphere, a cylinder, a torus and the monkey saddle z = x³ - 3xy², each side the sheet's
 // exact iso-curve and each neighbour the sheet's exact piece outward of it, side 0's neighbour
-// running on past the hole's last corner or stopping short of it by 0.5 to 10 tolerances along
+// running on past the hole's last corner or stopping short of it by 1e-3 to 10 tolerances along
 // the side, drawn as it comes or with its parameters reversed or swapped so that its normal faces
 // away from the side the patch is on. The truth is the closed form: a brute-force gap from the side
 // to the neighbour, and over every cell the distance from the sheet and along every side the turn
@@ -245,6 +245,9 @@ TEST_P(TangentNeighboursAtTheCorner, SameAsThePlainBandAndHeld) { holes::expectH
 // The corner (1, 0) at 180°, half way along the line from (0, -0.5) to (1, 0.5).
 const std::array<Vec2, 4> kFlatCorner{Vec2(0, -0.5), Vec2(0.5, 0), Vec2(0, 0.5), Vec2(1, 0.5)};
 
+// Made, drawn any way, the patch of the bands drawn plainly and held within sheet_holes' bounds
+// (1e-3 of the size through the sides, 1e-2 rad along them, at G2 the curvature across within 1e-2),
+// on the plane's sheet throughout: the straight corner's vanishing du x dv read as no fold.
 INSTANTIATE_TEST_SUITE_P(
     OneBandThroughTheCorner, TangentNeighboursAtTheCorner,
     ::testing::Values(
