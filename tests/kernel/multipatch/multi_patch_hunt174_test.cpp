@@ -151,6 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"VaseTilted13e7", circlesUpALine(vase(), 0.0, 1.3e-6), band(8, -1.0, 2.0, 2)},
         CircleCase{"VaseTilted2e6", circlesUpALine(vase(), 0.0, 2e-6), band(8, -1.0, 2.0, 2)},
         CircleCase{"VaseTilted1e5", circlesUpALine(vase(), 0.0, 1e-5), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted8e7", circlesUpALine(vase(), 0.0, 8e-7), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted1e6", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted1e6OtherWay", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::Unit, true},
+        CircleCase{"VaseTilted1e6HugeFar", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::HugeFar},
+        CircleCase{"VaseTilted12e7", circlesUpALine(vase(), 0.0, 1.2e-6), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted15e7", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted15e7HugeOtherWay", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2), GridPlace::Huge,
+                   true},
         CircleCase{"VaseTilted1e3", circlesUpALine(vase(), 0.0, 1e-3), band(8, -1.0, 2.0, 2)},
         CircleCase{"CylinderTilted1e6", circlesUpALine(constantRadius(), 0.0, 1e-6), band(8, -1.0, 2.0, 2)},
         CircleCase{"VaseHugeFar", circlesUpALine(vase(), 0.0, 0.0), band(8, -1.0, 2.0, 2), GridPlace::HugeFar},
@@ -176,27 +184,6 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"VaseHugeOtherWay", circlesUpALine(vase(), 0.0, 0.0), grid({0.0, 0.5}, {0.5, 0.5}, 3, 3), GridPlace::Huge, true}),
     tolvane_test::caseName<CircleCase>);
 
-// Refused, though the vase passes every curve G2: its circles' planes tilted 8e-7 to 1.2e-6 rad
-// off square to the line of their centres, the band over z from −1 to 1 in two rows of eight is
-// refused for its patches meeting with normal curvatures 0.0557 (tilted 8e-7, 9e-7 and 1e-6, far
-// out at 1e5 0.0535) and 0.115 (1.1e-6, 1.2e-6, and 1e-6 drawn the other way) of the size apart
-// across a seam; tilted 5e-7 it is made within 8.5e-4 rad, 1.3e-6 within 6.95e-3. Near 1e-6 the
-// tests of Ribbon::set_revolution_axis (kernel/multipatch/ribbon.cpp), each held to 1e-6 (the
-// circles' axes off the line through their centres, the ends' normals off the meridian's plane,
-// the ends' curvatures across off the axis's; tilted 8e-7 the first holds everywhere, so one of
-// the others decides), hold for some meridians and not their neighbours: one takes its curvature
-// across off the line, the next blends it from its ends, and the patches between disagree. The
-// same verdicts and figures with that call reading the first circle's own axis first.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt174TiltAtTheAxisTolerance, MultiPatchHunt174Circles,
-    testing::Values(
-        CircleCase{"VaseTilted8e7", circlesUpALine(vase(), 0.0, 8e-7), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted1e6", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted1e6OtherWay", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::Unit, true},
-        CircleCase{"VaseTilted1e6HugeFar", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::HugeFar},
-        CircleCase{"VaseTilted12e7", circlesUpALine(vase(), 0.0, 1.2e-6), band(8, -1.0, 2.0, 2)}),
-    tolvane_test::caseName<CircleCase>);
-
 // Refused, though the vase passes every curve G2: tilted 1e-4, the band over z from −1 to 1 in
 // two rows of eight is refused for the patches of faces 0 and 3 meeting with normal curvatures
 // 0.0223 of the size apart along curve 20003 (at 0.312 of its length), past the seams' 0.02;
@@ -210,21 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt174TiltAtTheShareHalf, MultiPatchHunt174Circles,
     testing::Values(CircleCase{"VaseTilted1e4", circlesUpALine(vase(), 0.0, 1e-4), band(8, -1.0, 2.0, 2)}),
-    tolvane_test::caseName<CircleCase>);
-
-// Made off the sheet, reported sound: tilted 1.5e-6, the same band stands 0.0101 rad off the
-// vase's normal (6.45e-4 of the size), at 1 and at 1e5 drawn the other way, past the bound of
-// 1e-2 where tilted 1.3e-6 to 1e-3 it keeps within 6.15e-3 to 6.95e-3 and untilted within 8.5e-4.
-// Its sides hold (1.03e-7 rad): the faces' insides stand off. Past the axis's tolerance no meridian
-// reads the line through the centres and each blends its curvature across from its ends; how that
-// blend reaches 0.0101 inside the faces at this one tilt is not yet read
-// (Ribbon::set_revolution_axis and the patches' blend in kernel/multipatch/gregory_patch.cpp).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt174TiltPastTheAxisTolerance, MultiPatchHunt174Circles,
-    testing::Values(
-        CircleCase{"VaseTilted15e7", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted15e7HugeOtherWay", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2), GridPlace::Huge,
-                   true}),
     tolvane_test::caseName<CircleCase>);
 
 } // namespace
