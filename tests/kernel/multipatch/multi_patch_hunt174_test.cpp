@@ -192,8 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
 // 1 / (1 + (miss / 1e-4)^8), the rest blended from its ends; tilted 1e-4 the misses of
 // neighbouring meridians sit at that half, where the share is steepest, so their shares differ
 // and with them their curvatures across, by the shares' difference times the axis's less the
-// ends' blend. Which of the two faces' patches along curve 20003 takes which ribbon's share is
-// not yet measured.
+// ends' blend. Measured, the meridians' misses run from 7.98e-5 to 1.32e-4 with the side of the
+// circles they stand on against the tilt, so round the upper row they take shares of 0.5, 0.585
+// and 0.858 and round the lower 0.098 and 0.5, where tilted 1e-5 or 1e-3 the share gives them all
+// nearly one or none. Which of the two faces' patches along curve 20003 takes which ribbon is
+// not yet read.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt174TiltAtTheShareHalf, MultiPatchHunt174Circles,
     testing::Values(CircleCase{"VaseTilted1e4", circlesUpALine(vase(), 0.0, 1e-4), band(8, -1.0, 2.0, 2)}),
