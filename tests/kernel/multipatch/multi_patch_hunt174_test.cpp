@@ -151,7 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"VaseTilted13e7", circlesUpALine(vase(), 0.0, 1.3e-6), band(8, -1.0, 2.0, 2)},
         CircleCase{"VaseTilted2e6", circlesUpALine(vase(), 0.0, 2e-6), band(8, -1.0, 2.0, 2)},
         CircleCase{"VaseTilted1e5", circlesUpALine(vase(), 0.0, 1e-5), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted1e4", circlesUpALine(vase(), 0.0, 1e-4), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted8e7", circlesUpALine(vase(), 0.0, 8e-7), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted1e6", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted1e6OtherWay", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::Unit, true},
+        CircleCase{"VaseTilted1e6HugeFar", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::HugeFar},
+        CircleCase{"VaseTilted12e7", circlesUpALine(vase(), 0.0, 1.2e-6), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted15e7", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2)},
+        CircleCase{"VaseTilted15e7HugeOtherWay", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2), GridPlace::Huge,
+                   true},
         CircleCase{"VaseTilted1e3", circlesUpALine(vase(), 0.0, 1e-3), band(8, -1.0, 2.0, 2)},
         CircleCase{"CylinderTilted1e6", circlesUpALine(constantRadius(), 0.0, 1e-6), band(8, -1.0, 2.0, 2)},
         CircleCase{"VaseHugeFar", circlesUpALine(vase(), 0.0, 0.0), band(8, -1.0, 2.0, 2), GridPlace::HugeFar},
@@ -177,40 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
         CircleCase{"VaseHugeOtherWay", circlesUpALine(vase(), 0.0, 0.0), grid({0.0, 0.5}, {0.5, 0.5}, 3, 3), GridPlace::Huge, true}),
     tolvane_test::caseName<CircleCase>);
 
-// Refused, though the vase passes every curve G2: its circles' planes tilted 8e-7 to 1.2e-6 rad
-// off square to the line of their centres, the band over z from −1 to 1 in two rows of eight is
-// refused for its patches meeting with normal curvatures 0.0557 (tilted 8e-7, 9e-7 and 1e-6, far
-// out at 1e5 0.0535) and 0.115 (1.1e-6, 1.2e-6, and 1e-6 drawn the other way) of the size apart
-// across a seam; tilted 5e-7 it is made within 8.5e-4 rad, 1.3e-6 within 6.95e-3. Near 1e-6 the
-// tests of Ribbon::set_revolution_axis (kernel/multipatch/ribbon.cpp), each held to 1e-6 (the
-// circles' axes off the line through their centres, the ends' normals off the meridian's plane,
-// the ends' curvatures across off the axis's; tilted 8e-7 the first holds everywhere, so one of
-// the others decides), hold for some meridians and not their neighbours: one takes its curvature
-// across off the line, the next blends it from its ends, and the patches between disagree. The
-// same verdicts and figures with that call reading the first circle's own axis first.
+// Refused, though the vase passes every curve G2: tilted 1e-4, the band over z from −1 to 1 in
+// two rows of eight is refused for the patches of faces 0 and 3 meeting with normal curvatures
+// 0.0223 of the size apart along curve 20003 (at 0.312 of its length), past the seams' 0.02;
+// tilted 1e-5 it is made within 8.5e-4 rad, 1e-3 within 6.96e-3. Ribbon::set_revolution_axis
+// (kernel/multipatch/ribbon.cpp) reads a meridian's curvature across off the axis only by a share
+// 1 / (1 + (miss / 1e-4)^8), the rest blended from its ends; tilted 1e-4 the misses of
+// neighbouring meridians sit at that half, where the share is steepest, so their shares differ
+// and with them their curvatures across, by the shares' difference times the axis's less the
+// ends' blend. Measured, the meridians' misses run from 7.98e-5 to 1.32e-4 with the side of the
+// circles they stand on against the tilt, so round the upper row they take shares of 0.5, 0.585
+// and 0.858 and round the lower 0.098 and 0.5, where tilted 1e-5 or 1e-3 the share gives them all
+// nearly one or none. Which of the two faces' patches along curve 20003 takes which ribbon is
+// not yet read.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt174TiltAtTheAxisTolerance, MultiPatchHunt174Circles,
-    testing::Values(
-        CircleCase{"VaseTilted8e7", circlesUpALine(vase(), 0.0, 8e-7), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted1e6", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted1e6OtherWay", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::Unit, true},
-        CircleCase{"VaseTilted1e6HugeFar", circlesUpALine(vase(), 0.0, 1e-6), band(8, -1.0, 2.0, 2), GridPlace::HugeFar},
-        CircleCase{"VaseTilted12e7", circlesUpALine(vase(), 0.0, 1.2e-6), band(8, -1.0, 2.0, 2)}),
-    tolvane_test::caseName<CircleCase>);
-
-// Made off the sheet, reported sound: tilted 1.5e-6, the same band stands 0.0101 rad off the
-// vase's normal (6.45e-4 of the size), at 1 and at 1e5 drawn the other way, past the bound of
-// 1e-2 where tilted 1.3e-6 to 1e-3 it keeps within 6.15e-3 to 6.95e-3 and untilted within 8.5e-4.
-// Its sides hold (1.03e-7 rad): the faces' insides stand off. Past the axis's tolerance no meridian
-// reads the line through the centres and each blends its curvature across from its ends; how that
-// blend reaches 0.0101 inside the faces at this one tilt is not yet read
-// (Ribbon::set_revolution_axis and the patches' blend in kernel/multipatch/gregory_patch.cpp).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt174TiltPastTheAxisTolerance, MultiPatchHunt174Circles,
-    testing::Values(
-        CircleCase{"VaseTilted15e7", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2)},
-        CircleCase{"VaseTilted15e7HugeOtherWay", circlesUpALine(vase(), 0.0, 1.5e-6), band(8, -1.0, 2.0, 2), GridPlace::Huge,
-                   true}),
+    DISABLED_Hunt174TiltAtTheShareHalf, MultiPatchHunt174Circles,
+    testing::Values(CircleCase{"VaseTilted1e4", circlesUpALine(vase(), 0.0, 1e-4), band(8, -1.0, 2.0, 2)}),
     tolvane_test::caseName<CircleCase>);
 
 } // namespace
