@@ -395,7 +395,8 @@ Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& targ
             break;
         SurfacePatchTree::Piece& quarter = quarters[k];
         tree.sample(quarter);
-        const Descent found = depth + 1 >= kMaxQuarterings || quarter.patch.distanceConvex(target)
+        const Descent found = depth + 1 >= kMaxQuarterings || !SurfacePatchTree::halvable(quarter.patch) ||
+                                      quarter.patch.distanceConvex(target)
                                   ? searchNear(tree, target, quarter.patch, nearestSample(quarter.patch, target).index,
                                                stepTolerance)
                                   : searchQuarters(tree, target, quarter, std::min(limit, best.squaredDistance),
@@ -461,7 +462,8 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
                              double limit) {
         Descent found = searchPatch(tree, target, patch, nearest, start, stepTolerance);
         const foundation::spline::HSurface* net = patch.net;
-        if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
+        if (net == nullptr || !patch.unevenWeights || !SurfacePatchTree::halvable(patch) ||
+            patch.distanceConvex(target))
             return found;
         const Descent split = searchQuarters(tree, target, {patch, *net}, std::min(limit, found.squaredDistance), 0,
                                              stepTolerance);

@@ -285,12 +285,13 @@ std::vector<Case> farFromZero() {
         Case{"cone_from_1e8", [] { return reparametrised(*cone(), 1e8, 1.0); }, aboutTheCone}};
 }
 
-// The 1e-12 span moved to 1e4 on, where it is one double wide (1.8e-12): the first global search
-// ends the process with a segmentation fault in SurfacePatchTree::bezierPatch, as it did before
-// the tolerance was per parameter.
+// The 1e-12 span moved to 1e4 on, where it is one double wide (1.8e-12), under polynomial and
+// 1e6-fold weights: its patch has no halves, as its middle rounds onto one of its ends.
 std::vector<Case> oneDoubleSpan() {
     return {Case{"sliver_span_from_1e4",
-                 [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }}};
+                 [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }},
+            Case{"weights_1e6_fold_sliver_span_from_1e4",
+                 [] { return reparametrised(*bumpy(14, kSliverKnots, kBezierKnots, 1e6), 1e4, 1.0); }}};
 }
 
 // Stored under a handle, the sheet's feet from closest_points_on_surface (all points at once) and
@@ -346,7 +347,10 @@ INSTANTIATE_TEST_SUITE_P(WideFromFarOff, LeastFoundInside, ::testing::ValuesIn(w
 // 1.1e-8 and 4.2e-9.
 INSTANTIATE_TEST_SUITE_P(FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
                          ::testing::PrintToStringParamName());
-INSTANTIATE_TEST_SUITE_P(DISABLED_OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
+// Found. Before a patch's halves were cut only where its middle lay strictly inside it, the first
+// global search ended the process with a segmentation fault: the span's parts and halves of no
+// width had empty nets, read in SurfacePatchTree::bezierPatch.
+INSTANTIATE_TEST_SUITE_P(OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
                          ::testing::PrintToStringParamName());
 
 } // namespace
