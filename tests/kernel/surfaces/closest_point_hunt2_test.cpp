@@ -285,6 +285,26 @@ std::vector<Case> farFromZero() {
         Case{"cone_from_1e8", [] { return reparametrised(*cone(), 1e8, 1.0); }, aboutTheCone}};
 }
 
+// Bumpy sheets of one or two spans, polynomial or with weights up to 1e6-fold, their parameters
+// stretched from 1e-4 to 1e2 of a unit and started 1e6 to 1e8 extents out: one double of the
+// parameter there is 2e-10 to 2e-8 of the extent, coarser than the search's step of 1e-14 of it.
+std::vector<Case> drawnFarFromZero() {
+    std::vector<Case> cases;
+    support::HardInputRandom random(2027);
+    for (unsigned k = 0; k < 6; ++k) {
+        const double stretch = random.logUniform(1e-4, 1e2);
+        const double shift = random.logUniform(1e6, 1e8) * stretch;
+        const bool twoSpans = random.chance(0.5);
+        const double spread = random.chance(0.5) ? random.logUniform(1e2, 1e6) : 1.0;
+        cases.push_back(Case{"drawn_" + std::to_string(k), [=] {
+                                 return reparametrised(*bumpy(100 + k, twoSpans ? kTwoSpanKnots : kBezierKnots,
+                                                              kBezierKnots, spread),
+                                                       shift, stretch);
+                             }});
+    }
+    return cases;
+}
+
 // The 1e-12 span moved to 1e4 on, where it is one double wide (1.8e-12), under polynomial and
 // 1e6-fold weights: its patch has no halves, as its middle rounds onto one of its ends.
 std::vector<Case> oneDoubleSpan() {
@@ -346,6 +366,10 @@ INSTANTIATE_TEST_SUITE_P(WideFromFarOff, LeastFoundInside, ::testing::ValuesIn(w
 // the extent but steps of one to four doubles not taken, the bicubic and the cone still missed by
 // 1.1e-8 and 4.2e-9.
 INSTANTIATE_TEST_SUITE_P(FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
+                         ::testing::PrintToStringParamName());
+// Found. While the least step set the unit of the search's exits all six were missed, by up to
+// 7.4e-6 of the size.
+INSTANTIATE_TEST_SUITE_P(DrawnFarFromZero, LeastFoundInside, ::testing::ValuesIn(drawnFarFromZero()),
                          ::testing::PrintToStringParamName());
 // Found. Before a patch's halves were cut only where its middle lay strictly inside it, the first
 // global search ended the process with a segmentation fault: the span's parts and halves of no
