@@ -73,7 +73,8 @@ std::optional<spline::SurfaceView> splineViewOf(const Surface& surface)
 }
 
 // The distinct knots over the domain, each span cut into equal parts so that there are at least
-// kMinPatchesPerDirection parts.
+// kMinPatchesPerDirection parts. A part that rounds to no width is left out: a span a few doubles
+// wide has fewer parts, and no patch is cut over a single parameter, whose net would be empty.
 std::vector<double> patchBreaks(std::span<const double> knots, int degree)
 {
     const int n = static_cast<int>(knots.size()) - degree - 1;
@@ -88,7 +89,16 @@ std::vector<double> patchBreaks(std::span<const double> knots, int degree)
         for (int k = 0; k < parts; ++k)
             breaks.push_back(distinct[s] + (distinct[s + 1] - distinct[s]) * k / parts);
     breaks.push_back(distinct.back());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
     return breaks;
+}
+
+// Whether the middle of [low, high] lies strictly inside it: a range a double or two wide has no
+// halves, and a piece cut over a single parameter would have an empty net.
+bool splitsStrictly(double low, double high)
+{
+    const double middle = 0.5 * (low + high);
+    return low < middle && middle < high;
 }
 
 bool isBezierPiece(const spline::HCurve& c)
@@ -354,8 +364,12 @@ SurfacePatchTree::SurfacePatchTree(const Surface& surface)
     if (spline_) {
         const auto spansOf = [](int degree, const std::vector<double>& knots, const std::vector<double>& breaks) {
             std::vector<int> spans;
+            // Found short of a part's far end, which belongs to the span beyond: the middle of a
+            // part one double wide rounds to one of its ends.
             for (std::size_t a = 0; a + 1 < breaks.size(); ++a)
-                spans.push_back(spline::findSpan(degree, 0.5 * (breaks[a] + breaks[a + 1]), knots));
+                spans.push_back(spline::findSpan(
+                    degree, std::min(0.5 * (breaks[a] + breaks[a + 1]), std::nextafter(breaks[a + 1], breaks[a])),
+                    knots));
             return spans;
         };
         uSpans_ = spansOf(uDegree_, uKnots_, uBreaks_);
@@ -520,6 +534,8 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
         cut = {ratio[0] > kEvenWeights, ratio[1] > kEvenWeights};
         ++depth[1];
     }
+    cut[0] = cut[0] && splitsStrictly(u0, u1);
+    cut[1] = cut[1] && splitsStrictly(v0, v1);
     if (cut[0] || cut[1]) {
         const double um = 0.5 * (u0 + u1);
         const double vm = 0.5 * (v0 + v1);
@@ -534,6 +550,11 @@ void SurfacePatchTree::addBezierPatches(const spline::HSurface& piece, double u0
     }
     pieces.push_back({patch, piece});
     sample(pieces.back());
+}
+
+bool SurfacePatchTree::halvable(const Patch& patch)
+{
+    return splitsStrictly(patch.uMin, patch.uMax) && splitsStrictly(patch.vMin, patch.vMax);
 }
 
 std::array<SurfacePatchTree::Piece, 4> SurfacePatchTree::quarters(const Piece& piece) const

@@ -152,8 +152,11 @@ public:
     // The patches cut so far.
     std::size_t builtPatchCount() const;
     // The four quarters of a spline piece with their boxes, but neither samples nor derivative
-    // bounds, which sample adds to a quarter worth searching.
+    // bounds, which sample adds to a quarter worth searching. Only for a halvable patch.
     std::array<Piece, 4> quarters(const Piece& piece) const;
+    // Whether the patch's middle lies strictly inside it both ways: a patch a double or two wide
+    // one way, over a knot span that narrow, has no halves that way.
+    static bool halvable(const Patch& patch);
     void sample(Piece& piece) const;
 
     // Calls visit(patch) for every patch whose box lies nearer to point than the bound, nearest

@@ -20,9 +20,10 @@ constexpr int kMaxNewtonSteps = 60;
 // A step shorter in each parameter than this fraction of the domain's extent that way ends the
 // search.
 constexpr double kRelativeStep = 1e-14;
-// The doubles' spacing, in units of a parameter's largest magnitude over the domain, below which no
-// step tolerance falls: a shorter step is lost in the rounding of the parameter itself.
-constexpr double kRoundingSteps = 4.0 * std::numeric_limits<double>::epsilon();
+// The share of a parameter's largest magnitude over the domain below which no step is taken: half
+// the doubles' spacing there, so that a step of one double is still tried, as it may bring the
+// point nearer (on a rim, where the distance falls outwards).
+constexpr double kRoundingSteps = 0.5 * std::numeric_limits<double>::epsilon();
 // A full Newton step shorter than this fraction of the extent ends the search after it.
 constexpr double kQuadraticStep = 1e-8;
 // A full Newton step after which the error that it and the full step before it foretell is below
@@ -48,6 +49,14 @@ struct Descent {
     Eigen::Vector2d uv;
     double squaredDistance = std::numeric_limits<double>::infinity();
     Eigen::Vector3d point = Eigen::Vector3d::Zero(); // the surface at uv, once squaredDistance is finite
+};
+
+// A step's scales in each parameter: the exits of the search are measured in the extent's share,
+// and a step no longer than the least one, which the rounding of the parameter may raise above
+// that share far from zero, is not taken.
+struct StepTolerance {
+    Eigen::Vector2d extent;
+    Eigen::Vector2d least;
 };
 
 struct Step {
@@ -102,10 +111,10 @@ Eigen::Vector2d readAt(const SurfacePatchTree& tree, const ParameterBounds& boun
 }
 
 // Minimises the distance from target over the bounded rectangle, starting at start. Steps are
-// measured in each parameter by its own tolerance, so that the search ends alike however the
+// measured in each parameter by its own extent, so that the search ends alike however the
 // parameters are scaled.
 Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const ParameterBounds& bounds,
-                Eigen::Vector2d start, const Eigen::Vector2d& stepTolerance)
+                Eigen::Vector2d start, const StepTolerance& stepTolerance)
 {
     const auto jetAt = [&](const Eigen::Vector2d& uv) {
         const Eigen::Vector2d read = readAt(tree, bounds, uv);
@@ -118,7 +127,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
     Eigen::Vector3d offset = jet.point - target;
     best.squaredDistance = offset.squaredNorm();
     best.point = jet.point;
-    double lastNewtonStep = 0.0; // the free full Newton step that led here, in tolerances, 0 if another
+    double lastNewtonStep = 0.0; // the free full Newton step that led here, in extent shares, 0 if another
     for (int iteration = 0; iteration < kMaxNewtonSteps; ++iteration) {
         const Eigen::Vector2d gradient(offset.dot(jet.du), offset.dot(jet.dv));
         Eigen::Matrix2d gaussNewton;
@@ -150,10 +159,10 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
         for (double fraction = 1.0; fraction > 1e-12 && !improved && !converged; fraction *= 0.5) {
             const Eigen::Vector2d wanted = best.uv + fraction * step.delta;
             const Eigen::Vector2d next = wanted.cwiseMax(bounds.lower).cwiseMin(bounds.upper);
-            // The step in units of the tolerance: one or less is not taken, as the distance changes
-            // below its rounding, and the foot stays where its point was evaluated.
-            const double moved = (next - best.uv).cwiseAbs().cwiseQuotient(stepTolerance).maxCoeff();
-            converged = moved <= 1.0;
+            // A step no longer than the least is not taken, as the distance changes below its
+            // rounding, and the foot stays where its point was evaluated.
+            const Eigen::Vector2d change = (next - best.uv).cwiseAbs();
+            converged = (change.array() <= stepTolerance.least.array()).all();
             if (converged)
                 break;
             // A short full Newton step ends the search whatever it finds: if it brings the point
@@ -163,6 +172,7 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
             // one's, and a free step that leaves an error below kForetoldError by it ends the
             // search as well. Free steps start and end off the bounds: at a bound the next step
             // may hold a coordinate, which no forecast from the free steps foresees.
+            const double moved = change.cwiseQuotient(stepTolerance.extent).maxCoeff();
             const bool fullNewtonStep = step.exact && fraction == 1.0 && next == wanted;
             const bool freeNewtonStep = fullNewtonStep && !onBound(best.uv, bounds) && !onBound(next, bounds);
             const bool shortNewtonStep =
@@ -199,15 +209,15 @@ Descent descend(const SurfacePatchTree& tree, const Eigen::Vector3d& target, con
     return best;
 }
 
-// Per parameter: kRelativeStep of the domain's extent that way, and no less than a few of the
-// doubles' steps where the parameter is largest.
-Eigen::Vector2d stepToleranceOf(const ParameterDomain& d)
+// Per parameter: kRelativeStep of the domain's extent that way, and for the least step no less
+// than half the doubles' spacing where the parameter is largest.
+StepTolerance stepToleranceOf(const ParameterDomain& d)
 {
-    const auto along = [](double low, double high, double length) {
-        return std::max({kRelativeStep * length, kRoundingSteps * std::max(std::abs(low), std::abs(high)),
-                         std::numeric_limits<double>::min()});
-    };
-    return {along(d.uMin, d.uMax, d.uLength()), along(d.vMin, d.vMax, d.vLength())};
+    const Eigen::Vector2d extent =
+        (kRelativeStep * Eigen::Vector2d(d.uLength(), d.vLength())).cwiseMax(std::numeric_limits<double>::min());
+    const Eigen::Vector2d largest(std::max(std::abs(d.uMin), std::abs(d.uMax)),
+                                  std::max(std::abs(d.vMin), std::abs(d.vMax)));
+    return {extent, extent.cwiseMax(kRoundingSteps * largest)};
 }
 
 ParameterBounds wholeDomain(const SurfacePatchTree& tree)
@@ -345,7 +355,7 @@ void sortByBound(std::vector<Candidate>& candidates)
 // ends held at the rim of a patch with uneven weights may have left the patch's own minimum behind
 // a rise: it starts again from each sample nearer than its neighbours, and from the centre.
 Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
-                    int nearest, const Eigen::Vector2d& start, const Eigen::Vector2d& stepTolerance)
+                    int nearest, const Eigen::Vector2d& start, const StepTolerance& stepTolerance)
 {
     const ParameterBounds bounds{{patch.uMin, patch.vMin}, {patch.uMax, patch.vMax}};
     Descent found = descend(tree, target, bounds, start, stepTolerance);
@@ -361,7 +371,7 @@ Descent searchPatch(const SurfacePatchTree& tree, const Eigen::Vector3d& target,
 
 // searchPatch from the start by the nearest sample.
 Descent searchNear(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Patch& patch,
-                   int nearest, const Eigen::Vector2d& stepTolerance)
+                   int nearest, const StepTolerance& stepTolerance)
 {
     return searchPatch(tree, target, patch, nearest, searchStart(patch, target, nearest), stepTolerance);
 }
@@ -371,7 +381,7 @@ Descent searchNear(const SurfacePatchTree& tree, const Eigen::Vector3d& target, 
 // searched by one Newton's method each where the distance is convex over them, else split again,
 // down to kMaxQuarterings.
 Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& target, const SurfacePatchTree::Piece& piece,
-                       double limit, int depth, const Eigen::Vector2d& stepTolerance)
+                       double limit, int depth, const StepTolerance& stepTolerance)
 {
     std::array<SurfacePatchTree::Piece, 4> quarters = tree.quarters(piece);
     std::array<double, 4> bounds{};
@@ -385,7 +395,8 @@ Descent searchQuarters(const SurfacePatchTree& tree, const Eigen::Vector3d& targ
             break;
         SurfacePatchTree::Piece& quarter = quarters[k];
         tree.sample(quarter);
-        const Descent found = depth + 1 >= kMaxQuarterings || quarter.patch.distanceConvex(target)
+        const Descent found = depth + 1 >= kMaxQuarterings || !SurfacePatchTree::halvable(quarter.patch) ||
+                                      quarter.patch.distanceConvex(target)
                                   ? searchNear(tree, target, quarter.patch, nearestSample(quarter.patch, target).index,
                                                stepTolerance)
                                   : searchQuarters(tree, target, quarter, std::min(limit, best.squaredDistance),
@@ -442,7 +453,7 @@ bool provenFarther(const SurfacePatchTree& tree, const Eigen::Vector3d& target, 
 SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::vector<Candidate>& candidates)
 {
     const Eigen::Vector3d target = point.asVector();
-    const Eigen::Vector2d stepTolerance = stepToleranceOf(tree.domain());
+    const StepTolerance stepTolerance = stepToleranceOf(tree.domain());
     // A rational patch over which the distance is not shown convex is searched through its
     // quarters too, beside the search from its nearest sample, whose foot bounds the quarters'
     // walk. Polynomial patches, whose flatness keeps their normals within a narrow cone, are left
@@ -451,7 +462,8 @@ SurfaceFoot closestOn(const SurfacePatchTree& tree, const Point3D& point, std::v
                              double limit) {
         Descent found = searchPatch(tree, target, patch, nearest, start, stepTolerance);
         const foundation::spline::HSurface* net = patch.net;
-        if (net == nullptr || !patch.unevenWeights || patch.distanceConvex(target))
+        if (net == nullptr || !patch.unevenWeights || !SurfacePatchTree::halvable(patch) ||
+            patch.distanceConvex(target))
             return found;
         const Descent split = searchQuarters(tree, target, {patch, *net}, std::min(limit, found.squaredDistance), 0,
                                              stepTolerance);
@@ -661,7 +673,7 @@ namespace {
 
 std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& point, std::pair<double, double> start)
 {
-    const Eigen::Vector2d stepTolerance = stepToleranceOf(tree.domain());
+    const StepTolerance stepTolerance = stepToleranceOf(tree.domain());
     const Descent descent =
         descend(tree, point.asVector(), wholeDomain(tree), Eigen::Vector2d(start.first, start.second), stepTolerance);
     if (!std::isfinite(descent.squaredDistance))
@@ -684,7 +696,7 @@ std::pair<double, double> refineOn(const SurfacePatchTree& tree, const Point3D& 
     // that follow a foot along a curve.
     if (jet.valid && (std::min(du, dv) < kCollapsing * std::max(du, dv) || !stationary)) {
         const SurfaceFoot global = closestOn(tree, point);
-        const double shortBy = std::max(stepTolerance.x() * du, stepTolerance.y() * dv) +
+        const double shortBy = std::max(stepTolerance.least.x() * du, stepTolerance.least.y() * dv) +
                                8.0 * std::numeric_limits<double>::epsilon() * point.asVector().norm();
         if (global.found && global.distance < foot.distance - shortBy)
             return {global.u, global.v};

@@ -272,11 +272,8 @@ std::vector<Case> wideFromFarOff() {
     return {Case{"sphere_1e6_wide_from_1e8", [] { return reparametrised(*sphere(), 1e8, 1e6); }, aboutTheSphere}};
 }
 
-// The sheets above with their parameters from 1e8 on, and 1e-3 wide from 1e5 on: four doubles'
-// steps of the parameter are 9e-8 of the extent, and the step tolerance is raised to them. A full
-// Newton step shorter than kQuadraticStep / kRelativeStep = 1e6 tolerances then ends the search
-// after it (descend in kernel/surfaces/surface_projection.cpp), which is now a step of 0.09 of the
-// extent rather than 1e-8, and the foot stays where one Newton step from that far leaves it.
+// The sheets above with their parameters from 1e8 on, and 1e-3 wide from 1e5 on: one double's
+// step of the parameter is 1.5e-8 of the extent, coarser than the search's step of 1e-14 of it.
 std::vector<Case> farFromZero() {
     return {
         Case{"bicubic_from_1e8", [] { return reparametrised(*bumpy(11, kBezierKnots, kBezierKnots, 1.0), 1e8, 1.0); }},
@@ -288,12 +285,33 @@ std::vector<Case> farFromZero() {
         Case{"cone_from_1e8", [] { return reparametrised(*cone(), 1e8, 1.0); }, aboutTheCone}};
 }
 
-// The 1e-12 span moved to 1e4 on, where it is one double wide (1.8e-12): the first global search
-// ends the process with a segmentation fault in SurfacePatchTree::bezierPatch, as it did before
-// the tolerance was per parameter.
+// Bumpy sheets of one or two spans, polynomial or with weights up to 1e6-fold, their parameters
+// stretched from 1e-4 to 1e2 of a unit and started 1e6 to 1e8 extents out: one double of the
+// parameter there is 2e-10 to 2e-8 of the extent, coarser than the search's step of 1e-14 of it.
+std::vector<Case> drawnFarFromZero() {
+    std::vector<Case> cases;
+    support::HardInputRandom random(2027);
+    for (unsigned k = 0; k < 6; ++k) {
+        const double stretch = random.logUniform(1e-4, 1e2);
+        const double shift = random.logUniform(1e6, 1e8) * stretch;
+        const bool twoSpans = random.chance(0.5);
+        const double spread = random.chance(0.5) ? random.logUniform(1e2, 1e6) : 1.0;
+        cases.push_back(Case{"drawn_" + std::to_string(k), [=] {
+                                 return reparametrised(*bumpy(100 + k, twoSpans ? kTwoSpanKnots : kBezierKnots,
+                                                              kBezierKnots, spread),
+                                                       shift, stretch);
+                             }});
+    }
+    return cases;
+}
+
+// The 1e-12 span moved to 1e4 on, where it is one double wide (1.8e-12), under polynomial and
+// 1e6-fold weights: its patch has no halves, as its middle rounds onto one of its ends.
 std::vector<Case> oneDoubleSpan() {
     return {Case{"sliver_span_from_1e4",
-                 [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }}};
+                 [] { return reparametrised(*bumpy(12, kSliverKnots, kTwoSpanKnots, 1.0), 1e4, 1.0); }},
+            Case{"weights_1e6_fold_sliver_span_from_1e4",
+                 [] { return reparametrised(*bumpy(14, kSliverKnots, kBezierKnots, 1e6), 1e4, 1.0); }}};
 }
 
 // Stored under a handle, the sheet's feet from closest_points_on_surface (all points at once) and
@@ -340,17 +358,23 @@ INSTANTIATE_TEST_SUITE_P(NearZero, LeastFoundInside, ::testing::ValuesIn(nearZer
                          ::testing::PrintToStringParamName());
 INSTANTIATE_TEST_SUITE_P(WideFromFarOff, LeastFoundInside, ::testing::ValuesIn(wideFromFarOff()),
                          ::testing::PrintToStringParamName());
-// The global search and its foot record miss the least by 7.7e-6 of the size (bicubic from 1e8, a
+// Found. When the least step, raised far from zero to four doubles' spacing, also set the unit of
+// the search's exits, a full Newton step of 0.09 of the extent ended the search after it, and the
+// global search and its foot record missed the least by 7.7e-6 of the size (bicubic from 1e8, a
 // point on the rim u = 1), 2.0e-6 (weights 1e6-fold, from 1e8), 3.5e-5 (weights 1e6-fold, 1e-3
-// wide from 1e5), 9.5e-9 (sphere from 1e8) and 4.2e-9 (cone from 1e8); with weights 1e6-fold from
-// 1e8 the foot record's distance also differs from that of its own parameters by more than 1e-9
-// of the size; through the C interface both calls miss by the same figures. With the short Newton
-// step's exit left out, the bicubic and the cone still miss by 1.1e-8 and 4.2e-9: a step of one to
-// four doubles' spacing, no longer taken, still brings the point nearer. Every case here was found
-// to 1e-9 of the size before the tolerance was per parameter (8f71281c).
-INSTANTIATE_TEST_SUITE_P(DISABLED_FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
+// wide from 1e5), 9.5e-9 (sphere from 1e8) and 4.2e-9 (cone from 1e8); with that exit measured in
+// the extent but steps of one to four doubles not taken, the bicubic and the cone still missed by
+// 1.1e-8 and 4.2e-9.
+INSTANTIATE_TEST_SUITE_P(FarFromZero, LeastFoundInside, ::testing::ValuesIn(farFromZero()),
                          ::testing::PrintToStringParamName());
-INSTANTIATE_TEST_SUITE_P(DISABLED_OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
+// Found. While the least step set the unit of the search's exits all six were missed, by up to
+// 7.4e-6 of the size.
+INSTANTIATE_TEST_SUITE_P(DrawnFarFromZero, LeastFoundInside, ::testing::ValuesIn(drawnFarFromZero()),
+                         ::testing::PrintToStringParamName());
+// Found. Before a patch's halves were cut only where its middle lay strictly inside it, the first
+// global search ended the process with a segmentation fault: the span's parts and halves of no
+// width had empty nets, read in SurfacePatchTree::bezierPatch.
+INSTANTIATE_TEST_SUITE_P(OneDoubleSpan, LeastFoundInside, ::testing::ValuesIn(oneDoubleSpan()),
                          ::testing::PrintToStringParamName());
 
 } // namespace
