@@ -247,10 +247,6 @@ std::vector<ConflictCase> conflictCases()
 
 std::string conflictName(const testing::TestParamInfo<ConflictCase>& info) { return tolvane::test_support::identifier(info.param.name); }
 
-// Refused, but for a miss the records' disagreement makes elsewhere, never naming it: at unit
-// apart 1e2 "boundary 0 ... reaches -13.024 against the 0.8 asked at t = 0.08", apart 1e5 -5132.44
-// at t = 0.045; at 1e-4 far 7986.22 against 8000. applyNeighbourSamples lets both corner records
-// into y = 0's profile at t = 0 and reads the pair as a jump, not as a conflict.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Conflict, GordonCornerConflict, testing::ValuesIn(conflictCases()), conflictName);
+INSTANTIATE_TEST_SUITE_P(Conflict, GordonCornerConflict, testing::ValuesIn(conflictCases()), conflictName);
 
 } // namespace
