@@ -100,7 +100,7 @@ double chordError(const std::vector<std::pair<double, double>>& profile)
     return worst;
 }
 
-// Two records at one point of `boundary` (both ends of a corner's two boundaries) that ask
+// Two records at one point of `boundary` (a corner's records of its two boundaries) that ask
 // different curvatures across it: a surface bends one way at a point, so reading them as a jump
 // or an average would answer neither.
 std::string disagreementAtOnePoint(BoundaryType boundary, const std::vector<std::pair<double, double>>& profile,
