@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <sstream>
 
 namespace orn::geometry {
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr std::array<BoundaryType, 4> kBoundaries = {BoundaryType::UMin, BoundaryType::UMax, BoundaryType::VMin,
                                                      BoundaryType::VMax};
+
+constexpr double kOnePointApart = 1e-12; // boundary parameter between two feet taken as one point
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -97,6 +100,33 @@ double chordError(const std::vector<std::pair<double, double>>& profile)
     return worst;
 }
 
+// Two records at one point of `boundary` (a corner's records of its two boundaries) that ask
+// different curvatures across it: a surface bends one way at a point, so reading them as a jump
+// or an average would answer neither.
+std::string disagreementAtOnePoint(BoundaryType boundary, const std::vector<std::pair<double, double>>& profile,
+                                   const std::vector<std::size_t>& records)
+{
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        for (std::size_t j = i + 1; j < profile.size(); ++j) {
+            // Feet apart along the boundary are read as a ramp, however short: only records whose
+            // feet the nearest-point search cannot tell apart stand at one point.
+            if (std::abs(profile[i].first - profile[j].first) > kOnePointApart) {
+                continue;
+            }
+            const double ki = profile[i].second, kj = profile[j].second;
+            const double allowed = BoundaryContinuityConstraint(boundary, ki, 1.0).allowedCurvatureMiss(std::max(std::abs(ki), std::abs(kj)));
+            if (std::abs(ki - kj) > allowed) {
+                std::ostringstream text;
+                text << "Boundary constraint record " << records[i] << " and record " << records[j]
+                     << " lie at one point of boundary " << static_cast<int>(boundary) << " and disagree on the curvature across it: "
+                     << ki << " against " << kj << " (allowed " << allowed << ")";
+                return text.str();
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vector<NeighbourSample>& samples,
@@ -124,6 +154,7 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
         }
     }
     std::map<BoundaryType, std::vector<std::pair<double, double>>> profiles;
+    std::map<BoundaryType, std::vector<std::size_t>> recordsOf; // beside `profiles`, the record each entry reads
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const NeighbourSample& s = samples[k];
         if (level < 1 || !s.frame) {
@@ -148,7 +179,13 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
             if (level >= 2 && s.second) {
                 const Eigen::Vector3d cross = runsInV(foot.boundary) ? e.du.asVector() : e.dv.asVector();
                 profiles[foot.boundary].emplace_back(foot.t, neighbourCurvature(s, cross, normal));
+                recordsOf[foot.boundary].push_back(k);
             }
+        }
+    }
+    for (const auto& [boundary, profile] : profiles) {
+        if (const std::string conflict = disagreementAtOnePoint(boundary, profile, recordsOf[boundary]); !conflict.empty()) {
+            return conflict;
         }
     }
     const auto before = surface.getContinuitySystem().getConstraints();

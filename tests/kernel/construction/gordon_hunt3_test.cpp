@@ -192,6 +192,17 @@ std::vector<RequestCase> besideCornerCases()
 // points show 5e-10. A bump of 3 on x = 0 at 1e-3 from the corner: y = 0 missed by 1.94e-5 at
 // t = 0.08 (1.2e-6 allowed) and the quality query says met (largest violation 8.1e-9): a wrong
 // success.
+// Measured cause: correctionAt reads the ribbon's second derivative along x = 0 by differences
+// over 1e-4 steps held inside the boundary (0 to 3e-4 at the corner). A kink in x = 0's reading
+// within those steps (the records at 1e-9 and 1e-6, where the reading turns from the corner's
+// slope to the chord's) makes that difference large, and through the blend it bends y = 0 by
+// 4.85e-5 and 0.0485 at t = 0.08 as the kernel measures it, where the crossings leave a gap of
+// 2.1e-10: the kernel's derivatives there follow the stencil's step, not the reading's own
+// one-sided derivatives. The bump's kinks at
+// 1e-3 and 2e-3 lie past those steps: the difference, the kernel's check at 200 points and the
+// quality query read y = 0 on its first segment, as met (8.1e-9), while the points 4e-3 across
+// straddle the bump (1.94e-5): y = 0's curvature turns within 2e-3 of it, which no check on the
+// boundary alone sees.
 const std::set<std::string> kBesideCornerFaults = {"beside_the_corner_9_at_unit", "beside_the_corner_6_at_unit",
                                                    "steep_bump_beside_the_corner_at_unit", "beside_the_corner_6_at_1e5_far"};
 
@@ -247,10 +258,6 @@ std::vector<ConflictCase> conflictCases()
 
 std::string conflictName(const testing::TestParamInfo<ConflictCase>& info) { return tolvane::test_support::identifier(info.param.name); }
 
-// Refused, but for a miss the records' disagreement makes elsewhere, never naming it: at unit
-// apart 1e2 "boundary 0 ... reaches -13.024 against the 0.8 asked at t = 0.08", apart 1e5 -5132.44
-// at t = 0.045; at 1e-4 far 7986.22 against 8000. applyNeighbourSamples lets both corner records
-// into y = 0's profile at t = 0 and reads the pair as a jump, not as a conflict.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Conflict, GordonCornerConflict, testing::ValuesIn(conflictCases()), conflictName);
+INSTANTIATE_TEST_SUITE_P(Conflict, GordonCornerConflict, testing::ValuesIn(conflictCases()), conflictName);
 
 } // namespace
