@@ -225,10 +225,6 @@ constexpr double kRunOn = 0.25;
 // it lies on is read, for strips read past the end (see surface_strip_point).
 constexpr double kRunOnSlopeStep = 1e-3;
 
-// The share of the curve inside an end over which the screw the end's frame turns by is read, for
-// the frame run on past the end (see own_frame).
-constexpr double kScrewStep = 1e-4;
-
 // The fade at an overrun and its slope.
 std::pair<double, double> runOnFade(double overrun)
 {
@@ -1829,66 +1825,9 @@ RibbonFrame Ribbon::frame(double s) const
 
 RibbonFrame Ribbon::own_frame(double s) const
 {
-    // Beyond s ∈ [0, 1] (a patch's side parameter overruns a corner wider than a right angle) a
-    // ribbon that carries the surface's form along its curve runs on as its end's frame carried
-    // by the screw that frame turns by at the end, its point along the screw's helix: along a
-    // helix of a screwed sheet (up Dini's neck) that is the sheet's own, as along a circle of a
-    // sphere or a line of a plane; elsewhere point and frame agree with the surface's to the
-    // frame's first turn. Run on instead as the end's Taylor cubic faded to its tangent line, its
-    // fields settled to the end's (see settled), the frame stood still while the sheet's normal
-    // turns along the helix at 3.3 rad per unit of length: a Dini parallel's strip 0.085 long
-    // stood 0.057 rad off the sheet a quarter of its length past its end and 0.28 a length past
-    // it, where the faces beside the long sides read it, and they stood 0.0265 rad off. Only the
-    // carried form makes the end frame's turn the surface's: run on so, the ribbons that blend
-    // their ends, follow rulings or sweep carried the rounding of the frames a step apart off
-    // planes far out and left saddles and spheres. Those run on smoothly, every field settling to
-    // its end's value (held at the end's value from the end on, the frame would crease the patch
-    // where the feet pass the corner); so do the cross directions averaged past the ends, for
-    // every ribbon (see averaged_cross_tangent).
-    if ((s >= 0.0 && s <= 1.0) || !form_turn_)
-        return frame_within(s);
-    return screwed_run_on(s).first;
-}
-
-std::pair<RibbonFrame, Eigen::Vector3d> Ribbon::screwed_run_on(double s) const
-{
-    // The screw's turn per unit of length is read off the frame a short step inside the end; the
-    // frame's fields beyond it (the curvature across, the twist, the section's squash) keep the
-    // end's, which along the screw are the surface's.
-    const double end = std::clamp(s, 0.0, 1.0);
-    const RibbonFrame at_end = frame_within(end);
-    const RibbonFrame inside = frame_within(end == 1.0 ? 1.0 - kScrewStep : kScrewStep);
-    const auto axes = [](const RibbonFrame& f) {
-        Eigen::Matrix3d m;
-        m << f.tangent, f.cross_tangent, f.normal;
-        return m;
-    };
-    const Eigen::AngleAxisd step(Eigen::Matrix3d(axes(at_end) * axes(inside).transpose()));
-    const Eigen::Vector3d turn = step.angle() * step.axis() / (kScrewStep * length_);
-    const double overrun = std::abs(s - end) * length_;
-    const double rate = turn.norm();
-    const Eigen::Vector3d way = end == 1.0 ? at_end.tangent : Eigen::Vector3d(-at_end.tangent);
-    Eigen::Matrix3d carry = Eigen::Matrix3d::Identity();
-    Eigen::Vector3d moved = overrun * way;
-    if (rate > 0.0) {
-        const Eigen::Vector3d axis = turn / rate;
-        const double angle = rate * overrun;
-        carry = Eigen::AngleAxisd(angle, axis).toRotationMatrix();
-        const Eigen::Vector3d along = way.dot(axis) * axis;
-        const Eigen::Vector3d square = way - along;
-        moved = overrun * along + std::sin(angle) / rate * square + (1.0 - std::cos(angle)) / rate * axis.cross(square);
-    }
-    RibbonFrame result = at_end;
-    result.position = at_end.position + moved;
-    result.tangent = carry * at_end.tangent;
-    result.normal = carry * at_end.normal;
-    result.cross_tangent = carry * at_end.cross_tangent;
-    result.crossing = carry * at_end.crossing;
-    return {result, moved};
-}
-
-RibbonFrame Ribbon::frame_within(double s) const
-{
+    // Beyond s ∈ [0, 1] (a patch's side parameter overruns a corner wider than a right angle)
+    // every field runs on smoothly and settles to its end's value: held at the end's value from
+    // the end on, the frame would crease the patch along the curve where the feet pass the corner.
     // Where the crossing directions carry the normal, the curve's normal curvature may give the
     // curvature across (below): its second derivative is read with the point.
     orn::geometry::CurveEvaluation evaluation;
@@ -2936,15 +2875,9 @@ StripPoint Ribbon::evaluate_with_normal(double s, double h) const
 
 RibbonFrame Ribbon::frame_from_origin(double s) const
 {
-    if ((s >= 0.0 && s <= 1.0) || !form_turn_) {
-        RibbonFrame at = frame_within(s);
-        if (curve_from_origin_)
-            at.position = point_and_velocity(s, *curve_from_origin_).first;
-        return at;
-    }
-    auto [at, moved] = screwed_run_on(s);
+    RibbonFrame at = own_frame(s);
     if (curve_from_origin_)
-        at.position = point_and_velocity(std::clamp(s, 0.0, 1.0), *curve_from_origin_).first + moved;
+        at.position = point_and_velocity(s, *curve_from_origin_).first;
     return at;
 }
 

@@ -356,7 +356,7 @@ public:
     // The same strip run the other way: s ↦ 1 − s, tangent and cross direction reversed.
     Ribbon reversed() const;
 
-    // Beyond s ∈ [0, 1] the ribbon runs on from its ends (see own_frame in ribbon.cpp).
+    // Beyond s ∈ [0, 1] the ribbon runs on smoothly from its ends (see frame).
     RibbonFrame frame(double s) const;
     // s itself within [0, 1]; past an end, the end plus the overrun faded out, so that a field
     // blended linearly in it runs on smoothly (to the fourth derivative) and settles to its end's
@@ -464,11 +464,6 @@ private:
     // position read from origin().
     RibbonFrame own_frame(double s) const;
     RibbonFrame frame_from_origin(double s) const;
-    // Within [0, 1] the frame read off the curve and the ends' fields at s.
-    RibbonFrame frame_within(double s) const;
-    // Past an end, the end's frame carried on by the screw that frame turns by at the end: the
-    // frame at s and how far its point lies from the end's.
-    std::pair<RibbonFrame, Eigen::Vector3d> screwed_run_on(double s) const;
     // Where the caller gives the ribbon, given_ from the own frames at the ends; and the frame at s,
     // and a point of the own strip h across from the own frame `own` at s with its normal, turned,
     // bent and twisted by the differences blended at s.
