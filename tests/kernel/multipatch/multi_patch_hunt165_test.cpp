@@ -288,30 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
 // t = 0.45 (0.0129 as they are), 0.0156 from t = 0.06 (0.0189), 0.0931 up the neck (0.0713),
 // 0.136 at 1e-4 far out (0.169), and the quads of 0.1 5.1e-3 (1.0e-3), all the same to three
 // figures with the curvature across set to the sheet's own (2H = sinh t − 1 / sinh t): the
-// insides' miss is the patches' own between sides that hold. Up Dini's neck, where the sides
-// hold, the meridians' strips keep to the sheet across the face (read 0.016 to 0.026 across, within 4.8e-5 of the size
-// and 4.9e-3 rad, their curvatures across within 1.4 % of the sheet's), but the screw shears each
-// face's domain into a thin parallelogram, and the feet on the short parallels (0.071 and 0.080
-// long) of the face's worst point (0.0288 rad) fall far past their ends, at 1.35 and 3.0 of them,
-// where their strips, run on past the curves' ends, stand 4.0e-3 and 0.036 off the sheet and 0.149
-// and 0.525 rad off its normal; weighed 0.034 and 6.9e-4 in the blend (GregoryPatch::
-// evaluate_domain_from_origin, kernel/multipatch/gregory_patch.cpp), they turn the patch. The
-// domain's blunt corners there are 148°, and the points of a face beside a long side, up to 1.6
-// times as far past a short side's end as from its line, read its strip past the end: at the worst
-// point, 1.19 of the way along a short side, its strip stands 4e-3 from the long sides' (which
-// agree to 7.6e-4) and weighs 0.066, where within the side, read half its length across, it stands
-// 1.2e-3 off them. Past its end its frame runs on from the blend of its ends' (Ribbon::settled)
-// while the sheet's normal turns along the helix at some 6 rad per unit of length. Handed over to
-// the long side's strip within a tenth of its length, as past a held corner, the neck keeps within
-// 2.6e-5 of the size and 2.5e-3 rad, screwed necks drawn at random (b from 0.15 to 0.3) within
-// 3.8e-3 where 7 of 8 stood 0.0143 to 0.0251 off, the diagonals 0.0108, far out 0.0105 as before and
-// the steep screw 0.0137; but handed over so past every true corner, the share rising steeply
-// where the two strips differ creased the patches of L, U and notched faces on a sphere (their
-// second differences jumping up to 6 times what the patches' own allow), folded 6 cells of
-// polygons bent in a million sizes out, and moved ruled grids, helix bands and cut bands off their
-// sheets. Within a tenth of the longer side: 0.0112, with the same creases; by the angle from the
-// end's square to the next side's line: 0.0168, and Dini's fine diagonal grid 0.0355. Weighed by
-// the distance to the side itself (the cubes of the distance and of the overrun summed): 0.019.
+// insides' miss is the patches' own between sides that hold (Dini's neck: see
+// DISABLED_Hunt165ScrewedNeck).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Hunt165OffTheSheet, MultiPatchHunt165Sheets,
     testing::Values(
@@ -328,15 +306,96 @@ INSTANTIATE_TEST_SUITE_P(
                      GridPlace::Unit, true},
         NegativeCase{"AsymptoticGrid2x2TinyFar", diagonals(pseudosphere), grid({0.6, 0.6}, {0.5, 0.5}, 2, 2),
                      GridPlace::TinyFar},
-        NegativeCase{"DiniNeckGrid3x3", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3)},
-        NegativeCase{"DiniNeckGrid3x3OtherWay", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3), GridPlace::Unit,
-                     true},
         NegativeCase{"DiniGrid4x4HugeFar", dini(1.0, 0.2), grid({1.0, 0.8}, {0.25, 0.25}, 4, 4), GridPlace::HugeFar},
         NegativeCase{"DiniSteepGrid3x3OtherWay", dini(1.0, 0.5), grid({0.0, 0.7}, {0.6, 0.2}, 3, 3), GridPlace::Unit,
                      true},
         NegativeCase{"DiniDiagonalGrid3x3", diagonals(dini(1.0, 0.2)), grid({0.4, 0.4}, {0.15, 0.15}, 3, 3)},
         NegativeCase{"UnduloidDiagonalGrid3x3", diagonals(delaunay(0.5, -2, 2)), grid({0.0, 0.0}, {0.3, 0.3}, 3, 3)}),
     tolvane_test::caseName<NegativeCase>);
+
+// Dini's surface up its neck (b = 0.2, v from 0.125 to 0.275 in quads of 0.3 by 0.05): 3.2e-4 of
+// the size and 0.0265 rad off either way, its sides within 9.4e-6, reported sound.
+// Where the sides hold, the meridians' strips keep to the sheet across the face (read 0.016 to
+// 0.026 across, within 4.8e-5 of the size and 4.9e-3 rad, their curvatures across within 1.4 % of
+// the sheet's), but the screw shears each face's domain into a thin parallelogram, and the feet on
+// the short parallels (0.071 and 0.080 long) of the face's worst point (0.0288 rad) fall far past
+// their ends, at 1.35 and 3.0 of them, where their strips, run on past the curves' ends, stand
+// 4.0e-3 and 0.036 off the sheet and 0.149 and 0.525 rad off its normal; weighed 0.034 and 6.9e-4
+// in the blend (GregoryPatch::evaluate_domain_from_origin, kernel/multipatch/gregory_patch.cpp),
+// they turn the patch. The domain's blunt corners there are 148°, and the points of a face beside a
+// long side, up to 1.6 times as far past a short side's end as from its line, read its strip past
+// the end: at the worst point, 1.19 of the way along a short side, its strip stands 4e-3 from the
+// long sides' (which agree to 7.6e-4) and weighs 0.066, where within the side, read half its length
+// across, it stands 1.2e-3 off them. Past its end its frame runs on from the blend of its ends'
+// (Ribbon::settled) while the sheet's normal turns along the helix at some 6 rad per unit of
+// length. Handed over to the long side's strip within a tenth of its length, as past a held corner,
+// the neck keeps within 2.6e-5 of the size and 2.5e-3 rad, screwed necks drawn at random (b from
+// 0.15 to 0.3) within 3.8e-3 where 7 of 8 stood 0.0143 to 0.0251 off, the diagonals 0.0108, far out
+// 0.0105 as before and the steep screw 0.0137; but handed over so past every true corner, the share
+// rising steeply where the two strips differ creased the patches of L, U and notched faces on a
+// sphere (their second differences jumping up to 6 times what the patches' own allow), folded 6
+// cells of polygons bent in a million sizes out, and moved ruled grids, helix bands and cut bands
+// off their sheets. Within a tenth of the longer side: 0.0112, with the same creases; by the angle
+// from the end's square to the next side's line: 0.0168, and Dini's fine diagonal grid 0.0355.
+// Weighed by the distance to the side itself (the cubes of the distance and of the overrun summed):
+// 0.019.
+// The run-on's own miss, measured along a parallel 0.085 long at v = 0.2 given the sheet's normals,
+// curvatures across and twists at its ends (its form carried along it): past its end the point
+// runs on as the end's Taylor cubic faded to its tangent line and the frame settles to the end's,
+// while the sheet's normal turns along the helix at 3.3 rad per unit of length; the frame's normal
+// stands 1.6e-3 rad off the sheet's a tenth of the length past the end, 0.057 a quarter, 0.143
+// half, 0.28 a length and 0.50 two lengths past it, and its point 2.7e-4 off a quarter past,
+// 8.1e-3 a length and 0.030 two lengths (alike at v = 0.25 and 0.5, either way). Carried on instead by the screw the end's frame turns by
+// there (read off the frames a step of 1e-4 of the length apart), point along its helix, the
+// ribbons that carry the form keep to the sheet within 5e-10 of the size and 1e-4 rad to two
+// lengths past the end, and the neck was made within 3.2e-5 of the size and 3.2e-3 rad either
+// way, screwed necks drawn at random (below) but one within 4.5e-5 and 4.1e-3. Taken back: so
+// run on, halved cells on cubic sheets near a quadric stood 0.0056 rad off where the quadric's
+// own stand 0.0024, fans of six and seven triangles round a node of a bowl 3.0e-3 and 3.9e-3
+// where they keep within 2.5e-3 and 3e-3, an eleven-sided face in a ring on a cylinder turned a
+// cell over, and a wheel on a steep saddle was refused for patches meeting 0.131 apart (why not
+// yet measured: the strip's cross directions averaged past an end, Ribbon::averaged_cross_tangent,
+// and the ribbons that do not carry the form still read the settled run-on, so a face's sides are
+// read past its corners by two rules). Run on so for every ribbon, planes far out
+// left their plane by 1.3e-11 of the size (the screw read off frames a step apart carries their
+// rounding), a cone's generator's normal stood 0.039 off square to its strip past its ends, a
+// saddle's rulings left it, and the neck drawn at 1e-4 below, whose short sides blend their ends,
+// kept within 4.7e-3.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt165ScrewedNeck, MultiPatchHunt165Sheets,
+    testing::Values(NegativeCase{"DiniNeckGrid3x3", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3)},
+                    NegativeCase{"DiniNeckGrid3x3OtherWay", dini(1.0, 0.2), grid({0.0, 0.2}, {0.3, 0.05}, 3, 3),
+                                 GridPlace::Unit, true}),
+    tolvane_test::caseName<NegativeCase>);
+
+// Dini's neck screwed by b from 0.15 to 0.3, in quads 0.25 to 0.35 round and 0.04 to 0.06 up about
+// v from 0.18 to 0.25, at 1, 1e-4 and 1e5, drawn either way.
+NegativeCase drawnScrewedNeck(int index)
+{
+    ts::HardInputRandom random(kSeed + 200 + static_cast<std::uint64_t>(index));
+    std::ostringstream name;
+    name << "ScrewedNeck" << index;
+    const double b = random.uniform(0.15, 0.3);
+    const double v = random.uniform(0.18, 0.25);
+    const Eigen::Vector2d step(random.uniform(0.25, 0.35), random.uniform(0.04, 0.06));
+    constexpr GridPlace kPlaces[] = {GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge};
+    return {name.str(), dini(1.0, b), grid({0.0, v}, step, 3, 3), kPlaces[index % 3], index % 2 == 1};
+}
+
+class MultiPatchHunt165ScrewedNecks : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+// Made on the sheet as MadeOnTheSheet judges it.
+TEST_P(MultiPatchHunt165ScrewedNecks, MadeOnTheSheet)
+{
+    const NegativeCase c = drawnScrewedNeck(GetParam());
+    tolvane_test::expectMadeOnTheDrawnSheet(drawn(c), kSeed + 1, c.other_way);
+}
+
+// 2.7e-4 to 5.8e-4 of the size and 0.0199 to 0.0336 rad off, reported sound, their sides within
+// 1.5e-5 (4.4e-4 at 1e-4 with b = 0.28). Run on by the screw where the ribbons carry the form
+// (taken back, see DISABLED_Hunt165ScrewedNeck), all but that one within 4.5e-5 and 4.1e-3 rad;
+// it stood 0.018 off, some of its short sides blending their end normals.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt165, MultiPatchHunt165ScrewedNecks, testing::Range(0, 8));
 
 // Made on the sheet where the meridians' ribbons read their curvature across off the axis the
 // crossing parallels run round (Meunier's), not blended from their ends. Across the unduloid's
