@@ -1,0 +1,345 @@
+// Fills of square holes cut from a sphere, a cylinder, a torus and the monkey saddle whose sides
+// are the sheet's exact iso-curves, drawn evenly (one rational Bezier each) and drawn unevenly: the
+// same curve split at its middle and joined again at an inner knot of full multiplicity with the
+// halves running at speeds 1:2 to 1:100, pulled by a rational change of its weights (w_i c^i), or
+// cut into 2 to 5 pieces of unequal lengths that run over equal intervals. The sides are the very
+// same point sets either way, so a fill must come out as the evenly drawn loop's does: over every
+// cell of every patch it folds nowhere, keeps to its sides, and lies within 1e-3 of the hole's size
+// of the even loop's fill and no farther from the closed-form sheet than that fill plus as much. A
+// refusal of an uneven loop whose even drawing is made is untrue. At unit size and at 1e-4 and 1e5
+// a thousand sizes out.
+
+#include "interface/registry.h"
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/curved_sheets.h"
+#include "support/exact_sheet_patches.h"
+#include "support/fill_measures.h"
+#include "support/placed_curves.h"
+#include "surfaces/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace support = tolvane::test_support;
+using support::Placement;
+using Vec2 = Eigen::Vector2d;
+using Vec3 = Eigen::Vector3d;
+using Vec4 = Eigen::Vector4d;
+
+const support::ExactSheet kSphere = support::revolved("sphere", 0.0, 1.0, Vec2(0.3, 0.4), 0.3);
+const support::ExactSheet kCylinder = support::revolved("cylinder", 1.0, 0.0, Vec2(0.2, 0.1), 0.3);
+const support::ExactSheet kTorus = support::revolved("torus", 1.0, 0.4, Vec2(0.4, 0.5), 0.3);
+const support::ExactSheet kSaddle = support::monkeySaddle(Vec2(0.35, 0.3));
+
+// A rational Bezier curve in the world by its homogeneous control points (w x, w y, w z, w).
+using Bezier = std::vector<Vec4>;
+
+Bezier bezierOf(int curve)
+{
+    const int n = get_curve_point_count(curve);
+    std::vector<double> xyz(3 * static_cast<std::size_t>(n)), w(static_cast<std::size_t>(n), 1.0);
+    EXPECT_GT(get_curve_control_points(curve, xyz.data(), static_cast<int>(xyz.size())), 0) << tolvane_test::lastError();
+    int count = 0;
+    if (get_curve_weights(curve, w.data(), n, &count) != 0)
+        std::fill(w.begin(), w.end(), 1.0);  // a polynomial curve keeps no weights of its own
+    EXPECT_EQ(n, get_curve_degree(curve) + 1) << "an iso-curve of a Bezier piece is one Bezier";
+    Bezier b(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] << w[i] * xyz[3 * i], w[i] * xyz[3 * i + 1], w[i] * xyz[3 * i + 2], w[i];
+    return b;
+}
+
+// De Casteljau's split at t in homogeneous coordinates: the same curve in two pieces.
+std::pair<Bezier, Bezier> splitAt(Bezier b, double t)
+{
+    const std::size_t n = b.size();
+    Bezier left(n), right(n);
+    for (std::size_t level = 0; level < n; ++level) {
+        left[level] = b.front();
+        right[n - 1 - level] = b[n - 1 - level];
+        for (std::size_t i = 0; i + 1 < n - level; ++i)
+            b[i] = (1 - t) * b[i] + t * b[i + 1];
+    }
+    return {left, right};
+}
+
+// The rational change of parameter that scales weight i by c^i: the same points, run otherwise.
+Bezier reweighted(Bezier b, double c)
+{
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] *= std::pow(c, static_cast<double>(i));
+    return b;
+}
+
+// Pieces ending where the next starts, joined at inner knots of full multiplicity, piece k over an
+// interval of `lengths[k]`; each piece's weights scaled to meet the last one's where they join.
+int joined(std::vector<Bezier> pieces, const std::vector<double>& lengths)
+{
+    const int degree = static_cast<int>(pieces.front().size()) - 1;
+    std::vector<double> xyz, weights, knots(static_cast<std::size_t>(degree) + 1, 0.0);
+    double at = 0.0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k > 0) {
+            const double scale = weights.back() / pieces[k].front().w();
+            for (Vec4& p : pieces[k])
+                p *= scale;
+        }
+        for (std::size_t i = k == 0 ? 0 : 1; i < pieces[k].size(); ++i) {
+            const Vec4& p = pieces[k][i];
+            xyz.insert(xyz.end(), {p.x() / p.w(), p.y() / p.w(), p.z() / p.w()});
+            weights.push_back(p.w());
+        }
+        at += lengths[k];
+        knots.insert(knots.end(), static_cast<std::size_t>(degree), at);
+    }
+    knots.push_back(at);
+    const int curve = create_curve_nurbs(xyz.data(), static_cast<int>(weights.size()), weights.data(), knots.data(),
+                                         static_cast<int>(knots.size()), degree);
+    EXPECT_GT(curve, 0) << tolvane_test::lastError();
+    return curve;
+}
+
+// How a side is drawn: evenly; split at its middle, the second half's interval `value` times the
+// first's; reweighted by c = value; or cut at (k / n)² into n = value pieces over equal intervals.
+enum class Drawing { even, knotted, reweighted, pieces };
+
+int drawn(const Bezier& side, Drawing drawing, double value)
+{
+    switch (drawing) {
+    case Drawing::even:
+        return joined({side}, {1.0});
+    case Drawing::knotted: {
+        const auto [first, second] = splitAt(side, 0.5);
+        return joined({first, second}, {1.0, value});
+    }
+    case Drawing::reweighted:
+        return joined({reweighted(side, value)}, {1.0});
+    case Drawing::pieces: {
+        const int n = static_cast<int>(value);
+        std::vector<Bezier> pieces;
+        Bezier rest = side;
+        double done = 0.0;
+        for (int k = 1; k < n; ++k) {
+            const double cut = double(k * k) / double(n * n);
+            auto [head, tail] = splitAt(rest, (cut - done) / (1 - done));
+            pieces.push_back(head);
+            rest = tail;
+            done = cut;
+        }
+        pieces.push_back(rest);
+        return joined(pieces, std::vector<double>(pieces.size(), 1.0));
+    }
+    }
+    return 0;
+}
+
+Bezier reversed(Bezier b)
+{
+    std::reverse(b.begin(), b.end());
+    return b;
+}
+
+enum class Fill { fans, coons, plate, rbf };
+
+struct UnevenCase {
+    std::string name;
+    Fill fill;
+    const support::ExactSheet* sheet;
+    support::PlacedScene scene;
+    Drawing drawing;
+    double value;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnevenCase& c) { return out << c.name; }
+
+std::string caseName(const ::testing::TestParamInfo<UnevenCase>& drawn) { return drawn.param.name; }
+
+// The hole's four iso-curves, v = 0, v = 1, u = 0, u = 1 of its exact piece, each running forward.
+struct Hole {
+    Placement place;
+    std::array<Bezier, 4> isos;
+};
+
+Hole holeOf(const UnevenCase& c)
+{
+    Hole hole;
+    hole.place = support::scenePlacement(c.scene, 73000, Vec3(0.6, 0.5, -0.7));
+    const support::ExactSheet& sheet = *c.sheet;
+    const Vec2 low = sheet.centre - Vec2::Constant(sheet.half), high = sheet.centre + Vec2::Constant(sheet.half);
+    const int box = orn_internal::storeSurface(
+        sheet.piece(hole.place, Vec2(low.x(), high.x()), Vec2(low.y(), high.y()), true));
+    const std::array<int, 4> isos{create_iso_curve_v(box, 0.0), create_iso_curve_v(box, 1.0),
+                                  create_iso_curve_u(box, 0.0), create_iso_curve_u(box, 1.0)};
+    for (std::size_t k = 0; k < 4; ++k)
+        hole.isos[k] = bezierOf(isos[k]);
+    return hole;
+}
+
+// The fill of the hole with every side drawn one way: its patches (none where refused) and the
+// sides it was given, in loop order.
+struct Made {
+    std::vector<int> patches;
+    std::vector<int> loop;
+    std::string refusal;
+};
+
+Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
+{
+    const auto side = [&](const Bezier& b) { return drawn(b, drawing, c.value); };
+    const auto& iso = hole.isos;
+    Made made;
+    made.loop = {side(iso[0]), side(iso[3]), side(reversed(iso[1])), side(reversed(iso[2]))};
+    const double size = 2 * c.sheet->half * hole.place.scale;
+    switch (c.fill) {
+    case Fill::fans: {
+        const auto fans = support::fillPatches(made.loop, false);
+        made.patches = fans.patches;
+        made.refusal = fans.reason;
+        break;
+    }
+    case Fill::coons: {
+        std::array<int, 4> sides{side(iso[0]), side(iso[1]), side(iso[2]), side(iso[3])};
+        const int patch = create_coons_patch_surface(sides.data(), 1e-6 * size, 0, 4);
+        if (patch > 0)
+            made.patches = {patch};
+        else
+            made.refusal = tolvane_test::lastError();
+        break;
+    }
+    case Fill::plate: {
+        const int patch = support::plateOf(made.loop, 1e-6 * size, 0, false);
+        if (patch > 0)
+            made.patches = {patch};
+        else
+            made.refusal = support::plateError();
+        break;
+    }
+    case Fill::rbf: {
+        const auto rbf = support::rbfPatchOf(made.loop, 1e-4 * size, 1e-6 * size);
+        if (rbf.surface > 0)
+            made.patches = {rbf.surface};
+        else
+            made.refusal = rbf.error;
+        break;
+    }
+    }
+    return made;
+}
+
+// Over 16 x 16 cells of every patch whose middles lie in the hole (the RBF patch spans a box about
+// it): the farthest from the sheet, the least facing of the cells (by their diagonals, against the
+// sheet's normal, either way up taken by the sum) and the farthest from another fill, all in the
+// sheet's own units.
+struct Measure {
+    double offSheet = 0.0;
+    double leastFacing = 1.0;
+    double apart = 0.0;
+};
+
+Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const support::ExactSheet& sheet)
+{
+    const auto surfaces = support::patchSurfaces(made.patches);
+    const auto others = support::patchSurfaces(truth.patches);
+    const auto inside = [&](const Vec3& local) {
+        const Vec2 d = sheet.parameters(local) - sheet.centre;
+        return std::max(std::abs(d.x()), std::abs(d.y())) < 0.98 * sheet.half;
+    };
+    constexpr int cells = 16;
+    Measure m;
+    std::vector<double> facings;
+    for (const auto* s : surfaces) {
+        const auto domain = s->getParameterDomain();
+        const auto at = [&](double x, double y) {
+            const auto p = s->evaluate(domain.uMin + x * domain.uLength(), domain.vMin + y * domain.vLength());
+            return Vec3(p.x(), p.y(), p.z());
+        };
+        for (int i = 0; i < cells; ++i)
+            for (int j = 0; j < cells; ++j) {
+                const double x0 = double(i) / cells, x1 = double(i + 1) / cells;
+                const double y0 = double(j) / cells, y1 = double(j + 1) / cells;
+                const Vec3 middle = at(0.5 * (x0 + x1), 0.5 * (y0 + y1));
+                const Vec3 local = support::local3(hole.place, middle);
+                if (!inside(local))
+                    continue;
+                m.offSheet = std::max(m.offSheet, sheet.off(local));
+                const Vec3 across = (at(x1, y1) - at(x0, y0)).cross(at(x0, y1) - at(x1, y0));
+                const Vec3 localAcross =
+                    support::local3(hole.place, hole.place.origin + across) - support::local3(hole.place, hole.place.origin);
+                if (localAcross.norm() > 0)
+                    facings.push_back(localAcross.normalized().dot(sheet.normal(local)));
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const auto* o : others)
+                    nearest = std::min(nearest, support::nearestOn(*o, middle, 8).distance);
+                m.apart = std::max(m.apart, nearest / hole.place.scale);
+            }
+    }
+    double sum = 0.0;
+    for (const double f : facings)
+        sum += f;
+    for (const double f : facings)
+        m.leastFacing = std::min(m.leastFacing, sum < 0 ? -f : f);
+    return m;
+}
+
+class UnevenSidesFill : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<UnevenCase> {};
+
+TEST_P(UnevenSidesFill, MadeAsTheEvenLoopIs)
+{
+    const UnevenCase& c = GetParam();
+    const Hole hole = holeOf(c);
+    const Made even = fillOf(hole, c, Drawing::even);
+    ASSERT_FALSE(even.patches.empty()) << "the even loop refused: " << even.refusal;
+    const Made uneven = fillOf(hole, c, c.drawing);
+    ASSERT_FALSE(uneven.patches.empty()) << "untrue refusal of the same loop drawn unevenly: " << uneven.refusal;
+
+    const double size = 2 * c.sheet->half;
+    const Measure truth = measureOf(even, even, hole, *c.sheet);
+    const Measure m = measureOf(uneven, even, hole, *c.sheet);
+    EXPECT_GT(m.leastFacing, 0.0) << "a cell folds over";
+    EXPECT_LE(m.apart, 1e-3 * size) << "apart from the even loop's fill";
+    EXPECT_LE(m.offSheet, truth.offSheet + 1e-3 * size) << "the even loop's fill stands " << truth.offSheet << " off";
+    EXPECT_LE(support::farthestSideFrom(uneven.loop, uneven.patches) / hole.place.scale, 1e-5 * size)
+        << "leaves its sides";
+}
+
+std::vector<UnevenCase> casesOf(Fill fill, const char* fillName)
+{
+    struct Way {
+        const char* name;
+        Drawing drawing;
+        double value;
+    };
+    const Way ways[] = {{"knot1to2", Drawing::knotted, 2.0},       {"knot1to100", Drawing::knotted, 100.0},
+                        {"weights0p2", Drawing::reweighted, 0.2},  {"weights5", Drawing::reweighted, 5.0},
+                        {"pieces2", Drawing::pieces, 2.0},         {"pieces5", Drawing::pieces, 5.0}};
+    std::vector<UnevenCase> cases;
+    for (const auto* sheet : {&kSphere, &kCylinder, &kTorus, &kSaddle})
+        for (const auto& scene : support::kPlateScenes)
+            for (const Way& way : ways)
+                cases.push_back({support::identifier(std::string(fillName) + "_" + sheet->name + "_" + scene.name + "_" +
+                                                     way.name),
+                                 fill, sheet, scene, way.drawing, way.value});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fans, UnevenSidesFill, ::testing::ValuesIn(casesOf(Fill::fans, "fans")),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill, ::testing::ValuesIn(casesOf(Fill::coons, "coons")),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Plate, UnevenSidesFill, ::testing::ValuesIn(casesOf(Fill::plate, "plate")),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill, ::testing::ValuesIn(casesOf(Fill::rbf, "rbf")),
+                         caseName);
+
+}  // namespace
