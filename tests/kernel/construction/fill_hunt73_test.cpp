@@ -2,7 +2,7 @@
 // are the sheet's exact iso-curves, drawn evenly (one rational Bezier each) and drawn unevenly: the
 // same curve split at its middle and joined again at an inner knot of full multiplicity with the
 // halves running at speeds 1:2 to 1:100, pulled by a rational change of its weights (w_i c^i), or
-// cut into 2 to 5 pieces of unequal lengths that run over equal intervals. The sides are the very
+// cut into 2 to 5 segments of unequal lengths that run over equal intervals. The sides are the very
 // same point sets either way, so a fill must come out as the evenly drawn loop's does: over every
 // cell of every patch it folds nowhere, keeps to its sides, and lies within 1e-3 of the hole's size
 // of the even loop's fill and no farther from the closed-form sheet than that fill plus as much. A
@@ -54,14 +54,14 @@ Bezier bezierOf(int curve)
     const int n = get_curve_control_points_with_degree(curve, xyz.data(), room, &degree);
     if (get_curve_weights(curve, w.data(), room, &count) != 0)
         std::fill(w.begin(), w.end(), 1.0);  // a polynomial curve keeps no weights of its own
-    EXPECT_EQ(n, degree + 1) << "an iso-curve of a Bezier piece is one Bezier";
+    EXPECT_EQ(n, degree + 1) << "an iso-curve of a one-span sheet is one Bezier";
     Bezier b(static_cast<std::size_t>(n));
     for (std::size_t i = 0; i < b.size(); ++i)
         b[i] << w[i] * xyz[3 * i], w[i] * xyz[3 * i + 1], w[i] * xyz[3 * i + 2], w[i];
     return b;
 }
 
-// De Casteljau's split at t in homogeneous coordinates: the same curve in two pieces.
+// De Casteljau's split at t in homogeneous coordinates: the same curve in two segments.
 std::pair<Bezier, Bezier> splitAt(Bezier b, double t)
 {
     const std::size_t n = b.size();
@@ -83,21 +83,22 @@ Bezier reweighted(Bezier b, double c)
     return b;
 }
 
-// Pieces ending where the next starts, joined at inner knots of full multiplicity, piece k over an
-// interval of `lengths[k]`; each piece's weights scaled to meet the last one's where they join.
-int joined(std::vector<Bezier> pieces, const std::vector<double>& lengths)
+// Segments ending where the next starts, joined at inner knots of full multiplicity, segment k
+// over an interval of `lengths[k]`; each segment's weights scaled to meet the last one's where
+// they join.
+int joined(std::vector<Bezier> segments, const std::vector<double>& lengths)
 {
-    const int degree = static_cast<int>(pieces.front().size()) - 1;
+    const int degree = static_cast<int>(segments.front().size()) - 1;
     std::vector<double> xyz, weights, knots(static_cast<std::size_t>(degree) + 1, 0.0);
     double at = 0.0;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
+    for (std::size_t k = 0; k < segments.size(); ++k) {
         if (k > 0) {
-            const double scale = weights.back() / pieces[k].front().w();
-            for (Vec4& p : pieces[k])
+            const double scale = weights.back() / segments[k].front().w();
+            for (Vec4& p : segments[k])
                 p *= scale;
         }
-        for (std::size_t i = k == 0 ? 0 : 1; i < pieces[k].size(); ++i) {
-            const Vec4& p = pieces[k][i];
+        for (std::size_t i = k == 0 ? 0 : 1; i < segments[k].size(); ++i) {
+            const Vec4& p = segments[k][i];
             xyz.insert(xyz.end(), {p.x() / p.w(), p.y() / p.w(), p.z() / p.w()});
             weights.push_back(p.w());
         }
@@ -112,8 +113,8 @@ int joined(std::vector<Bezier> pieces, const std::vector<double>& lengths)
 }
 
 // How a side is drawn: evenly; split at its middle, the second half's interval `value` times the
-// first's; reweighted by c = value; or cut at (k / n)² into n = value pieces over equal intervals.
-enum class Drawing { even, knotted, reweighted, pieces };
+// first's; reweighted by c = value; or cut at (k / n)² into n = value segments over equal intervals.
+enum class Drawing { even, knotted, reweighted, segments };
 
 int drawn(const Bezier& side, Drawing drawing, double value)
 {
@@ -126,20 +127,20 @@ int drawn(const Bezier& side, Drawing drawing, double value)
     }
     case Drawing::reweighted:
         return joined({reweighted(side, value)}, {1.0});
-    case Drawing::pieces: {
+    case Drawing::segments: {
         const int n = static_cast<int>(value);
-        std::vector<Bezier> pieces;
+        std::vector<Bezier> segments;
         Bezier rest = side;
         double done = 0.0;
         for (int k = 1; k < n; ++k) {
             const double cut = double(k * k) / double(n * n);
             auto [head, tail] = splitAt(rest, (cut - done) / (1 - done));
-            pieces.push_back(head);
+            segments.push_back(head);
             rest = tail;
             done = cut;
         }
-        pieces.push_back(rest);
-        return joined(pieces, std::vector<double>(pieces.size(), 1.0));
+        segments.push_back(rest);
+        return joined(segments, std::vector<double>(segments.size(), 1.0));
     }
     }
     return 0;
@@ -167,7 +168,7 @@ std::ostream& operator<<(std::ostream& out, const UnevenCase& c) { return out <<
 
 std::string caseName(const ::testing::TestParamInfo<UnevenCase>& drawn) { return drawn.param.name; }
 
-// The hole's four iso-curves, v = 0, v = 1, u = 0, u = 1 of its exact piece, each running forward.
+// The hole's four iso-curves, v = 0, v = 1, u = 0, u = 1 of its exact patch of the sheet, each running forward.
 struct Hole {
     Placement place;
     std::array<Bezier, 4> isos;
@@ -194,6 +195,15 @@ struct Made {
     std::vector<int> patches;
     std::vector<int> loop;
     std::string refusal;
+
+    // A call's one patch, or its words where it made none.
+    void keep(int patch, std::string words)
+    {
+        if (patch > 0)
+            patches = {patch};
+        else
+            refusal = std::move(words);
+    }
 };
 
 Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
@@ -213,26 +223,17 @@ Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
     case Fill::coons: {
         std::array<int, 4> sides{side(iso[0]), side(iso[1]), side(iso[2]), side(iso[3])};
         const int patch = create_coons_patch_surface(sides.data(), 1e-6 * size, 0, 4);
-        if (patch > 0)
-            made.patches = {patch};
-        else
-            made.refusal = tolvane_test::lastError();
+        made.keep(patch, tolvane_test::lastError());
         break;
     }
     case Fill::plate: {
         const int patch = support::plateOf(made.loop, 1e-6 * size, 0, false);
-        if (patch > 0)
-            made.patches = {patch};
-        else
-            made.refusal = support::plateError();
+        made.keep(patch, support::plateError());
         break;
     }
     case Fill::rbf: {
         const auto rbf = support::rbfPatchOf(made.loop, 1e-4 * size, 1e-6 * size);
-        if (rbf.surface > 0)
-            made.patches = {rbf.surface};
-        else
-            made.refusal = rbf.error;
+        made.keep(rbf.surface, rbf.error);
         break;
     }
     }
@@ -276,8 +277,8 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
                     continue;
                 m.offSheet = std::max(m.offSheet, sheet.off(local));
                 const Vec3 across = (at(x1, y1) - at(x0, y0)).cross(at(x0, y1) - at(x1, y0));
-                const Vec3 localAcross =
-                    support::local3(hole.place, hole.place.origin + across) - support::local3(hole.place, hole.place.origin);
+                const Vec3 localAcross = support::local3(hole.place, hole.place.origin + across) -
+                                         support::local3(hole.place, hole.place.origin);
                 if (localAcross.norm() > 0)
                     facings.push_back(localAcross.normalized().dot(sheet.normal(local)));
                 double nearest = std::numeric_limits<double>::infinity();
@@ -345,10 +346,14 @@ TEST_P(UnevenSidesFill, MadeAsItsTruthIs)
                                                         << truth.offSheet << " off";
 }
 
-// Every sheet, scene and way of drawing the sides for one fill, those `kept` says.
+// Of every sheet, scene and way of drawing the sides for one fill, those `kept` says.
 template <typename Keep>
-std::vector<UnevenCase> casesOf(Fill fill, const char* fillName, const Keep& kept)
+std::vector<UnevenCase> casesOf(Fill fill, const Keep& kept)
 {
+    const char* fillName = fill == Fill::fans    ? "fans"
+                           : fill == Fill::coons ? "coons"
+                           : fill == Fill::plate ? "plate"
+                                                 : "rbf";
     struct Way {
         const char* name;
         Drawing drawing;
@@ -356,7 +361,7 @@ std::vector<UnevenCase> casesOf(Fill fill, const char* fillName, const Keep& kep
     };
     const Way ways[] = {{"knot1to2", Drawing::knotted, 2.0},       {"knot1to100", Drawing::knotted, 100.0},
                         {"weights0p2", Drawing::reweighted, 0.2},  {"weights5", Drawing::reweighted, 5.0},
-                        {"pieces2", Drawing::pieces, 2.0},         {"pieces5", Drawing::pieces, 5.0}};
+                        {"segments2", Drawing::segments, 2.0},   {"segments5", Drawing::segments, 5.0}};
     std::vector<UnevenCase> cases;
     for (const auto* sheet : {&kSphere, &kCylinder, &kTorus, &kSaddle})
         for (const auto& scene : support::kPlateScenes)
@@ -378,35 +383,42 @@ bool drawnAs(const UnevenCase& c, std::initializer_list<std::string> ways)
 bool fansMiss(const UnevenCase& c)
 {
     return c.sheet == &kSaddle || (c.sheet == &kSphere && c.scene.scale == 1e-4) ||
-           (c.sheet == &kSphere && c.scene.scale == 1e5 && drawnAs(c, {"knot1to100", "weights5", "pieces2"}));
+           (c.sheet == &kSphere && c.scene.scale == 1e5 && drawnAs(c, {"knot1to100", "weights5", "segments2"}));
 }
 bool coonsMiss(const UnevenCase& c) { return c.sheet != &kCylinder; }
-bool plateRefuses(const UnevenCase& c)
+bool plateMiss(const UnevenCase& c)
 {
     return (c.sheet != &kSaddle && drawnAs(c, {"knot1to100"})) ||
            ((c.sheet == &kTorus || c.sheet == &kSaddle) && drawnAs(c, {"weights0p2", "weights5"}));
 }
-bool rbfMisses(const UnevenCase& c)
+bool rbfMiss(const UnevenCase& c)
 {
-    return c.sheet == &kSaddle || drawnAs(c, {"knot1to100"}) || (c.sheet == &kTorus && drawnAs(c, {"weights0p2", "weights5"}));
+    return c.sheet == &kSaddle || drawnAs(c, {"knot1to100"}) ||
+           (c.sheet == &kTorus && drawnAs(c, {"weights0p2", "weights5"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fans, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::fans, "fans", [](const auto& c) { return !fansMiss(c); })),
-                         caseName);
+// The cases of one fill that `missed` does not pick out.
+template <typename Missed>
+std::vector<UnevenCase> heldOf(Fill fill, const Missed& missed)
+{
+    return casesOf(fill, [&](const UnevenCase& c) { return !missed(c); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Fans, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::fans, fansMiss)), caseName);
+INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::coons, coonsMiss)), caseName);
+INSTANTIATE_TEST_SUITE_P(Plate, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::plate, plateMiss)), caseName);
+INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::rbf, rbfMiss)), caseName);
 // The fans keep their sides to 1e-12 and fold nowhere, but stand apart from the even loop's fans:
 // on the saddle by 0.0061 to 0.0089 of the hole's size (unit, 1e5 far) and 0.0010 to 0.0021 (1e-4
-// far, where the reweighted 0.2 and cut into 5 match), on the sphere at 1e-4 far by 0.0143 to
+// far; there the sides reweighted by 0.2 or cut into 5 give the even fans, yet every uneven drawing
+// stands up to 0.0032 of the size farther off the saddle), on the sphere at 1e-4 far by 0.0143 to
 // 0.0147 under every drawing (1e-15 at unit size), at 1e5 far by 0.0013 to 0.0014. Each is a set
 // of straight spokes to the centre, so only the centre moved: calculate_nsided_centroid answers
 // otherwise for the same point set (HoleLoop::interiorCentre in kernel/construction/nsided_loop.cpp,
 // whose containment test of the area centre, or its grid search for the deepest point, follows how
 // the sides are sampled).
 INSTANTIATE_TEST_SUITE_P(DISABLED_FansApart, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::fans, "fans", fansMiss)), caseName);
-INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::coons, "coons", [](const auto& c) { return !coonsMiss(c); })),
-                         caseName);
+                         ::testing::ValuesIn(casesOf(Fill::fans, fansMiss)), caseName);
 // Made, its sides met to 1e-12 and unfolded, but apart from the even loop's patch: the sphere by
 // 0.0026 (1:2) to 0.0106 (weights 0.2) of the size, the torus 0.0012 to 0.0051, the saddle 0.018
 // (1:2) to 0.24 (weights 0.2), where the even loop's patch lies on the saddle to 4e-16 and the
@@ -414,29 +426,23 @@ INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill,
 // off it), so the patch resamples its sides by some rule of its own that neither keeps their
 // parameters nor drops them (create_coons_patch_surface, kernel/construction/coons_patch.cpp).
 INSTANTIATE_TEST_SUITE_P(DISABLED_CoonsApart, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::coons, "coons", coonsMiss)), caseName);
-INSTANTIATE_TEST_SUITE_P(Plate, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::plate, "plate", [](const auto& c) { return !plateRefuses(c); })),
-                         caseName);
-// Refused though the even loop's plate is made: "the plate misses its boundary by" 1.4 to 2.9 of
-// the tolerance at 1:100 on the sphere, cylinder and torus, and by 2.7 to 3.8 times it under
-// weights 0.2 and 5 on the torus and the saddle (at every scale). The words are true of the plate
-// made, not of the frame: its bicubic B-spline of fixed spans cannot follow a side that runs 100
-// times faster on one half or is pulled by its weights (create_enhanced_surface,
-// kernel/construction/plate_patch.cpp).
+                         ::testing::ValuesIn(casesOf(Fill::coons, coonsMiss)), caseName);
+// Refused though the even loop's plate is made: "the plate misses its boundary by" 21 times the
+// tolerance 1e-6 of the size at 1:100 on the sphere and the cylinder, 29 on the torus, and under
+// weights 0.2 and 5 by 1.4 times it on the torus, 3.8 and 5.5 on the saddle (at every scale). The
+// words are true of the plate made, not of the frame: its bicubic B-spline of fixed spans cannot
+// follow a side that runs 100 times faster on one half or is pulled by its weights
+// (create_enhanced_surface, kernel/construction/plate_patch.cpp).
 INSTANTIATE_TEST_SUITE_P(DISABLED_PlateRefused, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::plate, "plate", plateRefuses)), caseName);
-INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::rbf, "rbf", [](const auto& c) { return !rbfMisses(c); })),
-                         caseName);
+                         ::testing::ValuesIn(casesOf(Fill::plate, plateMiss)), caseName);
 // At 1:100 on every sheet, under weights 0.2 and 5 on the saddle: refused, "the N-sided patch
-// misses its boundary constraints by" 3 to 195 times the tolerance 1e-4 of the size, though the
+// misses its boundary constraints by" 1.2 to 195 times the tolerance 1e-4 of the size, though the
 // even loop's patch is made; under weights 0.2 and 5 on the torus made 1.16e-3 of the size apart
 // from the even loop's; on the saddle at 1:2 and cut into 2 and 5 made 0.0059 to 0.045 apart, and
-// up to 0.018 farther off the saddle than the even loop's. The patch's constraints are sampled
-// evenly in each side's parameter, so the fast half gets a hundredth of them
-// (create_nsided_patch_rbf, kernel/construction/rbf_nsided_patch.cpp).
+// up to 0.018 farther off the saddle than the even loop's. By my reading the patch holds each
+// side at a fixed count of samples even in its parameter, so a half run 100 times faster gets a
+// hundredth of them (samples_per_curve in kernel/construction/rbf_nsided_patch.cpp).
 INSTANTIATE_TEST_SUITE_P(DISABLED_RbfMisses, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::rbf, "rbf", rbfMisses)), caseName);
+                         ::testing::ValuesIn(casesOf(Fill::rbf, rbfMiss)), caseName);
 
 }  // namespace
