@@ -3,11 +3,12 @@
 // same curve split at its middle and joined again at an inner knot of full multiplicity with the
 // halves running at speeds 1:2 to 1:100, pulled by a rational change of its weights (w_i c^i), or
 // cut into 2 to 5 segments of unequal lengths that run over equal intervals. The sides are the very
-// same point sets either way, so a fill must come out as the evenly drawn loop's does: over every
-// cell of every patch it folds nowhere, keeps to its sides, and lies within 1e-3 of the hole's size
-// of the even loop's fill and no farther from the closed-form sheet than that fill plus as much. A
-// refusal of an uneven loop whose even drawing is made is untrue. At unit size and at 1e-4 and 1e5
-// a thousand sizes out.
+// same point sets either way, so the fans, the Coons patch and the RBF patch must come out as the
+// evenly drawn loop's do: over every cell of every patch folding nowhere, keeping to their sides,
+// within 1e-3 of the hole's size of the even loop's fill and no farther from the closed-form sheet
+// than that fill plus as much. The plain plate, documented as the Coons blend of its sides, is held
+// to that blend of the sides as drawn within 1e-3 of the size. A refusal of an uneven loop whose
+// even drawing is made is untrue. At unit size and at 1e-4 and 1e5 a thousand sizes out.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
