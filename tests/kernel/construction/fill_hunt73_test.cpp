@@ -3,12 +3,14 @@
 // same curve split at its middle and joined again at an inner knot of full multiplicity with the
 // halves running at speeds 1:2 to 1:100, pulled by a rational change of its weights (w_i c^i), or
 // cut into 2 to 5 segments of unequal lengths that run over equal intervals. The sides are the very
-// same point sets either way, so the fans, the Coons patch and the RBF patch must come out as the
-// evenly drawn loop's do: over every cell of every patch folding nowhere, keeping to their sides,
-// within 1e-3 of the hole's size of the even loop's fill and no farther from the closed-form sheet
-// than that fill plus as much. The plain plate, documented as the Coons blend of its sides, is held
-// to that blend of the sides as drawn within 1e-3 of the size. A refusal of an uneven loop whose
-// even drawing is made is untrue. At unit size and at 1e-4 and 1e5 a thousand sizes out.
+// same point sets either way, so the fans and the RBF patch must come out as the evenly drawn
+// loop's do: over every cell of every patch folding nowhere, keeping to their sides, within 1e-3
+// of the hole's size of the even loop's fill and no farther from the closed-form sheet than that
+// fill plus as much. The Coons patch and the plain plate, documented as the Coons blend of their
+// sides, fold nowhere, keep their sides and are held to that blend of the sides as drawn (evaluated
+// here from the sides alone): the Coons patch at the same parameters within its tolerance, 1e-6 of
+// the size, the plate within 1e-3 of the size. A refusal of an uneven loop whose even drawing is
+// made is untrue. At unit size and at 1e-4 and 1e5 a thousand sizes out.
 
 #include "interface/registry.h"
 #include "interface/registry_fixture.h"
@@ -212,7 +214,9 @@ Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
     const auto side = [&](const Bezier& b) { return drawn(b, drawing, c.value); };
     const auto& iso = hole.isos;
     Made made;
-    made.loop = {side(iso[0]), side(iso[3]), side(reversed(iso[1])), side(reversed(iso[2]))};
+    // The Coons patch takes the frame's sides and keeps its own loop of them below.
+    if (c.fill != Fill::coons)
+        made.loop = {side(iso[0]), side(iso[3]), side(reversed(iso[1])), side(reversed(iso[2]))};
     const double size = 2 * c.sheet->half * hole.place.scale;
     switch (c.fill) {
     case Fill::fans: {
@@ -222,7 +226,12 @@ Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
         break;
     }
     case Fill::coons: {
+        // The loop of the frame's very curves, the two it runs backwards reversed, whose blend is
+        // the frame's at the same parameters; a side drawn anew from the reversed iso-curve would
+        // run otherwise (a half run slower comes first, weights pull the other way, the cuts
+        // crowd at the other end), and its blend is another patch.
         std::array<int, 4> sides{side(iso[0]), side(iso[1]), side(iso[2]), side(iso[3])};
+        made.loop = {sides[0], sides[3], reverse_curve(sides[1]), reverse_curve(sides[2])};
         const int patch = create_coons_patch_surface(sides.data(), 1e-6 * size, 0, 4);
         made.keep(patch, tolvane_test::lastError());
         break;
@@ -297,28 +306,36 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
 }
 
 // The farthest the Coons interpolant of the loop drawn (its bilinear blend, in the sheet's units)
-// lies from the nearest of the patches, over 17 x 17 points.
-double offTheCoonsBlend(const Made& made, const Placement& place)
+// lies from the patches over 17 x 17 points: from the one patch's point at the same parameters
+// where the patch is to be that blend itself, else from the nearest of the patches.
+double offTheCoonsBlend(const Made& made, const Placement& place, bool atTheSameParameters)
 {
     const auto surfaces = support::patchSurfaces(made.patches);
     double farthest = 0.0;
     for (int i = 0; i <= 16; ++i)
         for (int j = 0; j <= 16; ++j) {
-            const Vec3 p = support::coonsOf(made.loop, i / 16.0, j / 16.0);
-            double nearest = std::numeric_limits<double>::infinity();
-            for (const auto* s : surfaces)
-                nearest = std::min(nearest, support::nearestOn(*s, p, 8).distance);
-            farthest = std::max(farthest, nearest / place.scale);
+            const double x = i / 16.0, y = j / 16.0;
+            const Vec3 p = support::coonsOf(made.loop, x, y);
+            double off = std::numeric_limits<double>::infinity();
+            if (atTheSameParameters) {
+                const auto domain = surfaces.front()->getParameterDomain();
+                const auto q = surfaces.front()->evaluate(domain.uMin + x * domain.uLength(),
+                                                          domain.vMin + y * domain.vLength());
+                off = (Vec3(q.x(), q.y(), q.z()) - p).norm();
+            } else {
+                for (const auto* s : surfaces)
+                    off = std::min(off, support::nearestOn(*s, p, 8).distance);
+            }
+            farthest = std::max(farthest, off / place.scale);
         }
     return farthest;
 }
 
 class UnevenSidesFill : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<UnevenCase> {};
 
-// The fans, the Coons patch and the RBF patch are made of the loop's point set alone (the Coons
-// patch meets a cylinder's sides drawn any way on the cylinder, so it does not blend them as
-// drawn), and the even loop's fill is their truth; the plain plate is documented as the bilinear
-// blend of the sides as drawn, which runs otherwise where the sides do, so that blend is its own.
+// The fans and the RBF patch are made of the loop's point set alone, and the even loop's fill is
+// their truth; the Coons patch and the plain plate are documented as the bilinear blend of the
+// sides as drawn, which runs otherwise where the sides do, so that blend is their own.
 TEST_P(UnevenSidesFill, MadeAsItsTruthIs)
 {
     const UnevenCase& c = GetParam();
@@ -329,7 +346,7 @@ TEST_P(UnevenSidesFill, MadeAsItsTruthIs)
     ASSERT_FALSE(uneven.patches.empty()) << "untrue refusal of the same loop drawn unevenly: " << uneven.refusal;
 
     const double size = 2 * c.sheet->half;
-    const bool blended = c.fill == Fill::plate;
+    const bool blended = c.fill == Fill::plate || c.fill == Fill::coons;
     const Measure truth = measureOf(even, even, hole, *c.sheet);
     const Measure m = measureOf(uneven, even, hole, *c.sheet);
     EXPECT_GT(m.leastFacing, 0.0) << "a cell folds over";
@@ -339,7 +356,10 @@ TEST_P(UnevenSidesFill, MadeAsItsTruthIs)
     EXPECT_LE(support::farthestSideFrom(uneven.loop, uneven.patches) / hole.place.scale, sideBound * size)
         << "leaves its sides";
     if (blended) {
-        EXPECT_LE(offTheCoonsBlend(uneven, hole.place), 1e-3 * size) << "off the Coons blend of its sides";
+        // The Coons call is its blend, evaluated exactly, so it is held to its own tolerance.
+        const bool itself = c.fill == Fill::coons;
+        EXPECT_LE(offTheCoonsBlend(uneven, hole.place, itself), (itself ? 1e-6 : 1e-3) * size)
+            << "off the Coons blend of its sides";
         return;
     }
     EXPECT_LE(m.apart, 1e-3 * size) << "apart from the even loop's fill";
@@ -386,7 +406,6 @@ bool fansMiss(const UnevenCase& c)
     return c.sheet == &kSaddle || (c.sheet == &kSphere && c.scene.scale == 1e-4) ||
            (c.sheet == &kSphere && c.scene.scale == 1e5 && drawnAs(c, {"knot1to100", "weights5", "segments2"}));
 }
-bool coonsMiss(const UnevenCase& c) { return c.sheet != &kCylinder; }
 bool plateMiss(const UnevenCase& c)
 {
     return (c.sheet != &kSaddle && drawnAs(c, {"knot1to100"})) ||
@@ -406,7 +425,8 @@ std::vector<UnevenCase> heldOf(Fill fill, const Missed& missed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fans, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::fans, fansMiss)), caseName);
-INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::coons, coonsMiss)), caseName);
+INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill,
+                         ::testing::ValuesIn(casesOf(Fill::coons, [](const UnevenCase&) { return true; })), caseName);
 INSTANTIATE_TEST_SUITE_P(Plate, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::plate, plateMiss)), caseName);
 INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::rbf, rbfMiss)), caseName);
 // The fans keep their sides to 1e-12 and fold nowhere, but stand apart from the even loop's fans:
@@ -420,14 +440,6 @@ INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::
 // the sides are sampled).
 INSTANTIATE_TEST_SUITE_P(DISABLED_FansApart, UnevenSidesFill,
                          ::testing::ValuesIn(casesOf(Fill::fans, fansMiss)), caseName);
-// Made, its sides met to 1e-12 and unfolded, but apart from the even loop's patch: the sphere by
-// 0.0026 (1:2) to 0.0106 (weights 0.2) of the size, the torus 0.0012 to 0.0051, the saddle 0.018
-// (1:2) to 0.24 (weights 0.2), where the even loop's patch lies on the saddle to 4e-16 and the
-// uneven one 0.24 off it. It is not the bilinear blend of the sides as drawn either (0.011 to 0.25
-// off it), so the patch resamples its sides by some rule of its own that neither keeps their
-// parameters nor drops them (create_coons_patch_surface, kernel/construction/coons_patch.cpp).
-INSTANTIATE_TEST_SUITE_P(DISABLED_CoonsApart, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::coons, coonsMiss)), caseName);
 // Refused though the even loop's plate is made: "the plate misses its boundary by" 21 times the
 // tolerance 1e-6 of the size at 1:100 on the sphere and the cylinder, 29 on the torus, and under
 // weights 0.2 and 5 by 1.4 times it on the torus, 3.8 and 5.5 on the saddle (at every scale). The
