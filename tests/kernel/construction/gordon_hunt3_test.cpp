@@ -189,14 +189,15 @@ std::vector<RequestCase> besideCornerCases()
 // crossings meet it; a bump of 3 on x = 0 at 1e-3 from the corner is refused with -7.74e-5 there.
 // x = 0's reading runs flat from the corner to the record and then turns to the chord (or rises
 // and falls within 2e-3): the correction of x = 0 follows it, and so creases the surface within
-// 1e-6 (or 1e-3 and 2e-3) of y = 0, by 2.4e-4 rad at t = 0.08 (4 rad for the bump). Beside y = 0
-// that crease bends the surface's points away from the asked (5.7e-5 and 1.9e-5 over the
-// measure's 4e-3 steps, 2.3e-4 and 7.7e-5 over the kernel's 2e-3), though the surface meets it on
-// y = 0's own points: no correction that follows the reading is sound there, and the refusals say
-// so; making them wants x = 0's reading eased over the corner's band within its records' slack.
-// At 36b52fef the 1e-9 and 1e-6 records were refused untruly (4.85e-5 and 0.0485, the ribbon's
-// second derivative read across the kink over 1e-4 steps), the bump made though missed by 1.94e-5,
-// and at 1e5 far the quality query named 4.38e-7 where the points show 5e-10.
+// 1e-6 (or 1e-3 and 2e-3) of y = 0, its slope across y = 0 changing there by 2.4e-4 at t = 0.08
+// (by 4.1 for the bump). Beside y = 0 that crease bends the surface's points away from the asked
+// (5.7e-5 and 1.9e-5 over the measure's 4e-3 steps, 2.3e-4 and 7.7e-5 over the kernel's 2e-3),
+// though the surface meets it on y = 0's own points: no correction that follows the reading is
+// sound there, and the refusals say so; making them wants x = 0's reading eased over the corner's
+// band within its records' slack. At f33e40e1 the 1e-9 and 1e-6 records were refused untruly
+// (4.85e-5 and 0.0485, the ribbon's second derivative read across the kink over 1e-4 steps), the
+// bump made though missed by 1.94e-5, and at 1e5 far the quality query named 4.38e-7 where the
+// points show 5e-10.
 const std::set<std::string> kBesideCornerFaults = {"beside_the_corner_6_at_unit", "steep_bump_beside_the_corner_at_unit"};
 
 INSTANTIATE_TEST_SUITE_P(BesideCorner, GordonRequestHunt3, testing::ValuesIn(among(besideCornerCases(), kBesideCornerFaults, false)), caseName);
