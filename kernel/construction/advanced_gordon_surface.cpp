@@ -16,6 +16,9 @@ constexpr double kReach = 0.2;
 constexpr double kAlongStep = 1e-4;
 // Where a G2 request's curvature is judged along its boundary, less one.
 constexpr int kCurvatureSamples = 200;
+// The step inward, as a share of the request's reach, of the six points over which a G2 request's
+// curvature is read beside its boundary as well as at it.
+constexpr double kBandStep = 0.01;
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -98,13 +101,20 @@ void BoundaryContinuitySystem::removeConstraint(BoundaryType boundary, Continuit
     std::erase_if(constraints, [&](const auto& c) { return c.boundary == boundary && c.level == level; });
 }
 
-double BoundaryContinuityConstraint::targetCurvatureAt(double t) const
+double BoundaryContinuityConstraint::targetCurvatureAt(double t) const { return targetCurvatureOnSpanOf(t, t); }
+
+double BoundaryContinuityConstraint::targetCurvatureOnSpanOf(double t, double on) const
 {
     const auto& p = curvature_profile;
     if (p.empty()) {
         return target_curvature;
     }
-    const auto after = std::lower_bound(p.begin(), p.end(), t, [](const auto& entry, double at) { return entry.first < at; });
+    // The span starting at or before `on`; at the profile's last record the span ending there, so
+    // that at either end of the boundary the span is the one reaching inward.
+    auto after = std::upper_bound(p.begin(), p.end(), on, [](double at, const auto& entry) { return at < entry.first; });
+    if (after == p.end() && on == p.back().first) {
+        after = std::lower_bound(p.begin(), p.end(), on, [](const auto& entry, double at) { return entry.first < at; });
+    }
     if (after == p.begin()) {
         return p.front().second;
     }
@@ -113,7 +123,7 @@ double BoundaryContinuityConstraint::targetCurvatureAt(double t) const
     }
     const auto& [t0, k0] = *(after - 1);
     const auto& [t1, k1] = *after;
-    return t1 > t0 ? k0 + (k1 - k0) * (t - t0) / (t1 - t0) : k1;
+    return k0 + (k1 - k0) * (t - t0) / (t1 - t0);
 }
 
 double BoundaryContinuityConstraint::allowedCurvatureMiss(double asked) const
@@ -144,8 +154,9 @@ Vector3D BoundaryContinuitySystem::computeConstraintViolation(const BasicGordonS
         return Vector3D(along.normalized().asVector() - c.target_tangent.normalized().asVector());
     }
     if (c.level == ContinuityLevel::G2) {
-        const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 2);
-        return Vector3D((curvatureAcross(c.boundary, e) - c.targetCurvatureAt(t)) * e.normal.asVector());
+        const SurfaceEvaluation e = surface.evaluateDerivatives(u, v, 1);
+        const double asked = c.targetCurvatureAt(t);
+        return Vector3D((reachedCurvature(surface, c.boundary, t, asked) - asked) * e.normal.asVector());
     }
     return Vector3D::zero();
 }
@@ -186,29 +197,31 @@ std::vector<double> BoundaryContinuitySystem::crossingStations(const BasicGordon
 }
 
 Eigen::Vector3d BoundaryContinuitySystem::curvatureRibbon(const BasicGordonSurface& surface,
-                                                          const BoundaryContinuityConstraint& c, double t)
+                                                          const BoundaryContinuityConstraint& c, double t, double on)
 {
     // β(t) N(t) at the network's boundary point, less the piecewise-linear interpolant of its
     // values at the corners and where the other family's curves cross the boundary (each fixes
     // the second cross derivative there), so that it vanishes on every curve of the network.
-    const auto gapAt = [&](double s) {
+    // β reads the target and the interpolant as they run on their spans holding `on`, so
+    // that differences about `on` follow those spans and not a kink of the reading beside it.
+    const auto gapAt = [&](double s, double reading) {
         const auto [u, v] = boundaryPoint(c.boundary, s);
         const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
         const Eigen::Vector3d cross = runsInV(c.boundary) ? e.du.asVector() : e.dv.asVector();
         const Eigen::Vector3d second = runsInV(c.boundary) ? e.duu.asVector() : e.dvv.asVector();
         const Eigen::Vector3d n = e.normal.asVector();
-        return std::pair<double, Eigen::Vector3d>(c.targetCurvatureAt(s) * cross.squaredNorm() - second.dot(n), n);
+        return std::pair<double, Eigen::Vector3d>(reading * cross.squaredNorm() - second.dot(n), n);
     };
     const auto raw = [&](double s) {
-        const auto [beta, n] = gapAt(s);
+        const auto [beta, n] = gapAt(s, c.targetCurvatureAt(s));
         return Eigen::Vector3d(beta * n);
     };
     const std::vector<double> stations = crossingStations(surface, c.boundary);
-    const auto after = std::upper_bound(stations.begin() + 1, stations.end() - 1, t);
+    const auto after = std::upper_bound(stations.begin() + 1, stations.end() - 1, on);
     const double a = *(after - 1);
     const double b = *after;
     const double share = (t - a) / (b - a);
-    const auto [beta, n] = gapAt(t);
+    const auto [beta, n] = gapAt(t, c.targetCurvatureOnSpanOf(t, on));
     const Eigen::Vector3d ribbon = beta * n - (1.0 - share) * raw(a) - share * raw(b);
     // The interpolant is the crossings' gap, not this point's: where it has the other sign it would
     // push the curvature past the asked one, away from the network's, and where it outweighs β it
@@ -246,10 +259,11 @@ BoundaryContinuitySystem::Correction BoundaryContinuitySystem::correctionAt(cons
             continue;
         }
         // The ribbon and its derivatives along the boundary: central differences about a centre
-        // kept inside it, both moved back to t to first order. Beside a corner the second
-        // derivative enters the curvature across the other boundary there, so read at the centre
-        // it would bend that boundary by G times the ribbon's change over one step.
-        const auto ribbon = [&](double s) { return Eigen::Vector3d(c.weight * curvatureRibbon(surface, c, s)); };
+        // kept inside it, both moved back to t to first order, over the ribbon as it runs on the
+        // reading's span at t (a kink of the reading within the steps would otherwise read as a
+        // second derivative of the kink over the step). Beside a corner the second derivative
+        // enters the curvature across the other boundary there.
+        const auto ribbon = [&](double s) { return Eigen::Vector3d(c.weight * curvatureRibbon(surface, c, s, t)); };
         const Eigen::Vector3d r = ribbon(t);
         Eigen::Vector3d r1 = Eigen::Vector3d::Zero();
         Eigen::Vector3d r2 = Eigen::Vector3d::Zero();
@@ -302,9 +316,47 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
     return true;
 }
 
+double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t) const
+{
+    // The network's own derivatives are exact; the corrections' displacement is read by the
+    // quintic through six points stepping inward, exact for each request's own blend across its
+    // boundary, so that a kink or ridge another request's correction puts just beside the boundary
+    // shows as the surface bends there rather than only at the boundary's points.
+    constexpr std::array<double, 6> first = {-137.0, 300.0, -300.0, 200.0, -75.0, 12.0};
+    constexpr std::array<double, 6> second = {45.0, -154.0, 214.0, -156.0, 61.0, -10.0};
+    const auto [u, v] = boundaryPoint(b, t);
+    const double sign = distanceFrom(b, u, v).second;
+    const double h = kBandStep * reachOf(surface, b);
+    Eigen::Vector3d d1 = Eigen::Vector3d::Zero();
+    Eigen::Vector3d d2 = Eigen::Vector3d::Zero();
+    for (int k = 0; k < 6; ++k) {
+        const double step = sign * k * h;
+        const Eigen::Vector3d d = runsInV(b) ? correctionAt(surface, u + step, v, 0).value : correctionAt(surface, u, v + step, 0).value;
+        d1 += first[k] * d;
+        d2 += second[k] * d;
+    }
+    const SurfaceEvaluation network = surface.evaluateNetwork(u, v, 2);
+    const Eigen::Vector3d cross = (runsInV(b) ? network.du.asVector() : network.dv.asVector()) + sign * d1 / (60.0 * h);
+    const Eigen::Vector3d secondAcross = (runsInV(b) ? network.duu.asVector() : network.dvv.asVector()) + d2 / (12.0 * h * h);
+    const SurfaceEvaluation corrected = surface.evaluateDerivatives(u, v, 1);
+    const Eigen::Vector3d along = runsInV(b) ? corrected.dv.asVector() : corrected.du.asVector();
+    const Eigen::Vector3d n = runsInV(b) ? cross.cross(along) : along.cross(cross);
+    const double squared = cross.squaredNorm();
+    return squared > 0.0 && n.norm() > 0.0 ? secondAcross.dot(n.normalized()) / squared : 0.0;
+}
+
+double BoundaryContinuitySystem::reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t,
+                                                  double asked) const
+{
+    const auto [u, v] = boundaryPoint(b, t);
+    const double at = curvatureAcross(b, surface.evaluateDerivatives(u, v, 2));
+    const double beside = bandCurvatureAcross(surface, b, t);
+    return std::abs(beside - asked) > std::abs(at - asked) ? beside : at;
+}
+
 BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(const BasicGordonSurface& surface,
                                                                                 const BoundaryContinuityConstraint& c,
-                                                                                int samples)
+                                                                                int samples) const
 {
     CurvatureMiss worst;
     for (int i = 0; i <= samples; ++i) {
@@ -312,7 +364,7 @@ BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(
         const auto [u, v] = boundaryPoint(c.boundary, t);
         const double network = curvatureAcross(c.boundary, surface.evaluateNetwork(u, v, 2));
         const double asked = network + c.weight * (c.targetCurvatureAt(t) - network);
-        const double reached = curvatureAcross(c.boundary, surface.evaluateDerivatives(u, v, 2));
+        const double reached = reachedCurvature(surface, c.boundary, t, asked);
         if (std::abs(reached - asked) > worst.miss)
             worst = {std::abs(reached - asked), t, reached, asked};
     }
@@ -429,7 +481,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
     for (const auto& c : system.getConstraints()) {
         if (!c.active || c.boundary != boundary || c.level != ContinuityLevel::G2)
             continue;
-        const auto miss = BoundaryContinuitySystem::curvatureMiss(*this, c, kCurvatureSamples);
+        const auto miss = system.curvatureMiss(*this, c, kCurvatureSamples);
         const bool met = miss.miss <= c.allowedCurvatureMiss(miss.asked);
         if (met && moved <= getTolerance())
             return {};

@@ -16,7 +16,8 @@
 //    request that disagrees with a crossing curve is met only between them
 //    (curvatureRequestShortfall says by how much).
 // The corrections are computed from the network surface, never the corrected one, so computing
-// cannot re-enter itself; the violations reported are measured on the corrected surface.
+// cannot re-enter itself; the violations reported are measured on the corrected surface, at the
+// boundary and over a band of points beside it.
 
 #include "construction/gordon_surface.h"
 
@@ -62,6 +63,9 @@ struct BoundaryContinuityConstraint {
     bool active = true;
 
     double targetCurvatureAt(double t) const;
+    // The target at t as the profile's span holding `on` runs there, extended linearly past its
+    // ends: the span from the record at or before `on`, at the last record the span ending there.
+    double targetCurvatureOnSpanOf(double t, double on) const;
     // How far a G2 request's curvature may miss the one asked there: its tolerance relative to
     // that curvature beyond 1, and the profile's slack times the weight.
     double allowedCurvatureMiss(double asked) const;
@@ -86,7 +90,7 @@ public:
                             bool tangentOnly = false) const;
     // Measured on the surface as it evaluates (an advanced one corrected) at boundary parameter t
     // of the request's boundary. G1: unit along-boundary derivative minus unit target; G2: (normal
-    // curvature across the boundary − target) times the unit normal.
+    // curvature across the boundary as reachedCurvature reads it − target) times the unit normal.
     Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                         double t) const;
     // Every active request within its own tolerance: a G1 one at t = 0, 0.1, …, 1, a G2 one as
@@ -103,8 +107,14 @@ public:
         double reached = 0.0;
         double asked = 0.0;
     };
-    static CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
-                                       int samples);
+    CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c, int samples) const;
+    // The normal curvature across boundary b at t as the surface bends over a band beside it (six
+    // points stepping inward by a hundredth of the reach), where a correction of another boundary
+    // may kink or ridge the surface between the boundary's own points.
+    double bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t) const;
+    // Of the normal curvature across b at t on the boundary and over the band beside it, the one
+    // farther from `asked`: a request is met only where both are.
+    double reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t, double asked) const;
 
     // 1 on the boundary, 0 from distance 0.2 on.
     static double blendWeight(BoundaryType boundary, double u, double v);
@@ -118,9 +128,9 @@ private:
     // 0, 1 and the parameters along the boundary where the other family's curves cross it.
     static std::vector<double> crossingStations(const BasicGordonSurface& surface, BoundaryType boundary);
     // β(t) N(t) of a G2 request (before its weight), less its corner line, its part along N kept
-    // between nil and β.
+    // between nil and β; the target and the corner line read on their spans holding `on`.
     static Eigen::Vector3d curvatureRibbon(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
-                                           double t);
+                                           double t, double on);
 
     std::vector<BoundaryContinuityConstraint> constraints;
 };

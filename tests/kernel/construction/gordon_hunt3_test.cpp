@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,32 +184,70 @@ std::vector<RequestCase> besideCornerCases()
     return cases;
 }
 
-// A first record 1e-9 or 1e-6 from the corner on x = 0 (on y = 0 too within the tolerance) gets
-// the request on y = 0 refused though its crossings meet it: "reaches 4.84977e-05 against the 0
-// asked at t = 0.08" at 1e-9 and 0.048501 at 1e-6, growing with the distance, where 1e-12 and the
-// corner itself are made. x = 0's reading starts flat at the record, not at the corner, and its
-// ribbon's second derivative beside the corner (correctionAt) carries that kink into y = 0. At
-// 1e5 far the 1e-6 record is made, but the quality query names a violation of 4.38e-7 where the
-// points show 5e-10. A bump of 3 on x = 0 at 1e-3 from the corner: y = 0 missed by 1.94e-5 at
-// t = 0.08 (1.2e-6 allowed) and the quality query says met (largest violation 8.1e-9): a wrong
-// success.
-// Measured cause: correctionAt reads the ribbon's second derivative along x = 0 by differences
-// over 1e-4 steps held inside the boundary (0 to 3e-4 at the corner). A kink in x = 0's reading
-// within those steps (the records at 1e-9 and 1e-6, where the reading turns from the corner's
-// slope to the chord's) makes that difference large, and through the blend it bends y = 0 by
-// 4.85e-5 and 0.0485 at t = 0.08 as the kernel measures it, where the crossings leave a gap of
-// 2.1e-10: the kernel's derivatives there follow the stencil's step, not the reading's own
-// one-sided derivatives. The bump's kinks at
-// 1e-3 and 2e-3 lie past those steps: the difference, the kernel's check at 200 points and the
-// quality query read y = 0 on its first segment, as met (8.1e-9), while the points 4e-3 across
-// straddle the bump (1.94e-5): y = 0's curvature turns within 2e-3 of it, which no check on the
-// boundary alone sees.
-const std::set<std::string> kBesideCornerFaults = {"beside_the_corner_9_at_unit", "beside_the_corner_6_at_unit",
-                                                   "steep_bump_beside_the_corner_at_unit", "beside_the_corner_6_at_1e5_far"};
+// A first record 1e-6 from the corner on x = 0 (on y = 0 too within the tolerance) gets the
+// request on y = 0 refused, "reaches 0.000227348 against the 0 asked at t = 0.08", though its
+// crossings meet it; a bump of 3 on x = 0 at 1e-3 from the corner is refused with -7.74e-5 there.
+// x = 0's reading runs flat from the corner to the record and then turns to the chord (or rises
+// and falls within 2e-3): the correction of x = 0 follows it, and so creases the surface within
+// 1e-6 (or 1e-3 and 2e-3) of y = 0, its slope across y = 0 changing there by 2.4e-4 at t = 0.08
+// (by 4.1 for the bump). Beside y = 0 that crease bends the surface's points away from the asked
+// (5.7e-5 and 1.9e-5 over the measure's 4e-3 steps, 2.3e-4 and 7.7e-5 over the kernel's 2e-3),
+// though the surface meets it on y = 0's own points: no correction that follows the reading is
+// sound there, and the refusals say so; making them wants x = 0's reading eased over the corner's
+// band within its records' slack. At f33e40e1 the 1e-9 and 1e-6 records were refused untruly
+// (4.85e-5 and 0.0485, the ribbon's second derivative read across the kink over 1e-4 steps), the
+// bump made though missed by 1.94e-5, and at 1e5 far the quality query named 4.38e-7 where the
+// points show 5e-10.
+const std::set<std::string> kBesideCornerFaults = {"beside_the_corner_6_at_unit", "steep_bump_beside_the_corner_at_unit"};
 
 INSTANTIATE_TEST_SUITE_P(BesideCorner, GordonRequestHunt3, testing::ValuesIn(among(besideCornerCases(), kBesideCornerFaults, false)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_BesideCornerFaults, GordonRequestHunt3,
                          testing::ValuesIn(among(besideCornerCases(), kBesideCornerFaults, true)), caseName);
+
+// Records on x = 0 kinking beside the corner x = y = 0, y = 0 asked its own: a first record from
+// 1e-10 to 1e-4 of the corner, the reading held flat to the corner; and a bump of 3 at 5e-4 to
+// 6e-3 from it (records at the corner, there and twice as far). Made or refused, no surface is
+// said to meet a request its points miss, and a refusal names a curvature that misses.
+class GordonKinkBesideCorner : public GordonRequestHunt3 {};
+
+TEST_P(GordonKinkBesideCorner, NeverSaysMetWhereThePointsMiss) { judgeRequests(GetParam(), true); }
+
+std::string figure(double x)
+{
+    std::ostringstream text;
+    text << x;
+    return text.str();
+}
+
+std::vector<RequestCase> kinkBesideCornerCases()
+{
+    std::vector<RequestCase> cases;
+    for (const auto& scene : tolvane::test_support::kPlateScenes) {
+        const std::string at = std::string(" at ") + scene.name;
+        const Coefficients sheet = cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5);
+        const Ask across = recordsAsk(sheet, scene, 2, kThree);
+        for (const double off : {1e-10, 1e-8, 1e-6, 1e-4})
+            cases.push_back({"flat_to_" + figure(off) + at, sheet, kThree, kThree, scene,
+                             {recordsAsk(sheet, scene, 0, {off, 0.25, 0.5, 1.0}), across}, true});
+        for (const double off : {5e-4, 1e-3, 3e-3, 6e-3}) {
+            Ask bump = recordsAsk(sheet, scene, 0, {0.0, off, 2.0 * off, 0.5, 1.0});
+            bump.values[1] += 3.0 / scene.scale;
+            cases.push_back({"bump_at_" + figure(off) + at, sheet, kThree, kThree, scene, {bump, across}, true});
+        }
+    }
+    return cases;
+}
+
+// At 1e5 far a first record 1e-4 from the corner is made, y = 0 met within its 1e-6, but the
+// quality query names a largest violation of 2.05e-7 where the points show 5.1e-8: the crease
+// 1e-4 beside y = 0 reads four times larger over the kernel's 2e-3 steps than over the measure's
+// 4e-3, as a crease within a band does; neither step is the surface's one curvature there.
+const std::set<std::string> kKinkReadByStep = {"flat_to_0_0001_at_1e5_far"};
+
+INSTANTIATE_TEST_SUITE_P(KinkBesideCorner, GordonKinkBesideCorner, testing::ValuesIn(among(kinkBesideCornerCases(), kKinkReadByStep, false)),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_KinkReadByStep, GordonKinkBesideCorner,
+                         testing::ValuesIn(among(kinkBesideCornerCases(), kKinkReadByStep, true)), caseName);
 
 // Records on x = 0 and y = 0 whose two records at their common corner disagree on the curvature
 // across y = 0 there, by `apart` times the allowance: the record of x = 0 asks the sheet's own

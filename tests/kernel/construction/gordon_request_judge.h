@@ -289,8 +289,10 @@ struct Verdict {
 // Each request made where the crossing curves allow it alone (measured here) and refused where
 // they do not, naming the asked curvature and one the surface reaches; every request kept on the
 // surface met at 401 points within its allowance (and its records' slack), the curvature between
-// the network's and the asked, the curves kept within 1e-6, and the quality query agreeing.
-inline void judgeRequests(const RequestCase& q)
+// the network's and the asked, the curves kept within 1e-6, and the quality query agreeing. With
+// `refusalMayStand`, a refusal where the crossings allow the request is taken too, its figures
+// still checked: for readings no correction follows smoothly, where only a wrong success is wrong.
+inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false)
 {
     const Placement place = tolvane::test_support::scenePlacement(q.scene, 7, Vec3(0.6, -0.48, 0.64));
     Network n = drawNetwork(q.sheet, q.uAt, q.vAt, place);
@@ -321,7 +323,9 @@ inline void judgeRequests(const RequestCase& q)
     std::vector<std::size_t> kept;
     const auto judgeRefusal = [&](std::size_t j, const std::string& reason) {
         SCOPED_TRACE(testing::Message() << "request " << j << " refused: " << reason);
-        EXPECT_FALSE(verdicts[j].meetable(measure)) << "the crossing curves allow it (gap " << verdicts[j].crossingGap << ")";
+        if (!refusalMayStand) {
+            EXPECT_FALSE(verdicts[j].meetable(measure)) << "the crossing curves allow it (gap " << verdicts[j].crossingGap << ")";
+        }
         const double reached = tolvane::test_support::figureAfter(reason, "reaches ");
         const double asked = tolvane::test_support::figureAfter(reason, "against the ");
         const double t = tolvane::test_support::figureAfter(reason, "asked at t = ");
