@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,17 +26,6 @@ class GordonRequestHunt3 : public tolvane_test::RegistryTest, public ::testing::
 TEST_P(GordonRequestHunt3, MeetsWhatTheCrossingsAllowAndSaysTrulyWhatItMisses) { judgeRequests(GetParam()); }
 
 Placement placementOf(const PlacedScene& scene) { return tolvane::test_support::scenePlacement(scene, 7, Vec3(0.6, -0.48, 0.64)); }
-
-// The sheet tilted by slopes sx along x and sy along y, so that the boundaries x = 0 and y = 0
-// meet at `degrees` in it: cos = sx sy / sqrt((1 + sx²)(1 + sy²)) with |sx| = |sy|.
-Coefficients tilted(Coefficients c, double degrees)
-{
-    const double cosine = std::cos(degrees * std::numbers::pi / 180.0);
-    const double slope = std::sqrt(std::abs(cosine) / (1.0 - std::abs(cosine)));
-    c[1][0] += slope;
-    c[0][1] += cosine < 0.0 ? -slope : slope;
-    return c;
-}
 
 // The sheet's own curvature across b at each of `at`.
 std::vector<double> ownAt(const Coefficients& sheet, const PlacedScene& scene, int b, const std::vector<double>& at)

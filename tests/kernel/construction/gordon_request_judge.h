@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,17 @@ inline Coefficients bending(double k, double a, const std::vector<double>& yRoot
         c[2][j] += p[j];
         c[j][2] += q[j];
     }
+    return c;
+}
+
+// The sheet tilted by slopes sx along x and sy along y, so that the boundaries x = 0 and y = 0
+// meet at `degrees` in it: cos = sx sy / sqrt((1 + sx²)(1 + sy²)) with |sx| = |sy|.
+inline Coefficients tilted(Coefficients c, double degrees)
+{
+    const double cosine = std::cos(degrees * std::numbers::pi / 180.0);
+    const double slope = std::sqrt(std::abs(cosine) / (1.0 - std::abs(cosine)));
+    c[1][0] += slope;
+    c[0][1] += cosine < 0.0 ? -slope : slope;
     return c;
 }
 
@@ -140,6 +152,18 @@ struct Network {
     }
     // The other family's curves cross boundary b here.
     const std::vector<double>& crossings(int b) const { return b < 2 ? uAt : vAt; }
+    // How far a correction of boundary b reaches in: to the nearest curve beside it, 0.2 at most.
+    double reach(int b) const
+    {
+        const double edge = (b == 0 || b == 2) ? 0.0 : 1.0;
+        double nearest = 0.2;
+        for (const double at : b < 2 ? vAt : uAt)
+            if (at != edge)
+                nearest = std::min(nearest, std::abs(at - edge));
+        return nearest;
+    }
+    // The step of measuredCurvature across boundary b: five of them well within its reach.
+    double step(int b) const { return std::min(4e-3, reach(b) / 10.0); }
 };
 
 inline Network drawNetwork(const Coefficients& sheet, const std::vector<double>& uAt, const std::vector<double>& vAt, const Placement& place)
@@ -174,13 +198,12 @@ inline std::pair<Vec3, Vec3> quinticDerivatives(const std::function<Vec3(int)>& 
 }
 
 // The normal curvature across boundary b at t measured on the surface's points: derivatives
-// across by the quintic through six points stepping inward by 4e-3 (within the correction's
-// reach, 0.2 at most, and within the network's first span, its rounding a thousand sizes out
-// below the allowance), the derivative along by the same stepping 1e-3 from t towards the
-// boundary's middle.
-inline double measuredCurvature(int surface, int b, double t)
+// across by the quintic through six points stepping inward by h, 4e-3 unless told (within the
+// correction's reach, 0.2 at most, and within the network's first span, its rounding a thousand
+// sizes out below the allowance), the derivative along by the same stepping h / 4 from t towards
+// the boundary's middle.
+inline double measuredCurvature(int surface, int b, double t, double h = 4e-3)
 {
-    const double h = 4e-3;
     const bool alongV = b < 2;
     const double edge = (b == 0 || b == 2) ? 0.0 : 1.0, inward = edge == 0.0 ? 1.0 : -1.0;
     const auto at = [&](double across, double along) { return alongV ? pointOf(surface, across, along) : pointOf(surface, along, across); };
@@ -292,7 +315,8 @@ struct Verdict {
 // the network's and the asked, the curves kept within 1e-6, and the quality query agreeing. With
 // `refusalMayStand`, a refusal where the crossings allow the request is taken too, its figures
 // still checked: for readings no correction follows smoothly, where only a wrong success is wrong.
-inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false)
+// The surface made, if any, goes to `made`.
+inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false, int* made = nullptr)
 {
     const Placement place = tolvane::test_support::scenePlacement(q.scene, 7, Vec3(0.6, -0.48, 0.64));
     Network n = drawNetwork(q.sheet, q.uAt, q.vAt, place);
@@ -308,9 +332,9 @@ inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false)
         Verdict v;
         v.slack = q.records ? ask.chordSlack() : 0.0;
         for (const double t : fractions)
-            measure = std::max(measure, std::abs(measuredCurvature(plain, ask.boundary, t) - sheetCurvature(q.sheet, place, ask.boundary, t)));
+            measure = std::max(measure, std::abs(measuredCurvature(plain, ask.boundary, t, n.step(ask.boundary)) - sheetCurvature(q.sheet, place, ask.boundary, t)));
         for (const double t : n.crossings(ask.boundary)) {
-            const double own = measuredCurvature(plain, ask.boundary, t);
+            const double own = measuredCurvature(plain, ask.boundary, t, n.step(ask.boundary));
             v.crossingGap = std::max(v.crossingGap, std::abs(own - ask.reading(t)));
             v.scale = std::max(v.scale, std::abs(own));
         }
@@ -380,8 +404,8 @@ inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false)
         double worst = 0.0, beyond = 0.0, worstAt = 0.0;
         for (std::size_t i = 0; i < fractions.size(); ++i) {
             const double t = fractions[i];
-            const double reached = measuredCurvature(surface, ask.boundary, t);
-            const double network = measuredCurvature(plain, ask.boundary, t);
+            const double reached = measuredCurvature(surface, ask.boundary, t, n.step(ask.boundary));
+            const double network = measuredCurvature(plain, ask.boundary, t, n.step(ask.boundary));
             const double asked = ask.reading(t);
             if (i % 20 == 0)
                 atTwentieths = std::max(atTwentieths, std::abs(reached - asked));
@@ -395,6 +419,8 @@ inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false)
         EXPECT_LE(beyond, allowance(verdicts[j].scale) + measure) << "request " << j << " bends past the asked or away from it";
     }
     EXPECT_LE(passage(surface, n), kPassage);
+    if (made != nullptr)
+        *made = surface;
     if (!kept.empty()) {
         double worst = 0.0, mean = 0.0;
         int met = 0;

@@ -1,0 +1,284 @@
+// Curvature requests on advanced Gordon surfaces where the earlier Gordon hunts do not reach,
+// since corrections read their reading on its own span and judge it in a band beside the
+// boundary too: curved sheets (a dome, a saddle and a ring's outer side) with the corner x = y = 0
+// at 10° to 170° and all four edges asked at once; records every 1e-3 to 1e-2 of an edge, their
+// curvature noisy by 1e-9 to 1e-6 of the size; readings kinked at random places along the edge and
+// just past the band beside a corner; and corrections reaching a hundredth of the edge in. At unit
+// size and 1e-4 and 1e5 a thousand sizes out. Each case is judged as the Gordon hunts judge it and,
+// where made, by the surface's tangent plane along every requested edge, corners included, against
+// the sheet's in closed form.
+
+#include "construction/gordon_request_judge.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gordon_requests;
+using tolvane::test_support::PlacedScene;
+
+// A correction moves points along the normal and keeps the boundary's tangent plane; the records'
+// own tangent planes are taken within 1e-3 rad, so none kept may turn further.
+constexpr double kTangentPlaneBound = 1e-3;
+
+Placement placementOf(const PlacedScene& scene) { return tolvane::test_support::scenePlacement(scene, 7, Vec3(0.6, -0.48, 0.64)); }
+
+// The sheet's unit normal at (x, y), in the world.
+Vec3 sheetNormal(const Coefficients& sheet, const Placement& place, double x, double y)
+{
+    const auto h = height(sheet, x, y);
+    return (place.turn * Vec3(-h[1], -h[2], 1.0)).normalized();
+}
+
+// The surface's unit normal at (u, v) from its points: each derivative by the quintic through
+// six points stepping 1e-4 towards the middle, well within the shortest reach drawn here.
+Vec3 measuredNormal(int surface, double u, double v)
+{
+    const double h = 1e-4, du = u < 0.5 ? 1.0 : -1.0, dv = v < 0.5 ? 1.0 : -1.0;
+    const Vec3 su = quinticDerivatives([&](int k) { return pointOf(surface, u + du * k * h, v); }, h).first;
+    const Vec3 sv = quinticDerivatives([&](int k) { return pointOf(surface, u, v + dv * k * h); }, h).first;
+    return su.cross(sv).normalized();
+}
+
+// The largest angle between the surface's tangent plane and the sheet's along boundary b, and
+// where along it.
+std::pair<double, double> tangentPlaneTurn(int surface, const Coefficients& sheet, const Placement& place, int b)
+{
+    std::pair<double, double> worst{0.0, 0.0};
+    for (const double t : tolvane::test_support::evenFractions(200)) {
+        const Eigen::Vector2d p = onBoundary(b, t);
+        const Vec3 made = measuredNormal(surface, p.x(), p.y()), truth = sheetNormal(sheet, place, p.x(), p.y());
+        const double angle = std::atan2(made.cross(truth).norm(), std::abs(made.dot(truth)));
+        if (angle > worst.first)
+            worst = {angle, t};
+    }
+    return worst;
+}
+
+// Judged as the Gordon hunts judge it; where made, every requested edge keeps the sheet's tangent
+// plane.
+void judgeWithTangentPlanes(const RequestCase& q, bool refusalMayStand)
+{
+    int made = 0;
+    judgeRequests(q, refusalMayStand, &made);
+    if (made <= 0)
+        return;
+    const Placement place = placementOf(q.scene);
+    for (const Ask& ask : q.asks) {
+        const auto [angle, at] = tangentPlaneTurn(made, q.sheet, place, ask.boundary);
+        EXPECT_LE(angle, kTangentPlaneBound) << "boundary " << ask.boundary << " turns its tangent plane at t = " << at;
+    }
+}
+
+class GordonRequestHunt4 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(GordonRequestHunt4, MeetsWhatTheCrossingsAllowKeepsTheTangentPlanesAndSaysTrulyWhatItMisses) { judgeWithTangentPlanes(GetParam(), false); }
+
+// Readings no correction follows smoothly: refused or made, never said met where the points miss.
+class GordonKinkedReading : public GordonRequestHunt4 {};
+
+TEST_P(GordonKinkedReading, NeverSaysMetWhereThePointsMissAndKeepsTheTangentPlanes) { judgeWithTangentPlanes(GetParam(), true); }
+
+std::string figure(double x)
+{
+    std::ostringstream text;
+    text << x;
+    return text.str();
+}
+
+// The sheet's own curvature across b at each of `at`, as records.
+Ask recordsAsk(const Coefficients& sheet, const PlacedScene& scene, int b, std::vector<double> at)
+{
+    std::vector<double> values;
+    for (const double t : at)
+        values.push_back(sheetCurvature(sheet, placementOf(scene), b, t));
+    return {b, std::move(at), std::move(values)};
+}
+
+// The sheet's own curvature across b at t, asked all along it.
+Ask constantAsk(const Coefficients& sheet, const PlacedScene& scene, int b, double t)
+{
+    return {b, {}, {sheetCurvature(sheet, placementOf(scene), b, t)}};
+}
+
+// All four edges asked the sheet's own: its curvature at each edge's middle in turn, or records at
+// five points of each.
+std::vector<RequestCase> fourEdges(const std::string& name, const Coefficients& sheet, const std::vector<double>& at, const PlacedScene& scene)
+{
+    const std::vector<double> five = tolvane::test_support::evenFractions(4);
+    std::vector<Ask> inTurn, records;
+    for (int b = 0; b < 4; ++b) {
+        inTurn.push_back(constantAsk(sheet, scene, b, 0.5));
+        records.push_back(recordsAsk(sheet, scene, b, five));
+    }
+    const std::string where = std::string(" at ") + scene.name;
+    return {{name + "_in_turn" + where, sheet, at, at, scene, inTurn, false}, {name + "_records" + where, sheet, at, at, scene, records, true}};
+}
+
+// ½ x² a + ½ y² b + quartic terms c40 x⁴ + c22 x² y² + c04 y⁴ and a twist c11 x y.
+Coefficients quartic(double a, double b, double c40, double c22, double c04, double c11)
+{
+    Coefficients c{};
+    c[2][0] = 0.5 * a, c[0][2] = 0.5 * b, c[4][0] = c40, c[2][2] = c22, c[0][4] = c04, c[1][1] = c11;
+    return c;
+}
+
+// A dome (a sphere of radius 1.2 to fourth order), a saddle and a ring's outer side (bending
+// across its tube, hollow along it), the corner x = y = 0 tilted to 10°, 90° and 170°.
+std::vector<RequestCase> curvedCases()
+{
+    const double r = 1.2;
+    const std::vector<std::pair<std::string, Coefficients>> sheets = {
+        {"dome", quartic(-1.0 / r, -1.0 / r, -1.0 / (8 * r * r * r), -1.0 / (4 * r * r * r), -1.0 / (8 * r * r * r), 0.0)},
+        {"saddle", quartic(1.2, -1.2, 0.0, 0.0, 0.0, 0.3)},
+        {"ring", quartic(-1.4, 0.5, -0.2, 0.15, 0.0, 0.0)},
+    };
+    std::vector<RequestCase> cases;
+    for (const auto& scene : tolvane::test_support::kPlateScenes)
+        for (const auto& [name, sheet] : sheets)
+            for (const double degrees : {10.0, 90.0, 170.0})
+                for (auto& c : fourEdges(name + "_" + figure(degrees), tilted(sheet, degrees), kThree, scene))
+                    cases.push_back(std::move(c));
+    return cases;
+}
+
+// The cases of `cases` whose names are among `failing`, or those that are not.
+std::vector<RequestCase> among(std::vector<RequestCase> cases, const std::set<std::string>& failing, bool inside)
+{
+    std::erase_if(cases, [&](const RequestCase& c) { return failing.contains(tolvane::test_support::identifier(c.name)) != inside; });
+    return cases;
+}
+
+// Asked a constant curvature in turn, each edge is refused naming a true miss where the crossing
+// curves differ (all but a few at 1e5 far, where the allowance holds the difference). Records
+// at 90° are made within their chord slack but bend past their linear reading, away from the
+// network's, as on the Gordon hunts' plane sheets: at unit by 5.2e-5 on x = 1 and y = 1 of the
+// dome, 1.4e-3 on x = 0 and y = 0 of the saddle, 2.0e-5 to 6.5e-4 on the ring's four (1.2e-6 to
+// 1.6e-6 allowed beyond); at 1e-4 far by 0.52, 14.2 and 0.20 to 6.5 (0.017 to 0.028 allowed).
+// The correction between records seems to follow the network's curvature past the reading
+// (BoundaryContinuitySystem::correctionAt with the records' chord slack taken as room). At 10°
+// and 170° the sheets bend a hundred times less across the steep edges and nothing strays.
+const std::set<std::string> kCurvedBendingPast = {"dome_90_records_at_unit",     "saddle_90_records_at_unit",     "ring_90_records_at_unit",
+                                                  "dome_90_records_at_1e_4_far", "saddle_90_records_at_1e_4_far", "ring_90_records_at_1e_4_far"};
+
+INSTANTIATE_TEST_SUITE_P(Curved, GordonRequestHunt4, testing::ValuesIn(among(curvedCases(), kCurvedBendingPast, false)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_CurvedBendingPast, GordonRequestHunt4, testing::ValuesIn(among(curvedCases(), kCurvedBendingPast, true)),
+                         caseName);
+
+// Corrections reaching a hundredth of the edge in: curves of both families 0.01 inside every edge,
+// on the corner sheet of the Gordon hunts and on the dome at 35°.
+std::vector<RequestCase> shortReachCases()
+{
+    const std::vector<double> at = {0.0, 0.01, 0.5, 0.99, 1.0};
+    std::vector<RequestCase> cases;
+    for (const auto& scene : tolvane::test_support::kPlateScenes) {
+        for (auto& c : fourEdges("corner_sheet", cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5), at, scene))
+            cases.push_back(std::move(c));
+        for (auto& c : fourEdges("dome_35", tilted(quartic(-0.8, -0.8, -0.08, -0.16, -0.08, 0.0), 35.0), at, scene))
+            cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortReach, GordonRequestHunt4, testing::ValuesIn(shortReachCases()), caseName);
+
+// Records every `spacing` of x = 0 asking the corner sheet's own curvature, each off by up to
+// `noise` of the size's curvature, y = 0 asked its own at three records.
+std::vector<RequestCase> denseCases()
+{
+    std::vector<RequestCase> cases;
+    const Coefficients sheet = cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5);
+    tolvane::test_support::HardInputRandom random(41);
+    for (const auto& scene : tolvane::test_support::kPlateScenes)
+        for (const double spacing : {1e-3, 1e-2})
+            for (const double noise : {1e-9, 1e-6}) {
+                std::vector<double> at;
+                const int count = static_cast<int>(std::lround(1.0 / spacing));
+                for (int k = 0; k <= count; ++k)
+                    at.push_back(static_cast<double>(k) / count);
+                Ask dense = recordsAsk(sheet, scene, 0, at);
+                for (double& value : dense.values)
+                    value += random.uniform(-1.0, 1.0) * noise / scene.scale;
+                cases.push_back({"every_" + figure(spacing) + "_noisy_" + figure(noise) + " at " + scene.name, sheet, kThree, kThree, scene,
+                                 {dense, recordsAsk(sheet, scene, 2, kThree)}, true});
+            }
+    return cases;
+}
+
+// x = 0's correction follows the records' linear reading exactly, so the ribbon's slope along x = 0
+// turns at every record and the surface beside y = 0 creases there, a hundred-millionth of the
+// curvature's noise each. At unit, records every 1e-3 are refused though the crossings meet both
+// requests within 2.1e-10: "reaches 2.06391e-06 against the 0 asked at t = 0.08" with noise 1e-9
+// and -0.0016134 with 1e-6 on y = 0 (allowed 1e-6), the creases within the kernel's band beside
+// y = 0 (BoundaryContinuitySystem::bandCurvatureAcross) read as its bending; with noise 1e-9
+// every 1e-2, "reaches 0.000117619". With noise 1e-6 every 1e-2 the crease stands at the band's
+// last point: made and said met (largest violation 7.2e-7) where the points over 4e-3 steps show
+// y = 0 missed by 1.36e-3 at t = 0.08. At 1e5 far every 1e-2 is made and met, but the quality
+// query names 7.4e-12 and 4.9e-10 where the points show 1.25e-8 and 1.29e-8. Sound surfaces want
+// the reading eased within the records' slack before the correction follows it
+// (BoundaryContinuityConstraint::targetCurvatureOnSpanOf reads it span by span).
+const std::set<std::string> kDenseCreased = {"every_0_001_noisy_1e_09_at_unit", "every_0_001_noisy_1e_06_at_unit",
+                                             "every_0_01_noisy_1e_09_at_unit",  "every_0_01_noisy_1e_06_at_unit",
+                                             "every_0_01_noisy_1e_09_at_1e5_far", "every_0_01_noisy_1e_06_at_1e5_far"};
+
+INSTANTIATE_TEST_SUITE_P(Dense, GordonRequestHunt4, testing::ValuesIn(among(denseCases(), kDenseCreased, false)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_DenseCreased, GordonRequestHunt4, testing::ValuesIn(among(denseCases(), kDenseCreased, true)), caseName);
+
+// Records on x = 0 asking the corner sheet's own but for kinks of up to `amplitude` (in the
+// size's curvature) at six random places and at 0.0105 and 0.9905, just past the band of the
+// kernel's judging beside either corner (five steps of a hundredth of the reach 0.2 in);
+// y = 0 asked its own at three records.
+std::vector<RequestCase> kinkedCases()
+{
+    std::vector<RequestCase> cases;
+    const Coefficients sheet = cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5);
+    tolvane::test_support::HardInputRandom random(53);
+    for (const auto& scene : tolvane::test_support::kPlateScenes)
+        for (const double amplitude : {0.03, 3.0})
+            for (int draw = 0; draw < 2; ++draw) {
+                std::set<double> kinks = {0.0105, 0.9905};
+                while (kinks.size() < 8) {
+                    const double t = random.uniform(0.02, 0.98);
+                    if (std::abs(t - 0.5) > 0.02)
+                        kinks.insert(t);
+                }
+                std::vector<double> at = {0.0, 0.5, 1.0};
+                at.insert(at.end(), kinks.begin(), kinks.end());
+                std::sort(at.begin(), at.end());
+                Ask kinked = recordsAsk(sheet, scene, 0, at);
+                for (std::size_t k = 0; k < at.size(); ++k)
+                    if (kinks.contains(at[k]))
+                        kinked.values[k] += random.uniform(-1.0, 1.0) * amplitude / scene.scale;
+                cases.push_back({"kinks_" + figure(amplitude) + "_draw_" + figure(draw) + " at " + scene.name, sheet, kThree, kThree, scene,
+                                 {kinked, recordsAsk(sheet, scene, 2, kThree)}, true});
+            }
+    return cases;
+}
+
+// At 1e-4 far each is refused truly, y = 0 named missed at t = 0.08. At unit and 1e5 far each is
+// made and said met (largest violation 8.1e-9 at unit) while y = 0's own tangent plane turns at
+// x = 0.08 by 1.6e-3 and 1.9e-3 rad for kinks of 0.03 and by 0.163 and 0.098 rad for kinks of 3
+// (1.3e-3, 1.7e-3, 0.064 and 0.035 rad at 1e5 far; 1e-3 held), and the points over 4e-3 steps
+// show y = 0 missed there by 0.063 to 7.2 at unit (4.2e-5 and 9.3e-6 at 1e5 far; 1e-6 allowed).
+// The first kink, 0.0105 along x = 0, gives x = 0's ribbon a slope at the corner of its kink over
+// 0.0105; BoundaryContinuitySystem::correctionAt carries that slope G(u) r'(0) into the
+// derivative across y = 0 along the whole reach, while the band of bandCurvatureAcross ends at
+// 0.01 and the boundary's own points read the span [0, 0.0105] as smooth. A surface keeping y = 0's
+// tangent plane has the curvature across x = 0 leave the corner at the network's slope, so the
+// sound answer to a reading leaving it 285 times steeper is a refusal naming that corner.
+const std::set<std::string> kKinkedTurningNeighbour = {"kinks_0_03_draw_0_at_unit",    "kinks_0_03_draw_1_at_unit",    "kinks_3_draw_0_at_unit",
+                                                       "kinks_3_draw_1_at_unit",       "kinks_0_03_draw_0_at_1e5_far", "kinks_0_03_draw_1_at_1e5_far",
+                                                       "kinks_3_draw_0_at_1e5_far",    "kinks_3_draw_1_at_1e5_far"};
+
+INSTANTIATE_TEST_SUITE_P(Kinked, GordonKinkedReading, testing::ValuesIn(among(kinkedCases(), kKinkedTurningNeighbour, false)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_KinkedTurningNeighbour, GordonKinkedReading,
+                         testing::ValuesIn(among(kinkedCases(), kKinkedTurningNeighbour, true)), caseName);
+
+} // namespace
