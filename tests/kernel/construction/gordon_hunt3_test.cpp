@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,31 +23,6 @@ using tolvane::test_support::PlacedScene;
 class GordonRequestHunt3 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<RequestCase> {};
 
 TEST_P(GordonRequestHunt3, MeetsWhatTheCrossingsAllowAndSaysTrulyWhatItMisses) { judgeRequests(GetParam()); }
-
-Placement placementOf(const PlacedScene& scene) { return tolvane::test_support::scenePlacement(scene, 7, Vec3(0.6, -0.48, 0.64)); }
-
-// The sheet's own curvature across b at each of `at`.
-std::vector<double> ownAt(const Coefficients& sheet, const PlacedScene& scene, int b, const std::vector<double>& at)
-{
-    std::vector<double> values;
-    for (const double t : at)
-        values.push_back(sheetCurvature(sheet, placementOf(scene), b, t));
-    return values;
-}
-
-Ask constantAsk(const Coefficients& sheet, const PlacedScene& scene, int b, double at) { return {b, {}, ownAt(sheet, scene, b, {at})}; }
-Ask recordsAsk(const Coefficients& sheet, const PlacedScene& scene, int b, std::vector<double> at)
-{
-    std::vector<double> values = ownAt(sheet, scene, b, at);
-    return {b, std::move(at), std::move(values)};
-}
-
-// The cases of `cases` whose names are among `failing`, or those that are not.
-std::vector<RequestCase> among(std::vector<RequestCase> cases, const std::set<std::string>& failing, bool inside)
-{
-    std::erase_if(cases, [&](const RequestCase& c) { return failing.contains(tolvane::test_support::identifier(c.name)) != inside; });
-    return cases;
-}
 
 // Three edges and two opposite edges asked the sheet's own curvature, constant (its value at a
 // corner: met where the sheet's curvature there is the crossings' all along) and as records at
@@ -199,13 +173,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_BesideCornerFaults, GordonRequestHunt3,
 class GordonKinkBesideCorner : public GordonRequestHunt3 {};
 
 TEST_P(GordonKinkBesideCorner, NeverSaysMetWhereThePointsMiss) { judgeRequests(GetParam(), true); }
-
-std::string figure(double x)
-{
-    std::ostringstream text;
-    text << x;
-    return text.str();
-}
 
 std::vector<RequestCase> kinkBesideCornerCases()
 {

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +27,6 @@ using tolvane::test_support::PlacedScene;
 // A correction moves points along the normal and keeps the boundary's tangent plane; the records'
 // own tangent planes are taken within 1e-3 rad, so none kept may turn further.
 constexpr double kTangentPlaneBound = 1e-3;
-
-Placement placementOf(const PlacedScene& scene) { return tolvane::test_support::scenePlacement(scene, 7, Vec3(0.6, -0.48, 0.64)); }
 
 // The sheet's unit normal at (x, y), in the world.
 Vec3 sheetNormal(const Coefficients& sheet, const Placement& place, double x, double y)
@@ -86,28 +84,6 @@ class GordonKinkedReading : public GordonRequestHunt4 {};
 
 TEST_P(GordonKinkedReading, NeverSaysMetWhereThePointsMissAndKeepsTheTangentPlanes) { judgeWithTangentPlanes(GetParam(), true); }
 
-std::string figure(double x)
-{
-    std::ostringstream text;
-    text << x;
-    return text.str();
-}
-
-// The sheet's own curvature across b at each of `at`, as records.
-Ask recordsAsk(const Coefficients& sheet, const PlacedScene& scene, int b, std::vector<double> at)
-{
-    std::vector<double> values;
-    for (const double t : at)
-        values.push_back(sheetCurvature(sheet, placementOf(scene), b, t));
-    return {b, std::move(at), std::move(values)};
-}
-
-// The sheet's own curvature across b at t, asked all along it.
-Ask constantAsk(const Coefficients& sheet, const PlacedScene& scene, int b, double t)
-{
-    return {b, {}, {sheetCurvature(sheet, placementOf(scene), b, t)}};
-}
-
 // All four edges asked the sheet's own: its curvature at each edge's middle in turn, or records at
 // five points of each.
 std::vector<RequestCase> fourEdges(const std::string& name, const Coefficients& sheet, const std::vector<double>& at, const PlacedScene& scene)
@@ -149,13 +125,6 @@ std::vector<RequestCase> curvedCases()
     return cases;
 }
 
-// The cases of `cases` whose names are among `failing`, or those that are not.
-std::vector<RequestCase> among(std::vector<RequestCase> cases, const std::set<std::string>& failing, bool inside)
-{
-    std::erase_if(cases, [&](const RequestCase& c) { return failing.contains(tolvane::test_support::identifier(c.name)) != inside; });
-    return cases;
-}
-
 // Asked a constant curvature in turn, each edge is refused naming a true miss where the crossing
 // curves differ (all but a few at 1e5 far, where the allowance holds the difference). Records
 // at 90° are made within their chord slack but bend past their linear reading, away from the
@@ -164,7 +133,9 @@ std::vector<RequestCase> among(std::vector<RequestCase> cases, const std::set<st
 // 1.6e-6 allowed beyond); at 1e-4 far by 0.52, 14.2 and 0.20 to 6.5 (0.017 to 0.028 allowed).
 // The correction between records seems to follow the network's curvature past the reading
 // (BoundaryContinuitySystem::correctionAt with the records' chord slack taken as room). At 10°
-// and 170° the sheets bend a hundred times less across the steep edges and nothing strays.
+// and 170° the sheets bend a hundred times less across the steep edges and nothing strays. At
+// f33e40e1 the quality query's largest violation at 90° and 1e-4 far was 0.016 to 0.026 off the
+// points' too.
 const std::set<std::string> kCurvedBendingPast = {"dome_90_records_at_unit",     "saddle_90_records_at_unit",     "ring_90_records_at_unit",
                                                   "dome_90_records_at_1e_4_far", "saddle_90_records_at_1e_4_far", "ring_90_records_at_1e_4_far"};
 
@@ -223,7 +194,10 @@ std::vector<RequestCase> denseCases()
 // y = 0 missed by 1.36e-3 at t = 0.08. At 1e5 far every 1e-2 is made and met, but the quality
 // query names 7.4e-12 and 4.9e-10 where the points show 1.25e-8 and 1.29e-8. Sound surfaces want
 // the reading eased within the records' slack before the correction follows it
-// (BoundaryContinuityConstraint::targetCurvatureOnSpanOf reads it span by span).
+// (BoundaryContinuityConstraint::targetCurvatureOnSpanOf reads it span by span). At f33e40e1,
+// which judged no band, every 1e-3 at unit was made: with noise 1e-6 said met though missed by
+// 8.1e-5, with 1e-9 met but named 7.5e-9 where the points show 4.7e-7; and at 1e-4 far with 1e-6
+// said met though missed by 8.79 (0.013 allowed), which is now made and met.
 const std::set<std::string> kDenseCreased = {"every_0_001_noisy_1e_09_at_unit", "every_0_001_noisy_1e_06_at_unit",
                                              "every_0_01_noisy_1e_09_at_unit",  "every_0_01_noisy_1e_06_at_unit",
                                              "every_0_01_noisy_1e_09_at_1e5_far", "every_0_01_noisy_1e_06_at_1e5_far"};
@@ -272,7 +246,8 @@ std::vector<RequestCase> kinkedCases()
 // derivative across y = 0 along the whole reach, while the band of bandCurvatureAcross ends at
 // 0.01 and the boundary's own points read the span [0, 0.0105] as smooth. A surface keeping y = 0's
 // tangent plane has the curvature across x = 0 leave the corner at the network's slope, so the
-// sound answer to a reading leaving it 285 times steeper is a refusal naming that corner.
+// sound answer to a reading leaving it at up to 2.9 or 285 where the sheet's leaves at 0 is a
+// refusal naming that corner. The same at f33e40e1.
 const std::set<std::string> kKinkedTurningNeighbour = {"kinks_0_03_draw_0_at_unit",    "kinks_0_03_draw_1_at_unit",    "kinks_3_draw_0_at_unit",
                                                        "kinks_3_draw_1_at_unit",       "kinks_0_03_draw_0_at_1e5_far", "kinks_0_03_draw_1_at_1e5_far",
                                                        "kinks_3_draw_0_at_1e5_far",    "kinks_3_draw_1_at_1e5_far"};

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +272,47 @@ struct RequestCase {
 
 inline const std::vector<double> kThree = {0.0, 0.5, 1.0};
 
+// The Gordon hunts' placement of a scene.
+inline Placement placementOf(const tolvane::test_support::PlacedScene& scene)
+{
+    return tolvane::test_support::scenePlacement(scene, 7, Vec3(0.6, -0.48, 0.64));
+}
+
+// The sheet's own curvature across b at each of `at`.
+inline std::vector<double> ownAt(const Coefficients& sheet, const tolvane::test_support::PlacedScene& scene, int b, const std::vector<double>& at)
+{
+    std::vector<double> values;
+    for (const double t : at)
+        values.push_back(sheetCurvature(sheet, placementOf(scene), b, t));
+    return values;
+}
+
+// The sheet's own curvature across b at `at`, asked all along it, or at each of `at` as records.
+inline Ask constantAsk(const Coefficients& sheet, const tolvane::test_support::PlacedScene& scene, int b, double at)
+{
+    return {b, {}, ownAt(sheet, scene, b, {at})};
+}
+inline Ask recordsAsk(const Coefficients& sheet, const tolvane::test_support::PlacedScene& scene, int b, std::vector<double> at)
+{
+    std::vector<double> values = ownAt(sheet, scene, b, at);
+    return {b, std::move(at), std::move(values)};
+}
+
+// The cases of `cases` whose names are among `failing`, or those that are not.
+inline std::vector<RequestCase> among(std::vector<RequestCase> cases, const std::set<std::string>& failing, bool inside)
+{
+    std::erase_if(cases, [&](const RequestCase& c) { return failing.contains(tolvane::test_support::identifier(c.name)) != inside; });
+    return cases;
+}
+
+// A number as a case's name shows it.
+inline std::string figure(double x)
+{
+    std::ostringstream text;
+    text << x;
+    return text.str();
+}
+
 // A sheet bending across x = 0 by K + A p(y) and across y = 0 by B q(x), p and q vanishing at the
 // crossings and to third order at the corner x = y = 0.
 inline Coefficients cornerSheet(double k, double a, double crossingY, double b, double crossingX)
@@ -318,7 +361,7 @@ struct Verdict {
 // The surface made, if any, goes to `made`.
 inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false, int* made = nullptr)
 {
-    const Placement place = tolvane::test_support::scenePlacement(q.scene, 7, Vec3(0.6, -0.48, 0.64));
+    const Placement place = placementOf(q.scene);
     Network n = drawNetwork(q.sheet, q.uAt, q.vAt, place);
     const int plain = n.make();
     ASSERT_GT(plain, 0) << lastError();
