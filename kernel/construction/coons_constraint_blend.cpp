@@ -24,6 +24,9 @@ constexpr double kOneSidedShare = 1e-9;
 constexpr double kClearlyNearer = 1e-6;
 // The share of a side over which a corner's contradicting request is faded out.
 constexpr double kCornerReach = 0.25;
+// Gauss-Newton steps finding where along a side its neighbour ends: from within a few tolerances
+// of the side's end, each squares the error.
+constexpr int kReachSteps = 6;
 
 template <typename Request>
 bool takesPart(const Request& r)
@@ -236,6 +239,25 @@ double CoonsConstraintBlend::facingOf(const Foot& foot, int side) const
     return facing < 0.0 ? -1.0 : 1.0;
 }
 
+double CoonsConstraintBlend::reachedAlong(const Foot& foot, int side, double end) const
+{
+    // The side's parameter nearest the neighbour's foot of the side's end, by Gauss-Newton steps
+    // from that end: the end itself where the neighbour runs on to it or stands square off it, short
+    // of it where the neighbour stops short and the end's foot is a point of its rim.
+    const auto [u, v] = sidePoint(side, end);
+    const Point3D target = foot.at(plain(u, v, 0).point, end).point;
+    double s = end;
+    for (int step = 0; step < kReachSteps; ++step) {
+        const auto [a, c] = sidePoint(side, s);
+        const SurfaceEvaluation e = plain(a, c, 1);
+        const Vec along = side < 2 ? e.du.asVector() : e.dv.asVector();
+        if (!(along.squaredNorm() > 0.0))
+            break;
+        s = std::clamp(s - (e.point.asVector() - target.asVector()).dot(along) / along.squaredNorm(), 0.0, 1.0);
+    }
+    return s;
+}
+
 CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::BoundaryConstraints& constraints_,
                                            int order_)
     : plain(std::move(plain_)), constraints(constraints_), order(std::clamp(order_, 1, 2))
@@ -266,6 +288,12 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
             }
         }
         side.active = side.tangentWeight > 0.0 || side.curvature;
+        for (const std::optional<Foot>* neighbour : {&side.tangentNeighbour, &side.curvatureNeighbour}) {
+            if (*neighbour) {
+                side.reached[0] = std::max(side.reached[0], reachedAlong(**neighbour, b, 0.0));
+                side.reached[1] = std::min(side.reached[1], reachedAlong(**neighbour, b, 1.0));
+            }
+        }
         if (side.active) {
             side.endValues = {rawRibbon(b, 0.0), rawRibbon(b, 1.0)};
             anySide = true;
@@ -289,6 +317,27 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
 }
 
 std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
+{
+    // Past the neighbours' end the ribbon runs on as the parabola through its last three readings
+    // kStep apart: read there, the neighbour's normal and curvature would stay those of its rim
+    // while the side runs on, and the ribbon would turn within a hair of the corner, a turn the
+    // differences along the side read as the corner's twist. A neighbour stopping within the
+    // tolerance of the corner so gives it what it gives beside the side, its slope and bend along it.
+    const auto [from, to] = sides[b].reached;
+    if (to - from > 2.0 * kStep && (s < from || s > to)) {
+        const double end = s < from ? from : to, inward = s < from ? kStep : -kStep;
+        const std::array<Vec, 2> f0 = readRibbon(b, end), f1 = readRibbon(b, end + inward),
+                                 f2 = readRibbon(b, end + 2.0 * inward);
+        const double x = (end - s) / inward;
+        std::array<Vec, 2> r;
+        for (int k = 0; k < 2; ++k)
+            r[k] = f0[k] + x * (f0[k] - f1[k]) + 0.5 * x * (x + 1.0) * (f0[k] - 2.0 * f1[k] + f2[k]);
+        return r;
+    }
+    return readRibbon(b, s);
+}
+
+std::array<Vec, 2> CoonsConstraintBlend::readRibbon(int b, double s) const
 {
     std::array<Vec, 2> r{Vec::Zero(), Vec::Zero()};
     const Side& side = sides[b];

@@ -84,11 +84,16 @@ private:
         double neighbourFacing = 1.0;
         std::optional<Foot> curvatureNeighbour;
         bool curvature = false;
+        // The share of the side its neighbours stand beside, from and to: a neighbour ending short
+        // of a corner leaves the rest of the side facing its rim.
+        std::array<double, 2> reached{0.0, 1.0};
         std::array<std::array<Vec, 2>, 2> endValues{};
     };
 
     Foot footOn(std::shared_ptr<const Surface> surface, int side) const;
     double facingOf(const Foot& foot, int side) const;
+    double reachedAlong(const Foot& foot, int side, double end) const;
+    std::array<Vec, 2> readRibbon(int side, double s) const;
     std::array<Vec, 2> rawRibbon(int side, double s) const;
     std::array<Vec, 2> ribbonValue(int side, double s) const;
     RibbonJet ribbon(int side, double s, int nd) const;
