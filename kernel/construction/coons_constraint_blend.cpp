@@ -163,6 +163,35 @@ std::optional<double> requestedCurvature(const CoonsPatch::G2Constraint& request
 
 SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s) const
 {
+    // Past the neighbour's end it runs on as the parabolas through its last three evaluations
+    // along the side: the nearest point there, on its rim, would keep the rim's normal and
+    // curvature while the side runs on, and the ribbon would turn within a hair of the corner, a
+    // turn the differences along the side read as the corner's twist. A neighbour stopping
+    // within the tolerance of a corner so gives it what it gives beside the side.
+    const bool before = s < reached[0], after = s > reached[1];
+    if (!(before || after) || !(reached[1] - reached[0] > 2.0 * kStep)) {
+        return nearest(point, s);
+    }
+    const auto& [f0, f1, f2] = ends[after ? 1 : 0];
+    const double x = std::abs(s - reached[after ? 1 : 0]) / kStep;
+    const auto on = [x](const auto& a, const auto& b, const auto& c) {
+        return a.asVector() + x * (a.asVector() - b.asVector()) +
+               0.5 * x * (x + 1.0) * (a.asVector() - 2.0 * b.asVector() + c.asVector());
+    };
+    SurfaceEvaluation e = f0;
+    e.point = Point3D(on(f0.point, f1.point, f2.point));
+    e.du = Vector3D(on(f0.du, f1.du, f2.du));
+    e.dv = Vector3D(on(f0.dv, f1.dv, f2.dv));
+    e.duu = Vector3D(on(f0.duu, f1.duu, f2.duu));
+    e.duv = Vector3D(on(f0.duv, f1.duv, f2.duv));
+    e.dvv = Vector3D(on(f0.dvv, f1.dvv, f2.dvv));
+    e.normal = Vector3D(on(f0.normal, f1.normal, f2.normal).normalized());
+    e.valid = f0.valid && f1.valid && f2.valid;
+    return e;
+}
+
+SurfaceEvaluation CoonsConstraintBlend::Foot::nearest(const Point3D& point, double s) const
+{
     // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
     // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
     // beyond, and a search from it alone may settle on that span's own nearest point. A corner is
@@ -222,6 +251,15 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
         const auto [u, v] = sidePoint(side, static_cast<double>(end) / kSeedSpans);
         foot.seeds[end] = refineClosestParameter(*foot.surface, plain(u, v, 0).point, foot.seeds[inward]);
     }
+    for (int end = 0; end < 2; ++end) {
+        foot.reached[end] = reachedAlong(foot, side, end);
+        const double inward = end == 0 ? kStep : -kStep;
+        for (int k = 0; k < 3; ++k) {
+            const double s = std::clamp(foot.reached[end] + k * inward, 0.0, 1.0);
+            const auto [u, v] = sidePoint(side, s);
+            foot.ends[end][k] = foot.nearest(plain(u, v, 0).point, s);
+        }
+    }
     return foot;
 }
 
@@ -245,7 +283,7 @@ double CoonsConstraintBlend::reachedAlong(const Foot& foot, int side, double end
     // from that end: the end itself where the neighbour runs on to it or stands square off it, short
     // of it where the neighbour stops short and the end's foot is a point of its rim.
     const auto [u, v] = sidePoint(side, end);
-    const Point3D target = foot.at(plain(u, v, 0).point, end).point;
+    const Point3D target = foot.nearest(plain(u, v, 0).point, end).point;
     double s = end;
     for (int step = 0; step < kReachSteps; ++step) {
         const auto [a, c] = sidePoint(side, s);
@@ -288,12 +326,6 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
             }
         }
         side.active = side.tangentWeight > 0.0 || side.curvature;
-        for (const std::optional<Foot>* neighbour : {&side.tangentNeighbour, &side.curvatureNeighbour}) {
-            if (*neighbour) {
-                side.reached[0] = std::max(side.reached[0], reachedAlong(**neighbour, b, 0.0));
-                side.reached[1] = std::min(side.reached[1], reachedAlong(**neighbour, b, 1.0));
-            }
-        }
         if (side.active) {
             side.endValues = {rawRibbon(b, 0.0), rawRibbon(b, 1.0)};
             anySide = true;
@@ -317,27 +349,6 @@ CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::
 }
 
 std::array<Vec, 2> CoonsConstraintBlend::rawRibbon(int b, double s) const
-{
-    // Past the neighbours' end the ribbon runs on as the parabola through its last three readings
-    // kStep apart: read there, the neighbour's normal and curvature would stay those of its rim
-    // while the side runs on, and the ribbon would turn within a hair of the corner, a turn the
-    // differences along the side read as the corner's twist. A neighbour stopping within the
-    // tolerance of the corner so gives it what it gives beside the side, its slope and bend along it.
-    const auto [from, to] = sides[b].reached;
-    if (to - from > 2.0 * kStep && (s < from || s > to)) {
-        const double end = s < from ? from : to, inward = s < from ? kStep : -kStep;
-        const std::array<Vec, 2> f0 = readRibbon(b, end), f1 = readRibbon(b, end + inward),
-                                 f2 = readRibbon(b, end + 2.0 * inward);
-        const double x = (end - s) / inward;
-        std::array<Vec, 2> r;
-        for (int k = 0; k < 2; ++k)
-            r[k] = f0[k] + x * (f0[k] - f1[k]) + 0.5 * x * (x + 1.0) * (f0[k] - 2.0 * f1[k] + f2[k]);
-        return r;
-    }
-    return readRibbon(b, s);
-}
-
-std::array<Vec, 2> CoonsConstraintBlend::readRibbon(int b, double s) const
 {
     std::array<Vec, 2> r{Vec::Zero(), Vec::Zero()};
     const Side& side = sides[b];

@@ -72,7 +72,14 @@ private:
         std::shared_ptr<const Surface> surface;
         // Nearest parameters of the side's points at s = i / (size − 1), seeds of the search.
         std::vector<std::pair<double, double>> seeds;
+        // The share of the side the neighbour stands beside, from and to, and at each of those
+        // ends its evaluations there and one and two differences' steps inward, which carry it
+        // on past its rim where it stops short of a corner.
+        std::array<double, 2> reached{0.0, 1.0};
+        std::array<std::array<SurfaceEvaluation, 3>, 2> ends{};
+        // The neighbour at the side's point `point` at s: nearest beside the side, carried on past it.
         SurfaceEvaluation at(const Point3D& point, double s) const;
+        SurfaceEvaluation nearest(const Point3D& point, double s) const;
     };
     struct Side {
         bool active = false;
@@ -84,16 +91,12 @@ private:
         double neighbourFacing = 1.0;
         std::optional<Foot> curvatureNeighbour;
         bool curvature = false;
-        // The share of the side its neighbours stand beside, from and to: a neighbour ending short
-        // of a corner leaves the rest of the side facing its rim.
-        std::array<double, 2> reached{0.0, 1.0};
         std::array<std::array<Vec, 2>, 2> endValues{};
     };
 
     Foot footOn(std::shared_ptr<const Surface> surface, int side) const;
     double facingOf(const Foot& foot, int side) const;
     double reachedAlong(const Foot& foot, int side, double end) const;
-    std::array<Vec, 2> readRibbon(int side, double s) const;
     std::array<Vec, 2> rawRibbon(int side, double s) const;
     std::array<Vec, 2> ribbonValue(int side, double s) const;
     RibbonJet ribbon(int side, double s, int nd) const;
