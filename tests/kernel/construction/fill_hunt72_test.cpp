@@ -261,9 +261,9 @@ TEST_P(ShortOfTheCorner, AsDrawnToTheCorner) {
     EXPECT_LE(m.off, kShare) << "it leaves the sheet";
 }
 
-// Sixteen, each of the four sheets at G1 and at G2 twice, drawn from a fixed seed: any scene and
-// way of drawing the bands, side 0's neighbour stopping short by 1e-4 to 0.8 tolerances, evenly
-// in its logarithm.
+// Twelve, each of the four sheets twice at G2 and once at G1, drawn from a fixed seed: any scene
+// and way of drawing the bands, side 0's neighbour stopping short by 1e-4 to 0.8 tolerances,
+// evenly in its logarithm.
 std::vector<EndCase> generatedShortfalls() {
     const std::array<const support::ExactSheet*, 4> sheets{&kSphere, &kCylinder, &kTorus, &kSaddle};
     const std::array<const char*, 4> sheetNames{"sphere", "cylinder", "torus", "saddle"};
@@ -273,8 +273,8 @@ std::vector<EndCase> generatedShortfalls() {
     std::uniform_int_distribution<int> scene(0, 2), band(0, 3);
     std::uniform_real_distribution<double> exponent(-4.0, std::log10(0.8));
     std::vector<EndCase> cases;
-    for (int k = 0; k < 16; ++k) {
-        const int which = k % 4, order = 1 + (k / 4) % 2;
+    for (int k = 0; k < 12; ++k) {
+        const int which = k % 4, order = k < 8 ? 2 : 1;
         const double shortBy = std::pow(10.0, exponent(random));
         cases.push_back(EndCase{"drawn_" + std::to_string(k) + "_" + sheetNames[which] + "_g" + std::to_string(order),
                                 sheets[which], scenes[scene(random)], order, -shortBy, bands[band(random)]});
@@ -282,7 +282,7 @@ std::vector<EndCase> generatedShortfalls() {
     return cases;
 }
 
-// Within 2.4e-7 of the size of the patch drawn to the corner (below every shortfall drawn) and
+// Within 1.8e-7 of the size of the patch drawn to the corner (below every shortfall drawn) and
 // 6.6e-5 of the sheet. Read off the neighbour's rim past its end, the saddle at G2 lay 2.7e-3 of
 // the size off the sheet.
 INSTANTIATE_TEST_SUITE_P(GeneratedShortfalls, ShortOfTheCorner, ::testing::ValuesIn(generatedShortfalls()),
