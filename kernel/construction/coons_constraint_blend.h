@@ -25,7 +25,9 @@
 // it off whole.
 //
 // The ribbons are exact at every point: a neighbour's normal and curvature are read at the
-// nearest point of the neighbour (Newton's method from a foot found once per side). Their
+// nearest point of the neighbour (Newton's method from a foot found once per side); past the
+// end of a neighbour that stops short of a corner, where that point would be on its rim, the
+// neighbour is carried on as the parabolas through its last three evaluations along the side. Their
 // derivatives along the side, used for the patch's derivatives inside, are central differences
 // (step 2e-4: first derivatives to about 1e-8, second to about 1e-7 of the ribbon's size);
 // they do not touch the values or cross derivatives along the sides.
