@@ -27,6 +27,9 @@ constexpr double kCornerReach = 0.25;
 // Gauss-Newton steps finding where along a side its neighbour ends: from within a few tolerances
 // of the side's end, each squares the error.
 constexpr int kReachSteps = 6;
+// Of a domain's width: how near its edge a foot is on the rim, far past the hair a corner's foot
+// is moved inward and far below a shortfall worth carrying the neighbour on over.
+constexpr double kOnRim = 1e-7;
 
 template <typename Request>
 bool takesPart(const Request& r)
@@ -114,6 +117,19 @@ std::array<double, 6> gregoryWeight(int i, int j, double u, double v)
     return {a * a / q, sa * ga, sb * gb, gaa, sa * sb * gab, gbb};
 }
 
+// Whether parameters lie on the rim a surface ends at in u (alongU) or in v, within kOnRim of its
+// domain's width, the rim across a periodic direction being a seam the surface runs on through.
+bool endsAt(const Surface& surface, const std::pair<double, double>& at, bool alongU)
+{
+    const auto d = surface.getParameterDomain();
+    const auto near = [](double t, double low, double high) {
+        const double hair = kOnRim * (high - low);
+        return t <= low + hair || t >= high - hair;
+    };
+    return alongU ? !surface.isPeriodicU() && near(at.first, d.uMin, d.uMax)
+                  : !surface.isPeriodicV() && near(at.second, d.vMin, d.vMax);
+}
+
 // How much of what a corner cannot hold a ribbon keeps at share x of its side from that corner:
 // 0 at the corner, 1 from kCornerReach on, with first and second derivatives vanishing at both
 // ends so that the patch stays C2 inside. Only the corner's end value is faded, so a correction
@@ -192,6 +208,12 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s)
 
 SurfaceEvaluation CoonsConstraintBlend::Foot::nearest(const Point3D& point, double s) const
 {
+    const auto [a, c] = nearestParameters(point, s);
+    return surface->evaluateDerivatives(a, c, 2);
+}
+
+std::pair<double, double> CoonsConstraintBlend::Foot::nearestParameters(const Point3D& point, double s) const
+{
     // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
     // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
     // beyond, and a search from it alone may settle on that span's own nearest point. A corner is
@@ -234,7 +256,7 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::nearest(const Point3D& point, doub
         a += kOneSidedShare * (inward.first - a);
         c += kOneSidedShare * (inward.second - c);
     }
-    return surface->evaluateDerivatives(a, c, 2);
+    return {a, c};
 }
 
 CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Surface> surface, int side) const
@@ -251,13 +273,25 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
         const auto [u, v] = sidePoint(side, static_cast<double>(end) / kSeedSpans);
         foot.seeds[end] = refineClosestParameter(*foot.surface, plain(u, v, 0).point, foot.seeds[inward]);
     }
+    // A neighbour stops short of a corner only where the corner's foot is on the rim it ends at
+    // along the side (the side itself runs along its rim across): one folding back or closed round
+    // through the corner has it on a knot inside, and runs on past it.
+    const auto domain = foot.surface->getParameterDomain();
     for (int end = 0; end < 2; ++end) {
+        const auto& [atEnd, inward] = end == 0 ? std::pair{foot.seeds[0], foot.seeds[1]}
+                                               : std::pair{foot.seeds[kSeedSpans], foot.seeds[kSeedSpans - 1]};
+        const bool alongU = std::abs(atEnd.first - inward.first) * domain.vLength() >
+                            std::abs(atEnd.second - inward.second) * domain.uLength();
+        const auto [u, v] = sidePoint(side, end);
+        if (!endsAt(*foot.surface, foot.nearestParameters(plain(u, v, 0).point, end), alongU)) {
+            continue;
+        }
         foot.reached[end] = reachedAlong(foot, side, end);
-        const double inward = end == 0 ? kStep : -kStep;
+        const double step = end == 0 ? kStep : -kStep;
         for (int k = 0; k < 3; ++k) {
-            const double s = std::clamp(foot.reached[end] + k * inward, 0.0, 1.0);
-            const auto [u, v] = sidePoint(side, s);
-            foot.ends[end][k] = foot.nearest(plain(u, v, 0).point, s);
+            const double s = std::clamp(foot.reached[end] + k * step, 0.0, 1.0);
+            const auto [a, c] = sidePoint(side, s);
+            foot.ends[end][k] = foot.nearest(plain(a, c, 0).point, s);
         }
     }
     return foot;

@@ -82,6 +82,7 @@ private:
         // The neighbour at the side's point `point` at s: nearest beside the side, carried on past it.
         SurfaceEvaluation at(const Point3D& point, double s) const;
         SurfaceEvaluation nearest(const Point3D& point, double s) const;
+        std::pair<double, double> nearestParameters(const Point3D& point, double s) const;
     };
     struct Side {
         bool active = false;
