@@ -24,6 +24,12 @@ constexpr double kOneSidedShare = 1e-9;
 constexpr double kClearlyNearer = 1e-6;
 // The share of a side over which a corner's contradicting request is faded out.
 constexpr double kCornerReach = 0.25;
+// Gauss-Newton steps finding where along a side its neighbour ends: from within a few tolerances
+// of the side's end, each squares the error.
+constexpr int kReachSteps = 6;
+// Of a domain's width: how near its edge a foot is on the rim, far past the hair a corner's foot
+// is moved inward and far below a shortfall worth carrying the neighbour on over.
+constexpr double kOnRim = 1e-7;
 
 template <typename Request>
 bool takesPart(const Request& r)
@@ -111,6 +117,19 @@ std::array<double, 6> gregoryWeight(int i, int j, double u, double v)
     return {a * a / q, sa * ga, sb * gb, gaa, sa * sb * gab, gbb};
 }
 
+// Whether parameters lie on the rim a surface ends at in u (alongU) or in v, within kOnRim of its
+// domain's width, the rim across a periodic direction being a seam the surface runs on through.
+bool endsAt(const Surface& surface, const std::pair<double, double>& at, bool alongU)
+{
+    const auto d = surface.getParameterDomain();
+    const auto near = [](double t, double low, double high) {
+        const double hair = kOnRim * (high - low);
+        return t <= low + hair || t >= high - hair;
+    };
+    return alongU ? !surface.isPeriodicU() && near(at.first, d.uMin, d.uMax)
+                  : !surface.isPeriodicV() && near(at.second, d.vMin, d.vMax);
+}
+
 // How much of what a corner cannot hold a ribbon keeps at share x of its side from that corner:
 // 0 at the corner, 1 from kCornerReach on, with first and second derivatives vanishing at both
 // ends so that the patch stays C2 inside. Only the corner's end value is faded, so a correction
@@ -160,6 +179,41 @@ std::optional<double> requestedCurvature(const CoonsPatch::G2Constraint& request
 
 SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s) const
 {
+    // Past the neighbour's end it runs on as the parabolas through its last three evaluations
+    // along the side: the nearest point there, on its rim, would keep the rim's normal and
+    // curvature while the side runs on, and the ribbon would turn within a hair of the corner, a
+    // turn the differences along the side read as the corner's twist. A neighbour stopping
+    // within the tolerance of a corner so gives it what it gives beside the side.
+    const bool before = s < reached[0], after = s > reached[1];
+    if (!(before || after) || !(reached[1] - reached[0] > 2.0 * kStep)) {
+        return nearest(point, s);
+    }
+    const auto& [f0, f1, f2] = ends[after ? 1 : 0];
+    const double x = std::abs(s - reached[after ? 1 : 0]) / kStep;
+    const auto on = [x](const auto& a, const auto& b, const auto& c) {
+        return a.asVector() + x * (a.asVector() - b.asVector()) +
+               0.5 * x * (x + 1.0) * (a.asVector() - 2.0 * b.asVector() + c.asVector());
+    };
+    SurfaceEvaluation e = f0;
+    e.point = Point3D(on(f0.point, f1.point, f2.point));
+    e.du = Vector3D(on(f0.du, f1.du, f2.du));
+    e.dv = Vector3D(on(f0.dv, f1.dv, f2.dv));
+    e.duu = Vector3D(on(f0.duu, f1.duu, f2.duu));
+    e.duv = Vector3D(on(f0.duv, f1.duv, f2.duv));
+    e.dvv = Vector3D(on(f0.dvv, f1.dvv, f2.dvv));
+    e.normal = Vector3D(on(f0.normal, f1.normal, f2.normal).normalized());
+    e.valid = f0.valid && f1.valid && f2.valid;
+    return e;
+}
+
+SurfaceEvaluation CoonsConstraintBlend::Foot::nearest(const Point3D& point, double s) const
+{
+    const auto [a, c] = nearestParameters(point, s);
+    return surface->evaluateDerivatives(a, c, 2);
+}
+
+std::pair<double, double> CoonsConstraintBlend::Foot::nearestParameters(const Point3D& point, double s) const
+{
     // Refined from the seeds either side of s, the nearer foot reached kept: a seed on a knot where
     // the neighbour kinks (the side's end, the neighbour folding away past it) is read in the span
     // beyond, and a search from it alone may settle on that span's own nearest point. A corner is
@@ -202,7 +256,7 @@ SurfaceEvaluation CoonsConstraintBlend::Foot::at(const Point3D& point, double s)
         a += kOneSidedShare * (inward.first - a);
         c += kOneSidedShare * (inward.second - c);
     }
-    return surface->evaluateDerivatives(a, c, 2);
+    return {a, c};
 }
 
 CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Surface> surface, int side) const
@@ -219,6 +273,27 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
         const auto [u, v] = sidePoint(side, static_cast<double>(end) / kSeedSpans);
         foot.seeds[end] = refineClosestParameter(*foot.surface, plain(u, v, 0).point, foot.seeds[inward]);
     }
+    // A neighbour stops short of a corner only where the corner's foot is on the rim it ends at
+    // along the side (the side itself runs along its rim across): one folding back or closed round
+    // through the corner has it on a knot inside, and runs on past it.
+    const auto domain = foot.surface->getParameterDomain();
+    for (int end = 0; end < 2; ++end) {
+        const auto& [atEnd, inward] = end == 0 ? std::pair{foot.seeds[0], foot.seeds[1]}
+                                               : std::pair{foot.seeds[kSeedSpans], foot.seeds[kSeedSpans - 1]};
+        const bool alongU = std::abs(atEnd.first - inward.first) * domain.vLength() >
+                            std::abs(atEnd.second - inward.second) * domain.uLength();
+        const auto [u, v] = sidePoint(side, end);
+        if (!endsAt(*foot.surface, foot.nearestParameters(plain(u, v, 0).point, end), alongU)) {
+            continue;
+        }
+        foot.reached[end] = reachedAlong(foot, side, end);
+        const double step = end == 0 ? kStep : -kStep;
+        for (int k = 0; k < 3; ++k) {
+            const double s = std::clamp(foot.reached[end] + k * step, 0.0, 1.0);
+            const auto [a, c] = sidePoint(side, s);
+            foot.ends[end][k] = foot.nearest(plain(a, c, 0).point, s);
+        }
+    }
     return foot;
 }
 
@@ -234,6 +309,25 @@ double CoonsConstraintBlend::facingOf(const Foot& foot, int side) const
         facing += foot.at(e.point, s).normal.asVector().dot(e.du.asVector().cross(e.dv.asVector()));
     }
     return facing < 0.0 ? -1.0 : 1.0;
+}
+
+double CoonsConstraintBlend::reachedAlong(const Foot& foot, int side, double end) const
+{
+    // The side's parameter nearest the neighbour's foot of the side's end, by Gauss-Newton steps
+    // from that end: the end itself where the neighbour runs on to it or stands square off it, short
+    // of it where the neighbour stops short and the end's foot is a point of its rim.
+    const auto [u, v] = sidePoint(side, end);
+    const Point3D target = foot.nearest(plain(u, v, 0).point, end).point;
+    double s = end;
+    for (int step = 0; step < kReachSteps; ++step) {
+        const auto [a, c] = sidePoint(side, s);
+        const SurfaceEvaluation e = plain(a, c, 1);
+        const Vec along = side < 2 ? e.du.asVector() : e.dv.asVector();
+        if (!(along.squaredNorm() > 0.0))
+            break;
+        s = std::clamp(s - (e.point.asVector() - target.asVector()).dot(along) / along.squaredNorm(), 0.0, 1.0);
+    }
+    return s;
 }
 
 CoonsConstraintBlend::CoonsConstraintBlend(PlainPatch plain_, const CoonsPatch::BoundaryConstraints& constraints_,

@@ -25,7 +25,9 @@
 // it off whole.
 //
 // The ribbons are exact at every point: a neighbour's normal and curvature are read at the
-// nearest point of the neighbour (Newton's method from a foot found once per side). Their
+// nearest point of the neighbour (Newton's method from a foot found once per side); past the
+// end of a neighbour that stops short of a corner, where that point would be on its rim, the
+// neighbour is carried on as the parabolas through its last three evaluations along the side. Their
 // derivatives along the side, used for the patch's derivatives inside, are central differences
 // (step 2e-4: first derivatives to about 1e-8, second to about 1e-7 of the ribbon's size);
 // they do not touch the values or cross derivatives along the sides.
@@ -72,7 +74,15 @@ private:
         std::shared_ptr<const Surface> surface;
         // Nearest parameters of the side's points at s = i / (size − 1), seeds of the search.
         std::vector<std::pair<double, double>> seeds;
+        // The share of the side the neighbour stands beside, from and to, and at each of those
+        // ends its evaluations there and one and two differences' steps inward, which carry it
+        // on past its rim where it stops short of a corner.
+        std::array<double, 2> reached{0.0, 1.0};
+        std::array<std::array<SurfaceEvaluation, 3>, 2> ends{};
+        // The neighbour at the side's point `point` at s: nearest beside the side, carried on past it.
         SurfaceEvaluation at(const Point3D& point, double s) const;
+        SurfaceEvaluation nearest(const Point3D& point, double s) const;
+        std::pair<double, double> nearestParameters(const Point3D& point, double s) const;
     };
     struct Side {
         bool active = false;
@@ -89,6 +99,7 @@ private:
 
     Foot footOn(std::shared_ptr<const Surface> surface, int side) const;
     double facingOf(const Foot& foot, int side) const;
+    double reachedAlong(const Foot& foot, int side, double end) const;
     std::array<Vec, 2> rawRibbon(int side, double s) const;
     std::array<Vec, 2> ribbonValue(int side, double s) const;
     RibbonJet ribbon(int side, double s, int nd) const;

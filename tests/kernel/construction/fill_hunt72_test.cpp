@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,17 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::PrintToStringParamName());
 
 // The monkey saddle held G2 with side 0's neighbour stopping short of the corner (1, 0) by 1e-3 to
-// 0.5 tolerances (1e-6 to 5e-4 of the size), well within the tolerance: made 2.73e-3 (1e-3
-// tolerances short) and 1.47e-3 (0.5 short, alike at 1e5 far) of the size off the sheet about
-// (u, v) = (0.75, 0.4), its rim and normals along the sides held (3.4e-13, 2.6e-8 rad): wrong
-// successes; refused as folding over itself at 0.05 short (231 of 9,801 normals, alike at 1e-4 far)
-// and 0.2 short (1,444), untrue: the sheet is a patch through these sides held to these bands. The
-// same drawn to the corner (fill_hunt67) or past it keeps within 1.5e-6 of the sheet, and at G1 3.2e-9.
-// The bulge lies where ribbonValue (construction/coons_constraint_blend.cpp) fades a corner's end
-// value out over kCornerReach of the side: the curvature read off the neighbour at the foot on its
-// rim beside the corner seemingly gives that end value, zero when the band reaches the corner.
+// 0.5 tolerances (1e-6 to 5e-4 of the size): made within 1.5e-7 of the size of the sheet (1.1e-10
+// at unit size), through its sides within 3.4e-13, its normal along them within 3e-8 rad. Read
+// off the neighbour's rim while the side ran on, the ribbons turned within a hair of the corner and
+// their differences made that turn the corner's twist: 2.73e-3 and 1.47e-3 of the size off the
+// sheet, or refused as folding at 0.05 and 0.2 short.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SaddleAtG2StoppingJustShort, NeighbourEndingOffTheCorner,
+    SaddleAtG2StoppingJustShort, NeighbourEndingOffTheCorner,
     ::testing::Values(
         EndCase{"saddle_short_1em3_plain_unit_g2", &kSaddle, kUnit, 2, -1e-3, Band::plain},
         EndCase{"saddle_short_5em2_plain_unit_g2", &kSaddle, kUnit, 2, -0.05, Band::plain},
@@ -233,6 +230,63 @@ INSTANTIATE_TEST_SUITE_P(
                 Band::acrossBackwards},
         EndCase{"saddle_short_5em2_plain_1e4_small_far_g2", &kSaddle, kSmallFar, 2, -0.05, Band::plain}),
     ::testing::PrintToStringParamName());
+
+using ShortOfTheCorner = FillHunt72;
+
+// Of the size: how far the patch moves as the differences along its sides are read about other
+// points (their second derivatives to about 1e-7 of the ribbons').
+constexpr double kDifferencesReach = 5e-7;
+
+// Stopping short of the corner by a share of the tolerance moves the patch from the one held to
+// the neighbour drawn to the corner by no more than the neighbour's end moved and the differences'
+// reach, and keeps it on the sheet within 1e-3 of the size.
+TEST_P(ShortOfTheCorner, AsDrawnToTheCorner) {
+    const EndCase& c = GetParam();
+    EndCase toCorner = c;
+    toCorner.reach = 0.0;
+    const EndDrawing d = endDrawingOf(c), drawnTo = endDrawingOf(toCorner);
+    const double tolerance = kShare * d.place.scale;
+    const support::HeldCoons made =
+        support::heldCoonsPatch(d.sides, d.neighbours, {true, true, true, true}, 1.0, tolerance, c.continuity);
+    const support::HeldCoons reference = support::heldCoonsPatch(drawnTo.sides, drawnTo.neighbours,
+                                                                 {true, true, true, true}, 1.0, tolerance, c.continuity);
+    ASSERT_GT(reference.patch, 0) << reference.error;
+    ASSERT_GT(made.patch, 0) << "refused " << -c.reach << " tolerances short: " << made.error;
+    const auto& patch = *support::patchSurfaces({made.patch}).front();
+    const double apart = support::farthestApart(patch, *support::patchSurfaces({reference.patch}).front(), 32);
+    EXPECT_LE(apart, -c.reach * tolerance + kDifferencesReach * d.place.scale)
+        << "the patch moves farther than the neighbour's end";
+    const EndJudged m = judgeOnSheet(c, d, patch);
+    SCOPED_TRACE(m.told());
+    EXPECT_LE(m.off, kShare) << "it leaves the sheet";
+}
+
+// Twelve, each of the four sheets twice at G2 and once at G1, drawn from a fixed seed: any scene
+// and way of drawing the bands, side 0's neighbour stopping short by 1e-4 to 0.8 tolerances,
+// evenly in its logarithm.
+std::vector<EndCase> generatedShortfalls() {
+    const std::array<const support::ExactSheet*, 4> sheets{&kSphere, &kCylinder, &kTorus, &kSaddle};
+    const std::array<const char*, 4> sheetNames{"sphere", "cylinder", "torus", "saddle"};
+    const std::array<support::PlacedScene, 3> scenes{kUnit, kSmallFar, kLargeFar};
+    const std::array<Band, 4> bands{Band::plain, Band::alongBackwards, Band::acrossBackwards, Band::swapped};
+    std::mt19937 random(7201);
+    std::uniform_int_distribution<int> scene(0, 2), band(0, 3);
+    std::uniform_real_distribution<double> exponent(-4.0, std::log10(0.8));
+    std::vector<EndCase> cases;
+    for (int k = 0; k < 12; ++k) {
+        const int which = k % 4, order = k < 8 ? 2 : 1;
+        const double shortBy = std::pow(10.0, exponent(random));
+        cases.push_back(EndCase{"drawn_" + std::to_string(k) + "_" + sheetNames[which] + "_g" + std::to_string(order),
+                                sheets[which], scenes[scene(random)], order, -shortBy, bands[band(random)]});
+    }
+    return cases;
+}
+
+// Within 1.8e-7 of the size of the patch drawn to the corner (below every shortfall drawn) and
+// 6.6e-5 of the sheet. Read off the neighbour's rim past its end, the saddle at G2 lay 2.7e-3 of
+// the size off the sheet.
+INSTANTIATE_TEST_SUITE_P(GeneratedShortfalls, ShortOfTheCorner, ::testing::ValuesIn(generatedShortfalls()),
+                         ::testing::PrintToStringParamName());
 
 namespace holes = support::sheet_holes;
 using holes::Case;
