@@ -394,6 +394,17 @@ const MixedCase kFullTwists[] = {
 // estimated twists the quads of Plücker's conoid split at their sides' middles turned 3.3e-3 rad
 // off where whole they keep 1.8e-3, so the turn waits for twists read better than the nodes' curves'
 // mean turns.
+// Checks the patch check could add, measured over every face the multipatch tests make: the
+// patch's normal against the strips' blended normal (the mean the lifted blend is lifted along),
+// past the farthest normal of a strip weighing 1 % or more, stands 1.15 and 2.30 rad on the two
+// swinging bands (fourteen and twenty-eight round), but sound faces reach 0.64 (triangles of
+// cubics on a bicubic; 0.56 with each strip's normal differenced across both its parameters, as
+// its section's alone leaves out the ribbon's twist times the distance across). The normal's
+// turn between neighbouring samples over the sides' ribbons' largest principal curvature stands
+// 64 and 1663 on the swinging bands and within 4.1 on sound faces; refused past 16, those faces
+// are cut, and the cut faces' patches are made 0.54 and 0.50 rad off, each turning within the
+// bound (the fourteen round drawn two ways cut otherwise, 0.54 and 0.63 rad): the rungs' strips
+// stand apart across every cut of the face, so a refusal there must hold the whole face.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FullTwist, MultiPatchHunt173Mixed, testing::ValuesIn(kFullTwists),
                          tolvane_test::caseName<MixedCase>);
 
