@@ -394,7 +394,7 @@ constexpr double kRulingTurnShare = 0.1;
 constexpr double kLeastRulingTurnAlongShare = 1e-3;
 // How far the turn of a normal carried by the crossing directions may miss the ends' measured
 // twists, as a share of the larger, and the least miss over the curve's length (rad) read as one.
-constexpr double kSweptTwistShare = 0.5;
+constexpr double kSweptTwistShare = 0.15;
 constexpr double kLeastSweptTwistMiss = 1e-3;
 // The sine within which the end normals' blend along a ruling, run on to a third node on its line,
 // points along that node's normal for the node to lie on the ruled surface of the line's ends.
