@@ -1127,12 +1127,16 @@ constexpr double kMostSpokeClosing = 1e-6;
 // A curve's mean twist leaving a node is its twist there only to first order, off it by half the
 // twist's change over the curve; the two curves of a side running on through the node read it
 // either side, and their means, weighted each by the other's length, cancel that change as a
-// central difference does. A spoke ending at the node reads it from one side only: on a helicoid,
-// where a fan's spoke from the axis turns at 1.90 of the pitch there and at 1.13 at its far end
-// on a helix of the far side, its mean 1.59 beside the helix's 1.22 either side left the node's
-// twist along the spoke at 1.28, and the ribbons of the spoke 0.042 rad off the helicoid between
-// the nodes. For each end, the centred twist of the side through the node it lies on, or NaN
-// where it runs on through none.
+// central difference does. Where the two means agree within kSteadyTurn of the larger the twist
+// keeps along the side, and the side reads it whole at the node; a spoke ending there reads it
+// from one side only: on a helicoid, where a fan's spoke from the axis turns at 1.90 of the pitch
+// there and at 1.13 at its far end on a helix of the far side, its mean 1.59 beside the helix's
+// 1.22 either side left the node's twist along the spoke at 1.28, and the ribbons of the spoke
+// 0.042 rad off the helicoid between the nodes. Where the means part, the side's twist changes
+// along it and its centred mean is not known to be nearer than the spoke's: round a hole on an
+// ellipsoid 1 : 2 : 3 a ring's arcs so read took its node forms past the curvature that tells a
+// hole from a rounded face. For each end, the centred twist of the side through the node it lies
+// on, where it keeps, or NaN.
 std::vector<double> centredTwists(const std::vector<CurveEndGeometry>& ends,
                                   const std::vector<std::optional<EndTwist>>& twists)
 {
@@ -1142,7 +1146,8 @@ std::vector<double> centredTwists(const std::vector<CurveEndGeometry>& ends,
             const std::optional<EndTwist>& one = twists[k];
             const std::optional<EndTwist>& other = twists[j];
             if (!one || !other || !(ends[k].direction.dot(ends[j].direction) < 0.0) ||
-                !(ends[k].direction.cross(ends[j].direction).norm() < kLeastLineSpread) || !(one->arc + other->arc > 0.0))
+                !(ends[k].direction.cross(ends[j].direction).norm() < kLeastLineSpread) || !(one->arc + other->arc > 0.0) ||
+                !(std::abs(one->twist - other->twist) <= kSteadyTurn * std::max(std::abs(one->twist), std::abs(other->twist))))
                 continue;
             centred[k] = centred[j] = (other->arc * one->twist + one->arc * other->twist) / (one->arc + other->arc);
         }
@@ -1190,7 +1195,10 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     // the curvature where the lines meet aslant. The normals' turn about the curves gives it:
     // the lines' where the node has any, the surface's own twist along them on a cylinder or a
     // cone, else the mean of the curves that keep their bearing within the surface where any do
-    // (a helix beside a hole's circle running on through the node), else every curve's mean.
+    // (a helix beside a hole's circle running on through the node), else the centred twist of a
+    // side running on through the node beside a spoke, where it keeps along the side (see
+    // centredTwists), which measures the form as well as a third direction would, else every
+    // curve's mean.
     if (fit.rank() == 2) {
         const std::vector<std::optional<EndTwist>> twists = twists_of();
         const Eigen::Vector3d open =
