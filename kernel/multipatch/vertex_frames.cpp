@@ -1128,7 +1128,9 @@ constexpr double kMostSpokeClosing = 1e-6;
 // twist's change over the curve; the two curves of a side running on through the node read it
 // either side, and their means, weighted each by the other's length, cancel that change as a
 // central difference does. Where the two means agree within kSteadyTurn of the larger the twist
-// keeps along the side, and the side reads it whole at the node; a spoke ending there reads it
+// keeps along the side, and the side reads it whole at the node (not where it reads none: on a
+// plane so read, a ring's patches left it by 1.17e-7 rad where they keep to 2.6e-8); a spoke
+// ending there reads it
 // from one side only: on a helicoid, where a fan's spoke from the axis turns at 1.90 of the pitch
 // there and at 1.13 at its far end on a helix of the far side, its mean 1.59 beside the helix's
 // 1.22 either side left the node's twist along the spoke at 1.28, and the ribbons of the spoke
@@ -1147,7 +1149,7 @@ std::vector<double> centredTwists(const std::vector<CurveEndGeometry>& ends,
             const std::optional<EndTwist>& other = twists[j];
             if (!one || !other || !(ends[k].direction.dot(ends[j].direction) < 0.0) ||
                 !(ends[k].direction.cross(ends[j].direction).norm() < kLeastLineSpread) || !(one->arc + other->arc > 0.0) ||
-                !(std::abs(one->twist - other->twist) <= kSteadyTurn * std::max(std::abs(one->twist), std::abs(other->twist))))
+                !(std::abs(one->twist - other->twist) < kSteadyTurn * std::max(std::abs(one->twist), std::abs(other->twist))))
                 continue;
             centred[k] = centred[j] = (other->arc * one->twist + one->arc * other->twist) / (one->arc + other->arc);
         }
