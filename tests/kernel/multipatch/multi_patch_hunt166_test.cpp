@@ -348,15 +348,15 @@ std::vector<RefinedCase> fansOfThreeOn(const Sheet& sheet, bool turned = false)
 INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheHyperboloidRuling, MultiPatchHunt166,
                          testing::ValuesIn(fansOfThreeOn(kHyperboloidRuling)), tolvane_test::caseName<RefinedCase>);
 
-// Made within FIGAXIS. The fan's curves end at nodes of the far side, a helix, where only two
-// directions meet: their twists there were the mean turns of the three curves, the fan's own from
-// the axis at 1.59 beside the helix's 1.22 either side (the helicoid's 1.13 and 1.22 there), and
-// the middle ruling's the plain blend's 1.56 (1.22), so that the fan's ribbons, carried between the
-// ends by the axis and the helix as if they were lines, stood 0.022 and 0.044 rad off the helicoid
-// between the nodes, and the faces were made 1.56e-3 of the size and 0.117 rad off as sound. Now
-// the helix read either side of the node gives its twist there, the ruling's is read off the
-// axis's measured form, and the crossing curves, whose even turn misses those twists by 17 and
-// 29 %, no longer carry the fan's normals.
+// Made within 1.4e-4 of the size and 8.42e-3 rad. The fan's curves end at nodes of the far side,
+// a helix, where only two directions meet: their twists there were the mean turns of the three
+// curves, the fan's own from the axis at 1.59 beside the helix's 1.22 either side (the helicoid's
+// 1.13 and 1.22 there), and the middle ruling's the plain blend's 1.56 (1.22), so that the fan's
+// ribbons, carried between the ends by the axis and the helix as if they were lines, stood 0.022
+// and 0.044 rad off the helicoid between the nodes, and the faces were made 1.56e-3 of the size
+// and 0.117 rad off as sound. Now the helix read either side of the node gives its twist there,
+// the ruling's is read off the axis's measured form, and the crossing curves, whose even turn
+// misses those twists by 17 and 29 %, no longer carry the fan's normals.
 INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheHelicoidAxis, MultiPatchHunt166,
                          testing::ValuesIn(fansOfThreeOn(kHelicoidAxis, true)), tolvane_test::caseName<RefinedCase>);
 
@@ -370,9 +370,8 @@ INSTANTIATE_TEST_SUITE_P(Hunt166FanOnAHelicoidHelix, MultiPatchHunt166,
 
 // Not yet, reported sound. The fan with its coarse side along the ruling θ = 0 from r = 0.1 to
 // 0.6: 4.77e-4 of the size and 0.0122 rad off (9.6e-3 along the sides). One curve arriving almost
-// along the axis: 3e-3 of the size and 0.149 rad off (0.063 along the sides), as before; its node
-// on the top side meets the side's two pieces and that one curve, and the twist the node reads is
-// not yet known to be the cause.
+// along the axis: 3e-3 of the size and 0.149 rad off (0.063 along the sides), as before. Neither
+// cause is traced yet.
 const Sheet kHelicoidRuling{"HelicoidRuling", helicoidSheet, {-0.4, 0.1}, {0.4, 0.5}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Fans of three drawn at random on the helicoid, their coarse side on the axis moved along it, on
 // a helix r = 0.1 to 0.5 at any θ, or along a ruling θ = -1 to 1 from r = -0.25 to 0.4 on, at any
-// place, either way round: made within FIGDRAWN.
+// place, either way round: made within 2.04e-4 of the size and 8.21e-3 rad.
 std::vector<RefinedCase> fansDrawnOnTheHelicoid()
 {
     ts::HardInputRandom random(1660004);
