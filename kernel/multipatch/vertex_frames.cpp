@@ -1134,7 +1134,7 @@ constexpr double kMostSpokeClosing = 1e-6;
 // from one side only: on a helicoid, where a fan's spoke from the axis turns at 1.90 of the pitch
 // there and at 1.13 at its far end on a helix of the far side, its mean 1.59 beside the helix's
 // 1.22 either side left the node's twist along the spoke at 1.28, and the ribbons of the spoke
-// 0.042 rad off the helicoid between the nodes. Where the means part, the side's twist changes
+// 0.042 rad off the helicoid between the nodes. Where the means differ, the side's twist changes
 // along it and its centred mean is not known to be nearer than the spoke's: round a hole on an
 // ellipsoid 1 : 2 : 3 a ring's arcs so read took its node forms past the curvature that tells a
 // hole from a rounded face. For each end, the centred twist of the side through the node it lies
