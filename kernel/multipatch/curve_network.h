@@ -39,7 +39,9 @@ struct CurveNetworkNode {
     VertexCurvatureData curvature;
     // Whether the node's curves leave along three directions or more, which measure its whole
     // form, or along two and a neighbour's ribbon gave the entry they leave open (see
-    // complete_forms_along_spokes); elsewhere its twist is taken from the curves' mean turns.
+    // complete_forms_along_spokes), or a side running on through the node beside a spoke, its
+    // twist keeping along it, gave it (see centredTwists in vertex_frames.cpp); elsewhere its
+    // twist is taken from the curves' mean turns.
     bool form_measured = false;
 
     // Normal curvature of the surface at the node in the tangent direction `direction`.

@@ -394,7 +394,12 @@ constexpr double kRulingTurnShare = 0.1;
 constexpr double kLeastRulingTurnAlongShare = 1e-3;
 // How far the turn of a normal carried by the crossing directions may miss the ends' measured
 // twists, as a share of the larger, and the least miss over the curve's length (rad) read as one.
-constexpr double kSweptTwistShare = 0.5;
+// Along a fan's spoke from a helicoid's axis to a helix, both crossed where the helicoid does not
+// bend (asymptotic, but only the axis a line), the evenly turned crossings turned the normal at
+// 1.59 at both ends where the helicoid twists at 1.90 and 1.13, misses of 17 and 29 %, and the
+// spoke's ribbon stood 0.042 rad off it between the nodes; held to half the larger, they carried
+// it.
+constexpr double kSweptTwistShare = 0.15;
 constexpr double kLeastSweptTwistMiss = 1e-3;
 // The sine within which the end normals' blend along a ruling, run on to a third node on its line,
 // points along that node's normal for the node to lie on the ruled surface of the line's ends.

@@ -719,6 +719,7 @@ struct EndTwist {
     double twist = 0.0;
     bool line = false;
     bool steady = false;
+    double arc = 0.0;  // the length the mean turn is read over
 };
 
 // A short curve's second derivative over a short end span of a long domain reads its points'
@@ -851,6 +852,25 @@ std::optional<double> rulingTwist(double turn, double length, const std::optiona
     if (!(twist * length * std::sin(turn) > 0.0 && twist * length_2 * std::sin(turn_2) > 0.0))
         return std::nullopt;
     return twist;
+}
+
+// Along a line of a ruled surface (see rulingTwist) whose far node's form is measured whole, the
+// surface's twist along the line there, τ1, fixes B as a third node would: the normal A + s B,
+// turned by φ at the length L, turns at γ / ((1 + β s)² + γ² s²), which is sin² φ / (γ L²) at L,
+// so the rate here is γ = sin² φ / (τ1 L²). The plain blend's rate, sin φ / L, is true only where
+// the striction point lies halfway: along a helicoid's ruling from its axis, where it lies, the
+// normal turns at 2 over the pitch there and at 1.22 of it 0.4 out, and the blend's 1.56 left the
+// ribbons of a fan of three ending on the axis by 0.022 rad. A twist there turning the other way
+// than φ, or none the rounding can read, places no ruled surface.
+std::optional<double> farFormRulingTwist(const CurveNetworkNode& there, const Eigen::Vector3d& along, double turn,
+                                         double length, double readable)
+{
+    if (!there.form_measured)
+        return std::nullopt;
+    const double far_twist = there.twist_towards(along);
+    if (!(std::abs(far_twist) * length > readable && far_twist * std::sin(turn) > 0.0))
+        return std::nullopt;
+    return std::sin(turn) * std::sin(turn) / (far_twist * length * length);
 }
 
 // The least sine of the angle between a crossing curve and the line it crosses for the quad they
@@ -1015,6 +1035,7 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     if (std::abs(turn) <= readable)
         turn = 0.0;
     result.twist = turn / arc;
+    result.arc = arc;
     if (result.line) {
         // A third node on the line: the far end of the line running on behind this node, else of
         // the one running on beyond the far node.
@@ -1051,8 +1072,9 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
             if (const std::optional<double> twist = rulingTwist(turn, length, std::pair{turnTo(spanned), 0.5 * length}, readable))
                 twists.push_back(*twist);
         std::sort(twists.begin(), twists.end());
-        result.twist = twists.empty() ? *rulingTwist(turn, length, std::nullopt, readable)
-                                      : std::accumulate(twists.begin(), twists.end(), 0.0) / static_cast<double>(twists.size());
+        result.twist = !twists.empty() ? std::accumulate(twists.begin(), twists.end(), 0.0) / static_cast<double>(twists.size())
+                                       : farFormRulingTwist(there, along, turn, length, readable)
+                                             .value_or(*rulingTwist(turn, length, std::nullopt, readable));
     }
     return result;
 }
@@ -1102,6 +1124,38 @@ void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
 // 2e-10; along a spheroid's meridians and round a bowl with a cubic term the fit is not kept.
 constexpr double kMostSpokeClosing = 1e-6;
 
+// A curve's mean twist leaving a node is its twist there only to first order, off it by half the
+// twist's change over the curve; the two curves of a side running on through the node read it
+// either side, and their means, weighted each by the other's length, cancel that change as a
+// central difference does. Where the two means agree within kSteadyTurn of the larger the twist
+// keeps along the side, and the side reads it whole at the node (not where it reads none: on a
+// plane so read, a ring's patches left it by 1.17e-7 rad where they keep to 2.6e-8); a spoke
+// ending there reads it
+// from one side only: on a helicoid, where a fan's spoke from the axis turns at 1.90 of the pitch
+// there and at 1.13 at its far end on a helix of the far side, its mean 1.59 beside the helix's
+// 1.22 either side left the node's twist along the spoke at 1.28, and the ribbons of the spoke
+// 0.042 rad off the helicoid between the nodes. Where the means differ, the side's twist changes
+// along it and its centred mean is not known to be nearer than the spoke's: round a hole on an
+// ellipsoid 1 : 2 : 3 a ring's arcs so read took its node forms past the curvature that tells a
+// hole from a rounded face. For each end, the centred twist of the side through the node it lies
+// on, where it keeps, or NaN.
+std::vector<double> centredTwists(const std::vector<CurveEndGeometry>& ends,
+                                  const std::vector<std::optional<EndTwist>>& twists)
+{
+    std::vector<double> centred(ends.size(), std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t k = 0; k < ends.size(); ++k)
+        for (std::size_t j = k + 1; j < ends.size(); ++j) {
+            const std::optional<EndTwist>& one = twists[k];
+            const std::optional<EndTwist>& other = twists[j];
+            if (!one || !other || !(ends[k].direction.dot(ends[j].direction) < 0.0) ||
+                !(ends[k].direction.cross(ends[j].direction).norm() < kLeastLineSpread) || !(one->arc + other->arc > 0.0) ||
+                !(std::abs(one->twist - other->twist) < kSteadyTurn * std::max(std::abs(one->twist), std::abs(other->twist))))
+                continue;
+            centred[k] = centred[j] = (other->arc * one->twist + one->arc * other->twist) / (one->arc + other->arc);
+        }
+    return centred;
+}
+
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
                        const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
@@ -1137,12 +1191,16 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     fit.setThreshold(kLeastLineSpread);
     fit.compute(rows);
     Eigen::Vector3d correction = fit.solve((samples.array() - mean).matrix());
+    bool centred_through = false;
     // Curves along two lines measure the form in two directions and leave its twist open, which
     // the least-norm fit fills with what the sides' own curvature leaves, a twist of the size of
     // the curvature where the lines meet aslant. The normals' turn about the curves gives it:
     // the lines' where the node has any, the surface's own twist along them on a cylinder or a
     // cone, else the mean of the curves that keep their bearing within the surface where any do
-    // (a helix beside a hole's circle running on through the node), else every curve's mean.
+    // (a helix beside a hole's circle running on through the node), else the centred twist of a
+    // side running on through the node beside a spoke, where it keeps along the side (see
+    // centredTwists), which measures the form as well as a third direction would, else every
+    // curve's mean.
     if (fit.rank() == 2) {
         const std::vector<std::optional<EndTwist>> twists = twists_of();
         const Eigen::Vector3d open =
@@ -1153,24 +1211,30 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         };
         const bool any_line = any(&EndTwist::line);
         const bool any_steady = any(&EndTwist::steady);
+        const std::vector<double> centred = centredTwists(ends, twists);
+        const bool spoke = std::any_of(centred.begin(), centred.end(), [](double t) { return std::isnan(t); });
+        const bool through = !any_line && !any_steady && spoke &&
+                             std::any_of(centred.begin(), centred.end(), [](double t) { return !std::isnan(t); });
         double moved = 0.0;
         double weight = 0.0;
         for (Eigen::Index k = 0; k < count; ++k) {
             const std::optional<EndTwist>& twist = twists[static_cast<std::size_t>(k)];
-            if (!twist || (any_line ? !twist->line : any_steady && !twist->steady))
+            const double centred_twist = centred[static_cast<std::size_t>(k)];
+            if (!twist || (any_line ? !twist->line : any_steady ? !twist->steady : through && std::isnan(centred_twist)))
                 continue;
             const Eigen::Vector3d across = twist_rows.row(k).transpose();
             const double share = across.dot(open);
-            moved += share * (twist->twist - across.dot(correction));
+            moved += share * ((through ? centred_twist : twist->twist) - across.dot(correction));
             weight += share * share;
         }
         if (weight > 0.0)
             correction += moved / weight * open;
+        centred_through = through && weight > 0.0;
     }
     Eigen::Matrix2d form;
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
     setPrincipalForm(node, form);
-    node.form_measured = fit.rank() == 3;
+    node.form_measured = fit.rank() == 3 || centred_through;
 }
 
 // A node whose curves all run along one line takes its normal carried along the side from a
@@ -1889,8 +1953,17 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     carryNormalsToUndecidedNodes(network, curves, std::move(undecided));
     orientNormals(network, curves);
     const auto estimateForms = [&] {
-        for (int id : network.get_node_ids())
+        const auto estimate = [&](int id) {
             estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); });
+        };
+        for (int id : network.get_node_ids())
+            estimate(id);
+        // A line's twist is read off its far node's form where that is measured whole (see
+        // farFormRulingTwist), known only once the far node is estimated: the forms left open are
+        // read again.
+        for (int id : network.get_node_ids())
+            if (!network.get_node(id).form_measured)
+                estimate(id);
     };
     estimateForms();
     if (in_line.size() < network.get_node_ids().size() && turnInLineNormals(network, curves, in_line))

@@ -7,7 +7,7 @@
 // 0.03 of the side apart, or at both ends of a short side; a long coarse side with its T-node at
 // its middle; and the same bent side between two faces alone. On a sphere, a torus (outer and inner
 // side), a saddle and a cylinder, at 1e-4, 1 and 1e5 and far out, drawn either way; fans of three
-// also at a node of a hyperboloid's ruling and of a helicoid's axis. Each is judged
+// also at a node of a hyperboloid's ruling and of a helicoid's axis, ruling or helix. Each is judged
 // as the refined layouts are: the drawn faces held, within 1e-3 of the size and 1e-2 rad of the
 // sheet's closed form over every cell, covering the drawn faces' area to 1 %, no patch torn; or,
 // across the join alone, refused naming the curvature's jump there.
@@ -313,21 +313,30 @@ const Sheet kHyperboloidRuling{"HyperboloidRuling", hyperboloidSheet, {-0.4, -0.
 // The coarse side at r = 0 once turned over.
 const Sheet kHelicoidAxis{"HelicoidAxis", helicoidSheet, {-0.4, -0.3}, {0.4, 0.5}};
 
-RefinedCase fanOnTheLine(const Sheet& sheet, const std::string& name, GridPlace place, bool other_way = false)
+// The finer side drawn as `finer` beside the coarse side's node, the layout turned over where
+// `turned` (on the helicoid, the coarse side then runs at r constant, else at θ constant).
+RefinedCase finerOnTheLine(const Sheet& sheet, Finer finer, const std::string& name, GridPlace place, bool other_way,
+                           bool turned)
 {
-    const bool on_the_axis = sheet.sheet == kHelicoidAxis.sheet;
-    const auto fan = finerDrawnAs(sheet, Finer::FanOfThree);
+    const auto drawn_as = finerDrawnAs(sheet, finer);
     return laidBeside(sheet, name, besideFine(2, {0.5}), place, other_way, [=](ts::GridFaces& drawn) {
-        fan(drawn);
-        if (on_the_axis)
+        drawn_as(drawn);
+        if (turned)
             turnedOver(drawn);
     });
 }
 
-std::vector<RefinedCase> fansOfThreeOn(const Sheet& sheet)
+RefinedCase fanOnTheLine(const Sheet& sheet, const std::string& name, GridPlace place, bool other_way = false,
+                         bool turned = false)
 {
-    return {fanOnTheLine(sheet, "FanOfThree", GridPlace::Unit), fanOnTheLine(sheet, "FanOfThreeTiny", GridPlace::Tiny),
-            fanOnTheLine(sheet, "FanOfThreeHugeOtherWay", GridPlace::Huge, true)};
+    return finerOnTheLine(sheet, Finer::FanOfThree, name, place, other_way, turned);
+}
+
+std::vector<RefinedCase> fansOfThreeOn(const Sheet& sheet, bool turned = false)
+{
+    return {fanOnTheLine(sheet, "FanOfThree", GridPlace::Unit, false, turned),
+            fanOnTheLine(sheet, "FanOfThreeTiny", GridPlace::Tiny, false, turned),
+            fanOnTheLine(sheet, "FanOfThreeHugeOtherWay", GridPlace::Huge, true, turned)};
 }
 
 // Made within 6.32e-5 of the size and 5.44e-3 rad. A piece of the finer faces' far side, whose
@@ -339,13 +348,63 @@ std::vector<RefinedCase> fansOfThreeOn(const Sheet& sheet)
 INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheHyperboloidRuling, MultiPatchHunt166,
                          testing::ValuesIn(fansOfThreeOn(kHyperboloidRuling)), tolvane_test::caseName<RefinedCase>);
 
-// Made 1.56e-3 of the size and 0.117 rad off as sound, as before; no apex is read there. A fan
-// of three on the helicoid is made so off its axis too (0.118 rad at a ruling θ constant, 0.123 at
-// a helix r constant), as is one curve arriving almost along the side (0.149 on the axis), where
-// with the finer side one face it is made within 2.1e-3 rad: the fault lies with the curves the
-// T-node gains on the helicoid, not with the line.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt166FanOnTheHelicoidAxis, MultiPatchHunt166,
-                         testing::ValuesIn(fansOfThreeOn(kHelicoidAxis)), tolvane_test::caseName<RefinedCase>);
+// Made within 1.4e-4 of the size and 8.42e-3 rad. The fan's curves end at nodes of the far side,
+// a helix, where only two directions meet: their twists there were the mean turns of the three
+// curves, the fan's own from the axis at 1.59 beside the helix's 1.22 either side (the helicoid's
+// 1.13 and 1.22 there), and the middle ruling's the plain blend's 1.56 (1.22), so that the fan's
+// ribbons, carried between the ends by the axis and the helix as if they were lines, stood 0.022
+// and 0.044 rad off the helicoid between the nodes, and the faces were made 1.56e-3 of the size
+// and 0.117 rad off as sound. Now the helix read either side of the node gives its twist there,
+// the ruling's is read off the axis's measured form, and the crossing curves, whose even turn
+// misses those twists by 17 and 29 %, no longer carry the fan's normals.
+INSTANTIATE_TEST_SUITE_P(Hunt166FanOnTheHelicoidAxis, MultiPatchHunt166,
+                         testing::ValuesIn(fansOfThreeOn(kHelicoidAxis, true)), tolvane_test::caseName<RefinedCase>);
+
+// The same fan off the axis, its coarse side along the helix r = 0.45: made within 9.9e-5 of the
+// size and 3.7e-3 rad.
+const Sheet kHelicoidHelix{"HelicoidHelix", helicoidSheet, {0.05, -0.3}, {0.4, 0.5}};
+
+INSTANTIATE_TEST_SUITE_P(Hunt166FanOnAHelicoidHelix, MultiPatchHunt166,
+                         testing::Values(fanOnTheLine(kHelicoidHelix, "FanOfThreeOtherWay", GridPlace::Unit, true, true)),
+                         tolvane_test::caseName<RefinedCase>);
+
+// Not yet, reported sound. The fan with its coarse side along the ruling θ = 0 from r = 0.1 to
+// 0.6: 4.77e-4 of the size and 0.0122 rad off (9.6e-3 along the sides). One curve arriving almost
+// along the axis: 3e-3 of the size and 0.149 rad off (0.063 along the sides), as before. Neither
+// cause is traced yet.
+const Sheet kHelicoidRuling{"HelicoidRuling", helicoidSheet, {-0.4, 0.1}, {0.4, 0.5}};
+
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt166FinerOnTheHelicoid, MultiPatchHunt166,
+    testing::Values(fanOnTheLine(kHelicoidRuling, "FanOfThree", GridPlace::Unit),
+                    finerOnTheLine(kHelicoidAxis, Finer::AlmostAlong, "AlmostAlongTheSide", GridPlace::Unit, false,
+                                   true)),
+    tolvane_test::caseName<RefinedCase>);
+
+// Fans of three drawn at random on the helicoid, their coarse side on the axis moved along it, on
+// a helix r = 0.1 to 0.5 at any θ, or along a ruling θ = -1 to 1 from r = -0.25 to 0.4 on, at any
+// place, either way round: made within 2.04e-4 of the size and 8.21e-3 rad.
+std::vector<RefinedCase> fansDrawnOnTheHelicoid()
+{
+    ts::HardInputRandom random(1660004);
+    std::vector<RefinedCase> cases;
+    for (int k = 0; k < 8; ++k) {
+        const int kind = random.integer(0, 2);
+        Sheet sheet = kind == 0 ? kHelicoidAxis : kind == 1 ? kHelicoidHelix : kHelicoidRuling;
+        if (kind == 0)
+            sheet.at.y() += random.uniform(-0.1, 0.1);
+        else if (kind == 1)
+            sheet.at = {random.uniform(0.1, 0.5) - sheet.cell.x(), random.uniform(-0.5, 0.5)};
+        else
+            sheet.at = {random.uniform(-1.0, 1.0) - sheet.cell.x(), random.uniform(-0.25, 0.4)};
+        const GridPlace place = anyPlace(random);
+        cases.push_back(fanOnTheLine(sheet, "Drawn" + std::to_string(k), place, random.chance(0.5), kind != 2));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt166FansDrawnOnTheHelicoid, MultiPatchHunt166, testing::ValuesIn(fansDrawnOnTheHelicoid()),
+                         tolvane_test::caseName<RefinedCase>);
 
 // Fans of three drawn at random on the saddle's line x = -0.05 and the hyperboloid's ruling θ = 0,
 // the layout moved along the line by up to a quarter of a cell, at any place, either way round:
