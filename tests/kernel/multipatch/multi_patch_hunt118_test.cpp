@@ -18,13 +18,16 @@
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <regex>
@@ -149,27 +152,44 @@ const GridCase kThinFrustums[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing::ValuesIn(kThinFrustums),
                          tolvane_test::caseName<GridCase>);
 
-// Made off the sheet, alike on main: Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ) over θ in
-// [0.2, 1.2] and r in [0.3, 1.2] as 3 × 2 quads, its crossing curves its rulings, stands 3.86e-3
-// of the size off (bound 3e-3) and 0.117 rad off its normal (bound 0.08), 0.0432 along the sides;
-// the distance read from its cubic implicit form, the normal from its gradient. Against the
-// closed form the rulings' ribbons keep to its normal, curvature across and twist to 1e-9; the
-// rims' ribbons, their crossing lines turned evenly about an axis tilted by the rim's climb, stand
-// up to 0.0433 rad off the normal (r = 0.3, θ from 0.867 to 0.533, a third along), their twists
-// blended linearly where the sheet's runs −1.21, 1.01, 1.61, and their curvature across up to
-// 0.0996 where the sheet has none. Those alone are not the 0.117: with the rims' normals turned
-// by their ends' twists the sides keep to 0.0127 and the faces still stand 0.115 rad off. That
-// lies inside the face r in [0.3, 0.75], θ in [0.867, 1.2], 5.6e-3 off at its middle, between
-// rulings whose curvature across falls from −13.6 to −1.12 over the face's inner side: the strip
-// of the ruling θ = 0.867, its sections the crossing rims' bends blended along it at equal arc
-// length across, leaves the sheet by 9.7e-3 at 0.1 across halfway along it, by 3.1e-4 at its
-// outer end and 2.8e-3 at its inner, where the sheet's sections stretch across with the distance
-// from its axis; taken as circles of the curvature across instead, the faces stand 0.114 rad off.
-const GridCase kConoidOff[] = {
+// Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ) over θ in [0.2, 1.2] and r in [0.3, 1.2] as
+// 3 × 2 quads, its crossing curves its rulings. The strip of the ruling θ = 0.867 took its sections
+// as the crossing rims' bends blended at equal arc length across, where the sheet's stretch with the
+// distance from its axis: 9.7e-3 off the sheet at 0.1 across halfway along it, and the grid stood
+// 3.86e-3 of the size and 0.117 rad off, reported sound. Stretched as the lines beside the ruling
+// part, it keeps within 1.12e-3 and 0.0366 rad; its rims' ribbons, their crossing lines turned
+// evenly about an axis tilted by the rim's climb, still stand 0.0432 rad off along the sides.
+const GridCase kConoid[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
-INSTANTIATE_TEST_SUITE_P(DISABLED_ConoidOff, MultiPatchHunt118Lines, testing::ValuesIn(kConoidOff),
-                         tolvane_test::caseName<GridCase>);
+INSTANTIATE_TEST_SUITE_P(Conoid, MultiPatchHunt118Lines, testing::ValuesIn(kConoid), tolvane_test::caseName<GridCase>);
+
+// Generated grids of Plücker's conoids z = c sin 2θ over (θ, r), three columns of rulings by two
+// rows of circles from near the axis outwards, where the sections across the rulings stretch by
+// two to four times along them, drawn either way and at 1, 1e-4 or 1e5: made on the sheet as
+// AreMadeOnTheSheet says.
+class MultiPatchHunt118GeneratedConoids : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MultiPatchHunt118GeneratedConoids, AreMadeOnTheSheet)
+{
+    ts::HardInputRandom random(1180100 + static_cast<std::uint64_t>(GetParam()));
+    // One draw a statement, so that every compiler draws them in one order.
+    const double c = random.uniform(0.3, 0.5);
+    const double first_angle = random.uniform(0.1, 0.3);
+    const double last_angle = first_angle + random.uniform(0.85, 1.05);
+    const double inner = random.uniform(0.25, 0.4);
+    const double outer = random.uniform(1.0, 1.3);
+    const GridPlace place = std::array{GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge}[random.integer(0, 2)];
+    const bool other_way = random.chance(0.5);
+    const GridCase grid{"Pluecker", [c] { return ts::plueckerConoid(c); },
+                        {spanned({first_angle, inner}, {last_angle, outer}, 3, 2)}, place, other_way};
+    SCOPED_TRACE("c " + std::to_string(c) + ", θ " + std::to_string(first_angle) + " to " + std::to_string(last_angle) +
+                 ", r " + std::to_string(inner) + " to " + std::to_string(outer));
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(grid, tolvane_test::gridPlacement(place, 1180101, {0.3, -0.6, 0.7}),
+                                                   1180102);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt118, MultiPatchHunt118GeneratedConoids, testing::Range(0, 8));
 
 // ---------------------------------------------------------------------------------------------
 // A seam drawn twice: two 2 × 2 grids side by side, the right one `gap` of the size to the right
