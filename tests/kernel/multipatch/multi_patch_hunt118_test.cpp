@@ -4,8 +4,8 @@
 // runs linearly, not as a cone's), a hyperbolic paraboloid's rulings (its normal turns along them),
 // and the rulings of developables (circular, elliptic and oblique cones, frustums 1:150 to 1:250,
 // a cylinder) where it runs as a cone's; grids whose crossing curves are the lines of true ruled
-// surfaces (a hyperboloid band, a helicoid, Plücker's and the right conoid). And two grids side by
-// side along a slit whose two sides are one seam drawn twice, once as given and once at another
+// surfaces (a hyperboloid band, a helicoid, Plücker's and the right conoid, generated grids of
+// Plücker's). And two grids side by side along a slit whose two sides are one seam drawn twice, once as given and once at another
 // speed or the other way, or 1e-9 of the sheet's unit apart, at 1e-4, 1 and 1e5 far out. Every curve lies
 // on its sheet, which is a G1 surface through them all; each made surface is judged over every
 // cell against the sheet's closed form, its faces and the area drawn, each refusal by its figure.
@@ -152,13 +152,14 @@ const GridCase kThinFrustums[] = {
 INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing::ValuesIn(kThinFrustums),
                          tolvane_test::caseName<GridCase>);
 
-// Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ) over θ in [0.2, 1.2] and r in [0.3, 1.2] as
-// 3 × 2 quads, its crossing curves its rulings. The strip of the ruling θ = 0.867 took its sections
-// as the crossing rims' bends blended at equal arc length across, where the sheet's stretch with the
-// distance from its axis: 9.7e-3 off the sheet at 0.1 across halfway along it, and the grid stood
-// 3.86e-3 of the size and 0.117 rad off, reported sound. Stretched as the lines beside the ruling
-// part, it keeps within 1.12e-3 and 0.0366 rad; its rims' ribbons, their crossing lines turned
-// evenly about an axis tilted by the rim's climb, still stand 0.0432 rad off along the sides.
+// Plücker's conoid (r cos θ, r sin θ, 0.4 sin 2θ) over θ in [0.2, 1.2] and r in [0.3, 1.2] as 3 × 2
+// quads, its crossing curves its rulings. The strip of the ruling θ = 0.867 took its sections as
+// the crossing rims' bends blended at equal arc length across, where the sheet's sections stretch
+// with the distance from its axis: 9.7e-3 off the sheet at 0.1 across halfway along it, and the
+// grid stood 3.86e-3 of the size and 0.117 rad off, reported sound. Stretched as the lines beside
+// the ruling part, it keeps within 1.12e-3 and 0.0366 rad; its rims' ribbons, their crossing lines
+// turned evenly about an axis tilted by the rim's climb, still stand 0.0432 rad off along the
+// sides.
 const GridCase kConoid[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
@@ -166,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(Conoid, MultiPatchHunt118Lines, testing::ValuesIn(kCono
 
 // Generated grids of Plücker's conoids z = c sin 2θ over (θ, r), three columns of rulings by two
 // rows of circles from near the axis outwards, where the sections across the rulings stretch by
-// two to four times along them, drawn either way and at 1, 1e-4 or 1e5: made on the sheet as
-// AreMadeOnTheSheet says.
+// 2.5 to 5 times along them, drawn either way and at 1, 1e-4 or 1e5: made on the sheet as
+// AreMadeOnTheSheet says. Their sections blended at equal arc length across, the fifth and the
+// eighth stood 5.51e-3 and 4.17e-3 of the size and 0.194 and 0.138 rad off, reported sound.
 class MultiPatchHunt118GeneratedConoids : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
 
 TEST_P(MultiPatchHunt118GeneratedConoids, AreMadeOnTheSheet)
