@@ -302,15 +302,10 @@ TEST_P(MultiPatchHunt170GeneratedConoids, OnTheSheetOrRefused)
 INSTANTIATE_TEST_SUITE_P(Hunt170, MultiPatchHunt170GeneratedConoids, testing::Values(1, 3, 5, 7));
 
 // Plücker's conoids whose circles cross a stretch where the normal's turn about them changes most:
-// made but 0.0205, 0.014 and 0.0174 rad off the sheet (0.0143, 0.0117 and 0.0102 along the
-// sides), as the listed conoid's grids are and for its cause; and the first, c = 0.509, 9.86e-3
+// made but 0.0205, 0.0101 and 0.0174 rad off the sheet (0.0143, 0.0117 and 0.0102 along the
+// sides), as the listed conoid's grids are and for its cause; and the first, c = 0.509, 9.62e-3
 // rad off in the optimised build but 0.0106 (8.8e-3 along the sides) built with the sanitizers,
-// the same miss on the bound's either side. The second and the first stood 0.0101 and 9.62e-3
-// off while the sections across the rulings were blended at equal arc length: stretched as the
-// lines beside a ruling part, they follow the spread to first order across, but along these
-// rulings the sheet climbs round the axis 0.7 to 1.8 times as fast as its distance from the axis
-// (2c cos 2θ against r), and that climb, the most of each section, does not stretch: at even arc
-// length the sections' turns had matched more nearly.
+// the same miss on the bound's either side.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt170, MultiPatchHunt170GeneratedConoids, testing::Values(0, 2, 4, 6));
 
 } // namespace
