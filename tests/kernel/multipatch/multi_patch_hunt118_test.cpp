@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing:
 // length across, leaves the sheet by 9.7e-3 at 0.1 across halfway along it, by 3.1e-4 at its
 // outer end and 2.8e-3 at its inner, where the sheet's sections stretch across with the distance
 // from its axis; taken as circles of the curvature across instead, the faces stand 0.114 rad off.
-// Stretched as the lines beside the ruling part (each end's bend read at the arc length that
+// Stretched as the lines beside the ruling spread (each end's bend read at the arc length that
 // the blended normal's length, the lines' spread, takes there), the grid keeps within 1.12e-3 and
 // 0.0366 rad, and of the generated grids below the worst within 1.58e-3 and 0.0568; but the grid
 // of a band twisted by a full turn in two rows at 1e5 drawn the other way then stands 0.0831 rad
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Hunt118, MultiPatchHunt118GeneratedConoids, testing::Va
 
 // Made off the sheet and reported sound, for the listed conoid's cause: 5.51e-3 and 4.17e-3 of the
 // size and 0.194 and 0.138 rad off, their sections across the rulings blended at equal arc length
-// where they stretch; stretched as the lines beside the rulings part, 1.58e-3 and 0.0568 rad, and
+// where they stretch; stretched as the lines beside the rulings spread, 1.58e-3 and 0.0568 rad, and
 // 1.16e-3 and 0.0394.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt118, MultiPatchHunt118GeneratedConoids, testing::Values(4, 7));
 
