@@ -174,9 +174,11 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing:
 // of a band twisted by a full turn in two rows at 1e5 drawn the other way then stands 0.0831 rad
 // off (0.0791, bound 0.08), and two of Plücker's generated grids of rows off their rulings
 // 0.014 and 9.86e-3 (0.0101 and 9.62e-3), so it is not taken: the conoid's climb round its axis,
-// the most of each section where the rulings turn steeply, does not stretch, and the ends'
-// sections blended point by point at the same neighbouring lines, as a ruled surface's are, would
-// follow both.
+// the most of each section where the rulings turn steeply, does not stretch. The ends' sections
+// blended point by point at the same neighbouring lines, as a ruled surface's are (their ways at
+// the scaled arc lengths, the end's turned by the normals' turn about the line, each end's turn
+// taken over its own view's curvature), follow both: the grid keeps within 1.08e-3 and 0.0315 rad
+// and every generated grid below within 0.042, but the band's grid still stands 0.0833 rad off.
 const GridCase kConoidOff[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
