@@ -4,9 +4,9 @@
 // runs linearly, not as a cone's), a hyperbolic paraboloid's rulings (its normal turns along them),
 // and the rulings of developables (circular, elliptic and oblique cones, frustums 1:150 to 1:250,
 // a cylinder) where it runs as a cone's; grids whose crossing curves are the lines of true ruled
-// surfaces (a hyperboloid band, a helicoid, Plücker's and the right conoid). And two grids side by
-// side along a slit whose two sides are one seam drawn twice, once as given and once at another
-// speed or the other way, or 1e-9 of the sheet's unit apart, at 1e-4, 1 and 1e5 far out. Every curve lies
+// surfaces (a hyperboloid band, a helicoid, Plücker's and the right conoid, generated grids of
+// Plücker's). And two grids side by side along a slit whose two sides are one seam drawn twice,
+// once as given and once at another speed or the other way, or 1e-9 of the sheet's unit apart, at 1e-4, 1 and 1e5 far out. Every curve lies
 // on its sheet, which is a G1 surface through them all; each made surface is judged over every
 // cell against the sheet's closed form, its faces and the area drawn, each refusal by its figure.
 
@@ -18,13 +18,16 @@
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
 #include <Eigen/Core>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <regex>
@@ -165,11 +168,55 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ThinFrustums, MultiPatchHunt118Lines, testing:
 // length across, leaves the sheet by 9.7e-3 at 0.1 across halfway along it, by 3.1e-4 at its
 // outer end and 2.8e-3 at its inner, where the sheet's sections stretch across with the distance
 // from its axis; taken as circles of the curvature across instead, the faces stand 0.114 rad off.
+// Stretched as the lines beside the ruling spread (each end's bend read at the arc length that
+// the blended normal's length, the lines' spread, takes there), the grid keeps within 1.12e-3 and
+// 0.0366 rad, and of the generated grids below the worst within 1.58e-3 and 0.0568; but the grid
+// of a band twisted by a full turn in two rows at 1e5 drawn the other way then stands 0.0831 rad
+// off (0.0791, bound 0.08), and two of Plücker's generated grids of rows off their rulings
+// 0.014 and 9.86e-3 (0.0101 and 9.62e-3), so it is not taken: the conoid's climb round its axis,
+// the most of each section where the rulings turn steeply, does not stretch. The ends' sections
+// blended point by point at the same neighbouring lines, as a ruled surface's are (their ways at
+// the scaled arc lengths, the end's turned by the normals' turn about the line, each end's turn
+// taken over its own view's curvature), follow both: the grid keeps within 1.08e-3 and 0.0315 rad
+// and every generated grid below within 0.042, but the band's grid still stands 0.0833 rad off.
 const GridCase kConoidOff[] = {
     {"PlueckerConoid", [] { return ts::plueckerConoid(0.4); }, {spanned({0.2, 0.3}, {1.2, 1.2}, 3, 2)}},
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_ConoidOff, MultiPatchHunt118Lines, testing::ValuesIn(kConoidOff),
                          tolvane_test::caseName<GridCase>);
+
+// Generated grids of Plücker's conoids z = c sin 2θ over (θ, r), three columns of rulings by two
+// rows of circles from near the axis outwards, where the sections across the rulings stretch by
+// 2.5 to 5 times along them, drawn either way and at 1, 1e-4 or 1e5: made on the sheet as
+// AreMadeOnTheSheet says.
+class MultiPatchHunt118GeneratedConoids : public tolvane_test::RegistryTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MultiPatchHunt118GeneratedConoids, AreMadeOnTheSheet)
+{
+    ts::HardInputRandom random(1180100 + static_cast<std::uint64_t>(GetParam()));
+    // One draw a statement, so that every compiler draws them in one order.
+    const double c = random.uniform(0.3, 0.5);
+    const double first_angle = random.uniform(0.1, 0.3);
+    const double last_angle = first_angle + random.uniform(0.85, 1.05);
+    const double inner = random.uniform(0.25, 0.4);
+    const double outer = random.uniform(1.0, 1.3);
+    const GridPlace place = std::array{GridPlace::Unit, GridPlace::Tiny, GridPlace::Huge}[random.integer(0, 2)];
+    const bool other_way = random.chance(0.5);
+    const GridCase grid{"Pluecker", [c] { return ts::plueckerConoid(c); },
+                        {spanned({first_angle, inner}, {last_angle, outer}, 3, 2)}, place, other_way};
+    SCOPED_TRACE("c " + std::to_string(c) + ", θ " + std::to_string(first_angle) + " to " + std::to_string(last_angle) +
+                 ", r " + std::to_string(inner) + " to " + std::to_string(outer));
+    tolvane_test::expectGridsMadeWithTheirOwnFaces(grid, tolvane_test::gridPlacement(place, 1180101, {0.3, -0.6, 0.7}),
+                                                   1180102);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt118, MultiPatchHunt118GeneratedConoids, testing::Values(0, 1, 2, 3, 5, 6));
+
+// Made off the sheet and reported sound, for the listed conoid's cause: 5.51e-3 and 4.17e-3 of the
+// size and 0.194 and 0.138 rad off, their sections across the rulings blended at equal arc length
+// where they stretch; stretched as the lines beside the rulings spread, 1.58e-3 and 0.0568 rad, and
+// 1.16e-3 and 0.0394.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt118, MultiPatchHunt118GeneratedConoids, testing::Values(4, 7));
 
 // ---------------------------------------------------------------------------------------------
 // A seam drawn twice: two 2 × 2 grids side by side, the right one `gap` of the size to the right
