@@ -842,8 +842,8 @@ private:
         Eigen::Vector3d axis;
         Eigen::Vector3d normal;
         double end_angle;
-        // The twists the angle turns at at the ends: the ends' own, or where their forms are not
-        // measured, their twists read through their nodes.
+        // The ends' twists the angle turns at: their own, or where their forms are not measured,
+        // those read through their nodes; and whether it is the latter.
         double start_twist;
         double end_twist;
         bool read_through;

@@ -986,7 +986,8 @@ constexpr double kRunOnSine = 1e-4;
 // A curve's mean turn is its twist about halfway along, not at the node: along a tight helicoid's
 // curves 30° off its rulings the sheet's twist runs from about −0.9 to −2.56 over one curve. Where
 // another curve runs on from it behind the node, the two halfway twists weighed by their distances
-// from the node give its twist to second order. The mean twist and the length of the curve, other
+// from the node give its twist to second order; where one runs on beyond its far node instead, the
+// line through the two reaches back to the node. The mean twist and the length of the curve, other
 // than `besides`, that leaves the node `node_id` along the unit `direction`.
 std::optional<std::pair<double, double>> runOnTwist(const CurveNetwork& network, const CurveMap& curves, int node_id,
                                                     const Eigen::Vector3d& direction, int besides)
