@@ -3,7 +3,6 @@
 #include <Eigen/Geometry>
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -46,15 +45,6 @@ double CurveNetworkNode::twist_towards(const Eigen::Vector3d& direction) const
 {
     const Eigen::Vector3d second_axis = normal.cross(reference_direction);
     return curvature.twist_at_angle(std::atan2(direction.dot(second_axis), direction.dot(reference_direction)));
-}
-
-double CurveNetworkNode::twist_read_through_towards(const Eigen::Vector3d& direction) const
-{
-    if (!curvature_read_through)
-        return std::numeric_limits<double>::quiet_NaN();
-    const Eigen::Vector3d second_axis = normal.cross(reference_direction);
-    return curvature_read_through->twist_at_angle(
-        std::atan2(direction.dot(second_axis), direction.dot(reference_direction)));
 }
 
 void CurveNetwork::add_node(const CurveNetworkNode& node)

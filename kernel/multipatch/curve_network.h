@@ -8,7 +8,6 @@
 #include <Eigen/Core>
 
 #include <map>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,18 +41,10 @@ struct CurveNetworkNode {
     // form, or along two and a neighbour's ribbon gave the entry they leave open (see
     // complete_forms_along_spokes); elsewhere its twist is taken from the curves' mean turns.
     bool form_measured = false;
-    // Where the form is not measured whole and every curve whose mean turn gives its twist runs on
-    // into another behind the node or beyond its far node, the form with each such twist weighed
-    // to the node from the two curves' mean turns (see estimate_node_frames): the twist at the node
-    // to second order, where a mean turn is the twist about halfway along. Ribbons turn at it
-    // between nodes (see Ribbon::set_twist_turn); `curvature` keeps the mean turns.
-    std::optional<VertexCurvatureData> curvature_read_through;
 
     // Normal curvature of the surface at the node in the tangent direction `direction`.
     double normal_curvature_towards(const Eigen::Vector3d& direction) const;
     double twist_towards(const Eigen::Vector3d& direction) const;
-    // The twist of curvature_read_through towards `direction`; NaN where there is none.
-    double twist_read_through_towards(const Eigen::Vector3d& direction) const;
 };
 
 class CurveNetwork {

@@ -505,8 +505,6 @@ CurveRibbon nodeRibbon(const CurveNetwork& network, const CurveMap& curves, int 
     ribbon.twist_end = end.twist_towards(leaving_end);
     ribbon.form_measured_start = start.form_measured;
     ribbon.form_measured_end = end.form_measured;
-    ribbon.twist_read_through_start = start.twist_read_through_towards(leaving_start);
-    ribbon.twist_read_through_end = end.twist_read_through_towards(leaving_end);
     ribbon.others_meet_start = start.incident_curves.size() > 2;
     ribbon.others_meet_end = end.incident_curves.size() > 2;
     if (const std::optional<int> onwards = node_on_line_onwards(network, curves, id)) {

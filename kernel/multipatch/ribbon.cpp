@@ -1102,7 +1102,7 @@ std::pair<Eigen::Vector3d, Eigen::Vector3d> Ribbon::point_and_velocity(double s,
 
 bool Ribbon::blends_ends() const
 {
-    return !ends_.surface && !transports_.empty() && !form_turn_ && (!twist_turn_ || twist_turn_->read_through) && !ruling_ &&
+    return !ends_.surface && !transports_.empty() && !form_turn_ && !twist_turn_ && !ruling_ &&
            !(crossing_weight_ > kLeastSweptSquash) && sweep_ == Sweep::None && !axis_;
 }
 
@@ -2553,23 +2553,6 @@ Eigen::Vector3d Ribbon::form_turned_normal(const Eigen::Vector3d& tangent, doubl
     return std::cos(angle) * frame + std::sin(angle) * along.cross(frame);
 }
 
-namespace {
-
-// Whether the twist the Hermite cubic turns at between end twists `start` and `end`, turning the
-// normal by the mean rate `mean` over the curve, runs from one to the other without passing
-// either: its twist is the quadratic whose middle Bézier ordinate is 3 mean − start − end, which
-// must lie between them. Elsewhere the ends' twists and the mean turn disagree on how the twist
-// runs, and the cubic would carry the normal past both ends' rates: taken wherever the ends'
-// twists bracket the mean turn, it bent the steeply cut rims of cylinder bands into refusals, a
-// side turning 8.3e-3 rad within the surface.
-bool twistRunsBetweenEnds(double start, double end, double mean)
-{
-    const double middle = 3 * mean - start - end;
-    return middle >= std::min(start, end) && middle <= std::max(start, end);
-}
-
-} // namespace
-
 void Ribbon::set_twist_turn()
 {
     // Along a curve on a surface the normal turns about the tangent at the surface's twist along
@@ -2610,23 +2593,17 @@ void Ribbon::set_twist_turn()
         return rounding_only && std::abs(other) > twist_floor && other * end_angle > 0.0;
     };
     const bool flat_end = startsFlat(ends_.twist_start, ends_.twist_end) || startsFlat(ends_.twist_end, ends_.twist_start);
-    if (ends_.twists_measured() || flat_end) {
-        twist_turn_ = TwistTurn{axis, normal, end_angle, ends_.twist_start, ends_.twist_end, false};
+    if (!ends_.twists_measured() && !flat_end)
         return;
-    }
-    const double start_twist = ends_.twist_read_through_start;
-    const double end_twist = ends_.twist_read_through_end;
-    if (std::isfinite(start_twist) && std::isfinite(end_twist) &&
-        twistRunsBetweenEnds(start_twist, end_twist, end_angle / length_))
-        twist_turn_ = TwistTurn{axis, normal, end_angle, start_twist, end_twist, true};
+    twist_turn_ = TwistTurn{axis, normal, end_angle};
 }
 
 std::pair<double, double> Ribbon::twist_turned(double run_on) const
 {
     // The Hermite cubic in s of the angle, its slopes in s the twists times the length.
     const double u = run_on;
-    const double start_slope = twist_turn_->start_twist * length_;
-    const double end_slope = twist_turn_->end_twist * length_;
+    const double start_slope = ends_.twist_start * length_;
+    const double end_slope = ends_.twist_end * length_;
     const double end_angle = twist_turn_->end_angle;
     const double angle =
         (u * u * u - 2 * u * u + u) * start_slope + (3 * u * u - 2 * u * u * u) * end_angle + (u * u * u - u * u) * end_slope;
@@ -3558,8 +3535,6 @@ CurveRibbon CurveRibbon::reversed() const
             arc_table,
             form_measured_end,
             form_measured_start,
-            twist_read_through_end,
-            twist_read_through_start,
             line_onwards,
             surface,
             given ? std::optional<GivenEnds>({given->normal_end, given->normal_start, given->kappa_end, given->kappa_start,

@@ -241,10 +241,6 @@ struct CurveRibbon {
     bool form_measured_start = false;
     bool form_measured_end = false;
     bool twists_measured() const { return form_measured_start && form_measured_end; }
-    // Each end's twist read off curves running on through its node or beyond the curve's far node
-    // (see CurveNetworkNode::curvature_read_through); NaN where none is.
-    double twist_read_through_start = std::numeric_limits<double>::quiet_NaN();
-    double twist_read_through_end = std::numeric_limits<double>::quiet_NaN();
     // Where the curve is a line that runs on through the network, the node it reaches behind its
     // start or beyond its end: its position, normal, and the surface's normal curvature there
     // square to the line (see Ribbon::ruling_cross_curvature).
@@ -842,11 +838,6 @@ private:
         Eigen::Vector3d axis;
         Eigen::Vector3d normal;
         double end_angle;
-        // The ends' twists the angle turns at: their own, or where their forms are not measured,
-        // those read through their nodes; and whether it is the latter.
-        double start_twist;
-        double end_twist;
-        bool read_through;
     };
     void set_twist_turn();
     // At the settled s `run_on`, the normal's angle from the start's and its turn per unit of arc

@@ -719,9 +719,6 @@ struct EndTwist {
     double twist = 0.0;
     bool line = false;
     bool steady = false;
-    // The twist weighed to the node from the mean turns of this curve and the one running on from it
-    // behind the node, else beyond its far node (see runOnTwist); none where no curve runs on.
-    std::optional<double> through;
 };
 
 // A short curve's second derivative over a short end span of a long domain reads its points'
@@ -979,43 +976,6 @@ double lineSine(double readable_turn)
     return std::max(kStraightSine, readable_turn);
 }
 
-// The sine within which a curve leaving a node runs on from another arriving there, as a smooth
-// line of a grid drawn in pieces does.
-constexpr double kRunOnSine = 1e-4;
-
-// A curve's mean turn is its twist about halfway along, not at the node: along a tight helicoid's
-// curves 30° off its rulings the sheet's twist runs from about −0.9 to −2.56 over one curve. Where
-// another curve runs on from it behind the node, the two halfway twists weighed by their distances
-// from the node give its twist to second order; where one runs on beyond its far node instead, the
-// line through the two reaches back to the node. The mean twist and the length of the curve, other
-// than `besides`, that leaves the node `node_id` along the unit `direction`.
-std::optional<std::pair<double, double>> runOnTwist(const CurveNetwork& network, const CurveMap& curves, int node_id,
-                                                    const Eigen::Vector3d& direction, int besides)
-{
-    const CurveNetworkNode& node = network.get_node(node_id);
-    for (int curve_id : node.incident_curves) {
-        if (curve_id == besides)
-            continue;
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        if (start == end)
-            continue;
-        const CurveEndGeometry leaving = curve_end_geometry(*curves.at(curve_id), start == node_id);
-        if (!(leaving.direction.dot(direction) > 0.0) || !(leaving.direction.cross(direction).norm() < kRunOnSine))
-            continue;
-        const CurveNetworkNode& there = network.get_node(start == node_id ? end : start);
-        const Eigen::Vector3d carried = carriedAlong(*curves.at(curve_id), start == node_id, node.normal);
-        const Eigen::Vector3d arriving = -curve_end_geometry(*curves.at(curve_id), start != node_id).direction;
-        const double arc = curves.at(curve_id)->getTotalLength();
-        if (!(arc > 0.0))
-            return std::nullopt;
-        double turn = std::atan2(carried.cross(there.normal).dot(arriving), carried.dot(there.normal));
-        if (std::abs(turn) <= readableTurn(node, there, (there.position - node.position).norm()))
-            turn = 0.0;
-        return std::pair{turn / arc, arc};
-    }
-    return std::nullopt;
-}
-
 std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
                                  int node_id, int curve_id)
 {
@@ -1055,12 +1015,6 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
     if (std::abs(turn) <= readable)
         turn = 0.0;
     result.twist = turn / arc;
-    if (!result.line && side.curves.size() == 1) {
-        if (const auto behind = runOnTwist(network, curves, node_id, -leaving.direction, curve_id))
-            result.through = (behind->second * result.twist + arc * behind->first) / (arc + behind->second);
-        else if (const auto beyond = runOnTwist(network, curves, *side.far, arriving, curve_id))
-            result.through = result.twist - (beyond->first - result.twist) * arc / (arc + beyond->second);
-    }
     if (result.line) {
         // A third node on the line: the far end of the line running on behind this node, else of
         // the one running on beyond the far node.
@@ -1132,29 +1086,14 @@ double angleIn(const Eigen::Vector3d& direction, const Eigen::Vector3d& referenc
     return std::atan2(direction.dot(second), direction.dot(reference));
 }
 
-// The principal curvatures and their direction of `form`, a node's second form in the frame of its
-// reference direction and the normal's cross product with it.
-VertexCurvatureData principalCurvature(const Eigen::Matrix2d& form)
-{
-    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);
-    VertexCurvatureData curvature;
-    curvature.kappa1 = principal.eigenvalues()(1);
-    curvature.kappa2 = principal.eigenvalues()(0);
-    curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
-    return curvature;
-}
-
+// The node's principal curvatures and their direction from `form`, its second form in the frame of
+// its reference direction and the normal's cross product with it.
 void setPrincipalForm(CurveNetworkNode& node, const Eigen::Matrix2d& form)
 {
-    node.curvature = principalCurvature(form);
-}
-
-// The form `mean` times the identity plus `correction`, its entries a, b, c.
-VertexCurvatureData principalForm(double mean, const Eigen::Vector3d& correction)
-{
-    Eigen::Matrix2d form;
-    form << mean + correction(0), correction(1), correction(1), mean + correction(2);
-    return principalCurvature(form);
+    const Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d> principal(form);
+    node.curvature.kappa1 = principal.eigenvalues()(1);
+    node.curvature.kappa2 = principal.eigenvalues()(0);
+    node.curvature.lambda = std::atan2(principal.eigenvectors()(1, 1), principal.eigenvectors()(0, 1));
 }
 
 // How far (each miss a curvature times the curve's length) the one Hessian a curve's ribbon fits
@@ -1204,7 +1143,6 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     // the lines' where the node has any, the surface's own twist along them on a cylinder or a
     // cone, else the mean of the curves that keep their bearing within the surface where any do
     // (a helix beside a hole's circle running on through the node), else every curve's mean.
-    node.curvature_read_through.reset();
     if (fit.rank() == 2) {
         const std::vector<std::optional<EndTwist>> twists = twists_of();
         const Eigen::Vector3d open =
@@ -1216,9 +1154,7 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         const bool any_line = any(&EndTwist::line);
         const bool any_steady = any(&EndTwist::steady);
         double moved = 0.0;
-        double moved_through = 0.0;
         double weight = 0.0;
-        bool through = true;
         for (Eigen::Index k = 0; k < count; ++k) {
             const std::optional<EndTwist>& twist = twists[static_cast<std::size_t>(k)];
             if (!twist || (any_line ? !twist->line : any_steady && !twist->steady))
@@ -1226,16 +1162,14 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
             const Eigen::Vector3d across = twist_rows.row(k).transpose();
             const double share = across.dot(open);
             moved += share * (twist->twist - across.dot(correction));
-            moved_through += share * (twist->through.value_or(0.0) - across.dot(correction));
             weight += share * share;
-            through = through && twist->through;
         }
-        if (weight > 0.0 && through)
-            node.curvature_read_through = principalForm(mean, correction + moved_through / weight * open);
         if (weight > 0.0)
             correction += moved / weight * open;
     }
-    node.curvature = principalForm(mean, correction);
+    Eigen::Matrix2d form;
+    form << mean + correction(0), correction(1), correction(1), mean + correction(2);
+    setPrincipalForm(node, form);
     node.form_measured = fit.rank() == 3;
 }
 

@@ -238,10 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
 // measures its form whole and each ribbon carries its normals' mean turn about the side (2.46 per
 // unit along an outer side) up to the node mid-side, where the sheet does not twist at all.
 // Four by four of 0.075 keeps to 1.9e-3 (kept above).
-// - BumpTopAtANode, 2 × 2 cells of 0.1 = w: 3.4e-3 of the size off, normal 0.0576 rad (7.87e-3 and
-//   0.0783 with every side turned at its mean rate, before the sides between nodes whose twists
-//   are read through the curves running on past them took the cubic at those twists).
-// - BumpTopAtANodeNarrowerCells, 2 × 2 of 0.075: 3.32e-3 of the size off (3.78e-3).
+// - BumpTopAtANode, 2 × 2 cells of 0.1 = w: 7.87e-3 of the size off, normal 0.0783 rad.
+// - BumpTopAtANodeNarrowerCells, 2 × 2 of 0.075: 3.78e-3 of the size off.
 // - BumpFourByFour and BumpFourByFourHugeFarOtherWay, 4 × 4 of 0.1: 3.97e-3 of the size off at 1
 //   and at 1e5 far out alike, normal 0.0777 rad.
 // Made with the normal past 0.08 rad off the cyclide's about its inner waist, where the tube is
