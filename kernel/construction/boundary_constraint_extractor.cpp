@@ -1,5 +1,6 @@
 #include "construction/boundary_constraint_extractor.h"
 
+#include "curves/length_stations.h"
 #include "surfaces/curve_on_surface.h"
 #include "surfaces/surface.h"
 
@@ -14,19 +15,6 @@ constexpr int kSurfaceSamples = 5;
 constexpr double kVanishing = 1e-10;
 
 } // namespace
-
-std::vector<double> BoundaryConstraintExtractor::sampleParameters(const Curve& curve, int n)
-{
-    std::vector<double> parameters;
-    if (n <= 0)
-        return parameters;
-    const ParameterInterval interval = curve.getParameterInterval();
-    const double step = n > 1 ? interval.length() / (n - 1) : 0.0;
-    for (int i = 0; i + 1 < n; ++i)
-        parameters.push_back(interval.start + i * step);
-    parameters.push_back(interval.end);
-    return parameters;
-}
 
 foundation::Vector3D BoundaryConstraintExtractor::computeCurvatureAtParameter(const Curve& curve, double t)
 {
@@ -57,7 +45,7 @@ BoundaryConstraintExtractor::extractFromCurves(const std::vector<std::shared_ptr
         const double w = weights.empty() ? 1.0 : weights[i];
         const auto* onSurface = dynamic_cast<const CurveOnSurface*>(curve);
         if (level < 1 || onSurface == nullptr) {
-            for (double t : sampleParameters(*curve, samplesPerCurve)) {
+            for (double t : evenLengthParameters(*curve, samplesPerCurve)) {
                 out.positions.push_back(curve->evaluate(t));
                 out.position_values.push_back(w);
             }
@@ -65,7 +53,7 @@ BoundaryConstraintExtractor::extractFromCurves(const std::vector<std::shared_ptr
         }
         surfaceContinuity = true;
         const std::vector<double> surfaceSamples =
-            sampleParameters(*curve, std::min(samplesPerCurve, kSurfaceSamples));
+            evenLengthParameters(*curve, std::min(samplesPerCurve, kSurfaceSamples));
         for (double t : surfaceSamples) {
             const foundation::Point3D p = curve->evaluate(t);
             const foundation::Vector3D du = onSurface->getSurfaceDerivativeU(t);

@@ -1,6 +1,7 @@
 #include "construction/rbf_nsided_patch.h"
 
 #include "construction/model_diameter.h"
+#include "curves/length_stations.h"
 
 #include "foundation/golden_section.h"
 #include "foundation/model_size.h"
@@ -253,7 +254,7 @@ Eigen::Vector3d RBFNSidedPatch::loopAreaNormal() const
         if (!curve)
             return Eigen::Vector3d::Zero();
         std::vector<Eigen::Vector3d> side;
-        for (const double parameter : BoundaryConstraintExtractor::sampleParameters(*curve, kAreaStations))
+        for (const double parameter : evenLengthParameters(*curve, kAreaStations))
             side.push_back(curve->evaluate(parameter).asVector());
         sides.push_back(std::move(side));
     }
@@ -576,7 +577,7 @@ void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
         const int stations = onSurface != nullptr && parameters.surface_curve_samples > 0
                                  ? kBoundaryFitSampleFactor * parameters.surface_curve_samples
                                  : samples;
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)) {
+        for (double parameter : evenLengthParameters(*curves[k], stations)) {
             const Eigen::Vector3d q = frame.toLocal(curves[k]->evaluate(parameter));
             const double s = std::clamp((q.x() - x0) / dx, 0.0, 1.0), t = std::clamp((q.y() - y0) / dy, 0.0, 1.0);
             addEquation(s, t, 0, 0, weight, q.z());
@@ -645,7 +646,7 @@ std::vector<Point3D> RBFNSidedPatch::boundaryStations(int stations) const
 {
     std::vector<Point3D> points;
     for (const Curve* curve : measuredCurves())
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curve, stations))
+        for (double parameter : evenLengthParameters(*curve, stations))
             points.push_back(curve->evaluate(parameter));
     return points;
 }
@@ -677,7 +678,7 @@ RBFNSidedPatch::BoundaryMiss RBFNSidedPatch::measureBoundary(const Surface& surf
     // its peak between its neighbours.
     std::size_t first = 0;
     for (const Curve* curve : measuredCurves()) {
-        const std::vector<double> at = BoundaryConstraintExtractor::sampleParameters(*curve, stations);
+        const std::vector<double> at = evenLengthParameters(*curve, stations);
         const auto distanceAt = [&](double t) {
             const Point3D p = curve->evaluate(t);
             return -distancesTo(surface, std::span(&p, 1)).front();
