@@ -242,9 +242,11 @@ Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
 }
 
 // Over 16 x 16 cells of every patch whose middles lie in the hole (the RBF patch spans a box about
-// it): the farthest from the sheet, the least facing of the cells (by their diagonals, against the
-// sheet's normal, either way up taken by the sum) and the farthest from another fill, all in the
-// sheet's own units.
+// it): the least facing of the cells (by their diagonals, against the sheet's normal, either way up
+// taken by the sum) and the farthest from another fill; over 64 x 64 of them the farthest from the
+// sheet, all in the sheet's own units. The same fill drawn otherwise puts its cells elsewhere, and
+// over 16 x 16 the farthest of them from the saddle moved by 3.2e-3 of the size between the even
+// and uneven fans, though these lie within 1e-12 of each other.
 struct Measure {
     double offSheet = 0.0;
     double leastFacing = 1.0;
@@ -260,6 +262,7 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
         return std::max(std::abs(d.x()), std::abs(d.y())) < 0.98 * sheet.half;
     };
     constexpr int cells = 16;
+    constexpr int sheetCells = 64;
     Measure m;
     std::vector<double> facings;
     for (const auto* s : surfaces) {
@@ -268,6 +271,12 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
             const auto p = s->evaluate(domain.uMin + x * domain.uLength(), domain.vMin + y * domain.vLength());
             return Vec3(p.x(), p.y(), p.z());
         };
+        for (int i = 0; i < sheetCells; ++i)
+            for (int j = 0; j < sheetCells; ++j) {
+                const Vec3 local = support::local3(hole.place, at((i + 0.5) / sheetCells, (j + 0.5) / sheetCells));
+                if (inside(local))
+                    m.offSheet = std::max(m.offSheet, sheet.off(local));
+            }
         for (int i = 0; i < cells; ++i)
             for (int j = 0; j < cells; ++j) {
                 const double x0 = double(i) / cells, x1 = double(i + 1) / cells;
@@ -276,7 +285,6 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
                 const Vec3 local = support::local3(hole.place, middle);
                 if (!inside(local))
                     continue;
-                m.offSheet = std::max(m.offSheet, sheet.off(local));
                 const Vec3 across = (at(x1, y1) - at(x0, y0)).cross(at(x0, y1) - at(x1, y0));
                 const Vec3 localAcross = support::local3(hole.place, hole.place.origin + across) -
                                          support::local3(hole.place, hole.place.origin);
