@@ -16,6 +16,19 @@ constexpr double kVanishing = 1e-10;
 
 } // namespace
 
+std::vector<double> BoundaryConstraintExtractor::sampleParameters(const Curve& curve, int n)
+{
+    std::vector<double> parameters;
+    if (n <= 0)
+        return parameters;
+    const ParameterInterval interval = curve.getParameterInterval();
+    const double step = n > 1 ? interval.length() / (n - 1) : 0.0;
+    for (int i = 0; i + 1 < n; ++i)
+        parameters.push_back(interval.start + i * step);
+    parameters.push_back(interval.end);
+    return parameters;
+}
+
 foundation::Vector3D BoundaryConstraintExtractor::computeCurvatureAtParameter(const Curve& curve, double t)
 {
     const CurveEvaluation e = curve.evaluateDerivatives(t, 2);
@@ -53,7 +66,7 @@ BoundaryConstraintExtractor::extractFromCurves(const std::vector<std::shared_ptr
         }
         surfaceContinuity = true;
         const std::vector<double> surfaceSamples =
-            evenLengthParameters(*curve, std::min(samplesPerCurve, kSurfaceSamples));
+            sampleParameters(*curve, std::min(samplesPerCurve, kSurfaceSamples));
         for (double t : surfaceSamples) {
             const foundation::Point3D p = curve->evaluate(t);
             const foundation::Vector3D du = onSurface->getSurfaceDerivativeU(t);

@@ -52,16 +52,17 @@ public:
     // asked for G1 or G2 make a Hermite system too large to solve well: the record comes back empty.
     static constexpr int kMaxConstraintsWithSurfaceCurves = 120;
 
-    // levels: one per curve; weights: empty (1 for every curve) or one per curve. Every sample is
-    // spread evenly along its curve's length, the last at its end. Plain curves give positions
-    // only, whatever their level. A curve on a surface at level >= 1 gives no positions
+    // levels: one per curve; weights: empty (1 for every curve) or one per curve. Plain curves give
+    // positions only, whatever their level, spread evenly along their length, the last at the end. A curve on a surface at level >= 1 gives no positions
     // but min(samples, 5) surface derivative samples with their (u, v) and normals, and at level 2
-    // as many curvature vectors. Throws std::invalid_argument when curves and levels differ in
-    // length or the weights are too few.
+    // as many curvature vectors, at sampleParameters of the curve. Throws std::invalid_argument
+    // when curves and levels differ in length or the weights are too few.
     static BoundaryConstraints extractFromCurves(const std::vector<std::shared_ptr<Curve>>& curves,
                                                  const std::vector<int>& levels, int samplesPerCurve,
                                                  const std::vector<double>& weights);
 
+    // n parameters over the curve's interval, the last exactly its end (a single sample lies there).
+    static std::vector<double> sampleParameters(const Curve& curve, int n);
     // The part of the second derivative normal to the tangent (not divided by |C'|²); zero where
     // the curve stops or has no second derivative.
     static foundation::Vector3D computeCurvatureAtParameter(const Curve& curve, double t);

@@ -269,36 +269,23 @@ std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const
 
 namespace {
 
-// Gauss-Newton steps from `start`, damped as Levenberg and Marquardt's and kept only where they
-// come nearer: a full step clamped to the domain's edge can land farther off.
+// Gauss-Newton steps on the parameters from `start`, kept inside the domain; the start where
+// they end farther off.
 Nearest descendToNearest(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, Nearest start)
 {
     const auto d = surface.getParameterDomain();
-    Nearest at = start;
-    double damping = 1e-3;
-    for (int step = 0; step < 60 && at.distance > 0.0; ++step) {
-        const auto e = surface.evaluateDerivatives(at.u, at.v, 1);
+    double u = start.u, v = start.v;
+    for (int step = 0; step < 30; ++step) {
+        const auto e = surface.evaluateDerivatives(u, v, 1);
         const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
         Eigen::Matrix2d normal;
         normal << su.dot(su), su.dot(sv), su.dot(sv), sv.dot(sv);
-        const Eigen::Vector2d gradient(su.dot(r), sv.dot(r));
-        bool nearer = false;
-        for (int attempt = 0; attempt < 12 && !nearer; ++attempt, damping *= 10.0) {
-            const Eigen::Matrix2d damped = normal + damping * normal.trace() * Eigen::Matrix2d::Identity();
-            const Eigen::Vector2d move = damped.ldlt().solve(-gradient);
-            const double u = std::clamp(at.u + move.x(), d.uMin, d.uMax);
-            const double v = std::clamp(at.v + move.y(), d.vMin, d.vMax);
-            const double distance = (surface.evaluate(u, v).asVector() - point).norm();
-            if (distance < at.distance) {
-                at = {u, v, distance};
-                nearer = true;
-            }
-        }
-        if (!nearer)
-            break;
-        damping = std::max(damping * 1e-2, 1e-12);
+        const Eigen::Vector2d move = normal.ldlt().solve(-Eigen::Vector2d(su.dot(r), sv.dot(r)));
+        u = std::clamp(u + move.x(), d.uMin, d.uMax);
+        v = std::clamp(v + move.y(), d.vMin, d.vMax);
     }
-    return at;
+    const double distance = (surface.evaluate(u, v).asVector() - point).norm();
+    return distance < start.distance ? Nearest{u, v, distance} : start;
 }
 
 }  // namespace
