@@ -4,21 +4,18 @@
 #include "foundation/spline_core.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace orn::geometry {
 
 namespace {
 
 // Steps of the parameter per knot span (or over a curve with no knots) whose lengths are summed:
-// within a span the speed is smooth, and over a sixteenth of it the length from the step's start
-// is nearly linear in the parameter, so Newton's method settles in a few iterations.
-constexpr int kStepsPerSpan = 16;
-// The share of the curve's length to which each station is placed and each step measured: far
-// below what moves a fit, and well above the rounding of a speed read a hundred thousand sizes out,
-// over which the quadrature would halve its pieces to the end of its budget.
-constexpr double kLengthShare = 1e-10;
-constexpr int kQuadratureDepth = 30;
+// within a span the speed is smooth, and over a thirty-second of it the 15-point Kronrod rule
+// reads its length to rounding, with no halving that the rounding of a speed read a hundred
+// million sizes out would keep from settling.
+constexpr int kStepsPerSpan = 32;
+// The share of the curve's length to which each station is placed: far below what moves a fit.
+constexpr double kLengthShare = 1e-12;
 constexpr int kNewtonIterations = 60;
 
 double speedAt(const Curve& curve, double t)
@@ -27,13 +24,16 @@ double speedAt(const Curve& curve, double t)
     return e.valid ? e.derivatives[0].magnitude() : 0.0;
 }
 
-double lengthBetween(const Curve& curve, double a, double b, double allowancePerWidth)
+// The length over [a, b], a piece of one smooth span, by the 15-point Kronrod rule.
+double lengthBetween(const Curve& curve, double a, double b)
 {
-    if (!(b > a))
-        return 0.0;
-    const double length = foundation::integrateGaussKronrod([&](double t) { return speedAt(curve, t); }, a, b,
-                                                            kLengthShare, kQuadratureDepth, allowancePerWidth);
-    return std::isfinite(length) ? length : 0.0;
+    using foundation::gauss_kronrod_detail::kKronrodWeights;
+    using foundation::gauss_kronrod_detail::kNodes;
+    const double centre = 0.5 * (a + b), half = 0.5 * (b - a);
+    double sum = kKronrodWeights[7] * speedAt(curve, centre);
+    for (std::size_t k = 0; k < 7; ++k)
+        sum += kKronrodWeights[k] * (speedAt(curve, centre - half * kNodes[k]) + speedAt(curve, centre + half * kNodes[k]));
+    return half * sum;
 }
 
 // The interval's ends and the curve's inner knots between them: where its speed may kink.
@@ -69,15 +69,9 @@ std::vector<double> evenLengthParameters(const Curve& curve, int n)
             steps.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * i / kStepsPerSpan);
         steps.push_back(breaks[k + 1]);
     }
-    // A first measure fixes the absolute allowance at which a step over a kink the knots missed
-    // (a stop of the curve) settles; the second measures every step to it.
-    double rough = 0.0;
-    for (std::size_t k = 0; k + 1 < steps.size(); ++k)
-        rough += (curve.evaluate(steps[k + 1]) - curve.evaluate(steps[k])).norm();
-    const double allowancePerWidth = kLengthShare * rough / interval.length();
     std::vector<double> along{0.0};
     for (std::size_t k = 0; k + 1 < steps.size(); ++k)
-        along.push_back(along.back() + lengthBetween(curve, steps[k], steps[k + 1], allowancePerWidth));
+        along.push_back(along.back() + lengthBetween(curve, steps[k], steps[k + 1]));
     const double length = along.back();
     const double step = interval.length() / (n - 1);
     parameters.push_back(interval.start);
@@ -97,7 +91,7 @@ std::vector<double> evenLengthParameters(const Curve& curve, int n)
         const double width = along[k + 1] - along[k];
         double t = width > 0.0 ? low + (high - low) * std::clamp(wanted / width, 0.0, 1.0) : low;
         for (int iteration = 0; iteration < kNewtonIterations; ++iteration) {
-            const double miss = lengthBetween(curve, steps[k], t, allowancePerWidth) - wanted;
+            const double miss = lengthBetween(curve, steps[k], t) - wanted;
             if (std::abs(miss) <= kLengthShare * length)
                 break;
             (miss < 0.0 ? low : high) = t;
