@@ -1,5 +1,6 @@
 #include "construction/boundary_constraint_extractor.h"
 
+#include "curves/length_stations.h"
 #include "surfaces/curve_on_surface.h"
 #include "surfaces/surface.h"
 
@@ -57,7 +58,7 @@ BoundaryConstraintExtractor::extractFromCurves(const std::vector<std::shared_ptr
         const double w = weights.empty() ? 1.0 : weights[i];
         const auto* onSurface = dynamic_cast<const CurveOnSurface*>(curve);
         if (level < 1 || onSurface == nullptr) {
-            for (double t : sampleParameters(*curve, samplesPerCurve)) {
+            for (double t : evenLengthParameters(*curve, samplesPerCurve)) {
                 out.positions.push_back(curve->evaluate(t));
                 out.position_values.push_back(w);
             }

@@ -53,9 +53,10 @@ public:
     static constexpr int kMaxConstraintsWithSurfaceCurves = 120;
 
     // levels: one per curve; weights: empty (1 for every curve) or one per curve. Plain curves give
-    // positions only, whatever their level. A curve on a surface at level >= 1 gives no positions
-    // but min(samples, 5) surface derivative samples with their (u, v) and normals, and at level 2
-    // as many curvature vectors. Throws std::invalid_argument when curves and levels differ in
+    // positions only, whatever their level, spread evenly along their length, the last at the end.
+    // A curve on a surface at level >= 1 gives no positions but min(samples, 5) surface derivative
+    // samples with their (u, v) and normals, and at level 2 as many curvature vectors, at
+    // sampleParameters of the curve. Throws std::invalid_argument when curves and levels differ in
     // length or the weights are too few.
     static BoundaryConstraints extractFromCurves(const std::vector<std::shared_ptr<Curve>>& curves,
                                                  const std::vector<int>& levels, int samplesPerCurve,

@@ -1,6 +1,7 @@
 #include "construction/rbf_nsided_patch.h"
 
 #include "construction/model_diameter.h"
+#include "curves/length_stations.h"
 
 #include "foundation/golden_section.h"
 #include "foundation/model_size.h"
@@ -136,6 +137,19 @@ std::shared_ptr<BSplineSurface> RBFNSidedPatch::createFromBoundaries(const std::
         validation_results.error_message = results.error_message;
         return nullptr;
     }
+    onSpanningPlane = false;
+    if (!fitToBoundary() || !convertToBSpline())
+        return nullptr;
+    analyzeSurfaceQuality();
+    if (quality_metrics.meets_tolerances)
+        return bspline_surface;
+    // The samples' plane may stand a little off the spanning plane, yet far enough that the sides
+    // fold over it: the spanning plane's patch is tried, and the one nearer its sides kept.
+    const double sampledMiss = quality_metrics.max_deviation;
+    onSpanningPlane = true;
+    if (fitToBoundary() && convertToBSpline() && analyzeSurfaceQuality().max_deviation < sampledMiss)
+        return bspline_surface;
+    onSpanningPlane = false;
     if (!fitToBoundary() || !convertToBSpline())
         return nullptr;
     analyzeSurfaceQuality();
@@ -200,7 +214,7 @@ void RBFNSidedPatch::placeFrame()
     // a loop whose heights spread wider than its plan folds over it.
     Eigen::Vector3d normal = Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d>(covariance).eigenvectors().col(0);
     const Eigen::Vector3d spanning = loopAreaNormal();
-    if (!spanning.isZero() && std::abs(normal.dot(spanning)) < kLeastSampleFrameCosine)
+    if (!spanning.isZero() && (onSpanningPlane || std::abs(normal.dot(spanning)) < kLeastSampleFrameCosine))
         normal = spanning;
     // The samples' widest direction within that plane.
     const Eigen::Matrix3d across = Eigen::Matrix3d::Identity() - normal * normal.transpose();
@@ -253,7 +267,7 @@ Eigen::Vector3d RBFNSidedPatch::loopAreaNormal() const
         if (!curve)
             return Eigen::Vector3d::Zero();
         std::vector<Eigen::Vector3d> side;
-        for (const double parameter : BoundaryConstraintExtractor::sampleParameters(*curve, kAreaStations))
+        for (const double parameter : evenLengthParameters(*curve, kAreaStations))
             side.push_back(curve->evaluate(parameter).asVector());
         sides.push_back(std::move(side));
     }
@@ -576,7 +590,12 @@ void RBFNSidedPatch::holdToBoundary(const SplineSpace& u, const SplineSpace& v,
         const int stations = onSurface != nullptr && parameters.surface_curve_samples > 0
                                  ? kBoundaryFitSampleFactor * parameters.surface_curve_samples
                                  : samples;
-        for (double parameter : BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)) {
+        // A plain side is held at points spread along its length, which its drawing does not
+        // move; a curve on a neighbour at its own parameters, as its surface samples are.
+        const std::vector<double> along = onSurface != nullptr
+                                              ? BoundaryConstraintExtractor::sampleParameters(*curves[k], stations)
+                                              : evenLengthParameters(*curves[k], stations);
+        for (double parameter : along) {
             const Eigen::Vector3d q = frame.toLocal(curves[k]->evaluate(parameter));
             const double s = std::clamp((q.x() - x0) / dx, 0.0, 1.0), t = std::clamp((q.y() - y0) / dy, 0.0, 1.0);
             addEquation(s, t, 0, 0, weight, q.z());

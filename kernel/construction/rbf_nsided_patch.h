@@ -242,6 +242,8 @@ private:
     // The box of the field in the plane: x0, x1, y0, y1, and the heights' range z0, z1.
     double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0, z0 = 0.0, z1 = 0.0;
     bool fitted = false;
+    // The field stands on the loop's spanning plane whatever the samples' plane.
+    bool onSpanningPlane = false;
 };
 
 } // namespace orn::geometry

@@ -18,6 +18,7 @@
 #include "support/curved_sheets.h"
 #include "support/exact_sheet_patches.h"
 #include "support/fill_measures.h"
+#include "support/hard_input_random.h"
 #include "support/placed_curves.h"
 #include "surfaces/surface.h"
 
@@ -251,9 +252,11 @@ Made fillOf(const Hole& hole, const UnevenCase& c, Drawing drawing)
 }
 
 // Over 16 x 16 cells of every patch whose middles lie in the hole (the RBF patch spans a box about
-// it): the farthest from the sheet, the least facing of the cells (by their diagonals, against the
-// sheet's normal, either way up taken by the sum) and the farthest from another fill, all in the
-// sheet's own units.
+// it): the least facing of the cells (by their diagonals, against the sheet's normal, either way up
+// taken by the sum) and the farthest from another fill; over 128 x 128 of them the farthest from the
+// sheet, all in the sheet's own units. The same fill drawn otherwise puts its cells elsewhere, and
+// over 16 x 16 the farthest of them from the saddle moved by 3.2e-3 of the size between the even
+// and uneven fans, though these lie within 5e-13 of each other.
 struct Measure {
     double offSheet = 0.0;
     double leastFacing = 1.0;
@@ -269,6 +272,7 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
         return std::max(std::abs(d.x()), std::abs(d.y())) < 0.98 * sheet.half;
     };
     constexpr int cells = 16;
+    constexpr int sheetCells = 128;
     Measure m;
     std::vector<double> facings;
     for (const auto* s : surfaces) {
@@ -277,6 +281,12 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
             const auto p = s->evaluate(domain.uMin + x * domain.uLength(), domain.vMin + y * domain.vLength());
             return Vec3(p.x(), p.y(), p.z());
         };
+        for (int i = 0; i < sheetCells; ++i)
+            for (int j = 0; j < sheetCells; ++j) {
+                const Vec3 local = support::local3(hole.place, at((i + 0.5) / sheetCells, (j + 0.5) / sheetCells));
+                if (inside(local))
+                    m.offSheet = std::max(m.offSheet, sheet.off(local));
+            }
         for (int i = 0; i < cells; ++i)
             for (int j = 0; j < cells; ++j) {
                 const double x0 = double(i) / cells, x1 = double(i + 1) / cells;
@@ -285,7 +295,6 @@ Measure measureOf(const Made& made, const Made& truth, const Hole& hole, const s
                 const Vec3 local = support::local3(hole.place, middle);
                 if (!inside(local))
                     continue;
-                m.offSheet = std::max(m.offSheet, sheet.off(local));
                 const Vec3 across = (at(x1, y1) - at(x0, y0)).cross(at(x0, y1) - at(x1, y0));
                 const Vec3 localAcross = support::local3(hole.place, hole.place.origin + across) -
                                          support::local3(hole.place, hole.place.origin);
@@ -367,6 +376,50 @@ TEST_P(UnevenSidesFill, MadeAsItsTruthIs)
                                                         << truth.offSheet << " off";
 }
 
+// The RBF patch stands on points spread along its sides by their length and lays its box by
+// them, so a loop whose every side is drawn its own way gives the even loop's patch at the same
+// parameters, not only near it. Each seed draws every side split at a random share of it, the
+// second half run 1e-2 to 1e2 times as fast as the first and each half reweighted by its own
+// 0.2 to 5, over the four sheets at every scale. Sampled evenly in their parameters the sides
+// gave patches 1e-3 to 0.24 of the size apart, or a refusal.
+class RedrawnRbfPatch : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RedrawnRbfPatch, IsTheEvenLoopsPatch)
+{
+    const int seed = GetParam();
+    const std::array<const support::ExactSheet*, 4> sheets{&kSphere, &kCylinder, &kTorus, &kSaddle};
+    UnevenCase c{"redrawn", Fill::rbf, sheets[static_cast<std::size_t>(seed % 4)],
+                 support::kPlateScenes[static_cast<std::size_t>(seed / 4 % 3)], "", Drawing::even, 1.0};
+    const Hole hole = holeOf(c);
+    const Made even = fillOf(hole, c, Drawing::even);
+    ASSERT_FALSE(even.patches.empty()) << "the even loop refused: " << even.refusal;
+
+    support::HardInputRandom random(static_cast<std::uint64_t>(73100 + seed));
+    const auto redrawn = [&](const Bezier& side) {
+        const auto [first, second] = splitAt(side, random.uniform(0.15, 0.85));
+        const double firstWeights = random.logUniform(0.2, 5.0), secondWeights = random.logUniform(0.2, 5.0);
+        return joined({reweighted(first, firstWeights), reweighted(second, secondWeights)},
+                      {1.0, random.logUniform(1e-2, 1e2)});
+    };
+    const auto& iso = hole.isos;
+    const std::vector<int> loop{redrawn(iso[0]), redrawn(iso[3]), redrawn(reversed(iso[1])), redrawn(reversed(iso[2]))};
+    const double size = 2 * c.sheet->half * hole.place.scale;
+    const auto uneven = support::rbfPatchOf(loop, 1e-4 * size, 1e-6 * size);
+    ASSERT_GT(uneven.surface, 0) << "untrue refusal of the same loop drawn otherwise: " << uneven.error;
+
+    const auto* evenSurface = support::patchSurfaces(even.patches).front();
+    const auto* unevenSurface = support::patchSurfaces({uneven.surface}).front();
+    double farthest = 0.0;
+    for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 16; ++j)
+            farthest = std::max(farthest, evenSurface->evaluate(i / 16.0, j / 16.0)
+                                              .distanceTo(unevenSurface->evaluate(i / 16.0, j / 16.0)));
+    EXPECT_LE(farthest, 1e-8 * size) << "apart from the even loop's patch at the same parameters";
+    EXPECT_LE(support::farthestSideFrom(loop, {uneven.surface}), 1e-4 * size) << "leaves its sides";
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedDrawings, RedrawnRbfPatch, ::testing::Range(0, 24));
+
 // Of every sheet, scene and way of drawing the sides for one fill, those `kept` says.
 template <typename Keep>
 std::vector<UnevenCase> casesOf(Fill fill, const Keep& kept)
@@ -401,7 +454,7 @@ bool drawnAs(const UnevenCase& c, std::initializer_list<std::string> ways)
     return std::find(ways.begin(), ways.end(), c.way) != ways.end();
 }
 
-bool fansMiss(const UnevenCase& c)
+bool fansOnceApart(const UnevenCase& c)
 {
     return c.sheet == &kSaddle || (c.sheet == &kSphere && c.scene.scale == 1e-4) ||
            (c.sheet == &kSphere && c.scene.scale == 1e5 && drawnAs(c, {"knot1to100", "weights5", "segments2"}));
@@ -411,7 +464,7 @@ bool plateMiss(const UnevenCase& c)
     return (c.sheet != &kSaddle && drawnAs(c, {"knot1to100"})) ||
            ((c.sheet == &kTorus || c.sheet == &kSaddle) && drawnAs(c, {"weights0p2", "weights5"}));
 }
-bool rbfMiss(const UnevenCase& c)
+bool rbfOnceMissed(const UnevenCase& c)
 {
     return c.sheet == &kSaddle || drawnAs(c, {"knot1to100"}) ||
            (c.sheet == &kTorus && drawnAs(c, {"weights0p2", "weights5"}));
@@ -424,22 +477,20 @@ std::vector<UnevenCase> heldOf(Fill fill, const Missed& missed)
     return casesOf(fill, [&](const UnevenCase& c) { return !missed(c); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Fans, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::fans, fansMiss)), caseName);
+INSTANTIATE_TEST_SUITE_P(Fans, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::fans, fansOnceApart)), caseName);
 INSTANTIATE_TEST_SUITE_P(Coons, UnevenSidesFill,
                          ::testing::ValuesIn(casesOf(Fill::coons, [](const UnevenCase&) { return true; })), caseName);
 INSTANTIATE_TEST_SUITE_P(Plate, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::plate, plateMiss)), caseName);
-INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::rbf, rbfMiss)), caseName);
-// The fans keep their sides to 1e-12 and fold nowhere, but stand apart from the even loop's fans:
-// on the saddle by 0.0061 to 0.0089 of the hole's size (unit, 1e5 far) and 0.0010 to 0.0021 (1e-4
-// far; there the sides reweighted by 0.2 or cut into 5 give the even fans, yet every uneven drawing
-// stands up to 0.0032 of the size farther off the saddle), on the sphere at 1e-4 far by 0.0143 to
-// 0.0147 under every drawing (1e-15 at unit size), at 1e5 far by 0.0013 to 0.0014. Each is a set
-// of straight spokes to the centre, so only the centre moved: calculate_nsided_centroid answers
-// otherwise for the same point set (HoleLoop::interiorCentre in kernel/construction/nsided_loop.cpp,
-// whose containment test of the area centre, or its grid search for the deepest point, follows how
-// the sides are sampled).
-INSTANTIATE_TEST_SUITE_P(DISABLED_FansApart, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::fans, fansMiss)), caseName);
+INSTANTIATE_TEST_SUITE_P(Rbf, UnevenSidesFill, ::testing::ValuesIn(heldOf(Fill::rbf, rbfOnceMissed)), caseName);
+// The fans keep their sides to 1e-12, fold nowhere and lie within 5e-13 of the size of the even
+// loop's fans, about one centre: the area's centre is an integral over the sides, whatever their
+// drawing. They stood 1e-3 to 0.0147 of the size apart by the measure alone, on the saddle and on
+// the sphere at 1e-4 and 1e5 far: the nearest point of a fan to a cell's middle near its apex was
+// searched from the nearest point of a grid, the apex itself, where no step of its parameters
+// turns toward the spoke the middle lies by. The farthest from the saddle, read over their own
+// cells, stands within 4e-4 of the size of the even fans' (3.2e-3 over 16 x 16 cells).
+INSTANTIATE_TEST_SUITE_P(FansBesideTheirApex, UnevenSidesFill,
+                         ::testing::ValuesIn(casesOf(Fill::fans, fansOnceApart)), caseName);
 // Refused though the even loop's plate is made: "the plate misses its boundary by" 21 times the
 // tolerance 1e-6 of the size at 1:100 on the sphere and the cylinder, 29 on the torus, and under
 // weights 0.2 and 5 by 1.4 times it on the torus, 3.8 and 5.5 on the saddle (at every scale). The
@@ -448,14 +499,13 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_FansApart, UnevenSidesFill,
 // (create_enhanced_surface, kernel/construction/plate_patch.cpp).
 INSTANTIATE_TEST_SUITE_P(DISABLED_PlateRefused, UnevenSidesFill,
                          ::testing::ValuesIn(casesOf(Fill::plate, plateMiss)), caseName);
-// At 1:100 on every sheet, under weights 0.2 and 5 on the saddle: refused, "the N-sided patch
-// misses its boundary constraints by" 1.2 to 195 times the tolerance 1e-4 of the size, though the
-// even loop's patch is made; under weights 0.2 and 5 on the torus made 1.16e-3 of the size apart
-// from the even loop's; on the saddle at 1:2 and cut into 2 and 5 made 0.0059 to 0.045 apart, and
-// up to 0.018 farther off the saddle than the even loop's. By my reading the patch holds each
-// side at a fixed count of samples even in its parameter, so a half run 100 times faster gets a
-// hundredth of them (samples_per_curve in kernel/construction/rbf_nsided_patch.cpp).
-INSTANTIATE_TEST_SUITE_P(DISABLED_RbfMisses, UnevenSidesFill,
-                         ::testing::ValuesIn(casesOf(Fill::rbf, rbfMiss)), caseName);
+// Sampled at even steps of their parameters, so that a half run 100 times faster got a hundredth
+// of the samples, these sides were refused ("the N-sided patch misses its boundary constraints
+// by" 1.2 to 195 times the tolerance 1e-4 of the size) at 1:100 on every sheet and under weights
+// 0.2 and 5 on the saddle, and made 1.16e-3 to 0.045 of the size apart from the even loop's patch
+// on the torus and the saddle. Sampled by length along the sides the patch lies within 4.1e-10
+// of the size of the even loop's, its sides met within 6.4e-5 of it.
+INSTANTIATE_TEST_SUITE_P(RbfSampledByLength, UnevenSidesFill, ::testing::ValuesIn(casesOf(Fill::rbf, rbfOnceMissed)),
+                         caseName);
 
 }  // namespace

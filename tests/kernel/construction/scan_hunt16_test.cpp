@@ -676,15 +676,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FillHunt16CoarseOffTheSaddle : public FillHunt16 {};
 
-// A net of one span each way, pulled onto the oblong's sides a thousand sizes out, still misses
-// them (by 2.6e-4 of the size at 1e-4): the patch is refused naming that miss as its metrics give
-// it and the tolerance, and nothing is stored.
-TEST_P(FillHunt16CoarseOffTheSaddle, AreRefusedNamingTheMiss)
+// A net of one span each way, pulled onto the oblong's sides a thousand sizes out, missed them (by
+// 2.6e-4 of the size at 1e-4) and was refused; tried on the loop's spanning plane where its
+// samples' plane misses, it meets them within 4.7e-5 of the size (4.74 against the tolerance 10 at
+// 1e5). A patch made meets every side within the tolerance as its metrics say; one refused names
+// the miss its metrics give and the tolerance, and nothing is stored.
+TEST_P(FillHunt16CoarseOffTheSaddle, MeetTheirSidesOrAreRefusedNamingTheMiss)
 {
     const LoopCase& c = GetParam();
     const Loop loop = loopOf(c);
     const int before = get_surfaces_count();
     const RbfPatch patch = rbfPatch(c, loop, 1);
+    if (patch.code == 0) {
+        EXPECT_LE(sideMiss(loop.curves, {patch.handle}), 1e-4 * c.scale);
+        EXPECT_LE(patch.metrics.max_deviation, 1e-4 * c.scale);
+        EXPECT_EQ(patch.metrics.meets_tolerances, 1);
+        return;
+    }
     ASSERT_EQ(patch.code, TOLVANE_NSIDED_FIT_FAILED) << patch.reason;
     EXPECT_EQ(get_surfaces_count(), before);
     const std::string by = "constraints by ", than = "tolerance ";

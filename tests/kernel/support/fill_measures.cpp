@@ -267,18 +267,14 @@ std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const
     return lines;
 }
 
-Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid)
+namespace {
+
+// Gauss-Newton steps on the parameters from `start`, kept inside the domain; the start where
+// they end farther off.
+Nearest descendToNearest(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, Nearest start)
 {
     const auto d = surface.getParameterDomain();
-    Nearest best{d.uMin, d.vMin, std::numeric_limits<double>::infinity()};
-    for (int i = 0; i <= grid; ++i)
-        for (int j = 0; j <= grid; ++j) {
-            const double gu = d.uMin + d.uLength() * i / grid, gv = d.vMin + d.vLength() * j / grid;
-            const double distance = (surface.evaluate(gu, gv).asVector() - point).norm();
-            if (distance < best.distance)
-                best = {gu, gv, distance};
-        }
-    double u = best.u, v = best.v;
+    double u = start.u, v = start.v;
     for (int step = 0; step < 30; ++step) {
         const auto e = surface.evaluateDerivatives(u, v, 1);
         const Eigen::Vector3d r = e.point.asVector() - point, su = e.du.asVector(), sv = e.dv.asVector();
@@ -289,7 +285,50 @@ Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& 
         v = std::clamp(v + move.y(), d.vMin, d.vMax);
     }
     const double distance = (surface.evaluate(u, v).asVector() - point).norm();
-    return distance < best.distance ? Nearest{u, v, distance} : best;
+    return distance < start.distance ? Nearest{u, v, distance} : start;
+}
+
+}  // namespace
+
+Nearest nearestOn(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int grid)
+{
+    const auto d = surface.getParameterDomain();
+    struct GridPoint {
+        Nearest at;
+        Eigen::Vector3d place;
+    };
+    std::vector<GridPoint> points;
+    for (int i = 0; i <= grid; ++i)
+        for (int j = 0; j <= grid; ++j) {
+            const double gu = d.uMin + d.uLength() * i / grid, gv = d.vMin + d.vLength() * j / grid;
+            const Eigen::Vector3d place = surface.evaluate(gu, gv).asVector();
+            points.push_back({{gu, gv, (place - point).norm()}, place});
+        }
+    const auto nearestOf = [&](const auto& kept) {
+        const GridPoint* found = nullptr;
+        for (const GridPoint& p : points)
+            if (kept(p) && (found == nullptr || p.at.distance < found->at.distance))
+                found = &p;
+        return found;
+    };
+    const GridPoint* first = nearestOf([](const GridPoint&) { return true; });
+    // Where an edge collapses into one point (a fan's apex) the nearest grid point may be that
+    // point, at which no step turns toward the spoke the point lies by: the descent starts too
+    // from the nearest grid point standing elsewhere (by more than the rounding of the collapsed
+    // edge's points).
+    Eigen::AlignedBox3d box;
+    for (const GridPoint& p : points)
+        box.extend(p.place);
+    const double apart = 1e-6 * box.diagonal().norm();
+    const GridPoint* second =
+        nearestOf([&](const GridPoint& p) { return (p.place - first->place).norm() > apart; });
+    Nearest best = descendToNearest(surface, point, first->at);
+    if (second != nullptr) {
+        const Nearest other = descendToNearest(surface, point, second->at);
+        if (other.distance < best.distance)
+            best = other;
+    }
+    return best;
 }
 
 Nearest nearestOnRim(const orn::geometry::Surface& surface, const Eigen::Vector3d& point, int samples)

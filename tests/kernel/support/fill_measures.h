@@ -141,7 +141,8 @@ int loopValid(std::vector<int> curves, double tolerance);
 std::vector<int> polygonLines(const std::vector<Eigen::Vector2d>& polygon, const Placement& place);
 
 // The nearest point of a surface to a point: the nearest of a (grid + 1)² grid of its points,
-// then Gauss-Newton steps on its parameters, kept inside its domain.
+// and of those standing elsewhere (off an edge collapsed into that point), then Gauss-Newton
+// steps on its parameters from each, kept inside its domain.
 struct Nearest {
   double u = 0.0;
   double v = 0.0;
