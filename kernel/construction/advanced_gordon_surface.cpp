@@ -16,9 +16,10 @@ constexpr double kReach = 0.2;
 constexpr double kAlongStep = 1e-4;
 // Where a G2 request's curvature is judged along its boundary, less one.
 constexpr int kCurvatureSamples = 200;
-// The step inward, as a share of the request's reach, of the six points over which a G2 request's
-// curvature is read beside its boundary as well as at it.
-constexpr double kBandStep = 0.01;
+// The steps inward, as shares of the request's reach, of the two bands of six points over which a
+// G2 request's curvature is read beside its boundary as well as at it. A crease on a band's last
+// point leaves its six points on one line, so the wider band holds the narrower's end inside it.
+constexpr std::array<double, 2> kBandSteps = {0.01, 0.025};
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -303,7 +304,8 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
     for (const auto& c : constraints) {
         if (c.active && c.level == ContinuityLevel::G2) {
             const CurvatureMiss miss = curvatureMiss(surface, c, kCurvatureSamples);
-            if (miss.miss > c.allowedCurvatureMiss(miss.asked))
+            if (miss.miss > c.allowedCurvatureMiss(miss.asked) ||
+                tangentPlaneTurn(surface, c.boundary, kCurvatureSamples).angle > kTangentPlaneTolerance)
                 return false;
             continue;
         }
@@ -316,7 +318,8 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
     return true;
 }
 
-double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t) const
+double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t,
+                                                     double share) const
 {
     // The network's own derivatives are exact; the corrections' displacement is read by the
     // quintic through six points stepping inward, exact for each request's own blend across its
@@ -326,7 +329,7 @@ double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& s
     constexpr std::array<double, 6> second = {45.0, -154.0, 214.0, -156.0, 61.0, -10.0};
     const auto [u, v] = boundaryPoint(b, t);
     const double sign = distanceFrom(b, u, v).second;
-    const double h = kBandStep * reachOf(surface, b);
+    const double h = share * reachOf(surface, b);
     Eigen::Vector3d d1 = Eigen::Vector3d::Zero();
     Eigen::Vector3d d2 = Eigen::Vector3d::Zero();
     for (int k = 0; k < 6; ++k) {
@@ -349,9 +352,29 @@ double BoundaryContinuitySystem::reachedCurvature(const BasicGordonSurface& surf
                                                   double asked) const
 {
     const auto [u, v] = boundaryPoint(b, t);
-    const double at = curvatureAcross(b, surface.evaluateDerivatives(u, v, 2));
-    const double beside = bandCurvatureAcross(surface, b, t);
-    return std::abs(beside - asked) > std::abs(at - asked) ? beside : at;
+    double farthest = curvatureAcross(b, surface.evaluateDerivatives(u, v, 2));
+    for (const double share : kBandSteps) {
+        const double beside = bandCurvatureAcross(surface, b, t, share);
+        if (std::abs(beside - asked) > std::abs(farthest - asked))
+            farthest = beside;
+    }
+    return farthest;
+}
+
+BoundaryContinuitySystem::TangentPlaneTurn BoundaryContinuitySystem::tangentPlaneTurn(const BasicGordonSurface& surface,
+                                                                                      BoundaryType b, int samples) const
+{
+    TangentPlaneTurn worst;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = static_cast<double>(i) / samples;
+        const auto [u, v] = boundaryPoint(b, t);
+        const Eigen::Vector3d made = surface.evaluateDerivatives(u, v, 1).normal.asVector();
+        const Eigen::Vector3d network = surface.evaluateNetwork(u, v, 1).normal.asVector();
+        const double angle = std::atan2(made.cross(network).norm(), std::abs(made.dot(network)));
+        if (angle > worst.angle)
+            worst = {angle, t};
+    }
+    return worst;
 }
 
 BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(const BasicGordonSurface& surface,
@@ -483,9 +506,18 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
             continue;
         const auto miss = system.curvatureMiss(*this, c, kCurvatureSamples);
         const bool met = miss.miss <= c.allowedCurvatureMiss(miss.asked);
+        const auto turn = system.tangentPlaneTurn(*this, boundary, kCurvatureSamples);
+        std::ostringstream text;
+        if (met && turn.angle > kTangentPlaneTolerance) {
+            // The curvature across means nothing where the tangent plane is not the neighbour's.
+            text << "The curvature request on boundary " << static_cast<int>(boundary)
+                 << " is not met: another boundary's correction turns its tangent plane by " << turn.angle
+                 << " rad at t = " << turn.at << " (allowed " << kTangentPlaneTolerance << "), from the corner at t = "
+                 << (turn.at < 0.5 ? 0 : 1) << " where that correction leaves it with a slope along their shared corner";
+            return text.str();
+        }
         if (met && moved <= getTolerance())
             return {};
-        std::ostringstream text;
         text << "The curvature request on boundary " << static_cast<int>(boundary)
              << (met ? " is met but moves the network" : " is not met")
              << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked
