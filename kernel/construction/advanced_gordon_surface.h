@@ -17,7 +17,8 @@
 //    (curvatureRequestShortfall says by how much).
 // The corrections are computed from the network surface, never the corrected one, so computing
 // cannot re-enter itself; the violations reported are measured on the corrected surface, at the
-// boundary and over a band of points beside it.
+// boundary and over two bands of points beside it, and a G2 request holds only while the tangent
+// plane along its boundary stays the network's.
 
 #include "construction/gordon_surface.h"
 
