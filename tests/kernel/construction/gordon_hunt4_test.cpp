@@ -213,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_DenseNamedOver, GordonRequestHunt4, testing::V
                          caseName);
 
 // Records on x = 0 asking the corner sheet's own but for kinks of up to `amplitude` (in the
-// size's curvature) at six random places and at 0.0105 and 0.9905, just past the band of the
-// kernel's judging beside either corner (five steps of a hundredth of the reach 0.2 in);
-// y = 0 asked its own at three records.
+// size's curvature) at six random places and at 0.0105 and 0.9905, just past the narrow band of
+// the kernel's judging beside either corner (five steps of a hundredth of the reach 0.2 in) and
+// within its wider one; y = 0 asked its own at three records.
 std::vector<RequestCase> kinkedCases()
 {
     std::vector<RequestCase> cases;
@@ -243,7 +243,10 @@ std::vector<RequestCase> kinkedCases()
     return cases;
 }
 
-// Each is refused truly, y = 0 named missed at t = 0.08. Before the kernel judged the band beside
+// Each is refused truly, y = 0 named missed at t = 0.08: reaching 1.65 to 194 against the 0 asked
+// at unit, 1.29e-5 to 1.09e-3 at 1e5 far (1e-6 allowed) and 1.06e4 to 8.0e5 at 1e-4 far (the
+// crease seen over the wider band), the tangent plane check behind it (a turn beyond 1e-3 rad
+// named where the curvature is met). Before the kernel judged the band beside
 // y = 0 over a second, wider reach, at unit and 1e5 far each was made and said met (largest
 // violation 8.1e-9 at unit) while y = 0's own tangent plane turned at x = 0.08 by 1.6e-3 and
 // 1.9e-3 rad for kinks of 0.03 and by 0.163 and 0.098 rad for kinks of 3 (1.3e-3, 1.7e-3, 0.064
