@@ -245,8 +245,7 @@ std::vector<RequestCase> kinkedCases()
 
 // Each is refused truly, y = 0 named missed at t = 0.08: reaching 1.65 to 194 against the 0 asked
 // at unit, 1.29e-5 to 1.09e-3 at 1e5 far (1e-6 allowed) and 1.06e4 to 8.0e5 at 1e-4 far (the
-// crease seen over the wider band; were the curvature met, y = 0's tangent plane turning beyond
-// 1e-3 rad would be named). Before the kernel judged the band beside
+// crease seen over the wider band). Before the kernel judged the band beside
 // y = 0 over a second, wider reach, at unit and 1e5 far each was made and said met (largest
 // violation 8.1e-9 at unit) while y = 0's own tangent plane turned at x = 0.08 by 1.6e-3 and
 // 1.9e-3 rad for kinks of 0.03 and by 0.163 and 0.098 rad for kinks of 3 (1.3e-3, 1.7e-3, 0.064
