@@ -16,9 +16,10 @@ constexpr double kReach = 0.2;
 constexpr double kAlongStep = 1e-4;
 // Where a G2 request's curvature is judged along its boundary, less one.
 constexpr int kCurvatureSamples = 200;
-// The step inward, as a share of the request's reach, of the six points over which a G2 request's
-// curvature is read beside its boundary as well as at it.
-constexpr double kBandStep = 0.01;
+// The steps inward, as shares of the request's reach, of the two bands of six points over which a
+// G2 request's curvature is read beside its boundary as well as at it. A crease on a band's last
+// point leaves its six points on one line, so the wider band holds the narrower's end inside it.
+constexpr std::array<double, 2> kBandSteps = {0.01, 0.025};
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -316,7 +317,8 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
     return true;
 }
 
-double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t) const
+double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t,
+                                                     double share) const
 {
     // The network's own derivatives are exact; the corrections' displacement is read by the
     // quintic through six points stepping inward, exact for each request's own blend across its
@@ -326,7 +328,7 @@ double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& s
     constexpr std::array<double, 6> second = {45.0, -154.0, 214.0, -156.0, 61.0, -10.0};
     const auto [u, v] = boundaryPoint(b, t);
     const double sign = distanceFrom(b, u, v).second;
-    const double h = kBandStep * reachOf(surface, b);
+    const double h = share * reachOf(surface, b);
     Eigen::Vector3d d1 = Eigen::Vector3d::Zero();
     Eigen::Vector3d d2 = Eigen::Vector3d::Zero();
     for (int k = 0; k < 6; ++k) {
@@ -349,9 +351,13 @@ double BoundaryContinuitySystem::reachedCurvature(const BasicGordonSurface& surf
                                                   double asked) const
 {
     const auto [u, v] = boundaryPoint(b, t);
-    const double at = curvatureAcross(b, surface.evaluateDerivatives(u, v, 2));
-    const double beside = bandCurvatureAcross(surface, b, t);
-    return std::abs(beside - asked) > std::abs(at - asked) ? beside : at;
+    double farthest = curvatureAcross(b, surface.evaluateDerivatives(u, v, 2));
+    for (const double share : kBandSteps) {
+        const double beside = bandCurvatureAcross(surface, b, t, share);
+        if (std::abs(beside - asked) > std::abs(farthest - asked))
+            farthest = beside;
+    }
+    return farthest;
 }
 
 BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(const BasicGordonSurface& surface,

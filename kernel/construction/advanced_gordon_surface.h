@@ -17,7 +17,7 @@
 //    (curvatureRequestShortfall says by how much).
 // The corrections are computed from the network surface, never the corrected one, so computing
 // cannot re-enter itself; the violations reported are measured on the corrected surface, at the
-// boundary and over a band of points beside it.
+// boundary and over two bands of points beside it.
 
 #include "construction/gordon_surface.h"
 
@@ -109,11 +109,11 @@ public:
     };
     CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c, int samples) const;
     // The normal curvature across boundary b at t as the surface bends over a band beside it (six
-    // points stepping inward by a hundredth of the reach), where a correction of another boundary
+    // points stepping inward by `share` of the reach), where a correction of another boundary
     // may kink or ridge the surface between the boundary's own points.
-    double bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t) const;
-    // Of the normal curvature across b at t on the boundary and over the band beside it, the one
-    // farther from `asked`: a request is met only where both are.
+    double bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t, double share) const;
+    // Of the normal curvature across b at t on the boundary and over the bands beside it, the one
+    // farthest from `asked`: a request is met only where all are.
     double reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t, double asked) const;
 
     // 1 on the boundary, 0 from distance 0.2 on.

@@ -185,30 +185,37 @@ std::vector<RequestCase> denseCases()
 
 // x = 0's correction follows the records' linear reading exactly, so the ribbon's slope along x = 0
 // turns at every record and the surface beside y = 0 creases there, a hundred-millionth of the
-// curvature's noise each. At unit, records every 1e-3 are refused though the crossings meet both
-// requests within 2.1e-10: "reaches 2.06391e-06 against the 0 asked at t = 0.08" with noise 1e-9
-// and -0.0016134 with 1e-6 on y = 0 (allowed 1e-6), the creases within the kernel's band beside
-// y = 0 (BoundaryContinuitySystem::bandCurvatureAcross) read as its bending; with noise 1e-9
-// every 1e-2, "reaches 0.000117619". With noise 1e-6 every 1e-2 the crease stands at the band's
-// last point: made and said met (largest violation 7.2e-7) where the points over 4e-3 steps show
-// y = 0 missed by 1.36e-3 at t = 0.08. At 1e5 far every 1e-2 is made and met, but the quality
-// query names 7.4e-12 and 4.9e-10 where the points show 1.25e-8 and 1.29e-8. Sound surfaces want
-// the reading eased within the records' slack before the correction follows it
-// (BoundaryContinuityConstraint::targetCurvatureOnSpanOf reads it span by span). At f33e40e1,
-// which judged no band, every 1e-3 at unit was made: with noise 1e-6 said met though missed by
-// 8.1e-5, with 1e-9 met but named 7.5e-9 where the points show 4.7e-7; and at 1e-4 far with 1e-6
-// said met though missed by 8.79 (0.013 allowed), which is now made and met.
-const std::set<std::string> kDenseCreased = {"every_0_001_noisy_1e_09_at_unit", "every_0_001_noisy_1e_06_at_unit",
-                                             "every_0_01_noisy_1e_09_at_unit",  "every_0_01_noisy_1e_06_at_unit",
-                                             "every_0_01_noisy_1e_09_at_1e5_far", "every_0_01_noisy_1e_06_at_1e5_far"};
+// curvature's noise each. At unit each is refused truly though the crossings meet both requests
+// within 2.1e-10, the creases within the kernel's bands beside y = 0
+// (BoundaryContinuitySystem::bandCurvatureAcross) read as its bending at t = 0.08: records every
+// 1e-3 reach 2.06e-6 and -1.61e-3 against the 0 asked with noise 1e-9 and 1e-6, every 1e-2
+// -7.98e-3 and -7.87e-3 (allowed 1e-6). Sound surfaces want the reading eased within the records'
+// slack before the correction follows it (BoundaryContinuityConstraint::targetCurvatureOnSpanOf
+// reads it span by span). Before the band was judged over a second, wider reach every 1e-2 with
+// noise 1e-6 was made and said met (largest violation 7.2e-7) where the points over 4e-3 steps
+// show y = 0 missed by 1.36e-3 at t = 0.08: the crease stood on the narrow band's last point,
+// leaving its six points on one line. At f33e40e1, which judged no band, every 1e-3 at unit was
+// made: with noise 1e-6 said met though missed by 8.1e-5, with 1e-9 met but named 7.5e-9 where the
+// points show 4.7e-7; and at 1e-4 far with 1e-6 said met though missed by 8.79 (0.013 allowed),
+// which is now made and met.
+const std::set<std::string> kDenseRefused = {"every_0_001_noisy_1e_09_at_unit", "every_0_001_noisy_1e_06_at_unit",
+                                             "every_0_01_noisy_1e_09_at_unit", "every_0_01_noisy_1e_06_at_unit"};
 
-INSTANTIATE_TEST_SUITE_P(Dense, GordonRequestHunt4, testing::ValuesIn(among(denseCases(), kDenseCreased, false)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_DenseCreased, GordonRequestHunt4, testing::ValuesIn(among(denseCases(), kDenseCreased, true)), caseName);
+// At 1e5 far every 1e-2 is made and met, but the quality query names 7.2e-8 where the points show
+// 1.25e-8 and 1.29e-8 (1e-8 allowed between them): the wider band reads the creases at its third
+// point more strongly than the points over 4e-3 steps do. Before it, 7.4e-12 and 4.9e-10.
+const std::set<std::string> kDenseNamedOver = {"every_0_01_noisy_1e_09_at_1e5_far", "every_0_01_noisy_1e_06_at_1e5_far"};
+
+INSTANTIATE_TEST_SUITE_P(Dense, GordonRequestHunt4,
+                         testing::ValuesIn(among(among(denseCases(), kDenseRefused, false), kDenseNamedOver, false)), caseName);
+INSTANTIATE_TEST_SUITE_P(DenseRefused, GordonKinkedReading, testing::ValuesIn(among(denseCases(), kDenseRefused, true)), caseName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_DenseNamedOver, GordonRequestHunt4, testing::ValuesIn(among(denseCases(), kDenseNamedOver, true)),
+                         caseName);
 
 // Records on x = 0 asking the corner sheet's own but for kinks of up to `amplitude` (in the
-// size's curvature) at six random places and at 0.0105 and 0.9905, just past the band of the
-// kernel's judging beside either corner (five steps of a hundredth of the reach 0.2 in);
-// y = 0 asked its own at three records.
+// size's curvature) at six random places and at 0.0105 and 0.9905, just past the narrow band of
+// the kernel's judging beside either corner (five steps of a hundredth of the reach 0.2 in) and
+// within its wider one; y = 0 asked its own at three records.
 std::vector<RequestCase> kinkedCases()
 {
     std::vector<RequestCase> cases;
@@ -236,24 +243,20 @@ std::vector<RequestCase> kinkedCases()
     return cases;
 }
 
-// At 1e-4 far each is refused truly, y = 0 named missed at t = 0.08. At unit and 1e5 far each is
-// made and said met (largest violation 8.1e-9 at unit) while y = 0's own tangent plane turns at
-// x = 0.08 by 1.6e-3 and 1.9e-3 rad for kinks of 0.03 and by 0.163 and 0.098 rad for kinks of 3
-// (1.3e-3, 1.7e-3, 0.064 and 0.035 rad at 1e5 far; 1e-3 held), and the points over 4e-3 steps
-// show y = 0 missed there by 0.063 to 7.2 at unit (4.2e-5 and 9.3e-6 at 1e5 far; 1e-6 allowed).
-// The first kink, 0.0105 along x = 0, gives x = 0's ribbon a slope at the corner of its kink over
-// 0.0105; BoundaryContinuitySystem::correctionAt carries that slope G(u) r'(0) into the
-// derivative across y = 0 along the whole reach, while the band of bandCurvatureAcross ends at
-// 0.01 and the boundary's own points read the span [0, 0.0105] as smooth. A surface keeping y = 0's
-// tangent plane has the curvature across x = 0 leave the corner at the network's slope, so the
-// sound answer to a reading leaving it at up to 2.9 or 285 where the sheet's leaves at 0 is a
-// refusal naming that corner. The same at f33e40e1.
-const std::set<std::string> kKinkedTurningNeighbour = {"kinks_0_03_draw_0_at_unit",    "kinks_0_03_draw_1_at_unit",    "kinks_3_draw_0_at_unit",
-                                                       "kinks_3_draw_1_at_unit",       "kinks_0_03_draw_0_at_1e5_far", "kinks_0_03_draw_1_at_1e5_far",
-                                                       "kinks_3_draw_0_at_1e5_far",    "kinks_3_draw_1_at_1e5_far"};
-
-INSTANTIATE_TEST_SUITE_P(Kinked, GordonKinkedReading, testing::ValuesIn(among(kinkedCases(), kKinkedTurningNeighbour, false)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KinkedTurningNeighbour, GordonKinkedReading,
-                         testing::ValuesIn(among(kinkedCases(), kKinkedTurningNeighbour, true)), caseName);
+// Each is refused truly, y = 0 named missed at t = 0.08: reaching 1.65 to 194 against the 0 asked
+// at unit, 1.29e-5 to 1.09e-3 at 1e5 far (1e-6 allowed) and 1.06e4 to 8.0e5 at 1e-4 far (the
+// crease seen over the wider band). Before the kernel judged the band beside
+// y = 0 over a second, wider reach, at unit and 1e5 far each was made and said met (largest
+// violation 8.1e-9 at unit) while y = 0's own tangent plane turned at x = 0.08 by 1.6e-3 and
+// 1.9e-3 rad for kinks of 0.03 and by 0.163 and 0.098 rad for kinks of 3 (1.3e-3, 1.7e-3, 0.064
+// and 0.035 rad at 1e5 far; 1e-3 held), and the points over 4e-3 steps showed y = 0 missed there
+// by 0.063 to 7.2 at unit (4.2e-5 and 9.3e-6 at 1e5 far; 1e-6 allowed). The first kink, 0.0105
+// along x = 0, gives x = 0's ribbon a slope at the corner of its kink over 0.0105;
+// BoundaryContinuitySystem::correctionAt carries that slope G(u) r'(0) into the derivative across
+// y = 0 along the whole reach, while the narrow band ends at 0.01 and the boundary's own points
+// read the span [0, 0.0105] as smooth. A surface keeping y = 0's tangent plane has the curvature
+// across x = 0 leave the corner at the network's slope, so the sound answer to a reading leaving
+// it at up to 2.9 or 285 where the sheet's leaves at 0 is a refusal naming that corner.
+INSTANTIATE_TEST_SUITE_P(Kinked, GordonKinkedReading, testing::ValuesIn(kinkedCases()), caseName);
 
 } // namespace
