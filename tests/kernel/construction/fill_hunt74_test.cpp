@@ -33,7 +33,6 @@
 namespace {
 
 namespace support = tolvane::test_support;
-using support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 constexpr auto kUnit = support::kUnitScene, kSmallFar = support::kSmallFarScene, kLargeFar = support::kLargeFarScene;
@@ -68,13 +67,13 @@ struct ShortCase {
 std::ostream& operator<<(std::ostream& out, const ShortCase& c) { return out << c.name; }
 
 struct Drawing {
-    Placement place;
+    support::Placement place;
     std::array<int, 4> sides{}, neighbours{};
     int box = 0;
 };
 
 // Local units per unit of a side's own parameter near its end `end`.
-double speedAt(const Placement& place, int side, double end) {
+double speedAt(const support::Placement& place, int side, double end) {
     const double step = 1e-6, inward = end == 0.0 ? step : -step;
     return (support::local3(place, support::curveAt(side, end)) -
             support::local3(place, support::curveAt(side, end + inward)))
@@ -153,50 +152,69 @@ struct Judged {
 // the corners the normal against the sheet's (either way up) and the curvature across against the
 // sheet's in the same direction, relative to the larger of it and one over the size; the middles
 // of 40 × 40 cells off the sheet.
+// Side k's point at share t of it in the patch's parameters: sides 0 and 1 along u at v = 0 and 1,
+// sides 2 and 3 along v at u = 0 and 1.
+Vec2 onSide(std::size_t k, double t) { return k < 2 ? Vec2(t, double(k)) : Vec2(double(k - 2), t); }
+
 Judged judgeOnSheet(const ShortCase& c, const Drawing& d, const orn::geometry::Surface& patch) {
     Judged m;
     const support::ExactSheet& sheet = *c.sheet;
     const auto& box = *support::patchSurfaces({d.box}).front();
     const double scale = d.place.scale;
-    for (std::size_t k = 0; k < 4; ++k)
-        for (int i = 0; i <= 96; ++i) {
-            const double t = i / 96.0, u = k < 2 ? t : double(k - 2), v = k < 2 ? double(k) : t;
-            const auto e = patch.evaluateDerivatives(u, v, 2);
-            m.rimGap = std::max(m.rimGap, (e.point.asVector() - support::curveAt(d.sides[k], t)).norm() / scale);
-            if (i == 0 || i == 96)
-                continue;
+    const int points = 96;
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (int i = 0; i <= points; ++i) {
+            const Vec2 at = onSide(k, double(i) / points);
+            const Vec3 rim = patch.evaluate(at.x(), at.y()).asVector();
+            m.rimGap = std::max(m.rimGap, (rim - support::curveAt(d.sides[k], double(i) / points)).norm() / scale);
+        }
+        for (int i = 1; i < points; ++i) {
+            const Vec2 at = onSide(k, double(i) / points);
+            const auto e = patch.evaluateDerivatives(at.x(), at.y(), 2);
             const Vec3 normal = e.du.asVector().cross(e.dv.asVector()).normalized();
             const Vec3 truth = sheet.normal(support::local3(d.place, e.point.asVector()));
             const double facing = std::abs((d.place.turn.transpose() * normal).dot(truth));
             m.turn = std::max(m.turn, std::acos(std::min(1.0, facing)));
+            // The sheet's normal curvature in the patch's direction across the side, signed by
+            // the patch's normal.
             const Vec3 across = k < 2 ? e.dv.asVector() : e.du.asVector();
             const Vec3 second = k < 2 ? e.dvv.asVector() : e.duu.asVector();
-            const double made = normal.dot(second) / across.squaredNorm();
-            const double asked = normalCurvature(box, u, v, across);
-            const auto b = box.evaluateDerivatives(u, v, 1);
+            const auto b = box.evaluateDerivatives(at.x(), at.y(), 1);
             const double sameWay = normal.dot(b.du.asVector().cross(b.dv.asVector())) < 0.0 ? -1.0 : 1.0;
-            const double missed = std::abs(made - sameWay * asked) * scale;
+            const double asked = sameWay * normalCurvature(box, at.x(), at.y(), across);
+            const double missed = std::abs(normal.dot(second) / across.squaredNorm() - asked) * scale;
             m.bend = std::max(m.bend, missed / std::max(1.0, std::abs(asked) * scale));
         }
-    for (int i = 0; i < 40; ++i)
-        for (int j = 0; j < 40; ++j)
-            m.off = std::max(
-                m.off, sheet.off(support::local3(d.place, patch.evaluate((i + 0.5) / 40, (j + 0.5) / 40).asVector())));
+    }
+    const int cells = 40;
+    for (int n = 0; n < cells * cells; ++n) {
+        const Vec3 middle = patch.evaluate((n % cells + 0.5) / cells, (n / cells + 0.5) / cells).asVector();
+        m.off = std::max(m.off, sheet.off(support::local3(d.place, middle)));
+    }
     return m;
 }
 
-class FillHunt74 : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<ShortCase> {};
-using NeighbourShortOnABend = FillHunt74;
+void expectOnTheSheet(const Judged& m, int continuity) {
+    SCOPED_TRACE(m.told());
+    EXPECT_LE(m.off, kShare) << "a cell strays from the sheet";
+    EXPECT_LE(m.rimGap, kShare) << "its rim strays from the sides";
+    EXPECT_LE(m.turn, kNormalBound) << "its normal along the sides turns from the sheet's";
+    if (continuity == 2) {
+        EXPECT_LE(m.bend, kBendShare) << "it bends across its sides otherwise than the sheet";
+    }
+}
 
-// Within the tolerance made: through its sides within 1e-3 of the size, its normal along them
-// within 1e-2 rad of the sheet's, at G2 its curvature across within 1e-2 of the sheet's, every
-// cell within 1e-3 of the size of the sheet. Past it refused naming a gap the brute force finds at
-// a side past the tolerance, to 2%.
+class NeighbourShortOnABend : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<ShortCase> {};
+
+// Every neighbour within the tolerance of its side: made, keeping to the sheet within 1e-3 of the
+// size through its sides and over every cell, turning from its normal along the sides by no more
+// than 1e-2 rad, and at G2 bending across them as the sheet does within 1e-2. Any neighbour past
+// the tolerance: refused, naming to 2% the gap the brute force finds for one such neighbour.
 TEST_P(NeighbourShortOnABend, HeldOrAGapNamed) {
     const ShortCase& c = GetParam();
     const Drawing d = drawingOf(c);
-    const double tolerance = kShare * d.place.scale;
     std::array<double, 4> gaps{};
+    const double tolerance = kShare * d.place.scale;
     for (std::size_t k = 0; k < 4; ++k)
         gaps[k] = gapAtTheEnds(d.sides[k], d.neighbours[k]);
     const double widest = *std::max_element(gaps.begin(), gaps.end());
@@ -213,16 +231,9 @@ TEST_P(NeighbourShortOnABend, HeldOrAGapNamed) {
             << ": " << made.error;
         return;
     }
-    ASSERT_GT(made.patch, 0) << "refused with every neighbour within " << widest / tolerance
-                             << " tolerances of its side: " << made.error;
-    const Judged m = judgeOnSheet(c, d, *support::patchSurfaces({made.patch}).front());
-    SCOPED_TRACE(m.told());
-    EXPECT_LE(m.rimGap, kShare) << "it leaves its sides";
-    EXPECT_LE(m.turn, kNormalBound) << "it turns from the sheet's tangent plane";
-    if (c.continuity == 2) {
-        EXPECT_LE(m.bend, kBendShare) << "it bends across its sides otherwise than the sheet";
-    }
-    EXPECT_LE(m.off, kShare) << "it leaves the sheet";
+    ASSERT_GT(made.patch, 0) << "every neighbour within " << widest / tolerance
+                             << " tolerances of its side, yet refused: " << made.error;
+    expectOnTheSheet(judgeOnSheet(c, d, *support::patchSurfaces({made.patch}).front()), c.continuity);
 }
 
 const Short kToCorner{};
