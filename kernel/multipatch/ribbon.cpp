@@ -700,9 +700,11 @@ Ribbon::Ribbon(std::shared_ptr<const orn::geometry::Curve> curve, double t_start
     apex_distance_ = apex_distance(ends_.kappa_start, ends_.kappa_end, length_, keeps_normal_).value_or(0.0);
     // Which sides' sections the crossing curves bend off their circles by more than rounding, and
     // how fast at most the ends' bends, scaled about the apex anywhere along the curve, turn them.
-    // The scales run linearly along the curve, so they are least at an end.
-    const double least_start_scale = std::min(1.0, section_scales(1.0).first);
-    const double least_end_scale = std::min(1.0, section_scales(0.0).second);
+    // The scales run linearly along the curve, or as |D| along a ruling, so they are least at an
+    // end or at the line's central point.
+    const std::pair<double, double> central_scales = section_scales(least_spread_at());
+    const double least_start_scale = std::min({1.0, section_scales(1.0).first, central_scales.first});
+    const double least_end_scale = std::min({1.0, section_scales(0.0).second, central_scales.second});
     for (std::size_t side = 0; side < 2; ++side) {
         for (const auto& [bend, at] : {std::pair{&ends_.bend_start[side], 0.0}, std::pair{&ends_.bend_end[side], 1.0}}) {
             if (bend->empty() || !(bend->across.back() > 0.0))
@@ -1819,11 +1821,25 @@ double Ribbon::ruling_cross_curvature(double run_on) const
     // point, missed z = a x y's curvature across its lines by up to 0.16 of the size and a
     // hyperboloid's by up to 0.5.
     const double weight = ruling_curvature_weight_;
-    const Eigen::Vector3d blend = (1.0 - run_on) * normal_start_carried_ + run_on * weight * normal_end_carried_;
     const double end_cube = weight * weight * weight;
     return ((1.0 - run_on) * ends_.kappa_start + run_on * end_cube * ends_.kappa_end +
             ruling_curvature_bow_ * run_on * (run_on - 1.0)) /
-           std::pow(blend.norm(), 3);
+           std::pow(ruling_spread(run_on).norm(), 3);
+}
+
+Eigen::Vector3d Ribbon::ruling_spread(double run_on) const
+{
+    return (1.0 - run_on) * normal_start_carried_ + run_on * ruling_curvature_weight_ * normal_end_carried_;
+}
+
+double Ribbon::least_spread_at() const
+{
+    if (!ruling_)
+        return 0.0;
+    // |D|² is quadratic along the line, least at the line's central point or else at an end.
+    const Eigen::Vector3d slope = ruling_spread(1.0) - ruling_spread(0.0);
+    const double squared = slope.squaredNorm();
+    return squared > 0.0 ? std::clamp(-ruling_spread(0.0).dot(slope) / squared, 0.0, 1.0) : 0.0;
 }
 
 double Ribbon::ruling_own_curvature(double s, const Eigen::Vector3d& normal) const
@@ -2832,6 +2848,16 @@ std::optional<double> Ribbon::apex_distance(double kappa_start, double kappa_end
 
 std::pair<double, double> Ribbon::section_scales(double run_on) const
 {
+    if (ruling_) {
+        // Neighbouring lines of a ruled surface part as |D| does (see ruling_cross_curvature), so
+        // its sections across a line stretch along it as |D| runs, the ends' crossing curves
+        // meeting the same lines beside it: blended at equal arc length across instead, the bends
+        // of Plücker's conoid's circles at 0.3 and 0.75 from its axis, where its sections stretch
+        // with the distance from it, left the sheet by 9.7e-3 at 0.1 across halfway.
+        const double spread = ruling_spread(run_on).norm();
+        return {1.0 + straightness_ * (spread / ruling_spread(0.0).norm() - 1.0),
+                1.0 + straightness_ * (spread / ruling_spread(1.0).norm() - 1.0)};
+    }
     if (apex_distance_ == 0.0)
         return {1.0, 1.0};
     // A cone is its own image under a scaling about its apex, which takes the plane square to a

@@ -525,6 +525,11 @@ private:
     double ruling_twist(double run_on, const Eigen::Vector3d& tangent) const;
     // Along a ruling, the curvature across (square to the line) at the settled s `run_on`.
     double ruling_cross_curvature(double run_on) const;
+    // Along a ruling, the blended normal D at the settled s `run_on`, whose length runs as the
+    // lines beside it part (see ruling_cross_curvature), and the settled s in [0, 1] where it is
+    // shortest (0 along any other curve).
+    Eigen::Vector3d ruling_spread(double run_on) const;
+    double least_spread_at() const;
     // A ruling's own normal curvature towards the unit `normal` at s: none along a line.
     double ruling_own_curvature(double s, const Eigen::Vector3d& normal) const;
     // The frames carried along the curve and the end normals carried back to the span's lower end.
@@ -552,8 +557,9 @@ private:
     // settled s `run_on`) and its slope in |h|.
     std::pair<double, double> section_turn(double kappa, double h, double run_on,
                                            const std::pair<double, double>& scales) const;
-    // The factors by which the start's and the end's sections are scaled about the apex at the
-    // settled s `run_on`: 1 and 1 where there is none.
+    // The factors by which the start's and the end's sections are scaled about the apex, or
+    // stretched as the lines beside a ruling part, at the settled s `run_on`: 1 and 1 where there
+    // is neither.
     std::pair<double, double> section_scales(double run_on) const;
     // Whether the cross-sections on the side of h follow the crossing curves' bends rather than
     // their circles.

@@ -305,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Hunt170, MultiPatchHunt170GeneratedConoids, testing::Va
 // made but 0.0205, 0.0101 and 0.0174 rad off the sheet (0.0143, 0.0117 and 0.0102 along the
 // sides), as the listed conoid's grids are and for its cause; and the first, c = 0.509, 9.62e-3
 // rad off in the optimised build but 0.0106 (8.8e-3 along the sides) built with the sanitizers,
-// the same miss on the bound's either side.
+// the same miss on the bound's either side. With the sections across the rulings stretched as the
+// lines beside them part, the second and the first stand 0.014 and 9.86e-3 rad off.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt170, MultiPatchHunt170GeneratedConoids, testing::Values(0, 2, 4, 6));
 
 } // namespace
