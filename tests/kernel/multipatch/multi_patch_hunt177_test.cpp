@@ -1,0 +1,191 @@
+// T-nodes and grids of quads on sheets whose twist along a curve changes between its ends: helicoids
+// of pitch 0.25 and 1 (the coarse side along a ruling, a helix or the axis), Plücker's and the
+// right conoid along and across their rulings, the hyperboloid's rulings far off its striction
+// line, the saddle z = x y turned by 30° in its plane, the monkey saddle z = x³ − 3 x y² by its flat
+// point and off it, the torus along and across its tube, and the cylinder cut by curves slanted
+// across its rulings. The sheet's parameters are mapped linearly before the layout is laid, so
+// the same layouts run along or across the rulings and slanted. At 1e-4, 1 and 1e5 and far out,
+// drawn either way. Judged as the refined layouts are: the drawn faces held within 1e-3 of the
+// size and 1e-2 rad of the sheet's closed form over every cell, covering the drawn faces' area to
+// 1 %, no patch torn.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/refined_layouts.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_input_random.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+#include <Eigen/Geometry>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using tolvane_test::BlendSheet;
+using tolvane_test::GridPlace;
+using tolvane_test::RefinedCase;
+
+class MultiPatchHunt177 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
+
+TEST_P(MultiPatchHunt177, HeldAsDrawnOnTheSheet)
+{
+    constexpr std::uint64_t kSeed = 1770001;
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, 10);
+}
+
+// The surface read at `map` q of its own parameters: its points unchanged, so its implicit form
+// still judges them.
+ts::CarriedSurface mapped(ts::CarriedSurface surface, const Eigen::Matrix2d& map)
+{
+    const auto point = surface.point;
+    surface.point = [point, map](const Eigen::Vector2d& q) { return point(map * q); };
+    return surface;
+}
+
+// The height sheet z = h(x, y) with its gradient (h_x, h_y).
+ts::CarriedSurface heightSheet(std::function<double(double, double)> h,
+                               std::function<Eigen::Vector2d(double, double)> slope)
+{
+    return {"height sheet", [h](const Eigen::Vector2d& q) { return Eigen::Vector3d(q.x(), q.y(), h(q.x(), q.y())); },
+            [h](const Eigen::Vector3d& p) { return p.z() - h(p.x(), p.y()); },
+            [slope](const Eigen::Vector3d& p) {
+                const Eigen::Vector2d s = slope(p.x(), p.y());
+                return Eigen::Vector3d(-s.x(), -s.y(), 1.0);
+            }};
+}
+
+// z = x' y' with (x', y') the point turned by 30°: its rulings run 30° off the parameters' axes.
+ts::CarriedSurface turnedSaddle()
+{
+    const Eigen::Matrix2d turn = Eigen::Rotation2Dd(0.5236).toRotationMatrix();
+    return heightSheet(
+        [turn](double x, double y) {
+            const Eigen::Vector2d t = turn.transpose() * Eigen::Vector2d(x, y);
+            return t.x() * t.y();
+        },
+        [turn](double x, double y) {
+            const Eigen::Vector2d t = turn.transpose() * Eigen::Vector2d(x, y);
+            return Eigen::Vector2d(turn * Eigen::Vector2d(t.y(), t.x()));
+        });
+}
+
+ts::CarriedSurface monkeySaddle()
+{
+    return heightSheet([](double x, double y) { return x * x * x - 3 * x * y * y; },
+                       [](double x, double y) { return Eigen::Vector2d(3 * x * x - 3 * y * y, -6 * x * y); });
+}
+
+const Eigen::Matrix2d kSwapped = (Eigen::Matrix2d() << 0, 1, 1, 0).finished();
+// The second parameter run on along the first: curves of the first parameter constant cross the
+// sheet's rulings slanted.
+const Eigen::Matrix2d kSlanted = (Eigen::Matrix2d() << 1, 0.6, 0, 1).finished();
+
+struct Sheet {
+    std::string name;
+    std::function<BlendSheet()> sheet;
+    Eigen::Vector2d at;
+    Eigen::Vector2d cell;
+};
+
+Sheet onMapped(std::string name, std::function<ts::CarriedSurface()> surface, Eigen::Matrix2d map, Eigen::Vector2d at,
+               Eigen::Vector2d cell)
+{
+    return {std::move(name), [=] { return BlendSheet{mapped(surface(), map), {}}; }, at, cell};
+}
+
+std::vector<Sheet> twistingSheets()
+{
+    const Eigen::Matrix2d same = Eigen::Matrix2d::Identity();
+    const auto helicoid = [](double c) { return [c] { return ts::helicoid(c); }; };
+    return {
+        onMapped("HelicoidSteepRuling", helicoid(1.0), same, {-0.4, 0.1}, {0.4, 0.5}),
+        onMapped("HelicoidSteepHelix", helicoid(1.0), kSwapped, {0.1, -0.3}, {0.35, 0.5}),
+        onMapped("HelicoidFlatHelix", helicoid(0.25), kSwapped, {0.1, -0.3}, {0.35, 0.5}),
+        onMapped("HelicoidFlatAxis", helicoid(0.25), kSwapped, {-0.4, -0.3}, {0.4, 0.5}),
+        onMapped("HelicoidSlanted", helicoid(0.5), kSlanted, {-0.4, 0.1}, {0.4, 0.5}),
+        onMapped("PlueckerRuling", [] { return ts::plueckerConoid(0.5); }, same, {-0.3, 0.3}, {0.3, 0.4}),
+        onMapped("PlueckerAcross", [] { return ts::plueckerConoid(0.5); }, kSwapped, {0.3, -0.3}, {0.35, 0.3}),
+        onMapped("RightConoidRuling", [] { return ts::rightConoid(0.5); }, same, {-0.3, 0.3}, {0.3, 0.4}),
+        onMapped("RightConoidAcross", [] { return ts::rightConoid(0.5); }, kSwapped, {0.3, -0.3}, {0.35, 0.3}),
+        onMapped("HyperboloidOffStriction", ts::hyperboloid, same, {-0.4, 0.5}, {0.4, 0.4}),
+        onMapped("HyperboloidAcrossOffStriction", ts::hyperboloid, kSwapped, {0.5, -0.4}, {0.4, 0.4}),
+        onMapped("TurnedSaddle", turnedSaddle, same, {-0.4, -0.3}, {0.4, 0.4}),
+        onMapped("MonkeyByTheFlatPoint", monkeySaddle, same, {-0.3, -0.2}, {0.3, 0.4}),
+        onMapped("MonkeyOff", monkeySaddle, same, {0.1, 0.2}, {0.25, 0.3}),
+        onMapped("TorusAcrossTheTube", [] { return ts::torus(2.0, 0.7); }, same, {-0.5, -0.4}, {0.4, 0.4}),
+        onMapped("TorusAlongTheTube", [] { return ts::torus(2.0, 0.7); }, kSwapped, {0.4, -0.4}, {0.5, 0.4}),
+        onMapped("CylinderSlanted", ts::unitCylinder, kSlanted, {-0.4, -0.3}, {0.4, 0.5}),
+    };
+}
+
+RefinedCase laid(const Sheet& sheet, const std::string& name, tolvane_test::Layout layout, GridPlace place,
+                 bool other_way)
+{
+    return {sheet.name + name, sheet.sheet, sheet.at, sheet.cell, std::move(layout), place, other_way};
+}
+
+// A T-node at the middle of the coarse side, and a coarse side met by three finer faces, each at
+// one place and either way round.
+std::vector<RefinedCase> tNodes()
+{
+    std::vector<RefinedCase> cases;
+    for (const Sheet& sheet : twistingSheets()) {
+        cases.push_back(laid(sheet, "TNode", tolvane_test::besideFine(2, {0.5}), GridPlace::Unit, false));
+        cases.push_back(laid(sheet, "ThreeBesideHugeFarOtherWay", tolvane_test::besideFine(3, {0.3, 0.65}, true),
+                             GridPlace::HugeFar, true));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt177TNodes, MultiPatchHunt177, testing::ValuesIn(tNodes()),
+                         tolvane_test::caseName<RefinedCase>);
+
+// Grids of quads, plain (3 × 3) or with the middle cell cut 2 × 2, across which the crossing
+// curves turn evenly where the sheet's twist keeps along them and unevenly where it does not.
+std::vector<RefinedCase> grids()
+{
+    std::vector<RefinedCase> cases;
+    for (const Sheet& sheet : twistingSheets()) {
+        cases.push_back(laid(sheet, "PlainGridTiny", {{{{0, 0}, {3, 3}, tolvane_test::evenly(3), tolvane_test::evenly(3)}}},
+                             GridPlace::Tiny, false));
+        cases.push_back(laid(sheet, "NineCutOtherWay", tolvane_test::nineCut(2, 1), GridPlace::Unit, true));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt177Grids, MultiPatchHunt177, testing::ValuesIn(grids()),
+                         tolvane_test::caseName<RefinedCase>);
+
+// T-nodes drawn at random: any of the sheets, moved within a cell, its cell 0.6 to 1.4 times as
+// tall, at any place, either way round.
+std::vector<RefinedCase> drawn()
+{
+    ts::HardInputRandom random(1770002);
+    const std::vector<Sheet> sheets = twistingSheets();
+    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
+                                 GridPlace::HugeFar};
+    std::vector<RefinedCase> cases;
+    for (int k = 0; k < 12; ++k) {
+        Sheet sheet = sheets[static_cast<std::size_t>(random.integer(0, static_cast<int>(sheets.size()) - 1))];
+        sheet.at += Eigen::Vector2d(random.uniform(-0.1, 0.1), random.uniform(-0.1, 0.1));
+        sheet.cell.y() *= random.uniform(0.6, 1.4);
+        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        const double up = random.uniform(0.2, 0.8);
+        cases.push_back(laid(sheet, "Drawn" + std::to_string(k), tolvane_test::besideFine(2, {up}), place,
+                             random.chance(0.5)));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt177Drawn, MultiPatchHunt177, testing::ValuesIn(drawn()),
+                         tolvane_test::caseName<RefinedCase>);
+
+} // namespace
