@@ -254,14 +254,28 @@ INSTANTIATE_TEST_SUITE_P(Hunt177Drawn, MultiPatchHunt177,
                                                  1770002, 8)),
                          tolvane_test::caseName<RefinedCase>);
 
-// Not yet, reported sound: T-nodes drawn the same way on the flat helicoid by its axis (0.0103
-// rad off where its cell is moved and stretched), on the right conoid along its rulings (torn by
-// 5.8e-7 at 1e-4, the node 0.63 up a side stretched 1.26 times), on the slanted helicoid and the
-// monkey saddle.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt177DrawnOff, MultiPatchHunt177,
-                         testing::ValuesIn(drawn({kHelicoidFlatAxis, kRightConoidRuling, kHelicoidSlanted,
-                                                  kMonkeyByTheFlatPoint, kMonkeyOff},
-                                                 1770003, 6)),
-                         tolvane_test::caseName<RefinedCase>);
+// A T-node `up` the coarse side of the cell `at` and `height` on `sheet`.
+RefinedCase stretchedTNode(const Sheet& sheet, const std::string& name, Eigen::Vector2d at, double height, double up,
+                           GridPlace place)
+{
+    Sheet stretched = sheet;
+    stretched.at = at;
+    stretched.cell.y() = height;
+    return laid(stretched, name, tolvane_test::besideFine(2, {up}), place, false);
+}
+
+// Not yet, reported sound: T-nodes as the random ones draw them, on the flat helicoid by its
+// axis 2.2e-4 of the size and 0.0103 rad off (5.9e-4 along the sides); on the right conoid along
+// its rulings torn by 5.8e-7 at 1e-4 far out and 5.2e-7 at 1e5 far out, over the whole map's
+// 1e-9, though within 4.9e-5 of the size and 2.8e-3 rad of the sheet.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Hunt177StretchedOff, MultiPatchHunt177,
+    testing::Values(stretchedTNode(kHelicoidFlatAxis, "Stretched", {-0.382177, -0.343567}, 0.528262, 0.3715,
+                                   GridPlace::Unit),
+                    stretchedTNode(kRightConoidRuling, "StretchedTinyFar", {-0.278075, 0.234278}, 0.505091, 0.6316,
+                                   GridPlace::TinyFar),
+                    stretchedTNode(kRightConoidRuling, "StretchedHugeFar", {-0.372803, 0.247113}, 0.404177, 0.6949,
+                                   GridPlace::HugeFar)),
+    tolvane_test::caseName<RefinedCase>);
 
 } // namespace
