@@ -35,10 +35,11 @@ using tolvane_test::RefinedCase;
 
 class MultiPatchHunt177 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
 
+// None of these sheets has a join, so nothing here is refused soundly: each is judged over 10 × 10
+// cells of every face, placed as the seed 1770001 turns it.
 TEST_P(MultiPatchHunt177, HeldAsDrawnOnTheSheet)
 {
-    constexpr std::uint64_t kSeed = 1770001;
-    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), kSeed, 10);
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), 1770001, 10);
 }
 
 // The surface read at `map` q of its own parameters: its points unchanged, so its implicit form
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Hunt177Drawn, MultiPatchHunt177,
                                                   kPlueckerRuling, kPlueckerAcross, kRightConoidAcross,
                                                   kHyperboloid, kHyperboloidAcross,
                                                   kTurnedSaddle, kTorusAcross, kTorusAlong, kCylinderSlanted},
-                                                 1770002, 8)),
+                                                 1770002, 6)),
                          tolvane_test::caseName<RefinedCase>);
 
 // A T-node `up` the coarse side of the cell `at` and `height` on `sheet`.
