@@ -187,7 +187,7 @@ RefinedCase nineCut(const Sheet& sheet)
 // Grids of quads, plain (3 × 3) or with the middle cell cut 2 × 2, across which the crossing
 // curves turn evenly where the sheet's twist keeps along them (helices, tori, the hyperboloid and
 // saddle's rulings) and unevenly where it does not (conoids, the slanted cylinder). Made within
-// 1.07e-4 of the size and 4.48e-3 rad.
+// 5.6e-5 of the size and 4.48e-3 rad.
 std::vector<RefinedCase> gridsKept()
 {
     std::vector<RefinedCase> cases;
