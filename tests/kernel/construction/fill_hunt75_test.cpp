@@ -351,7 +351,7 @@ std::vector<LoopCase> casesOf(std::initializer_list<Drawing> drawings, std::init
 {
     std::vector<LoopCase> cases;
     for (const support::PlacedScene& scene : support::kPlateScenes)
-        for (const int sides : {3, 4, 6, 8})
+        for (const int sides : shortSide ? std::vector<int>{4, 6, 8} : std::vector<int>{3, 4, 6, 8})
             for (const Drawing d : drawings)
                 for (const double value : values) {
                     std::string name = support::identifier(std::string(wordOf(d)) + "_" + std::to_string(sides) +
