@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <ostream>
@@ -345,6 +346,34 @@ TEST_P(RedrawnSidesRbf, IsTheEvenLoopsPatchAndKeepsToTheSaddle)
     EXPECT_LE(m.apart, 1e-3 * size + rounding) << "apart from the even loop's patch";
     EXPECT_LE(farthestOffTheSides(*surfaces[1], loop), 1e-4 * size + rounding) << "leaves its sides";
 }
+
+// Three sides with a short one leave a flat triangle: a regular polygon of two corners, the first
+// split in two along the diameter, so that the long sides run back over each other. The refusal
+// is true where it names the sides meeting at a point of that diameter.
+class FlatTriangleRbf : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(FlatTriangleRbf, IsRefusedWhereItsSidesMeet)
+{
+    const Loop loop = loopOf(GetParam());
+    const Made made = patchOf(loop, Drawing::even, 1.0);
+    ASSERT_NE(made.rbf.code, 0) << "filled a loop whose sides run back over each other";
+    const std::size_t at = made.rbf.error.find("intersections: curve");
+    ASSERT_NE(at, std::string::npos) << made.rbf.error;
+    Vec3 met;
+    ASSERT_EQ(std::sscanf(made.rbf.error.c_str() + made.rbf.error.find(" at (", at), " at (%lf, %lf, %lf)", &met.x(),
+                          &met.y(), &met.z()),
+              3)
+        << made.rbf.error;
+    const Vec2 p = loop.place.local(met), along = (loop.corners[2] - loop.corners[1]).normalized();
+    const Vec2 off = (p - loop.corners[1]) - (p - loop.corners[1]).dot(along) * along;
+    EXPECT_LE(off.norm(), 1e-6 + support::farRounding(loop.place)) << "the point named lies off the diameter";
+}
+
+// Only at unit size: a thousand sizes out, at 1e-4 and at 1e5, the refusal takes 200 s and more
+// to be made.
+INSTANTIATE_TEST_SUITE_P(Refused, FlatTriangleRbf,
+                         ::testing::Values(LoopCase{"unit", 3, true, 0.3, support::kUnitScene, Drawing::even, 1.0}),
+                         caseName);
 
 std::vector<LoopCase> casesOf(std::initializer_list<Drawing> drawings, std::initializer_list<double> values,
                               double bend, bool shortSide)
