@@ -2,12 +2,13 @@
 // onto its plane, k = 0), their sides the saddle's exact parabolas over the polygon's edges, drawn
 // in ways the earlier hunts did not: 200 knot spans at uneven steps, a span of 1e-9 of the side,
 // halves that run off from a standstill (a zero-length derivative at the inner knot), weights 1 to
-// 1e3 or 1 to 1e-3, and on the plane 200 uneven straight pieces. The point set of every side is the
+// 1e3 or 1 to 1e-3, and on the plane 200 uneven straight segments. The point set of every side is the
 // same however it is drawn, so the patch is held, over every cell of the loop, to the evenly drawn
 // loop's patch (within 1e-3 of the loop), to its sides at points of its own (its position
 // tolerance, 1e-4 of the loop), to no fold, and, the saddle being harmonic, to heights within the
 // loop's span. Also loops with one side a thousandth of the others. At unit size and at 1e-4 and
-// 1e5 a thousand sizes out.
+// 1e5 a thousand sizes out. Sampled by parameter, the weighted triangles were refused, missing
+// their sides by 6.5e-3 of the loop against a tolerance of 1e-4.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -28,12 +29,13 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 namespace support = tolvane::test_support;
 using support::Placement;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 using Vec4 = Eigen::Vector4d;
-constexpr double kPi = 3.14159265358979323846;
 
 // A rational B-spline in the loop's own space by its homogeneous control points (w x, w y, w z, w).
 struct Spline {
@@ -89,7 +91,7 @@ Spline bezier(std::vector<Vec4> control)
     return s;
 }
 
-// The Bezier of degree 2 d whose homogeneous points at s are those of `b` at its part [from, to]
+// The Bezier of degree 2 d whose homogeneous points at s are those of `b` over [from, to]
 // entered at s², so that it leaves `from` at zero speed: the Bernstein system solved over 2 d + 1
 // points, which holds exactly, the composition being a polynomial of that degree.
 std::vector<Vec4> fromStandstill(const Spline& b, double from, double to)
@@ -167,7 +169,7 @@ Spline drawn(const Spline& side, Drawing drawing, double value)
         return s;
     }
     case Drawing::polyline: {
-        // A straight side only: 200 pieces at uneven steps.
+        // A straight side only: 200 segments at uneven steps.
         Spline s;
         s.degree = 1;
         s.knots = {0.0};
