@@ -8,7 +8,7 @@
 // tolerance, 1e-4 of the loop), to no fold, and, the saddle being harmonic, to heights within the
 // loop's span. Also loops with one side a thousandth of the others. At unit size and at 1e-4 and
 // 1e5 a thousand sizes out. Sampled by parameter, the weighted triangles were refused, missing
-// their sides by 6.5e-3 of the loop against a tolerance of 1e-4.
+// their sides by 6.5e-3 to 6.7e-3 of the loop against a tolerance of 1e-4.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
