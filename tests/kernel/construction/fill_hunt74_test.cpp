@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the shortfall, which the differences along the side divided by their step squared: made through
 // the sides within 3.1e-13 and reported sound, yet off the sheet by 1.26e-3 of the size at G2 1e-4
 // tolerances short, 0.124 at 0.01 short and 0.021 at G1 0.5 short, 0.027 reaching across; now
-// within 8.1e-7 at G2 and 2.4e-9 at G1, as drawn to the corners.
+// within 1.6e-9 of the size at G2 and 3.1e-9 at G1.
 INSTANTIATE_TEST_SUITE_P(
     SteepSaddleShortOfItsFarCorner, NeighbourShortOnABend,
     ::testing::Values(
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same corner at G2 short by 0.3 and 0.5 tolerances was refused as folding, 2,322 and 2,489 of
 // 9,801 normals facing against the rest over u 0.57 to 0.99, by the same misread corner; now made
-// within 7.2e-7 of the size.
+// within 1.6e-7 of the size.
 INSTANTIATE_TEST_SUITE_P(
     SteepSaddleShortOnceRefusedAsFolding, NeighbourShortOnABend,
     ::testing::Values(
@@ -334,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Shortfalls from 1e-4 to 0.6 tolerances at either end of side 0, on its own or reaching across
 // into the hole, at G1 and G2 and at every scene: how far the end's foot slides along the rim
-// grows with the shortfall, and every one of these must keep to the sheet as drawn to the corner.
+// grows with the shortfall (before, 6 of these 10 left the sheet by 1.26e-3 to 0.021 of the size
+// or were refused); all now keep within 3.1e-7 of it.
 std::vector<ShortCase> saddleShortfallSweep()
 {
     std::vector<ShortCase> cases;
