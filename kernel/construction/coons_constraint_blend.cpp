@@ -286,7 +286,7 @@ CoonsConstraintBlend::Foot CoonsConstraintBlend::footOn(std::shared_ptr<const Su
         if (!endsAt(*foot.surface, foot.nearestParameters(plain(u, v, 0).point, end), alongU)) {
             continue;
         }
-        foot.reached[end] = reachedAlong(foot, side, end);
+        foot.reached[end] = reachedAlong(foot, side, end, alongU);
         const double step = end == 0 ? kStep : -kStep;
         for (int k = 0; k < 3; ++k) {
             const double s = std::clamp(foot.reached[end] + k * step, 0.0, 1.0);
@@ -311,13 +311,23 @@ double CoonsConstraintBlend::facingOf(const Foot& foot, int side) const
     return facing < 0.0 ? -1.0 : 1.0;
 }
 
-double CoonsConstraintBlend::reachedAlong(const Foot& foot, int side, double end) const
+double CoonsConstraintBlend::reachedAlong(const Foot& foot, int side, double end, bool alongU) const
 {
-    // The side's parameter nearest the neighbour's foot of the side's end, by Gauss-Newton steps
-    // from that end: the end itself where the neighbour runs on to it or stands square off it, short
-    // of it where the neighbour stops short and the end's foot is a point of its rim.
+    // The nearest point of the side's end is on the neighbour's rim, but slides along it off the
+    // side as the neighbour bends there (by 2.4e-7 of its parameter on the steep saddle 1e-7 of
+    // the size short), and so does the side's point nearest it: the neighbour read there turns by
+    // about the shortfall, a turn the differences along the side divide by their step squared.
+    // Where the side meets the rim is read instead from the feet of its points inside, on the
+    // parabola through three of them: first beyond the side's point nearest that end's foot (by
+    // Gauss-Newton steps) by more than it can miss, then a step from what that finds. At the side's
+    // point there the neighbour's nearest point is its corner, to what the parabola misses.
     const auto [u, v] = sidePoint(side, end);
-    const Point3D target = foot.nearest(plain(u, v, 0).point, end).point;
+    const auto endFoot = foot.nearestParameters(plain(u, v, 0).point, end);
+    const auto alongOf = [alongU](const std::pair<double, double>& p) { return alongU ? p.first : p.second; };
+    const auto domain = foot.surface->getParameterDomain();
+    const double low = alongU ? domain.uMin : domain.vMin, high = alongU ? domain.uMax : domain.vMax;
+    const double rim = alongOf(endFoot) - low < high - alongOf(endFoot) ? low : high;
+    const Point3D target = foot.surface->evaluate(endFoot.first, endFoot.second);
     double s = end;
     for (int step = 0; step < kReachSteps; ++step) {
         const auto [a, c] = sidePoint(side, s);
@@ -326,6 +336,30 @@ double CoonsConstraintBlend::reachedAlong(const Foot& foot, int side, double end
         if (!(along.squaredNorm() > 0.0))
             break;
         s = std::clamp(s - (e.point.asVector() - target.asVector()).dot(along) / along.squaredNorm(), 0.0, 1.0);
+    }
+    const double inward = end == 0 ? 1.0 : -1.0;
+    double margin = kStep + 4.0 * std::abs(end - s);
+    for (int pass = 0; pass < 2; ++pass, margin = kStep) {
+        const double first = s + inward * margin;
+        std::array<double, 3> feet{};
+        for (int k = 0; k < 3; ++k) {
+            const double t = first + inward * k * kStep;
+            const auto [a, c] = sidePoint(side, t);
+            feet[k] = alongOf(foot.nearestParameters(plain(a, c, 0).point, t));
+        }
+        // Through the feet at x = 0, 1 and 2 steps inward of `first`.
+        const double d1 = feet[1] - feet[0], d2 = feet[2] - 2.0 * feet[1] + feet[0];
+        double x = -margin / kStep;
+        for (int step = 0; step < kReachSteps; ++step) {
+            const double slope = d1 + (x - 0.5) * d2;
+            if (!(std::abs(slope) > 0.0))
+                break;
+            x -= (feet[0] + x * d1 + 0.5 * x * (x - 1.0) * d2 - rim) / slope;
+        }
+        // No nearer the end than the hair its own foot is read inward by: a neighbour running on
+        // to the end is carried on over that hair from its feet inside, as the corner's is read.
+        const double hair = kOneSidedShare / kSeedSpans;
+        s = std::clamp(first + inward * x * kStep, hair, 1.0 - hair);
     }
     return s;
 }

@@ -99,7 +99,9 @@ private:
 
     Foot footOn(std::shared_ptr<const Surface> surface, int side) const;
     double facingOf(const Foot& foot, int side) const;
-    double reachedAlong(const Foot& foot, int side, double end) const;
+    // Where along the side a neighbour stopping short of its end `end` meets the rim it ends at
+    // along the side, in u (alongU) or v.
+    double reachedAlong(const Foot& foot, int side, double end, bool alongU) const;
     std::array<Vec, 2> rawRibbon(int side, double s) const;
     std::array<Vec, 2> ribbonValue(int side, double s) const;
     RibbonJet ribbon(int side, double s, int nd) const;

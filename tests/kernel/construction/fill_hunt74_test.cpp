@@ -300,16 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
                   kToCorner}),
     ::testing::PrintToStringParamName());
 
-// Wrong successes: the steep saddle's side 0 neighbour stopping short of the corner (1, 0) within
-// the tolerance, or short of (0, 0) while it reaches across the side into the hole. Made through
-// the sides within 3.1e-13 and reported sound, but off the sheet by 1.26e-3 of the size at G2 1e-4
-// tolerances short (1e-7 of the size), 0.124 at 0.01 short and 0.021 at G1 0.5 short, at unit size
-// and 1e5 far alike (before the neighbour was carried on past its end: 1.62e-3, 0.157 and 0.020);
-// reaching across and short of (0, 0) 0.027 at G1 1e5 far (0.0095 before). At G2 the bulge is about
-// 1.2e4 times the shortfall, near one over the differences' step along the side, while the same
-// hole with its neighbours drawn to the corners keeps to the sheet.
+// The steep saddle's side 0 neighbour stopping short of the corner (1, 0) within the tolerance, or
+// short of (0, 0) while it reaches across the side into the hole. The end's nearest point on the
+// neighbour slid along its rim off the side, and the corner read there turned its normal by about
+// the shortfall, which the differences along the side divided by their step squared: made through
+// the sides within 3.1e-13 and reported sound, yet off the sheet by 1.26e-3 of the size at G2 1e-4
+// tolerances short, 0.124 at 0.01 short and 0.021 at G1 0.5 short, 0.027 reaching across; now
+// within 1.6e-9 of the size at G2 and 3.1e-9 at G1.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SteepSaddleShortOfItsFarCorner, NeighbourShortOnABend,
+    SteepSaddleShortOfItsFarCorner, NeighbourShortOnABend,
     ::testing::Values(
         ShortCase{"saddle_steep_end_1em4_unit_g2", &kSteepSaddle, kUnit, 2, kToCorner, byTolerances(1e-4),
                   kToCorner},
@@ -322,16 +321,48 @@ INSTANTIATE_TEST_SUITE_P(
                   kToCorner, kToCorner, 0.3}),
     ::testing::PrintToStringParamName());
 
-// Untrue refusals: the same corner at G2 short by 0.3 and 0.5 tolerances (gaps of 0.30 and 0.24
-// after the sheet's bend) refused as folding, 2,322 and 2,489 of 9,801 normals facing against the
-// rest over u 0.57 to 0.99 (2,296 and 2,480 before), where drawn to the corner it is made on the
-// sheet.
+// The same corner at G2 short by 0.3 and 0.5 tolerances was refused as folding, 2,322 and 2,489 of
+// 9,801 normals facing against the rest over u 0.57 to 0.99, by the same misread corner; now made
+// within 1.6e-7 of the size.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_SteepSaddleShortRefusedAsFolding, NeighbourShortOnABend,
+    SteepSaddleShortOnceRefusedAsFolding, NeighbourShortOnABend,
     ::testing::Values(
         ShortCase{"saddle_steep_end_0_5_unit_g2", &kSteepSaddle, kUnit, 2, kToCorner, byTolerances(0.5), kToCorner},
         ShortCase{"saddle_steep_both_ends_0_3_1e4_small_far_g2", &kSteepSaddle, kSmallFar, 2, byTolerances(0.3),
                   byTolerances(0.3), kToCorner}),
     ::testing::PrintToStringParamName());
+
+// Shortfalls from 1e-4 to 0.6 tolerances at either end of side 0, on its own or reaching across
+// into the hole, at G1 and G2 and at every scene: how far the end's foot slides along the rim
+// grows with the shortfall (before, 6 of these 10 left the sheet by 1.26e-3 to 0.021 of the size
+// or were refused); all now keep within 3.1e-7 of it.
+std::vector<ShortCase> saddleShortfallSweep()
+{
+    std::vector<ShortCase> cases;
+    const std::array<double, 5> shortfalls{1e-4, 1e-3, 3e-2, 0.2, 0.6};
+    const std::array<std::string, 5> named{"1em4", "1em3", "3em2", "0_2", "0_6"};
+    const std::array<support::PlacedScene, 3> scenes{kUnit, kSmallFar, kLargeFar};
+    for (std::size_t i = 0; i < shortfalls.size(); ++i) {
+        const Short by = byTolerances(shortfalls[i]);
+        const bool atStart = i % 2 == 1;
+        const double across = i >= 3 ? 0.3 : 0.0;
+        for (const int continuity : {1, 2}) {
+            ShortCase c{"saddle_steep_sweep_" + std::string(atStart ? "start_" : "end_") + named[i] +
+                            (across > 0.0 ? "_across" : "") + "_g" + std::to_string(continuity),
+                        &kSteepSaddle,
+                        scenes[(i + continuity) % scenes.size()],
+                        continuity,
+                        atStart ? by : kToCorner,
+                        atStart ? kToCorner : by,
+                        kToCorner,
+                        across};
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SteepSaddleShortfallSweep, NeighbourShortOnABend,
+                         ::testing::ValuesIn(saddleShortfallSweep()), ::testing::PrintToStringParamName());
 
 }  // namespace
