@@ -252,7 +252,21 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt175LeftByTheRunPassedOver, MultiPatchHunt1
 // and 0.0120 rad; the helicoid's fans of three and four, fans facing and alternating strip 8.7e-4
 // and 0.0170, 3.99e-4 and 0.0115, 7.53e-4 and 0.0168, 3.71e-4 and 0.0116 rad, no apex read on
 // them. Each has a curve across the strip from a node of one line to a corner on the other, the
-// normal's turn across it read off its ends alone.
+// normal's turn across it read off its ends alone. Its ends are crossed by the strip's other
+// curves, which bend: at the line's node the other curve of the fan leaves squarer than the line
+// (23° off the curve on the circular cone) and at the corner the coarse rim does, so the crossing
+// directions carry the normal by 1.6e-7 to 3e-4 (kernel/multipatch/multi_patch_surface.cpp,
+// setCrossings), the normal is the ends' blended (4.4e-3 rad off the cone along the sides) and the
+// curvature across the ends' blended linearly: 2.98 halfway across the circular cone's fan of two
+// where the cone's is 2.16 (4.62 and 1.33 at the ends), 0.36 on the helix's developable where it
+// is 0.16. Taking the line through the node, along which the sheet is swept, as the crossing
+// direction wherever it carries the normal further holds the cones' curvature across to 1e-4 and
+// makes the circular and oblique cones' fans of two 7.0e-3 rad off, the ellipse's alternating strip
+// 0.0152; but the ellipse's fan of two and fans facing go from made to 0.0391 and 0.0593 rad off,
+// the hyperboloid's fans facing to 0.0135, and the rest are not moved. The curve's sections across
+// stay the circles of that curvature (a cone's lines keep their circles, Ribbon::set_ruled_sweep),
+// 0.016 to 0.027 rad off the elliptic cone a twentieth of the curve's length across, where the
+// lines to the apex hold the sheet: sections swept along lines through an apex are wanted first.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt175OffTheSheets, MultiPatchHunt175,
                          testing::ValuesIn(picked(kCases, {kOffTheCones, kOffTheTurningSheets}, true)),
                          tolvane_test::caseName<RefinedCase>);
