@@ -374,7 +374,9 @@ TEST_P(FlatTriangleRbf, IsRefusedWhereItsSidesMeet)
 // Only at unit size: a thousand sizes out, at 1e-4 and at 1e5, the refusal takes 200 s and more
 // to be made.
 INSTANTIATE_TEST_SUITE_P(Refused, FlatTriangleRbf,
-                         ::testing::Values(LoopCase{"unit", 3, true, 0.3, support::kUnitScene, Drawing::even, 1.0}),
+                         ::testing::Values(LoopCase{"unit", 3, true, 0.3, support::kUnitScene, Drawing::even, 1.0},
+                                           LoopCase{"small_far", 3, true, 0.3, support::kSmallFarScene, Drawing::even, 1.0},
+                                           LoopCase{"large_far", 3, true, 0.3, support::kLargeFarScene, Drawing::even, 1.0}),
                          caseName);
 
 std::vector<LoopCase> casesOf(std::initializer_list<Drawing> drawings, std::initializer_list<double> values,
