@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -64,41 +65,93 @@ std::shared_ptr<Curve> standingSide(const Point3D& at, support::HardInputRandom&
     return std::make_shared<orn::geometry::NurbsCurve>(control, weights, knots, degree);
 }
 
+// A side that rests on `from` over its first span, a share of 0.2 to 0.6 of its parameter, before
+// it runs along the line to `to`: `degree` 1 to 5, its control points past the first degree + 1
+// moving on along the line, so that it runs one way.
+std::shared_ptr<Curve> restingSide(const Point3D& from, const Point3D& to, support::HardInputRandom& random)
+{
+    const int degree = random.integer(1, 5), moving = random.integer(1, 3);
+    std::vector<double> knots(static_cast<std::size_t>(degree) + 1, 0.0);
+    const double rest = random.uniform(0.2, 0.6);
+    for (int k = 0; k < moving; ++k)
+        knots.push_back(rest + (1.0 - rest) * k / moving);
+    knots.insert(knots.end(), static_cast<std::size_t>(degree) + 1, 1.0);
+    std::vector<Point3D> control(static_cast<std::size_t>(degree) + 1, from);
+    for (int k = 1; k < moving; ++k)
+        control.emplace_back(from.asVector() + (static_cast<double>(k) / moving) * (to.asVector() - from.asVector()));
+    control.push_back(to);
+    return std::make_shared<orn::geometry::BSplineCurve>(control, knots, degree);
+}
+
+struct Polygon {
+    support::Placement place;
+    std::vector<Point3D> corners;
+    int chosen = 0; // the corner the odd side stands on or leaves
+};
+
+// A convex polygon of 3 to 6 corners near the unit circle, placed as the scene asks.
+Polygon polygonOf(const StillCase& c, support::HardInputRandom& random)
+{
+    Polygon polygon;
+    const int corners = random.integer(3, 6);
+    polygon.chosen = random.integer(0, corners - 1);
+    polygon.place = support::scenePlacement(c.scene, c.seed, Vec(random.uniform(-1, 1), random.uniform(-1, 1), 1.0));
+    for (int k = 0; k < corners; ++k) {
+        const double a = random.uniform(-0.2, 0.2) + 2 * std::numbers::pi * k / static_cast<double>(corners);
+        polygon.corners.emplace_back(support::world3(polygon.place, Vec(std::cos(a), std::sin(a), 0.0)));
+    }
+    return polygon;
+}
+
+// The polygon's lines, the side from its chosen corner drawn by `chosenSide` in place of its line
+// (or, for a side standing still, before it), and where the loop meets itself.
+std::optional<orn::geometry::LoopContact> contactOf(const Polygon& polygon, const std::shared_ptr<Curve>& chosenSide,
+                                                    bool keepsTheLine)
+{
+    std::vector<std::shared_ptr<Curve>> loop;
+    const std::size_t n = polygon.corners.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool chosen = k == static_cast<std::size_t>(polygon.chosen);
+        if (chosen)
+            loop.push_back(chosenSide);
+        if (!chosen || keepsTheLine)
+            loop.push_back(std::make_shared<orn::geometry::LineCurve>(polygon.corners[k], polygon.corners[(k + 1) % n]));
+    }
+    std::vector<SidePolyline> sides;
+    for (const auto& side : loop)
+        sides.push_back(orn::geometry::curvePolyline(*side, true));
+    return orn::geometry::loopSelfContact(sides, kTolerance * polygon.place.scale);
+}
+
 class StandingSideLoopInBoundedTime : public ::testing::TestWithParam<StillCase> {};
 
 TEST_P(StandingSideLoopInBoundedTime, IsFollowedAsAtTheOriginAndMeetsItselfNowhere)
 {
-    const StillCase& c = GetParam();
-    support::HardInputRandom random(c.seed);
-    const int corners = random.integer(3, 6), standing = random.integer(0, corners - 1);
-    const support::Placement place =
-        support::scenePlacement(c.scene, c.seed, Vec(random.uniform(-1, 1), random.uniform(-1, 1), 1.0));
-    std::vector<Point3D> at;
-    for (int k = 0; k < corners; ++k) {
-        const double a = random.uniform(-0.2, 0.2) + 2 * std::numbers::pi * k / corners;
-        at.emplace_back(support::world3(place, Vec(std::cos(a), std::sin(a), 0.0)));
-    }
+    support::HardInputRandom random(GetParam().seed);
+    const Polygon polygon = polygonOf(GetParam(), random);
     // The same drawing drawn again on the origin, where its points are exactly that point.
     support::HardInputRandom again = random;
-    const std::shared_ptr<Curve> still = standingSide(at[static_cast<std::size_t>(standing)], random);
+    const std::shared_ptr<Curve> still = standingSide(polygon.corners[static_cast<std::size_t>(polygon.chosen)], random);
     const std::shared_ptr<Curve> exact = standingSide(Point3D(0.0, 0.0, 0.0), again);
 
     const SidePolyline followed = orn::geometry::curvePolyline(*still, true);
     const SidePolyline truth = orn::geometry::curvePolyline(*exact, true);
     EXPECT_EQ(followed.parameters, truth.parameters) << "followed at " << followed.parameters.size()
                                                      << " parameters, at the origin at " << truth.parameters.size();
+    const auto contact = contactOf(polygon, still, true);
+    EXPECT_FALSE(contact) << contact->describe();
+}
 
-    std::vector<std::shared_ptr<Curve>> loop;
-    for (int k = 0; k < corners; ++k) {
-        if (k == standing)
-            loop.push_back(still);
-        loop.push_back(std::make_shared<orn::geometry::LineCurve>(at[static_cast<std::size_t>(k)],
-                                                                  at[static_cast<std::size_t>((k + 1) % corners)]));
-    }
-    std::vector<SidePolyline> sides;
-    for (const auto& side : loop)
-        sides.push_back(orn::geometry::curvePolyline(*side, true));
-    const auto contact = orn::geometry::loopSelfContact(sides, kTolerance * place.scale);
+// Resting far out, the side's stretches over its first span are points of its rounding: searched
+// for crossings, each was halved 24 times over.
+TEST_P(StandingSideLoopInBoundedTime, ThatRestsBeforeItRunsMeetsItselfNowhere)
+{
+    support::HardInputRandom random(GetParam().seed);
+    const Polygon polygon = polygonOf(GetParam(), random);
+    const std::size_t from = static_cast<std::size_t>(polygon.chosen);
+    const auto contact =
+        contactOf(polygon, restingSide(polygon.corners[from], polygon.corners[(from + 1) % polygon.corners.size()], random),
+                  false);
     EXPECT_FALSE(contact) << contact->describe();
 }
 
