@@ -133,9 +133,10 @@ bool holdsParametersWithin(const Stretch& stretch)
 
 // Whether every point of the stretch lies within `contact` of every other: its chord and its
 // departure to either side together reach no farther. Such a stretch holds no crossing that
-// counts, whose loop must stray farther than the contact from it, however it kinks; a curve that
-// stands still reads its points' rounding as kinks, and its crossings would be searched for by
-// halving each of its stretches as deep as they go, millions of halves each.
+// counts, whose loop must stray farther than the contact from it, however it kinks. A curve that
+// stands still reads its points' rounding as kinks that no halving straightens: each stretch of
+// it was halved as deep as the search goes, thousands of halves, and millions for a stretch a
+// tiny share of its parameter long.
 bool spansWithin(const Stretch& stretch, double contact)
 {
     return (stretch.p1 - stretch.p0).norm() + 2.0 * stretch.departure <= contact;
