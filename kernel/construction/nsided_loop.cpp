@@ -131,6 +131,17 @@ bool holdsParametersWithin(const Stretch& stretch)
     return std::min(stretch.t0, stretch.t1) < middle && middle < std::max(stretch.t0, stretch.t1);
 }
 
+// Whether every point of the stretch lies within `contact` of every other: its chord and its
+// departure to either side together reach no farther. Such a stretch holds no crossing that
+// counts, whose loop must stray farther than the contact from it, however it kinks. A curve that
+// stands still reads its points' rounding as kinks that no halving straightens: each stretch of
+// it was halved as deep as the search goes, thousands of halves, and millions for a stretch a
+// tiny share of its parameter long.
+bool spansWithin(const Stretch& stretch, double contact)
+{
+    return (stretch.p1 - stretch.p0).norm() + 2.0 * stretch.departure <= contact;
+}
+
 Stretch halfOf(const Stretch& whole, bool second)
 {
     const double middle = 0.5 * (whole.t0 + whole.t1);
@@ -227,7 +238,7 @@ double contactReach(const Meeting& meeting, double contact)
 // stretches are halved between them.
 std::optional<Meeting> selfCrossing(const Stretch& whole, double contact, const Eigen::Vector3d& normal, int depth)
 {
-    if (!holdsParametersWithin(whole) || runsOneWay(*whole.curve, whole.t0, whole.t1) ||
+    if (!holdsParametersWithin(whole) || spansWithin(whole, contact) || runsOneWay(*whole.curve, whole.t0, whole.t1) ||
         2 * depth >= kDeepestStretchHalving)
         return std::nullopt;
     const std::array<Stretch, 2> halves{halfOf(whole, false), halfOf(whole, true)};

@@ -16,6 +16,9 @@ constexpr int kDeepestHalving = 24;
 // Fractions (of at most 1) this close are one fraction read twice: a knot reached by arithmetic
 // that rounds differently (a knot vector reversed twice, 1 - (1 - k) for k) lands a few ulps off.
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
+// How many units of rounding of the points' coordinates a step may be and still be only their
+// rounding, not a run of the curve.
+constexpr double kRoundingUnits = 16.0;
 
 } // namespace
 
@@ -77,13 +80,19 @@ std::vector<double> followingFractions(const Curve& curve, int steps)
     };
     std::vector<Eigen::Vector3d> points;
     double length = 0.0;
+    double magnitude = 0.0;
     for (const double fraction : fractions) {
         points.push_back(at(fraction));
+        magnitude = std::max(magnitude, points.back().lpNorm<Eigen::Infinity>());
         if (points.size() > 1)
             length += (points.back() - points[points.size() - 2]).norm();
     }
-    // Twice an even step's share of the length: steps of a curve that runs evenly stay whole.
-    const double longest = 2.0 * length / steps;
+    // Twice an even step's share of the length: steps of a curve that runs evenly stay whole. A
+    // curve that stands still far out has for its length the rounding of its points, which
+    // halving never shortens: steps within that rounding stay whole too, or its polyline would
+    // take thousands of points of noise.
+    const double longest =
+        std::max(2.0 * length / steps, kRoundingUnits * std::numeric_limits<double>::epsilon() * magnitude);
     std::vector<double> following{fractions.front()};
     const std::function<void(double, const Eigen::Vector3d&, double, const Eigen::Vector3d&, int)> halve =
         [&](double a, const Eigen::Vector3d& pa, double b, const Eigen::Vector3d& pb, int depth) {

@@ -352,9 +352,9 @@ TEST_P(RedrawnSidesRbf, IsTheEvenLoopsPatchAndKeepsToTheSaddle)
 // Three sides with a short one leave a flat triangle: a regular polygon of two corners, the first
 // split in two along the diameter, so that the long sides run back over each other. The refusal
 // is true where it names the sides meeting at a point of that diameter.
-class FlatTriangleRbf : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<LoopCase> {};
+class FlatTriangleRbfInBoundedTime : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<LoopCase> {};
 
-TEST_P(FlatTriangleRbf, IsRefusedWhereItsSidesMeet)
+TEST_P(FlatTriangleRbfInBoundedTime, IsRefusedWhereItsSidesMeet)
 {
     const Loop loop = loopOf(GetParam());
     const Made made = patchOf(loop, Drawing::even, 1.0);
@@ -371,11 +371,18 @@ TEST_P(FlatTriangleRbf, IsRefusedWhereItsSidesMeet)
     EXPECT_LE(off.norm(), 1e-6 + support::farRounding(loop.place)) << "the point named lies off the diameter";
 }
 
-// Only at unit size: a thousand sizes out, at 1e-4 and at 1e5, the refusal takes 200 s and more
-// to be made.
-INSTANTIATE_TEST_SUITE_P(Refused, FlatTriangleRbf,
-                         ::testing::Values(LoopCase{"unit", 3, true, 0.3, support::kUnitScene, Drawing::even, 1.0}),
-                         caseName);
+// At unit size and a thousand and a million sizes out. The short side is a point, whose
+// polyline far out grew to thousands of points of its rounding and whose stretches were each
+// halved 24 times over for crossings: the refusal took some 200 s there, against 19 ms at unit
+// size. CTest stops this suite at a fixed time.
+INSTANTIATE_TEST_SUITE_P(
+    Refused, FlatTriangleRbfInBoundedTime,
+    ::testing::Values(LoopCase{"unit", 3, true, 0.3, support::kUnitScene, Drawing::even, 1.0},
+                      LoopCase{"small_far", 3, true, 0.3, support::kSmallFarScene, Drawing::even, 1.0},
+                      LoopCase{"large_far", 3, true, 0.3, support::kLargeFarScene, Drawing::even, 1.0},
+                      LoopCase{"small_a_million_out", 3, true, 0.3, {"1e-4 a million out", 1e-4, 1e6}, Drawing::even,
+                               1.0}),
+    caseName);
 
 std::vector<LoopCase> casesOf(std::initializer_list<Drawing> drawings, std::initializer_list<double> values,
                               double bend, bool shortSide)
