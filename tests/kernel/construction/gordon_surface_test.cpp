@@ -582,13 +582,7 @@ TEST_P(NeighbourTurningTheTangentPlane, IsRefusedNamingTheTurnOrMadeKeepingTheCu
     EXPECT_NE(shortfall.find("corner at t = 0"), std::string::npos) << shortfall;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tents, NeighbourTurningTheTangentPlane, testing::Values(0.25));
-// Peaks of 1 and -3 turn v = 0's tangent plane by 2.76e-3 and 8.3e-3 rad at u = 0.08 while the
-// request on v = 0 is said met: no check of a G2 request reads its tangent plane. Judging it there
-// (beyond 1e-3 rad against the network's) refuses these, but also Gordon hunt cases 1e-4 and 1e5
-// far whose refusal their judge cannot yet weigh, a bump 1e-3 from a corner at 1e5 far turning it
-// by 1.12 rad among them.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TentsTurning, NeighbourTurningTheTangentPlane, testing::Values(1.0, -3.0));
+INSTANTIATE_TEST_SUITE_P(Tents, NeighbourTurningTheTangentPlane, testing::Values(0.25, 1.0, -3.0));
 
 TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
 {
