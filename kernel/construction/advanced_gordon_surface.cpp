@@ -304,7 +304,8 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
     for (const auto& c : constraints) {
         if (c.active && c.level == ContinuityLevel::G2) {
             const CurvatureMiss miss = curvatureMiss(surface, c, kCurvatureSamples);
-            if (miss.miss > c.allowedCurvatureMiss(miss.asked))
+            if (miss.miss > c.allowedCurvatureMiss(miss.asked) ||
+                tangentPlaneTurn(surface, c.boundary, kCurvatureSamples).angle > kTangentPlaneTolerance)
                 return false;
             continue;
         }
@@ -358,6 +359,22 @@ double BoundaryContinuitySystem::reachedCurvature(const BasicGordonSurface& surf
             farthest = beside;
     }
     return farthest;
+}
+
+BoundaryContinuitySystem::TangentPlaneTurn BoundaryContinuitySystem::tangentPlaneTurn(const BasicGordonSurface& surface,
+                                                                                      BoundaryType b, int samples) const
+{
+    TangentPlaneTurn worst;
+    for (int i = 0; i <= samples; ++i) {
+        const double t = static_cast<double>(i) / samples;
+        const auto [u, v] = boundaryPoint(b, t);
+        const Eigen::Vector3d made = surface.evaluateDerivatives(u, v, 1).normal.asVector();
+        const Eigen::Vector3d network = surface.evaluateNetwork(u, v, 1).normal.asVector();
+        const double angle = std::atan2(made.cross(network).norm(), std::abs(made.dot(network)));
+        if (angle > worst.angle)
+            worst = {angle, t};
+    }
+    return worst;
 }
 
 BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(const BasicGordonSurface& surface,
@@ -489,9 +506,18 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
             continue;
         const auto miss = system.curvatureMiss(*this, c, kCurvatureSamples);
         const bool met = miss.miss <= c.allowedCurvatureMiss(miss.asked);
+        const auto turn = system.tangentPlaneTurn(*this, boundary, kCurvatureSamples);
+        std::ostringstream text;
+        if (met && turn.angle > kTangentPlaneTolerance) {
+            // The curvature across means nothing where the tangent plane is not the neighbour's.
+            text << "The curvature request on boundary " << static_cast<int>(boundary)
+                 << " is not met: another boundary's correction turns its tangent plane by " << turn.angle
+                 << " rad at t = " << turn.at << " (allowed " << kTangentPlaneTolerance << "), from the corner at t = "
+                 << (turn.at < 0.5 ? 0 : 1) << " where that correction leaves it with a slope along their shared corner";
+            return text.str();
+        }
         if (met && moved <= getTolerance())
             return {};
-        std::ostringstream text;
         text << "The curvature request on boundary " << static_cast<int>(boundary)
              << (met ? " is met but moves the network" : " is not met")
              << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked

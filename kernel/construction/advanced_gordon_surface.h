@@ -17,7 +17,8 @@
 //    (curvatureRequestShortfall says by how much).
 // The corrections are computed from the network surface, never the corrected one, so computing
 // cannot re-enter itself; the violations reported are measured on the corrected surface, at the
-// boundary and over two bands of points beside it.
+// boundary and over two bands of points beside it, and a G2 request holds only while the tangent
+// plane along its boundary stays the network's.
 
 #include "construction/gordon_surface.h"
 
@@ -29,6 +30,10 @@ namespace orn::geometry {
 
 enum class BoundaryType { UMin = 0, UMax = 1, VMin = 2, VMax = 3 };
 enum class ContinuityLevel { G0 = 0, G1 = 1, G2 = 2 };
+
+// How far a tangent plane taken from a neighbour, or kept along a requested boundary, may turn
+// from the one the network's curves give.
+constexpr double kTangentPlaneTolerance = 1e-3; // radians between the normals
 
 // (u, v) of the point at parameter t along a boundary of the unit square.
 std::pair<double, double> boundaryPoint(BoundaryType b, double t);
@@ -94,7 +99,8 @@ public:
     Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                         double t) const;
     // Every active request within its own tolerance: a G1 one at t = 0, 0.1, …, 1, a G2 one as
-    // its request was judged (curvatureMiss within allowedCurvatureMiss).
+    // its request was judged (curvatureMiss within allowedCurvatureMiss, its tangent plane within
+    // kTangentPlaneTolerance).
     bool validateConstraints(const BasicGordonSurface& surface) const;
     // Largest violation length over the active requests at t = 0, 0.05, …, 1.
     double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;
@@ -108,6 +114,14 @@ public:
         double asked = 0.0;
     };
     CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c, int samples) const;
+    // The largest angle between the surface's tangent plane and the network's along a request's
+    // boundary, at samples + 1 points, and where: a request's own correction keeps it, but another
+    // boundary's turns it wherever that correction's ribbon leaves their corner with a slope.
+    struct TangentPlaneTurn {
+        double angle = 0.0;
+        double at = 0.0;
+    };
+    TangentPlaneTurn tangentPlaneTurn(const BasicGordonSurface& surface, BoundaryType b, int samples) const;
     // The normal curvature across boundary b at t as the surface bends over a band beside it (six
     // points stepping inward by `share` of the reach), where a correction of another boundary
     // may kink or ridge the surface between the boundary's own points.
@@ -177,11 +191,12 @@ public:
     bool testG1Continuity(BoundaryType boundary, int samples, double tolerance) const;
     bool testG2Continuity(BoundaryType boundary, int samples, double tolerance) const;
     SurfaceQualityMetrics computeQualityMetrics() const;
-    // Why the G2 request on the boundary does not hold: the curvature it reaches against the one
-    // asked, and how far the network's curves moved, both measured on the surface; empty when the
-    // curvature is met within the request's tolerance (relative to the curvature beyond 1) and its
-    // profile's slack, and every curve stays within the surface's tolerance, or when there is no
-    // such request.
+    // Why the G2 request on the boundary does not hold: the tangent plane another correction turns
+    // along it beyond kTangentPlaneTolerance, or the curvature it reaches against the one asked and
+    // how far the network's curves moved, all measured on the surface; empty when the tangent
+    // plane is kept, the curvature is met within the request's tolerance (relative to the
+    // curvature beyond 1) and its profile's slack, and every curve stays within the surface's
+    // tolerance, or when there is no such request.
     std::string curvatureRequestShortfall(BoundaryType boundary) const;
 
 private:

@@ -29,8 +29,6 @@ struct NeighbourSample {
     std::optional<std::array<Vector3D, 3>> second; // Suu, Svv, Suv
 };
 
-constexpr double kTangentPlaneTolerance = 1e-3; // radians between the normals
-
 // Adds the requests to the surface; an empty text on success, else the reason (the surface then
 // holds no new request).
 std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vector<NeighbourSample>& samples,

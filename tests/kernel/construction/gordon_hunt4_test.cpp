@@ -24,27 +24,6 @@ namespace {
 using namespace gordon_requests;
 using tolvane::test_support::PlacedScene;
 
-// A correction moves points along the normal and keeps the boundary's tangent plane; the records'
-// own tangent planes are taken within 1e-3 rad, so none kept may turn further.
-constexpr double kTangentPlaneBound = 1e-3;
-
-// The sheet's unit normal at (x, y), in the world.
-Vec3 sheetNormal(const Coefficients& sheet, const Placement& place, double x, double y)
-{
-    const auto h = height(sheet, x, y);
-    return (place.turn * Vec3(-h[1], -h[2], 1.0)).normalized();
-}
-
-// The surface's unit normal at (u, v) from its points: each derivative by the quintic through
-// six points stepping 1e-4 towards the middle, well within the shortest reach drawn here.
-Vec3 measuredNormal(int surface, double u, double v)
-{
-    const double h = 1e-4, du = u < 0.5 ? 1.0 : -1.0, dv = v < 0.5 ? 1.0 : -1.0;
-    const Vec3 su = quinticDerivatives([&](int k) { return pointOf(surface, u + du * k * h, v); }, h).first;
-    const Vec3 sv = quinticDerivatives([&](int k) { return pointOf(surface, u, v + dv * k * h); }, h).first;
-    return su.cross(sv).normalized();
-}
-
 // The largest angle between the surface's tangent plane and the sheet's along boundary b, and
 // where along it.
 std::pair<double, double> tangentPlaneTurn(int surface, const Coefficients& sheet, const Placement& place, int b)
@@ -52,8 +31,7 @@ std::pair<double, double> tangentPlaneTurn(int surface, const Coefficients& shee
     std::pair<double, double> worst{0.0, 0.0};
     for (const double t : tolvane::test_support::evenFractions(200)) {
         const Eigen::Vector2d p = onBoundary(b, t);
-        const Vec3 made = measuredNormal(surface, p.x(), p.y()), truth = sheetNormal(sheet, place, p.x(), p.y());
-        const double angle = std::atan2(made.cross(truth).norm(), std::abs(made.dot(truth)));
+        const double angle = tangentPlaneAngle([surface](double u, double v) { return pointOf(surface, u, v); }, sheet, place, p.x(), p.y());
         if (angle > worst.first)
             worst = {angle, t};
     }

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include "construction/advanced_gordon_surface.h"
 #include "interface/registry_fixture.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -344,6 +346,47 @@ inline torvex::BoundaryConstraint recordOf(const Network& n, int b, double t, do
     return r;
 }
 
+// A correction moves points along the normal and keeps the boundary's tangent plane; the records'
+// own tangent planes are taken within 1e-3 rad, so none kept may turn further.
+constexpr double kTangentPlaneBound = 1e-3;
+
+// The sheet's unit normal at (x, y), in the world.
+inline Vec3 sheetNormal(const Coefficients& sheet, const Placement& place, double x, double y)
+{
+    const auto h = height(sheet, x, y);
+    return (place.turn * Vec3(-h[1], -h[2], 1.0)).normalized();
+}
+
+// The angle between a surface's tangent plane at (u, v), from its points, and the sheet's: each
+// derivative by the quintic through six points stepping 1e-4 towards the middle, one-sided
+// across an edge and well within the shortest reach the hunts draw.
+inline double tangentPlaneAngle(const std::function<Vec3(double, double)>& at, const Coefficients& sheet, const Placement& place,
+                                double u, double v)
+{
+    const double h = 1e-4, du = u < 0.5 ? 1.0 : -1.0, dv = v < 0.5 ? 1.0 : -1.0;
+    const Vec3 su = quinticDerivatives([&](int k) { return at(u + du * k * h, v); }, h).first;
+    const Vec3 sv = quinticDerivatives([&](int k) { return at(u, v + dv * k * h); }, h).first;
+    const Vec3 made = su.cross(sv).normalized(), truth = sheetNormal(sheet, place, u, v);
+    return std::atan2(made.cross(truth).norm(), std::abs(made.dot(truth)));
+}
+
+// The requests of `asks` added to a copy of the Gordon surface behind `handle` as they are asked,
+// not judged: the surface a refusal speaks of, which the interface does not keep.
+inline orn::geometry::AdvancedGordonSurface askedSurface(int handle, const std::vector<Ask>& asks, bool records)
+{
+    orn::geometry::AdvancedGordonSurface asked = *orn_internal::getSurfaceAs<orn::geometry::AdvancedGordonSurface>(handle);
+    for (const Ask& ask : asks) {
+        orn::geometry::BoundaryContinuityConstraint request(static_cast<orn::geometry::BoundaryType>(ask.boundary), ask.values[0], 1.0);
+        if (records) {
+            for (std::size_t k = 0; k < ask.at.size(); ++k)
+                request.curvature_profile.emplace_back(ask.at[k], ask.values[k]);
+            request.profile_slack = ask.chordSlack();
+        }
+        asked.addBoundaryConstraint(request);
+    }
+    return asked;
+}
+
 // What one request must do against the network's curvature: its largest gap at the crossing
 // curves (the curves fix the curvature there) and the slack a records reading is allowed.
 struct Verdict {
@@ -358,7 +401,10 @@ struct Verdict {
 // the network's and the asked, the curves kept within 1e-6, and the quality query agreeing. With
 // `refusalMayStand`, a refusal where the crossings allow the request is taken too, its figures
 // still checked: for readings no correction follows smoothly, where only a wrong success is wrong.
-// The surface made, if any, goes to `made`.
+// A refusal naming a turn of a request's tangent plane (another request's correction leaving a
+// corner with a slope) is taken only where the points of the surface the requests make show that
+// turn, within 1e-3 of it, at the named place and beyond 1e-3 rad, and where the sheet itself,
+// which keeps every tangent plane, misses some request. The surface made, if any, goes to `made`.
 inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false, int* made = nullptr)
 {
     const Placement place = placementOf(q.scene);
@@ -388,8 +434,37 @@ inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false, in
 
     int surface = plain;
     std::vector<std::size_t> kept;
-    const auto judgeRefusal = [&](std::size_t j, const std::string& reason) {
+    // The sheet keeps every curve and tangent plane: where it meets every request within its
+    // allowance and slack, a sound surface exists.
+    double sheetExcess = -std::numeric_limits<double>::infinity(), sheetExcessAt = 0.0;
+    int sheetExcessOn = 0;
+    for (std::size_t j = 0; j < q.asks.size(); ++j)
+        for (const double t : fractions) {
+            const double reading = q.asks[j].reading(t);
+            const double excess = std::abs(sheetCurvature(q.sheet, place, q.asks[j].boundary, t) - reading) - allowance(reading) - verdicts[j].slack;
+            if (excess > sheetExcess)
+                sheetExcess = excess, sheetExcessAt = t, sheetExcessOn = q.asks[j].boundary;
+        }
+    // A refusal naming a turn of request j's tangent plane, checked against the points of the
+    // surface the requests `refused` make on the surface `base`.
+    const auto judgeTurn = [&](std::size_t j, const std::string& reason, int base, const std::vector<Ask>& refused) {
+        const double named = tolvane::test_support::figureAfter(reason, "tangent plane by ");
+        const double t = tolvane::test_support::figureAfter(reason, "rad at t = ");
+        const orn::geometry::AdvancedGordonSurface turned = askedSurface(base, refused, q.records);
+        const Eigen::Vector2d p = onBoundary(q.asks[j].boundary, t);
+        const double turn = tangentPlaneAngle([&](double u, double v) { return turned.evaluate(u, v).asVector(); }, q.sheet, place, p.x(), p.y());
+        EXPECT_NEAR(turn, named, 1e-3 * named) << "the turn named at t = " << t << " against the points'";
+        EXPECT_GT(turn, kTangentPlaneBound) << "the points keep the tangent plane at t = " << t;
+        EXPECT_GT(sheetExcess, 0.0) << "the sheet itself meets every request, coming within " << -sheetExcess
+                                    << " of its allowance at the closest, on boundary " << sheetExcessOn << " at t = " << sheetExcessAt
+                                    << ": a sound surface exists, so the refusal is untrue";
+    };
+    const auto judgeRefusal = [&](std::size_t j, const std::string& reason, int base, const std::vector<Ask>& refused) {
         SCOPED_TRACE(testing::Message() << "request " << j << " refused: " << reason);
+        if (reason.find("tangent plane by ") != std::string::npos) {
+            judgeTurn(j, reason, base, refused);
+            return;
+        }
         if (!refusalMayStand) {
             EXPECT_FALSE(verdicts[j].meetable(measure)) << "the crossing curves allow it (gap " << verdicts[j].crossingGap << ")";
         }
@@ -421,7 +496,7 @@ inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false, in
             const auto named = static_cast<int>(tolvane::test_support::figureAfter(reason, "boundary "));
             const auto ask = std::find_if(q.asks.begin(), q.asks.end(), [named](const Ask& a) { return a.boundary == named; });
             ASSERT_NE(ask, q.asks.end()) << "the refusal names no boundary asked: " << reason;
-            judgeRefusal(static_cast<std::size_t>(ask - q.asks.begin()), reason);
+            judgeRefusal(static_cast<std::size_t>(ask - q.asks.begin()), reason, plain, q.asks);
             return;
         }
         for (std::size_t j = 0; j < q.asks.size(); ++j)
@@ -435,7 +510,7 @@ inline void judgeRequests(const RequestCase& q, bool refusalMayStand = false, in
                 kept.push_back(j);
             } else {
                 ASSERT_EQ(code, TOLVANE_G2_REQUEST_REFUSED) << lastError();
-                judgeRefusal(j, lastError());
+                judgeRefusal(j, lastError(), surface, {q.asks[j]});
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "construction/gordon_validation.h"
 #include "curves/bspline_curve.h"
 #include "interface/bad_input_support.h"
+#include "support/hard_input_random.h"
 #include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
@@ -545,23 +546,28 @@ Family flatFamily(bool alongX)
     return curves;
 }
 
-// On the flat network u = 0 is asked a tent of curvature, 0 at the corner, `peak` at v = 1/4 and 0
-// from v = 1/2, and v = 0 asked its own 0. u = 0's correction is z = G(u) k(v) (G(d) = ½ d² (1 −
-// d / 0.2)³, largest at d = 0.08), so v = 0 keeps its curvature but its tangent plane turns by
-// atan(4 peak G(u)): beyond the 1e-3 held, the request on v = 0 is refused naming that turn.
-class NeighbourTurningTheTangentPlane : public ::testing::TestWithParam<double> {};
+// On the flat network u = 0 is asked a tent of curvature, 0 at the corner, `peak` at v = `at` and
+// 0 from v = 2 at (within the crossing at 1/2), and v = 0 asked its own 0. u = 0's correction is
+// z = G(u) k(v) (G(d) = ½ d² (1 − d / 0.2)³, largest at d = 0.08), so v = 0 keeps its curvature
+// but its tangent plane turns by atan(peak G(u) / at): beyond the 1e-3 held, the request on v = 0
+// is refused naming that turn.
+struct Tent {
+    double peak, at;
+};
+
+class NeighbourTurningTheTangentPlane : public ::testing::TestWithParam<Tent> {};
 
 TEST_P(NeighbourTurningTheTangentPlane, IsRefusedNamingTheTurnOrMadeKeepingTheCurvature)
 {
-    const double peak = GetParam();
+    const auto [peak, at] = GetParam();
     AdvancedGordonSurface s(flatFamily(true), flatFamily(false), 1e-9);
     orn::geometry::BoundaryContinuityConstraint tent(BoundaryType::UMin, 0.0, 1.0);
-    tent.curvature_profile = {{0.0, 0.0}, {0.25, peak}, {0.5, 0.0}, {1.0, 0.0}};
+    tent.curvature_profile = {{0.0, 0.0}, {at, peak}, {2.0 * at, 0.0}, {1.0, 0.0}};
     s.addBoundaryConstraint(tent);
     s.addG2Constraint(BoundaryType::VMin, 0.0, 1.0);
 
     const double g = 0.5 * 0.08 * 0.08 * std::pow(1.0 - 0.08 / 0.2, 3);
-    const double turn = std::atan(4.0 * std::abs(peak) * g);
+    const double turn = std::atan(std::abs(peak) / at * g);
     // The turn from the points: z's slope across v = 0 at u = 0.08 by a one-sided difference of
     // third order, the network's normal being z.
     const double h = 1e-4;
@@ -582,13 +588,23 @@ TEST_P(NeighbourTurningTheTangentPlane, IsRefusedNamingTheTurnOrMadeKeepingTheCu
     EXPECT_NE(shortfall.find("corner at t = 0"), std::string::npos) << shortfall;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tents, NeighbourTurningTheTangentPlane, testing::Values(0.25));
-// Peaks of 1 and -3 turn v = 0's tangent plane by 2.76e-3 and 8.3e-3 rad at u = 0.08 while the
-// request on v = 0 is said met: no check of a G2 request reads its tangent plane. Judging it there
-// (beyond 1e-3 rad against the network's) refuses these, but also Gordon hunt cases 1e-4 and 1e5
-// far whose refusal their judge cannot yet weigh, a bump 1e-3 from a corner at 1e5 far turning it
-// by 1.12 rad among them.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TentsTurning, NeighbourTurningTheTangentPlane, testing::Values(1.0, -3.0));
+INSTANTIATE_TEST_SUITE_P(Tents, NeighbourTurningTheTangentPlane, testing::Values(Tent{0.25, 0.25}, Tent{1.0, 0.25}, Tent{-3.0, 0.25}));
+
+// Tents at random: peaks of either sign from 1e-3 to 30 at 0.03 to 0.25, the turns from 8e-6 to
+// 0.25 rad on either side of the 1e-3 held. The tent's kinks stay beyond the band of 0.025
+// over which the curvature across v = 0 is judged beside it, where a crease reads as bending.
+std::vector<Tent> tentsAtRandom()
+{
+    tolvane::test_support::HardInputRandom random(1306);
+    std::vector<Tent> tents;
+    for (int k = 0; k < 16; ++k) {
+        const double peak = random.eitherSign(random.logUniform(1e-3, 30.0));
+        tents.push_back({peak, random.uniform(0.03, 0.25)});
+    }
+    return tents;
+}
+
+INSTANTIATE_TEST_SUITE_P(TentsAtRandom, NeighbourTurningTheTangentPlane, testing::ValuesIn(tentsAtRandom()));
 
 TEST_F(GordonApi, AdvancedSurfacesTakeG2RequestsAndReportThem)
 {
