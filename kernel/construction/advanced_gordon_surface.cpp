@@ -303,8 +303,7 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
 {
     for (const auto& c : constraints) {
         if (c.active && c.level == ContinuityLevel::G2) {
-            const CurvatureMiss miss = curvatureMiss(surface, c, kCurvatureSamples);
-            if (miss.miss > c.allowedCurvatureMiss(miss.asked))
+            if (!curvatureMiss(surface, c, kCurvatureSamples).met())
                 return false;
             continue;
         }
@@ -364,7 +363,8 @@ BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(
                                                                                 const BoundaryContinuityConstraint& c,
                                                                                 int samples) const
 {
-    CurvatureMiss worst;
+    CurvatureMiss worst, past;
+    double pastExcess = 0.0;
     for (int i = 0; i <= samples; ++i) {
         const double t = static_cast<double>(i) / samples;
         const auto [u, v] = boundaryPoint(c.boundary, t);
@@ -372,9 +372,15 @@ BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(
         const double asked = network + c.weight * (c.targetCurvatureAt(t) - network);
         const double reached = reachedCurvature(surface, c.boundary, t, asked);
         if (std::abs(reached - asked) > worst.miss)
-            worst = {std::abs(reached - asked), t, reached, asked};
+            worst = {std::abs(reached - asked), t, reached, asked, c.allowedCurvatureMiss(asked)};
+        const double bandAllowed = c.tolerance * std::max(1.0, std::abs(asked));
+        const double excess = std::max(std::min(network, asked) - reached, reached - std::max(network, asked)) - bandAllowed;
+        if (excess > pastExcess) {
+            pastExcess = excess;
+            past = {std::abs(reached - asked), t, reached, asked, bandAllowed};
+        }
     }
-    return worst;
+    return worst.met() && !past.met() ? past : worst;
 }
 
 double BoundaryContinuitySystem::computeMaxConstraintViolation(const BasicGordonSurface& surface) const
@@ -488,7 +494,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
         if (!c.active || c.boundary != boundary || c.level != ContinuityLevel::G2)
             continue;
         const auto miss = system.curvatureMiss(*this, c, kCurvatureSamples);
-        const bool met = miss.miss <= c.allowedCurvatureMiss(miss.asked);
+        const bool met = miss.met();
         if (met && moved <= getTolerance())
             return {};
         std::ostringstream text;
@@ -496,7 +502,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
              << (met ? " is met but moves the network" : " is not met")
              << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked
              << " asked at t = " << miss.at << " (the network's curves that cross the boundary fix it where they"
-             << " cross; allowed " << c.allowedCurvatureMiss(miss.asked)
+             << " cross; allowed " << miss.allowed
              << "), and the network's curves stay within " << moved << " (tolerance " << getTolerance() << ")";
         return text.str();
     }

@@ -94,18 +94,23 @@ public:
     Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                         double t) const;
     // Every active request within its own tolerance: a G1 one at t = 0, 0.1, …, 1, a G2 one as
-    // its request was judged (curvatureMiss within allowedCurvatureMiss).
+    // its request was judged (curvatureMiss met).
     bool validateConstraints(const BasicGordonSurface& surface) const;
     // Largest violation length over the active requests at t = 0, 0.05, …, 1.
     double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;
     // The largest gap between the normal curvature across a G2 request's boundary on the surface
     // and the one asked (the network's moved by the weight towards the target), at samples + 1
-    // points, with where it is and both values.
+    // points, with where it is, both values and the miss allowed there; or, where that is within
+    // its allowance, the worst point bending past both the asked and the network's, which only the
+    // request's tolerance allows (the records' slack leaves room towards what they sample, not
+    // beyond both).
     struct CurvatureMiss {
         double miss = 0.0;
         double at = 0.0;
         double reached = 0.0;
         double asked = 0.0;
+        double allowed = 0.0;
+        bool met() const { return miss <= allowed; }
     };
     CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c, int samples) const;
     // The normal curvature across boundary b at t as the surface bends over a band beside it (six
