@@ -101,9 +101,9 @@ public:
     // The largest gap between the normal curvature across a G2 request's boundary on the surface
     // and the one asked (the network's moved by the weight towards the target), at samples + 1
     // points, with where it is, both values and the miss allowed there; or, where that is within
-    // its allowance, the worst point bending past both the asked and the network's, which only the
-    // request's tolerance allows (the records' slack leaves room towards what they sample, not
-    // beyond both).
+    // its allowance, the worst point bending past both the asked and the network's by every reading
+    // of reachedCurvature, which only the request's tolerance and the readings' spread allow (the
+    // records' slack leaves room towards what they sample, not beyond both).
     struct CurvatureMiss {
         double miss = 0.0;
         double at = 0.0;
@@ -118,8 +118,10 @@ public:
     // may kink or ridge the surface between the boundary's own points.
     double bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t, double share) const;
     // Of the normal curvature across b at t on the boundary and over the bands beside it, the one
-    // farthest from `asked`: a request is met only where all are.
-    double reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t, double asked) const;
+    // farthest from `asked`: a request is met only where all are. The one nearest goes to
+    // `nearest`: the surface bends past where even that one does, not the readings' rounding.
+    double reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t, double asked,
+                            double* nearest = nullptr) const;
 
     // 1 on the boundary, 0 from distance 0.2 on.
     static double blendWeight(BoundaryType boundary, double u, double v);
