@@ -141,8 +141,8 @@ std::vector<RequestCase> curvedCases()
 // only at the dome's x = y = 1 do they agree (0.22). Now the bending past both is read as a miss
 // only the request's tolerance allows, and each is refused naming it: at unit the dome's x = 1
 // reaches -0.321245 against -0.321297 at t = 0.92, the saddle's x = 0 1.17938 against 1.18081 and
-// the ring's -1.39032 against -1.39059 at t = 0.08 (1e-6 to 1.4e-6 allowed); at 1e-4 far 0.51,
-// 14.2 and 2.7 off (0.016 to 0.032 allowed, the tolerance of the size and the readings' spread). Sound surfaces want a reading eased near the corner
+// the ring's -1.39032 against -1.39059 at t = 0.08 (1.0e-6 to 1.4e-6 allowed); at 1e-4 far 0.51,
+// 14.2 and 2.7 off (0.017 to 0.033 allowed: the tolerance of the size and the readings' spread). Sound surfaces want a reading eased near the corner
 // within the records' slack, so that the fourth derivative both edges ask there is one; a term
 // −G(d_u) G(d_v) M shared at the corner, M the mean of the two, takes the dome's x = y = 1 back but
 // leaves the others past (9e-6 on the dome's x = 1 at t = 0.075 with M leaning each edge towards
