@@ -303,8 +303,7 @@ bool BoundaryContinuitySystem::validateConstraints(const BasicGordonSurface& sur
 {
     for (const auto& c : constraints) {
         if (c.active && c.level == ContinuityLevel::G2) {
-            const CurvatureMiss miss = curvatureMiss(surface, c, kCurvatureSamples);
-            if (miss.miss > c.allowedCurvatureMiss(miss.asked) ||
+            if (!curvatureMiss(surface, c, kCurvatureSamples).met() ||
                 tangentPlaneTurn(surface, c.boundary, kCurvatureSamples).angle > kTangentPlaneTolerance)
                 return false;
             continue;
@@ -349,15 +348,20 @@ double BoundaryContinuitySystem::bandCurvatureAcross(const BasicGordonSurface& s
 }
 
 double BoundaryContinuitySystem::reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t,
-                                                  double asked) const
+                                                  double asked, double* nearest) const
 {
     const auto [u, v] = boundaryPoint(b, t);
     double farthest = curvatureAcross(b, surface.evaluateDerivatives(u, v, 2));
+    double closest = farthest;
     for (const double share : kBandSteps) {
         const double beside = bandCurvatureAcross(surface, b, t, share);
         if (std::abs(beside - asked) > std::abs(farthest - asked))
             farthest = beside;
+        if (std::abs(beside - asked) < std::abs(closest - asked))
+            closest = beside;
     }
+    if (nearest != nullptr)
+        *nearest = closest;
     return farthest;
 }
 
@@ -381,17 +385,41 @@ BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(
                                                                                 const BoundaryContinuityConstraint& c,
                                                                                 int samples) const
 {
+    struct Reading {
+        double t, network, asked, reached, nearest;
+    };
+    std::vector<Reading> readings;
+    double largest = 1.0;
     CurvatureMiss worst;
     for (int i = 0; i <= samples; ++i) {
         const double t = static_cast<double>(i) / samples;
         const auto [u, v] = boundaryPoint(c.boundary, t);
-        const double network = curvatureAcross(c.boundary, surface.evaluateNetwork(u, v, 2));
+        const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
+        const double network = curvatureAcross(c.boundary, e);
         const double asked = network + c.weight * (c.targetCurvatureAt(t) - network);
-        const double reached = reachedCurvature(surface, c.boundary, t, asked);
+        const double length = (runsInV(c.boundary) ? e.du : e.dv).magnitude();
+        double nearest = 0.0;
+        const double reached = reachedCurvature(surface, c.boundary, t, asked, &nearest);
         if (std::abs(reached - asked) > worst.miss)
-            worst = {std::abs(reached - asked), t, reached, asked};
+            worst = {std::abs(reached - asked), t, reached, asked, c.allowedCurvatureMiss(asked)};
+        readings.push_back({t, network, asked, reached, nearest});
+        largest = std::max({largest, std::abs(network), std::abs(asked), length > 0.0 ? 1.0 / length : 0.0});
     }
-    return worst;
+    // Bending past is judged against the tolerance of the boundary's largest curvature or of its
+    // size, one over the network's length across it, whichever is larger (so that one shape has
+    // one verdict at every size), and the readings' spread is their rounding's measure, while a
+    // bend past that every reading shows is the surface's.
+    CurvatureMiss past;
+    double pastExcess = 0.0;
+    for (const Reading& r : readings) {
+        const double allowed = c.tolerance * largest + std::abs(r.reached - r.nearest);
+        const double excess = std::max(std::min(r.network, r.asked) - r.nearest, r.nearest - std::max(r.network, r.asked)) - allowed;
+        if (excess > pastExcess) {
+            pastExcess = excess;
+            past = {std::abs(r.nearest - r.asked), r.t, r.nearest, r.asked, allowed};
+        }
+    }
+    return worst.met() && !past.met() ? past : worst;
 }
 
 double BoundaryContinuitySystem::computeMaxConstraintViolation(const BasicGordonSurface& surface) const
@@ -505,7 +533,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
         if (!c.active || c.boundary != boundary || c.level != ContinuityLevel::G2)
             continue;
         const auto miss = system.curvatureMiss(*this, c, kCurvatureSamples);
-        const bool met = miss.miss <= c.allowedCurvatureMiss(miss.asked);
+        const bool met = miss.met();
         const auto turn = system.tangentPlaneTurn(*this, boundary, kCurvatureSamples);
         std::ostringstream text;
         if (met && turn.angle > kTangentPlaneTolerance) {
@@ -522,7 +550,7 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
              << (met ? " is met but moves the network" : " is not met")
              << ": the normal curvature across it reaches " << miss.reached << " against the " << miss.asked
              << " asked at t = " << miss.at << " (the network's curves that cross the boundary fix it where they"
-             << " cross; allowed " << c.allowedCurvatureMiss(miss.asked)
+             << " cross; allowed " << miss.allowed
              << "), and the network's curves stay within " << moved << " (tolerance " << getTolerance() << ")";
         return text.str();
     }

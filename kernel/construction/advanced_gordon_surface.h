@@ -99,19 +99,23 @@ public:
     Vector3D computeConstraintViolation(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                         double t) const;
     // Every active request within its own tolerance: a G1 one at t = 0, 0.1, …, 1, a G2 one as
-    // its request was judged (curvatureMiss within allowedCurvatureMiss, its tangent plane within
-    // kTangentPlaneTolerance).
+    // its request was judged (curvatureMiss met, its tangent plane within kTangentPlaneTolerance).
     bool validateConstraints(const BasicGordonSurface& surface) const;
     // Largest violation length over the active requests at t = 0, 0.05, …, 1.
     double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;
     // The largest gap between the normal curvature across a G2 request's boundary on the surface
     // and the one asked (the network's moved by the weight towards the target), at samples + 1
-    // points, with where it is and both values.
+    // points, with where it is, both values and the miss allowed there; or, where that is within
+    // its allowance, the worst point bending past both the asked and the network's by every reading
+    // of reachedCurvature, which only the request's tolerance and the readings' spread allow (the
+    // records' slack leaves room towards what they sample, not beyond both).
     struct CurvatureMiss {
         double miss = 0.0;
         double at = 0.0;
         double reached = 0.0;
         double asked = 0.0;
+        double allowed = 0.0;
+        bool met() const { return miss <= allowed; }
     };
     CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c, int samples) const;
     // The largest angle between the surface's tangent plane and the network's along a request's
@@ -127,8 +131,10 @@ public:
     // may kink or ridge the surface between the boundary's own points.
     double bandCurvatureAcross(const BasicGordonSurface& surface, BoundaryType b, double t, double share) const;
     // Of the normal curvature across b at t on the boundary and over the bands beside it, the one
-    // farthest from `asked`: a request is met only where all are.
-    double reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t, double asked) const;
+    // farthest from `asked`: a request is met only where all are. The one nearest goes to
+    // `nearest`: the surface bends past where even that one does, not the readings' rounding.
+    double reachedCurvature(const BasicGordonSurface& surface, BoundaryType b, double t, double asked,
+                            double* nearest = nullptr) const;
 
     // 1 on the boundary, 0 from distance 0.2 on.
     static double blendWeight(BoundaryType boundary, double u, double v);

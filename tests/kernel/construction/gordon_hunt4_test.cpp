@@ -105,21 +105,59 @@ std::vector<RequestCase> curvedCases()
 
 // Asked a constant curvature in turn, each edge is refused naming a true miss where the crossing
 // curves differ (all but a few at 1e5 far, where the allowance holds the difference). Records
-// at 90° are made within their chord slack but bend past their linear reading, away from the
-// network's, as on the Gordon hunts' plane sheets: at unit by 5.2e-5 on x = 1 and y = 1 of the
-// dome, 1.4e-3 on x = 0 and y = 0 of the saddle, 2.0e-5 to 6.5e-4 on the ring's four (1.2e-6 to
-// 1.6e-6 allowed beyond); at 1e-4 far by 0.52, 14.2 and 0.20 to 6.5 (0.017 to 0.028 allowed).
-// The correction between records seems to follow the network's curvature past the reading
-// (BoundaryContinuitySystem::correctionAt with the records' chord slack taken as room). At 10°
-// and 170° the sheets bend a hundred times less across the steep edges and nothing strays. At
-// f33e40e1 the quality query's largest violation at 90° and 1e-4 far was 0.016 to 0.026 off the
-// points' too.
+// at 90° are refused: beside a corner each edge's correction bends the surface across the other
+// edge by its ribbon's second derivative along its own edge at the corner times its blend, which
+// the other edge's correction does not see. Within the records' chord slack, that bent the
+// surface past both its linear reading and the network's curvature, and was said met: at unit by
+// 5.2e-5 on x = 1 and y = 1 of the dome, 1.4e-3 on x = 0 and y = 0 of the saddle, 2.0e-5 to
+// 6.5e-4 on the ring's four (1.2e-6 to 1.6e-6 allowed beyond); at 1e-4 far by 0.52, 14.2 and
+// 0.20 to 6.5 (0.017 to 0.028 allowed), the most at t = 0.08 and 0.92 where the blend peaks. The
+// two second derivatives are one fourth derivative of the surface at the corner, and the linear
+// readings ask it differently of the two edges: along x = 0 and y = 0 of the saddle 2.05 and
+// -2.05 (of the squared cross derivative), at the dome's corners x = 1, y = 0 and x = 0, y = 1
+// -1.22 and -0.27, where no term shared at the corner leans both edges towards their networks;
+// only at the dome's x = y = 1 do they agree (0.22). Now the bending past both is read as a miss
+// only the request's tolerance allows, and each is refused naming it: at unit the dome's x = 1
+// reaches -0.321245 against -0.321297 at t = 0.92, the saddle's x = 0 1.17938 against 1.18081 and
+// the ring's -1.39032 against -1.39059 at t = 0.08 (1.0e-6 to 1.4e-6 allowed); at 1e-4 far 0.51,
+// 14.2 and 2.7 off (0.017 to 0.033 allowed: the tolerance of the size and the readings' spread). Sound surfaces want a reading eased near the corner
+// within the records' slack, so that the fourth derivative both edges ask there is one; a term
+// −G(d_u) G(d_v) M shared at the corner, M the mean of the two, takes the dome's x = y = 1 back but
+// leaves the others past (9e-6 on the dome's x = 1 at t = 0.075 with M leaning each edge towards
+// its network). At 10° and 170° the sheets bend a hundred
+// times less across the steep edges and nothing strays. At f33e40e1 the quality query's largest
+// violation at 90° and 1e-4 far was 0.016 to 0.026 off the points' too.
 const std::set<std::string> kCurvedBendingPast = {"dome_90_records_at_unit",     "saddle_90_records_at_unit",     "ring_90_records_at_unit",
                                                   "dome_90_records_at_1e_4_far", "saddle_90_records_at_1e_4_far", "ring_90_records_at_1e_4_far"};
 
 INSTANTIATE_TEST_SUITE_P(Curved, GordonRequestHunt4, testing::ValuesIn(among(curvedCases(), kCurvedBendingPast, false)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_CurvedBendingPast, GordonRequestHunt4, testing::ValuesIn(among(curvedCases(), kCurvedBendingPast, true)),
                          caseName);
+
+// Requests whose corrections beside a corner bend each other's edge: refused or made, never said
+// met where the surface bends past both the asked and the network's curvature.
+class GordonCornerBending : public GordonRequestHunt4 {};
+
+TEST_P(GordonCornerBending, NeverSaysMetWhereItBendsPastAndKeepsTheTangentPlanes) { judgeWithTangentPlanes(GetParam(), true); }
+
+INSTANTIATE_TEST_SUITE_P(CurvedBendingPast, GordonCornerBending, testing::ValuesIn(among(curvedCases(), kCurvedBendingPast, true)), caseName);
+
+// Random quartic sheets at 90°, every edge asked by records at five points: bending across each
+// edge from -1.5 to 1.5, quartic terms to 0.3 and a twist to 0.3, at each scene.
+std::vector<RequestCase> randomCurvedCases()
+{
+    tolvane::test_support::HardInputRandom random(907);
+    std::vector<RequestCase> cases;
+    for (const auto& scene : tolvane::test_support::kPlateScenes)
+        for (int k = 0; k < 4; ++k) {
+            const Coefficients sheet = quartic(random.uniform(-1.5, 1.5), random.uniform(-1.5, 1.5), random.uniform(-0.3, 0.3),
+                                               random.uniform(-0.3, 0.3), random.uniform(-0.3, 0.3), random.uniform(-0.3, 0.3));
+            cases.push_back(fourEdges("random_" + std::to_string(k), tilted(sheet, 90.0), kThree, scene)[1]);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomCurved, GordonCornerBending, testing::ValuesIn(randomCurvedCases()), caseName);
 
 // Corrections reaching a hundredth of the edge in: curves of both families 0.01 inside every edge,
 // on the corner sheet of the Gordon hunts and on the dome at 35°.
