@@ -233,16 +233,21 @@ const std::set<std::string> kTurnNamedShort = {"corner_sheet_width_0_02_bump_10_
 // slope at the corner across the other edge (BoundaryContinuitySystem::correctionAt), as
 // gordon_hunt2's at_random_14 does 1e5 far. At efd3e880 each was made and said met with that very
 // turn: a wrong success become an untrue refusal.
-const std::set<std::string> kUntrueTurnRefusal = {"quintic_adjacent_at_unit",        "quintic_adjacent_at_1e_4_far",
-                                                  "quintic_adjacent_at_1e5_far",     "steep_twist_adjacent_at_1e5_far",
+// The quintic's adjacent edges at unit and 1e-4 far are now refused first for bending past both
+// readings, with kBendingPast below.
+const std::set<std::string> kUntrueTurnRefusal = {"quintic_adjacent_at_1e5_far", "steep_twist_adjacent_at_1e5_far",
                                                   "steep_twist_all_four_at_1e5_far", "quintic_all_four_at_1e5_far"};
 
 // Records on the mild twist are made within their slack but bend past their linear reading, away
 // from the network's, as gordon_hunt4's curved records do: at unit by 5.97e-4 and 6.05e-4 on x = 0
 // and y = 0 (1.9e-6 allowed beyond; 1.47e-3 on x = 1 with all four), at 1e-4 far by 5.97 and 6.05
 // (0.028 allowed), with y = 0's corner record off by 5e-7 to 1e-2 of the size's curvature alike.
-// The tangent planes stay within 1e-3 rad.
+// The tangent planes stay within 1e-3 rad. No longer said met: the reading nearest the asked
+// curvature is now judged against both it and the network's, and each is refused naming where it
+// bends past them, though the sheet meets every request (untrue refusals, for the cause of
+// gordon_hunt4's curved records).
 const std::set<std::string> kBendingPast = {
+    "quintic_adjacent_at_unit",    "quintic_adjacent_at_1e_4_far",
     "mild_adjacent_at_unit",       "mild_all_four_at_unit",        "mild_adjacent_at_1e_4_far",     "mild_all_four_at_1e_4_far",
     "corner_off_5e_07_at_unit",    "corner_off_0_0001_at_unit",    "corner_off_0_01_at_unit",       "corner_off_5e_07_at_1e_4_far",
     "corner_off_0_0001_at_1e_4_far", "corner_off_0_01_at_1e_4_far"};
@@ -267,6 +272,6 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_TurnNamedShort, GordonTangentPlaneHunt, testin
                          caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_UntrueTurnRefusal, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kUntrueTurnRefusal, true)),
                          caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_BendingPast, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kBendingPast, true)), caseName);
+INSTANTIATE_TEST_SUITE_P(BendingPastRefused, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kBendingPast, true)), caseName);
 
 } // namespace
