@@ -883,7 +883,7 @@ std::map<int, double> pieceSizes(const CurveNetwork& network, const CurveMap& cu
 
 // Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
 // `held`, leaves it: the figure), or none;
-// std::runtime_error naming the face when the patch cannot be evaluated, or when it swings.
+// std::runtime_error naming the face when the patch cannot be evaluated.
 std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face,
                                       const std::optional<gregory_patch::HeldSurface>& held)
 {
@@ -893,15 +893,9 @@ std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, 
     } catch (const std::exception& error) {
         throw std::runtime_error(face + " cannot be evaluated: " + error.what());
     }
-    auto fault = gregory_patch::patch_fault(
+    return gregory_patch::patch_fault(
         check, std::max(kSpillTolerance * check.boundary_size,
                         kSpillRoundingUlps * std::numeric_limits<double>::epsilon() * patch.origin().norm()));
-    // A swing is no fault a cut mends: across a band twisted a full turn, the strips of a long
-    // narrow face's rungs stand apart across every cut, and the cut pieces each turned within the
-    // bound, 0.50 to 0.63 rad off the sheet.
-    if (const auto swing = fault ? std::nullopt : gregory_patch::patch_swing(check))
-        throw std::runtime_error("the patch of " + face + " " + *swing + ", which no cut across it mends");
-    return fault;
 }
 
 // Whether every side of a face runs in one plane with its ribbon that plane's: across it the

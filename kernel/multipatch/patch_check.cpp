@@ -1326,75 +1326,6 @@ std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
     return drawn_quadric(sides);
 }
 
-namespace {
-
-// Points along each side its ribbon's bend is read at, and the step its normal is differenced by.
-constexpr int kBendSamples = 16;
-constexpr double kBendStep = 1e-3;
-
-// The largest principal curvature of the sides' ribbons: the normal's turn along the side, split
-// into its normal curvature and twist, with the curvature across, read as the surface's second
-// form at the side.
-double largestSideBend(const GregoryPatch& patch)
-{
-    double largest = 0.0;
-    for (int side = 0; side < patch.num_sides(); ++side) {
-        const Ribbon& ribbon = patch.ribbon(side);
-        for (int k = 1; k < kBendSamples; ++k) {
-            const double s = static_cast<double>(k) / kBendSamples;
-            const RibbonFrame at = ribbon.frame(s);
-            const RibbonFrame before = ribbon.frame(s - kBendStep);
-            const RibbonFrame after = ribbon.frame(s + kBendStep);
-            const double run = (after.position - before.position).norm();
-            if (!(run > 0.0))
-                continue;
-            const Eigen::Vector3d turn = (after.normal - before.normal) / run;
-            Eigen::Matrix2d form;
-            form << -turn.dot(at.tangent), -turn.dot(at.cross_tangent), -turn.dot(at.cross_tangent), at.cross_curvature;
-            const Eigen::Vector2d principal = Eigen::SelfAdjointEigenSolver<Eigen::Matrix2d>(form).eigenvalues();
-            if (principal.allFinite())
-                largest = std::max(largest, principal.cwiseAbs().maxCoeff());
-        }
-    }
-    return largest;
-}
-
-// The most the patch's normal turns between neighbouring samples of the samples × samples grid
-// per length, but at the square's corners, where it has no normal of its own.
-double largestSampleTurn(const GregoryPatch& patch, int samples)
-{
-    std::vector<Eigen::Vector3d> points;
-    std::vector<Eigen::Vector3d> normals;
-    for (int j = 0; j < samples; ++j)
-        for (int i = 0; i < samples; ++i) {
-            const double u = static_cast<double>(i) / (samples - 1);
-            const double v = static_cast<double>(j) / (samples - 1);
-            const bool corner = (i == 0 || i == samples - 1) && (j == 0 || j == samples - 1);
-            points.push_back(patch.evaluate_from_origin(u, v));
-            normals.push_back(corner ? Eigen::Vector3d::Zero() : patch.evaluate_normal(u, v));
-        }
-    double largest = 0.0;
-    const auto turn = [&](std::size_t a, std::size_t b) {
-        if (normals[a].isZero() || normals[b].isZero())
-            return;
-        const double angle = std::atan2(normals[a].cross(normals[b]).norm(), normals[a].dot(normals[b]));
-        const double run = (points[a] - points[b]).norm();
-        if (run > 0.0 && std::isfinite(angle))
-            largest = std::max(largest, angle / run);
-    };
-    for (int j = 0; j < samples; ++j)
-        for (int i = 0; i < samples; ++i) {
-            const auto k = static_cast<std::size_t>(j * samples + i);
-            if (i + 1 < samples)
-                turn(k, k + 1);
-            if (j + 1 < samples)
-                turn(k, k + static_cast<std::size_t>(samples));
-        }
-    return largest;
-}
-
-} // namespace
-
 PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<HeldSurface>& held)
 {
     const std::vector<BoundarySegment> segments = boundarySegments(patch);
@@ -1519,30 +1450,12 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
             ++check.overhung_points;
     });
     check.samples = samples * samples;
-    check.largest_swing =
-        largestSampleTurn(patch, samples) / std::max(largestSideBend(patch), 1.0 / check.boundary_size);
     return check;
 }
 
 // The most a sample's normal may leave the sphere its face's sides lie on (rad): caps a sixth of a
 // sphere and less keep within 6e-3 as one patch; a wider one's patch is cut into pieces that do.
 constexpr double kMostSphereTurn = 1e-2;
-
-// How many times as fast as its sides' ribbons bend a patch's normal may turn between neighbouring
-// samples: sound faces turn theirs within 4.1 times, while a long narrow face across a band twisted
-// a full turn swings inside at 64 times and more, 1.40 rad off its sheet.
-constexpr double kMostSwing = 16.0;
-
-std::optional<std::string> patch_swing(const PatchCheck& check)
-{
-    if (!(check.largest_swing > kMostSwing))
-        return std::nullopt;
-    std::ostringstream text;
-    text.precision(3);
-    text << "turns its normal between neighbouring samples " << check.largest_swing
-         << " times as fast as its sides' ribbons bend, more than " << kMostSwing;
-    return text.str();
-}
 
 std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance)
 {

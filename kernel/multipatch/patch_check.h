@@ -48,10 +48,6 @@ struct PatchCheck {
     // a sample's normal leaves that surface's: the face is then that surface.
     double largest_held_turn = 0.0;
     const char* held_to = "";   // what the face is held to: "sphere" or "quadric"
-    // The most the patch's normal turns between neighbouring samples, per length, over the most
-    // its sides' ribbons bend (their largest principal curvature, at least one over the boundary's
-    // size): a patch that is its sides' surface turns about as they do.
-    double largest_swing = 0.0;
 };
 
 // The sphere a face's sides lie on with their normals and cross curvatures, each point a radius
@@ -191,11 +187,6 @@ std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides);
 // Where the patch's face lies on `held` (its own, or that of the face it is a piece of), every
 // sample's normal is also measured against the surface's.
 PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<HeldSurface>& held = std::nullopt);
-
-// Why a patch that neither spills nor folds is still not its face: it swings, its normal turning
-// between neighbouring samples more than kMostSwing times as fast as its sides' ribbons bend;
-// none where it keeps within that.
-std::optional<std::string> patch_swing(const PatchCheck& check);
 
 // The reason a patch is not its face ("leaves its boundary by ...", "folds (its normal turns
 // over) at N of M samples" or "in N of M cells", "turns its normal more than a right angle from

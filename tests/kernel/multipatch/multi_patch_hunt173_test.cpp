@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true, GridPlace::TinyFar}),
     tolvane_test::caseName<MixedCase>);
 
-// Bands twisted by a full turn, their curves run both ways; the first three also judged against
+// Bands twisted by a full turn, their curves run both ways; the first four also judged against
 // their one-way drawing.
 const MixedCase kFullTwists[] = {
     MixedCase{"full_twist_eight_round_every_other", fullTwistBand, {gridBand(8, -0.3, 0.6)}, everyOther},
@@ -355,76 +355,71 @@ const MixedCase kFullTwists[] = {
               halfRound, false, GridPlace::Huge, listing(false, true)},
     MixedCase{"full_twist_sixteen_round_random_tiny_far_backwards", fullTwistBand, {gridBand(16, -0.25, 0.5)},
               noneFlipped, true, GridPlace::TinyFar, listing(true, false)},
+    MixedCase{"full_twist_fourteen_round_1_6_wide_half_round_huge_far", fullTwistBand, {gridBand(14, -0.8, 1.6)},
+              halfRound, false, GridPlace::HugeFar, listing(false, true)},
     MixedCase{"full_twist_ten_round_two_rows_1_4_wide_every_other", fullTwistBand, {gridBand(10, -0.7, 1.4, 2)},
               everyOther},
-    MixedCase{"full_twist_fourteen_round_two_rows_1_6_wide", fullTwistBand, {gridBand(14, -0.8, 1.6, 2)}, noneFlipped}};
+    MixedCase{"full_twist_fourteen_round_two_rows_1_6_wide", fullTwistBand, {gridBand(14, -0.8, 1.6, 2)}, noneFlipped},
+    MixedCase{"full_twist_twenty_eight_round_1_6_wide_every_other", fullTwistBand, {gridBand(28, -0.8, 1.6)},
+              everyOther}};
 
 // Not yet: made as sound though off the sheet, drawn one way or mixed alike (IsMadeAsDrawnOneWay
 // holds the figures the same). Eight round 0.6 wide, 1.54e-3 of the size off and 0.0385 rad
 // (0.0469 along the sides); twelve round in two rows 0.8 wide at 1e5, 6.4e-4 and 0.0236 rad (0.0252
 // along the sides); sixteen round 0.5 wide at 1e-4 far out, 4.1e-4 and 0.0132 rad; ten round in two
-// rows 1.4 wide, 1.46e-3 and 0.0512 rad; fourteen round in two rows 1.6 wide, 4.6e-4 and 0.0296
-// rad, where 1e-3 and 1e-2 hold. There each face's rungs turn 45° to 22.5° about the circle, and
-// the normal along the sides strays already, less as the faces narrow: the ribbons do not follow
-// the sheet's twist about the rims between the nodes.
+// rows 1.4 wide, 1.46e-3 and 0.0512 rad, where 1e-3 and 1e-2 hold. There each face's rungs turn
+// 45° to 22.5° about the circle, and the normal along the sides strays already, less as the faces
+// narrow: the ribbons do not follow the sheet's twist about the rims between the nodes. One row
+// 1.6 wide, fourteen round at 1e5 1e3 sizes out and twenty-eight round, the sides keep within
+// 0.0217 and 5.5e-3 rad but inside the patches stand 8.3e-3 and 2.3e-3 of the size off and 1.40
+// and 1.18 rad (fourteen round at 1, drawn one way: 0.037 of the band's radius off and 1.40 rad
+// at u 0.23, v −0.32 by brute force over 40 × 40 samples of every face, the nearest point sought
+// over the band's parameters): a long narrow face across the twist, its rungs 1.6 long and their
+// ends' planes turned apart, swings inside; in two rows, fourteen round, 4.6e-4 and 0.0296 rad.
 // Measured at 1 against the closed form: along a rim the ribbon's normal is the tangent crossed with
 // the rungs' direction carried between the ends by one even turn, where the rungs turn about an
 // axis that itself turns round the circle, so that eight round, 0.6 wide, the rim's normal stands
 // 0.047 rad off midway (the normal's turn about the rim as a cubic at the sheet's twists at the
 // ends would keep it within 5e-4, at the nodes' estimated twists, 5 % off, within about 6e-3).
-// Turning the rungs' direction on about the rim by the cubic that makes up the even turn's
-// shortfall of the ends' twists (read off the even turn, so that either drawing gives one ribbon)
-// kept the sides to 9.4e-3, 7.6e-4, 1.7e-3, 2.6e-3 and 6.8e-4 rad here (the long rungs' own 0.0142
-// stays), the insides to 0.0342, 0.0101, 0.0150 and 0.0360 rad, but at the nodes' estimated twists
-// the quads of Plücker's conoid split at their sides' middles turned 3.3e-3 rad off where whole
-// they keep 1.8e-3, so the turn waits for twists read better than the nodes' curves' mean turns.
+// Fourteen round, 1.6 wide, the worst point (u 0.24, v −0.31) takes 0.97 of its blend from the
+// two rungs' strips, read 0.25 across: there they stand 0.049 below and 0.020 above the sheet, their
+// normals 0.37 and 0.21 rad off (a rung's ribbon keeps to 0.014, but a circle across it misses the
+// sheet's twist along the rung at third order), and the blend between them tilts by their 0.07
+// apart over the face's 0.45 width; the rims' strips, nearly exact along the rungs, weigh 0.03. The
+// patch's normal keeps within 0.57 rad of its sides' nearest ribbons' there, so the check sees no
+// overhang. Turning the rungs' direction on about the rim by the cubic that makes up the even
+// turn's shortfall of the ends' twists (read off the even turn, so that either drawing gives one
+// ribbon) kept the sides to 9.4e-3, 7.6e-4, 1.7e-3, 2.6e-3 and 6.8e-4 rad here (the long rungs'
+// own 0.0142 stays), the insides to 0.0342, 0.0101, 0.0150 and 0.0360 rad, but at the nodes'
+// estimated twists the quads of Plücker's conoid split at their sides' middles turned 3.3e-3 rad
+// off where whole they keep 1.8e-3, so the turn waits for twists read better than the nodes' curves'
+// mean turns.
+// Checks the patch check could add, measured over every face the multipatch tests make: the
+// patch's normal against the strips' blended normal (the mean the lifted blend is lifted along),
+// past the farthest normal of a strip weighing 1 % or more, stands 1.15 and 2.30 rad on the two
+// swinging bands (fourteen and twenty-eight round), but sound faces reach 0.64 (triangles of
+// cubics on a bicubic; 0.56 with each strip's normal differenced across both its parameters, as
+// its section's alone leaves out the ribbon's twist times the distance across). The normal's
+// turn between neighbouring samples over the sides' ribbons' largest principal curvature stands
+// 64 and 1663 on the swinging bands and within 4.1 on sound faces; refused past 16, those faces
+// are cut, and the cut faces' patches are made 0.54 and 0.50 rad off, each turning within the
+// bound (the fourteen round drawn two ways cut otherwise, 0.54 and 0.63 rad): the rungs' strips
+// stand apart across every cut of the face, so a refusal there must hold the whole face.
+// Built so (the normal's turn between neighbouring samples of the 25 × 25 grid per length, over the
+// sides' ribbons' largest principal curvature, the ribbons' normals differenced along them with
+// the curvature across; a face refused whole past 16 when its patch neither spills nor folds),
+// the figure stands 64 and 973 on the two swinging bands, but it turns on sample pairs the patch's
+// map bunches together (4.6e-4 apart on the twenty-eight round, where the normal turns 1.17 rad
+// between them), and so it does beside sides that stand still: sound faces of the sphere's grid
+// whose curves rest inside a span stand 144 and 159 (the normal turning 3.13 rad between the
+// samples next to the side), a brick band whose curves rest at both ends 156 on a six-sided face,
+// a strip 1:100 of a sine sheet at 1e5 17 (7e-3 rad between neighbours), and a graded cubic
+// refused for its seams' curvature is refused for this instead (23). Read only a second sample in
+// from the sides and past 0.1 rad between neighbours, the sphere and the strip keep within it but
+// the brick band does not; the run floored at a quarter of the samples' spacing over the boundary's
+// size takes the swinging bands down to 12 and 27. The generated wide bands below reach 15.3 (0.505
+// rad off), 30.6 (0.481) and 5.6 (0.110): no bound on this figure parts them from sound faces.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FullTwist, MultiPatchHunt173Mixed, testing::ValuesIn(kFullTwists),
-                         tolvane_test::caseName<MixedCase>);
-
-// In one row 1.6 wide a long narrow face lies across the twist, its rungs 1.6 long and their ends'
-// planes turned apart, and its patch swings inside. Made, fourteen round at 1e5 1e3 sizes out and
-// twenty-eight round kept the sides within 0.0217 and 5.5e-3 rad but stood 8.3e-3 and 2.3e-3 of the
-// size off and 1.40 and 1.18 rad inside (fourteen round at 1: 0.037 of the band's radius off and
-// 1.40 rad at u 0.23, v −0.32 by brute force over 40 × 40 samples of every face). There the blend
-// takes 0.97 of its weight from the two rungs' strips, read 0.25 across, which stand 0.049 below
-// and 0.020 above the sheet, their normals 0.37 and 0.21 rad off (a circle across a rung misses the
-// sheet's twist along it at third order), and tilts by their 0.07 apart over the face's 0.45
-// width, while the patch's normal keeps within 0.57 rad of its sides' nearest ribbons', so nothing
-// spills, folds or overhangs. Its normal turns between neighbouring samples 64 and 973 times as
-// fast as the sides' ribbons bend, where sound faces keep within a few times, and the face is
-// refused whole: cut, its pieces each turned within 16 times and stood 0.50 to 0.63 rad off, the
-// rungs' strips apart across every cut.
-const MixedCase kSwingingTwists[] = {
-    MixedCase{"full_twist_fourteen_round_1_6_wide_half_round_huge_far", fullTwistBand, {gridBand(14, -0.8, 1.6)},
-              halfRound, false, GridPlace::HugeFar, listing(false, true)},
-    MixedCase{"full_twist_twenty_eight_round_1_6_wide_every_other", fullTwistBand, {gridBand(28, -0.8, 1.6)},
-              everyOther}};
-
-class MultiPatchHunt173Swinging : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedCase> {};
-
-// Drawn as given and drawn one way, the network is refused naming a face and how much faster than
-// its sides bend its patch turns, past the bound it names.
-TEST_P(MultiPatchHunt173Swinging, IsRefusedWholeNamingTheSwing)
-{
-    MixedCase one_way = GetParam();
-    one_way.flipped = noneFlipped;
-    one_way.random = false;
-    one_way.drawing = {};
-    for (const MixedCase& c : {GetParam(), one_way}) {
-        constexpr auto kSkipped = tolvane::test_support::MadeArea::Skipped;
-        const MixedMade m = makeMixed(c, kSkipped);
-        SCOPED_TRACE(m.network.name.substr(0, 300));
-        const std::string& reason = m.made.made.reason;
-        ASSERT_NE(m.made.made.code, 0) << "made though its patch swings off the sheet";
-        EXPECT_NE(reason.find("the patch of face "), std::string::npos) << reason;
-        const double bound = tolvane::test_support::figureAfter(reason, "ribbons bend, more than ");
-        EXPECT_EQ(bound, 16.0) << reason;
-        EXPECT_GT(tolvane::test_support::figureAfter(reason, "turns its normal between neighbouring samples "), bound)
-            << reason;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(FullTwist, MultiPatchHunt173Swinging, testing::ValuesIn(kSwingingTwists),
                          tolvane_test::caseName<MixedCase>);
 
 class MultiPatchHunt173Alike : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedCase> {};
@@ -449,7 +444,55 @@ TEST_P(MultiPatchHunt173Alike, IsMadeAsDrawnOneWay)
     EXPECT_NEAR(x.normal_angle, y.normal_angle, 1e-6 + 1e3 * tolvane_test::rounding(m.network));
 }
 
-INSTANTIATE_TEST_SUITE_P(FullTwist, MultiPatchHunt173Alike, testing::ValuesIn(kFullTwists, kFullTwists + 3),
+INSTANTIATE_TEST_SUITE_P(FullTwist, MultiPatchHunt173Alike, testing::ValuesIn(kFullTwists, kFullTwists + 4),
+                         tolvane_test::caseName<MixedCase>);
+
+// Wide one-row bands twisted a full turn, 10 to 28 round and 1.0 to 2.0 wide, drawn one way or
+// every other curve flipped, at 1, 1e5 and 1e-4 far out: made, a patch may stand off the sheet
+// inside as far as its sides already do (their ribbons miss the sheet's twist, see above), and
+// 0.1 rad more, or the network is refused naming a figure.
+std::vector<MixedCase> wideFullTwists()
+{
+    constexpr int kCases = 6;
+    tolvane::test_support::HardInputRandom random(kSeed + 7);
+    const GridPlace places[] = {GridPlace::Unit, GridPlace::Huge, GridPlace::TinyFar};
+    // The cases' names outlive them: the test registry reads them when the tests run.
+    static std::vector<std::string> names(kCases);
+    std::vector<MixedCase> cases;
+    for (int k = 0; k < kCases; ++k) {
+        const int round = random.integer(10, 28);
+        const double width = random.uniform(1.0, 2.0);
+        const bool flipped = random.chance(0.5);
+        names[static_cast<std::size_t>(k)] = "round_" + std::to_string(round) + "_wide_" +
+                                             std::to_string(std::lround(100 * width)) + "_case_" + std::to_string(k);
+        cases.push_back(MixedCase{names[static_cast<std::size_t>(k)].c_str(), fullTwistBand,
+                                  {gridBand(round, -width / 2, width)}, flipped ? everyOther : noneFlipped, false,
+                                  places[k % 3]});
+    }
+    return cases;
+}
+
+class MultiPatchHunt173WideTwist : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedCase> {};
+
+TEST_P(MultiPatchHunt173WideTwist, IsMadeNoFartherOffInsideThanItsSidesOrRefused)
+{
+    const MixedMade m = makeMixed(GetParam(), tolvane::test_support::MadeArea::Skipped);
+    SCOPED_TRACE(m.network.name.substr(0, 300));
+    if (m.made.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.made.reason)) << m.made.made.reason;
+        return;
+    }
+    EXPECT_LE(m.made.measure.normal_angle, m.made.measure.side_normal_angle + 0.1)
+        << "a patch swings off the sheet inside, past its sides";
+}
+
+// Not yet: made as sound with the patches swinging inside. Fifteen round 1.42 wide, 0.505 rad off
+// inside where the sides keep within 0.0198 (5.6e-3 of the size off); twenty round 1.45 wide at
+// 1e5, 0.481 rad against 0.0111; twenty-six round 1.25 wide at 1e5, 0.110 against 6.8e-3. Eighteen
+// and twenty-two round, 1.10 and 1.13 wide at 1e-4 far out, keep to 0.0999 and 0.0931 against
+// 0.0136 and 9.4e-3 (still past the sheet's 1e-2); nineteen round 1.86 wide is refused for its
+// seams' curvature.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Generated, MultiPatchHunt173WideTwist, testing::ValuesIn(wideFullTwists()),
                          tolvane_test::caseName<MixedCase>);
 
 // Two components, the second's curves all run the other way: each faces its own way, and nothing
