@@ -405,6 +405,20 @@ const MixedCase kFullTwists[] = {
 // are cut, and the cut faces' patches are made 0.54 and 0.50 rad off, each turning within the
 // bound (the fourteen round drawn two ways cut otherwise, 0.54 and 0.63 rad): the rungs' strips
 // stand apart across every cut of the face, so a refusal there must hold the whole face.
+// Built so (the normal's turn between neighbouring samples of the 25 × 25 grid per length, over the
+// sides' ribbons' largest principal curvature, the ribbons' normals differenced along them with
+// the curvature across; a face refused whole past 16 when its patch neither spills nor folds),
+// the figure stands 64 and 973 on the two swinging bands, but it turns on sample pairs the patch's
+// map bunches together (4.6e-4 apart on the twenty-eight round, where the normal turns 1.17 rad
+// between them), and so it does beside sides that stand still: sound faces of the sphere's grid
+// whose curves rest inside a span stand 144 and 159 (the normal turning 3.13 rad between the
+// samples next to the side), a brick band whose curves rest at both ends 156 on a six-sided face,
+// a strip 1:100 of a sine sheet at 1e5 17 (7e-3 rad between neighbours), and a graded cubic
+// refused for its seams' curvature is refused for this instead (23). Read only a second sample in
+// from the sides and past 0.1 rad between neighbours, the sphere and the strip keep within it but
+// the brick band does not; the run floored at a quarter of the samples' spacing over the boundary's
+// size takes the swinging bands down to 12 and 27. The generated wide bands below reach 15.3 (0.505
+// rad off), 30.6 (0.481) and 5.6 (0.110): no bound on this figure parts them from sound faces.
 INSTANTIATE_TEST_SUITE_P(DISABLED_FullTwist, MultiPatchHunt173Mixed, testing::ValuesIn(kFullTwists),
                          tolvane_test::caseName<MixedCase>);
 
@@ -431,6 +445,54 @@ TEST_P(MultiPatchHunt173Alike, IsMadeAsDrawnOneWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(FullTwist, MultiPatchHunt173Alike, testing::ValuesIn(kFullTwists, kFullTwists + 4),
+                         tolvane_test::caseName<MixedCase>);
+
+// Wide one-row bands twisted a full turn, 10 to 28 round and 1.0 to 2.0 wide, drawn one way or
+// every other curve flipped, at 1, 1e5 and 1e-4 far out: made, a patch may stand off the sheet
+// inside as far as its sides already do (their ribbons miss the sheet's twist, see above), and
+// 0.1 rad more, or the network is refused naming a figure.
+std::vector<MixedCase> wideFullTwists()
+{
+    constexpr int kCases = 6;
+    tolvane::test_support::HardInputRandom random(kSeed + 7);
+    const GridPlace places[] = {GridPlace::Unit, GridPlace::Huge, GridPlace::TinyFar};
+    // The cases' names outlive them: the test registry reads them when the tests run.
+    static std::vector<std::string> names(kCases);
+    std::vector<MixedCase> cases;
+    for (int k = 0; k < kCases; ++k) {
+        const int round = random.integer(10, 28);
+        const double width = random.uniform(1.0, 2.0);
+        const bool flipped = random.chance(0.5);
+        names[static_cast<std::size_t>(k)] = "round_" + std::to_string(round) + "_wide_" +
+                                             std::to_string(std::lround(100 * width)) + "_case_" + std::to_string(k);
+        cases.push_back(MixedCase{names[static_cast<std::size_t>(k)].c_str(), fullTwistBand,
+                                  {gridBand(round, -width / 2, width)}, flipped ? everyOther : noneFlipped, false,
+                                  places[k % 3]});
+    }
+    return cases;
+}
+
+class MultiPatchHunt173WideTwist : public tolvane_test::RegistryTest, public testing::WithParamInterface<MixedCase> {};
+
+TEST_P(MultiPatchHunt173WideTwist, IsMadeNoFartherOffInsideThanItsSidesOrRefused)
+{
+    const MixedMade m = makeMixed(GetParam(), tolvane::test_support::MadeArea::Skipped);
+    SCOPED_TRACE(m.network.name.substr(0, 300));
+    if (m.made.made.code != 0) {
+        EXPECT_TRUE(tolvane::test_support::namesAFigure(m.made.made.reason)) << m.made.made.reason;
+        return;
+    }
+    EXPECT_LE(m.made.measure.normal_angle, m.made.measure.side_normal_angle + 0.1)
+        << "a patch swings off the sheet inside, past its sides";
+}
+
+// Not yet: made as sound with the patches swinging inside. Fifteen round 1.42 wide, 0.505 rad off
+// inside where the sides keep within 0.0198 (5.6e-3 of the size off); twenty round 1.45 wide at
+// 1e5, 0.481 rad against 0.0111; twenty-six round 1.25 wide at 1e5, 0.110 against 6.8e-3. Eighteen
+// and twenty-two round, 1.10 and 1.13 wide at 1e-4 far out, keep to 0.0999 and 0.0931 against
+// 0.0136 and 9.4e-3 (still past the sheet's 1e-2); nineteen round 1.86 wide is refused for its
+// seams' curvature.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Generated, MultiPatchHunt173WideTwist, testing::ValuesIn(wideFullTwists()),
                          tolvane_test::caseName<MixedCase>);
 
 // Two components, the second's curves all run the other way: each faces its own way, and nothing
