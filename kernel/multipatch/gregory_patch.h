@@ -193,6 +193,11 @@ private:
         double share = 1.0;
     };
     static std::vector<Strip> handedOver(Strip kept, Strip next, double past, double over);
+    // The strip's point less origin() and its unit normal at the domain point `point`, `distance`
+    // from the strip's side; beside a straight corner of that side, met halfway by the next
+    // side's strip along the line through it (see evaluate_domain_from_origin); the normal only
+    // `with_normal`, zero elsewhere.
+    StripPoint strip_point(const Strip& strip, const Eigen::Vector2d& point, double distance, bool with_normal) const;
     // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
     // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
     std::vector<double> square_positions_;
