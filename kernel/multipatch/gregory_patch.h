@@ -129,6 +129,9 @@ public:
 
     Eigen::Vector2d domain_point(double u, double v) const;
     Eigen::Vector2d domain_corner(int corner) const;
+    // Whether the domain runs straight on through the corner, where the blend passes from the one
+    // side's strip to the next's along the line through it.
+    bool straight_corner(int corner) const { return straight_[static_cast<std::size_t>(corner)]; }
     // The point of side `side` where the side's ribbon parameter is s.
     Eigen::Vector2d side_point(int side, double s) const;
     Eigen::Vector2d inward_normal(int side) const;
