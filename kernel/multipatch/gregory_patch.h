@@ -14,8 +14,9 @@
 // L_i being curve i's length; the sides joined at straight corners count as one side in the
 // blend, at their common distance, its P_i that of the side on which the point's foot lies, their
 // ribbons averaging their cross directions over each other's curves past the node so that the
-// strips meet along the line through it (past a held corner, see domainPolygon, it hands over to
-// the next side's strip). A
+// strips leave the node alike, and each strip moved by half the gap left between the two on the
+// line through it, faded out beside that line, so that they meet there (past a held corner, see
+// domainPolygon, it hands over to the next side's strip). A
 // domain step d_i into the face moves a_i along the ribbon and b_i
 // across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
 // side i (the farthest arc length across curve i at which its ribbon reaches the rest of the
