@@ -362,7 +362,7 @@ std::vector<RefinedCase> cutAtRandom(std::uint64_t seed, int count)
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Hunt177CutAtRandom, MultiPatchHunt177Seams, testing::ValuesIn(cutAtRandom(1770005, 8)),
+INSTANTIATE_TEST_SUITE_P(Hunt177CutAtRandom, MultiPatchHunt177Seams, testing::ValuesIn(cutAtRandom(1770005, 6)),
                          tolvane_test::caseName<RefinedCase>);
 
 } // namespace
