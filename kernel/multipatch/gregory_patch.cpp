@@ -689,6 +689,52 @@ std::vector<GregoryPatch::Strip> GregoryPatch::handedOver(Strip kept, Strip next
     return {kept, next};
 }
 
+StripPoint GregoryPatch::strip_point(const Strip& strip, const Eigen::Vector2d& point, double distance,
+                                     bool with_normal) const
+{
+    // At a straight corner the run passes from one side's strip to the next's along the line
+    // through the node, where the two agree only as far as their ribbons do: built each from its
+    // own curve, crossing curves and ends, they keep the node's frame and curvature across, but
+    // their sections part beyond those, by 8e-7 of the size a tenth of it across a split side on
+    // a flat helicoid and 3.6e-3 on a right conoid along its rulings, and the patch tore along
+    // that line by up to 6.4e-6 of the size. So each strip is moved by half the gap between the
+    // two on that line at its distance from the side, faded out with no slope nor bend within
+    // kMeetingWedge of that distance either side of the line (and within a quarter of the
+    // shorter piece): the strips meet on the line, and as the gap vanishes to third order at the
+    // side, the patch still keeps each ribbon to second order along its own piece.
+    constexpr double kMeetingWedge = 1.0;
+    const int n = num_sides();
+    const auto point_of = [&](int side, double s, double t) {
+        const Ribbon& ribbon = ribbons_[static_cast<std::size_t>(side)];
+        StripPoint p = with_normal ? ribbon.evaluate_with_normal_from_origin(s, t)
+                                   : StripPoint{ribbon.evaluate_from_origin(s, t), Eigen::Vector3d::Zero()};
+        p.position += ribbon_origins_[static_cast<std::size_t>(side)];
+        return p;
+    };
+    StripPoint own = point_of(strip.side, strip.s, strip.t);
+    const Eigen::Vector2d along = domain_corner((strip.side + 1) % n) - domain_corner(strip.side);
+    for (const int end : {0, 1}) {
+        const int corner = (strip.side + end) % n;
+        if (!straight_[static_cast<std::size_t>(corner)] || !(distance > 0.0))
+            continue;
+        const int other = end == 0 ? (strip.side + n - 1) % n : (strip.side + 1) % n;
+        const double shorter =
+            std::min(along.norm(), (domain_corner((other + 1) % n) - domain_corner(other)).norm());
+        const double width = 1.0 / (1.0 / (kMeetingWedge * distance) + 4.0 / shorter);
+        const double x = std::abs((point - domain_corner(corner)).dot(along)) / along.norm() / width;
+        if (!(x < 1.0))
+            continue;
+        const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
+        const double t = distance * reach_[static_cast<std::size_t>(strip.side)].ends[static_cast<std::size_t>(end)].across;
+        const StripPoint here = point_of(strip.side, end, t);
+        const StripPoint there = point_of(other, 1 - end, t);
+        own.position += 0.5 * kept * (there.position - here.position);
+        if (with_normal)
+            own.normal = (own.normal + 0.5 * kept * (there.normal - here.normal)).normalized();
+    }
+    return own;
+}
+
 Eigen::Vector3d PatchJet::normal() const
 {
     return along_a.cross(along_b).normalized();
@@ -1221,19 +1267,19 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             const double x = std::min(1.0, at(side) * std::pow(fading, 0.25) / kSheetFade);
             const double kept = 1 - x * x * x * (10 - 15 * x + 6 * x * x);
             for (const Strip& strip : strips_at(g)) {
-                const auto strip_point = [&](double s) {
+                const auto run_on_point = [&](double s) {
                     return Eigen::Vector3d(
                         ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(s, strip.t) +
                         ribbon_origins_[static_cast<std::size_t>(strip.side)]);
                 };
-                const Eigen::Vector3d p = strip_point(strip.s);
+                const Eigen::Vector3d p = strip_point(strip, point, at(strip.side), false).position;
                 mean += weight * strip.share * p;
                 const double end = std::clamp(strip.s, 0.0, 1.0);
                 Eigen::Vector3d step = sheet_->step_onto(p);
                 if (end != strip.s && sheet_->is_surface()) {
                     const double inward = end == 0.0 ? kRunOnSlopeStep : -kRunOnSlopeStep;
-                    const Eigen::Vector3d at_end = sheet_->step_onto(strip_point(end));
-                    step = at_end + (strip.s - end) / -inward * (at_end - sheet_->step_onto(strip_point(end + inward)));
+                    const Eigen::Vector3d at_end = sheet_->step_onto(run_on_point(end));
+                    step = at_end + (strip.s - end) / -inward * (at_end - sheet_->step_onto(run_on_point(end + inward)));
                 }
                 steps += weight * strip.share * kept * step;
             }
@@ -1247,9 +1293,7 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             if (weight == 0.0)
                 continue;
             for (const Strip& strip : strips_at(g))
-                result += weight * strip.share *
-                          (ribbons_[static_cast<std::size_t>(strip.side)].evaluate_from_origin(strip.s, strip.t) +
-                           ribbon_origins_[static_cast<std::size_t>(strip.side)]);
+                result += weight * strip.share * strip_point(strip, point, at(strip.side), false).position;
         }
         return result;
     }
@@ -1266,9 +1310,7 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
             continue;
         for (const Strip& at_strip : strips_at(g)) {
             const double weight = run_weight * at_strip.share;
-            StripPoint strip =
-                ribbons_[static_cast<std::size_t>(at_strip.side)].evaluate_with_normal_from_origin(at_strip.s, at_strip.t);
-            strip.position += ribbon_origins_[static_cast<std::size_t>(at_strip.side)];
+            const StripPoint strip = strip_point(at_strip, point, at(at_strip.side), true);
             if (!first)
                 first = strip.position;
             const Eigen::Vector3d from_first = strip.position - *first;

@@ -14,8 +14,9 @@
 // L_i being curve i's length; the sides joined at straight corners count as one side in the
 // blend, at their common distance, its P_i that of the side on which the point's foot lies, their
 // ribbons averaging their cross directions over each other's curves past the node so that the
-// strips meet along the line through it (past a held corner, see domainPolygon, it hands over to
-// the next side's strip). A
+// strips leave the node alike, and each strip moved by half the gap left between the two on the
+// line through it, faded out beside that line, so that they meet there (past a held corner, see
+// domainPolygon, it hands over to the next side's strip). A
 // domain step d_i into the face moves a_i along the ribbon and b_i
 // across it (model units). Away from the corners b_i is W_i / w_i, W_i the face's width across
 // side i (the farthest arc length across curve i at which its ribbon reaches the rest of the
@@ -129,6 +130,9 @@ public:
 
     Eigen::Vector2d domain_point(double u, double v) const;
     Eigen::Vector2d domain_corner(int corner) const;
+    // Whether the domain runs straight on through the corner, where the blend passes from the one
+    // side's strip to the next's along the line through it.
+    bool straight_corner(int corner) const { return straight_[static_cast<std::size_t>(corner)]; }
     // The point of side `side` where the side's ribbon parameter is s.
     Eigen::Vector2d side_point(int side, double s) const;
     Eigen::Vector2d inward_normal(int side) const;
@@ -193,6 +197,11 @@ private:
         double share = 1.0;
     };
     static std::vector<Strip> handedOver(Strip kept, Strip next, double past, double over);
+    // The strip's point less origin() and its unit normal at the domain point `point`, `distance`
+    // from the strip's side; beside a straight corner of that side, met halfway by the next
+    // side's strip along the line through it (see evaluate_domain_from_origin); the normal only
+    // `with_normal`, zero elsewhere.
+    StripPoint strip_point(const Strip& strip, const Eigen::Vector2d& point, double distance, bool with_normal) const;
     // Perimeter positions (anticlockwise from (0, 0), one a side of the square) of the corners on
     // the square's boundary, corner k's the k-th, and the polygon the square is first mapped onto.
     std::vector<double> square_positions_;

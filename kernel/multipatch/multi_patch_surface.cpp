@@ -881,11 +881,11 @@ std::map<int, double> pieceSizes(const CurveNetwork& network, const CurveMap& cu
     return sizes;
 }
 
-// Why the patch is not its face (it spills over its boundary, folds or, where the face lies on
-// `held`, leaves it: the figure), or none;
+// Why the patch is not its face (it spills over its boundary, folds, tears by more than
+// `gap_tolerance` inside or, where the face lies on `held`, leaves it: the figure), or none;
 // std::runtime_error naming the face when the patch cannot be evaluated.
 std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, const std::string& face,
-                                      const std::optional<gregory_patch::HeldSurface>& held)
+                                      const std::optional<gregory_patch::HeldSurface>& held, double gap_tolerance)
 {
     gregory_patch::PatchCheck check;
     try {
@@ -895,7 +895,8 @@ std::optional<std::string> patchFault(const gregory_patch::GregoryPatch& patch, 
     }
     return gregory_patch::patch_fault(
         check, std::max(kSpillTolerance * check.boundary_size,
-                        kSpillRoundingUlps * std::numeric_limits<double>::epsilon() * patch.origin().norm()));
+                        kSpillRoundingUlps * std::numeric_limits<double>::epsilon() * patch.origin().norm()),
+        gap_tolerance);
 }
 
 // Whether every side of a face runs in one plane with its ribbon that plane's: across it the
@@ -1758,7 +1759,8 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
                 if (pieces_[k].face_id != face_id) {
                     gregory_patch::GregoryPatch remade(side_ribbons(curves, all_ribbons, pieces_[k]));
                     const network_topology::Face& neighbour = faces_.at(static_cast<std::size_t>(pieces_[k].face_id));
-                    if (!patchFault(remade, describe(neighbour), held[static_cast<std::size_t>(neighbour.face_id)])) {
+                    if (!patchFault(remade, describe(neighbour), held[static_cast<std::size_t>(neighbour.face_id)],
+                                    joint)) {
                         patches_[k] = std::move(remade);
                         continue;
                     }
@@ -1799,7 +1801,7 @@ void MultiPatchSurface::build(const CurveRibbons& ribbons)
             const auto f = static_cast<std::size_t>(piece.face_id);
             const network_topology::Face& owner = faces_.at(f);
             gregory_patch::GregoryPatch patch = patchOf(piece);
-            const auto fault = patchFault(patch, describe(owner), held[f]);
+            const auto fault = patchFault(patch, describe(owner), held[f], joint);
             if (!fault) {
                 patches_.push_back(std::move(patch));
                 pieces_.push_back(std::move(piece));

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <sstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1326,6 +1327,51 @@ std::optional<HeldSurface> drawn_surface(const std::vector<Ribbon>& sides)
     return drawn_quadric(sides);
 }
 
+namespace {
+
+// How many points of each line through a straight corner the tear is read at, and how far either
+// side of it, over the domain's diameter.
+constexpr int kTearSamples = 16;
+constexpr double kTearStep = 1e-10;
+
+// The widest the patch parts across the lines through its straight corners, and that corner: a
+// hair either side of each line, at points evenly along it from the corner to where it leaves the
+// domain. The seams between patches are measured along their curves; inside a face, where the
+// blend passes from one side's strip to the next's, only this reads whether the two meet.
+std::pair<double, int> widestTear(const GregoryPatch& patch)
+{
+    const int n = patch.num_sides();
+    double diameter = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            diameter = std::max(diameter, (patch.domain_corner(i) - patch.domain_corner(j)).norm());
+    std::pair<double, int> widest{0.0, -1};
+    for (int k = 0; k < n; ++k) {
+        if (!patch.straight_corner(k))
+            continue;
+        const Eigen::Vector2d corner = patch.domain_corner(k);
+        const Eigen::Vector2d into = patch.inward_normal(k);
+        const Eigen::Vector2d along(into.y(), -into.x());
+        double exit = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < n; ++i)
+            if (const double facing = into.dot(patch.inward_normal(i)); facing < 0.0)
+                exit = std::min(exit, (patch.domain_corner(i) - corner).dot(patch.inward_normal(i)) / facing);
+        if (!std::isfinite(exit))
+            continue;
+        for (int j = 1; j <= kTearSamples; ++j) {
+            const Eigen::Vector2d on = corner + exit * j / (kTearSamples + 1.0) * into;
+            const Eigen::Vector2d step = kTearStep * diameter * along;
+            const double tear =
+                (patch.evaluate_domain_from_origin(on + step) - patch.evaluate_domain_from_origin(on - step)).norm();
+            if (tear > widest.first)
+                widest = {tear, k};
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
 PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<HeldSurface>& held)
 {
     const std::vector<BoundarySegment> segments = boundarySegments(patch);
@@ -1450,6 +1496,7 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
             ++check.overhung_points;
     });
     check.samples = samples * samples;
+    std::tie(check.largest_tear, check.tear_corner) = widestTear(patch);
     return check;
 }
 
@@ -1457,7 +1504,7 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
 // sphere and less keep within 6e-3 as one patch; a wider one's patch is cut into pieces that do.
 constexpr double kMostSphereTurn = 1e-2;
 
-std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance)
+std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance, double gap_tolerance)
 {
     std::ostringstream text;
     text.precision(3);
@@ -1475,6 +1522,10 @@ std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance
     if (check.overhung_points > 0)
         text << (text.tellp() > 0 ? " and " : "") << "turns its normal more than a right angle from every side's at "
              << check.overhung_points << " of " << check.points << " points";
+    if (check.largest_tear > gap_tolerance)
+        text << (text.tellp() > 0 ? " and " : "") << "tears by " << check.largest_tear
+             << " across the line through its corner " << check.tear_corner << ", more than the seams' tolerance of "
+             << gap_tolerance;
     if (text.tellp() <= 0)
         return std::nullopt;
     return text.str();

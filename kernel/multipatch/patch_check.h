@@ -48,6 +48,10 @@ struct PatchCheck {
     // a sample's normal leaves that surface's: the face is then that surface.
     double largest_held_turn = 0.0;
     const char* held_to = "";   // what the face is held to: "sphere" or "quadric"
+    // The most the patch's points part across the line through a straight corner, where it passes
+    // from one side's strip to the next's (model units), and that corner (-1 where it has none).
+    double largest_tear = 0.0;
+    int tear_corner = -1;
 };
 
 // The sphere a face's sides lie on with their normals and cross curvatures, each point a radius
@@ -191,7 +195,8 @@ PatchCheck check_patch(const GregoryPatch& patch, int grid, const std::optional<
 // The reason a patch is not its face ("leaves its boundary by ...", "folds (its normal turns
 // over) at N of M samples" or "in N of M cells", "turns its normal more than a right angle from
 // every side's at N of M points", "turns its normal ... rad from the sphere (or quadric) its sides
-// lie on"), or none; spills up to `tolerance` are allowed.
-std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance);
+// lie on", "tears by ... across the line through its corner k"), or none; spills up to
+// `tolerance` are allowed, tears up to `gap_tolerance` (the seams' own).
+std::optional<std::string> patch_fault(const PatchCheck& check, double tolerance, double gap_tolerance);
 
 } // namespace tolvane::g2_system::gregory_patch

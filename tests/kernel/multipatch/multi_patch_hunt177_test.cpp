@@ -10,10 +10,15 @@
 // 1 %, no patch torn.
 
 #include "interface/registry_fixture.h"
+#include "interface/multipatch/multipatch_registry.h"
+#include "interface/tolvane.h"
 #include "multipatch/hunt_made.h"
+#include "multipatch/patch_tears.h"
 #include "multipatch/refined_layouts.h"
+#include "multipatch/split_in_line.h"
 #include "support/hard_hunt20.h"
 #include "support/hard_hunt21.h"
+#include "support/hard_hunt38.h"
 #include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +26,10 @@
 #include <Eigen/Core>
 #include <Eigen/Geometry>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,16 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Hunt177Grids, MultiPatchHunt177, testing::ValuesIn(grid
                          tolvane_test::caseName<RefinedCase>);
 
 // Not yet, reported sound, each the same before the change to the ends' twists except the slanted
-// helicoid's. Torn: the nine cut on the flat helicoid's helices 8.2e-8 (over the whole map's
-// 1e-9), on the right conoid 6.4e-6 either way along the rulings. Off: the flat helicoid's axis
-// 0.0143 rad plain and 0.0138 cut (3.4e-4 of the size); Plücker's conoid 0.0156 and 0.0143 rad
-// along and across, 0.0151 along the sides; the slanted helicoid 0.099 rad and 2.3e-3 of the size
-// (0.163 and 1.9e-3 before the change), 0.083 along the sides; the monkey saddle 0.17 to 0.18 rad
-// by its flat point, 0.086 to 0.090 off it.
+// helicoid's. Off: the flat helicoid's axis 0.0143 rad plain and 0.0135 cut (3.3e-4 of the size);
+// Plücker's conoid 0.0156 and 0.0143 rad along and across, 0.0151 along the sides; the slanted
+// helicoid 0.099 rad and 2.3e-3 of the size (0.163 and 1.9e-3 before the change), 0.083 along the
+// sides; the monkey saddle 0.17 to 0.18 rad by its flat point, 0.086 to 0.090 off it.
 std::vector<RefinedCase> gridsOff()
 {
-    std::vector<RefinedCase> cases{nineCut(kHelicoidFlatHelix), nineCut(kRightConoidRuling),
-                                   nineCut(kRightConoidAcross)};
+    std::vector<RefinedCase> cases;
     for (const Sheet& sheet : {kHelicoidFlatAxis, kPlueckerRuling, kPlueckerAcross, kHelicoidSlanted,
                                kMonkeyByTheFlatPoint, kMonkeyOff}) {
         cases.push_back(plainGrid(sheet));
@@ -265,18 +269,100 @@ RefinedCase stretchedTNode(const Sheet& sheet, const std::string& name, Eigen::V
     return laid(stretched, name, tolvane_test::besideFine(2, {up}), place, false);
 }
 
-// Not yet, reported sound: T-nodes as the random ones draw them, on the flat helicoid by its
-// axis 2.2e-4 of the size and 0.0103 rad off (5.9e-4 along the sides); on the right conoid along
-// its rulings torn by 5.8e-7 at 1e-4 far out and 5.2e-7 at 1e5 far out, over the whole map's
-// 1e-9, though within 4.9e-5 of the size and 2.8e-3 rad of the sheet.
+// Not yet, reported sound: a T-node as the random ones draw them, on the flat helicoid by its
+// axis 2.2e-4 of the size and 0.0103 rad off (5.9e-4 along the sides).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt177StretchedOff, MultiPatchHunt177,
+                         testing::Values(stretchedTNode(kHelicoidFlatAxis, "Stretched", {-0.382177, -0.343567},
+                                                        0.528262, 0.3715, GridPlace::Unit)),
+                         tolvane_test::caseName<RefinedCase>);
+
+// Where the coarse face's side is split at a T-node its patch passes from the one piece's strip
+// to the other's along the line through the node. The pieces' ribbons, each built from its own
+// curve, part beyond the node's frame and curvature across, and the patches tore along that line
+// by 8.2e-8 of the size (the nine cut on the flat helicoid's helices), 6.4e-6 and 2e-6 (on the
+// right conoid along and across its rulings) and 5.8e-7 and 5.2e-7 (T-nodes stretched on its
+// rulings 1e-4 and 1e5 far out), reported sound. Made within 4.9e-5 of the size and 4.5e-3 rad,
+// torn nowhere by more than 2.1e-13.
 INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Hunt177StretchedOff, MultiPatchHunt177,
-    testing::Values(stretchedTNode(kHelicoidFlatAxis, "Stretched", {-0.382177, -0.343567}, 0.528262, 0.3715,
-                                   GridPlace::Unit),
+    Hunt177SplitSidesMet, MultiPatchHunt177,
+    testing::Values(nineCut(kHelicoidFlatHelix), nineCut(kRightConoidRuling), nineCut(kRightConoidAcross),
                     stretchedTNode(kRightConoidRuling, "StretchedTinyFar", {-0.278075, 0.234278}, 0.505091, 0.6316,
                                    GridPlace::TinyFar),
                     stretchedTNode(kRightConoidRuling, "StretchedHugeFar", {-0.372803, 0.247113}, 0.404177, 0.6949,
                                    GridPlace::HugeFar)),
     tolvane_test::caseName<RefinedCase>);
+
+class MultiPatchHunt177Seams : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
+
+// Whatever the sheet's twist, the patches beside a split side meet: each seam closed and no patch
+// torn across the line through a T-node, to the whole map's 1e-9 (past the rounding far out), or
+// the network refused naming the figure it misses. How near the sheet they keep is judged above.
+TEST_P(MultiPatchHunt177Seams, MetAcrossEveryNode)
+{
+    const RefinedCase& c = GetParam();
+    const BlendSheet blend = c.sheet();
+    const ts::GridFaces drawn = tolvane_test::carriedLayout(c.layout, c.origin, c.cell);
+    const ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
+                                                     tolvane_test::gridPlacement(c.place, 1770003, {0.3, 0.8, -0.5}));
+    SCOPED_TRACE(network.name.substr(0, 300));
+    ts::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const tolvane_test::HuntMade m = tolvane_test::makeHuntSurface(network, 1770004, 8, drawing,
+                                                                   ts::SeamDifferences::Extrapolated, true, true);
+    tolvane_test::printHuntSurface(network, m, true);
+    if (m.made.code != 0) {
+        EXPECT_TRUE(std::regex_search(m.made.reason, std::regex("[0-9]"))) << "refused naming no figure: " << m.made.reason;
+        return;
+    }
+    const auto surface = orn_internal::findMultiPatchSurface(m.made.surface);
+    ASSERT_TRUE(surface);
+    const double round = tolvane_test::rounding(network);
+    EXPECT_LE(m.measure.seam_gap, (tolvane_test::kWholeMap + round) * m.measure.size) << "a seam is open";
+    const tolvane_test::Tear tear = tolvane_test::widestTear(*surface, network.scale);
+    EXPECT_LE(tear.jump, tolvane_test::kWholeMap + round)
+        << "patch " << tear.patch << " tears at (" << tear.at.x() << ", " << tear.at.y() << ")";
+    EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
+}
+
+// 3 × 3 grids on sheets whose twist changes along their curves, the middle cell cut once or twice
+// each way at random fractions from a fifth to four fifths, and now and then the corner cell too,
+// the cells 0.6 to 1.4 times as tall, listed as given or interleaved, at any place, either way round.
+std::vector<RefinedCase> cutAtRandom(std::uint64_t seed, int count)
+{
+    const std::array sheets{kHelicoidFlatHelix, kHelicoidSteepRuling, kHelicoidSteepHelix, kRightConoidRuling,
+                            kRightConoidAcross,  kPlueckerRuling,      kHyperboloid,        kTurnedSaddle};
+    constexpr std::array kPlaces{GridPlace::Unit, GridPlace::Tiny, GridPlace::TinyFar, GridPlace::Huge,
+                                 GridPlace::HugeFar};
+    ts::HardInputRandom random(seed);
+    const auto cuts = [&] {
+        std::vector<double> at;
+        for (int k = random.integer(1, 2); k > 0; --k)
+            at.push_back(random.uniform(0.2, 0.8));
+        std::sort(at.begin(), at.end());
+        if (at.size() == 2 && at[1] - at[0] < 0.15)
+            at.pop_back();
+        return at;
+    };
+    std::vector<RefinedCase> cases;
+    for (int k = 0; k < count; ++k) {
+        Sheet sheet = sheets[static_cast<std::size_t>(random.integer(0, static_cast<int>(sheets.size()) - 1))];
+        sheet.cell.y() *= random.uniform(0.6, 1.4);
+        tolvane_test::Layout layout = tolvane_test::nineCut(1, 1, random.chance(0.5) ? tolvane_test::Listing::Interleaved
+                                                                                      : tolvane_test::Listing::AsGiven);
+        tolvane_test::Block& middle = layout.blocks[4];
+        middle.across = cuts();
+        middle.up = cuts();
+        if (random.chance(0.3)) {
+            layout.blocks[0].across = cuts();
+            layout.blocks[0].up = cuts();
+        }
+        const GridPlace place = kPlaces[static_cast<std::size_t>(random.integer(0, kPlaces.size() - 1))];
+        cases.push_back(laid(sheet, "CutAtRandom" + std::to_string(k), std::move(layout), place, random.chance(0.5)));
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt177CutAtRandom, MultiPatchHunt177Seams, testing::ValuesIn(cutAtRandom(1770005, 6)),
+                         tolvane_test::caseName<RefinedCase>);
 
 } // namespace
