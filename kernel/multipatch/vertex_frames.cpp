@@ -720,10 +720,6 @@ struct EndTwist {
     bool line = false;
     bool steady = false;
     double arc = 0.0;  // the length the mean turn is read over
-    // The middle of the chord the mean turn is read along, and that chord: where the twist changes
-    // along the curve, the mean turn is about the twist there.
-    Eigen::Vector3d middle = Eigen::Vector3d::Zero();
-    Eigen::Vector3d chord = Eigen::Vector3d::Zero();
 };
 
 // A short curve's second derivative over a short end span of a long domain reads its points'
@@ -1040,8 +1036,6 @@ std::optional<EndTwist> endTwist(const CurveNetwork& network, const CurveMap& cu
         turn = 0.0;
     result.twist = turn / arc;
     result.arc = arc;
-    result.middle = 0.5 * (here.position + there.position);
-    result.chord = chord;
     if (result.line) {
         // A third node on the line: the far end of the line running on behind this node, else of
         // the one running on beyond the far node.
@@ -1094,38 +1088,6 @@ std::vector<std::optional<EndTwist>> endTwists(const CurveNetwork& network, cons
         twists.push_back(endTwist(network, curves, in_line, node_id, curve_id));
     });
     return twists;
-}
-
-// The sine of the angle within which the curves leaving a node's neighbour may run along the
-// line from the node for their mean turns to sample the twist beside the node (see beyondTwists).
-constexpr double kBesideSine = 0.7;
-
-// The mean twists of the curves leaving the node's neighbours across the curves to them: those of
-// the faces round the node, whose middles lie beside the node's own curves' (see
-// estimateCurvature).
-std::vector<EndTwist> beyondTwists(const CurveNetwork& network, const CurveMap& curves, const std::set<int>& in_line,
-                                   int node_id)
-{
-    std::vector<EndTwist> beyond;
-    std::set<int> taken;
-    const Eigen::Vector3d& here = network.get_node(node_id).position;
-    forEachEndAtNode(network, node_id, [&](int curve_id, bool at_start) {
-        const auto [start, end] = network.get_curve_endpoints(curve_id);
-        const int neighbour = at_start ? end : start;
-        if (neighbour == node_id)
-            return;
-        const Eigen::Vector3d to = (network.get_node(neighbour).position - here).normalized();
-        forEachEndAtNode(network, neighbour, [&](int onward_id, bool onward_start) {
-            const auto [a, b] = network.get_curve_endpoints(onward_id);
-            if (onward_id == curve_id || a == b || (onward_start ? b : a) == node_id || !taken.insert(onward_id).second)
-                return;
-            if (curve_end_geometry(*curves.at(onward_id), onward_start).direction.cross(to).norm() < kBesideSine)
-                return;
-            if (const std::optional<EndTwist> twist = endTwist(network, curves, in_line, neighbour, onward_id))
-                beyond.push_back(*twist);
-        });
-    });
-    return beyond;
 }
 
 // The sine of the angle within which curve ends leave a node along one line, measuring the node's
@@ -1194,62 +1156,9 @@ std::vector<double> centredTwists(const std::vector<CurveEndGeometry>& ends,
     return centred;
 }
 
-// Each mean turn is the twist about its chord's middle, not at the node: along the side x = −0.3
-// of the monkey saddle z = x³ − 3 x y², whose twist runs from −1.2 to 1.2, it reads none, and the
-// node at (−0.3, −0.2), fitted to it and the curve along x (1.14), took 0.49 where the sheet's is
-// about 1.05; its side then turned evenly where the sheet's angle about it runs as a parabola,
-// 0.124 rad off halfway. With the mean turns of the curves beside the node's own (`beyond`), the
-// form's open entry is read as running linearly over the tangent plane, fitted least squares to
-// every mean turn at its middle, and taken at the node. Adds that to `correction` where the
-// middles span the plane.
-bool fitTwistBeside(const CurveNetworkNode& node, const Eigen::Vector3d& second,
-                    const std::vector<std::optional<EndTwist>>& twists, const std::vector<EndTwist>& beyond,
-                    const Eigen::Vector3d& open, double form_size, Eigen::Vector3d& correction)
-{
-    std::vector<EndTwist> samples(beyond);
-    for (const std::optional<EndTwist>& twist : twists)
-        if (twist)
-            samples.push_back(*twist);
-    const Eigen::Vector3d& n = node.normal;
-    // The offsets in the reach of the samples, so that the fit's rank does not hang on the size.
-    double reach = 0.0;
-    for (const EndTwist& sample : samples)
-        reach = std::max(reach, (sample.middle - node.position).norm());
-    if (!(reach > 0.0))
-        return false;
-    Eigen::MatrixXd rows(static_cast<Eigen::Index>(samples.size()), 3);
-    Eigen::VectorXd misses(rows.rows());
-    for (Eigen::Index k = 0; k < rows.rows(); ++k) {
-        const EndTwist& sample = samples[static_cast<std::size_t>(k)];
-        const Eigen::Vector3d along = sample.chord - sample.chord.dot(n) * n;
-        const double theta = angleIn(along, node.reference_direction, second);
-        const double c = std::cos(theta);
-        const double s = std::sin(theta);
-        const Eigen::Vector3d across(-c * s, c * c - s * s, c * s);
-        const double share = across.dot(open);
-        const Eigen::Vector3d offset = (sample.middle - node.position) / reach;
-        rows.row(k) << share, share * offset.dot(node.reference_direction), share * offset.dot(second);
-        misses(k) = sample.twist - across.dot(correction);
-    }
-    Eigen::ColPivHouseholderQR<Eigen::MatrixXd> fit(rows);
-    fit.setThreshold(kLeastLineSpread);
-    if (rows.rows() < 4 || fit.rank() < 3)
-        return false;
-    const Eigen::Vector3d field = fit.solve(misses);
-    const Eigen::VectorXd runs = rows.rightCols<2>() * field.tail<2>();
-    double largest = form_size;
-    for (const EndTwist& sample : samples)
-        largest = std::max(largest, std::abs(sample.twist));
-    if (!(runs.cwiseAbs().maxCoeff() > kSteadyTurn * largest))
-        return false;
-    correction += field(0) * open;
-    return true;
-}
-
 // `twists` gives the ends' mean twists, read only where the node's curves leave the twist open.
 void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometry>& ends,
-                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of,
-                       const std::function<std::vector<EndTwist>()>& beyond_of)
+                       const std::function<std::vector<std::optional<EndTwist>>()>& twists_of)
 {
     const Eigen::Vector3d& n = node.normal;
     Eigen::Vector3d first = ends.front().direction - ends.front().direction.dot(n) * n;
@@ -1283,7 +1192,6 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
     fit.compute(rows);
     Eigen::Vector3d correction = fit.solve((samples.array() - mean).matrix());
     bool centred_through = false;
-    bool fitted_beside = false;
     // Curves along two lines measure the form in two directions and leave its twist open, which
     // the least-norm fit fills with what the sides' own curvature leaves, a twist of the size of
     // the curvature where the lines meet aslant. The normals' turn about the curves gives it:
@@ -1322,14 +1230,11 @@ void estimateCurvature(CurveNetworkNode& node, const std::vector<CurveEndGeometr
         if (weight > 0.0)
             correction += moved / weight * open;
         centred_through = through && weight > 0.0;
-        if (!any_line && !any_steady && !centred_through)
-            fitted_beside = fitTwistBeside(node, second, twists, beyond_of(), open,
-                                           samples.cwiseAbs().maxCoeff(), correction);
     }
     Eigen::Matrix2d form;
     form << mean + correction(0), correction(1), correction(1), mean + correction(2);
     setPrincipalForm(node, form);
-    node.form_measured = fit.rank() == 3 || centred_through || fitted_beside;
+    node.form_measured = fit.rank() == 3 || centred_through;
 }
 
 // A node whose curves all run along one line takes its normal carried along the side from a
@@ -2049,9 +1954,7 @@ void estimate_node_frames(CurveNetwork& network, const CurveMap& curves)
     orientNormals(network, curves);
     const auto estimateForms = [&] {
         const auto estimate = [&](int id) {
-            estimateCurvature(
-                network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); },
-                [&] { return beyondTwists(network, curves, in_line, id); });
+            estimateCurvature(network.get_node(id), ends[id], [&] { return endTwists(network, curves, in_line, id); });
         };
         for (int id : network.get_node_ids())
             estimate(id);
