@@ -181,9 +181,10 @@ INSTANTIATE_TEST_SUITE_P(Hunt177TNodes, MultiPatchHunt177,
 // 0.0143 and 8.8e-3 off it (the last within the bounds), the grids below 0.021 to 0.131. Read so
 // also where a node's curves keep their bearing, the T-node by the flat point kept within 4.0e-3
 // rad, but bands round a hole in a cylinder left it; and not there, the binary run, stopped
-// short, lost a saddle drawn with knots (9.2e-6 of the size off where drawn plainly 1e-9), a sine lift (0.0262
-// rad past 0.02), Enneper's surface as a 3 × 3 grid and graded (1.71e-2 past 1.68e-2, 7.1e-3 past
-// 4.7e-3) and a torus's Villarceau diamonds (0.0150 rad past 0.01), so it was taken back.
+// short, lost a saddle drawn with knots (9.2e-6 of the size off where drawn plainly 1e-9), a sine
+// lift (0.0262 rad past 0.02), Enneper's surface as a 3 × 3 grid and graded (1.71e-2 past
+// 1.68e-2, 7.1e-3 past 4.7e-3) and a torus's Villarceau diamonds (0.0150 rad past 0.01), so it
+// was taken back.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt177TNodesOffAlongTheSides, MultiPatchHunt177,
                          testing::ValuesIn(tNodes({kHelicoidSlanted, kMonkeyByTheFlatPoint, kMonkeyOff})),
                          tolvane_test::caseName<RefinedCase>);
