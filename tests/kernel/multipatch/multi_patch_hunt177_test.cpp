@@ -173,9 +173,25 @@ INSTANTIATE_TEST_SUITE_P(Hunt177TNodes, MultiPatchHunt177,
 // Not yet, reported sound, the same before the change to the ends' twists. Along the helicoid's
 // curves θ = x + 0.6 r, crossing its rulings slanted: 5.7e-3 of the size and 0.106 rad off, 0.083
 // along the sides themselves. On the monkey saddle by its flat point 1.3e-2 and 0.119 rad (0.124
-// along the sides), off it 6.9e-4 and 0.0202 (0.0259): the sides' own normals leave the sheet,
-// though each curve lies on it exactly (a cubic along a line), so the fault is in the ribbons the
-// sides are given, not in the blend.
+// along the sides), off it 6.9e-4 and 0.0202 (0.0259). Every curve lies on the sheet exactly (on
+// the monkey saddle a cubic along a line), so the fault is in the ribbons the sides are given, not
+// in the blend. Its cause, by the flat point: a node's curves run along two lines, so its twist is
+// their mean turns fitted, each the twist about its curve's middle. At the coarse face's corner
+// (−0.3, −0.2) the curve along x, whose twist keeps (the sheet's z_xy = −6 y), reads 1.14, and the
+// side x = −0.3, whose twist runs from one sign to the other along it, reads none; the node takes
+// 0.49 where the sheet's is about 1.05, its form is not taken as measured, and the side's normal
+// turns evenly between its ends while the sheet's angle about it runs −0.14, −0.27, −0.14 rad:
+// 0.124 off halfway. Read instead as running linearly over the faces round the node, fitted least
+// squares to the mean turns of its own curves and of the curves leaving its neighbours across them
+// (each at its chord's middle), and the form then taken as measured, the corner read 1.07, and
+// the T-nodes stood 0.0446 and 0.0432 rad off on the helicoid, 0.0163 and 0.0408 by the flat point,
+// 0.0143 and 8.8e-3 off it (the last within the bounds), the grids below 0.021 to 0.131. Read so
+// also where a node's curves keep their bearing, the T-node by the flat point kept within 4.0e-3
+// rad, but bands round a hole in a cylinder left it; and not there, the binary run, stopped
+// short, lost a saddle drawn with knots (9.2e-6 of the size off where drawn plainly 1e-9), a sine
+// lift (0.0262 rad past 0.02), Enneper's surface as a 3 × 3 grid and graded (1.71e-2 past
+// 1.68e-2, 7.1e-3 past 4.7e-3) and a torus's Villarceau diamonds (0.0150 rad past 0.01), so it
+// was taken back.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt177TNodesOffAlongTheSides, MultiPatchHunt177,
                          testing::ValuesIn(tNodes({kHelicoidSlanted, kMonkeyByTheFlatPoint, kMonkeyOff})),
                          tolvane_test::caseName<RefinedCase>);
@@ -216,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Hunt177Grids, MultiPatchHunt177, testing::ValuesIn(grid
 // helicoid's. Off: the flat helicoid's axis 0.0143 rad plain and 0.0135 cut (3.3e-4 of the size);
 // Plücker's conoid 0.0156 and 0.0143 rad along and across, 0.0151 along the sides; the slanted
 // helicoid 0.099 rad and 2.3e-3 of the size (0.163 and 1.9e-3 before the change), 0.083 along the
-// sides; the monkey saddle 0.17 to 0.18 rad by its flat point, 0.086 to 0.090 off it.
+// sides; the monkey saddle 0.17 to 0.18 rad by its flat point, 0.086 to 0.090 off it, from the
+// nodes' twists read at the curves' middles (see the T-nodes above); read as linear over the faces
+// round each node, the slanted helicoid 0.0582 and 0.0213, the monkey saddle 0.131 and 0.112 by its
+// flat point, 0.0505 and 0.0721 off it, Plücker's conoid 0.0128.
 std::vector<RefinedCase> gridsOff()
 {
     std::vector<RefinedCase> cases;
