@@ -1,0 +1,243 @@
+// The loop check (validate_nsided_boundary_loop, and the RBF N-sided patch's own) over loops whose
+// verdict turns on a small amount against the contact asked for: two cubic sides bulging towards
+// each other until they kiss, touch or cross (a figure-eight of two loops meeting at a point); a
+// cubic side drawn through a cusp or past it into a small loop of its own; a degree-1 side that
+// doubles back on itself; a side 1e-12 to 1e-8 of the loop long cut across a corner; a side that
+// rests over a span, then moves. Contacts of 1e-3, 1e-6 and 1e-9 of the loop, at unit size, and
+// at 1e-4, 1 and 1e5 a thousand to a million sizes out, where the kernel now leaves a polyline's
+// steps within their points' rounding whole and a stretch within the contact unsearched.
+//
+// The truth is each loop's closed form: the gap between the kissing sides, the reach of the small
+// loop from where it crosses (found from the cubic's own polynomials, its crossing on the axis of
+// symmetry), the length doubled back over. A loop meets itself where those reach past the
+// contact; verdicts within rounding of the contact are not judged.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/fill_measures.h"
+#include "support/placed_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace support = tolvane::test_support;
+using support::Placement;
+using support::PlacedScene;
+using Vec2 = Eigen::Vector2d;
+using Vec3 = Eigen::Vector3d;
+
+enum class Shape { Kiss, Loop, DoubledBack, TinySide, Resting };
+
+struct DrawnShape {
+    const char* name;
+    Shape shape;
+    double amount; // Kiss: gap, Loop: reach from the crossing, DoubledBack: length, in contacts; TinySide: share of the loop
+};
+
+struct LoopCase {
+    DrawnShape drawn;
+    double contact; // as a share of the loop's size
+    PlacedScene scene;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out)
+{
+    *out << c.drawn.name << ", contact " << c.contact << ", " << c.scene.name;
+}
+
+// The symmetric cubic from (-1, -1) to (1, -1) through (±c, 0): a cusp at c = 1, beyond it a small
+// loop about the axis x = 0.
+Vec2 symmetricCubic(double c, double t)
+{
+    const double s = 1 - t;
+    return {-s * s * s + 3 * s * s * t * c - 3 * s * t * t * c + t * t * t, -s * s * s - t * t * t};
+}
+
+// How far the small loop of the symmetric cubic strays from the point where it crosses itself (on
+// x = 0, at t and 1 - t), 0 when it does not cross.
+double loopReach(double c)
+{
+    // x(t) = 0 below the middle, where x runs back: x falls from -1, rises through the loop.
+    double lo = 0.0, hi = 0.5;
+    if (symmetricCubic(c, 0.5 - 1e-9).x() <= 0.0)
+        return 0.0;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (symmetricCubic(c, mid).x() < 0.0 ? lo : hi) = mid;
+    }
+    const Vec2 crossing = symmetricCubic(c, lo);
+    double reach = 0.0;
+    for (int k = 0; k <= 2000; ++k)
+        reach = std::max(reach, (symmetricCubic(c, lo + (1 - 2 * lo) * k / 2000.0) - crossing).norm());
+    return reach;
+}
+
+// The cubic's c whose loop reaches `reach` from its crossing.
+double cubicFor(double reach)
+{
+    if (reach <= 0.0)
+        return 1.0;
+    // Beyond 1.3 the loop would run out past the square's sides.
+    double lo = 1.0, hi = 1.3;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (loopReach(mid) < reach ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+int degreeOne(const Placement& place, const std::vector<Vec2>& points)
+{
+    std::vector<Vec3> control;
+    std::vector<double> knots{0.0};
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        control.emplace_back(points[k].x(), points[k].y(), 0.0);
+        knots.push_back(static_cast<double>(k) / static_cast<double>(points.size() - 1));
+    }
+    knots.push_back(1.0);
+    return support::placedNurbs3(place, control, std::vector<double>(points.size(), 1.0), knots, 1);
+}
+
+struct Drawn {
+    std::vector<int> curves;
+    double truth = 0.0; // how far the loop reaches past meeting itself, in the loop's units
+    bool meets = false; // whether it meets itself by that truth
+};
+
+// The square [-1, 1]² counter-clockwise, its bottom side (and for a kiss its top) drawn by the shape.
+Drawn drawn(const LoopCase& c, const Placement& place)
+{
+    const double contact = c.contact * 2.0 * std::sqrt(2.0);
+    const auto line = [&](Vec2 a, Vec2 b) { return support::placedLine(place, a, b); };
+    Drawn d;
+    int bottom = 0;
+    switch (c.drawn.shape) {
+    case Shape::Kiss: {
+        // Cubic midpoints at y = ∓g / 2: the sides come closest there, by symmetry.
+        const double g = c.drawn.amount * contact;
+        const double y = 1.0 / 3.0 - 2.0 * g / 3.0;
+        d.curves = {support::placedBezier(place, {{-1, -1}, {-1.0 / 3, y}, {1.0 / 3, y}, {1, -1}}),
+                    line({1, -1}, {1, 1}),
+                    support::placedBezier(place, {{1, 1}, {1.0 / 3, -y}, {-1.0 / 3, -y}, {-1, 1}}),
+                    line({-1, 1}, {-1, -1})};
+        d.truth = g;
+        d.meets = g <= contact;
+        return d;
+    }
+    case Shape::Loop: {
+        const double cc = cubicFor(c.drawn.amount * contact);
+        bottom = support::placedBezier(place, {{-1, -1}, {cc, 0}, {-cc, 0}, {1, -1}});
+        d.truth = loopReach(cc);
+        d.meets = d.truth > contact;
+        break;
+    }
+    case Shape::DoubledBack: {
+        const double back = c.drawn.amount * contact;
+        bottom = degreeOne(place, {{-1, -1}, {0.2, -1}, {0.2 - back, -1}, {1, -1}});
+        d.truth = back;
+        d.meets = back > contact;
+        break;
+    }
+    case Shape::TinySide: {
+        // Legs of 2 x the share cut a side of the share of the diagonal.
+        const double e = 2.0 * c.drawn.amount;
+        d.curves = {line({-1, -1}, {1, -1}), line({1, -1}, {1, 1 - e}), line({1, 1 - e}, {1 - e, 1}),
+                    line({1 - e, 1}, {-1, 1}), line({-1, 1}, {-1, -1})};
+        return d;
+    }
+    case Shape::Resting: {
+        // Standing still over its first span of three, then moving on at a rate that changes.
+        bottom = support::placedNurbs3(place, {{-1, -1, 0}, {-1, -1, 0}, {-1, -1, 0}, {0, -1, 0}, {1, -1, 0}},
+                                       std::vector<double>(5, 1.0), {0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1}, 2);
+        break;
+    }
+    }
+    d.curves = {bottom, line({1, -1}, {1, 1}), line({1, 1}, {-1, 1}), line({-1, 1}, {-1, -1})};
+    return d;
+}
+
+class FillHunt76LoopCheck : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {};
+
+TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
+{
+    const LoopCase& c = GetParam();
+    const Placement place = support::scenePlacement(c.scene, 76, Vec3(0.6, -0.48, 0.64));
+    const double size = 2.0 * std::sqrt(2.0);
+    const double contact = c.contact * size;
+    Drawn d = drawn(c, place);
+    // Rounding of the far-out points, in the loop's units; a verdict this near the contact is not judged.
+    const double rounding = 8 * std::numeric_limits<double>::epsilon() * (c.scene.out + 2.0) * size;
+    if (c.drawn.shape != Shape::TinySide && c.drawn.shape != Shape::Resting && std::abs(d.truth - contact) <= rounding)
+        GTEST_SKIP() << "the truth " << d.truth << " lies within rounding of the contact " << contact;
+    const int expected = d.meets ? 0 : 1;
+
+    int valid = -1;
+    double gap = -1.0;
+    ASSERT_EQ(validate_nsided_boundary_loop(d.curves.data(), static_cast<int>(d.curves.size()), contact * place.scale,
+                                            &valid, &gap),
+              0)
+        << tolvane_test::lastError();
+    EXPECT_EQ(valid, expected) << "validate_nsided_boundary_loop; truth " << d.truth / contact << " contacts";
+
+    const std::vector<double> handles(d.curves.begin(), d.curves.end());
+    NSidedValidationResult told{};
+    char issues[512] = {};
+    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact * place.scale,
+                                 &told, nullptr, nullptr, issues, sizeof issues);
+    EXPECT_EQ(told.has_intersections, d.meets ? 1 : 0)
+        << "validate_nsided_boundary_rbf: " << issues << "; truth " << d.truth / contact << " contacts";
+    EXPECT_EQ(told.is_closed, 1) << issues;
+    free_nsided_validation_results(&told);
+}
+
+constexpr PlacedScene kScenes[] = {support::kUnitScene,
+                                   {"1e-4 1e6 out", 1e-4, 1e6},
+                                   {"1 1e6 out", 1.0, 1e6},
+                                   {"1e5 1e3 out", 1e5, 1e3}};
+
+std::vector<LoopCase> casesOf(std::initializer_list<DrawnShape> shapes)
+{
+    std::vector<LoopCase> cases;
+    for (const DrawnShape& shape : shapes)
+        for (const double contact : {1e-3, 1e-6, 1e-9})
+            for (const PlacedScene& scene : kScenes)
+                cases.push_back({shape, contact, scene});
+    return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<LoopCase>& info)
+{
+    const LoopCase& c = info.param;
+    return support::identifier(std::string(c.drawn.name) + "_" + std::to_string(static_cast<int>(-std::log10(c.contact))) +
+                               "_" + c.scene.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FillHunt76LoopCheck,
+                         testing::ValuesIn(casesOf({{"kiss crossing 3", Shape::Kiss, -3.0},
+                                                    {"kiss touching", Shape::Kiss, 0.0},
+                                                    {"kiss 0.3", Shape::Kiss, 0.3},
+                                                    {"kiss 3", Shape::Kiss, 3.0},
+                                                    {"kiss 30", Shape::Kiss, 30.0},
+                                                    {"cusp", Shape::Loop, 0.0},
+                                                    {"loop 0.1", Shape::Loop, 0.1},
+                                                    {"loop 10", Shape::Loop, 10.0},
+                                                    {"loop 1e3", Shape::Loop, 1e3},
+                                                    {"doubled back 0.1", Shape::DoubledBack, 0.1},
+                                                    {"doubled back 10", Shape::DoubledBack, 10.0},
+                                                    {"tiny side 1e-12", Shape::TinySide, 1e-12},
+                                                    {"tiny side 1e-8", Shape::TinySide, 1e-8},
+                                                    {"resting", Shape::Resting, 0.0}})),
+                         caseName);
+
+} // namespace
