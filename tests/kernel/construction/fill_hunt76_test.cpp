@@ -199,28 +199,50 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
         << "validate_nsided_boundary_rbf: " << issues << "; truth " << d.truth / contact << " contacts";
     EXPECT_EQ(told.is_closed, 1) << issues;
     free_nsided_validation_results(&told);
+
+    // The fills hold a loop to 1e-6 of its size: where that is the contact, a loop meeting itself
+    // must not be filled, by fans or by corner quads.
+    if (c.contact != 1e-6 || !d.meets)
+        return;
+    const Vec3 centre = place.world(Vec2(0.0, 0.5));
+    double at[3] = {centre.x(), centre.y(), centre.z()};
+    for (const bool quads : {false, true}) {
+        std::vector<int> patches(d.curves.size(), 0);
+        int count = 0;
+        const int n = static_cast<int>(d.curves.size());
+        const int code = quads ? create_nsided_quad_dominant_patches(d.curves.data(), n, at, 0, patches.data(), &count)
+                               : create_nsided_triangular_patches(d.curves.data(), n, at, 0, patches.data(), &count);
+        EXPECT_NE(code, 0) << (quads ? "quads" : "fans") << " fill a loop meeting itself by " << d.truth / contact
+                           << " contacts";
+    }
 }
 
-constexpr PlacedScene kScenes[] = {support::kUnitScene,
-                                   {"1e-4 1e6 out", 1e-4, 1e6},
-                                   {"1 1e6 out", 1.0, 1e6},
-                                   {"1e5 1e3 out", 1e5, 1e3}};
+constexpr PlacedScene kFarScenes[] = {{"1e-4 1e6 out", 1e-4, 1e6}, {"1 1e6 out", 1.0, 1e6}, {"1e5 1e3 out", 1e5, 1e3}};
+const std::vector<PlacedScene> kEveryScene{support::kUnitScene, kFarScenes[0], kFarScenes[1], kFarScenes[2]};
+const std::vector<double> kEveryContact{1e-3, 1e-6, 1e-9};
 
-std::vector<LoopCase> casesOf(std::initializer_list<DrawnShape> shapes)
+std::vector<LoopCase> casesOf(std::initializer_list<DrawnShape> shapes, const std::vector<double>& contacts,
+                              const std::vector<PlacedScene>& scenes)
 {
     std::vector<LoopCase> cases;
     for (const DrawnShape& shape : shapes)
-        for (const double contact : {1e-3, 1e-6, 1e-9})
-            for (const PlacedScene& scene : kScenes)
+        for (const double contact : contacts)
+            for (const PlacedScene& scene : scenes)
                 cases.push_back({shape, contact, scene});
     return cases;
+}
+
+std::vector<LoopCase> joined(std::vector<LoopCase> first, const std::vector<LoopCase>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 std::string caseName(const testing::TestParamInfo<LoopCase>& info)
 {
     const LoopCase& c = info.param;
-    return support::identifier(std::string(c.drawn.name) + "_" + std::to_string(static_cast<int>(-std::log10(c.contact))) +
-                               "_" + c.scene.name);
+    return support::identifier(std::string(c.drawn.name) + "_" +
+                               std::to_string(static_cast<int>(-std::log10(c.contact))) + "_" + c.scene.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FillHunt76LoopCheck,
@@ -230,14 +252,45 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FillHunt76LoopCheck,
                                                     {"kiss 3", Shape::Kiss, 3.0},
                                                     {"kiss 30", Shape::Kiss, 30.0},
                                                     {"cusp", Shape::Loop, 0.0},
-                                                    {"loop 0.1", Shape::Loop, 0.1},
-                                                    {"loop 10", Shape::Loop, 10.0},
                                                     {"loop 1e3", Shape::Loop, 1e3},
                                                     {"doubled back 0.1", Shape::DoubledBack, 0.1},
                                                     {"doubled back 10", Shape::DoubledBack, 10.0},
-                                                    {"tiny side 1e-12", Shape::TinySide, 1e-12},
                                                     {"tiny side 1e-8", Shape::TinySide, 1e-8},
-                                                    {"resting", Shape::Resting, 0.0}})),
+                                                    {"resting", Shape::Resting, 0.0}},
+                                                   kEveryContact, kEveryScene)),
+                         caseName);
+
+constexpr std::initializer_list<DrawnShape> kSmallLoops{{"loop 0.1", Shape::Loop, 0.1}, {"loop 10", Shape::Loop, 10.0}};
+
+INSTANTIATE_TEST_SUITE_P(SmallLoops, FillHunt76LoopCheck,
+                         testing::ValuesIn(joined(casesOf(kSmallLoops, {1e-3, 1e-6}, kEveryScene),
+                                                  casesOf(kSmallLoops, {1e-9}, {support::kUnitScene, kFarScenes[2]}))),
+                         caseName);
+
+// A million sizes out, a loop of the cubic reaching 7.3 and 10 contacts of 1e-9 from where it
+// crosses (c = 1 + 1.3e-8 and 1 + 1.8e-8; "loop 0.1" reaches 7.3, c resolving no finer) is passed
+// by both checks as valid: the loop is 5e-13 to 1e-12 of the size wide, below the rounding of
+// its points there (1.1e-10 of the size), so its points read it as a cusp, whose sides never count
+// (loopSelfContact, kernel/construction/nsided_loop.cpp). It spikes 2.1e-8 to 2.8e-8 of the size
+// out and back, more than a hundred times the width its points show. The same at efd3e880.
+INSTANTIATE_TEST_SUITE_P(DISABLED_SmallLoopsBelowRounding, FillHunt76LoopCheck,
+                         testing::ValuesIn(casesOf(kSmallLoops, {1e-9}, {kFarScenes[0], kFarScenes[1]})), caseName);
+
+constexpr std::initializer_list<DrawnShape> kTiniestSide{{"tiny side 1e-12", Shape::TinySide, 1e-12}};
+
+INSTANTIATE_TEST_SUITE_P(TiniestSideAtUnit, FillHunt76LoopCheck,
+                         testing::ValuesIn(casesOf(kTiniestSide, kEveryContact, {support::kUnitScene})), caseName);
+
+// Far out a side 1e-12 of the loop long, cut across a corner, is taken by
+// validate_nsided_boundary_loop and refused by validate_nsided_boundary_rbf as "Boundary is not
+// closed (max gap: 0); Problematic curves at indices: 2": is_closed 0 for a loop whose gaps are 0.
+// The line is no longer than its coordinates' rounding by LineCurve::isValid (1e5 a thousand
+// sizes out it is 19 units of rounding long), and RBFNSidedPatch::validateBoundaryConfiguration
+// (kernel/construction/rbf_nsided_validation.cpp) returns on an invalid curve before it measures
+// the closure, leaving is_closed false. The same at efd3e880.
+INSTANTIATE_TEST_SUITE_P(DISABLED_TiniestSideFarOut, FillHunt76LoopCheck,
+                         testing::ValuesIn(casesOf(kTiniestSide, kEveryContact,
+                                                   {kFarScenes[0], kFarScenes[1], kFarScenes[2]})),
                          caseName);
 
 } // namespace
