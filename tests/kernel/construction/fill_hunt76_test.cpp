@@ -2,7 +2,8 @@
 // verdict turns on a small amount against the contact asked for: two cubic sides bulging towards
 // each other until they kiss, touch or cross (a figure-eight of two loops meeting at a point); a
 // cubic side drawn through a cusp or past it into a small loop of its own; a degree-1 side that
-// doubles back on itself; a side 1e-12 to 1e-8 of the loop long cut across a corner; a side that
+// doubles back on itself; a degree-9 side spiking out and back within one step of its polyline,
+// on the side again wherever its polyline and stretches are read; a side 1e-12 to 1e-8 of the loop long cut across a corner; a side that
 // rests over a span, then moves. Contacts of 1e-3, 1e-6 and 1e-9 of the loop, at unit size, and
 // at 1e-4, 1 and 1e5 a thousand to a million sizes out, where the kernel now leaves a polyline's
 // steps within their points' rounding whole and a stretch within the contact unsearched.
@@ -37,7 +38,7 @@ using support::PlacedScene;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
-enum class Shape { Kiss, Loop, DoubledBack, TinySide, Resting };
+enum class Shape { Kiss, Loop, DoubledBack, HiddenSpike, TinySide, Resting };
 
 struct DrawnShape {
     const char* name;
@@ -109,6 +110,51 @@ int degreeOne(const Placement& place, const std::vector<Vec2>& points)
     return support::placedNurbs3(place, control, std::vector<double>(points.size(), 1.0), knots, 1);
 }
 
+// The bottom side as a degree-9 spline: straight halves with, between them, a span of 1e-3 of the
+// parameter that spikes into the square and back eight times, at each of the points its
+// polyline and its stretches are read at (its ends, its middle and their quarters) back on the
+// side: the polynomial whose roots are those nine points, its tallest lobe `height`.
+int hiddenSpikeSide(const Placement& place, double height)
+{
+    constexpr int degree = 9;
+    std::vector<double> power{1.0}; // the product of (s - k / 8), lowest power first
+    for (int k = 0; k <= 8; ++k) {
+        std::vector<double> next(power.size() + 1, 0.0);
+        for (std::size_t j = 0; j < power.size(); ++j) {
+            next[j + 1] += power[j];
+            next[j] -= power[j] * k / 8.0;
+        }
+        power = next;
+    }
+    const auto value = [&](double x) {
+        double v = 0.0;
+        for (std::size_t j = power.size(); j-- > 0;)
+            v = v * x + power[j];
+        return v;
+    };
+    double tallest = 0.0;
+    for (int k = 0; k <= 8000; ++k)
+        tallest = std::max(tallest, std::abs(value(k / 8000.0)));
+    std::vector<Vec3> control;
+    for (int i = 0; i < degree; ++i)
+        control.emplace_back(-1.0 + static_cast<double>(i) / degree, -1.0, 0.0);
+    // Bernstein coefficients from the power basis: b_i = sum over j <= i of C(i, j) / C(9, j) a_j.
+    const auto choose = [](int n, int k) { return std::tgamma(n + 1.0) / (std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0)); };
+    for (int i = 0; i <= degree; ++i) {
+        double b = 0.0;
+        for (int j = 0; j <= i; ++j)
+            b += choose(i, j) / choose(degree, j) * power[static_cast<std::size_t>(j)];
+        control.emplace_back(0.0, -1.0 + height * b / tallest, 0.0);
+    }
+    for (int i = 1; i <= degree; ++i)
+        control.emplace_back(static_cast<double>(i) / degree, -1.0, 0.0);
+    std::vector<double> knots(degree + 1, 0.0);
+    knots.insert(knots.end(), degree, 0.5);
+    knots.insert(knots.end(), degree, 0.5 + 1e-3);
+    knots.insert(knots.end(), degree + 1, 1.0);
+    return support::placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, degree);
+}
+
 struct Drawn {
     std::vector<int> curves;
     double truth = 0.0; // how far the loop reaches past meeting itself, in the loop's units
@@ -149,6 +195,11 @@ Drawn drawn(const LoopCase& c, const Placement& place)
         d.meets = back > contact;
         break;
     }
+    case Shape::HiddenSpike:
+        d.truth = c.drawn.amount * contact;
+        d.meets = d.truth > contact;
+        bottom = hiddenSpikeSide(place, d.truth);
+        break;
     case Shape::TinySide: {
         // Legs of 2 x the share cut a side of the share of the diagonal.
         const double e = 2.0 * c.drawn.amount;
@@ -192,12 +243,12 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
 
     const std::vector<double> handles(d.curves.begin(), d.curves.end());
     NSidedValidationResult told{};
-    char issues[512] = {};
+    char reasons[512] = {};
     validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact * place.scale,
-                                 &told, nullptr, nullptr, issues, sizeof issues);
+                                 &told, nullptr, nullptr, reasons, sizeof reasons);
     EXPECT_EQ(told.has_intersections, d.meets ? 1 : 0)
-        << "validate_nsided_boundary_rbf: " << issues << "; truth " << d.truth / contact << " contacts";
-    EXPECT_EQ(told.is_closed, 1) << issues;
+        << "validate_nsided_boundary_rbf: " << reasons << "; truth " << d.truth / contact << " contacts";
+    EXPECT_EQ(told.is_closed, 1) << reasons;
     free_nsided_validation_results(&told);
 
     // The fills hold a loop to 1e-6 of its size: where that is the contact, a loop meeting itself
@@ -255,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FillHunt76LoopCheck,
                                                     {"loop 1e3", Shape::Loop, 1e3},
                                                     {"doubled back 0.1", Shape::DoubledBack, 0.1},
                                                     {"doubled back 10", Shape::DoubledBack, 10.0},
+                                                    {"hidden spike 0.1", Shape::HiddenSpike, 0.1},
                                                     {"tiny side 1e-8", Shape::TinySide, 1e-8},
                                                     {"resting", Shape::Resting, 0.0}},
                                                    kEveryContact, kEveryScene)),
@@ -275,6 +327,21 @@ INSTANTIATE_TEST_SUITE_P(SmallLoops, FillHunt76LoopCheck,
 // out and back, more than a hundred times the width its points show. The same at efd3e880.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SmallLoopsBelowRounding, FillHunt76LoopCheck,
                          testing::ValuesIn(casesOf(kSmallLoops, {1e-9}, {kFarScenes[0], kFarScenes[1]})), caseName);
+
+// A span 1e-3 of the bottom side's parameter spiking 10 and 1e3 contacts into the square and back
+// eight times (1e3 contacts of 1e-3 run 2.8 sizes, past the top side), back on the side at each
+// point its polyline and its stretches are read at, is passed as valid by both checks and filled
+// by fans from (0, 0.5) at every contact and scene; efd3e880 refuses every one. The step over the
+// spike's half-span has both ends at one point, so followingFractions never halves it, and
+// stretchOf reads no departure at its quarters: spansWithin (kernel/construction/nsided_loop.cpp)
+// then takes the stretch, of chord 0 and departure 0, as lying within the contact and
+// selfCrossing no longer halves it, where it found the spike before; the search between stretches
+// sees the stretch as its one point too, so the lobe crossing the top side goes unseen as well.
+INSTANTIATE_TEST_SUITE_P(DISABLED_HiddenSpikes, FillHunt76LoopCheck,
+                         testing::ValuesIn(casesOf({{"hidden spike 10", Shape::HiddenSpike, 10.0},
+                                                    {"hidden spike 1e3", Shape::HiddenSpike, 1e3}},
+                                                   kEveryContact, kEveryScene)),
+                         caseName);
 
 constexpr std::initializer_list<DrawnShape> kTiniestSide{{"tiny side 1e-12", Shape::TinySide, 1e-12}};
 
