@@ -115,21 +115,20 @@ std::vector<RefinedCase> crowdedSides(const std::vector<Sheet>& sheets)
     return cases;
 }
 
-// Made within 2.3e-4 of the size and 5.2e-3 rad (Enneper's surface the most), torn nowhere.
+// Made within 2.2e-4 of the size and 4.9e-3 rad (Enneper's surface the most), torn nowhere.
 INSTANTIATE_TEST_SUITE_P(Hunt178CrowdedSides, MultiPatchHunt178, testing::ValuesIn(keptAs(crowdedSides(kCurved), false)),
                          tolvane_test::caseName<RefinedCase>);
 
-// Not yet. On the torus, three nodes at 0.0099, 0.5 and 0.99 of the side 1e-4 far out, drawn the
-// other way: made within 1.2e-5 of the size but torn by 7.3e-8 of it, reported sound. A node 1e-3 of
-// the side from the corner 1e5 across: refused, the patches' normals 1.57e-4 rad apart along the
-// shared side past the seams' 1e-4, though the sheet is smooth there. At 0.999 of the side the
-// other way: 2.8e-3 of the size and 0.106 rad off (1.35e-3 along the sides), reported sound. On
-// Enneper's surface every crowded side but the narrow column is refused, its patches' normal
-// curvatures (times the size) apart along the shared side by 0.0566 (1 : 10), 1.27 (1 : 100),
-// 0.124 (two nodes), 0.638 (three), 0.812 (1e-3 from the corner), 0.0903 (at 0.999) and 0.115
-// (1 : 19 tall), past the seams' 0.02, though the sheet has no join: the pieces' strips near the
-// node's end of the short piece part (gregory_patch.cpp, GregoryPatch::strip_point, the move faded
-// within a quarter of the shorter piece leaves the short piece's far end unmet).
+// Not yet, each the same before the split sides' strips were met. On the torus, three nodes at
+// 0.0099, 0.5 and 0.99 of the side 1e-4 far out, drawn the other way: within 1.04e-5 of the size
+// but torn by 7.3e-8 of it, reported sound. A node 1e-3 of the side from the corner 1e5 across:
+// refused, the patches' normals 1.57e-4 rad apart along the shared side past the seams' 1e-4,
+// though the sheet is smooth there. At 0.999 of the side the other way: 2.85e-3 of the size and
+// 0.113 rad off, only 1.35e-3 along the sides, reported sound: the coarse face's blend by the short
+// piece leaves the sheet. On Enneper's surface every crowded side but the narrow column is
+// refused, its patches' normal curvatures (times the size) apart along the shared side by 0.0566
+// (1 : 10), 1.27 (1 : 100), 0.124 (two nodes), 0.638 (three), 0.812 (1e-3 from the corner), 0.0903
+// (at 0.999) and 0.115 (1 : 19 tall), past the seams' 0.02, though the sheet has no join.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178CrowdedSidesOff, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(crowdedSides(kCurved), true)), tolvane_test::caseName<RefinedCase>);
 
@@ -160,16 +159,16 @@ std::vector<RefinedCase> bentCorners(const std::vector<Sheet>& sheets)
     return cases;
 }
 
-// Made within 2.3e-4 of the size and 5e-3 rad, torn nowhere, on the saddle too, whose curves
+// Made within 2.2e-4 of the size and 4.9e-3 rad, torn nowhere, on the saddle too, whose curves
 // along its rulings are straight.
 INSTANTIATE_TEST_SUITE_P(Hunt178BentCorners, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(bentCorners({kSphere, kTorus, kEnneper, kSaddle}), false)),
                          tolvane_test::caseName<RefinedCase>);
 
-// Not yet, reported sound: on Enneper's surface the corner turned 180.01° (the node pushed 1.7e-5
-// of the side into the coarse face) 1e5 far out, drawn the other way: the face cut into six patches,
-// 4.4e-3 of the size and 0.048 rad off, 0.043 along the sides themselves, so the sides' ribbons
-// near the node leave the sheet before the blend does.
+// Not yet, reported sound, the same before the split sides' strips were met: on Enneper's surface
+// the corner turned 180.01° (the node pushed 1.7e-5 of the side into the coarse face) 1e5 far out,
+// drawn the other way: 4.3e-3 of the size and 0.052 rad off, 0.043 along the sides themselves, so
+// the sides' ribbons by the node leave the sheet before the blend does.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178BentCornersOff, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(bentCorners({kEnneper}), true)), tolvane_test::caseName<RefinedCase>);
 
@@ -227,10 +226,10 @@ std::vector<SpeedCase> speedsKeptAs(bool not_yet)
 
 std::string speedName(const testing::TestParamInfo<SpeedCase>& speed) { return speed.param.laid.name; }
 
-// Made within 2.3e-4 of the size and 5e-3 rad, torn nowhere.
+// Made within 2.2e-4 of the size and 4.9e-3 rad, torn nowhere.
 INSTANTIATE_TEST_SUITE_P(Hunt178Speeds, MultiPatchHunt178Speeds, testing::ValuesIn(speedsKeptAs(false)), speedName);
 
-// Not yet: on Enneper's surface with two nodes 1e-4 far out, the curves raised in degree over other
+// Not yet, the same before the split sides' strips were met: on Enneper's surface with two nodes 1e-4 far out, the curves raised in degree over other
 // spans, refused, the patches' normal curvatures (times the size) 0.0378 apart along the shared
 // side past the seams' 0.02, though the sheet has no join.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178SpeedsOff, MultiPatchHunt178Speeds, testing::ValuesIn(speedsKeptAs(true)),
