@@ -34,18 +34,11 @@ namespace {
 
 namespace ts = tolvane::test_support;
 using tolvane_test::BlendSheet;
-using tolvane_test::GridPlace;
 using tolvane_test::RefinedCase;
 
-class MultiPatchHunt178 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
+using Place = tolvane_test::GridPlace;
 
-// None of these sheets has a join: nothing is refused soundly, each judged over 8 × 8 cells of
-// every face.
-TEST_P(MultiPatchHunt178, HeldAsDrawnOnTheSheet)
-{
-    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), 1780001, 8);
-}
-
+// A sheet with where the layout's origin lies in its parameters and what a layout cell spans there.
 struct Sheet {
     std::string name;
     std::function<BlendSheet()> sheet;
@@ -59,6 +52,15 @@ const Sheet kEnneper{"Enneper", [] { return BlendSheet{tolvane_test::enneper(), 
 const Sheet kSaddle{"Saddle", tolvane_test::saddleSheet, {-0.4, -0.3}, {0.4, 0.5}};
 
 const std::vector<Sheet> kCurved{kSphere, kTorus, kEnneper};
+
+class MultiPatchHunt178 : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
+
+// None of these sheets has a join: nothing is refused soundly, each judged over 8 × 8 cells of
+// every face.
+TEST_P(MultiPatchHunt178, HeldAsDrawnOnTheSheet)
+{
+    tolvane_test::expectHeldAsDrawnOrRefusedNamingTheJoin(GetParam(), 1780001, 8);
+}
 
 // The cases not yet made as the sheet is, by name: kept apart in tables of their own.
 const std::set<std::string> kNotYet{
@@ -79,7 +81,7 @@ std::vector<RefinedCase> keptAs(std::vector<RefinedCase> cases, bool not_yet)
     return keptAs<RefinedCase>(std::move(cases), not_yet, [](const RefinedCase& c) { return c.name; });
 }
 
-RefinedCase laid(const Sheet& sheet, const std::string& name, tolvane_test::Layout layout, GridPlace place,
+RefinedCase laid(const Sheet& sheet, const std::string& name, tolvane_test::Layout layout, Place place,
                  bool other_way)
 {
     return {sheet.name + name, sheet.sheet, sheet.at, sheet.cell, std::move(layout), place, other_way};
@@ -101,16 +103,16 @@ std::vector<RefinedCase> crowdedSides(const std::vector<Sheet>& sheets)
     using tolvane_test::besideFine;
     std::vector<RefinedCase> cases;
     for (const Sheet& s : sheets) {
-        cases.push_back(laid(s, "OneToTen", besideFine(2, {1.0 / 11.0}), GridPlace::Unit, false));
-        cases.push_back(laid(s, "OneToHundredHugeFarOtherWay", besideFine(2, {100.0 / 101.0}), GridPlace::HugeFar, true));
-        cases.push_back(laid(s, "TwoNodesTiny", besideFine(2, {0.05, 0.55}), GridPlace::Tiny, false));
+        cases.push_back(laid(s, "OneToTen", besideFine(2, {1.0 / 11.0}), Place::Unit, false));
+        cases.push_back(laid(s, "OneToHundredHugeFarOtherWay", besideFine(2, {100.0 / 101.0}), Place::HugeFar, true));
+        cases.push_back(laid(s, "TwoNodesTiny", besideFine(2, {0.05, 0.55}), Place::Tiny, false));
         cases.push_back(laid(s, "ThreeNodesTinyFarOtherWay", besideFine(2, {0.0099, 0.5, 0.99}, true),
-                             GridPlace::TinyFar, true));
-        cases.push_back(laid(s, "NearTheCornerHuge", besideFine(2, {1e-3}), GridPlace::Huge, false));
-        cases.push_back(laid(s, "NearTheTopOtherWay", besideFine(2, {0.999}), GridPlace::Unit, true));
-        cases.push_back(laid(s, "UnequalHeightsTinyFar", besideFine(2, {0.05}), GridPlace::TinyFar, false));
-        cases.push_back(laid(s, "NarrowColumnHuge", besideFine(1, {0.3}, false, 0.05), GridPlace::Huge, true));
-        cases.push_back(laid(s, "BothSidesHugeFarOtherWay", bothSides({0.3}, {0.6}), GridPlace::HugeFar, true));
+                             Place::TinyFar, true));
+        cases.push_back(laid(s, "NearTheCornerHuge", besideFine(2, {1e-3}), Place::Huge, false));
+        cases.push_back(laid(s, "NearTheTopOtherWay", besideFine(2, {0.999}), Place::Unit, true));
+        cases.push_back(laid(s, "UnequalHeightsTinyFar", besideFine(2, {0.05}), Place::TinyFar, false));
+        cases.push_back(laid(s, "NarrowColumnHuge", besideFine(1, {0.3}, false, 0.05), Place::Huge, true));
+        cases.push_back(laid(s, "BothSidesHugeFarOtherWay", bothSides({0.3}, {0.6}), Place::HugeFar, true));
     }
     return cases;
 }
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178CrowdedSidesOff, MultiPatchHunt178,
 
 // The T-node at (1, 0.5) of besideFine pushed across the side, out of the coarse face, so that the
 // coarse face's corner there turns by `turn` degrees short of straight (past it where negative).
-RefinedCase bentCorner(const Sheet& s, const std::string& name, double turn, GridPlace place, bool other_way)
+RefinedCase bentCorner(const Sheet& s, const std::string& name, double turn, Place place, bool other_way)
 {
     RefinedCase c = laid(s, name, tolvane_test::besideFine(2, {0.5}), place, other_way);
     const Eigen::Vector2d node = s.at + Eigen::Vector2d(1.0, 0.5).cwiseProduct(s.cell);
@@ -151,10 +153,10 @@ std::vector<RefinedCase> bentCorners(const std::vector<Sheet>& sheets)
 {
     std::vector<RefinedCase> cases;
     for (const Sheet& s : sheets) {
-        cases.push_back(bentCorner(s, "Turned179", 1.0, GridPlace::Unit, false));
-        cases.push_back(bentCorner(s, "Turned179_9TinyFarOtherWay", 0.1, GridPlace::TinyFar, true));
-        cases.push_back(bentCorner(s, "Turned179_99Huge", 0.01, GridPlace::Huge, false));
-        cases.push_back(bentCorner(s, "Turned180_01HugeFarOtherWay", -0.01, GridPlace::HugeFar, true));
+        cases.push_back(bentCorner(s, "Turned179", 1.0, Place::Unit, false));
+        cases.push_back(bentCorner(s, "Turned179_9TinyFarOtherWay", 0.1, Place::TinyFar, true));
+        cases.push_back(bentCorner(s, "Turned179_99Huge", 0.01, Place::Huge, false));
+        cases.push_back(bentCorner(s, "Turned180_01HugeFarOtherWay", -0.01, Place::HugeFar, true));
     }
     return cases;
 }
@@ -211,10 +213,10 @@ std::vector<SpeedCase> speeds(const std::vector<Sheet>& sheets)
     both.uneven_speed = both.uneven_spans = both.reversed = true;
     std::vector<SpeedCase> cases;
     for (const Sheet& s : sheets) {
-        cases.push_back({laid(s, "UnevenSpeed", tolvane_test::besideFine(2, {0.3}), GridPlace::Unit, false), moebius});
-        cases.push_back({laid(s, "UnevenSpansTinyFar", tolvane_test::besideFine(2, {0.1, 0.6}), GridPlace::TinyFar,
+        cases.push_back({laid(s, "UnevenSpeed", tolvane_test::besideFine(2, {0.3}), Place::Unit, false), moebius});
+        cases.push_back({laid(s, "UnevenSpansTinyFar", tolvane_test::besideFine(2, {0.1, 0.6}), Place::TinyFar,
                               false), spans});
-        cases.push_back({laid(s, "BothReversedHuge", bothSides({0.4}, {0.7}), GridPlace::Huge, false), both});
+        cases.push_back({laid(s, "BothReversedHuge", bothSides({0.4}, {0.7}), Place::Huge, false), both});
     }
     return cases;
 }
