@@ -1,4 +1,4 @@
-// T-nodes the earlier hunts do not draw: two or three on one coarse side leaving pieces of 1 : 10
+// T-nodes the earlier hunts do not draw: two or three on one coarse side leaving stretches of 1 : 10
 // and 1 : 100, one 1e-3 of the side from the coarse face's corner, the node pushed off the side's
 // line so that the coarse face's corner there turns 179° to 179.99° or 180.01°, nodes on the
 // curved sides of the sphere, the torus and Enneper's surface, fine faces of very unequal height
@@ -95,7 +95,7 @@ tolvane_test::Layout bothSides(std::vector<double> left, std::vector<double> rig
              {{1.0, 0.0}, {2.0, 1.0}, {0.5}, std::move(right)}}};
 }
 
-// Each sheet with: nodes leaving pieces of 1 : 10 and 1 : 100, three nodes on one side, a node 1e-3
+// Each sheet with: nodes leaving stretches of 1 : 10 and 1 : 100, three nodes on one side, a node 1e-3
 // of the side from either corner, fine faces 1 : 19 tall beside the coarse one or a column a
 // twentieth as wide, and nodes on both sides, each at one place, either way round.
 std::vector<RefinedCase> crowdedSides(const std::vector<Sheet>& sheets)
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Hunt178CrowdedSides, MultiPatchHunt178, testing::Values
 // refused, the patches' normals 1.57e-4 rad apart along the shared side past the seams' 1e-4,
 // though the sheet is smooth there. At 0.999 of the side the other way: 2.85e-3 of the size and
 // 0.113 rad off, only 1.35e-3 along the sides, reported sound: the coarse face's blend by the short
-// piece leaves the sheet. On Enneper's surface every crowded side but the narrow column is
+// stretch leaves the sheet. On Enneper's surface every crowded side but the narrow column is
 // refused, its patches' normal curvatures (times the size) apart along the shared side by 0.0566
 // (1 : 10), 1.27 (1 : 100), 0.124 (two nodes), 0.638 (three), 0.812 (1e-3 from the corner), 0.0903
 // (at 0.999) and 0.115 (1 : 19 tall), past the seams' 0.02, though the sheet has no join.
