@@ -140,6 +140,9 @@ public:
     static double blendWeight(BoundaryType boundary, double u, double v);
 
 private:
+    // Where a G2 request on b is read: samples + 1 even points, and kPointsPerReach over the reach of
+    // each neighbouring boundary's G2 correction from their corner where the even ones are fewer.
+    std::vector<double> readingFractions(const BasicGordonSurface& surface, BoundaryType b, int samples) const;
     // A G1 request's violation on the network surface.
     static Eigen::Vector3d networkTangentGap(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                              double t);
