@@ -1,13 +1,14 @@
 // Curvature requests on advanced Gordon surfaces judged by the tangent plane along each requested
-// edge, where the kernel reads it at 201 points: a neighbour's correction whose reading bumps
-// within the first 1e-3 to 1e-2 of its edge and whose reach is as short, so that the turn it
-// leaves along the requested edge falls between those points; adjacent and opposite edges asked
-// records at once over twisted sheets of degree 3 to 5 whose normal turns fast along every edge; and
-// records the sheet already meets but for a corner value off by a fraction of the allowance to a
-// hundredth of the size's curvature. At unit size and 1e-4 and 1e5 a thousand sizes out. Each case
-// is judged as the Gordon hunts judge it and by the tangent plane along every requested edge at
-// 2001 points and 401 more within a hundredth of either corner, on the surface made and on the
-// surface the requests make, whose largest turn the kernel must name where it names one.
+// edge, where the kernel reads it at 201 even points and more within a short reach of a corner: a
+// neighbour's correction whose reading bumps within the first 1e-3 to 5e-2 of its edge and whose
+// reach is as short, so that the turn it leaves along the requested edge falls between the even
+// points; adjacent and opposite edges asked records at once over twisted sheets of degree 3 to 5
+// whose normal turns fast along every edge; and records the sheet already meets but for a corner
+// value off by a fraction of the allowance to a hundredth of the size's curvature. At unit size and
+// 1e-4 and 1e5 a thousand sizes out. Each case is judged as the Gordon hunts judge it and by the
+// tangent plane along every requested edge at 2001 points and 401 more within a hundredth of either
+// corner, on the surface made and on the surface the requests make, whose largest turn the kernel
+// must name where it names one.
 
 #include "construction/gordon_request_judge.h"
 #include "support/hard_input_random.h"
@@ -229,7 +230,7 @@ std::vector<RequestCase> drawnBumpCases()
 // nearestBoundaryPoints feet are kept within the absolute getTolerance, not one relative to the
 // size). The same records at unit and 1e5 far are taken. With the records bypassed, the surface
 // the requests make near x = 0 turns its tangent plane by 0.0207 rad (width 2e-3, bump 300), said
-// met as in kTurnBetweenPoints.
+// met before the turn was read over each neighbouring correction's reach.
 const std::set<std::string> kRecordTakenOnNeighbour = {"corner_sheet_width_0_002_bump_10_at_1e_4_far",
                                                        "corner_sheet_width_0_002_bump_300_at_1e_4_far",
                                                        "corner_sheet_width_0_004_bump_10_at_1e_4_far",
