@@ -16,6 +16,10 @@ constexpr double kReach = 0.2;
 constexpr double kAlongStep = 1e-4;
 // Where a G2 request's curvature is judged along its boundary, less one.
 constexpr int kCurvatureSamples = 200;
+// The fewest points a G2 request's curvature and tangent plane are read at within the reach of
+// another boundary's correction from their corner, where that correction bends and turns the
+// surface on the scale of its own reach.
+constexpr int kPointsPerReach = 40;
 // The steps inward, as shares of the request's reach, of the two bands of six points over which a
 // G2 request's curvature is read beside its boundary as well as at it. A crease on a band's last
 // point leaves its six points on one line, so the wider band holds the narrower's end inside it.
@@ -365,12 +369,33 @@ double BoundaryContinuitySystem::reachedCurvature(const BasicGordonSurface& surf
     return farthest;
 }
 
+std::vector<double> BoundaryContinuitySystem::readingFractions(const BasicGordonSurface& surface, BoundaryType b,
+                                                               int samples) const
+{
+    std::vector<double> at;
+    for (int i = 0; i <= samples; ++i)
+        at.push_back(static_cast<double>(i) / samples);
+    const std::pair<BoundaryType, double> neighbours[2] = {
+        {runsInV(b) ? BoundaryType::VMin : BoundaryType::UMin, 0.0}, {runsInV(b) ? BoundaryType::VMax : BoundaryType::UMax, 1.0}};
+    for (const auto& [neighbour, corner] : neighbours) {
+        const bool corrects = std::any_of(constraints.begin(), constraints.end(), [&](const auto& c) {
+            return c.active && c.level == ContinuityLevel::G2 && c.boundary == neighbour;
+        });
+        const double reach = reachOf(surface, neighbour);
+        if (!corrects || !(reach * samples < kPointsPerReach))
+            continue;
+        for (int i = 1; i < kPointsPerReach; ++i)
+            at.push_back(std::abs(corner - reach * i / kPointsPerReach));
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+}
+
 BoundaryContinuitySystem::TangentPlaneTurn BoundaryContinuitySystem::tangentPlaneTurn(const BasicGordonSurface& surface,
                                                                                       BoundaryType b, int samples) const
 {
     TangentPlaneTurn worst;
-    for (int i = 0; i <= samples; ++i) {
-        const double t = static_cast<double>(i) / samples;
+    for (const double t : readingFractions(surface, b, samples)) {
         const auto [u, v] = boundaryPoint(b, t);
         const Eigen::Vector3d made = surface.evaluateDerivatives(u, v, 1).normal.asVector();
         const Eigen::Vector3d network = surface.evaluateNetwork(u, v, 1).normal.asVector();
@@ -391,8 +416,7 @@ BoundaryContinuitySystem::CurvatureMiss BoundaryContinuitySystem::curvatureMiss(
     std::vector<Reading> readings;
     double largest = 1.0;
     CurvatureMiss worst;
-    for (int i = 0; i <= samples; ++i) {
-        const double t = static_cast<double>(i) / samples;
+    for (const double t : readingFractions(surface, c.boundary, samples)) {
         const auto [u, v] = boundaryPoint(c.boundary, t);
         const SurfaceEvaluation e = surface.evaluateNetwork(u, v, 2);
         const double network = curvatureAcross(c.boundary, e);
@@ -536,6 +560,8 @@ std::string AdvancedGordonSurface::curvatureRequestShortfall(BoundaryType bounda
         const bool met = miss.met();
         const auto turn = system.tangentPlaneTurn(*this, boundary, kCurvatureSamples);
         std::ostringstream text;
+        // Digits enough that a miss just past its allowance reads past it.
+        text.precision(9);
         if (met && turn.angle > kTangentPlaneTolerance) {
             // The curvature across means nothing where the tangent plane is not the neighbour's.
             text << "The curvature request on boundary " << static_cast<int>(boundary)

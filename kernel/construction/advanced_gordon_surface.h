@@ -104,8 +104,8 @@ public:
     // Largest violation length over the active requests at t = 0, 0.05, …, 1.
     double computeMaxConstraintViolation(const BasicGordonSurface& surface) const;
     // The largest gap between the normal curvature across a G2 request's boundary on the surface
-    // and the one asked (the network's moved by the weight towards the target), at samples + 1
-    // points, with where it is, both values and the miss allowed there; or, where that is within
+    // and the one asked (the network's moved by the weight towards the target), at the points of
+    // readingFractions, with where it is, both values and the miss allowed there; or, where that is within
     // its allowance, the worst point bending past both the asked and the network's by every reading
     // of reachedCurvature, which only the request's tolerance and the readings' spread allow (the
     // records' slack leaves room towards what they sample, not beyond both).
@@ -119,7 +119,7 @@ public:
     };
     CurvatureMiss curvatureMiss(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c, int samples) const;
     // The largest angle between the surface's tangent plane and the network's along a request's
-    // boundary, at samples + 1 points, and where: a request's own correction keeps it, but another
+    // boundary, at the points of readingFractions, and where: a request's own correction keeps it, but another
     // boundary's turns it wherever that correction's ribbon leaves their corner with a slope.
     struct TangentPlaneTurn {
         double angle = 0.0;
@@ -140,6 +140,9 @@ public:
     static double blendWeight(BoundaryType boundary, double u, double v);
 
 private:
+    // Where a G2 request on b is read: samples + 1 even points, and kPointsPerReach over the reach of
+    // each neighbouring boundary's G2 correction from their corner where the even ones are fewer.
+    std::vector<double> readingFractions(const BasicGordonSurface& surface, BoundaryType b, int samples) const;
     // A G1 request's violation on the network surface.
     static Eigen::Vector3d networkTangentGap(const BasicGordonSurface& surface, const BoundaryContinuityConstraint& c,
                                              double t);

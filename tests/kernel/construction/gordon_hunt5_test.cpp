@@ -1,15 +1,17 @@
 // Curvature requests on advanced Gordon surfaces judged by the tangent plane along each requested
-// edge, where the kernel reads it at 201 points: a neighbour's correction whose reading bumps
-// within the first 1e-3 to 1e-2 of its edge and whose reach is as short, so that the turn it
-// leaves along the requested edge falls between those points; adjacent and opposite edges asked
-// records at once over twisted sheets of degree 3 to 5 whose normal turns fast along every edge; and
-// records the sheet already meets but for a corner value off by a fraction of the allowance to a
-// hundredth of the size's curvature. At unit size and 1e-4 and 1e5 a thousand sizes out. Each case
-// is judged as the Gordon hunts judge it and by the tangent plane along every requested edge at
-// 2001 points and 401 more within a hundredth of either corner, on the surface made and on the
-// surface the requests make, whose largest turn the kernel must name where it names one.
+// edge, where the kernel reads it at 201 even points and more within a short reach of a corner: a
+// neighbour's correction whose reading bumps within the first 1e-3 to 5e-2 of its edge and whose
+// reach is as short, so that the turn it leaves along the requested edge falls between the even
+// points; adjacent and opposite edges asked records at once over twisted sheets of degree 3 to 5
+// whose normal turns fast along every edge; and records the sheet already meets but for a corner
+// value off by a fraction of the allowance to a hundredth of the size's curvature. At unit size and
+// 1e-4 and 1e5 a thousand sizes out. Each case is judged as the Gordon hunts judge it and by the
+// tangent plane along every requested edge at 2001 points and 401 more within a hundredth of either
+// corner, on the surface made and on the surface the requests make, whose largest turn the kernel
+// must name where it names one.
 
 #include "construction/gordon_request_judge.h"
+#include "support/hard_input_random.h"
 
 #include <gtest/gtest.h>
 
@@ -186,18 +188,38 @@ std::vector<RequestCase> allCases()
     return cases;
 }
 
-// y = 0's bump 2e-3 and 4e-3 from the corner x = 0, its correction reaching as far: made and said
-// met, though the points show x = 0's tangent plane turned by 0.0207 rad at t = 8e-4 (width 2e-3,
-// bump 300), 1.38e-3 and 0.0414 rad at t = 1.6e-3 (width 4e-3, bump 10 and 300), at unit and 1e5
-// far alike: the whole turn lies between t = 0 and 5e-3, the first two of the 201 points
-// BoundaryContinuitySystem::tangentPlaneTurn reads (kCurvatureSamples), where it reads none. At
-// unit width 4e-3, bump 300 also misses x = 0's curvature by 2.44e-4 at the 401 points (1.25e-6
-// allowed). A sound check reads the turn at least as densely as the shortest reach of a
-// neighbour's correction, or bounds it from the correction's slope at the corner.
-const std::set<std::string> kTurnBetweenPoints = {
+// y = 0's bump 2e-3 and 4e-3 from the corner x = 0, its correction reaching as far, turns x = 0's
+// tangent plane by 0.0207 rad at t = 8e-4 (width 2e-3, bump 300), 1.38e-3 and 0.0414 rad at t =
+// 1.6e-3 (width 4e-3, bump 10 and 300), at unit and 1e5 far alike, wholly between the first two of
+// 201 even points. Refused, reading the turn and the curvature at as many points again over each
+// neighbouring correction's reach from the corner: naming the turn the dense points show, or at
+// unit width 2e-3 and 4e-3, bump 300, x = 0's curvature missed by 1.7e-4 and 6.9e-4 at that very
+// turn (1e-6 allowed). At BASE each was made and said met.
+const std::set<std::string> kTurnWithinReach = {
     "corner_sheet_width_0_002_bump_300_at_unit", "corner_sheet_width_0_002_bump_300_at_1e5_far",
     "corner_sheet_width_0_004_bump_10_at_unit",  "corner_sheet_width_0_004_bump_10_at_1e5_far",
-    "corner_sheet_width_0_004_bump_300_at_unit", "corner_sheet_width_0_004_bump_300_at_1e5_far"};
+    "corner_sheet_width_0_004_bump_300_at_unit", "corner_sheet_width_0_004_bump_300_at_1e5_far",
+    // A turn 0.02 wide, 6.91e-3 and 0.204 rad at t = 8e-3 (bump 10 and 300), named 6.25e-3 and
+    // 0.185 rad at t = 0.01 from the even points alone, a tenth short.
+    "corner_sheet_width_0_02_bump_10_at_1e5_far", "corner_sheet_width_0_02_bump_300_at_1e5_far"};
+
+// y = 0's bump of 1 to 300 drawn a width of 1e-3 to 5e-2 from either corner, at unit and 1e5 far
+// (1e-4 far, records this near the corner are taken on the neighbour, as in
+// kRecordTakenOnNeighbour): the corner's turn falls anywhere among the points a reach holds.
+std::vector<RequestCase> drawnBumpCases()
+{
+    std::vector<RequestCase> cases;
+    tolvane::test_support::HardInputRandom random(5081);
+    const Coefficients corner = cornerSheet(0.8, 30.0, 0.5, -40.0, 0.5);
+    for (int i = 0; i < 12; ++i) {
+        const double width = random.logUniform(1e-3, 5e-2);
+        const double bump = random.eitherSign(random.logUniform(1.0, 300.0));
+        const bool farCorner = random.chance(0.5);
+        const PlacedScene& scene = random.chance(0.5) ? tolvane::test_support::kUnitScene : tolvane::test_support::kLargeFarScene;
+        cases.push_back(bumpNearCorner("drawn_" + std::to_string(i) + "_corner_sheet", corner, width, bump, farCorner, scene));
+    }
+    return cases;
+}
 
 // At 1e-4 far, with curves 2e-3 and 4e-3 inside the corner, y = 0's record at width / 2 from it
 // lies within the surface's tolerance of x = 0 (or x = 1) too, 2e-7 and 4e-7 off it, and is taken
@@ -208,7 +230,7 @@ const std::set<std::string> kTurnBetweenPoints = {
 // nearestBoundaryPoints feet are kept within the absolute getTolerance, not one relative to the
 // size). The same records at unit and 1e5 far are taken. With the records bypassed, the surface
 // the requests make near x = 0 turns its tangent plane by 0.0207 rad (width 2e-3, bump 300), said
-// met as in kTurnBetweenPoints.
+// met before the turn was read over each neighbouring correction's reach.
 const std::set<std::string> kRecordTakenOnNeighbour = {"corner_sheet_width_0_002_bump_10_at_1e_4_far",
                                                        "corner_sheet_width_0_002_bump_300_at_1e_4_far",
                                                        "corner_sheet_width_0_004_bump_10_at_1e_4_far",
@@ -217,12 +239,6 @@ const std::set<std::string> kRecordTakenOnNeighbour = {"corner_sheet_width_0_002
                                                        "corner_sheet_width_0_002_bump_300_far_corner_at_1e_4_far",
                                                        "corner_sheet_width_0_004_bump_10_far_corner_at_1e_4_far",
                                                        "corner_sheet_width_0_004_bump_300_far_corner_at_1e_4_far"};
-
-// Refused truly, naming x = 0's turn 6.25e-3 and 0.185 rad at t = 0.01, where the points show
-// 6.91e-3 and 0.204 rad at t = 8e-3 (bump 10 and 300): a tenth short, read at the 201 points across
-// a turn 0.02 wide. At unit and 1e-4 far the same requests are refused truly naming the curvature
-// x = 0 misses, which is judged before the turn.
-const std::set<std::string> kTurnNamedShort = {"corner_sheet_width_0_02_bump_10_at_1e5_far", "corner_sheet_width_0_02_bump_300_at_1e5_far"};
 
 // Refused naming x = 0's tangent plane turned by 2.91e-3 rad at t = 0.08 (quintic sheet; 1.90e-3 on
 // the steep twist at 1e5 far) from the corner, as the points of the surface asked show, though the
@@ -255,7 +271,7 @@ const std::set<std::string> kBendingPast = {
 std::set<std::string> anyFault()
 {
     std::set<std::string> all;
-    for (const auto* faults : {&kTurnBetweenPoints, &kRecordTakenOnNeighbour, &kTurnNamedShort, &kUntrueTurnRefusal, &kBendingPast})
+    for (const auto* faults : {&kTurnWithinReach, &kRecordTakenOnNeighbour, &kUntrueTurnRefusal, &kBendingPast})
         all.insert(faults->begin(), faults->end());
     return all;
 }
@@ -264,12 +280,11 @@ std::set<std::string> anyFault()
 // twisted and quintic sheets made keeping every tangent plane or refused truly; 1e5 far the
 // corner record off by up to 1e-2 made and met.
 INSTANTIATE_TEST_SUITE_P(Sound, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), anyFault(), false)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_TurnBetweenPoints, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kTurnBetweenPoints, true)),
+INSTANTIATE_TEST_SUITE_P(TurnWithinReachRefused, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kTurnWithinReach, true)),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(DrawnBumps, GordonTangentPlaneHunt, testing::ValuesIn(drawnBumpCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_RecordTakenOnNeighbour, GordonTangentPlaneHunt,
                          testing::ValuesIn(among(allCases(), kRecordTakenOnNeighbour, true)), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_TurnNamedShort, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kTurnNamedShort, true)),
-                         caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_UntrueTurnRefusal, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kUntrueTurnRefusal, true)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(BendingPastRefused, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kBendingPast, true)), caseName);
