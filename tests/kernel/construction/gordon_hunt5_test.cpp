@@ -189,34 +189,17 @@ std::vector<RequestCase> allCases()
 // y = 0's bump 2e-3 and 4e-3 from the corner x = 0, its correction reaching as far: made and said
 // met, though the points show x = 0's tangent plane turned by 0.0207 rad at t = 8e-4 (width 2e-3,
 // bump 300), 1.38e-3 and 0.0414 rad at t = 1.6e-3 (width 4e-3, bump 10 and 300), at unit and 1e5
-// far alike: the whole turn lies between t = 0 and 5e-3, the first two of the 201 points
-// BoundaryContinuitySystem::tangentPlaneTurn reads (kCurvatureSamples), where it reads none. At
-// unit width 4e-3, bump 300 also misses x = 0's curvature by 2.44e-4 at the 401 points (1.25e-6
-// allowed). A sound check reads the turn at least as densely as the shortest reach of a
+// far alike, and the first of them 1e-4 far too (the others refused there naming x = 0's
+// curvature, 8000.01 against 8000, allowed 0.008): the whole turn lies between t = 0 and 5e-3,
+// the first two of the 201 points BoundaryContinuitySystem::tangentPlaneTurn reads
+// (kCurvatureSamples), where it reads none. At unit width 4e-3, bump 300 also misses x = 0's
+// curvature by 2.44e-4 at the 401 points (1.25e-6 allowed). A sound check reads the turn at least as densely as the shortest reach of a
 // neighbour's correction, or bounds it from the correction's slope at the corner.
 const std::set<std::string> kTurnBetweenPoints = {
     "corner_sheet_width_0_002_bump_300_at_unit", "corner_sheet_width_0_002_bump_300_at_1e5_far",
     "corner_sheet_width_0_004_bump_10_at_unit",  "corner_sheet_width_0_004_bump_10_at_1e5_far",
-    "corner_sheet_width_0_004_bump_300_at_unit", "corner_sheet_width_0_004_bump_300_at_1e5_far"};
-
-// At 1e-4 far, with curves 2e-3 and 4e-3 inside the corner, y = 0's record at width / 2 from it
-// lies within the surface's tolerance of x = 0 (or x = 1) too, 2e-7 and 4e-7 off it, and is taken
-// as that edge's: near x = 0 refused as asking a tangent plane the network does not give (off by
-// 1.6e-3 rad) though the network keeps the sheet's there to 3e-11; near x = 1 refused as
-// disagreeing at one point with x = 1's corner record across it (3809.12 against 3818.04,
-// allowed 3.8e-3), though no two records share a point (applyNeighbourSamples, whose
-// nearestBoundaryPoints feet are kept within the absolute getTolerance, not one relative to the
-// size). The same records at unit and 1e5 far are taken. With the records bypassed, the surface
-// the requests make near x = 0 turns its tangent plane by 0.0207 rad (width 2e-3, bump 300), said
-// met as in kTurnBetweenPoints.
-const std::set<std::string> kRecordTakenOnNeighbour = {"corner_sheet_width_0_002_bump_10_at_1e_4_far",
-                                                       "corner_sheet_width_0_002_bump_300_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_10_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_300_at_1e_4_far",
-                                                       "corner_sheet_width_0_002_bump_10_far_corner_at_1e_4_far",
-                                                       "corner_sheet_width_0_002_bump_300_far_corner_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_10_far_corner_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_300_far_corner_at_1e_4_far"};
+    "corner_sheet_width_0_004_bump_300_at_unit", "corner_sheet_width_0_004_bump_300_at_1e5_far",
+    "corner_sheet_width_0_002_bump_300_at_1e_4_far"};
 
 // Refused truly, naming x = 0's turn 6.25e-3 and 0.185 rad at t = 0.01, where the points show
 // 6.91e-3 and 0.204 rad at t = 8e-3 (bump 10 and 300): a tenth short, read at the 201 points across
@@ -255,19 +238,18 @@ const std::set<std::string> kBendingPast = {
 std::set<std::string> anyFault()
 {
     std::set<std::string> all;
-    for (const auto* faults : {&kTurnBetweenPoints, &kRecordTakenOnNeighbour, &kTurnNamedShort, &kUntrueTurnRefusal, &kBendingPast})
+    for (const auto* faults : {&kTurnBetweenPoints, &kTurnNamedShort, &kUntrueTurnRefusal, &kBendingPast})
         all.insert(faults->begin(), faults->end());
     return all;
 }
 
 // Bumps 0.02 wide, or beside x = 1, refused naming a turn the points show and the sheet misses;
 // twisted and quintic sheets made keeping every tangent plane or refused truly; 1e5 far the
-// corner record off by up to 1e-2 made and met.
+// corner record off by up to 1e-2 made and met; 1e-4 far y = 0's record half a width from the
+// corner read on y = 0 alone, 2e-7 to 4e-7 off the other edge there being a thousandth of the size.
 INSTANTIATE_TEST_SUITE_P(Sound, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), anyFault(), false)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_TurnBetweenPoints, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kTurnBetweenPoints, true)),
                          caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_RecordTakenOnNeighbour, GordonTangentPlaneHunt,
-                         testing::ValuesIn(among(allCases(), kRecordTakenOnNeighbour, true)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_TurnNamedShort, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kTurnNamedShort, true)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_UntrueTurnRefusal, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kUntrueTurnRefusal, true)),
