@@ -368,7 +368,7 @@ SurfaceEvaluation BasicGordonSurface::evaluateNetwork(double u, double v, int or
     if (nd >= 1) {
         e.du = mixed(1, 0);
         e.dv = mixed(0, 1);
-        e.normal = unitNormal(e.du, e.dv);
+        e.normal = unitNormal(e.du, e.dv); // by ratios, so that a network 1e-6 across keeps its normals
     }
     if (nd >= 2) {
         e.duu = mixed(2, 0);
