@@ -1,5 +1,9 @@
 #include "construction/gordon_neighbour_requests.h"
 
+#include "curves/curves_diameter.h"
+#include "fitting/fitting_trace.h"
+#include "foundation/model_size.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -16,6 +20,7 @@ constexpr std::array<BoundaryType, 4> kBoundaries = {BoundaryType::UMin, Boundar
                                                      BoundaryType::VMax};
 
 constexpr double kOnePointApart = 1e-12; // boundary parameter between two feet taken as one point
+constexpr double kOnBoundaryShare = 1e-6; // of the network's diameter, as its curves meet at the nodes
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -62,6 +67,21 @@ std::array<Foot, 4> nearestBoundaryPoints(const BasicGordonSurface& surface, con
         feet[n] = distanceAt(b, t) < bestD ? Foot{b, t, distanceAt(b, t)} : Foot{b, static_cast<double>(bestK) / kScan, bestD};
     }
     return feet;
+}
+
+// How far off a boundary a record may lie and still be read on it: a share of the network's own
+// size, never finer than the rounding of coordinates as far out as the network reaches. Held in
+// world units instead, a network of 1e-4 would take a record a thousandth of its size from a
+// corner as lying on the other edge there too, and one of 1e5 far out would be held finer than
+// its coordinates are known.
+double onBoundaryTolerance(const BasicGordonSurface& surface)
+{
+    std::vector<std::shared_ptr<Curve>> curves = surface.getUCurves();
+    curves.insert(curves.end(), surface.getVCurves().begin(), surface.getVCurves().end());
+    foundation::BoundingBox box;
+    for (const auto& curve : curves)
+        box.addBoundingBox(curve->getBoundingBox());
+    return std::max(kOnBoundaryShare * curvesDiameter(curves), foundation::coordinateRounding(box));
 }
 
 // The neighbour's normal curvature in the direction of `direction` (taken into its tangent plane),
@@ -137,17 +157,18 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
     // first when none does.
     std::vector<std::vector<Foot>> onBoundaries(samples.size());
     std::map<BoundaryType, int> use;
+    const double onBoundary = onBoundaryTolerance(surface);
     for (std::size_t k = 0; k < samples.size(); ++k) {
         double nearest = std::numeric_limits<double>::max();
         for (const Foot& foot : nearestBoundaryPoints(surface, samples[k].position)) {
             nearest = std::min(nearest, foot.distance);
-            if (foot.distance <= surface.getTolerance()) {
+            if (foot.distance <= onBoundary) {
                 onBoundaries[k].push_back(foot);
             }
         }
         if (onBoundaries[k].empty()) {
             return "Boundary constraint record " + std::to_string(k) + " lies on no boundary of the network (nearest at " +
-                   std::to_string(nearest) + ")";
+                   figure(nearest) + ", tolerance " + figure(onBoundary) + ")";
         }
         if (onBoundaries[k].size() == 1) {
             ++use[onBoundaries[k].front().boundary];

@@ -368,8 +368,7 @@ SurfaceEvaluation BasicGordonSurface::evaluateNetwork(double u, double v, int or
     if (nd >= 1) {
         e.du = mixed(1, 0);
         e.dv = mixed(0, 1);
-        const Vector3D n = e.du.cross(e.dv);
-        e.normal = n.magnitude() > 1e-12 ? Vector3D(n.asVector().normalized()) : n;
+        e.normal = unitNormal(e.du, e.dv); // by ratios, so that a network 1e-6 across keeps its normals
     }
     if (nd >= 2) {
         e.duu = mixed(2, 0);

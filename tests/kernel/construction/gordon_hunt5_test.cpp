@@ -194,18 +194,19 @@ std::vector<RequestCase> allCases()
 // 201 even points. Refused, reading the turn and the curvature at as many points again over each
 // neighbouring correction's reach from the corner: naming the turn the dense points show, or at
 // unit width 2e-3 and 4e-3, bump 300, x = 0's curvature missed by 1.7e-4 and 6.9e-4 at that very
-// turn (1e-6 allowed). At BASE each was made and said met.
+// turn (1e-6 allowed). At BASE each was made and said met; so was the first 1e-4 far, once its
+// record was read on y = 0 alone.
 const std::set<std::string> kTurnWithinReach = {
     "corner_sheet_width_0_002_bump_300_at_unit", "corner_sheet_width_0_002_bump_300_at_1e5_far",
     "corner_sheet_width_0_004_bump_10_at_unit",  "corner_sheet_width_0_004_bump_10_at_1e5_far",
     "corner_sheet_width_0_004_bump_300_at_unit", "corner_sheet_width_0_004_bump_300_at_1e5_far",
+    "corner_sheet_width_0_002_bump_300_at_1e_4_far",
     // A turn 0.02 wide, 6.91e-3 and 0.204 rad at t = 8e-3 (bump 10 and 300), named 6.25e-3 and
     // 0.185 rad at t = 0.01 from the even points alone, a tenth short.
     "corner_sheet_width_0_02_bump_10_at_1e5_far", "corner_sheet_width_0_02_bump_300_at_1e5_far"};
 
 // y = 0's bump of 1 to 300 drawn a width of 1e-3 to 5e-2 from either corner, at unit and 1e5 far
-// (1e-4 far, records this near the corner are taken on the neighbour, as in
-// kRecordTakenOnNeighbour): the corner's turn falls anywhere among the points a reach holds.
+// (1e-4 far, the cases above): the corner's turn falls anywhere among the points a reach holds.
 std::vector<RequestCase> drawnBumpCases()
 {
     std::vector<RequestCase> cases;
@@ -221,24 +222,6 @@ std::vector<RequestCase> drawnBumpCases()
     return cases;
 }
 
-// At 1e-4 far, with curves 2e-3 and 4e-3 inside the corner, y = 0's record at width / 2 from it
-// lies within the surface's tolerance of x = 0 (or x = 1) too, 2e-7 and 4e-7 off it, and is taken
-// as that edge's: near x = 0 refused as asking a tangent plane the network does not give (off by
-// 1.6e-3 rad) though the network keeps the sheet's there to 3e-11; near x = 1 refused as
-// disagreeing at one point with x = 1's corner record across it (3809.12 against 3818.04,
-// allowed 3.8e-3), though no two records share a point (applyNeighbourSamples, whose
-// nearestBoundaryPoints feet are kept within the absolute getTolerance, not one relative to the
-// size). The same records at unit and 1e5 far are taken. With the records bypassed, the surface
-// the requests make near x = 0 turns its tangent plane by 0.0207 rad (width 2e-3, bump 300), said
-// met before the turn was read over each neighbouring correction's reach.
-const std::set<std::string> kRecordTakenOnNeighbour = {"corner_sheet_width_0_002_bump_10_at_1e_4_far",
-                                                       "corner_sheet_width_0_002_bump_300_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_10_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_300_at_1e_4_far",
-                                                       "corner_sheet_width_0_002_bump_10_far_corner_at_1e_4_far",
-                                                       "corner_sheet_width_0_002_bump_300_far_corner_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_10_far_corner_at_1e_4_far",
-                                                       "corner_sheet_width_0_004_bump_300_far_corner_at_1e_4_far"};
 
 // Refused naming x = 0's tangent plane turned by 2.91e-3 rad at t = 0.08 (quintic sheet; 1.90e-3 on
 // the steep twist at 1e5 far) from the corner, as the points of the surface asked show, though the
@@ -271,20 +254,19 @@ const std::set<std::string> kBendingPast = {
 std::set<std::string> anyFault()
 {
     std::set<std::string> all;
-    for (const auto* faults : {&kTurnWithinReach, &kRecordTakenOnNeighbour, &kUntrueTurnRefusal, &kBendingPast})
+    for (const auto* faults : {&kTurnWithinReach, &kUntrueTurnRefusal, &kBendingPast})
         all.insert(faults->begin(), faults->end());
     return all;
 }
 
 // Bumps 0.02 wide, or beside x = 1, refused naming a turn the points show and the sheet misses;
 // twisted and quintic sheets made keeping every tangent plane or refused truly; 1e5 far the
-// corner record off by up to 1e-2 made and met.
+// corner record off by up to 1e-2 made and met; 1e-4 far y = 0's record half a width from the
+// corner read on y = 0 alone, 2e-7 to 4e-7 off the other edge there being a thousandth of the size.
 INSTANTIATE_TEST_SUITE_P(Sound, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), anyFault(), false)), caseName);
 INSTANTIATE_TEST_SUITE_P(TurnWithinReachRefused, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kTurnWithinReach, true)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(DrawnBumps, GordonTangentPlaneHunt, testing::ValuesIn(drawnBumpCases()), caseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_RecordTakenOnNeighbour, GordonTangentPlaneHunt,
-                         testing::ValuesIn(among(allCases(), kRecordTakenOnNeighbour, true)), caseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_UntrueTurnRefusal, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kUntrueTurnRefusal, true)),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(BendingPastRefused, GordonTangentPlaneHunt, testing::ValuesIn(among(allCases(), kBendingPast, true)), caseName);
