@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_SmallLoopsBelowRounding, FillHunt76LoopCheck,
 // then takes the stretch, of chord 0 and departure 0, as lying within the contact and
 // selfCrossing no longer halves it, where it found the spike before; the search between stretches
 // sees the stretch as its one point too, so the lobe crossing the top side goes unseen as well.
-INSTANTIATE_TEST_SUITE_P(DISABLED_HiddenSpikes, FillHunt76LoopCheck,
+INSTANTIATE_TEST_SUITE_P(HiddenSpikes, FillHunt76LoopCheck,
                          testing::ValuesIn(casesOf({{"hidden spike 10", Shape::HiddenSpike, 10.0},
                                                     {"hidden spike 1e3", Shape::HiddenSpike, 1e3}},
                                                    kEveryContact, kEveryScene)),
