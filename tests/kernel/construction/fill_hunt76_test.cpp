@@ -338,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_SmallLoopsBelowRounding, FillHunt76LoopCheck,
 // selfCrossing no longer halves it, where it found the spike before; the search between stretches
 // sees the stretch as its one point too, so the lobe crossing the top side goes unseen as well.
 INSTANTIATE_TEST_SUITE_P(HiddenSpikes, FillHunt76LoopCheck,
-                         testing::ValuesIn(casesOf({{"hidden spike 10", Shape::HiddenSpike, 10.0},
+                         testing::ValuesIn(casesOf({{"hidden spike 2", Shape::HiddenSpike, 2.0},
+                                                    {"hidden spike 10", Shape::HiddenSpike, 10.0},
                                                     {"hidden spike 1e3", Shape::HiddenSpike, 1e3}},
                                                    kEveryContact, kEveryScene)),
                          caseName);
