@@ -45,7 +45,7 @@ constexpr int kLoopSamples = 16;
 constexpr double kStraightShare = 1e-3;
 // How far a curve with no control polygon may stray from its chord, as a multiple of the most it
 // does at the chord's quarter points and middle (a parabola strays most at the middle, as far as
-// there; a line, circle or ellipse arc no farther than there).
+// there, and so does an arc of a circle).
 constexpr double kDepartureAllowance = 1.5;
 // How many units of rounding of the points' coordinates a departure from the chord may be and
 // still be only their rounding: a curve's point sums a few rounded terms, and 300 out a straight
