@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -42,8 +43,9 @@ constexpr int kLoopSamples = 16;
 // How far, as a share of the contact, two curves may stray from their chords before the chords'
 // nearest points stand for the curves'.
 constexpr double kStraightShare = 1e-3;
-// How far a curve may stray from its chord, as a multiple of the most it does at the chord's
-// quarter points and middle (a parabola strays most at the middle, as far as there).
+// How far a curve with no control polygon may stray from its chord, as a multiple of the most it
+// does at the chord's quarter points and middle (a parabola strays most at the middle, as far as
+// there, and so does an arc of a circle).
 constexpr double kDepartureAllowance = 1.5;
 // How many units of rounding of the points' coordinates a departure from the chord may be and
 // still be only their rounding: a curve's point sums a few rounded terms, and 300 out a straight
@@ -82,21 +84,45 @@ struct MeetingSearch {
     std::function<bool(const Meeting&)> counts;
 };
 
-Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, double t1, const Eigen::Vector3d& p1)
+// How far the stretch of a control-point curve may stray from its chord: the stretch lies in the
+// hull of its own control polygon (rational ones too, the weights being positive), and no point of
+// the hull lies farther from the chord than its farthest corner. A reading at a few points is no
+// bound: a spike out and back between them reads none. None for a stretch too short to trim.
+std::optional<double> hullDeparture(const Curve& curve, double t0, double t1, const Eigen::Vector3d& p0,
+                                    const Eigen::Vector3d& p1, double& magnitude)
 {
+    if (dynamic_cast<const ParametricCurve*>(&curve) == nullptr)
+        return std::nullopt;
+    const std::unique_ptr<Curve> stretch = curve.trim(t0, t1);
+    const auto* polygon = dynamic_cast<const ParametricCurve*>(stretch.get());
+    if (polygon == nullptr)
+        return std::nullopt;
     double most = 0.0;
-    double magnitude = std::max(p0.lpNorm<Eigen::Infinity>(), p1.lpNorm<Eigen::Infinity>());
-    for (const double along : {0.25, 0.5, 0.75}) {
-        const Eigen::Vector3d c = curve.evaluate(t0 + along * (t1 - t0)).asVector();
+    for (const foundation::Point3D& corner : polygon->getControlPoints()) {
+        const Eigen::Vector3d c = corner.asVector();
         most = std::max(most, CurveUtils::closestOnSegments(c, c, p0, p1).distance);
         magnitude = std::max(magnitude, c.lpNorm<Eigen::Infinity>());
     }
+    return most;
+}
+
+Stretch stretchOf(const Curve& curve, double t0, const Eigen::Vector3d& p0, double t1, const Eigen::Vector3d& p1)
+{
+    double magnitude = std::max(p0.lpNorm<Eigen::Infinity>(), p1.lpNorm<Eigen::Infinity>());
+    const std::optional<double> bound = hullDeparture(curve, t0, t1, p0, p1, magnitude);
+    double most = bound.value_or(0.0);
+    if (!bound)
+        for (const double along : {0.25, 0.5, 0.75}) {
+            const Eigen::Vector3d c = curve.evaluate(t0 + along * (t1 - t0)).asVector();
+            most = std::max(most, CurveUtils::closestOnSegments(c, c, p0, p1).distance);
+            magnitude = std::max(magnitude, c.lpNorm<Eigen::Infinity>());
+        }
     // Far from the origin a straight stretch still reads a departure, the rounding of the points
     // it is read from; halving never shrinks that below a thousandth of a contact a million
     // sizes out, and the search would go on to its deepest level.
     if (most <= kRoundingUnits * std::numeric_limits<double>::epsilon() * magnitude)
         most = 0.0;
-    return {&curve, t0, t1, p0, p1, kDepartureAllowance * most};
+    return {&curve, t0, t1, p0, p1, bound ? most : kDepartureAllowance * most};
 }
 
 // Whether the chords of the stretches, seen along the normal, cross where they stand within the

@@ -328,17 +328,15 @@ INSTANTIATE_TEST_SUITE_P(SmallLoops, FillHunt76LoopCheck,
 INSTANTIATE_TEST_SUITE_P(DISABLED_SmallLoopsBelowRounding, FillHunt76LoopCheck,
                          testing::ValuesIn(casesOf(kSmallLoops, {1e-9}, {kFarScenes[0], kFarScenes[1]})), caseName);
 
-// A span 1e-3 of the bottom side's parameter spiking 10 and 1e3 contacts into the square and back
+// A span 1e-3 of the bottom side's parameter spiking 2 to 1e3 contacts into the square and back
 // eight times (1e3 contacts of 1e-3 run 2.8 sizes, past the top side), back on the side at each
-// point its polyline and its stretches are read at, is passed as valid by both checks and filled
-// by fans from (0, 0.5) at every contact and scene; efd3e880 refuses every one. The step over the
-// spike's half-span has both ends at one point, so followingFractions never halves it, and
-// stretchOf reads no departure at its quarters: spansWithin (kernel/construction/nsided_loop.cpp)
-// then takes the stretch, of chord 0 and departure 0, as lying within the contact and
-// selfCrossing no longer halves it, where it found the spike before; the search between stretches
-// sees the stretch as its one point too, so the lobe crossing the top side goes unseen as well.
-INSTANTIATE_TEST_SUITE_P(DISABLED_HiddenSpikes, FillHunt76LoopCheck,
-                         testing::ValuesIn(casesOf({{"hidden spike 10", Shape::HiddenSpike, 10.0},
+// point its polyline and its stretches are read at. The step over the spike's half-span has both
+// ends at one point and reads no departure at its quarters: only a departure bounded by the
+// stretch's control polygon shows the check that it spans more than the contact, and that it
+// reaches the top side.
+INSTANTIATE_TEST_SUITE_P(HiddenSpikes, FillHunt76LoopCheck,
+                         testing::ValuesIn(casesOf({{"hidden spike 2", Shape::HiddenSpike, 2.0},
+                                                    {"hidden spike 10", Shape::HiddenSpike, 10.0},
                                                     {"hidden spike 1e3", Shape::HiddenSpike, 1e3}},
                                                    kEveryContact, kEveryScene)),
                          caseName);
