@@ -108,13 +108,16 @@ bool RBFNSidedPatch::validateBoundaryLoop() const
     }
     if (curves.size() > kMaxBoundaryCurves)
         validation_results.error_message = "Too many boundary curves (>20) may result in poor surface quality";
-    for (const auto& c : curves) {
-        if (!c || !c->isValid()) {
-            validation_results.error_message = "Invalid boundary curve detected";
-            return false;
-        }
+    if (std::any_of(curves.begin(), curves.end(), [](const auto& c) { return !c; })) {
+        validation_results.error_message = "Invalid boundary curve detected";
+        return false;
     }
+    // The closure is measured whatever the curves are: an invalid curve is no gap in the loop.
     validation_results.is_closed = checkBoundaryClosure(validation_results.max_gap);
+    if (std::any_of(curves.begin(), curves.end(), [](const auto& c) { return !c->isValid(); })) {
+        validation_results.error_message = "Invalid boundary curve detected";
+        return false;
+    }
     validation_results.has_intersections = detectCurveIntersections();
     validation_results.is_valid = validation_results.is_closed && !validation_results.has_intersections &&
                                   validation_results.error_message.empty();
@@ -137,11 +140,15 @@ bool RBFNSidedPatch::validateBoundaryConfiguration(ValidationResults& results)
         if (!curves[i] || !curves[i]->isValid())
             results.invalid_curve_indices.push_back(static_cast<int>(i));
     }
+    const bool missing = std::any_of(curves.begin(), curves.end(), [](const auto& c) { return !c; });
+    // The closure is measured whatever the curves are, so that an invalid curve is told as such and
+    // not as a gap in a loop whose ends meet.
+    if (!missing)
+        results.is_closed = checkBoundaryClosure(results.max_gap);
     if (!results.invalid_curve_indices.empty()) {
         results.error_message = "Invalid boundary curves detected";
         return false;
     }
-    results.is_closed = checkBoundaryClosure(results.max_gap);
     if (!results.is_closed && results.max_gap > parameters.gap_tolerance) {
         results.error_message = "Boundary gap (" + lengthText(results.max_gap) + ") exceeds tolerance (" +
                                 lengthText(parameters.gap_tolerance) + ")";

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orn::geometry {
 
@@ -23,12 +24,17 @@ std::string LineCurve::getTypeIdentifier() const { return "LineCurve"; }
 
 std::unique_ptr<Curve> LineCurve::clone() const { return std::make_unique<LineCurve>(*this); }
 
-// Ends that differ only by the rounding of their own coordinates give no direction; any larger
-// gap is a line, whatever the model's size.
+// Ends that differ by no more than a few units in the last place of their own coordinates give no
+// direction; any larger gap is a line, whatever the model's size. The ends are given, not computed,
+// so the rounding of a computed difference (coordinateRounding, dozens of units) would refuse a
+// line far out that is twenty units long and exact.
 bool LineCurve::isValid() const
 {
+    constexpr double kDistinctEnds = 8.0; // units of the farthest coordinate's epsilon
     const double length = getDirection().magnitude();
-    return std::isfinite(length) && length > foundation::coordinateRounding(getBoundingBox());
+    return std::isfinite(length) &&
+           length > kDistinctEnds * std::numeric_limits<double>::epsilon() *
+                        foundation::farthestCoordinate(getBoundingBox());
 }
 
 ParameterInterval LineCurve::getParameterInterval() const { return {0.0, 1.0}; }

@@ -58,17 +58,24 @@ inline std::string belowModelSizeText(const std::string& what)
     return what + " is smaller than 1e-50 units, too small for the kernel to measure";
 }
 
-// What rounding leaves of a difference of two coordinates as far out as the box reaches (a few
-// dozen units in the last place of its farthest coordinate): no length, width or deviation of
-// geometry there can be known more finely. 0 for an empty box.
-inline double coordinateRounding(const BoundingBox& box)
+// The largest magnitude of any coordinate of the box's corners, 0 for an empty box: what the
+// precision of every coordinate within the box is bounded by.
+inline double farthestCoordinate(const BoundingBox& box)
 {
     if (box.isEmpty())
         return 0.0;
     double farthest = 0.0;
     for (int k = 0; k < 3; ++k)
         farthest = std::max({farthest, std::abs(box.minPoint()[k]), std::abs(box.maxPoint()[k])});
-    return 64.0 * std::numeric_limits<double>::epsilon() * farthest;
+    return farthest;
+}
+
+// What rounding leaves of a difference of two coordinates as far out as the box reaches (a few
+// dozen units in the last place of its farthest coordinate): no length, width or deviation of
+// geometry computed there can be known more finely. 0 for an empty box.
+inline double coordinateRounding(const BoundingBox& box)
+{
+    return 64.0 * std::numeric_limits<double>::epsilon() * farthestCoordinate(box);
 }
 
 // The reason given when something reaches past the limit, "<what> reaches beyond ...".

@@ -218,6 +218,15 @@ Drawn drawn(const LoopCase& c, const Placement& place)
     return d;
 }
 
+// How many epsilons of its farthest coordinate a curve's ends are apart in the world, where they
+// are exact doubles.
+double endsApartInRounding(int curve)
+{
+    const Vec3 from = support::curveAt(curve, 0.0), to = support::curveAt(curve, 1.0);
+    const double farthest = std::max(from.cwiseAbs().maxCoeff(), to.cwiseAbs().maxCoeff());
+    return (to - from).norm() / (std::numeric_limits<double>::epsilon() * farthest);
+}
+
 class FillHunt76LoopCheck : public tolvane_test::RegistryTest, public testing::WithParamInterface<LoopCase> {};
 
 TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
@@ -249,6 +258,19 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
     EXPECT_EQ(told.has_intersections, d.meets ? 1 : 0)
         << "validate_nsided_boundary_rbf: " << reasons << "; truth " << d.truth / contact << " contacts";
     EXPECT_EQ(told.is_closed, 1) << reasons;
+    if (c.drawn.shape == Shape::TinySide) {
+        // Sixteen epsilons and more apart, the tiny side is an exact line with a direction; below
+        // one its ends are one point to rounding, and only that curve is wrong with the loop.
+        const double apart = endsApartInRounding(d.curves[2]);
+        if (apart >= 16.0) {
+            EXPECT_EQ(told.is_valid, 1) << reasons << "; the side is " << apart << " epsilons long";
+            EXPECT_EQ(told.invalid_curve_count, 0) << reasons;
+        } else if (apart < 1.0) {
+            EXPECT_EQ(told.is_valid, 0) << reasons;
+            ASSERT_EQ(told.invalid_curve_count, 1) << reasons;
+            EXPECT_EQ(told.invalid_curve_indices[0], 2);
+        }
+    }
     free_nsided_validation_results(&told);
 
     // The fills hold a loop to 1e-6 of its size: where that is the contact, a loop meeting itself
@@ -346,14 +368,11 @@ constexpr std::initializer_list<DrawnShape> kTiniestSide{{"tiny side 1e-12", Sha
 INSTANTIATE_TEST_SUITE_P(TiniestSideAtUnit, FillHunt76LoopCheck,
                          testing::ValuesIn(casesOf(kTiniestSide, kEveryContact, {support::kUnitScene})), caseName);
 
-// Far out a side 1e-12 of the loop long, cut across a corner, is taken by
-// validate_nsided_boundary_loop and refused by validate_nsided_boundary_rbf as "Boundary is not
-// closed (max gap: 0); Problematic curves at indices: 2": is_closed 0 for a loop whose gaps are 0.
-// The line is no longer than its coordinates' rounding by LineCurve::isValid (1e5 a thousand
-// sizes out it is 19 units of rounding long), and RBFNSidedPatch::validateBoundaryConfiguration
-// (kernel/construction/rbf_nsided_validation.cpp) returns on an invalid curve before it measures
-// the closure, leaving is_closed false. The same at efd3e880.
-INSTANTIATE_TEST_SUITE_P(DISABLED_TiniestSideFarOut, FillHunt76LoopCheck,
+// Far out the side 1e-12 of the loop long is a line a few dozen units in the last place of its
+// coordinates long (1e5 a thousand sizes out) or its ends meet within one such unit (a million
+// sizes out): the first is a line and the loop is checked as any other, the second is refused as
+// an invalid curve, its loop still told closed by its gaps of 0.
+INSTANTIATE_TEST_SUITE_P(TiniestSideFarOut, FillHunt76LoopCheck,
                          testing::ValuesIn(casesOf(kTiniestSide, kEveryContact,
                                                    {kFarScenes[0], kFarScenes[1], kFarScenes[2]})),
                          caseName);

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace curve_tests {
 namespace {
@@ -335,6 +338,46 @@ TEST(LineCurveTest, LinesOfEverySizeAreValidAndExact)
             EXPECT_NEAR(distance(foot, line.evaluate(line.getClosestParameter(foot))), length, rounding);
         }
     }
+}
+
+// Far out, a line is judged by the precision of its own ends, which are given and exact: over
+// random places up to 1e8 out and random directions, ends sixteen epsilons of their farthest
+// coordinate apart and more are a line that extends along itself, ends under two apart are none.
+TEST(LineCurveTest, FarOutLinesAreValidByThePrecisionOfTheirEnds)
+{
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    std::mt19937_64 random(76);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const auto randomVector = [&] { return Vector3D(unit(random), unit(random), unit(random)); };
+    int lines = 0, points = 0;
+    for (int k = 0; k < 400; ++k) {
+        const double out = std::pow(10.0, 3.0 + 5.0 * (0.5 + 0.5 * unit(random)));
+        const Point3D start = Point3D(0, 0, 0) + randomVector() * out;
+        const double apartWanted = std::pow(10.0, 1.5 * unit(random) + 1.0); // 0.3 to 300 epsilons
+        const Point3D end = start + randomVector().normalized() * (apartWanted * eps * out);
+        const double farthest = std::max({std::abs(start.x()), std::abs(start.y()), std::abs(start.z()),
+                                          std::abs(end.x()), std::abs(end.y()), std::abs(end.z())});
+        const double length = distance(start, end);
+        const double apart = length / (eps * farthest);
+        const LineCurve line(start, end);
+        SCOPED_TRACE(testing::Message() << "out " << out << ", ends " << apart << " epsilons apart");
+        if (apart >= 16.0) {
+            ++lines;
+            ASSERT_TRUE(line.isValid());
+            const auto longer = line.extend(length, false, 0);
+            ASSERT_TRUE(longer);
+            // The end moved by the line's own length along the line, to the rounding of the far point.
+            const Vector3D reach(end, longer->evaluate(1));
+            EXPECT_NEAR(reach.magnitude(), length, 4 * eps * farthest);
+            EXPECT_NEAR(reach.dot(line.getDirection()) / (length * length), 1.0, 8.0 / apart);
+        } else if (apart < 2.0) {
+            ++points;
+            EXPECT_FALSE(line.isValid());
+        }
+    }
+    // The draw reaches both verdicts many times over.
+    EXPECT_GT(lines, 100);
+    EXPECT_GT(points, 50);
 }
 
 } // namespace
