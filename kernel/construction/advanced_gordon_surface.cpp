@@ -378,8 +378,9 @@ std::vector<double> BoundaryContinuitySystem::readingFractions(const BasicGordon
     const std::pair<BoundaryType, double> neighbours[2] = {
         {runsInV(b) ? BoundaryType::VMin : BoundaryType::UMin, 0.0}, {runsInV(b) ? BoundaryType::VMax : BoundaryType::UMax, 1.0}};
     for (const auto& [neighbour, corner] : neighbours) {
+        const BoundaryType across = neighbour;
         const bool corrects = std::any_of(constraints.begin(), constraints.end(), [&](const auto& c) {
-            return c.active && c.level == ContinuityLevel::G2 && c.boundary == neighbour;
+            return c.active && c.level == ContinuityLevel::G2 && c.boundary == across;
         });
         const double reach = reachOf(surface, neighbour);
         if (!corrects || !(reach * samples < kPointsPerReach))
