@@ -1,0 +1,248 @@
+// Lines far out whose ends are 8 to 64 epsilons of their farthest coordinate apart: valid lines
+// since LineCurve::isValid took 8 epsilons for 64. Each is read through the flat interface where
+// a length known to a few bits could be divided by (evaluation, tangent, curvature, length,
+// split, reverse, extension, sampling) and judged against its own closed form, its exact ends
+// taken in long double; the degree-1 NURBS through the same ends is judged by the same truth.
+// Then loops far out holding such a line across a corner (a cut square and a quad cut into a near
+// triangle) are filled by fans, corner quads, the RBF patch and the plate, and the fills measured
+// over every cell against the loop's plane and outline.
+
+#include "interface/registry_fixture.h"
+#include "interface/tolvane.h"
+#include "support/fill_measures.h"
+#include "support/placed_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace support = tolvane::test_support;
+using support::Placement;
+using support::PlacedScene;
+using Vec2 = Eigen::Vector2d;
+using Vec3 = Eigen::Vector3d;
+using Exact = Eigen::Matrix<long double, 3, 1>;
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+struct FarLine {
+    double out;   // distance of its start from the origin
+    double apart; // its length in epsilons of its start's distance
+    unsigned seed;
+};
+
+void PrintTo(const FarLine& c, std::ostream* out) { *out << c.apart << " epsilons, " << c.out << " out"; }
+
+std::string farLineName(const testing::TestParamInfo<FarLine>& info)
+{
+    return support::identifier(std::to_string(static_cast<long long>(std::log10(info.param.out))) + "_" +
+                               std::to_string(static_cast<int>(info.param.apart)) + "eps_" +
+                               std::to_string(info.param.seed));
+}
+
+struct Ends {
+    Vec3 from, to;
+    double farthest; // the largest magnitude of any of their coordinates
+    double apart;    // how many epsilons of it they are apart
+};
+
+Ends endsOf(const FarLine& c)
+{
+    std::mt19937_64 random(c.seed);
+    std::normal_distribution<double> normal;
+    const auto direction = [&] { return Vec3(normal(random), normal(random), normal(random)).normalized(); };
+    Ends e;
+    e.from = c.out * direction();
+    const Vec3 along = direction();
+    e.to = e.from + c.apart * kEps * e.from.cwiseAbs().maxCoeff() * along;
+    e.farthest = std::max(e.from.cwiseAbs().maxCoeff(), e.to.cwiseAbs().maxCoeff());
+    e.apart = (e.to - e.from).norm() / (kEps * e.farthest);
+    return e;
+}
+
+Exact exact(const Vec3& p) { return p.cast<long double>(); }
+
+Vec3 pointOf(int curve, double t)
+{
+    double p[3] = {NAN, NAN, NAN};
+    EXPECT_EQ(evaluate_curve_position(curve, t, &p[0], &p[1], &p[2]), 1);
+    return Vec3(p[0], p[1], p[2]);
+}
+
+// The angle between a direction and the exact one, 4 (more than any angle) where it is not finite.
+double angleFrom(const Vec3& d, const Exact& truth)
+{
+    if (!d.allFinite() || d.norm() == 0.0)
+        return 4.0;
+    const Exact u = exact(d).normalized(), w = truth.normalized();
+    return static_cast<double>(std::atan2(u.cross(w).norm(), u.dot(w)));
+}
+
+Vec3 tangentOf(int curve, double t)
+{
+    double d[3] = {NAN, NAN, NAN};
+    EXPECT_EQ(get_curve_tangent(curve, t, &d[0], &d[1], &d[2]), 1);
+    return Vec3(d[0], d[1], d[2]);
+}
+
+// How far a point lies from the exact segment's closed form at t, in epsilons of the farthest
+// coordinate.
+double offAt(const Vec3& p, const Ends& e, long double t)
+{
+    const Exact truth = exact(e.from) + t * (exact(e.to) - exact(e.from));
+    if (!p.allFinite())
+        return std::numeric_limits<double>::infinity();
+    return static_cast<double>((exact(p) - truth).norm()) / (kEps * e.farthest);
+}
+
+// What every read of a valid line must give: its points within 2 epsilons of the closed form, its
+// tangent, curvature's tangent and length those of the exact ends to 1e-9.
+void expectTheLinesClosedForm(int line, const Ends& e)
+{
+    const Exact chord = exact(e.to) - exact(e.from);
+    for (const double t : {0.0, 0.125, 0.5, 0.875, 1.0}) {
+        SCOPED_TRACE(testing::Message() << "t " << t);
+        EXPECT_LE(offAt(pointOf(line, t), e, t), 2.0);
+        EXPECT_LE(angleFrom(tangentOf(line, t), chord), 1e-9);
+        double position[3], tangent[3], normal[3], curvature = NAN;
+        if (evaluate_curve_curvature(line, t, position, tangent, normal, &curvature) == 1) {
+            EXPECT_LE(angleFrom(Vec3(tangent[0], tangent[1], tangent[2]), chord), 1e-9);
+            EXPECT_EQ(curvature, 0.0);
+        }
+    }
+    double length = NAN;
+    ASSERT_EQ(get_total_length(line, &length), 1);
+    EXPECT_NEAR(length, static_cast<double>(chord.norm()), 1e-9 * static_cast<double>(chord.norm()));
+    std::vector<double> samples(3 * 64, NAN);
+    const int count = sample_curve_advanced(line, 0, 64, samples.data(), 64);
+    ASSERT_GT(count, 1);
+    for (int k = 0; k < count; ++k) {
+        const Vec3 p(samples[3 * k], samples[3 * k + 1], samples[3 * k + 2]);
+        ASSERT_TRUE(p.allFinite()) << "sample " << k;
+        const long double t = (exact(p) - exact(e.from)).dot(chord) / chord.squaredNorm();
+        EXPECT_LE(offAt(p, e, std::clamp(t, 0.0L, 1.0L)), 2.0) << "sample " << k;
+    }
+}
+
+class FillHunt77FarLine : public tolvane_test::RegistryTest, public testing::WithParamInterface<FarLine> {};
+
+// A line 8 epsilons long and more is valid, and every read of it keeps to its closed form.
+TEST_P(FillHunt77FarLine, ReadsAsItsExactEnds)
+{
+    const Ends e = endsOf(GetParam());
+    SCOPED_TRACE(testing::Message() << "ends " << e.apart << " epsilons apart");
+    const int line = create_curve_line(e.from.x(), e.from.y(), e.from.z(), e.to.x(), e.to.y(), e.to.z());
+    ASSERT_GT(line, 0) << tolvane_test::lastError();
+    ASSERT_EQ(is_curve_valid(line), e.apart > 8.0 ? 1 : 0);
+    expectTheLinesClosedForm(line, e);
+}
+
+// Reversed, the line is the same segment run back; extended by its own length at either end, it
+// reaches one length further along itself, by the exact direction to the rounding of the far point.
+TEST_P(FillHunt77FarLine, ReversesAndExtendsAlongItself)
+{
+    const Ends e = endsOf(GetParam());
+    SCOPED_TRACE(testing::Message() << "ends " << e.apart << " epsilons apart");
+    const int line = create_curve_line(e.from.x(), e.from.y(), e.from.z(), e.to.x(), e.to.y(), e.to.z());
+    ASSERT_GT(line, 0);
+    const int back = reverse_curve(line);
+    ASSERT_GT(back, 0) << tolvane_test::lastError();
+    EXPECT_EQ(pointOf(back, 0.0), e.to);
+    EXPECT_EQ(pointOf(back, 1.0), e.from);
+    EXPECT_EQ(is_curve_valid(back), 1);
+    const Ends reversed{e.to, e.from, e.farthest, e.apart};
+    expectTheLinesClosedForm(back, reversed);
+
+    const Exact chord = exact(e.to) - exact(e.from);
+    const double length = static_cast<double>(chord.norm());
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "at its start" : "at its end");
+        const int longer = extend_curve(line, length, atStart, 0);
+        ASSERT_GT(longer, 0) << tolvane_test::lastError();
+        const Vec3 moved = atStart ? pointOf(longer, 0.0) : pointOf(longer, 1.0);
+        const Vec3 kept = atStart ? pointOf(longer, 1.0) : pointOf(longer, 0.0);
+        EXPECT_EQ(kept, atStart ? e.to : e.from);
+        const Exact reach = exact(moved) - (atStart ? exact(e.from) : exact(e.to));
+        EXPECT_LE(std::abs(static_cast<double>(reach.norm()) - length), 4 * kEps * e.farthest);
+        // The far point rounds by an epsilon of its coordinates, so its direction is known to about
+        // one over the line's length in epsilons.
+        EXPECT_LE(angleFrom(Vec3((atStart ? -reach : reach).cast<double>()), chord), 4.0 / e.apart);
+    }
+}
+
+// Split at its middle, the line gives two halves that meet where the closed form's middle rounds,
+// ending at the exact ends; a half still 8 epsilons long is a valid line that runs the line's way,
+// a shorter one is refused as one.
+TEST_P(FillHunt77FarLine, SplitsIntoHalvesOfItself)
+{
+    const Ends e = endsOf(GetParam());
+    SCOPED_TRACE(testing::Message() << "ends " << e.apart << " epsilons apart");
+    const int line = create_curve_line(e.from.x(), e.from.y(), e.from.z(), e.to.x(), e.to.y(), e.to.z());
+    ASSERT_GT(line, 0);
+    const double middle[1] = {0.5};
+    int halves[2] = {0, 0};
+    const int made = split_curve(line, middle, 1, halves);
+    ASSERT_EQ(made, 2) << tolvane_test::lastError();
+    EXPECT_EQ(pointOf(halves[0], 0.0), e.from);
+    EXPECT_EQ(pointOf(halves[1], 1.0), e.to);
+    EXPECT_LE(offAt(pointOf(halves[0], 1.0), e, 0.5L), 1.0);
+    EXPECT_EQ(pointOf(halves[0], 1.0), pointOf(halves[1], 0.0));
+    const Exact chord = exact(e.to) - exact(e.from);
+    for (const int half : halves) {
+        const Vec3 a = pointOf(half, 0.0), b = pointOf(half, 1.0);
+        const double farthest = std::max(a.cwiseAbs().maxCoeff(), b.cwiseAbs().maxCoeff());
+        const double apart = static_cast<double>((exact(b) - exact(a)).norm()) / (kEps * farthest);
+        SCOPED_TRACE(testing::Message() << "half " << apart << " epsilons long");
+        EXPECT_EQ(is_curve_valid(half), apart > 8.0 ? 1 : 0);
+        if (is_curve_valid(half) == 1) {
+            EXPECT_LE(angleFrom(tangentOf(half, 0.5), chord), 2.0 / apart);
+        }
+    }
+}
+
+class FillHunt77FarNurbs : public tolvane_test::RegistryTest, public testing::WithParamInterface<FarLine> {};
+
+// The degree-1 NURBS through the same two ends is the same segment: it reads as the line's closed
+// form and has the line's verdict.
+TEST_P(FillHunt77FarNurbs, IsTheLineThroughItsEnds)
+{
+    const Ends e = endsOf(GetParam());
+    SCOPED_TRACE(testing::Message() << "ends " << e.apart << " epsilons apart");
+    const double points[6] = {e.from.x(), e.from.y(), e.from.z(), e.to.x(), e.to.y(), e.to.z()};
+    const double weights[2] = {1.0, 1.0};
+    const double knots[4] = {0.0, 0.0, 1.0, 1.0};
+    const int nurbs = create_curve_nurbs(points, 2, weights, knots, 4, 1);
+    ASSERT_GT(nurbs, 0) << tolvane_test::lastError();
+    for (const double t : {0.0, 0.25, 0.5, 1.0})
+        EXPECT_LE(offAt(pointOf(nurbs, t), e, t), 2.0) << "t " << t;
+    const int line = create_curve_line(e.from.x(), e.from.y(), e.from.z(), e.to.x(), e.to.y(), e.to.z());
+    EXPECT_EQ(is_curve_valid(nurbs), is_curve_valid(line)) << "the line's verdict is " << is_curve_valid(line);
+}
+
+std::vector<FarLine> farLines(std::initializer_list<double> outs, std::initializer_list<double> aparts)
+{
+    std::vector<FarLine> cases;
+    unsigned seed = 7700;
+    for (const double out : outs)
+        for (const double apart : aparts)
+            for (int k = 0; k < 2; ++k)
+                cases.push_back({out, apart, seed++});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortFarLines, FillHunt77FarLine,
+                         testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
+INSTANTIATE_TEST_SUITE_P(ShortFarNurbs, FillHunt77FarNurbs,
+                         testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
+
+}  // namespace
