@@ -75,7 +75,7 @@ Exact exact(const Vec3& p) { return p.cast<long double>(); }
 Vec3 pointOf(int curve, double t)
 {
     double p[3] = {NAN, NAN, NAN};
-    EXPECT_EQ(evaluate_curve_position(curve, t, &p[0], &p[1], &p[2]), 1);
+    EXPECT_EQ(evaluate_curve_position(curve, t, &p[0], &p[1], &p[2]), 0);
     return Vec3(p[0], p[1], p[2]);
 }
 
@@ -91,7 +91,7 @@ double angleFrom(const Vec3& d, const Exact& truth)
 Vec3 tangentOf(int curve, double t)
 {
     double d[3] = {NAN, NAN, NAN};
-    EXPECT_EQ(get_curve_tangent(curve, t, &d[0], &d[1], &d[2]), 1);
+    EXPECT_EQ(get_curve_tangent(curve, t, &d[0], &d[1], &d[2]), 0);
     return Vec3(d[0], d[1], d[2]);
 }
 
@@ -121,7 +121,7 @@ void expectTheLinesClosedForm(int line, const Ends& e)
         }
     }
     double length = NAN;
-    ASSERT_EQ(get_total_length(line, &length), 1);
+    ASSERT_EQ(get_total_length(line, &length), 0);
     EXPECT_NEAR(length, static_cast<double>(chord.norm()), 1e-9 * static_cast<double>(chord.norm()));
     std::vector<double> samples(3 * 64, NAN);
     const int count = sample_curve_advanced(line, 0, 64, samples.data(), 64);
@@ -227,6 +227,18 @@ TEST_P(FillHunt77FarNurbs, IsTheLineThroughItsEnds)
         EXPECT_LE(offAt(pointOf(nurbs, t), e, t), 2.0) << "t " << t;
     const int line = create_curve_line(e.from.x(), e.from.y(), e.from.z(), e.to.x(), e.to.y(), e.to.z());
     EXPECT_EQ(is_curve_valid(nurbs), is_curve_valid(line)) << "the line's verdict is " << is_curve_valid(line);
+
+    // Extended by its own length, it carries on along itself as the line does, by the exact
+    // direction to the rounding of the far point.
+    const Exact chord = exact(e.to) - exact(e.from);
+    const double length = static_cast<double>(chord.norm());
+    const int longer = extend_curve(nurbs, length, false, 0);
+    ASSERT_GT(longer, 0) << tolvane_test::lastError();
+    double start = NAN, end = NAN;
+    ASSERT_EQ(get_curve_parameter_range(longer, &start, &end), 1);
+    const Exact reach = exact(pointOf(longer, end)) - exact(e.to);
+    EXPECT_LE(std::abs(static_cast<double>(reach.norm()) - length), 4 * kEps * e.farthest);
+    EXPECT_LE(angleFrom(Vec3(reach.cast<double>()), chord), 4.0 / e.apart);
 }
 
 std::vector<FarLine> farLines(std::initializer_list<double> outs, std::initializer_list<double> aparts)
@@ -244,5 +256,130 @@ INSTANTIATE_TEST_SUITE_P(ShortFarLines, FillHunt77FarLine,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
 INSTANTIATE_TEST_SUITE_P(ShortFarNurbs, FillHunt77FarNurbs,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
+
+// A loop far out, a square of its size cut across one corner by a line `apart` epsilons of its
+// farthest coordinate long, or a quad whose fourth side is such a line (a near triangle).
+enum class CutLoop { CutSquare, NearTriangle };
+
+struct CutCorner {
+    CutLoop loop;
+    PlacedScene scene;
+    double apart;
+};
+
+void PrintTo(const CutCorner& c, std::ostream* out)
+{
+    *out << (c.loop == CutLoop::CutSquare ? "cut square" : "near triangle") << ", " << c.scene.name << ", "
+         << c.apart << " epsilons";
+}
+
+std::string cutCornerName(const testing::TestParamInfo<CutCorner>& info)
+{
+    return support::identifier(std::string(info.param.loop == CutLoop::CutSquare ? "square_" : "triangle_") +
+                               info.param.scene.name + "_" + std::to_string(static_cast<long long>(info.param.apart)));
+}
+
+struct DrawnLoop {
+    Placement place;
+    std::vector<Vec2> polygon;
+    std::vector<int> curves;
+    int tiny = -1;       // the cut's index among the curves
+    double apart = 0.0;  // its length in the world, in epsilons of its farthest coordinate
+};
+
+DrawnLoop drawnLoop(const CutCorner& c)
+{
+    DrawnLoop d;
+    d.place = support::scenePlacement(c.scene, 77, Vec3(0.6, -0.48, 0.64));
+    const double farthest = (d.place.origin.cwiseAbs().array() + 2 * d.place.scale).maxCoeff();
+    const double cut = c.apart * kEps * farthest / d.place.scale / std::sqrt(2.0);
+    d.polygon = c.loop == CutLoop::CutSquare
+                    ? std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}, {0, 1}}
+                    : std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}};
+    d.tiny = 2;
+    d.curves = support::polygonLines(d.polygon, d.place);
+    const Vec3 from = support::curveAt(d.curves[2], 0.0), to = support::curveAt(d.curves[2], 1.0);
+    d.apart = (to - from).norm() / (kEps * std::max(from.cwiseAbs().maxCoeff(), to.cwiseAbs().maxCoeff()));
+    return d;
+}
+
+class FillHunt77CutCorner : public tolvane_test::RegistryTest, public testing::WithParamInterface<CutCorner> {};
+class FillHunt77NearTriangle : public FillHunt77CutCorner {};
+
+// The fans and the corner quads cover the loop once, facing its way, in its plane and within its
+// outline, over every cell.
+TEST_P(FillHunt77CutCorner, FillsCoverTheLoopOnce)
+{
+    const DrawnLoop d = drawnLoop(GetParam());
+    SCOPED_TRACE(testing::Message() << "the cut is " << d.apart << " epsilons long");
+    ASSERT_EQ(is_curve_valid(d.curves[static_cast<std::size_t>(d.tiny)]), 1);
+    const double area = std::abs(support::shoelace(d.polygon));
+    for (const bool quads : {false, true}) {
+        SCOPED_TRACE(quads ? "corner quads" : "fans");
+        const auto made = support::filled(d.curves, d.place, support::outsideOf(d.polygon), quads, 24);
+        EXPECT_EQ(made.code, 0) << made.reason;
+        if (made.code == 0)
+            support::expectFlatRegionFilledOnce(made.measure, area, d.place);
+    }
+}
+
+// The RBF patch is made over the loop and keeps to its plane and outline, or is refused naming
+// what is wrong with it; the check tells the loop closed, its cut a valid curve.
+TEST_P(FillHunt77CutCorner, RbfPatchKeepsToTheLoop)
+{
+    const DrawnLoop d = drawnLoop(GetParam());
+    SCOPED_TRACE(testing::Message() << "the cut is " << d.apart << " epsilons long");
+    const double tolerance = support::fillTolerance(d.curves);
+    const support::RbfCheck check = support::rbfChecked(d.curves, tolerance);
+    EXPECT_EQ(check.closed, 1) << check.issues;
+    EXPECT_EQ(check.valid, 1) << check.issues;
+    const support::RbfPatch patch = support::rbfPatchOf(d.curves, tolerance, tolerance);
+    ASSERT_EQ(patch.code, 0) << patch.error;
+    const auto m = support::measureFill(d.place, support::outsideOf(d.polygon), {patch.surface}, 24);
+    const double bound = 1e-3 + support::farRounding(d.place);
+    EXPECT_LE(m.off, bound) << "the patch leaves the loop's plane";
+    EXPECT_LE(m.outside, bound) << "the patch leaves the outline";
+    EXPECT_NEAR(m.area, std::abs(support::shoelace(d.polygon)), 1e-2);
+}
+
+// Of a near triangle, the plate is the Coons blend of its four sides: flat, facing the loop's way
+// where it does not collapse onto the cut, and through every side.
+TEST_P(FillHunt77NearTriangle, PlateKeepsItsSides)
+{
+    const DrawnLoop d = drawnLoop(GetParam());
+    SCOPED_TRACE(testing::Message() << "the cut is " << d.apart << " epsilons long");
+    const double tolerance = support::fillTolerance(d.curves);
+    const int plate = support::plateOf(d.curves, tolerance, 0, false);
+    ASSERT_GT(plate, 0) << support::plateError();
+    const auto* surface = storedSurface(plate);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_LE(support::farthestOffTheSides(*surface, d.curves), 1e-3 * d.place.scale);
+    const auto m = support::measureFill(d.place, support::outsideOf(d.polygon), {plate}, 24);
+    EXPECT_LE(m.off, 1e-6 + support::farRounding(d.place));
+    EXPECT_LE(m.outside, 1e-5 + support::farRounding(d.place));
+    EXPECT_GE(m.least_facing, 0.0);
+    EXPECT_NEAR(m.area, std::abs(support::shoelace(d.polygon)), 1e-3);
+}
+
+constexpr PlacedScene kFarScenes[] = {{"1 at 1e3", 1.0, 1e3}, {"1 at 1e5", 1.0, 1e5}, {"1e3 at 1e8", 1e3, 1e5},
+                                      {"1e-4 at 1e3", 1e-4, 1e7}};
+
+std::vector<CutCorner> cutCorners(CutLoop loop)
+{
+    std::vector<CutCorner> cases;
+    // At the origin a cut of a few hundredths of the loop, the same loop with its cut plain to see.
+    std::vector<CutCorner> cases{{loop, support::kUnitScene, 1e14}};
+    for (const PlacedScene& scene : kFarScenes)
+        for (const double apart : {12.0, 24.0, 48.0})
+            cases.push_back({loop, scene, apart});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(CutSquares, FillHunt77CutCorner, testing::ValuesIn(cutCorners(CutLoop::CutSquare)),
+                         cutCornerName);
+INSTANTIATE_TEST_SUITE_P(NearTriangles, FillHunt77CutCorner, testing::ValuesIn(cutCorners(CutLoop::NearTriangle)),
+                         cutCornerName);
+INSTANTIATE_TEST_SUITE_P(NearTriangles, FillHunt77NearTriangle, testing::ValuesIn(cutCorners(CutLoop::NearTriangle)),
+                         cutCornerName);
 
 }  // namespace
