@@ -366,7 +366,6 @@ constexpr PlacedScene kFarScenes[] = {{"1 at 1e3", 1.0, 1e3}, {"1 at 1e5", 1.0, 
 
 std::vector<CutCorner> cutCorners(CutLoop loop)
 {
-    std::vector<CutCorner> cases;
     // At the origin a cut of a few hundredths of the loop, the same loop with its cut plain to see.
     std::vector<CutCorner> cases{{loop, support::kUnitScene, 1e14}};
     for (const PlacedScene& scene : kFarScenes)
