@@ -400,8 +400,8 @@ INSTANTIATE_TEST_SUITE_P(CutAtTheOrigin, FillHunt77Fans, testing::ValuesIn(cutCo
 // reach of 0.707" (24 epsilons, the square of size 1 1e5 out). The cut faces the centre squarely;
 // its fan is as wide as the cut is long. The fan check in kernel/construction/nsided_loop.cpp
 // (the width test after the turn test, "seen edge-on") holds a fan narrower than twice rounding_,
-// kRoundingUnits epsilons of the loop's farthest coordinate, as spanning nothing, so a side now
-// a valid line below that still cannot be filled.
+// 32 epsilons of the loop's farthest coordinate, as spanning nothing, so a cut that is now a valid
+// line but narrower than that as seen from the centre still cannot be filled.
 INSTANTIATE_TEST_SUITE_P(DISABLED_CutFarOut, FillHunt77Fans,
                          testing::ValuesIn(cutCorners(kBothLoops, {kOutToTheThousand[0], kOutToTheThousand[1],
                                                                    kOutBeyond[0], kOutBeyond[1]},
