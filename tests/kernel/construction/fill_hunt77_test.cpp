@@ -28,11 +28,9 @@
 namespace {
 
 namespace support = tolvane::test_support;
-using support::Placement;
-using support::PlacedScene;
+using Exact = Eigen::Matrix<long double, 3, 1>;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
-using Exact = Eigen::Matrix<long double, 3, 1>;
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 
@@ -307,10 +305,10 @@ INSTANTIATE_TEST_SUITE_P(ShortFarLines, FillHunt77CrossedBeyond,
 // Lines a thousand epsilons long and more, at the same places and in the same directions.
 INSTANTIATE_TEST_SUITE_P(LongFarLines, FillHunt77CrossedWithin,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {1e3, 1e5, 1e8, 1e12})), farLineName);
-// Crossed at its middle, a line 9 to 100 epsilons long is met twice in 20 of these 36 cases (all
-// lengths and distances out): two records of the one crossing 0.001 to 0.03 apart along the short
+// Crossed at its middle, a line 9 to 100 epsilons long is met 2 to 28 times in 20 of these 36 cases
+// (all lengths and distances out): records of the one crossing 0.001 to 0.03 apart along the short
 // line, about an epsilon of its coordinates apart in the world, 0 to 1.5e-8 apart from the
-// crossing line (e.g. t 0.49 and 0.4953 on the line 9 epsilons long 1e3 out). findIntersections
+// crossing line (e.g. t 0.49 and 0.4953 on the line 9 epsilons long 1e3 out). The same at 2bf8406f. findIntersections
 // (kernel/curves/curve_intersection.cpp) joins pairs into one meeting only within 1e-3 of the
 // first curve's parameter length (reachFirst), which on a line a few epsilons long is less than
 // a unit of rounding of its points.
@@ -333,7 +331,7 @@ enum class CutLoop { CutSquare, NearTriangle };
 
 struct CutCorner {
     CutLoop loop;
-    PlacedScene scene;
+    support::PlacedScene scene;
     double apart;
 };
 
@@ -350,7 +348,7 @@ std::string cutCornerName(const testing::TestParamInfo<CutCorner>& info)
 }
 
 struct DrawnLoop {
-    Placement place;
+    support::Placement place;
     std::vector<Vec2> polygon;
     std::vector<int> curves;
     int tiny = -1;       // the cut's index among the curves
@@ -434,19 +432,19 @@ TEST_P(FillHunt77Plate, KeepsItsSides)
     EXPECT_NEAR(m.area, std::abs(support::shoelace(d.polygon)), 1e-3);
 }
 
-constexpr PlacedScene kOutToTheThousand[] = {{"1 at 1e3", 1.0, 1e3}, {"1e-4 at 1e3", 1e-4, 1e7}};
-constexpr PlacedScene kOutBeyond[] = {{"1 at 1e5", 1.0, 1e5}, {"1e3 at 1e8", 1e3, 1e5}};
+constexpr support::PlacedScene kOutToTheThousand[] = {{"1 at 1e3", 1.0, 1e3}, {"1e-4 at 1e3", 1e-4, 1e7}};
+constexpr support::PlacedScene kOutBeyond[] = {{"1 at 1e5", 1.0, 1e5}, {"1e3 at 1e8", 1e3, 1e5}};
 
 // The loop with a cut of 12, 24 and 48 epsilons in each scene; with `control`, also the same loop at
 // the origin with its cut a few hundredths of it, plain to see.
-std::vector<CutCorner> cutCorners(std::initializer_list<CutLoop> loops, std::initializer_list<PlacedScene> scenes,
+std::vector<CutCorner> cutCorners(std::initializer_list<CutLoop> loops, std::initializer_list<support::PlacedScene> scenes,
                                   bool control)
 {
     std::vector<CutCorner> cases;
     for (const CutLoop loop : loops) {
         if (control)
             cases.push_back({loop, support::kUnitScene, 1e14});
-        for (const PlacedScene& scene : scenes)
+        for (const support::PlacedScene& scene : scenes)
             for (const double apart : {12.0, 24.0, 48.0})
                 cases.push_back({loop, scene, apart});
     }
