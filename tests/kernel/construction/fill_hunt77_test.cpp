@@ -1,11 +1,12 @@
 // Lines far out whose ends are 8 to 64 epsilons of their farthest coordinate apart: valid lines
 // since LineCurve::isValid took 8 epsilons for 64. Each is read through the flat interface where
 // a length known to a few bits could be divided by (evaluation, tangent, curvature, length,
-// split, reverse, extension, sampling, a crossing) and judged against its own closed form, its exact ends
-// taken in long double; the degree-1 NURBS through the same ends is judged by the same truth.
-// Then loops far out holding such a line across a corner (a cut square and a quad cut into a near
-// triangle) are filled by fans, corner quads, the RBF patch and the plate, and the fills measured
-// over every cell against the loop's plane and outline.
+// split, reverse, extension, sampling, a crossing) and judged against its own closed form, its
+// exact ends taken in long double; the degree-1 NURBS through the same ends is judged by the same
+// truth. Then loops far out holding such a line across a corner (a cut square and a quad cut into
+// a near triangle) are filled by fans, corner quads, the RBF patch and the plate, and the fills
+// measured over every cell against the loop's plane and outline (the RBF patch, a rectangle about
+// the loop, against its plane only).
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
