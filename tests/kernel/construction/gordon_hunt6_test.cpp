@@ -15,7 +15,7 @@
 
 #include <cmath>
 #include <numbers>
-#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,8 +105,8 @@ TEST_P(GordonHunt6Offsets, ARecordIsReadWithinAMillionthOfTheDiameter)
     ASSERT_LT(made, 0) << "a record " << off << " off read on the arc";
     const std::string reason = tolvane_test::lastError();
     ASSERT_NE(reason.find("lies on no boundary"), std::string::npos) << reason;
-    EXPECT_NEAR(tolvane::test_support::figureAfter(reason, "nearest at "), off, 1e-3 * off) << reason;
-    EXPECT_NEAR(tolvane::test_support::figureAfter(reason, "tolerance "), 1e-6 * cyl.diameter(), 1e-8 * cyl.diameter()) << reason;
+    EXPECT_NEAR(tolvane::test_support::figureAfter(reason, "nearest at "), off, 1e-2 * off) << reason;
+    EXPECT_NEAR(tolvane::test_support::figureAfter(reason, "tolerance "), 1e-6 * cyl.diameter(), 1e-8 * cyl.diameter()) << reason; // both figures to three digits
 }
 
 std::vector<OffCase> offCases()
@@ -120,7 +120,9 @@ std::vector<OffCase> offCases()
 
 std::string offName(const testing::TestParamInfo<OffCase>& info)
 {
-    return tolvane::test_support::identifier(std::string(info.param.scene.name) + "_off_" + std::to_string(info.param.share));
+    std::ostringstream share;
+    share << info.param.share;
+    return tolvane::test_support::identifier(std::string(info.param.scene.name) + "_off_" + share.str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GordonHunt6Offsets, testing::ValuesIn(offCases()), offName);
