@@ -31,14 +31,10 @@ constexpr double kQuarter = std::numbers::pi / 2.0;
 torvex::BoundaryConstraint recordAt(const Placement& place, const Vec3& point, const Vec3& su, const Vec3& sv, const Vec3& normal)
 {
     torvex::BoundaryConstraint c{};
-    const Vec3 p = world3(place, point), wu = place.scale * (place.turn * su), wv = place.scale * (place.turn * sv);
-    const Vec3 wn = place.turn * normal.normalized();
-    for (int k = 0; k < 3; ++k) {
-        c.position[k] = p[k];
-        c.tangent_u[k] = wu[k];
-        c.tangent_v[k] = wv[k];
-        c.normal[k] = wn[k];
-    }
+    Eigen::Map<Vec3>(c.position) = world3(place, point);
+    Eigen::Map<Vec3>(c.tangent_u) = place.scale * (place.turn * su);
+    Eigen::Map<Vec3>(c.tangent_v) = place.scale * (place.turn * sv);
+    Eigen::Map<Vec3>(c.normal) = place.turn * normal.normalized();
     c.g0_valid = 1;
     c.g1_valid = 1;
     return c;
@@ -157,12 +153,9 @@ constexpr PlacedScene kUnit{"unit", 1.0, 0.0}, kLargeFar{"1e5 far", 1e5, 1e3}, k
 // Every case where the chord to the corner is a few times the tolerance or the turn is under
 // 1e-3 rad: read on the arc alone, or on both where the planes agree.
 const ThinCase kThinMade[] = {
-    {"square turn 2e-3", kUnit, 1.0, 1.0, 2e-3},
-    {"1 to 2500 turn 2e-2", kUnit, 0.25, 1000.0, 2e-2},
-    {"1 to 2500 turn 5e-4", kUnit, 0.25, 1000.0, 5e-4},
-    {"1 to 6000 turn 5e-2", kUnit, 1.0, 1e4, 5e-2},
-    {"1 to 6000 turn 5e-2 1e5 far", kLargeFar, 1.0, 1e4, 5e-2},
-    {"1 to 6000 turn 5e-2 1e-6", kSmall, 1.0, 1e4, 5e-2},
+    {"square turn 2e-3", kUnit, 1.0, 1.0, 2e-3},         {"1 to 2500 turn 2e-2", kUnit, 0.25, 1000.0, 2e-2},
+    {"1 to 2500 turn 5e-4", kUnit, 0.25, 1000.0, 5e-4},  {"1 to 6000 turn 5e-2", kUnit, 1.0, 1e4, 5e-2},
+    {"1 to 6000 turn 5e-2 1e5 far", kLargeFar, 1.0, 1e4, 5e-2}, {"1 to 6000 turn 5e-2 1e-6", kSmall, 1.0, 1e4, 5e-2},
 };
 INSTANTIATE_TEST_SUITE_P(Sound, GordonHunt6Thin, testing::ValuesIn(kThinMade),
                          [](const testing::TestParamInfo<ThinCase>& i) { return tolvane::test_support::identifier(i.param.name); });
@@ -182,6 +175,59 @@ const ThinCase kThinRefused[] = {
 };
 INSTANTIATE_TEST_SUITE_P(DISABLED_ReadOnTheLongEdge, GordonHunt6Thin, testing::ValuesIn(kThinRefused),
                          [](const testing::TestParamInfo<ThinCase>& i) { return tolvane::test_support::identifier(i.param.name); });
+
+// ---- Curvature records along an arc and a line, the corner between them read on both ----------
+
+struct CurvedCase {
+    const char* name;
+    PlacedScene scene;
+    double radius, length;
+};
+
+class GordonHunt6Curvature : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<CurvedCase> {};
+
+// The cylinder's own second derivatives at nine records along the arc at x = 0 and nine along the
+// line at y = R, their shared corner among them: across the arc it bends by 0, across the line by
+// 1 / R, and at the corner each edge reads its own. The network is the cylinder, so the requests
+// are met where they stand: made, every point of a 41 x 41 grid within 1e-6 of the size of the
+// cylinder's surface.
+TEST_P(GordonHunt6Curvature, TheCylindersOwnCurvatureIsMade)
+{
+    const CurvedCase& c = GetParam();
+    Cylinder cyl{tolvane::test_support::scenePlacement(c.scene, 11, Vec3(0.6, -0.48, 0.64)), c.radius, c.length};
+    cyl.draw();
+    const double r = c.radius;
+    const auto withSecond = [&](torvex::BoundaryConstraint rec, double a) {
+        Eigen::Map<Vec3>(rec.second_u) = cyl.place.scale * (cyl.place.turn * Vec3(0, -r * std::cos(a), -r * std::sin(a)));
+        rec.g2_valid = 1;
+        return rec;
+    };
+    std::vector<torvex::BoundaryConstraint> records;
+    for (int k = 0; k <= 8; ++k) {
+        const double a = kQuarter * k / 8.0, x = c.length * k / 8.0;
+        const Vec3 sa = r * Vec3(0, -std::sin(a), std::cos(a));
+        records.push_back(withSecond(recordAt(cyl.place, Vec3(0, r * std::cos(a), r * std::sin(a)), sa, Vec3(1, 0, 0), Vec3(0, std::cos(a), std::sin(a))), a));
+        records.push_back(withSecond(recordAt(cyl.place, Vec3(x, r, 0), Vec3(0, 0, r), Vec3(1, 0, 0), Vec3(0, 1, 0)), 0.0));
+    }
+    const int made = create_cos_enhanced_gordon_surface_c(2, 2, cyl.us, cyl.vs, nullptr, nullptr, records.data(),
+                                                          static_cast<int>(records.size()), 2, 1.0);
+    ASSERT_GT(made, 0) << tolvane_test::lastError();
+    double worst = 0.0;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            const HostPoint3D w = evaluate_surface_at_parameter(made, i / 40.0, j / 40.0);
+            const Vec3 q = tolvane::test_support::local3(cyl.place, Vec3(w.x, w.y, w.z));
+            worst = std::max(worst, std::abs(std::hypot(q.y(), q.z()) - r));
+        }
+    EXPECT_LE(worst, 1e-6 * std::max(r, c.length)) << "off the cylinder, in its own units";
+}
+
+const CurvedCase kCurved[] = {
+    {"square", kUnit, 1.0, 1.0},         {"square 1e-6", kSmall, 1.0, 1.0},   {"square 1e5 far", kLargeFar, 1.0, 1.0},
+    {"1 to 2500", kUnit, 0.25, 1000.0}, {"1 to 2500 1e5 far", kLargeFar, 0.25, 1000.0},
+};
+INSTANTIATE_TEST_SUITE_P(Sound, GordonHunt6Curvature, testing::ValuesIn(kCurved),
+                         [](const testing::TestParamInfo<CurvedCase>& i) { return tolvane::test_support::identifier(i.param.name); });
 
 // ---- A flat network whose curves leave a corner tangentially --------------------------------------
 
