@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Sound, GordonHunt6Thin, testing::ValuesIn(kThinMade),
 // refused there as "asks for a tangent plane the network's curves do not give (off by 0.002 rad)"
 // (0.003, 0.005 alike), though it is the network's own plane on the arc. The tolerance in
 // onBoundaryTolerance (gordon_neighbour_requests.cpp) is a share of the long diameter, not of the
-// edge the record lies beside; at 1e-6 of a unit square it was the same length and never bit.
+// edge the record lies beside. Held at 1e-6 in the world before, the unit-size cases were made;
+// the 1e-6 one was refused alike (0.005 rad), that length spanning its whole network.
 const ThinCase kThinRefused[] = {
     {"1 to 2500 turn 2e-3", kUnit, 0.25, 1000.0, 2e-3},
     {"1 to 2500 turn 3e-3", kUnit, 0.25, 1000.0, 3e-3},
@@ -263,6 +264,7 @@ TEST_P(GordonHunt6Cusp, ATangentPlaneAtACuspIsJudged)
 
 const CuspCase kCuspSound[] = {
     {"at the cusp flat", kUnit, 0.0, 0.0},      {"at the cusp flat 1e-6", kSmall, 0.0, 0.0},
+    {"at the cusp flat 1e5 far", kLargeFar, 0.0, 0.0},
     {"1e-3 along flat", kUnit, 1e-3, 0.0},       {"1e-3 along turned", kUnit, 1e-3, 0.5},
     {"1e-3 along turned 1e-6", kSmall, 1e-3, 0.5}, {"1e-3 along turned 1e5 far", kLargeFar, 1e-3, 0.5},
 };
@@ -272,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Sound, GordonHunt6Cusp, testing::ValuesIn(kCuspSound),
 // Made though 0.5 rad off: at the cusp Su and Sv of the network are parallel, unitNormal
 // (surfaces/surface.h) gives the zero vector there, and applyNeighbourSamples
 // (gordon_neighbour_requests.cpp) takes the sine of a zero normal against the record's, 0, as
-// agreeing. Before the change the raw cross product, zero too, was taken alike.
+// agreeing, so a record with the plane's own normal there is made for no better reason. Before,
+// the raw cross product was taken: zero at unit size and 1e-6 alike, but at 1e5 far rounding
+// left it above 1e-12, normalised to a plane 0.8 rad off the network's, so that the flat
+// record was refused there (off by 0.798572 rad) and this one too (off by 1.298572 rad).
 const CuspCase kCuspWrong[] = {
     {"at the cusp turned", kUnit, 0.0, 0.5},
     {"at the cusp turned 1e-6", kSmall, 0.0, 0.5},
