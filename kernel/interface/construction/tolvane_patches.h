@@ -45,8 +45,9 @@ TOLVANE_API int create_advanced_gordon_surface(int num_u_curves, int num_v_curve
 #ifdef __cplusplus
 /* The advanced Gordon surface of the network shaped by boundary constraint records sampled from  */
 /* a neighbouring surface (construction/gordon_neighbour_requests.h), with C++ linkage. Parameter */
-/* arrays may be null (that family evenly spread). Every record needs g0_valid and must lie on a boundary of the network      */
-/* within 1e-6; from continuity_level 1 a record with g1_valid must give the network's tangent    */
+/* arrays may be null (that family evenly spread). Every record needs g0_valid and must lie on a */
+/* boundary of the network within a millionth of the network's diameter (never finer than the    */
+/* rounding of its coordinates); from continuity_level 1 a record with g1_valid must give the network's tangent    */
 /* plane within 1e-3 rad; at level 2 records with g1_valid and g2_valid make, per boundary, a G2  */
 /* request for the neighbour's normal curvature across it, following the records along it, of     */
 /* weight cos_blend_factor (1 meets it, 0.5 goes half way), refused as add_g2_curvature_constraint */
