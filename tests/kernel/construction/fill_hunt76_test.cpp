@@ -110,51 +110,6 @@ int degreeOne(const Placement& place, const std::vector<Vec2>& points)
     return support::placedNurbs3(place, control, std::vector<double>(points.size(), 1.0), knots, 1);
 }
 
-// The bottom side as a degree-9 spline: straight halves with, between them, a span of 1e-3 of the
-// parameter that spikes into the square and back eight times, at each of the points its
-// polyline and its stretches are read at (its ends, its middle and their quarters) back on the
-// side: the polynomial whose roots are those nine points, its tallest lobe `height`.
-int hiddenSpikeSide(const Placement& place, double height)
-{
-    constexpr int degree = 9;
-    std::vector<double> power{1.0}; // the product of (s - k / 8), lowest power first
-    for (int k = 0; k <= 8; ++k) {
-        std::vector<double> next(power.size() + 1, 0.0);
-        for (std::size_t j = 0; j < power.size(); ++j) {
-            next[j + 1] += power[j];
-            next[j] -= power[j] * k / 8.0;
-        }
-        power = next;
-    }
-    const auto value = [&](double x) {
-        double v = 0.0;
-        for (std::size_t j = power.size(); j-- > 0;)
-            v = v * x + power[j];
-        return v;
-    };
-    double tallest = 0.0;
-    for (int k = 0; k <= 8000; ++k)
-        tallest = std::max(tallest, std::abs(value(k / 8000.0)));
-    std::vector<Vec3> control;
-    for (int i = 0; i < degree; ++i)
-        control.emplace_back(-1.0 + static_cast<double>(i) / degree, -1.0, 0.0);
-    // Bernstein coefficients from the power basis: b_i = sum over j <= i of C(i, j) / C(9, j) a_j.
-    const auto choose = [](int n, int k) { return std::tgamma(n + 1.0) / (std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0)); };
-    for (int i = 0; i <= degree; ++i) {
-        double b = 0.0;
-        for (int j = 0; j <= i; ++j)
-            b += choose(i, j) / choose(degree, j) * power[static_cast<std::size_t>(j)];
-        control.emplace_back(0.0, -1.0 + height * b / tallest, 0.0);
-    }
-    for (int i = 1; i <= degree; ++i)
-        control.emplace_back(static_cast<double>(i) / degree, -1.0, 0.0);
-    std::vector<double> knots(degree + 1, 0.0);
-    knots.insert(knots.end(), degree, 0.5);
-    knots.insert(knots.end(), degree, 0.5 + 1e-3);
-    knots.insert(knots.end(), degree + 1, 1.0);
-    return support::placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, degree);
-}
-
 struct Drawn {
     std::vector<int> curves;
     double truth = 0.0; // how far the loop reaches past meeting itself, in the loop's units
@@ -198,7 +153,7 @@ Drawn drawn(const LoopCase& c, const Placement& place)
     case Shape::HiddenSpike:
         d.truth = c.drawn.amount * contact;
         d.meets = d.truth > contact;
-        bottom = hiddenSpikeSide(place, d.truth);
+        bottom = support::hiddenSpikeSide(place, d.truth);
         break;
     case Shape::TinySide: {
         // Legs of 2 x the share cut a side of the share of the diagonal.

@@ -35,7 +35,7 @@ using support::PlacedScene;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 
-enum class Side { OffsetSpike, ShortParameterSpike, WideHull, WildWeights };
+enum class Side { OffsetSpike, OffsetHiddenSpike, ShortParameterSpike, WideHull, WildWeights };
 
 struct LoopCase {
     const char* name;
@@ -63,11 +63,13 @@ int spikingSide(const Placement& place, double y, double height, double interval
     return support::placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, 1);
 }
 
-// The spiking side drawn half a size below the bottom and moved up onto it by a directional offset.
-int offsetSpikingSide(const Placement& place, double height)
+// A spiking side drawn half a size below the bottom and moved up onto it by a directional offset.
+int offsetSpikingSide(const Placement& place, double height, bool hidden)
 {
-    const int base = spikingSide(place, -1.5, height, 1.0);
     const Vec3 up = place.world(Vec2(0, 1)) - place.world(Vec2(0, 0));
+    Placement below = place;
+    below.origin -= 0.5 * up;
+    const int base = hidden ? support::hiddenSpikeSide(below, height) : spikingSide(place, -1.5, height, 1.0);
     const int moved = create_curve_directional_offset(base, up.norm() * 0.5, up.x(), up.y(), up.z());
     EXPECT_GT(moved, 0) << tolvane_test::lastError();
     return moved;
@@ -145,11 +147,13 @@ Drawn drawn(const LoopCase& c, const Placement& place, double contact)
     int bottom = 0;
     switch (c.side) {
     case Side::OffsetSpike:
+    case Side::OffsetHiddenSpike:
     case Side::ShortParameterSpike:
         d.truth = c.amount * contact;
         d.meets = d.truth > contact;
-        bottom = c.side == Side::OffsetSpike ? offsetSpikingSide(place, d.truth)
-                                             : spikingSide(place, -1.0, d.truth, c.interval);
+        bottom = c.side == Side::ShortParameterSpike
+                     ? support::hiddenSpikeSide(place, d.truth, c.interval)
+                     : offsetSpikingSide(place, d.truth, c.side == Side::OffsetHiddenSpike);
         break;
     case Side::WideHull:
         bottom = wideHullSide(place);
@@ -253,7 +257,11 @@ const std::vector<LoopCase> kOffsetSpikes = casesOf({{"offset spike 0.1", Side::
                                                       {"offset spike 10", Side::OffsetSpike, 10.0},
                                                       {"offset spike 30", Side::OffsetSpike, 30.0},
                                                       {"offset spike 100", Side::OffsetSpike, 100.0},
-                                                      {"offset spike 1e3", Side::OffsetSpike, 1e3}},
+                                                      {"offset spike 1e3", Side::OffsetSpike, 1e3},
+                                                      {"offset hidden spike 0.1", Side::OffsetHiddenSpike, 0.1},
+                                                      {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0},
+                                                      {"offset hidden spike 10", Side::OffsetHiddenSpike, 10.0},
+                                                      {"offset hidden spike 1e3", Side::OffsetHiddenSpike, 1e3}},
                                                      kContacts, {support::kUnitScene, kFarScene});
 
 // MISSED
@@ -286,12 +294,13 @@ std::vector<LoopCase> everyCase(const std::vector<LoopCase>& shapes)
 // halvings.
 INSTANTIATE_TEST_SUITE_P(ShortParameterSpikes, FillHunt78LoopCheck,
                          testing::ValuesIn(everyCase({{"spike 0.1 over 1e-7", Side::ShortParameterSpike, 0.1, 0, {}, 1e-7},
-                                                    {"spike 3 over 1e-7", Side::ShortParameterSpike, 3.0, 0, {}, 1e-7},
-                                                    {"spike 3 over 1e-9", Side::ShortParameterSpike, 3.0, 0, {}, 1e-9},
-                                                    {"spike 100 over 1e-9", Side::ShortParameterSpike, 100.0, 0, {}, 1e-9},
-                                                    {"spike 0.1 over 3e-10", Side::ShortParameterSpike, 0.1, 0, {}, 3e-10},
-                                                    {"spike 3 over 3e-10", Side::ShortParameterSpike, 3.0, 0, {}, 3e-10},
-                                                    {"spike 1e3 over 3e-10", Side::ShortParameterSpike, 1e3, 0, {}, 3e-10}})),
+                                                      {"spike 3 over 1e-7", Side::ShortParameterSpike, 3.0, 0, {}, 1e-7},
+                                                      {"spike 3 over 1e-8", Side::ShortParameterSpike, 3.0, 0, {}, 1e-8},
+                                                      {"spike 0.1 over 3e-9", Side::ShortParameterSpike, 0.1, 0, {}, 3e-9},
+                                                      {"spike 3 over 3e-9", Side::ShortParameterSpike, 3.0, 0, {}, 3e-9},
+                                                      {"spike 100 over 3e-9", Side::ShortParameterSpike, 100.0, 0, {}, 3e-9},
+                                                      {"spike 3 over 1.5e-9", Side::ShortParameterSpike, 3.0, 0, {}, 1.5e-9},
+                                                      {"spike 100 over 1.5e-9", Side::ShortParameterSpike, 100.0, 0, {}, 1.5e-9}})),
                          caseName);
 
 INSTANTIATE_TEST_SUITE_P(LooseHulls, FillHunt78LoopCheck,
