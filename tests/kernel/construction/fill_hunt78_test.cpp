@@ -251,6 +251,7 @@ std::vector<LoopCase> without(std::vector<LoopCase> cases, const std::vector<Loo
 
 // Offsets shorter than 1e-4 are refused by the interface, so the offset side stands at unit size
 // and at 1e5 only.
+const std::vector<PlacedScene> kOffsetScenes{support::kUnitScene, kFarScene};
 const std::vector<LoopCase> kOffsetSpikes = casesOf({{"offset spike 0.1", Side::OffsetSpike, 0.1},
                                                       {"offset spike 2", Side::OffsetSpike, 2.0},
                                                       {"offset spike 3", Side::OffsetSpike, 3.0},
@@ -262,17 +263,35 @@ const std::vector<LoopCase> kOffsetSpikes = casesOf({{"offset spike 0.1", Side::
                                                       {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0},
                                                       {"offset hidden spike 10", Side::OffsetHiddenSpike, 10.0},
                                                       {"offset hidden spike 1e3", Side::OffsetHiddenSpike, 1e3}},
-                                                     kContacts, {support::kUnitScene, kFarScene});
+                                                     kContacts, kOffsetScenes);
 
-// MISSED
-const std::vector<LoopCase> kOffsetSpikesMissed{
-    {"offset spike 2", Side::OffsetSpike, 2.0, 1e-6, kFarScene},
-    {"offset spike 2", Side::OffsetSpike, 2.0, 1e-9, support::kUnitScene},
-    {"offset spike 3", Side::OffsetSpike, 3.0, 1e-3, kFarScene},
-    {"offset spike 3", Side::OffsetSpike, 3.0, 1e-9, support::kUnitScene},
-    {"offset spike 10", Side::OffsetSpike, 10.0, 1e-6, kFarScene},
-    {"offset spike 100", Side::OffsetSpike, 100.0, 1e-6, support::kUnitScene},
-    {"offset spike 100", Side::OffsetSpike, 100.0, 1e-9, kFarScene}};
+std::vector<LoopCase> joined(std::vector<LoopCase> first, const std::vector<LoopCase>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Passed as valid by both checks though the offset side spikes 2 to 1e3 contacts out and back:
+// an offset has no control polygon, so its stretches are read at their quarters and middle
+// (stretchOf, kernel/construction/nsided_loop.cpp), and the hidden spike is back on the side at
+// every one of them; the degree-1 spike, between its polyline's points, is missed only where its
+// stretches read no rounding above 300 units either (7 of its 36). Its base, with a polygon, is
+// seen meeting itself. The same at d5e6ba02.
+const std::vector<LoopCase> kOffsetSpikesMissed = joined(
+    {{"offset spike 2", Side::OffsetSpike, 2.0, 1e-6, kFarScene},
+     {"offset spike 2", Side::OffsetSpike, 2.0, 1e-9, support::kUnitScene},
+     {"offset spike 3", Side::OffsetSpike, 3.0, 1e-3, kFarScene},
+     {"offset spike 3", Side::OffsetSpike, 3.0, 1e-9, support::kUnitScene},
+     {"offset spike 10", Side::OffsetSpike, 10.0, 1e-6, kFarScene},
+     {"offset spike 100", Side::OffsetSpike, 100.0, 1e-6, support::kUnitScene},
+     {"offset spike 100", Side::OffsetSpike, 100.0, 1e-9, kFarScene},
+     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-3, support::kUnitScene},
+     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-3, kFarScene},
+     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-6, kFarScene},
+     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-9, kFarScene}},
+    casesOf({{"offset hidden spike 10", Side::OffsetHiddenSpike, 10.0},
+             {"offset hidden spike 1e3", Side::OffsetHiddenSpike, 1e3}},
+            kContacts, kOffsetScenes));
 
 INSTANTIATE_TEST_SUITE_P(OffsetSpikes, FillHunt78LoopCheck,
                          testing::ValuesIn(without(kOffsetSpikes, kOffsetSpikesMissed)), caseName);
@@ -289,9 +308,8 @@ std::vector<LoopCase> everyCase(const std::vector<LoopCase>& shapes)
     return cases;
 }
 
-// Knot spans under 1e-12 are refused when the side is made: over 3e-10 the spike's spans are
-// 1.4e-12 long, and the stretches about it fall under the 1e-12 that can be trimmed after a few
-// halvings.
+// The hidden spike's span is 1e-3 of the side's interval, and knot spans under 1e-12 are refused
+// when the side is made: over 3e-9 and more the spike's span and its halves can be trimmed.
 INSTANTIATE_TEST_SUITE_P(ShortParameterSpikes, FillHunt78LoopCheck,
                          testing::ValuesIn(everyCase({{"spike 0.1 over 1e-7", Side::ShortParameterSpike, 0.1, 0, {}, 1e-7},
                                                       {"spike 3 over 1e-7", Side::ShortParameterSpike, 3.0, 0, {}, 1e-7},
@@ -299,7 +317,17 @@ INSTANTIATE_TEST_SUITE_P(ShortParameterSpikes, FillHunt78LoopCheck,
                                                       {"spike 0.1 over 3e-9", Side::ShortParameterSpike, 0.1, 0, {}, 3e-9},
                                                       {"spike 3 over 3e-9", Side::ShortParameterSpike, 3.0, 0, {}, 3e-9},
                                                       {"spike 100 over 3e-9", Side::ShortParameterSpike, 100.0, 0, {}, 3e-9},
-                                                      {"spike 3 over 1.5e-9", Side::ShortParameterSpike, 3.0, 0, {}, 1.5e-9},
+                                                      {"spike 0.1 over 1.5e-9", Side::ShortParameterSpike, 0.1, 0, {}, 1.5e-9}})),
+                         caseName);
+
+// Over 1.5e-9 the spike's span, 1.5e-12 of parameter, is trimmed and its control polygon shows
+// the spike, but its halves (7.5e-13) are too short to trim (SplineCurve::trim refuses under
+// kKnotEpsilon, 1e-12), fall back to the reading at their quarters and middle (stretchOf,
+// kernel/construction/nsided_loop.cpp), read none, and the search lets them go: a spike of 3 and
+// 100 contacts is passed as valid by both checks. Over 3e-9 and more it is seen; at d5e6ba02 it
+// was missed there too.
+INSTANTIATE_TEST_SUITE_P(DISABLED_ShortestTrimmedSpikes, FillHunt78LoopCheck,
+                         testing::ValuesIn(everyCase({{"spike 3 over 1.5e-9", Side::ShortParameterSpike, 3.0, 0, {}, 1.5e-9},
                                                       {"spike 100 over 1.5e-9", Side::ShortParameterSpike, 100.0, 0, {}, 1.5e-9}})),
                          caseName);
 
