@@ -195,24 +195,11 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
     const double rounding = 8 * std::numeric_limits<double>::epsilon() * (c.scene.out + 2.0) * size;
     if (c.drawn.shape != Shape::TinySide && c.drawn.shape != Shape::Resting && std::abs(d.truth - contact) <= rounding)
         GTEST_SKIP() << "the truth " << d.truth << " lies within rounding of the contact " << contact;
-    const int expected = d.meets ? 0 : 1;
 
-    int valid = -1;
-    double gap = -1.0;
-    ASSERT_EQ(validate_nsided_boundary_loop(d.curves.data(), static_cast<int>(d.curves.size()), contact * place.scale,
-                                            &valid, &gap),
-              0)
-        << tolvane_test::lastError();
-    EXPECT_EQ(valid, expected) << "validate_nsided_boundary_loop; truth " << d.truth / contact << " contacts";
-
-    const std::vector<double> handles(d.curves.begin(), d.curves.end());
-    NSidedValidationResult told{};
-    char reasons[512] = {};
-    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact * place.scale,
-                                 &told, nullptr, nullptr, reasons, sizeof reasons);
-    EXPECT_EQ(told.has_intersections, d.meets ? 1 : 0)
-        << "validate_nsided_boundary_rbf: " << reasons << "; truth " << d.truth / contact << " contacts";
-    EXPECT_EQ(told.is_closed, 1) << reasons;
+    support::LoopChecksFound found = support::expectLoopChecksFind(d.curves, contact * place.scale, d.meets,
+                                                                   std::to_string(d.truth / contact) + " contacts");
+    const NSidedValidationResult& told = found.told;
+    const std::string& reasons = found.reasons;
     if (c.drawn.shape == Shape::TinySide) {
         // Sixteen epsilons and more apart, the tiny side is an exact line with a direction; below
         // one its ends are one point to rounding, and only that curve is wrong with the loop.
@@ -226,7 +213,7 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
             EXPECT_EQ(told.invalid_curve_indices[0], 2);
         }
     }
-    free_nsided_validation_results(&told);
+    free_nsided_validation_results(&found.told);
 
     // The fills hold a loop to 1e-6 of its size: where that is the contact, a loop meeting itself
     // must not be filled, by fans or by corner quads.

@@ -23,17 +23,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-namespace support = tolvane::test_support;
-using support::Placement;
-using support::PlacedScene;
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
+namespace support = tolvane::test_support;
+using support::PlacedScene;
+using support::Placement;
 
 enum class Side { OffsetSpike, OffsetHiddenSpike, ShortParameterSpike, WideHull, WildWeights };
 
@@ -41,8 +45,8 @@ struct LoopCase {
     const char* name;
     Side side;
     double amount; // spikes: height in contacts; WildWeights: gap in contacts
-    double contact; // as a share of the loop's size
-    PlacedScene scene;
+    double contact = 0.0; // as a share of the loop's size
+    PlacedScene scene = support::kUnitScene;
     double interval = 1.0; // ShortParameterSpike: the side's parameter interval
 };
 
@@ -191,23 +195,9 @@ TEST_P(FillHunt78LoopCheck, MeetsItselfExactlyWhereItsTruthDoes)
     const double rounding = 8 * std::numeric_limits<double>::epsilon() * (c.scene.out + 2.0) * size;
     ASSERT_GT(std::abs(d.truth - contact), rounding) << "a truth within rounding of the contact is no case";
 
-    int valid = -1;
-    double gap = -1.0;
-    ASSERT_EQ(validate_nsided_boundary_loop(const_cast<int*>(d.curves.data()), static_cast<int>(d.curves.size()),
-                                            contact * place.scale, &valid, &gap),
-              0)
-        << tolvane_test::lastError();
-    EXPECT_EQ(valid, d.meets ? 0 : 1) << "validate_nsided_boundary_loop; truth " << d.truth / contact << " contacts";
-
-    const std::vector<double> handles(d.curves.begin(), d.curves.end());
-    NSidedValidationResult told{};
-    char reasons[512] = {};
-    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact * place.scale,
-                                 &told, nullptr, nullptr, reasons, sizeof reasons);
-    EXPECT_EQ(told.has_intersections, d.meets ? 1 : 0)
-        << "validate_nsided_boundary_rbf: " << reasons << "; truth " << d.truth / contact << " contacts";
-    EXPECT_EQ(told.is_closed, 1) << reasons;
-    free_nsided_validation_results(&told);
+    support::LoopChecksFound found = support::expectLoopChecksFind(d.curves, contact * place.scale, d.meets,
+                                                                   std::to_string(d.truth / contact) + " contacts");
+    free_nsided_validation_results(&found.told);
 }
 
 constexpr PlacedScene kFarScene{"1e5 1e3 out", 1e5, 1e3};

@@ -152,6 +152,24 @@ int hiddenSpikeSide(const Placement& place, double height, double interval)
     return placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, degree);
 }
 
+LoopChecksFound expectLoopChecksFind(std::vector<int> curves, double contact, bool meets, const std::string& truth)
+{
+    int valid = -1;
+    double gap = -1.0;
+    EXPECT_EQ(validate_nsided_boundary_loop(curves.data(), static_cast<int>(curves.size()), contact, &valid, &gap), 0)
+        << tolvane_test::lastError();
+    EXPECT_EQ(valid, meets ? 0 : 1) << "validate_nsided_boundary_loop; truth " << truth;
+
+    const std::vector<double> handles(curves.begin(), curves.end());
+    NSidedValidationResult told{};
+    char reasons[512] = {};
+    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact, &told, nullptr,
+                                 nullptr, reasons, sizeof reasons);
+    EXPECT_EQ(told.has_intersections, meets ? 1 : 0) << "validate_nsided_boundary_rbf: " << reasons << "; truth " << truth;
+    EXPECT_EQ(told.is_closed, 1) << reasons;
+    return {told, reasons};
+}
+
 Eigen::Vector3d curveAt(int curve, double share)
 {
     double start = 0.0, end = 1.0;
