@@ -36,8 +36,6 @@ namespace {
 using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 namespace support = tolvane::test_support;
-using support::PlacedScene;
-using support::Placement;
 
 enum class Side { OffsetSpike, OffsetHiddenSpike, ShortParameterSpike, WideHull, WildWeights };
 
@@ -46,7 +44,7 @@ struct LoopCase {
     Side side;
     double amount; // spikes: height in contacts; WildWeights: gap in contacts
     double contact = 0.0; // as a share of the loop's size
-    PlacedScene scene = support::kUnitScene;
+    support::PlacedScene scene = support::kUnitScene;
     double interval = 1.0; // ShortParameterSpike: the side's parameter interval
 };
 
@@ -58,7 +56,7 @@ void PrintTo(const LoopCase& c, std::ostream* out)
 // The bottom side at height y, degree 1, rising straight up `height` and back within the shares
 // 0.5005 to 0.5095 of its interval: between its polyline's points k / 16 and the quarters of the
 // step between them, where a reading at a few points sees it on the side.
-int spikingSide(const Placement& place, double y, double height, double interval)
+int spikingSide(const support::Placement& place, double y, double height, double interval)
 {
     const std::vector<Vec3> control{{-1, y, 0}, {0, y, 0}, {0, y + height, 0}, {0, y, 0}, {1, y, 0}};
     std::vector<double> knots{0.0, 0.0, 0.5005, 0.505, 0.5095, 1.0, 1.0};
@@ -68,10 +66,10 @@ int spikingSide(const Placement& place, double y, double height, double interval
 }
 
 // A spiking side drawn half a size below the bottom and moved up onto it by a directional offset.
-int offsetSpikingSide(const Placement& place, double height, bool hidden)
+int offsetSpikingSide(const support::Placement& place, double height, bool hidden)
 {
     const Vec3 up = place.world(Vec2(0, 1)) - place.world(Vec2(0, 0));
-    Placement below = place;
+    support::Placement below = place;
     below.origin -= 0.5 * up;
     const int base = hidden ? support::hiddenSpikeSide(below, height) : spikingSide(place, -1.5, height, 1.0);
     const int moved = create_curve_directional_offset(base, up.norm() * 0.5, up.x(), up.y(), up.z());
@@ -81,7 +79,7 @@ int offsetSpikingSide(const Placement& place, double height, bool hidden)
 
 // Alternating ±3 sizes over its middle control points: the curve's swing there is their
 // alternating Bernstein sum, a small share of the polygon's.
-int wideHullSide(const Placement& place)
+int wideHullSide(const support::Placement& place)
 {
     constexpr int degree = 24;
     std::vector<Vec2> control;
@@ -119,7 +117,7 @@ WildSpline wildSpline(std::uint64_t seed)
 
 // The bottom side's highest point in the loop's coordinates: dense samples, then golden sections
 // about the best few.
-double highest(int curve, const Placement& place)
+double highest(int curve, const support::Placement& place)
 {
     constexpr int samples = 20000;
     const auto y = [&](double s) { return support::curvePoint(curve, place, s).y(); };
@@ -145,7 +143,7 @@ struct Drawn {
     bool meets = false;
 };
 
-Drawn drawn(const LoopCase& c, const Placement& place, double contact)
+Drawn drawn(const LoopCase& c, const support::Placement& place, double contact)
 {
     Drawn d;
     int bottom = 0;
@@ -187,7 +185,7 @@ class FillHunt78LoopCheck : public tolvane_test::RegistryTest, public testing::W
 TEST_P(FillHunt78LoopCheck, MeetsItselfExactlyWhereItsTruthDoes)
 {
     const LoopCase& c = GetParam();
-    const Placement place = support::scenePlacement(c.scene, 78, Vec3(-0.36, 0.8, 0.48));
+    const support::Placement place = support::scenePlacement(c.scene, 78, Vec3(-0.36, 0.8, 0.48));
     const double size = 2.0 * std::sqrt(2.0);
     const double contact = c.contact * size;
     const Drawn d = drawn(c, place, contact);
@@ -200,15 +198,15 @@ TEST_P(FillHunt78LoopCheck, MeetsItselfExactlyWhereItsTruthDoes)
     free_nsided_validation_results(&found.told);
 }
 
-constexpr PlacedScene kFarScene{"1e5 1e3 out", 1e5, 1e3};
+constexpr support::PlacedScene kFarScene{"1e5 1e3 out", 1e5, 1e3};
 
 std::vector<LoopCase> casesOf(const std::vector<LoopCase>& shapes, const std::vector<double>& contacts,
-                              const std::vector<PlacedScene>& scenes)
+                              const std::vector<support::PlacedScene>& scenes)
 {
     std::vector<LoopCase> cases;
     for (LoopCase shape : shapes)
         for (const double contact : contacts)
-            for (const PlacedScene& scene : scenes) {
+            for (const support::PlacedScene& scene : scenes) {
                 shape.contact = contact;
                 shape.scene = scene;
                 cases.push_back(shape);
@@ -223,7 +221,7 @@ std::string caseName(const testing::TestParamInfo<LoopCase>& info)
                                "_" + c.scene.name);
 }
 
-constexpr PlacedScene kSmallFarScene{"1e-4 1e6 out", 1e-4, 1e6};
+constexpr support::PlacedScene kSmallFarScene{"1e-4 1e6 out", 1e-4, 1e6};
 const std::vector<double> kContacts{1e-3, 1e-6, 1e-9};
 
 bool sameCase(const LoopCase& a, const LoopCase& b)
@@ -241,7 +239,7 @@ std::vector<LoopCase> without(std::vector<LoopCase> cases, const std::vector<Loo
 
 // Offsets shorter than 1e-4 are refused by the interface, so the offset side stands at unit size
 // and at 1e5 only.
-const std::vector<PlacedScene> kOffsetScenes{support::kUnitScene, kFarScene};
+const std::vector<support::PlacedScene> kOffsetScenes{support::kUnitScene, kFarScene};
 const std::vector<LoopCase> kOffsetSpikes = casesOf({{"offset spike 0.1", Side::OffsetSpike, 0.1},
                                                       {"offset spike 2", Side::OffsetSpike, 2.0},
                                                       {"offset spike 3", Side::OffsetSpike, 3.0},
