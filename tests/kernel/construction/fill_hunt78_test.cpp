@@ -1,8 +1,8 @@
 // The loop check (validate_nsided_boundary_loop, and the RBF N-sided patch's own) where a side's
 // departure from its chords is read from its control polygon or, with none, from a few points:
-// a directional offset of a side spiking out and back between its polyline's points (an offset
-// has no control polygon); the same spiking side drawn over a parameter interval of 1e-9 to 1e-7,
-// its stretches soon too short to trim; a Bezier of degree 24 whose polygon swings three sizes
+// a directional offset of a side spiking out and back between its polyline's points, or at them
+// back on the side (an offset has no control polygon); the latter side drawn over a parameter
+// interval of 1.5e-9 to 1e-7, its stretches soon too short to trim; a Bezier of degree 24 whose polygon swings three sizes
 // wide, far past the side across, while the curve keeps well clear of it; and a rational spline of
 // degree 9 over 50 spans, weights 1e-3 to 1e3, raised to a gap from the side across.
 //
