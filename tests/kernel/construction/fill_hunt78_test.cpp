@@ -54,14 +54,12 @@ void PrintTo(const LoopCase& c, std::ostream* out)
 }
 
 // The bottom side at height y, degree 1, rising straight up `height` and back within the shares
-// 0.5005 to 0.5095 of its interval: between its polyline's points k / 16 and the quarters of the
+// 0.5005 to 0.5095 of its parameter: between its polyline's points k / 16 and the quarters of the
 // step between them, where a reading at a few points sees it on the side.
-int spikingSide(const support::Placement& place, double y, double height, double interval)
+int spikingSide(const support::Placement& place, double y, double height)
 {
     const std::vector<Vec3> control{{-1, y, 0}, {0, y, 0}, {0, y + height, 0}, {0, y, 0}, {1, y, 0}};
-    std::vector<double> knots{0.0, 0.0, 0.5005, 0.505, 0.5095, 1.0, 1.0};
-    for (double& k : knots)
-        k *= interval;
+    const std::vector<double> knots{0.0, 0.0, 0.5005, 0.505, 0.5095, 1.0, 1.0};
     return support::placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, 1);
 }
 
@@ -71,7 +69,7 @@ int offsetSpikingSide(const support::Placement& place, double height, bool hidde
     const Vec3 up = place.world(Vec2(0, 1)) - place.world(Vec2(0, 0));
     support::Placement below = place;
     below.origin -= 0.5 * up;
-    const int base = hidden ? support::hiddenSpikeSide(below, height) : spikingSide(place, -1.5, height, 1.0);
+    const int base = hidden ? support::hiddenSpikeSide(below, height) : spikingSide(place, -1.5, height);
     const int moved = create_curve_directional_offset(base, up.norm() * 0.5, up.x(), up.y(), up.z());
     EXPECT_GT(moved, 0) << tolvane_test::lastError();
     return moved;
@@ -91,7 +89,7 @@ int wideHullSide(const support::Placement& place)
 }
 
 // Degree 9 over 50 spans, its weights 10^±3 at random, its middle control points raised by random
-// amounts scaled so that the side's highest point (from `highest`) sits `gap` below the top side.
+// amounts (drawn() scales the rise to the gap asked for).
 struct WildSpline {
     std::vector<Vec3> control;
     std::vector<double> weights, knots;
@@ -262,9 +260,9 @@ std::vector<LoopCase> joined(std::vector<LoopCase> first, const std::vector<Loop
 // Passed as valid by both checks though the offset side spikes 2 to 1e3 contacts out and back:
 // an offset has no control polygon, so its stretches are read at their quarters and middle
 // (stretchOf, kernel/construction/nsided_loop.cpp), and the hidden spike is back on the side at
-// every one of them; the degree-1 spike, between its polyline's points, is missed only where its
-// stretches read no rounding above 300 units either (7 of its 36). Its base, with a polygon, is
-// seen meeting itself. The same at d5e6ba02.
+// every one of them (16 of its 18 meeting itself); the degree-1 spike, between its polyline's
+// points, in 7 of its 36, which ones turning on the placement and the contact. Their bases, with
+// a polygon, are seen meeting themselves. The same at d5e6ba02.
 const std::vector<LoopCase> kOffsetSpikesMissed = joined(
     {{"offset spike 2", Side::OffsetSpike, 2.0, 1e-6, kFarScene},
      {"offset spike 2", Side::OffsetSpike, 2.0, 1e-9, support::kUnitScene},
