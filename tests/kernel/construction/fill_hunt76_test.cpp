@@ -110,51 +110,6 @@ int degreeOne(const Placement& place, const std::vector<Vec2>& points)
     return support::placedNurbs3(place, control, std::vector<double>(points.size(), 1.0), knots, 1);
 }
 
-// The bottom side as a degree-9 spline: straight halves with, between them, a span of 1e-3 of the
-// parameter that spikes into the square and back eight times, at each of the points its
-// polyline and its stretches are read at (its ends, its middle and their quarters) back on the
-// side: the polynomial whose roots are those nine points, its tallest lobe `height`.
-int hiddenSpikeSide(const Placement& place, double height)
-{
-    constexpr int degree = 9;
-    std::vector<double> power{1.0}; // the product of (s - k / 8), lowest power first
-    for (int k = 0; k <= 8; ++k) {
-        std::vector<double> next(power.size() + 1, 0.0);
-        for (std::size_t j = 0; j < power.size(); ++j) {
-            next[j + 1] += power[j];
-            next[j] -= power[j] * k / 8.0;
-        }
-        power = next;
-    }
-    const auto value = [&](double x) {
-        double v = 0.0;
-        for (std::size_t j = power.size(); j-- > 0;)
-            v = v * x + power[j];
-        return v;
-    };
-    double tallest = 0.0;
-    for (int k = 0; k <= 8000; ++k)
-        tallest = std::max(tallest, std::abs(value(k / 8000.0)));
-    std::vector<Vec3> control;
-    for (int i = 0; i < degree; ++i)
-        control.emplace_back(-1.0 + static_cast<double>(i) / degree, -1.0, 0.0);
-    // Bernstein coefficients from the power basis: b_i = sum over j <= i of C(i, j) / C(9, j) a_j.
-    const auto choose = [](int n, int k) { return std::tgamma(n + 1.0) / (std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0)); };
-    for (int i = 0; i <= degree; ++i) {
-        double b = 0.0;
-        for (int j = 0; j <= i; ++j)
-            b += choose(i, j) / choose(degree, j) * power[static_cast<std::size_t>(j)];
-        control.emplace_back(0.0, -1.0 + height * b / tallest, 0.0);
-    }
-    for (int i = 1; i <= degree; ++i)
-        control.emplace_back(static_cast<double>(i) / degree, -1.0, 0.0);
-    std::vector<double> knots(degree + 1, 0.0);
-    knots.insert(knots.end(), degree, 0.5);
-    knots.insert(knots.end(), degree, 0.5 + 1e-3);
-    knots.insert(knots.end(), degree + 1, 1.0);
-    return support::placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, degree);
-}
-
 struct Drawn {
     std::vector<int> curves;
     double truth = 0.0; // how far the loop reaches past meeting itself, in the loop's units
@@ -198,7 +153,7 @@ Drawn drawn(const LoopCase& c, const Placement& place)
     case Shape::HiddenSpike:
         d.truth = c.drawn.amount * contact;
         d.meets = d.truth > contact;
-        bottom = hiddenSpikeSide(place, d.truth);
+        bottom = support::hiddenSpikeSide(place, d.truth);
         break;
     case Shape::TinySide: {
         // Legs of 2 x the share cut a side of the share of the diagonal.
@@ -240,24 +195,11 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
     const double rounding = 8 * std::numeric_limits<double>::epsilon() * (c.scene.out + 2.0) * size;
     if (c.drawn.shape != Shape::TinySide && c.drawn.shape != Shape::Resting && std::abs(d.truth - contact) <= rounding)
         GTEST_SKIP() << "the truth " << d.truth << " lies within rounding of the contact " << contact;
-    const int expected = d.meets ? 0 : 1;
 
-    int valid = -1;
-    double gap = -1.0;
-    ASSERT_EQ(validate_nsided_boundary_loop(d.curves.data(), static_cast<int>(d.curves.size()), contact * place.scale,
-                                            &valid, &gap),
-              0)
-        << tolvane_test::lastError();
-    EXPECT_EQ(valid, expected) << "validate_nsided_boundary_loop; truth " << d.truth / contact << " contacts";
-
-    const std::vector<double> handles(d.curves.begin(), d.curves.end());
-    NSidedValidationResult told{};
-    char reasons[512] = {};
-    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact * place.scale,
-                                 &told, nullptr, nullptr, reasons, sizeof reasons);
-    EXPECT_EQ(told.has_intersections, d.meets ? 1 : 0)
-        << "validate_nsided_boundary_rbf: " << reasons << "; truth " << d.truth / contact << " contacts";
-    EXPECT_EQ(told.is_closed, 1) << reasons;
+    support::LoopChecksFound found = support::expectLoopChecksFind(d.curves, contact * place.scale, d.meets,
+                                                                   std::to_string(d.truth / contact) + " contacts");
+    const NSidedValidationResult& told = found.told;
+    const std::string& reasons = found.reasons;
     if (c.drawn.shape == Shape::TinySide) {
         // Sixteen epsilons and more apart, the tiny side is an exact line with a direction; below
         // one its ends are one point to rounding, and only that curve is wrong with the loop.
@@ -271,7 +213,7 @@ TEST_P(FillHunt76LoopCheck, MeetsItselfExactlyWhereItsClosedFormDoes)
             EXPECT_EQ(told.invalid_curve_indices[0], 2);
         }
     }
-    free_nsided_validation_results(&told);
+    free_nsided_validation_results(&found.told);
 
     // The fills hold a loop to 1e-6 of its size: where that is the contact, a loop meeting itself
     // must not be filled, by fans or by corner quads.

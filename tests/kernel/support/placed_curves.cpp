@@ -107,6 +107,69 @@ int placedBezier(const Placement& place, const std::vector<Eigen::Vector2d>& con
     return create_curve_bezier(points.data(), static_cast<int>(control.size()));
 }
 
+// The spike is the polynomial whose roots are the nine points the side is read at in its span
+// (its ends, its middle and their quarters), its tallest lobe `height`.
+int hiddenSpikeSide(const Placement& place, double height, double interval)
+{
+    constexpr int degree = 9;
+    std::vector<double> power{1.0}; // the product of (s - k / 8), lowest power first
+    for (int k = 0; k <= 8; ++k) {
+        std::vector<double> next(power.size() + 1, 0.0);
+        for (std::size_t j = 0; j < power.size(); ++j) {
+            next[j + 1] += power[j];
+            next[j] -= power[j] * k / 8.0;
+        }
+        power = next;
+    }
+    const auto value = [&](double x) {
+        double v = 0.0;
+        for (std::size_t j = power.size(); j-- > 0;)
+            v = v * x + power[j];
+        return v;
+    };
+    double tallest = 0.0;
+    for (int k = 0; k <= 8000; ++k)
+        tallest = std::max(tallest, std::abs(value(k / 8000.0)));
+    std::vector<Eigen::Vector3d> control;
+    for (int i = 0; i < degree; ++i)
+        control.emplace_back(-1.0 + static_cast<double>(i) / degree, -1.0, 0.0);
+    // Bernstein coefficients from the power basis: b_i = sum over j <= i of C(i, j) / C(9, j) a_j.
+    const auto choose = [](int n, int k) { return std::tgamma(n + 1.0) / (std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0)); };
+    for (int i = 0; i <= degree; ++i) {
+        double b = 0.0;
+        for (int j = 0; j <= i; ++j)
+            b += choose(i, j) / choose(degree, j) * power[static_cast<std::size_t>(j)];
+        control.emplace_back(0.0, -1.0 + height * b / tallest, 0.0);
+    }
+    for (int i = 1; i <= degree; ++i)
+        control.emplace_back(static_cast<double>(i) / degree, -1.0, 0.0);
+    std::vector<double> knots(degree + 1, 0.0);
+    knots.insert(knots.end(), degree, 0.5);
+    knots.insert(knots.end(), degree, 0.5 + 1e-3);
+    knots.insert(knots.end(), degree + 1, 1.0);
+    for (double& k : knots)
+        k *= interval;
+    return placedNurbs3(place, control, std::vector<double>(control.size(), 1.0), knots, degree);
+}
+
+LoopChecksFound expectLoopChecksFind(std::vector<int> curves, double contact, bool meets, const std::string& truth)
+{
+    int valid = -1;
+    double gap = -1.0;
+    EXPECT_EQ(validate_nsided_boundary_loop(curves.data(), static_cast<int>(curves.size()), contact, &valid, &gap), 0)
+        << tolvane_test::lastError();
+    EXPECT_EQ(valid, meets ? 0 : 1) << "validate_nsided_boundary_loop; truth " << truth;
+
+    const std::vector<double> handles(curves.begin(), curves.end());
+    NSidedValidationResult told{};
+    char reasons[512] = {};
+    validate_nsided_boundary_rbf(handles.data(), static_cast<int>(handles.size()), nullptr, contact, &told, nullptr,
+                                 nullptr, reasons, sizeof reasons);
+    EXPECT_EQ(told.has_intersections, meets ? 1 : 0) << "validate_nsided_boundary_rbf: " << reasons << "; truth " << truth;
+    EXPECT_EQ(told.is_closed, 1) << reasons;
+    return {told, reasons};
+}
+
 Eigen::Vector3d curveAt(int curve, double share)
 {
     double start = 0.0, end = 1.0;

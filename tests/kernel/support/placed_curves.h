@@ -7,6 +7,8 @@
 #include "support/fill_measures.h"
 #include "support/hard_input_random.h"
 
+#include "interface/tolvane.h"
+
 #include <Eigen/Core>
 
 #include <array>
@@ -61,6 +63,19 @@ int placedLine(const Placement& place, const Eigen::Vector2d& from, const Eigen:
 // the loop's x axis.
 int placedArc(const Placement& place, const Eigen::Vector2d& centre, double radius, double from, double to);
 int placedBezier(const Placement& place, const std::vector<Eigen::Vector2d>& control);
+// The square [-1, 1]²'s bottom side as a degree-9 spline over [0, interval], straight but for a
+// span 1e-3 of its interval spiking `height` into the square and back eight times, on the side
+// again at the points its polyline and its stretches are read at.
+int hiddenSpikeSide(const Placement& place, double height, double interval = 1.0);
+
+// Both loop checks (validate_nsided_boundary_loop and the RBF patch's) expected to find the loop
+// meeting itself at `contact` exactly where the truth (`truth`, told in the failure) does, and to
+// find it closed; the RBF check's findings and reasons, for the caller to read further and free.
+struct LoopChecksFound {
+    NSidedValidationResult told{};
+    std::string reasons;
+};
+LoopChecksFound expectLoopChecksFind(std::vector<int> curves, double contact, bool meets, const std::string& truth);
 
 // A curve's point at a share of its interval, in the world and in the loop's own coordinates.
 Eigen::Vector3d curveAt(int curve, double share);
