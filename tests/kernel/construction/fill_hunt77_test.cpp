@@ -46,7 +46,7 @@ void PrintTo(const FarLine& c, std::ostream* out) { *out << c.apart << " epsilon
 std::string farLineName(const testing::TestParamInfo<FarLine>& info)
 {
     return support::identifier(std::to_string(static_cast<long long>(std::log10(info.param.out))) + "_" +
-                               std::to_string(static_cast<int>(info.param.apart)) + "eps_" +
+                               std::to_string(static_cast<long long>(info.param.apart)) + "eps_" +
                                std::to_string(info.param.seed));
 }
 
