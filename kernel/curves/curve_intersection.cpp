@@ -256,6 +256,15 @@ double roundingAt(const Eigen::Vector3d& point)
     return 16.0 * std::numeric_limits<double>::epsilon() * point.cwiseAbs().maxCoeff();
 }
 
+// The stretch of parameter about t over which the curve's point moves by no more than its own
+// rounding; none where the curve stands still.
+double roundingSpan(const Curve& curve, double t)
+{
+    const CurveSample sample = sampleAt(curve, t);
+    const double speed = sample.tangent.norm();
+    return speed > 0.0 ? roundingAt(sample.point) / speed : 0.0;
+}
+
 // The point of the curve nearest to the given one over [from, to], by Newton's method on the
 // squared distance from the guess; the best parameter met on the way.
 ClosestPair footOn(const Curve& curve, const Eigen::Vector3d& point, double from, double to, double guess)
@@ -685,13 +694,20 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
     // Pairs found from several arcs are one meeting when the curves stay within tolerance of each
     // other between them (a crossing found twice, or two points of one touching contact): the
     // closest pair is kept. Sorted along the first curve, a pair can only repeat a meeting kept
-    // within reach before it, or, on a closed curve, one across its joint.
+    // within reach before it, or, on a closed curve, one across its joint. The reach is 1e-3 of a
+    // curve's domain, or the span of its points' rounding where that is wider (on a curve only a
+    // few thousand units of rounding long, reads of one crossing lie further apart along it than
+    // its coordinates can tell); two pairs are within reach by the lesser of their own, so that
+    // a pair where the curve stands still cannot stretch it.
     const Domain along(first, tolerance);
     const Domain across(second, tolerance);
     const double reachFirst = 1e-3 * along.length();
     const double reachSecond = 1e-3 * across.length();
+    const auto reachAlong = [&](const ClosestPair& x) { return std::max(reachFirst, roundingSpan(first, x.s)); };
+    const auto reachAcross = [&](const ClosestPair& x) { return std::max(reachSecond, roundingSpan(second, x.t)); };
     const auto oneMeeting = [&](const ClosestPair& x, const ClosestPair& y) {
-        if (along.gap(x.s, y.s) > reachFirst || across.gap(x.t, y.t) > reachSecond)
+        if (along.gap(x.s, y.s) > std::min(reachAlong(x), reachAlong(y)) ||
+            across.gap(x.t, y.t) > std::min(reachAcross(x), reachAcross(y)))
             return false;
         const Point3D p = first.evaluate(along.middle(x.s, y.s));
         // Far from the origin the points carry rounding of their own size.
@@ -703,19 +719,20 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
     };
     std::vector<ClosestPair> meetings;
     for (const ClosestPair& pair : pairs) {
+        const double reachBack = reachAlong(pair);
         auto known = std::find_if(meetings.rbegin(), meetings.rend(), [&](const ClosestPair& kept) {
-            return pair.s - kept.s > reachFirst || oneMeeting(kept, pair);
+            return pair.s - kept.s > reachBack || oneMeeting(kept, pair);
         });
-        if (known != meetings.rend() && pair.s - known->s <= reachFirst)
+        if (known != meetings.rend() && pair.s - known->s <= reachBack)
             keepCloser(*known, pair);
         else
             meetings.push_back(pair);
     }
     if (along.closed) {
         for (std::size_t last = meetings.size(); last-- > 1;) {
-            if (along.end - meetings[last].s > reachFirst)
+            if (along.end - meetings[last].s > reachAlong(meetings[last]))
                 break;
-            for (std::size_t k = 0; k < last && meetings[k].s - along.start <= reachFirst; ++k) {
+            for (std::size_t k = 0; k < last && meetings[k].s - along.start <= reachAlong(meetings[k]); ++k) {
                 if (oneMeeting(meetings[k], meetings[last])) {
                     keepCloser(meetings[k], meetings[last]);
                     meetings.erase(meetings.begin() + static_cast<std::ptrdiff_t>(last));

@@ -303,18 +303,11 @@ INSTANTIATE_TEST_SUITE_P(ShortFarLines, FillHunt77FarLine,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
 INSTANTIATE_TEST_SUITE_P(ShortFarLines, FillHunt77CrossedBeyond,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
+INSTANTIATE_TEST_SUITE_P(ShortFarLines, FillHunt77CrossedWithin,
+                         testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
 // Lines a thousand epsilons long and more, at the same places and in the same directions.
 INSTANTIATE_TEST_SUITE_P(LongFarLines, FillHunt77CrossedWithin,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {1e3, 1e5, 1e8, 1e12})), farLineName);
-// Crossed at its middle, a line 9 to 100 epsilons long is met 2 to 28 times in 20 of these 36 cases
-// (all lengths and distances out): records of the one crossing 0.001 to 0.03 apart along the short
-// line, about an epsilon of its coordinates apart in the world, 0 to 1.5e-8 apart from the
-// crossing line (e.g. t 0.49 and 0.4953 on the line 9 epsilons long 1e3 out). The same at 2bf8406f. findIntersections
-// (kernel/curves/curve_intersection.cpp) joins pairs into one meeting only within 1e-3 of the
-// first curve's parameter length (reachFirst), which on a line a few epsilons long is less than
-// a unit of rounding of its points.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ShortFarLines, FillHunt77CrossedWithin,
-                         testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63, 100})), farLineName);
 INSTANTIATE_TEST_SUITE_P(FarNurbsPast64, FillHunt77FarNurbs, testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {70, 100})),
                          farLineName);
 // Under 64 epsilons apart the NURBS is valid, as the line is, and reads as its closed form, but
