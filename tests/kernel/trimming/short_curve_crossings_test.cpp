@@ -161,10 +161,10 @@ std::vector<ShortCrossing> shortCrossings(bool wholeAlongBothArms)
 INSTANTIATE_TEST_SUITE_P(AcrossSizesAndPlaces, ShortCurveCrossings, testing::ValuesIn(shortCrossings(false)),
                          shortCrossingName);
 // The V across a line 10 epsilons long, the line first, is met once, not twice, 0.0001, 1 and 100
-// out (twice 1e5 out, and twice in all four places with the V first): the line lies within the tolerance of both arms
-// all along, and pairsWithOverlapsWhole (kernel/curves/curve_intersection.cpp) joins the overlaps
-// along the first curve into one stretch whatever their feet on the second, here 0.25 and 0.75
-// of the V; the stretch's closest pair is the one meeting left.
+// out (twice 1e5 out, and twice in all four places with the V first): the line lies within the
+// tolerance of both arms all along, and pairsWithOverlapsWhole (kernel/curves/curve_intersection.cpp)
+// joins the overlaps along the first curve into one stretch whatever their feet on the second,
+// here 0.25 and 0.75 of the V; the stretch's closest pair is the one meeting left.
 INSTANTIATE_TEST_SUITE_P(DISABLED_AlongBothArms, ShortCurveCrossings, testing::ValuesIn(shortCrossings(true)),
                          shortCrossingName);
 
