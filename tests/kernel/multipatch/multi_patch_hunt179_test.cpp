@@ -1,0 +1,376 @@
+// Networks whose parts stand a few joint tolerances (1e-6 of the network's diameter) apart where
+// the earlier hunts leave them: a grid's middle node reached by curve ends spread round it, two of
+// them 0.3 to 10 tolerances off it the opposite ways (so up to twice that apart) or all four off it
+// four ways, listed either way round; and nodes of valence 3 to 5 where two curves leave 5e-7 to
+// 1e-2 rad apart in direction, one straight and one bowing away, so that the face between them
+// closes on a cusp. On a sphere, a saddle and a cylinder, at 1e-4, 1 and 1e5, near the origin and
+// 1e3 and 1e6 sizes out, drawn either way. Judged by the sheet's closed form over every cell and
+// across every seam where made; a refusal by the figure it names against the gap as it stands.
+
+#include "interface/registry_fixture.h"
+#include "multipatch/doubtful_grids.h"
+#include "multipatch/hunt_made.h"
+#include "multipatch/network_joint_tolerance.h"
+#include "support/hard_hunt20.h"
+#include "support/hard_hunt21.h"
+#include "support/hard_hunt38.h"
+#include "support/hard_hunt49.h"
+#include "support/refusal_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace ts = tolvane::test_support;
+using ts::CarriedSurface;
+using ts::HuntCurve;
+using ts::HuntNetwork;
+using ts::HuntPlacement;
+
+constexpr std::uint64_t kSeed = 1790000;
+constexpr int kGrid = 10;
+
+// A sheet, and where on its parameters a grid of `step` cells (or a fan of `step.x()` spokes) is
+// laid about `centre`.
+struct Sheet {
+    const char* name;
+    std::function<CarriedSurface()> surface;
+    Eigen::Vector2d centre;
+    Eigen::Vector2d step;
+};
+
+const Sheet kSphere{"Sphere", [] { return ts::spheroid(1.0); }, {0.3, 0.2}, {0.35, 0.3}};
+const Sheet kSaddle{"Saddle", [] { return ts::quarticSheet({.p = 0.2, .a = 0.7, .b = 0.3, .c = -0.5}); },
+                    {0.0, 0.0}, {0.4, 0.4}};
+const Sheet kCylinder{"Cylinder", ts::unitCylinder, {0.3, 0.1}, {0.4, 0.3}};
+const std::vector<Sheet> kSheets{kSphere, kSaddle, kCylinder};
+
+// The size a case is drawn at and how many sizes out from the origin.
+struct Place {
+    const char* name;
+    double scale;
+    double sizes_out;
+};
+
+const std::vector<Place> kPlaces{{"Unit", 1.0, 0.0},     {"Tiny", 1e-4, 0.0},        {"Huge", 1e5, 0.0},
+                                 {"TinyFar", 1e-4, 1e3}, {"HugeFarthest", 1e5, 1e6}, {"UnitFarthest", 1.0, 1e6}};
+
+HuntPlacement placement(const Place& place)
+{
+    const Eigen::Vector3d out(0.4, -0.7, 0.6);
+    HuntPlacement placed = tolvane_test::turnedHuntPlacement(kSeed, out, place.scale, false);
+    placed.origin = out.normalized() * place.sizes_out * place.scale;
+    return placed;
+}
+
+tolvane_test::HuntMade made(const HuntNetwork& network, const std::string& name, const ts::HuntDrawing& drawing)
+{
+    const tolvane_test::HuntMade m =
+        tolvane_test::makeHuntSurface(network, kSeed + 1, kGrid, drawing, ts::SeamDifferences::Extrapolated);
+    std::printf("%s: ", name.c_str());
+    tolvane_test::printHuntSurface(network, m, true);
+    return m;
+}
+
+// On the sheet as the other hunts judge a made network: within 3e-3 of the size and 0.08 rad
+// (past what the place rounds), no cell turned over, its seams closed.
+void expectMadeOnTheSheet(const HuntNetwork& network, const tolvane_test::HuntMade& m)
+{
+    tolvane_test::expectOnTheSurface(network, m, 3e-3, 0.08 + 1e3 * tolvane_test::rounding(network));
+}
+
+// --- ends spread round a node ------------------------------------------------------------------
+
+// The curve's end at `node` moved by `way` (in the network's own units), the rest of it bent along
+// to meet it by t^d, which keeps it a polynomial of its degree.
+void moveEnd(HuntCurve& curve, int node, const Eigen::Vector3d& way)
+{
+    const auto drawn = curve.homogeneous;
+    const int degree = curve.degree;
+    const bool at_end = curve.end == node;
+    curve.homogeneous = [=](double t) {
+        Eigen::Vector4d h = drawn(t);
+        h.head<3>() += h.w() * std::pow(at_end ? t : 1.0 - t, degree) * way;
+        return h;
+    };
+}
+
+// Opposite: the first two curves listed at the node end `share` tolerances off it the opposite
+// ways, the other two on it. Round: all four off it, four ways square to each other in pairs.
+enum class Spread { Opposite, Round };
+
+struct SpreadCase {
+    std::string name;
+    Sheet sheet;
+    Spread spread;
+    double share;
+    Place place;
+    bool other_way;
+};
+
+void PrintTo(const SpreadCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr int kMiddle = 5; // node (1, 1) of the 2 × 2 grid, numbered from 1
+
+// The 2 × 2 grid on the sheet, its middle node's ends spread as the case says; `gap` set to how far
+// each moved end stands off the node, in the world's units.
+HuntNetwork spreadGrid(const SpreadCase& c, double& gap)
+{
+    const ts::GridFaces faces = ts::gridFaces({tolvane_test::centredGrid(c.sheet.centre, c.sheet.step, 2, 2)});
+    HuntNetwork network =
+        ts::carriedFaces(c.sheet.surface(), faces.nodes, faces.faces, placement(c.place), {}, faces.period);
+    gap = c.share * tolvane_test::networkJointTolerance(network);
+    const Eigen::Vector3d way = Eigen::Vector3d(0.3, 0.5, 0.8).normalized() * gap / network.scale;
+    const Eigen::Vector3d square = way.cross(Eigen::Vector3d::UnitX()).normalized() * gap / network.scale;
+    const std::vector<Eigen::Vector3d> ways =
+        c.spread == Spread::Opposite ? std::vector<Eigen::Vector3d>{way, -way}
+                                     : std::vector<Eigen::Vector3d>{way, -way, square, -square};
+    std::size_t moved = 0;
+    for (HuntCurve& curve : network.curves)
+        if ((curve.start == kMiddle || curve.end == kMiddle) && moved < ways.size())
+            moveEnd(curve, kMiddle, ways[moved++]);
+    network.name += ", the middle node's ends spread " + std::to_string(c.share) + " tolerances round it";
+    return network;
+}
+
+class MultiPatchHunt179Spread : public tolvane_test::RegistryTest, public testing::WithParamInterface<SpreadCase> {};
+
+// Below a tolerance the node itself lies within the tolerance of every end, so the grid is made
+// on the sheet, whichever end is listed first; past one, no point does (two ends stand twice the
+// share apart), so it is refused naming a gap past the tolerance and no wider than the ends
+// stand, and a tolerance within a tenth of 1e-6 of the network's diameter.
+TEST_P(MultiPatchHunt179Spread, MadeWhereOnePointMeetsEveryEndElseRefusedByTheGap)
+{
+    const SpreadCase& c = GetParam();
+    double gap = 0.0;
+    const HuntNetwork network = spreadGrid(c, gap);
+    const double tolerance = tolvane_test::networkJointTolerance(network);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "listed backwards" : "listed as drawn");
+        ts::HuntDrawing drawing;
+        drawing.other_way = c.other_way;
+        drawing.listed_backwards = backwards;
+        const tolvane_test::HuntMade m = made(network, c.name, drawing);
+        if (c.share < 1.0) {
+            expectMadeOnTheSheet(network, m);
+            continue;
+        }
+        ASSERT_NE(m.made.code, 0) << "ends " << 2 * gap << " apart made as one node";
+        const double named = ts::figureAfter(m.made.reason, " by ");
+        const double named_tolerance = ts::figureAfter(m.made.reason, "tolerance of ");
+        std::printf("each end %.4g off, named %.4g; tolerance %.4g, named %.4g\n", gap, named, tolerance,
+                    named_tolerance);
+        EXPECT_GT(named, named_tolerance) << m.made.reason;
+        EXPECT_LE(named, 2.02 * gap) << m.made.reason;
+        EXPECT_NEAR(named_tolerance, tolerance, 0.1 * tolerance) << m.made.reason;
+    }
+}
+
+std::vector<SpreadCase> spreadCases()
+{
+    const std::vector<std::pair<Spread, double>> spreads{
+        {Spread::Opposite, 0.3}, {Spread::Opposite, 0.6}, {Spread::Opposite, 0.9}, {Spread::Opposite, 1.1},
+        {Spread::Opposite, 3.0}, {Spread::Opposite, 10.0}, {Spread::Round, 0.45}, {Spread::Round, 0.7},
+        {Spread::Round, 1.1}};
+    std::vector<SpreadCase> cases;
+    std::size_t dealt = 0;
+    for (const Sheet& sheet : kSheets)
+        for (const auto& [spread, share] : spreads) {
+            const Place& place = kPlaces[dealt % kPlaces.size()];
+            const bool other_way = dealt % 2 == 1;
+            ++dealt;
+            const std::string tenths = std::to_string(static_cast<int>(std::lround(10 * share)));
+            cases.push_back({std::string(sheet.name) + (spread == Spread::Opposite ? "Opposite" : "Round") + tenths +
+                                 "Tenths" + place.name + (other_way ? "OtherWay" : ""),
+                             sheet, spread, share, place, other_way});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt179Spread, MultiPatchHunt179Spread, testing::ValuesIn(spreadCases()),
+                         tolvane_test::caseName<SpreadCase>);
+
+// --- two curves leaving a node nearly along each other -----------------------------------------
+
+// Spokes from the sheet's centre out to `step.x()` of its parameters at `spokes` (rad, ascending),
+// a triangle between each two in turn (and between the last and the first where `closed`, the
+// centre then inside the fan). The second spoke bows toward the first, so that it leaves the
+// centre `apart` rad from it in the parameters and the face between them closes there on a cusp.
+struct CuspCase {
+    std::string name;
+    Sheet sheet;
+    std::vector<double> spokes;
+    bool closed;
+    double apart;
+    Place place;
+    bool other_way;
+};
+
+void PrintTo(const CuspCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork cuspFan(const CuspCase& c)
+{
+    std::vector<Eigen::Vector2d> nodes{c.sheet.centre};
+    for (const double angle : c.spokes)
+        nodes.push_back(c.sheet.centre + c.sheet.step.x() * Eigen::Vector2d(std::cos(angle), std::sin(angle)));
+    const int spokes = static_cast<int>(c.spokes.size());
+    std::vector<std::vector<int>> faces;
+    for (int k = 1; k < spokes; ++k)
+        faces.push_back({0, k, k + 1});
+    if (c.closed)
+        faces.push_back({0, spokes, 1});
+    // A bow of b sin πt of the chord turns the side's start off its chord by atan(π b).
+    const double bow = -std::tan(c.spokes[1] - c.spokes[0] - c.apart) / std::numbers::pi;
+    HuntNetwork network = ts::carriedFaces(c.sheet.surface(), nodes, faces, placement(c.place), {{0, 2, bow}});
+    std::ostringstream name;
+    name << ", two spokes leaving " << c.apart << " rad apart";
+    network.name += name.str();
+    return network;
+}
+
+class MultiPatchHunt179Cusp : public tolvane_test::RegistryTest, public testing::WithParamInterface<CuspCase> {};
+
+// The spokes bend apart at once (the bowed one across the parameters by some 1.2 over its length,
+// the other not), so they are no curves along each other: the fan is made on the sheet, or refused
+// naming a figure, and never as two curves that leave the centre bending alike.
+TEST_P(MultiPatchHunt179Cusp, MadeOnTheSheetOrRefusedNamingTheCusp)
+{
+    const CuspCase& c = GetParam();
+    const HuntNetwork network = cuspFan(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    ts::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const tolvane_test::HuntMade m = made(network, c.name, drawing);
+    if (m.made.code == 0) {
+        expectMadeOnTheSheet(network, m);
+        return;
+    }
+    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    EXPECT_EQ(m.made.reason.find("along each other"), std::string::npos) << m.made.reason;
+}
+
+std::vector<CuspCase> cuspCases()
+{
+    struct Fan {
+        const char* name;
+        std::vector<double> spokes;
+        bool closed;
+    };
+    const std::vector<Fan> fans{{"ThreeOnTheRim", {0.2, 0.8, 2.0}, false},
+                                {"Four", {0.2, 0.8, 2.7, 4.6}, true},
+                                {"Five", {0.2, 0.8, 2.1, 3.4, 4.8}, true}};
+    const std::vector<std::pair<const char*, double>> aparts{
+        {"Half", 5e-7}, {"Two", 2e-6}, {"Five", 5e-6}, {"Twenty", 2e-5}, {"TenThousand", 1e-2}};
+    std::vector<CuspCase> cases;
+    std::size_t dealt = 0;
+    for (const Sheet& sheet : kSheets)
+        for (const Fan& fan : fans)
+            for (const auto& [words, apart] : aparts) {
+                const Place& place = kPlaces[dealt % kPlaces.size()];
+                const bool other_way = dealt % 2 == 1;
+                ++dealt;
+                cases.push_back({std::string(sheet.name) + fan.name + words + "Millionths" + place.name +
+                                     (other_way ? "OtherWay" : ""),
+                                 sheet, fan.spokes, fan.closed, apart, place, other_way});
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt179Cusp, MultiPatchHunt179Cusp, testing::ValuesIn(cuspCases()),
+                         tolvane_test::caseName<CuspCase>);
+
+// --- a node a few tolerances off a side it does not end at -------------------------------------
+
+// A coarse quad beside two fine ones over the sheet's centre, cells of its `step`, the fine
+// quads' shared node `off` joint tolerances out of the coarse quad's side (into it where
+// negative) instead of on it: the side passes that near a node it does not end at, and between it
+// and the fine quads' two sides runs a sliver triangle that wide, a face of its own.
+struct SliverCase {
+    std::string name;
+    Sheet sheet;
+    double off;
+    Place place;
+    bool other_way;
+};
+
+void PrintTo(const SliverCase& c, std::ostream* out) { *out << c.name; }
+
+HuntNetwork sliverBeside(const SliverCase& c)
+{
+    const auto at = [&](double x, double y) {
+        return Eigen::Vector2d(c.sheet.centre + Eigen::Vector2d(x - 1.0, y - 0.5).cwiseProduct(c.sheet.step));
+    };
+    const auto drawn = [&](double off) {
+        const std::vector<Eigen::Vector2d> nodes{at(0, 0), at(1, 0), at(2, 0),         at(0, 1),
+                                                 at(1, 1), at(2, 1), at(1 + off, 0.5), at(2, 0.5)};
+        return ts::carriedFaces(c.sheet.surface(), nodes, {{0, 1, 4, 3}, {1, 2, 7, 6}, {6, 7, 5, 4}, {1, 6, 4}},
+                                placement(c.place));
+    };
+    // The node's push in the parameters that stands it `off` tolerances from the side on the sheet,
+    // to first order: the tolerance over the sheet's stretch across the side there.
+    const HuntNetwork exact = drawn(0.0);
+    const CarriedSurface surface = c.sheet.surface();
+    constexpr double kStep = 1e-6;
+    const Eigen::Vector3d across =
+        (surface.point(at(1 + kStep, 0.5)) - surface.point(at(1 - kStep, 0.5))) / (2 * kStep);
+    const double push = c.off * tolvane_test::networkJointTolerance(exact) / (exact.scale * across.norm());
+    HuntNetwork network = drawn(push);
+    network.name += ", the fine quads' node " + std::to_string(c.off) + " tolerances off the coarse one's side";
+    return network;
+}
+
+class MultiPatchHunt179Sliver : public tolvane_test::RegistryTest, public testing::WithParamInterface<SliverCase> {};
+
+// The sliver is a face the sheet passes through like the rest: made on the sheet with all four
+// faces, or refused naming a figure, never as a gap or a node given twice, since every curve ends
+// on its own node.
+TEST_P(MultiPatchHunt179Sliver, MadeOnTheSheetOrRefusedNamingTheSliver)
+{
+    const SliverCase& c = GetParam();
+    const HuntNetwork network = sliverBeside(c);
+    SCOPED_TRACE(network.name.substr(0, 300));
+    ts::HuntDrawing drawing;
+    drawing.other_way = c.other_way;
+    const tolvane_test::HuntMade m = made(network, c.name, drawing);
+    if (m.made.code == 0) {
+        expectMadeOnTheSheet(network, m);
+        return;
+    }
+    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    EXPECT_EQ(m.made.reason.find("more than the network's tolerance"), std::string::npos) << m.made.reason;
+}
+
+std::vector<SliverCase> sliverCases()
+{
+    const std::vector<std::pair<const char*, double>> offs{
+        {"One", 1.0}, {"Three", 3.0}, {"Ten", 10.0}, {"InThree", -3.0}};
+    std::vector<SliverCase> cases;
+    std::size_t dealt = 0;
+    for (const Sheet& sheet : kSheets)
+        for (const auto& [words, off] : offs) {
+            const Place& place = kPlaces[dealt % kPlaces.size()];
+            const bool other_way = dealt % 2 == 1;
+            ++dealt;
+            cases.push_back({std::string(sheet.name) + words + "Tolerances" + place.name + (other_way ? "OtherWay" : ""),
+                             sheet, off, place, other_way});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt179Sliver, MultiPatchHunt179Sliver, testing::ValuesIn(sliverCases()),
+                         tolvane_test::caseName<SliverCase>);
+
+} // namespace
