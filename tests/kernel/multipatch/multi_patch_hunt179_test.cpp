@@ -17,6 +17,7 @@
 #include "support/hard_hunt21.h"
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt49.h"
+#include "support/moved_curve_end.h"
 #include "support/refusal_figure.h"
 
 #include <gtest/gtest.h>
@@ -130,21 +131,27 @@ bool namesAFaceWalkedTwice(const std::string& reason)
     return false;
 }
 
-// --- ends spread round a node ------------------------------------------------------------------
-
-// The curve's end at `node` moved by `way` (in the network's own units), the rest of it bent along
-// to meet it by t^d, which keeps it a polynomial of its degree.
-void moveEnd(HuntCurve& curve, int node, const Eigen::Vector3d& way)
+// Drawn (the other way round where `other_way`) and made on the sheet, or refused naming a figure,
+// never saying any of the `untrue` words, nor, where no two curves cross (`crossing` false), naming
+// a face that runs along one curve twice.
+void expectMadeOnTheSheetOrRefusedTruly(const HuntNetwork& network, const std::string& name, bool other_way,
+                                        bool crossing, const std::vector<std::string>& untrue)
 {
-    const auto drawn = curve.homogeneous;
-    const int degree = curve.degree;
-    const bool at_end = curve.end == node;
-    curve.homogeneous = [=](double t) {
-        Eigen::Vector4d h = drawn(t);
-        h.head<3>() += h.w() * std::pow(at_end ? t : 1.0 - t, degree) * way;
-        return h;
-    };
+    SCOPED_TRACE(network.name.substr(0, 300));
+    ts::HuntDrawing drawing;
+    drawing.other_way = other_way;
+    const tolvane_test::HuntMade m = made(network, name, drawing);
+    if (m.made.code == 0) {
+        expectMadeOnTheSheet(network, m);
+        return;
+    }
+    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
+    EXPECT_TRUE(crossing || !namesAFaceWalkedTwice(m.made.reason)) << m.made.reason;
+    for (const std::string& words : untrue)
+        EXPECT_EQ(m.made.reason.find(words), std::string::npos) << m.made.reason;
 }
+
+// --- ends spread round a node ------------------------------------------------------------------
 
 // Opposite: the first two curves listed at the node end `share` tolerances off it the opposite
 // ways, the other two on it. Round: all four off it, four ways square to each other in pairs.
@@ -179,7 +186,7 @@ HuntNetwork spreadGrid(const SpreadCase& c, double& gap)
     std::size_t moved = 0;
     for (HuntCurve& curve : network.curves)
         if ((curve.start == kMiddle || curve.end == kMiddle) && moved < ways.size())
-            moveEnd(curve, kMiddle, ways[moved++]);
+            ts::moveCurveEnd(curve, kMiddle, ways[moved++]);
     network.name += ", the middle node's ends spread " + std::to_string(c.share) + " tolerances round it";
     return network;
 }
@@ -315,25 +322,13 @@ HuntNetwork cuspFan(const CuspCase& c)
 class MultiPatchHunt179Cusp : public tolvane_test::RegistryTest, public testing::WithParamInterface<CuspCase> {};
 
 // The spokes bend apart at once (the bowed one across the parameters by some 1.2 over its length,
-// the other not), so they are no curves along each other: the fan is made on the sheet, or refused
-// naming a figure, and never as two curves that leave the centre bending alike.
+// the other not), so they are no curves along each other, and meet only at the centre: the fan is
+// made on the sheet, or refused naming a figure, never as two curves that leave the centre bending
+// alike or as a face whose boundary crosses itself.
 TEST_P(MultiPatchHunt179Cusp, MadeOnTheSheetOrRefusedNamingTheCusp)
 {
     const CuspCase& c = GetParam();
-    const HuntNetwork network = cuspFan(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m = made(network, c.name, drawing);
-    if (m.made.code == 0) {
-        expectMadeOnTheSheet(network, m);
-        return;
-    }
-    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
-    EXPECT_EQ(m.made.reason.find("along each other"), std::string::npos) << m.made.reason;
-    EXPECT_EQ(m.made.reason.find("crosses itself"), std::string::npos)
-        << "the spokes meet only at the centre: " << m.made.reason;
-    EXPECT_FALSE(namesAFaceWalkedTwice(m.made.reason)) << m.made.reason;
+    expectMadeOnTheSheetOrRefusedTruly(cuspFan(c), c.name, c.other_way, false, {"along each other", "crosses itself"});
 }
 
 std::vector<CuspCase> cuspCases()
@@ -429,17 +424,9 @@ class MultiPatchHunt179Sliver : public tolvane_test::RegistryTest, public testin
 TEST_P(MultiPatchHunt179Sliver, MadeOnTheSheetOrRefusedNamingTheSliver)
 {
     const SliverCase& c = GetParam();
-    const HuntNetwork network = sliverBeside(c);
-    SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m = made(network, c.name, drawing);
-    if (m.made.code == 0) {
-        expectMadeOnTheSheet(network, m);
-        return;
-    }
-    EXPECT_TRUE(ts::namesAFigure(m.made.reason)) << m.made.reason;
-    EXPECT_EQ(m.made.reason.find("more than the network's tolerance"), std::string::npos) << m.made.reason;
+    // Pushed into the coarse quad, the fine quads' shared side crosses the coarse one.
+    expectMadeOnTheSheetOrRefusedTruly(sliverBeside(c), c.name, c.other_way, c.off < 0,
+                                       {"more than the network's tolerance"});
 }
 
 std::vector<SliverCase> sliverCases()
