@@ -447,7 +447,8 @@ std::vector<SliverCase> sliverCases()
 }
 
 // Refused, naming what each misses: one tolerance off, the coarse side and the node's curve
-// touching within the tolerance (7.28e-7 against 7.28e-7 at unit size); 3 and 10 tolerances off,
+// touching within the tolerance (7.28e-7 against 7.28e-7 at unit size, the node drawn that far off
+// to first order), or on the saddle 1e5 across folding as further off; 3 and 10 tolerances off,
 // the sliver's patch leaving its boundary by 4.6e-3 to 6.1e-3 of the size and folding at 180 to
 // 182 of 625 samples (the tips under 1° the kernel's known faults name); pushed 3 tolerances into
 // the coarse quad, the fine quads' shared side crossing the coarse side, as it does.
