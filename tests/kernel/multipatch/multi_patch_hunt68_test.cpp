@@ -22,6 +22,7 @@
 #include "support/hard_hunt38.h"
 #include "support/hard_hunt41.h"
 #include "support/hard_hunt49.h"
+#include "support/moved_curve_end.h"
 
 #include <gtest/gtest.h>
 
@@ -417,20 +418,6 @@ struct ApartCase {
 
 void PrintTo(const ApartCase& c, std::ostream* out) { *out << c.name; }
 
-// The curve's end at `node` moved by `way` (in the network's own coordinates), the rest of it
-// bent along to meet it, its other end kept.
-void moveEnd(HuntCurve& curve, int node, const Eigen::Vector3d& way)
-{
-    const auto drawn = curve.homogeneous;
-    const int degree = curve.degree;
-    const bool at_end = curve.end == node;
-    curve.homogeneous = [=](double t) {
-        Eigen::Vector4d h = drawn(t);
-        h.head<3>() += h.w() * std::pow(at_end ? t : 1.0 - t, degree) * way;
-        return h;
-    };
-}
-
 // The grid's node (1, 1) reached by one of its curves `gap` (in the world's units) off the others.
 void moveOneEndOffTheMiddle(HuntNetwork& network, const QuadGrid& grid, double gap)
 {
@@ -439,7 +426,7 @@ void moveOneEndOffTheMiddle(HuntNetwork& network, const QuadGrid& grid, double g
     const auto met = std::find_if(network.curves.begin(), network.curves.end(),
                                   [&](const HuntCurve& curve) { return curve.end == middle; });
     ASSERT_NE(met, network.curves.end());
-    moveEnd(*met, middle, way);
+    tolvane::test_support::moveCurveEnd(*met, middle, way);
 }
 
 class MultiPatchHunt68Apart : public tolvane_test::RegistryTest, public testing::WithParamInterface<ApartCase> {};
@@ -488,7 +475,7 @@ void expectSplitNodeJoinedOrRefused(const ApartCase& c)
         const int other = curve.start == middle ? curve.end : curve.end == middle ? curve.start : 0;
         if (other != middle + 1 && other != middle + across)
             continue;
-        moveEnd(curve, middle, way);
+        tolvane::test_support::moveCurveEnd(curve, middle, way);
         (curve.start == middle ? curve.start : curve.end) = split;
     }
     SCOPED_TRACE(d.network.name.substr(0, 300));
