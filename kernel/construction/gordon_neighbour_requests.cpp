@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <sstream>
 
@@ -21,6 +20,7 @@ constexpr std::array<BoundaryType, 4> kBoundaries = {BoundaryType::UMin, Boundar
 
 constexpr double kOnePointApart = 1e-12; // boundary parameter between two feet taken as one point
 constexpr double kOnBoundaryShare = 1e-6; // of the network's diameter, as its curves meet at the nodes
+constexpr int kBoundarySamples = 200;     // spans along a boundary, for its nearest point and its size
 
 bool runsInV(BoundaryType b) { return b == BoundaryType::UMin || b == BoundaryType::UMax; }
 
@@ -34,7 +34,6 @@ struct Foot {
 // bracket round the best sample.
 std::array<Foot, 4> nearestBoundaryPoints(const BasicGordonSurface& surface, const Point3D& p)
 {
-    constexpr int kScan = 200;
     const auto distanceAt = [&](BoundaryType b, double t) {
         const auto [u, v] = boundaryPoint(b, t);
         return surface.evaluateNetwork(u, v, 0).point.distanceTo(p);
@@ -44,15 +43,15 @@ std::array<Foot, 4> nearestBoundaryPoints(const BasicGordonSurface& surface, con
         const BoundaryType b = kBoundaries[n];
         int bestK = 0;
         double bestD = distanceAt(b, 0.0);
-        for (int k = 1; k <= kScan; ++k) {
-            const double d = distanceAt(b, static_cast<double>(k) / kScan);
+        for (int k = 1; k <= kBoundarySamples; ++k) {
+            const double d = distanceAt(b, static_cast<double>(k) / kBoundarySamples);
             if (d < bestD) {
                 bestD = d;
                 bestK = k;
             }
         }
-        double lo = std::max(0.0, (bestK - 1.0) / kScan);
-        double hi = std::min(1.0, (bestK + 1.0) / kScan);
+        double lo = std::max(0.0, (bestK - 1.0) / kBoundarySamples);
+        double hi = std::min(1.0, (bestK + 1.0) / kBoundarySamples);
         const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
         for (int step = 0; step < 60; ++step) {
             const double a = hi - ratio * (hi - lo);
@@ -64,24 +63,45 @@ std::array<Foot, 4> nearestBoundaryPoints(const BasicGordonSurface& surface, con
             }
         }
         const double t = 0.5 * (lo + hi);
-        feet[n] = distanceAt(b, t) < bestD ? Foot{b, t, distanceAt(b, t)} : Foot{b, static_cast<double>(bestK) / kScan, bestD};
+        feet[n] = distanceAt(b, t) < bestD ? Foot{b, t, distanceAt(b, t)} : Foot{b, static_cast<double>(bestK) / kBoundarySamples, bestD};
     }
     return feet;
 }
 
-// How far off a boundary a record may lie and still be read on it: a share of the network's own
-// size, never finer than the rounding of coordinates as far out as the network reaches. Held in
-// world units instead, a network of 1e-4 would take a record a thousandth of its size from a
-// corner as lying on the other edge there too, and one of 1e5 far out would be held finer than
-// its coordinates are known.
-double onBoundaryTolerance(const BasicGordonSurface& surface)
+struct OnBoundaryTolerance {
+    // Off the boundary nearest a record: a share of the network's own size, never finer than the
+    // rounding of coordinates as far out as the network reaches. Held in world units instead, a
+    // network of 1e-4 would take a record a thousandth of its size from a corner as lying on the
+    // other edge there too, and one of 1e5 far out would be held finer than its coordinates are
+    // known.
+    double nearest = 0.0;
+    // How much farther off another boundary than off its nearest one a record may lie and still
+    // stand at their corner, read on both; by the nearest boundary, in the order of kBoundaries.
+    // A share of that nearest boundary's own size, with the same floor: the tangent plane along an
+    // edge turns as that edge bends, so a record that close to the corner along it has the
+    // corner's plane; a share of the whole network would take a record on a short arc of a long
+    // thin network as standing at the corner though its plane has turned from the corner's.
+    std::array<double, 4> corner{};
+};
+
+OnBoundaryTolerance onBoundaryTolerance(const BasicGordonSurface& surface)
 {
     std::vector<std::shared_ptr<Curve>> curves = surface.getUCurves();
     curves.insert(curves.end(), surface.getVCurves().begin(), surface.getVCurves().end());
     foundation::BoundingBox box;
     for (const auto& curve : curves)
         box.addBoundingBox(curve->getBoundingBox());
-    return std::max(kOnBoundaryShare * curvesDiameter(curves), foundation::coordinateRounding(box));
+    const double rounding = foundation::coordinateRounding(box);
+    OnBoundaryTolerance tolerance{std::max(kOnBoundaryShare * curvesDiameter(curves), rounding)};
+    for (std::size_t n = 0; n < kBoundaries.size(); ++n) {
+        std::vector<Point3D> along;
+        for (int k = 0; k <= kBoundarySamples; ++k) {
+            const auto [u, v] = boundaryPoint(kBoundaries[n], static_cast<double>(k) / kBoundarySamples);
+            along.push_back(surface.evaluateNetwork(u, v, 0).point);
+        }
+        tolerance.corner[n] = std::max(kOnBoundaryShare * diameter(along), rounding);
+    }
+    return tolerance;
 }
 
 // The neighbour's normal curvature in the direction of `direction` (taken into its tangent plane),
@@ -157,19 +177,17 @@ std::string applyNeighbourSamples(AdvancedGordonSurface& surface, const std::vec
     // first when none does.
     std::vector<std::vector<Foot>> onBoundaries(samples.size());
     std::map<BoundaryType, int> use;
-    const double onBoundary = onBoundaryTolerance(surface);
+    const OnBoundaryTolerance onBoundary = onBoundaryTolerance(surface);
     for (std::size_t k = 0; k < samples.size(); ++k) {
-        double nearest = std::numeric_limits<double>::max();
-        for (const Foot& foot : nearestBoundaryPoints(surface, samples[k].position)) {
-            nearest = std::min(nearest, foot.distance);
-            if (foot.distance <= onBoundary) {
-                onBoundaries[k].push_back(foot);
-            }
-        }
-        if (onBoundaries[k].empty()) {
+        const std::array<Foot, 4> feet = nearestBoundaryPoints(surface, samples[k].position);
+        const auto nearest = std::min_element(feet.begin(), feet.end(), [](const Foot& a, const Foot& b) { return a.distance < b.distance; });
+        if (nearest->distance > onBoundary.nearest) {
             return "Boundary constraint record " + std::to_string(k) + " lies on no boundary of the network (nearest at " +
-                   figure(nearest) + ", tolerance " + figure(onBoundary) + ")";
+                   figure(nearest->distance) + ", tolerance " + figure(onBoundary.nearest) + ")";
         }
+        const double cornerReach = nearest->distance + onBoundary.corner[static_cast<std::size_t>(nearest - feet.begin())];
+        std::copy_if(feet.begin(), feet.end(), std::back_inserter(onBoundaries[k]),
+                     [&](const Foot& foot) { return foot.distance <= cornerReach; });
         if (onBoundaries[k].size() == 1) {
             ++use[onBoundaries[k].front().boundary];
         }

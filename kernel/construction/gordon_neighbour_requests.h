@@ -3,8 +3,10 @@
 // Samples of a neighbouring surface along an edge it shares with a Gordon surface, turned into
 // the Gordon surface's boundary requests. Each sample must lie on a boundary of the network
 // surface, within a millionth of the network's diameter (the boundary and its parameter are found
-// by the nearest point; a record at a corner joins the boundary that the records on a single
-// boundary use most). By level:
+// by the nearest point). It stands at a corner, read on the other boundary there too, where it
+// lies no farther off that one than off its nearest by a millionth of its nearest boundary's own
+// size; a record at a corner joins the boundary that the records on a single boundary use most.
+// By level:
 //  - 0: positions only; the network already passes through them.
 //  - 1: also the tangent plane: a sample with a normal must agree with the network's normal there
 //    within kTangentPlaneTolerance (a Gordon surface keeps the tangent planes its curves give, so

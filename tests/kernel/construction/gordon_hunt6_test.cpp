@@ -1,11 +1,13 @@
 // Neighbour records on Gordon networks whose curves are closed-form: a quarter cylinder of radius
 // R and length L (two arcs, two lines along the axis) and a flat network with a cusp corner, where
-// its two curves there leave tangentially. A record is read on each boundary within a millionth of
-// the network's diameter (gordon_neighbour_requests.h); it is judged here against that share of
-// the diameter measured from the closed form, and against the cylinder's own normal, which turns
+// its two curves there leave tangentially. A record is read on its nearest boundary within a
+// millionth of the network's diameter, and at a corner on the other boundary too within a
+// millionth of its own boundary's size (gordon_neighbour_requests.h); it is judged here against
+// those shares measured from the closed form, and against the cylinder's own normal, which turns
 // along an arc by its angle and not at all along a line.
 
 #include "interface/registry_fixture.h"
+#include "support/hard_input_random.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
 
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GordonHunt6Offsets, testing::ValuesIn(offCases(
 // ---- Long thin cylinders: a record on an arc near its corner -----------------------------------
 
 struct ThinCase {
-    const char* name;
+    std::string name;
     PlacedScene scene;
     double radius, length;
     double angle; // of the record along the arc at x = 0, from its corner with the line at y = R
@@ -136,46 +138,74 @@ struct ThinCase {
 class GordonHunt6Thin : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<ThinCase> {};
 
 // The record is the cylinder's own point and tangent plane on its arc: the network gives that
-// plane there, so it is made. Where its chord to the corner falls within a millionth of the long
-// diameter it lies within the tolerance of the line too, whose plane at the corner is the arc's
-// turned by the record's angle.
+// plane there, so it is made. It stands at the arc's corner with a line, read on the line too,
+// only within a millionth of the arc's own size from it, where the arc's plane is the corner's to
+// within 2e-6 rad; a record farther along is read on the arc alone, however long the line and so
+// the network's diameter.
 TEST_P(GordonHunt6Thin, ARecordOnTheShortEdgeIsMade)
 {
     const ThinCase& c = GetParam();
     Cylinder cyl{tolvane::test_support::scenePlacement(c.scene, 5, Vec3(0.6, -0.48, 0.64)), c.radius, c.length};
     cyl.draw();
-    SCOPED_TRACE(testing::Message() << "chord to the corner " << 2.0 * c.radius * std::sin(c.angle / 2.0) * c.scene.scale
+    const double turnFromCorner = std::min(c.angle, kQuarter - c.angle);
+    SCOPED_TRACE(testing::Message() << "chord to the corner " << 2.0 * c.radius * std::sin(turnFromCorner / 2.0) * c.scene.scale
+                                    << ", a millionth of the arc's chord " << 1e-6 * std::sqrt(2.0) * c.radius * c.scene.scale
                                     << ", a millionth of the diameter " << 1e-6 * cyl.diameter());
     EXPECT_EQ(refusalOr(buildWith(cyl.us, cyl.vs, cyl.record(c.angle, 0.0))), "made");
 }
 
 constexpr PlacedScene kUnit{"unit", 1.0, 0.0}, kLargeFar{"1e5 far", 1e5, 1e3}, kSmall{"1e-6", 1e-6, 0.0};
 
-// Every case where the chord to the corner is a few times the tolerance or the turn is under
-// 1e-3 rad: read on the arc alone, or on both where the planes agree.
+// Chords to the corner a few times the tolerance, turns under 1e-3 rad, and the 1 to 2500 and
+// 1 to 6000 records 2e-3 to 5e-3 rad along, 5e-4 to 5e-3 from the corner: under a millionth of
+// the long diameter (1e-3 to 1e-2), these were read on the line too while that tolerance was a
+// share of the network's diameter, and refused there as "asks for a tangent plane the network's
+// curves do not give (off by 0.002 rad)" (0.003, 0.005 alike), though the plane is the network's
+// own on the arc.
 const ThinCase kThinMade[] = {
     {"square turn 2e-3", kUnit, 1.0, 1.0, 2e-3},         {"1 to 2500 turn 2e-2", kUnit, 0.25, 1000.0, 2e-2},
     {"1 to 2500 turn 5e-4", kUnit, 0.25, 1000.0, 5e-4},  {"1 to 6000 turn 5e-2", kUnit, 1.0, 1e4, 5e-2},
     {"1 to 6000 turn 5e-2 1e5 far", kLargeFar, 1.0, 1e4, 5e-2}, {"1 to 6000 turn 5e-2 1e-6", kSmall, 1.0, 1e4, 5e-2},
+    {"1 to 2500 turn 2e-3", kUnit, 0.25, 1000.0, 2e-3},  {"1 to 2500 turn 3e-3", kUnit, 0.25, 1000.0, 3e-3},
+    {"1 to 6000 turn 5e-3", kUnit, 1.0, 1e4, 5e-3},      {"1 to 6000 turn 5e-3 1e5 far", kLargeFar, 1.0, 1e4, 5e-3},
+    {"1 to 6000 turn 5e-3 1e-6", kSmall, 1.0, 1e4, 5e-3},
 };
 INSTANTIATE_TEST_SUITE_P(Sound, GordonHunt6Thin, testing::ValuesIn(kThinMade),
                          [](const testing::TestParamInfo<ThinCase>& i) { return tolvane::test_support::identifier(i.param.name); });
 
-// Refused untruly: the arc's record 2e-3 to 5e-3 rad along from the corner lies 5e-4 to 5e-3 off
-// the line (under a millionth of the long diameter, 1e-3 to 1e-2), is read on the line too and
-// refused there as "asks for a tangent plane the network's curves do not give (off by 0.002 rad)"
-// (0.003, 0.005 alike), though it is the network's own plane on the arc. The tolerance in
-// onBoundaryTolerance (gordon_neighbour_requests.cpp) is a share of the long diameter, not of the
-// edge the record lies beside. Held at 1e-6 in the world before, the unit-size cases were made;
-// the 1e-6 one was refused alike (0.005 rad), that length spanning its whole network.
-const ThinCase kThinRefused[] = {
-    {"1 to 2500 turn 2e-3", kUnit, 0.25, 1000.0, 2e-3},
-    {"1 to 2500 turn 3e-3", kUnit, 0.25, 1000.0, 3e-3},
-    {"1 to 6000 turn 5e-3", kUnit, 1.0, 1e4, 5e-3},
-    {"1 to 6000 turn 5e-3 1e5 far", kLargeFar, 1.0, 1e4, 5e-3},
-    {"1 to 6000 turn 5e-3 1e-6", kSmall, 1.0, 1e4, 5e-3},
-};
-INSTANTIATE_TEST_SUITE_P(DISABLED_ReadOnTheLongEdge, GordonHunt6Thin, testing::ValuesIn(kThinRefused),
+// Thin cylinders whose length is 1e-4 to 1e5, near the origin and a thousand to a million lengths
+// out, the record at either corner of the arc, turned from it by a drawn angle between 1.5e-3 rad
+// (beyond the tangent plane tolerance) and nine tenths of the turn whose chord is a millionth of
+// the long diameter: every one lies within that millionth of the line, yet a thousand times the
+// arc's tolerance along from it.
+std::vector<ThinCase> thinCases()
+{
+    struct Scene {
+        const char* name;
+        double length, lengthsOut;
+    };
+    constexpr Scene scenes[] = {{"1e-4", 1e-4, 0.0},         {"unit", 1.0, 0.0},           {"1e5", 1e5, 0.0},
+                                {"1e-4 1e3 out", 1e-4, 1e3}, {"unit 1e6 out", 1.0, 1e6}, {"1e5 1e3 out", 1e5, 1e3}};
+    struct Shape {
+        double radius, length;
+    };
+    constexpr Shape shapes[] = {{1.0, 4e3}, {0.25, 5e3}, {1.0, 3e4}};
+    tolvane::test_support::HardInputRandom random(61);
+    std::vector<ThinCase> cases;
+    for (const Scene& scene : scenes)
+        for (const Shape& shape : shapes)
+            for (const bool farCorner : {false, true})
+                for (int draw = 0; draw < 2; ++draw) {
+                    const double widest = 0.9 * 1e-6 * std::sqrt(shape.length * shape.length + 2.0 * shape.radius * shape.radius) / shape.radius;
+                    const double turn = random.logUniform(1.5e-3, widest);
+                    const PlacedScene placed{scene.name, scene.length / shape.length, scene.lengthsOut * shape.length};
+                    std::ostringstream name;
+                    name << scene.name << " 1 to " << shape.length / shape.radius << (farCorner ? " far corner" : "") << " turn " << turn;
+                    cases.push_back({name.str(), placed, shape.radius, shape.length, farCorner ? kQuarter - turn : turn});
+                }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Drawn, GordonHunt6Thin, testing::ValuesIn(thinCases()),
                          [](const testing::TestParamInfo<ThinCase>& i) { return tolvane::test_support::identifier(i.param.name); });
 
 // ---- Curvature records along an arc and a line, the corner between them read on both ----------
