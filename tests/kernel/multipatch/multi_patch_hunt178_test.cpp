@@ -64,7 +64,7 @@ TEST_P(MultiPatchHunt178, HeldAsDrawnOnTheSheet)
 
 // The cases not yet made as the sheet is, by name: kept apart in tables of their own.
 const std::set<std::string> kNotYet{
-    "TorusThreeNodesTinyFarOtherWay", "TorusNearTheCornerHuge", "TorusNearTheTopOtherWay",
+    "TorusNearTheCornerHuge", "TorusNearTheTopOtherWay",
     "EnneperOneToTen", "EnneperOneToHundredHugeFarOtherWay", "EnneperTwoNodesTiny",
     "EnneperThreeNodesTinyFarOtherWay", "EnneperNearTheCornerHuge", "EnneperNearTheTopOtherWay",
     "EnneperUnequalHeightsTinyFar", "EnneperTurned180_01HugeFarOtherWay", "EnneperUnevenSpansTinyFar"};
@@ -121,9 +121,8 @@ std::vector<RefinedCase> crowdedSides(const std::vector<Sheet>& sheets)
 INSTANTIATE_TEST_SUITE_P(Hunt178CrowdedSides, MultiPatchHunt178, testing::ValuesIn(keptAs(crowdedSides(kCurved), false)),
                          tolvane_test::caseName<RefinedCase>);
 
-// Not yet, each the same before the split sides' strips were met. On the torus, three nodes at
-// 0.0099, 0.5 and 0.99 of the side 1e-4 far out, drawn the other way: within 1.04e-5 of the size
-// but torn by 7.3e-8 of it, reported sound. A node 1e-3 of the side from the corner 1e5 across:
+// Not yet, each the same before the split sides' strips were met. On the torus, a node 1e-3 of
+// the side from the corner 1e5 across:
 // refused, the patches' normals 1.57e-4 rad apart along the shared side past the seams' 1e-4,
 // though the sheet is smooth there. At 0.999 of the side the other way: 2.85e-3 of the size and
 // 0.113 rad off, only 1.35e-3 along the sides, reported sound: the coarse face's blend by the short
