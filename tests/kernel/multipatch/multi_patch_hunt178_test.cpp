@@ -133,6 +133,32 @@ INSTANTIATE_TEST_SUITE_P(Hunt178CrowdedSides, MultiPatchHunt178, testing::Values
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178CrowdedSidesOff, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(crowdedSides(kCurved), true)), tolvane_test::caseName<RefinedCase>);
 
+// Three nodes on the coarse face's side leaving pieces 5e-3 of it at either end, each sheet at
+// every place, either way round: points far into the face and before the side's first piece,
+// whose corner's reach along carries them past that short piece's end, are still carried by it.
+std::vector<RefinedCase> shortEndPieces(const std::vector<Sheet>& sheets)
+{
+    const std::vector<std::pair<std::string, Place>> places{{"Tiny", Place::Tiny},
+                                                            {"Unit", Place::Unit},
+                                                            {"Huge", Place::Huge},
+                                                            {"TinyFar", Place::TinyFar},
+                                                            {"HugeFar", Place::HugeFar}};
+    std::vector<RefinedCase> cases;
+    for (const Sheet& s : sheets)
+        for (const auto& [place_name, place] : places)
+            for (const bool other_way : {false, true})
+                cases.push_back(laid(s, "ShortEnds" + place_name + (other_way ? "OtherWay" : ""),
+                                     tolvane_test::besideFine(2, {0.005, 0.5, 0.995}, true), place, other_way));
+    return cases;
+}
+
+// Made within 1e-3 of the size and 1e-2 rad, torn nowhere: while the run left the first piece
+// where its strip was carried past its end, the torus's coarse patch tore by 4.9e-7 of the size
+// at every place, either way round.
+INSTANTIATE_TEST_SUITE_P(Hunt178ShortEndPieces, MultiPatchHunt178,
+                         testing::ValuesIn(shortEndPieces({kSphere, kTorus, kSaddle})),
+                         tolvane_test::caseName<RefinedCase>);
+
 // The T-node at (1, 0.5) of besideFine pushed across the side, out of the coarse face, so that the
 // coarse face's corner there turns by `turn` degrees short of straight (past it where negative).
 RefinedCase bentCorner(const Sheet& s, const std::string& name, double turn, Place place, bool other_way)
