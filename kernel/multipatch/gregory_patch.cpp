@@ -1167,9 +1167,12 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
     // Where a side carries the point: the foot of the point as a fraction along the side (beyond
     // a corner wider than a right angle it overruns the side, and the ribbon runs on smoothly
     // there), moved along and across by the side's reach.
-    const auto side_strip = [&](int i) -> Strip {
+    const auto foot = [&](int i) {
         const Eigen::Vector2d along = domain_corner((i + 1) % n) - domain_corner(i);
-        const double s = (point - domain_corner(i)).dot(along) / along.squaredNorm();
+        return (point - domain_corner(i)).dot(along) / along.squaredNorm();
+    };
+    const auto side_strip = [&](int i) -> Strip {
+        const double s = foot(i);
         const CornerReach reach = reach_at(i, s, at(i));
         return {i, s + at(i) * reach.along / ribbons_[static_cast<std::size_t>(i)].length(), at(i) * reach.across};
     };
@@ -1205,7 +1208,12 @@ Eigen::Vector3d GregoryPatch::evaluate_domain_from_origin(const Eigen::Vector2d&
         for (int i = first;; i = (i + 1) % n) {
             const Strip strip = side_strip(i);
             const int next = (i + 1) % n;
-            if (strip.s > 1.0 && straight_[static_cast<std::size_t>(next)])
+            // By the foot, not by where the reach along carries the strip: the start's reach along
+            // over a short first piece's length carried points before the run past the piece's
+            // end, and the run passed to the next piece there and back to the first where the
+            // reach fell short of it; a torus's side split 0.0099 of its length from the corner
+            // tore the patch so by 7.3e-8 of the size.
+            if (foot(i) > 1.0 && straight_[static_cast<std::size_t>(next)])
                 continue;
             if (strip.s > 1.0 && held_[static_cast<std::size_t>(next)])
                 return handed_over(strip, next, next, strip.s - 1.0);

@@ -64,7 +64,7 @@ TEST_P(MultiPatchHunt178, HeldAsDrawnOnTheSheet)
 
 // The cases not yet made as the sheet is, by name: kept apart in tables of their own.
 const std::set<std::string> kNotYet{
-    "TorusThreeNodesTinyFarOtherWay", "TorusNearTheCornerHuge", "TorusNearTheTopOtherWay",
+    "TorusNearTheCornerHuge", "TorusNearTheTopOtherWay",
     "EnneperOneToTen", "EnneperOneToHundredHugeFarOtherWay", "EnneperTwoNodesTiny",
     "EnneperThreeNodesTinyFarOtherWay", "EnneperNearTheCornerHuge", "EnneperNearTheTopOtherWay",
     "EnneperUnequalHeightsTinyFar", "EnneperTurned180_01HugeFarOtherWay", "EnneperUnevenSpansTinyFar"};
@@ -121,9 +121,8 @@ std::vector<RefinedCase> crowdedSides(const std::vector<Sheet>& sheets)
 INSTANTIATE_TEST_SUITE_P(Hunt178CrowdedSides, MultiPatchHunt178, testing::ValuesIn(keptAs(crowdedSides(kCurved), false)),
                          tolvane_test::caseName<RefinedCase>);
 
-// Not yet, each the same before the split sides' strips were met. On the torus, three nodes at
-// 0.0099, 0.5 and 0.99 of the side 1e-4 far out, drawn the other way: within 1.04e-5 of the size
-// but torn by 7.3e-8 of it, reported sound. A node 1e-3 of the side from the corner 1e5 across:
+// Not yet, each the same before the split sides' strips were met. On the torus, a node 1e-3 of
+// the side from the corner 1e5 across:
 // refused, the patches' normals 1.57e-4 rad apart along the shared side past the seams' 1e-4,
 // though the sheet is smooth there. At 0.999 of the side the other way: 2.85e-3 of the size and
 // 0.113 rad off, only 1.35e-3 along the sides, reported sound: the coarse face's blend by the short
@@ -133,6 +132,32 @@ INSTANTIATE_TEST_SUITE_P(Hunt178CrowdedSides, MultiPatchHunt178, testing::Values
 // (at 0.999) and 0.115 (1 : 19 tall), past the seams' 0.02, though the sheet has no join.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178CrowdedSidesOff, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(crowdedSides(kCurved), true)), tolvane_test::caseName<RefinedCase>);
+
+// Three nodes on the coarse face's side leaving pieces 5e-3 of it at either end, each sheet at
+// every place, either way round: points far into the face and before the side's first piece,
+// whose corner's reach along carries them past that short piece's end, are still carried by it.
+std::vector<RefinedCase> shortEndPieces(const std::vector<Sheet>& sheets)
+{
+    const std::vector<std::pair<std::string, Place>> places{{"Tiny", Place::Tiny},
+                                                            {"Unit", Place::Unit},
+                                                            {"Huge", Place::Huge},
+                                                            {"TinyFar", Place::TinyFar},
+                                                            {"HugeFar", Place::HugeFar}};
+    std::vector<RefinedCase> cases;
+    for (const Sheet& s : sheets)
+        for (const auto& [place_name, place] : places)
+            for (const bool other_way : {false, true})
+                cases.push_back(laid(s, "ShortEnds" + place_name + (other_way ? "OtherWay" : ""),
+                                     tolvane_test::besideFine(2, {0.005, 0.5, 0.995}, true), place, other_way));
+    return cases;
+}
+
+// Made within 1e-3 of the size and 1e-2 rad, torn nowhere: while the run left the first piece
+// where its strip was carried past its end, the torus's coarse patch tore by 4.9e-7 of the size
+// at every place, either way round.
+INSTANTIATE_TEST_SUITE_P(Hunt178ShortEndPieces, MultiPatchHunt178,
+                         testing::ValuesIn(shortEndPieces({kSphere, kTorus, kSaddle})),
+                         tolvane_test::caseName<RefinedCase>);
 
 // The T-node at (1, 0.5) of besideFine pushed across the side, out of the coarse face, so that the
 // coarse face's corner there turns by `turn` degrees short of straight (past it where negative).
