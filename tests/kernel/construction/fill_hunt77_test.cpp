@@ -6,7 +6,8 @@
 // truth. Then loops far out holding such a line across a corner (a cut square and a quad cut into
 // a near triangle) are filled by fans, corner quads, the RBF patch and the plate, and the fills
 // measured over every cell against the loop's plane and outline (the RBF patch, a rectangle about
-// the loop, against its plane only).
+// the loop, against its plane only); a square whose corner runs on by such a line straight at its
+// middle must be refused by the fans as seeing that line edge-on.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -495,7 +496,7 @@ constexpr std::initializer_list<support::PlacedScene> kFarOut{kOutToTheThousand[
 INSTANTIATE_TEST_SUITE_P(CutAtTheOrigin, FillHunt77Fans, testing::ValuesIn(cutCorners(kBothLoops, {}, true)),
                          cutCornerName);
 // Far out the corner quads cover the near triangle (its own Coons patch) and the square cut by 24
-// and 48 epsilons: the fan check now holds a side shorter than rounding as seen edge-on only where
+// and 48 epsilons: the fan check holds a side shorter than rounding as seen edge-on only where
 // it stands off the ray from the centre by less than a quarter of its length.
 INSTANTIATE_TEST_SUITE_P(CutFarOut, FillHunt77CornerQuads,
                          testing::ValuesIn(cutCorners({CutLoop::NearTriangle}, kFarOut, false)),
@@ -509,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_SquareCutFarOut, FillHunt77CornerQuads, testin
                          cutCornerName);
 // Far out the fans are refused for every loop with a cut of 12 to 48 epsilons, 1e3 to 1e8 out:
 // "Triangular patch creation failed: A patch could not be stored", the store reading "The surface
-// has no area". The fan check passes them now, but the cut's fan is a sliver as wide as the cut is
+// has no area". The fan check passes them, but the cut's fan is a sliver as wide as the cut is
 // long, and hasNoArea (kernel/surfaces/area_presence.cpp) takes a surface narrower than
 // coordinateRounding of its box, 64 epsilons of its farthest coordinate, for one with no area.
 INSTANTIATE_TEST_SUITE_P(DISABLED_CutFarOut, FillHunt77Fans, testing::ValuesIn(cutCorners(kBothLoops, kFarOut, false)),
