@@ -34,6 +34,10 @@ constexpr double kContactReach = 100.0;
 // spans none to see it along.
 constexpr double kLeastSpannedArea = 1e-6;
 
+// Below this share of its length, a side shorter than rounding stands off the ray from the centre
+// through its farthest point by no more than its points' rounding (fanFault).
+constexpr double kEdgeOnShareOfLength = 0.25;
+
 // Halvings, of both stretches together, after which two stretches of curves are read at their
 // chords: 24 each, as deep as a curve's polyline is ever halved (unit_parameter_curve.cpp).
 constexpr int kDeepestStretchHalving = 48;
@@ -682,15 +686,23 @@ std::optional<std::string> HoleLoop::fanFault(const Eigen::Vector3d& centre) con
             return text.str();
         }
         // A fan narrower than the share of its reach below which a stored surface has no area, or
-        // than rounding, spans none: the side is seen edge-on from the centre.
+        // than rounding, spans none: the side is seen edge-on from the centre. A side shorter than
+        // rounding is a curve only where its ends are told apart (a line's ends are given, and 8
+        // epsilons apart will do), and then its own points tell which way it runs: seen edge-on,
+        // they stand off the ray by their rounding, a few epsilons; seen across, by half its
+        // length or more, whichever of them lies farthest.
         const auto farthest = std::max_element(side.begin(), side.end(), [&](const Eigen::Vector2d& p, const Eigen::Vector2d& q) {
             return (p - c).squaredNorm() < (q - c).squaredNorm();
         });
         const Eigen::Vector2d reach = *farthest - c;
         double width = 0.0;
-        for (const Eigen::Vector2d& p : side)
+        Eigen::AlignedBox2d extent;
+        for (const Eigen::Vector2d& p : side) {
             width = std::max(width, std::abs(cross2(reach, p - c)) / reach.norm());
-        if (width <= std::max(kNoAreaRatio * reach.norm(), 2.0 * rounding_)) {
+            extent.extend(p);
+        }
+        const double lostToRounding = std::min(2.0 * rounding_, kEdgeOnShareOfLength * extent.diagonal().norm());
+        if (width <= std::max(kNoAreaRatio * reach.norm(), lostToRounding)) {
             std::ostringstream text;
             text << "the fan of curve " << k << " is seen edge-on from the centre: it stands " << width
                  << " wide over its reach of " << reach.norm();

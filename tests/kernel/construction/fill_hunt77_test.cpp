@@ -6,7 +6,8 @@
 // truth. Then loops far out holding such a line across a corner (a cut square and a quad cut into
 // a near triangle) are filled by fans, corner quads, the RBF patch and the plate, and the fills
 // measured over every cell against the loop's plane and outline (the RBF patch, a rectangle about
-// the loop, against its plane only).
+// the loop, against its plane only); a square whose corner runs on by such a line straight at its
+// middle must be refused by the fans as seeing that line edge-on.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -320,8 +321,14 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_FarNurbsUnder64, FillHunt77FarNurbs,
                          testing::ValuesIn(farLines({1e3, 1e5, 1e8}, {9, 12, 20, 40, 63})), farLineName);
 
 // A loop far out, a square of its size cut across one corner by a line `apart` epsilons of its
-// farthest coordinate long, or a quad whose fourth side is such a line (a near triangle).
-enum class CutLoop { CutSquare, NearTriangle };
+// farthest coordinate long, or a quad whose fourth side is such a line (a near triangle), or a
+// square whose corner runs on by such a line straight at its middle and back out (a spur).
+enum class CutLoop { CutSquare, NearTriangle, Spur };
+
+const char* loopName(CutLoop loop)
+{
+    return loop == CutLoop::CutSquare ? "square" : loop == CutLoop::NearTriangle ? "triangle" : "spur";
+}
 
 struct CutCorner {
     CutLoop loop;
@@ -331,14 +338,13 @@ struct CutCorner {
 
 void PrintTo(const CutCorner& c, std::ostream* out)
 {
-    *out << (c.loop == CutLoop::CutSquare ? "cut square" : "near triangle") << ", " << c.scene.name << ", "
-         << c.apart << " epsilons";
+    *out << loopName(c.loop) << ", " << c.scene.name << ", " << c.apart << " epsilons";
 }
 
 std::string cutCornerName(const testing::TestParamInfo<CutCorner>& info)
 {
-    return support::identifier(std::string(info.param.loop == CutLoop::CutSquare ? "square_" : "triangle_") +
-                               info.param.scene.name + "_" + std::to_string(static_cast<long long>(info.param.apart)));
+    return support::identifier(std::string(loopName(info.param.loop)) + "_" + info.param.scene.name + "_" +
+                               std::to_string(static_cast<long long>(info.param.apart)));
 }
 
 struct DrawnLoop {
@@ -355,9 +361,17 @@ DrawnLoop drawnLoop(const CutCorner& c)
     d.place = support::scenePlacement(c.scene, 77, Vec3(0.6, -0.48, 0.64));
     const double farthest = (d.place.origin.cwiseAbs().array() + 2 * d.place.scale).maxCoeff();
     const double cut = c.apart * kEps * farthest / d.place.scale / std::sqrt(2.0);
-    d.polygon = c.loop == CutLoop::CutSquare
-                    ? std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}, {0, 1}}
-                    : std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}};
+    switch (c.loop) {
+    case CutLoop::CutSquare:
+        d.polygon = {{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}, {0, 1}};
+        break;
+    case CutLoop::NearTriangle:
+        d.polygon = {{0, 0}, {1, 0}, {1, 1 - cut}, {1 - cut, 1}};
+        break;
+    case CutLoop::Spur:
+        d.polygon = {{0, 0}, {1, 0}, {1, 1}, {1 - cut, 1 - cut}, {0, 1}};
+        break;
+    }
     d.tiny = 2;
     d.curves = support::polygonLines(d.polygon, d.place);
     const Vec3 from = support::curveAt(d.curves[2], 0.0), to = support::curveAt(d.curves[2], 1.0);
@@ -367,24 +381,47 @@ DrawnLoop drawnLoop(const CutCorner& c)
 
 class FillHunt77CutCorner : public tolvane_test::RegistryTest, public testing::WithParamInterface<CutCorner> {};
 class FillHunt77Fans : public FillHunt77CutCorner {};
+class FillHunt77CornerQuads : public FillHunt77CutCorner {};
 class FillHunt77Rbf : public FillHunt77CutCorner {};
 class FillHunt77Plate : public FillHunt77CutCorner {};
 
-// The fans and the corner quads cover the loop once, facing its way, in its plane and within its
+// The fans or the corner quads cover the loop once, facing its way, in its plane and within its
 // outline, over every cell.
-TEST_P(FillHunt77Fans, CoverTheLoopOnce)
+void expectCoveredOnce(const CutCorner& c, bool quads)
 {
-    const DrawnLoop d = drawnLoop(GetParam());
+    const DrawnLoop d = drawnLoop(c);
     SCOPED_TRACE(testing::Message() << "the cut is " << d.apart << " epsilons long");
     ASSERT_EQ(is_curve_valid(d.curves[static_cast<std::size_t>(d.tiny)]), 1);
-    const double area = std::abs(support::shoelace(d.polygon));
-    for (const bool quads : {false, true}) {
-        SCOPED_TRACE(quads ? "corner quads" : "fans");
-        const auto made = support::filled(d.curves, d.place, support::outsideOf(d.polygon), quads, 24);
-        EXPECT_EQ(made.code, 0) << made.reason;
-        if (made.code == 0)
-            support::expectFlatRegionFilledOnce(made.measure, area, d.place);
+    SCOPED_TRACE(quads ? "corner quads" : "fans");
+    const auto made = support::filled(d.curves, d.place, support::outsideOf(d.polygon), quads, 24);
+    EXPECT_EQ(made.code, 0) << made.reason;
+    if (made.code == 0)
+        support::expectFlatRegionFilledOnce(made.measure, std::abs(support::shoelace(d.polygon)), d.place);
+}
+
+TEST_P(FillHunt77Fans, CoverTheLoopOnce)
+{
+    for (const bool quads : {false, true})
+        expectCoveredOnce(GetParam(), quads);
+}
+
+TEST_P(FillHunt77CornerQuads, CoverTheLoopOnce) { expectCoveredOnce(GetParam(), true); }
+
+class FillHunt77ShortSide : public FillHunt77CutCorner {};
+
+// A side a few epsilons long is seen as it stands from the middle: the cut, across the ray, is
+// covered by the corner quads; the spur, along it, is refused by the fans as seen edge-on.
+TEST_P(FillHunt77ShortSide, IsSeenAsItStands)
+{
+    if (GetParam().loop != CutLoop::Spur) {
+        expectCoveredOnce(GetParam(), true);
+        return;
     }
+    const DrawnLoop d = drawnLoop(GetParam());
+    SCOPED_TRACE(testing::Message() << "the spur is " << d.apart << " epsilons long");
+    const auto made = support::fillPatchesAbout(d.curves, d.place.world(Vec2(0.5, 0.5)), false);
+    EXPECT_NE(made.code, 0) << "fans made over a side seen edge-on";
+    EXPECT_NE(made.reason.find("the fan of curve 2 is seen edge-on from the centre"), std::string::npos) << made.reason;
 }
 
 // The RBF check tells the loop closed and valid, its cut a curve like any other, and the patch is
@@ -429,37 +466,64 @@ TEST_P(FillHunt77Plate, KeepsItsSides)
 constexpr support::PlacedScene kOutToTheThousand[] = {{"1 at 1e3", 1.0, 1e3}, {"1e-4 at 1e3", 1e-4, 1e7}};
 constexpr support::PlacedScene kOutBeyond[] = {{"1 at 1e5", 1.0, 1e5}, {"1e3 at 1e8", 1e3, 1e5}};
 
-// The loop with a cut of 12, 24 and 48 epsilons in each scene; with `control`, also the same loop at
-// the origin with its cut a few hundredths of it, plain to see.
+// The loop with a cut of each length (12, 24 and 48 epsilons unless told) in each scene; with
+// `control`, also the same loop at the origin with its cut a few hundredths of it, plain to see.
 std::vector<CutCorner> cutCorners(std::initializer_list<CutLoop> loops, std::initializer_list<support::PlacedScene> scenes,
-                                  bool control)
+                                  bool control, std::initializer_list<double> aparts = {12.0, 24.0, 48.0})
 {
     std::vector<CutCorner> cases;
     for (const CutLoop loop : loops) {
         if (control)
             cases.push_back({loop, support::kUnitScene, 1e14});
         for (const support::PlacedScene& scene : scenes)
-            for (const double apart : {12.0, 24.0, 48.0})
+            for (const double apart : aparts)
                 cases.push_back({loop, scene, apart});
     }
     return cases;
 }
 
 constexpr std::initializer_list<CutLoop> kBothLoops{CutLoop::CutSquare, CutLoop::NearTriangle};
+constexpr std::initializer_list<support::PlacedScene> kFarOut{kOutToTheThousand[0], kOutToTheThousand[1], kOutBeyond[0],
+                                                              kOutBeyond[1]};
 
 INSTANTIATE_TEST_SUITE_P(CutAtTheOrigin, FillHunt77Fans, testing::ValuesIn(cutCorners(kBothLoops, {}, true)),
                          cutCornerName);
-// Far out the fans and the corner quads refuse every loop with a cut of 12 to 48 epsilons, 1e3 to
-// 1e8 out: "the fan of curve 2 is seen edge-on from the centre: it stands 2.47e-10 wide over its
-// reach of 0.707" (24 epsilons, the square of size 1 1e5 out). The cut faces the centre squarely;
-// its fan is as wide as the cut is long. The fan check in kernel/construction/nsided_loop.cpp
-// (the width test after the turn test, "seen edge-on") holds a fan narrower than twice rounding_,
-// 32 epsilons of the loop's farthest coordinate, as spanning nothing, so a cut that is now a valid
-// line but narrower than that as seen from the centre still cannot be filled.
-INSTANTIATE_TEST_SUITE_P(DISABLED_CutFarOut, FillHunt77Fans,
-                         testing::ValuesIn(cutCorners(kBothLoops, {kOutToTheThousand[0], kOutToTheThousand[1],
-                                                                   kOutBeyond[0], kOutBeyond[1]},
-                                                      false)),
+// Far out the corner quads cover the near triangle (its own Coons patch) and the square cut by 24
+// and 48 epsilons: the fan check holds a side shorter than rounding as seen edge-on only where
+// it stands off the ray from the centre by less than a quarter of its length.
+INSTANTIATE_TEST_SUITE_P(CutFarOut, FillHunt77CornerQuads,
+                         testing::ValuesIn(cutCorners({CutLoop::NearTriangle}, kFarOut, false)),
+                         cutCornerName);
+INSTANTIATE_TEST_SUITE_P(SquareCutFarOut, FillHunt77CornerQuads,
+                         testing::ValuesIn(cutCorners({CutLoop::CutSquare}, kFarOut, false, {24.0, 48.0})), cutCornerName);
+// Cut by 12 epsilons, the square's corner quads are refused: "The four curves give no corner quad:
+// Boundary curve 0 is missing or invalid" (every scene). The quads at the cut's ends each take half
+// of it, a line 6 epsilons long, which is no valid line (LineCurve::isValid asks for 8).
+INSTANTIATE_TEST_SUITE_P(DISABLED_SquareCutFarOut, FillHunt77CornerQuads, testing::ValuesIn(cutCorners({CutLoop::CutSquare}, kFarOut, false, {12.0})),
+                         cutCornerName);
+// Far out the fans are refused for every loop with a cut of 12 to 48 epsilons, 1e3 to 1e8 out:
+// "Triangular patch creation failed: A patch could not be stored", the store reading "The surface
+// has no area". The fan check passes them, but the cut's fan is a sliver as wide as the cut is
+// long, and hasNoArea (kernel/surfaces/area_presence.cpp) takes a surface narrower than
+// coordinateRounding of its box, 64 epsilons of its farthest coordinate, for one with no area.
+INSTANTIATE_TEST_SUITE_P(DISABLED_CutFarOut, FillHunt77Fans, testing::ValuesIn(cutCorners(kBothLoops, kFarOut, false)),
+                         cutCornerName);
+
+// Sizes 1e-4 to 1e5, 1e3 to 1e7 sizes out, where a cut of 20 epsilons is more than the trillionth
+// of its reach below which a fan has no area; spurs also at the origin.
+constexpr support::PlacedScene kAcrossSizes[] = {{"1e-4 at 1", 1e-4, 1e4}, {"1 at 1e4", 1.0, 1e4},
+                                                 {"1e3 at 1e6", 1e3, 1e3},  {"1e5 at 1e8", 1e5, 1e3},
+                                                 {"10 at 1e8", 10.0, 1e7},  {"1e-4 at 1e3", 1e-4, 1e7}};
+constexpr support::PlacedScene kAtTheOrigin[] = {{"1e-4 at the origin", 1e-4, 0.0}, {"1e5 at the origin", 1e5, 0.0}};
+INSTANTIATE_TEST_SUITE_P(AcrossSizes, FillHunt77ShortSide,
+                         testing::ValuesIn(cutCorners({CutLoop::CutSquare, CutLoop::Spur},
+                                                      {kAcrossSizes[0], kAcrossSizes[1], kAcrossSizes[2], kAcrossSizes[3],
+                                                       kAcrossSizes[4], kAcrossSizes[5]},
+                                                      false, {20.0, 40.0})),
+                         cutCornerName);
+INSTANTIATE_TEST_SUITE_P(AtTheOrigin, FillHunt77ShortSide,
+                         testing::ValuesIn(cutCorners({CutLoop::Spur}, {kAtTheOrigin[0], kAtTheOrigin[1]}, false,
+                                                      {20.0, 40.0})),
                          cutCornerName);
 
 INSTANTIATE_TEST_SUITE_P(CutEverywhere, FillHunt77Rbf,
@@ -469,17 +533,15 @@ INSTANTIATE_TEST_SUITE_P(CutEverywhere, FillHunt77Rbf,
                          cutCornerName);
 
 INSTANTIATE_TEST_SUITE_P(NearTriangles, FillHunt77Plate,
+                         testing::ValuesIn(cutCorners({CutLoop::NearTriangle}, kFarOut, true)), cutCornerName);
+// Along the cut of a near triangle far out the plate's derivative is the rounding of its net's
+// controls (1.4e-11 where the cut runs 1.7e-12, size 1e-4 1e3 out, 12 epsilons), and du × dv there
+// faces any way: the fold check takes it for facing none, not for a fold next to the cut.
+INSTANTIATE_TEST_SUITE_P(AcrossSizes, FillHunt77Plate,
                          testing::ValuesIn(cutCorners({CutLoop::NearTriangle},
-                                                      {kOutToTheThousand[0], kOutBeyond[0], kOutBeyond[1]}, true)),
-                         cutCornerName);
-// The near triangle of size 1e-4 1e3 out (1e7 sizes) is refused by the plate with a cut of 12, 24
-// and 48 epsilons: "The plate folds over itself at (u, v) = (0, 0.975): its frame turns back at a
-// corner or bends in too far for one patch across it". Its sides are straight and the quad convex,
-// so its Coons blend, the plate's, is bilinear and folds nowhere; there the cut is 5e-8 of the
-// loop and the placement rounds its coordinates to 2e-9 of it, so the fold read next to the cut
-// (u = 0, the collapsing side) is that rounding. The same loop at size 1 and 1e3 is made.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SmallNearTriangle, FillHunt77Plate,
-                         testing::ValuesIn(cutCorners({CutLoop::NearTriangle}, {kOutToTheThousand[1]}, false)),
+                                                      {kAcrossSizes[0], kAcrossSizes[1], kAcrossSizes[2], kAcrossSizes[3],
+                                                       kAcrossSizes[4], kAcrossSizes[5]},
+                                                      false, {20.0, 40.0})),
                          cutCornerName);
 
 }  // namespace
