@@ -349,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(FewRoundings, FarCurveCrossings,
 // reaches; the middle of their parameters on the zigzag is the second crossing, on the line, so
 // oneMeeting in findIntersections (kernel/curves/curve_intersection.cpp) takes them for one
 // meeting though the zigzag leaves the line by 6 tolerances between them. It judges one meeting
-// by one middle point; before the rounding span widened the reach (1e-3 of the line) the
-// crossings were never compared. A line 1000 epsilons long (span 0.016) holds.
+// by one middle point, and the rounding span now lets it compare crossings the line does tell
+// apart. A line 1000 epsilons long (span 0.016) holds.
 INSTANTIATE_TEST_SUITE_P(DISABLED_ZigzagWithinRounding, FarCurveCrossings,
                          testing::ValuesIn(failing(Shape::Zigzag)), farCrossingName);
 // A polyline that stands still at the short line's middle over [1/3, 2/3] of its parameter: 2
@@ -359,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_ZigzagWithinRounding, FarCurveCrossings,
 // every size and place, and either order 1e3 out. The reads lie a third of the polyline's domain
 // apart, beyond its reach (1e-3; roundingSpan gives none where the curve stands still), so
 // findIntersections keeps them apart though the curves stay together between them; with the
-// polyline first 1e5 and 1e8 out, and near the origin, they are joined.
+// polyline first 1e5 and 1e8 out, and near the origin, they are joined. It fails alike without
+// the rounding span.
 INSTANTIATE_TEST_SUITE_P(DISABLED_StandStill, FarCurveCrossings,
                          testing::ValuesIn(failing(Shape::StandStill)), farCrossingName);
 
