@@ -669,23 +669,6 @@ std::pair<Face, Face> apply(const Split& split, const Face& face, const Face& pi
     };
     ribbons[id].twist_start = twist(r, split.start);
     ribbons[id].twist_end = twist(c, split.end);
-    // Where a corner's form is measured whole (its node's curves leave along three directions, or
-    // it lies on the surface its side reads), the cut's normal turns at those twists from either
-    // end (see Ribbon::set_twist_turn), the other end's read off its node's or its side's form:
-    // blended at the mean turn between the ends, it keeps the surface's only where the twist keeps
-    // along the cut. From a T-node pushed past straight to the far corner of a coarse face on
-    // Enneper's surface, whose twist along the cut runs from 1.25 to 0.70 at unit scale, the cut
-    // left the sheet's normal by 0.0434 rad halfway and its pieces by 0.052; turned at its ends'
-    // twists, by 5e-3 and 0.019. Between two corners neither of which is measured, each twist is
-    // its node's curves' mean turns: followed, an eleven-sided face round an elliptic cylinder cut
-    // between such corners turned its normal 0.0304 rad off the quadric its sides lie on.
-    const auto measured = [&](const Corner& corner) {
-        return corner.on_surface || (corner.node >= 0 && network.get_node(corner.node).form_measured);
-    };
-    if (measured(r) || measured(c)) {
-        ribbons[id].form_measured_start = r.form_known;
-        ribbons[id].form_measured_end = c.form_known;
-    }
     ribbons[id].arc_table = ArcTable::whole(split.curve);
     // A cut across a face on a surface lies on it with the face's sides; across one whose sides
     // each read the quadric the face's points fit near them (see local_quadric), on the one they

@@ -167,58 +167,19 @@ INSTANTIATE_TEST_SUITE_P(Hunt178BentCorners, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(bentCorners({kSphere, kTorus, kEnneper, kSaddle}), false)),
                          tolvane_test::caseName<RefinedCase>);
 
-// Not yet, reported sound: on Enneper's surface the corner turned 180.01° (the node pushed 1.7e-5
-// of the side into the coarse face) 1e5 far out, drawn the other way. The corner turns back, so
-// the coarse face is cut from the node to its far corner; the cut's normal now turns at its ends'
-// twists (0.0434 rad off the sheet's along it before, 4.97e-3 now), but the face is still 1.61e-3
-// of the size and 0.019 rad off (4.3e-3 and 0.052 before): the cut's curvature across, blended
-// linearly from 1.17 at the node to 0.505 at the corner, is 0.839 halfway where the sheet's is
-// 0.714, and the quad beside the cut bends with it.
+// Not yet, reported sound, the same before the split sides' strips were met: on Enneper's surface
+// the corner turned 180.01° (the node pushed 1.7e-5 of the side into the coarse face) 1e5 far out,
+// drawn the other way: 4.3e-3 of the size and 0.052 rad off, 0.043 along the sides themselves. The
+// corner turns back, so the coarse face is cut from the node to its far corner, and the cut's
+// normal, blended at the mean turn between its ends, leaves the sheet's by 0.0434 rad halfway,
+// turned about the cut (so at 181° and 190° too, at every place). Turned at its ends' twists
+// instead (the node's form measured, the far corner's read off its two curves), the cut kept
+// within 4.97e-3 rad and the face stood 1.61e-3 of the size and 0.019 rad off, the cut's curvature
+// across blended linearly from 1.17 to 0.505 where the sheet's is 0.714 halfway; but the bowl's
+// tight fan of three triangles then left the bowl's normal along its sides by 1.94e-6 rad, past
+// the 1e-6 it is held to.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178BentCornersOff, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(bentCorners({kEnneper}), true)), tolvane_test::caseName<RefinedCase>);
-
-class MultiPatchHunt178Cut : public tolvane_test::RegistryTest, public testing::WithParamInterface<RefinedCase> {};
-
-// A coarse face whose corner at the T-node turns back is cut from there to its far corner: the
-// cut's ribbon turns its normal at the twists its ends' forms give, so along every patch's side,
-// the cut's among them, the normal keeps the sheet's within 1e-2 rad, however far past straight the
-// corner turns. Enneper's surface twists along the cut, and blending its ends' normals evenly
-// left it 0.0434 rad off.
-TEST_P(MultiPatchHunt178Cut, KeepsTheSheetsNormalAlongTheCut)
-{
-    const RefinedCase& c = GetParam();
-    const BlendSheet blend = c.sheet();
-    ts::GridFaces drawn = tolvane_test::carriedLayout(c.layout, c.origin, c.cell);
-    c.redrawn(drawn);
-    const ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
-                                                     tolvane_test::gridPlacement(c.place, 1780004, {0.3, 0.8, -0.5}));
-    SCOPED_TRACE(network.name.substr(0, 300));
-    ts::HuntDrawing drawing;
-    drawing.other_way = c.other_way;
-    const tolvane_test::HuntMade m =
-        tolvane_test::makeHuntSurface(network, 1780005, 8, drawing, ts::SeamDifferences::Extrapolated, true, false);
-    tolvane_test::printHuntSurface(network, m, true);
-    ASSERT_EQ(m.made.code, 0) << "refused faces the sheet passes through: " << m.made.reason;
-    EXPECT_LE(m.measure.side_normal_angle, 1e-2) << "a side's normal leaves the sheet's";
-    EXPECT_EQ(m.measure.folded + m.measure.folded_small, 0) << "a cell turned over";
-}
-
-// The T-node's corner turned 180.01° at 1e-4 far out, 181° at 1 drawn the other way and 190° at
-// 1e5 far out drawn the other way.
-std::vector<RefinedCase> pastStraight(const std::vector<Sheet>& sheets)
-{
-    std::vector<RefinedCase> cases;
-    for (const Sheet& s : sheets) {
-        cases.push_back(bentCorner(s, "Turned180_01TinyFar", -0.01, Place::TinyFar, false));
-        cases.push_back(bentCorner(s, "Turned181OtherWay", -1.0, Place::Unit, true));
-        cases.push_back(bentCorner(s, "Turned190HugeFarOtherWay", -10.0, Place::HugeFar, true));
-    }
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Hunt178PastStraight, MultiPatchHunt178Cut,
-                         testing::ValuesIn(pastStraight({kSphere, kTorus, kEnneper, kSaddle})),
-                         tolvane_test::caseName<RefinedCase>);
 
 struct SpeedCase {
     RefinedCase laid;
