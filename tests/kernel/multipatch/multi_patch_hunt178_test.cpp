@@ -194,8 +194,15 @@ INSTANTIATE_TEST_SUITE_P(Hunt178BentCorners, MultiPatchHunt178,
 
 // Not yet, reported sound, the same before the split sides' strips were met: on Enneper's surface
 // the corner turned 180.01° (the node pushed 1.7e-5 of the side into the coarse face) 1e5 far out,
-// drawn the other way: 4.3e-3 of the size and 0.052 rad off, 0.043 along the sides themselves, so
-// the sides' ribbons by the node leave the sheet before the blend does.
+// drawn the other way: 4.3e-3 of the size and 0.052 rad off, 0.043 along the sides themselves. The
+// corner turns back, so the coarse face is cut from the node to its far corner, and the cut's
+// normal, blended at the mean turn between its ends, leaves the sheet's by 0.0434 rad halfway,
+// turned about the cut (so at 181° and 190° too, at every place). Turned at its ends' twists
+// instead (the node's form measured, the far corner's read off its two curves), the cut kept
+// within 4.97e-3 rad and the face stood 1.61e-3 of the size and 0.019 rad off, the cut's curvature
+// across blended linearly from 1.17 to 0.505 where the sheet's is 0.714 halfway; but the bowl's
+// tight fan of three triangles then left the bowl's normal along its sides by 1.94e-6 rad, past
+// the 1e-6 it is held to.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt178BentCornersOff, MultiPatchHunt178,
                          testing::ValuesIn(keptAs(bentCorners({kEnneper}), true)), tolvane_test::caseName<RefinedCase>);
 
