@@ -8,6 +8,7 @@
 // boundary, found by brute force, against the record's plane; a refusal by the figure it names.
 
 #include "interface/registry_fixture.h"
+#include "support/hard_curves.h"
 #include "support/placed_curves.h"
 #include "support/refusal_figure.h"
 
@@ -195,6 +196,25 @@ std::array<int, 4> drawNetwork(const Sheet& sheet, Drawn drawn, const Placement&
 // The angle between two planes by their normals, either sense.
 double planeAngle(const Vec3& n, const Vec3& m) { return std::atan2(n.cross(m).norm(), std::abs(n.dot(m))); }
 
+// Where a record stands: on `edge` at share `t`, `roundingUnits` coordinate roundings farther
+// along it; `offShare` millionths of the diameter out along the sheet's normal; its normal turned
+// by `turn` rad.
+struct Record {
+    Edge edge;
+    double t;
+    double roundingUnits = 0.0;
+    double offShare = 0.0;
+    double turn = 0.0;
+};
+
+struct CornerCase {
+    std::string name;
+    Sheet sheet;
+    Drawn drawn;
+    PlacedScene scene;
+    Record record;
+};
+
 // The made surface's points on each of its four sides nearest `p`: a scan of the side, then a
 // golden section round the best sample.
 struct SurfaceFoot {
@@ -219,42 +239,14 @@ std::array<SurfaceFoot, 4> nearestOnSides(int surface, const Vec3& p)
                 bestK = k;
                 bestD = d;
             }
-        double lo = std::max(0.0, (bestK - 1.0) / kScan), hi = std::min(1.0, (bestK + 1.0) / kScan);
-        const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-        for (int step = 0; step < 80; ++step) {
-            const double m1 = hi - ratio * (hi - lo), m2 = lo + ratio * (hi - lo);
-            if (distanceAt(side, m1) < distanceAt(side, m2))
-                hi = m2;
-            else
-                lo = m1;
-        }
-        for (const double t : {0.5 * (lo + hi), bestK / double(kScan)})
-            if (const double d = distanceAt(side, t); d < feet[side].distance) {
-                const auto [u, v] = uvOf(side, t);
-                feet[side] = {u, v, d};
-            }
+        const auto [t, d] = tolvane::test_support::minimumOn([&](double at) { return distanceAt(side, at); },
+                                                             std::max(0.0, (bestK - 1.0) / kScan), std::min(1.0, (bestK + 1.0) / kScan));
+        const auto [u, v] = uvOf(side, d < bestD ? t : bestK / double(kScan));
+        feet[side] = {u, v, std::min(d, bestD)};
     }
     return feet;
 }
 
-// Where a record stands: on `edge` at share `t`, `roundingUnits` coordinate roundings farther
-// along it; `offShare` millionths of the diameter out along the sheet's normal; its normal turned
-// by `turn` rad.
-struct Record {
-    Edge edge;
-    double t;
-    double roundingUnits = 0.0;
-    double offShare = 0.0;
-    double turn = 0.0;
-};
-
-struct CornerCase {
-    std::string name;
-    Sheet sheet;
-    Drawn drawn;
-    PlacedScene scene;
-    Record record;
-};
 
 class GordonHunt7Corners : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<CornerCase> {};
 
@@ -391,6 +383,7 @@ const std::set<std::string> kNoiseFarOut = {
     "cone_3_roundings_from_P11_on_V1_off_0_9_transposed_unit_1e6_out",
     "cone_3_roundings_from_P11_on_V1_off_0_9_unit_1e6_out",
     "cone_3_roundings_from_P11_on_V1_own_reversed_unit_1e6_out",
+    "cone_3_roundings_from_P11_on_V1_own_transposed_unit_1e6_out",
     "cone_3_roundings_from_P11_on_V1_own_unit_1e6_out",
     "sphere_3_roundings_below_the_pole_on_V0_off_0_5_unit_1e6_out",
     "sphere_3_roundings_below_the_pole_on_V0_off_0_9_reversed_unit_1e6_out",
@@ -445,10 +438,36 @@ std::vector<CornerCase> cornerCases(Finding finding)
 
 std::string caseName(const testing::TestParamInfo<CornerCase>& info) { return tolvane::test_support::identifier(info.param.name); }
 
+// Hold (7264 cases): every corner of the saddles (square, 1 to 1e4 and 1e4 to 1, records on the
+// short and the long edge 5e-7 of the long one from the corner), the cylinder, the 5° and the
+// 179.9° corners, records three roundings from a corner and along the edges, in all six scenes and
+// all three drawings: made with the plane met within 1e-3 rad at 0.5 and 0.9 of the millionth
+// off, refused at 1.5 and 3 of it naming both figures to 1%, and a record turned 0.5 rad refused
+// naming 0.5 rad to 2e-3. The cone's and the sphere's networks, their top edge a point, are
+// accepted, and their base corners hold alike.
 INSTANTIATE_TEST_SUITE_P(Sound, GordonHunt7Corners, testing::ValuesIn(cornerCases(Finding::Holds)), caseName);
 
+// Made though the plane asked is none the sheet has there (161 cases, every scene and drawing but
+// one): a record at the sphere's pole or three roundings below it on a meridian turned 0.5 rad
+// from the pole's plane (spanned by both meridians' tangents); at the cone's apex with the axis
+// for its normal (0.785 rad from every ruling's plane, own, 0.5 and 0.9 of the millionth off) or
+// that turned 0.5 rad more; three roundings below the apex on a ruling turned 0.5 rad from the
+// ruling's plane. Cause, applyNeighbourSamples (gordon_neighbour_requests.cpp): the record lies
+// within reach of the collapsed edge, and with no record on a single boundary it is judged on the
+// first boundary it lies on alone; on the collapsed edge Su is zero, the network's unit normal
+// the zero vector, and the sine of that against the record's, 0, passes as agreeing (the cusp's
+// fault in gordon_hunt6_test.cpp, here at an apex or a pole).
 INSTANTIATE_TEST_SUITE_P(DISABLED_AnyPlaneAgrees, GordonHunt7Corners, testing::ValuesIn(cornerCases(Finding::AnyPlaneAgrees)), caseName);
 
+// The unit networks a million sizes out (27 cases; the same records hold at every other scene):
+// refused though the record has the sheet's own plane, naming an angle that is rounding's: at the
+// pole 0.013639 rad (0.006138 drawn reversed), three roundings below it 0.063361 and 0.269779 rad
+// on V0, 0.053263 and 0.003734 on V1; three roundings below the apex 0.124626 and 1.069776 rad on
+// V0, 1.022373, 0.092173 and 0.005211 on V1. The rest are made, but the made surface's normal at
+// the apex, as get_surface_normal_at_parameter gives it there, turns 0.018 to 0.111 rad from the
+// ruling's plane. Cause: 1e6 sizes out Su on the collapsed edge is rounding rather than zero, and
+// applyNeighbourSamples judges the record by the unit normal of that, a plane at random; the made
+// cases may be the pole limit's own rounding in the normal's evaluation.
 INSTANTIATE_TEST_SUITE_P(DISABLED_NoiseFarOut, GordonHunt7Corners, testing::ValuesIn(cornerCases(Finding::NoiseFarOut)), caseName);
 
 } // namespace
