@@ -4,8 +4,9 @@
 // quadrilaterals with a 5° corner and a 179.9° one. A record is read on its nearest boundary
 // within a millionth of the network's diameter, and at a corner on the other boundary too
 // (gordon_neighbour_requests.h). Each record is the sheet's own point and plane, turned, or moved
-// off along its normal; a made surface is judged at the record's nearest point on its own
-// boundary, found by brute force, against the record's plane; a refusal by the figure it names.
+// off along its normal; a made surface is judged at the points of its own sides within the
+// millionth of the record, found by brute force, against the record's plane; a refusal by the
+// figure it names.
 
 #include "interface/registry_fixture.h"
 #include "support/hard_curves.h"
@@ -251,8 +252,8 @@ std::array<SurfaceFoot, 4> nearestOnSides(int surface, const Vec3& p)
 class GordonHunt7Corners : public tolvane_test::RegistryTest, public ::testing::WithParamInterface<CornerCase> {};
 
 // Made exactly where the truth says: a record within the diameter's millionth (0.5 and 0.9 of it
-// off) with the sheet's own plane, and then its plane is the made surface's at its nearest
-// boundary point within 1e-3 rad; refused as lying on no boundary, naming how far (to 1%) and the
+// off) with the sheet's own plane, and then its plane is the made surface's within 1e-3 rad at a
+// point of its sides where the record stands; refused as lying on no boundary, naming how far (to 1%) and the
 // millionth (to 1%), when 1.5 or 3 of it off; refused as asking a plane the curves do not give,
 // naming the turn (to 2e-3 rad), when turned 0.5 rad from the sheet's plane, or where the sheet
 // has no plane at all (the cone's apex).
