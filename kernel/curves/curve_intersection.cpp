@@ -711,7 +711,14 @@ std::vector<CurveIntersection> findIntersections(const Curve& first, const Curve
             return false;
         const Point3D p = first.evaluate(along.middle(x.s, y.s));
         // Far from the origin the points carry rounding of their own size.
-        return p.distanceTo(second.evaluate(across.middle(x.t, y.t))) < tolerance + roundingAt(p.asVector());
+        if (!(p.distanceTo(second.evaluate(across.middle(x.t, y.t))) < tolerance + roundingAt(p.asVector())))
+            return false;
+        // Within a short curve's rounding span the other curve may still leave it and come back
+        // (crossings a few tens of units of rounding apart): the middle alone can be another
+        // crossing, so each curve must stay with the other all the way between the two pairs.
+        const bool wraps = along.gap(x.s, y.s) < std::abs(x.s - y.s) || across.gap(x.t, y.t) < std::abs(x.t - y.t);
+        return wraps || (staysWithin(first, second, tolerance, x.s, y.s, x.t, y.t) &&
+                         staysWithin(second, first, tolerance, x.t, y.t, x.s, y.s));
     };
     const auto keepCloser = [](ClosestPair& kept, const ClosestPair& pair) {
         if (pair.distance < kept.distance)

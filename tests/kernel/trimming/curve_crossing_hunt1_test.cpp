@@ -268,12 +268,10 @@ TEST_P(FarCurveCrossings, MeetWhereTheClosedFormSays)
         EXPECT_NEAR(onKnown[k], b.truthOnKnown[k], std::max(span, 2.0 * (tolerance + rounding) / size)) << "crossing " << k;
 }
 
-// The cases that the search gets wrong now (see the disabled tables below).
+// The cases that the search gets wrong now (see the disabled table below).
 bool failsNow(const FarCrossing& c)
 {
-    const bool zigzagWithinRounding = c.shape == Shape::Zigzag && c.inRounding && c.size < 128.0 && c.out > 0.0;
-    const bool standStillTwice = c.shape == Shape::StandStill && (c.knownFirst || c.out == 1e3);
-    return zigzagWithinRounding || standStillTwice;
+    return c.shape == Shape::StandStill && (c.knownFirst || c.out == 1e3);
 }
 
 std::vector<FarCrossing> casesOf(Shape shape, const std::vector<double>& variants, bool inRounding,
@@ -339,20 +337,14 @@ std::vector<FarCrossing> failing(Shape shape)
 // size where wider), points on both curves within tolerance + 16 epsilons of their coordinates.
 INSTANTIATE_TEST_SUITE_P(Ordinary, FarCurveCrossings, testing::ValuesIn(holding(ordinaryCases())),
                          farCrossingName);
+// Among them the zigzag across a line 100 epsilons long, 1e3, 1e5 and 1e8 out: its crossings lie a
+// sixteenth of the line apart, inside its rounding span (16/100 of its parameter), and the middle
+// of the first and third crossings' parameters on the zigzag is the second crossing, on the line,
+// so judged by that middle alone they were taken for one meeting (2 reported, not 3) though the
+// zigzag leaves the line by 6 tolerances between them.
 INSTANTIATE_TEST_SUITE_P(FewRoundings, FarCurveCrossings,
                          testing::ValuesIn(holding(fewRoundingCases())), farCrossingName);
 
-// The zigzag across a line 100 epsilons long, 1e3, 1e5 and 1e8 out, either order: 2 meetings,
-// not 3 (along the line about 0.436 and 0.4999; the crossing at 0.5625 is lost). The crossings
-// lie a sixteenth of the line apart, inside its rounding span (16/100 of its parameter), and the
-// zigzag's legs are short on its long arms, so the first and third crossings are within both
-// reaches; the middle of their parameters on the zigzag is the second crossing, on the line, so
-// oneMeeting in findIntersections (kernel/curves/curve_intersection.cpp) takes them for one
-// meeting though the zigzag leaves the line by 6 tolerances between them. It judges one meeting
-// by one middle point, and the rounding span now lets it compare crossings the line does tell
-// apart. A line 1000 epsilons long (span 0.016) holds.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ZigzagWithinRounding, FarCurveCrossings,
-                         testing::ValuesIn(failing(Shape::Zigzag)), farCrossingName);
 // A polyline that stands still at the short line's middle over [1/3, 2/3] of its parameter: 2
 // meetings (3 at 100 and 1000 epsilons 1e3 out with the line first), the one point given at
 // t = 1/3 and t = 2/3 of the polyline (and 0.5833), where one is true; with the line first at
