@@ -1,36 +1,94 @@
 #include "construction/one_way_stretch.h"
 
-#include <Eigen/Core>
+#include "curves/bezier_curve.h"
+#include "curves/bspline_curve.h"
+#include "curves/offset_curve.h"
+#include "foundation/spline_core.h"
 
-#include <utility>
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
 namespace orn::geometry {
 
 namespace {
 
-// A step of a control polygon counts as forward down to this share of its length times the
-// chord's, below which its backward lean is the rounding of the trim that gave it.
+namespace spline = foundation::spline;
+
+// A step of a control polygon counts as forward only past this share of its length times the
+// chord's: a lean under it may be the rounding of the trim that gave the step, and a step across
+// the chord moves the curve sideways, where a step back across lets it retrace itself (a spike at
+// right angles to the chord, out and back).
 constexpr double kRoundingShare = 1e-12;
 // Tangents read along a curve that has no control polygon, ends included.
 constexpr int kTangentSamples = 5;
 
-bool forward(const Eigen::Vector3d& step, const Eigen::Vector3d& chord)
+// The curve that the chain of directional offsets from `curve` moves, and how far it moves it.
+const Curve& movedCurve(const Curve& curve, Eigen::Vector3d& shift)
 {
-    return step.dot(chord) >= -kRoundingShare * step.norm() * chord.norm();
+    shift = Eigen::Vector3d::Zero();
+    const Curve* drawn = &curve;
+    // Type 0 is a normal offset, whose stretch is no stretch of its base moved.
+    for (const auto* offset = dynamic_cast<const OffsetCurve*>(drawn);
+         offset != nullptr && offset->getOffsetType() != 0 && offset->getBaseCurve();
+         offset = dynamic_cast<const OffsetCurve*>(drawn)) {
+        shift += offset->getOffsetDistance() * offset->getOffsetDirection().asVector();
+        drawn = offset->getBaseCurve().get();
+    }
+    return *drawn;
 }
 
-bool polygonRunsOneWay(const ParametricCurve& stretch)
+std::optional<spline::HCurve> homogeneousForm(const Curve& curve)
 {
-    const std::vector<foundation::Point3D> points = stretch.getControlPoints();
+    if (const auto* bezier = dynamic_cast<const BezierCurve*>(&curve))
+        return bezier->toBSpline().toHomogeneous();
+    const auto* spline = dynamic_cast<const SplineCurve*>(&curve);
+    if (spline == nullptr || !spline->isValid())
+        return std::nullopt;
+    return spline->toHomogeneous();
+}
+
+// The homogeneous control points of the piece over [t0, t1] of the curve's domain. A stretch too
+// short to trim is first cut within a piece 2 kKnotEpsilon longer, whose knots are carried onto
+// [0, 1]: there it spans at least a third of it, or more than kKnotEpsilon for one as short as
+// 1e-24 of the parameter; shorter still, the next pass carries it on again.
+std::optional<std::vector<spline::HPoint>> piecePolygon(spline::HCurve curve, double t0, double t1)
+{
+    const auto domainStart = [&] { return curve.knots[static_cast<std::size_t>(curve.degree)]; };
+    const auto domainEnd = [&] { return curve.knots[curve.points.size()]; };
+    t0 = std::max(t0, domainStart());
+    t1 = std::min(t1, domainEnd());
+    while (!(t1 - t0 > spline::kKnotEpsilon)) {
+        const double a = std::max(domainStart(), t0 - spline::kKnotEpsilon);
+        const double b = std::min(domainEnd(), t1 + spline::kKnotEpsilon);
+        if (!(t1 > t0) || !(b - a > spline::kKnotEpsilon))
+            return std::nullopt;
+        curve = spline::extractCurve(curve, a, b);
+        // The piece's own ends: a knot within kKnotEpsilon of a or b stands for it.
+        const double from = domainStart();
+        const double length = domainEnd() - from;
+        for (double& knot : curve.knots)
+            knot = (knot - from) / length;
+        // Outward by a unit of rounding, so that the piece holds the stretch whichever way the
+        // divisions rounded.
+        t0 = std::max(0.0, std::nextafter((t0 - from) / length, 0.0));
+        t1 = std::min(1.0, std::nextafter((t1 - from) / length, 1.0));
+    }
+    return spline::extractCurve(curve, t0, t1).points;
+}
+
+bool polygonRunsOneWay(const std::vector<Eigen::Vector3d>& points)
+{
     if (points.size() < 2)
         return false;
-    const Eigen::Vector3d chord = points.back().asVector() - points.front().asVector();
+    const Eigen::Vector3d chord = points.back() - points.front();
     if (chord.squaredNorm() == 0.0)
         return false;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        if (!forward(points[i + 1].asVector() - points[i].asVector(), chord))
+    // A step of no length moves the curve nowhere.
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Eigen::Vector3d step = points[i + 1] - points[i];
+        if (step != Eigen::Vector3d::Zero() && !(step.dot(chord) > kRoundingShare * step.norm() * chord.norm()))
             return false;
+    }
     return true;
 }
 
@@ -49,17 +107,31 @@ bool tangentsRunOneWay(const Curve& curve, double t0, double t1)
 
 } // namespace
 
+std::optional<std::vector<Eigen::Vector3d>> stretchPolygon(const Curve& curve, double t0, double t1)
+{
+    Eigen::Vector3d shift;
+    const std::optional<spline::HCurve> form = homogeneousForm(movedCurve(curve, shift));
+    if (!form)
+        return std::nullopt;
+    const std::optional<std::vector<spline::HPoint>> piece = piecePolygon(*form, std::min(t0, t1), std::max(t0, t1));
+    if (!piece)
+        return std::nullopt;
+    std::vector<Eigen::Vector3d> polygon;
+    for (const spline::HPoint& h : *piece)
+        polygon.emplace_back(h.head<3>() / h.w() + shift);
+    return polygon;
+}
+
 bool runsOneWay(const Curve& curve, double t0, double t1)
 {
-    if (dynamic_cast<const AnalyticCurve*>(&curve) != nullptr)
+    Eigen::Vector3d shift;
+    const Curve& moved = movedCurve(curve, shift);
+    if (dynamic_cast<const AnalyticCurve*>(&moved) != nullptr)
         return true;
-    if (t1 < t0)
-        std::swap(t0, t1);
-    if (dynamic_cast<const ParametricCurve*>(&curve) == nullptr)
-        return tangentsRunOneWay(curve, t0, t1);
-    const std::unique_ptr<Curve> stretch = curve.trim(t0, t1);
-    const auto* polygon = dynamic_cast<const ParametricCurve*>(stretch.get());
-    return polygon != nullptr && polygonRunsOneWay(*polygon);
+    if (const auto polygon = stretchPolygon(curve, t0, t1))
+        return polygonRunsOneWay(*polygon);
+    return dynamic_cast<const ParametricCurve*>(&moved) == nullptr &&
+           tangentsRunOneWay(curve, std::min(t0, t1), std::max(t0, t1));
 }
 
 } // namespace orn::geometry

@@ -1,0 +1,152 @@
+// The control polygon the loop check bounds a stretch of a side by (stretchPolygon,
+// one_way_stretch.h): of Bezier curves, B-splines and rational splines with weights 1e-3 to 1e3,
+// and of directional offsets of them, one or two deep, over stretches from a tenth of the domain
+// down to a thousand units of rounding of their parameter, half of them under the 1e-12 that a
+// spline's trim takes for no length.
+//
+// The truth: the curve itself, read densely over the stretch. The polygon starts and ends on the
+// stretch's ends (a piece wider than the stretch would not), and every point read lies within
+// the polygon's box and no farther from the stretch's chord than its farthest corner.
+
+#include "construction/one_way_stretch.h"
+#include "curves/bezier_curve.h"
+#include "curves/bspline_curve.h"
+#include "curves/curve_intersection.h"
+#include "curves/nurbs_curve.h"
+#include "curves/offset_curve.h"
+#include "foundation/spline_core.h"
+#include "support/hard_input_random.h"
+#include "support/placed_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Geometry>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace support = tolvane::test_support;
+using orn::foundation::Point3D;
+using orn::geometry::Curve;
+
+struct PolygonCase {
+    std::string name;
+    support::PlacedScene scene;
+    std::uint64_t seed;
+};
+
+std::ostream& operator<<(std::ostream& out, const PolygonCase& c) { return out << c.name; }
+
+Eigen::Vector3d randomVector(support::HardInputRandom& random)
+{
+    const std::array<double, 3> v = random.unitVector();
+    return Eigen::Vector3d(v[0], v[1], v[2]);
+}
+
+// A Bezier of degree 1 to 9, or a B-spline or rational spline of degree 1 to 7 over 1 to 6 spans
+// at random knots of a random domain, its control points within the scene's size of its far place.
+std::shared_ptr<Curve> drawnSpline(support::HardInputRandom& random, const Eigen::Vector3d& place, double size)
+{
+    const int kind = random.integer(0, 2);
+    const int degree = kind == 0 ? random.integer(1, 9) : random.integer(1, 7);
+    const int spans = kind == 0 ? 1 : random.integer(1, 6);
+    std::vector<Point3D> control;
+    for (int i = 0; i < degree + spans; ++i)
+        control.emplace_back(Eigen::Vector3d(place + size * random.uniform(0.0, 1.0) * randomVector(random)));
+    if (kind == 0)
+        return std::make_shared<orn::geometry::BezierCurve>(control);
+    const std::array<double, 2> domain = random.domain();
+    std::vector<double> knots(static_cast<std::size_t>(degree) + 1, domain[0]);
+    std::vector<double> inner;
+    for (int k = 1; k < spans; ++k)
+        inner.push_back(random.uniform(domain[0], domain[1]));
+    std::sort(inner.begin(), inner.end());
+    knots.insert(knots.end(), inner.begin(), inner.end());
+    knots.insert(knots.end(), static_cast<std::size_t>(degree) + 1, domain[1]);
+    if (kind == 1)
+        return std::make_shared<orn::geometry::BSplineCurve>(control, knots, degree);
+    std::vector<double> weights;
+    for (std::size_t i = 0; i < control.size(); ++i)
+        weights.push_back(random.logUniform(1e-3, 1e3));
+    return std::make_shared<orn::geometry::NurbsCurve>(control, weights, knots, degree);
+}
+
+// The spline itself, or moved once or twice by directional offsets of up to twice its size.
+std::shared_ptr<Curve> drawnCurve(support::HardInputRandom& random, const Eigen::Vector3d& place, double size)
+{
+    std::shared_ptr<Curve> curve = drawnSpline(random, place, size);
+    for (int k = random.integer(0, 2); k > 0; --k)
+        curve = std::make_shared<orn::geometry::OffsetCurve>(curve, size * random.uniform(0.1, 2.0),
+                                                             orn::foundation::Vector3D(randomVector(random)));
+    return curve;
+}
+
+class StretchPolygon : public ::testing::TestWithParam<PolygonCase> {};
+
+TEST_P(StretchPolygon, StartsAndEndsOnTheStretchAndHoldsItsPoints)
+{
+    const PolygonCase& c = GetParam();
+    support::HardInputRandom random(c.seed);
+    const Eigen::Vector3d place = c.scene.out * c.scene.scale * randomVector(random);
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    for (int drawing = 0; drawing < 20; ++drawing) {
+        const std::shared_ptr<Curve> curve = drawnCurve(random, place, c.scene.scale);
+        const orn::geometry::ParameterInterval domain = curve->getParameterInterval();
+        const double t0 = random.uniform(domain.start, domain.end - 0.1 * domain.length());
+        // Half of them too short to trim, where t0 holds parameters that close together; the rest
+        // up to a tenth of the domain. None under a thousand units of rounding of t0.
+        const double least = 1e3 * std::max(std::abs(t0), 1.0) * eps;
+        const double longest = random.chance(0.5) ? orn::foundation::spline::kKnotEpsilon : 0.1 * domain.length();
+        const double t1 = t0 + random.logUniform(least, std::max(least, longest));
+        const auto polygon = orn::geometry::stretchPolygon(*curve, t1, t0);
+        ASSERT_TRUE(polygon) << curve->getTypeIdentifier() << " over [" << t0 << ", " << t1 << "]";
+
+        const Eigen::Vector3d p0 = curve->evaluate(t0).asVector(), p1 = curve->evaluate(t1).asVector();
+        Eigen::AlignedBox3d box;
+        for (const Eigen::Vector3d& corner : *polygon)
+            box.extend(corner);
+        // What the points of the far place and the trims that cut the polygon round, with the
+        // weights' pull and the offsets' reach.
+        const double rounding = 1e3 * eps * (place.norm() + 5.0 * c.scene.scale);
+        const auto fromChord = [&](const Eigen::Vector3d& q) {
+            return orn::geometry::CurveUtils::closestOnSegments(q, q, p0, p1).distance;
+        };
+        double farthestCorner = 0.0;
+        for (const Eigen::Vector3d& corner : *polygon)
+            farthestCorner = std::max(farthestCorner, fromChord(corner));
+        const std::string drawn = curve->getTypeIdentifier() + " " + std::to_string(drawing) + " over " +
+                                  std::to_string(t1 - t0) + " from " + std::to_string(t0);
+        EXPECT_LE((polygon->front() - p0).norm(), rounding) << drawn;
+        EXPECT_LE((polygon->back() - p1).norm(), rounding) << drawn;
+        for (int k = 0; k <= 64; ++k) {
+            const Eigen::Vector3d q = curve->evaluate(t0 + (t1 - t0) * k / 64.0).asVector();
+            EXPECT_LE(box.exteriorDistance(q), rounding) << drawn << " at " << k << " / 64";
+            EXPECT_LE(fromChord(q), farthestCorner + rounding) << drawn << " at " << k << " / 64";
+        }
+    }
+}
+
+std::vector<PolygonCase> polygonCases()
+{
+    std::vector<PolygonCase> cases;
+    std::uint64_t seed = 7800;
+    for (const support::PlacedScene& scene : {support::kUnitScene, support::kSmallFarScene, support::kLargeFarScene,
+                                              support::PlacedScene{"1e-4 a million out", 1e-4, 1e6}})
+        for (int k = 0; k < 4; ++k, ++seed)
+            cases.push_back({support::identifier(std::string(scene.name) + "_" + std::to_string(k)), scene, seed});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, StretchPolygon, ::testing::ValuesIn(polygonCases()),
+                         [](const ::testing::TestParamInfo<PolygonCase>& drawn) { return drawn.param.name; });
+
+} // namespace
