@@ -25,10 +25,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <memory>
-#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,14 +36,6 @@ namespace {
 namespace support = tolvane::test_support;
 using orn::foundation::Point3D;
 using orn::geometry::Curve;
-
-struct PolygonCase {
-    std::string name;
-    support::PlacedScene scene;
-    std::uint64_t seed;
-};
-
-std::ostream& operator<<(std::ostream& out, const PolygonCase& c) { return out << c.name; }
 
 Eigen::Vector3d randomVector(support::HardInputRandom& random)
 {
@@ -90,16 +81,16 @@ std::shared_ptr<Curve> drawnCurve(support::HardInputRandom& random, const Eigen:
     return curve;
 }
 
-class StretchPolygon : public ::testing::TestWithParam<PolygonCase> {};
+class StretchPolygon : public ::testing::TestWithParam<support::PlacedScene> {};
 
 TEST_P(StretchPolygon, StartsAndEndsOnTheStretchAndHoldsItsPoints)
 {
-    const PolygonCase& c = GetParam();
-    support::HardInputRandom random(c.seed);
-    const Eigen::Vector3d place = c.scene.out * c.scene.scale * randomVector(random);
+    const support::PlacedScene& scene = GetParam();
+    support::HardInputRandom random(7800);
+    const Eigen::Vector3d place = scene.out * scene.scale * randomVector(random);
     constexpr double eps = std::numeric_limits<double>::epsilon();
-    for (int drawing = 0; drawing < 20; ++drawing) {
-        const std::shared_ptr<Curve> curve = drawnCurve(random, place, c.scene.scale);
+    for (int drawing = 0; drawing < 80; ++drawing) {
+        const std::shared_ptr<Curve> curve = drawnCurve(random, place, scene.scale);
         const orn::geometry::ParameterInterval domain = curve->getParameterInterval();
         const double t0 = random.uniform(domain.start, domain.end - 0.1 * domain.length());
         // Half of them too short to trim, where t0 holds parameters that close together; the rest
@@ -115,16 +106,19 @@ TEST_P(StretchPolygon, StartsAndEndsOnTheStretchAndHoldsItsPoints)
         for (const Eigen::Vector3d& corner : *polygon)
             box.extend(corner);
         // What the points of the far place and the trims that cut the polygon round, with the
-        // weights' pull and the offsets' reach.
-        const double rounding = 1e3 * eps * (place.norm() + 5.0 * c.scene.scale);
+        // offsets' reach: up to 6.3 units of it were read, and at unit size a polygon cut 1e-12
+        // of the parameter too wide misses its ends by thousands.
+        const double rounding = 64 * eps * (place.norm() + 5.0 * scene.scale);
         const auto fromChord = [&](const Eigen::Vector3d& q) {
             return orn::geometry::CurveUtils::closestOnSegments(q, q, p0, p1).distance;
         };
         double farthestCorner = 0.0;
         for (const Eigen::Vector3d& corner : *polygon)
             farthestCorner = std::max(farthestCorner, fromChord(corner));
-        const std::string drawn = curve->getTypeIdentifier() + " " + std::to_string(drawing) + " over " +
-                                  std::to_string(t1 - t0) + " from " + std::to_string(t0);
+        std::ostringstream named;
+        named.precision(17);
+        named << curve->getTypeIdentifier() << " " << drawing << " over " << t1 - t0 << " from " << t0;
+        const std::string drawn = named.str();
         EXPECT_LE((polygon->front() - p0).norm(), rounding) << drawn;
         EXPECT_LE((polygon->back() - p1).norm(), rounding) << drawn;
         for (int k = 0; k <= 64; ++k) {
@@ -135,18 +129,11 @@ TEST_P(StretchPolygon, StartsAndEndsOnTheStretchAndHoldsItsPoints)
     }
 }
 
-std::vector<PolygonCase> polygonCases()
-{
-    std::vector<PolygonCase> cases;
-    std::uint64_t seed = 7800;
-    for (const support::PlacedScene& scene : {support::kUnitScene, support::kSmallFarScene, support::kLargeFarScene,
-                                              support::PlacedScene{"1e-4 a million out", 1e-4, 1e6}})
-        for (int k = 0; k < 4; ++k, ++seed)
-            cases.push_back({support::identifier(std::string(scene.name) + "_" + std::to_string(k)), scene, seed});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Generated, StretchPolygon, ::testing::ValuesIn(polygonCases()),
-                         [](const ::testing::TestParamInfo<PolygonCase>& drawn) { return drawn.param.name; });
+INSTANTIATE_TEST_SUITE_P(Generated, StretchPolygon,
+                         ::testing::Values(support::kUnitScene, support::kSmallFarScene, support::kLargeFarScene,
+                                           support::PlacedScene{"1e-4 a million out", 1e-4, 1e6}),
+                         [](const ::testing::TestParamInfo<support::PlacedScene>& drawn) {
+                             return support::identifier(drawn.param.name);
+                         });
 
 } // namespace
