@@ -6,7 +6,6 @@
 #include "foundation/spline_core.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace orn::geometry {
 
@@ -47,35 +46,6 @@ std::optional<spline::HCurve> homogeneousForm(const Curve& curve)
     return spline->toHomogeneous();
 }
 
-// The homogeneous control points of the piece over [t0, t1] of the curve's domain. A stretch too
-// short to trim is first cut within a piece 2 kKnotEpsilon longer, whose knots are carried onto
-// [0, 1]: there it spans at least a third of it, or more than kKnotEpsilon for one as short as
-// 1e-24 of the parameter; shorter still, the next pass carries it on again.
-std::optional<std::vector<spline::HPoint>> piecePolygon(spline::HCurve curve, double t0, double t1)
-{
-    const auto domainStart = [&] { return curve.knots[static_cast<std::size_t>(curve.degree)]; };
-    const auto domainEnd = [&] { return curve.knots[curve.points.size()]; };
-    t0 = std::max(t0, domainStart());
-    t1 = std::min(t1, domainEnd());
-    while (!(t1 - t0 > spline::kKnotEpsilon)) {
-        const double a = std::max(domainStart(), t0 - spline::kKnotEpsilon);
-        const double b = std::min(domainEnd(), t1 + spline::kKnotEpsilon);
-        if (!(t1 > t0) || !(b - a > spline::kKnotEpsilon))
-            return std::nullopt;
-        curve = spline::extractCurve(curve, a, b);
-        // The piece's own ends: a knot within kKnotEpsilon of a or b stands for it.
-        const double from = domainStart();
-        const double length = domainEnd() - from;
-        for (double& knot : curve.knots)
-            knot = (knot - from) / length;
-        // Outward by a unit of rounding, so that the piece holds the stretch whichever way the
-        // divisions rounded.
-        t0 = std::max(0.0, std::nextafter((t0 - from) / length, 0.0));
-        t1 = std::min(1.0, std::nextafter((t1 - from) / length, 1.0));
-    }
-    return spline::extractCurve(curve, t0, t1).points;
-}
-
 bool polygonRunsOneWay(const std::vector<Eigen::Vector3d>& points)
 {
     if (points.size() < 2)
@@ -113,11 +83,13 @@ std::optional<std::vector<Eigen::Vector3d>> stretchPolygon(const Curve& curve, d
     const std::optional<spline::HCurve> form = homogeneousForm(movedCurve(curve, shift));
     if (!form)
         return std::nullopt;
-    const std::optional<std::vector<spline::HPoint>> piece = piecePolygon(*form, std::min(t0, t1), std::max(t0, t1));
-    if (!piece)
+    const ParameterInterval domain = curve.getParameterInterval();
+    const double from = std::max(std::min(t0, t1), domain.start);
+    const double to = std::min(std::max(t0, t1), domain.end);
+    if (!(to - from > spline::kKnotEpsilon))
         return std::nullopt;
     std::vector<Eigen::Vector3d> polygon;
-    for (const spline::HPoint& h : *piece)
+    for (const spline::HPoint& h : spline::extractCurve(*form, from, to).points)
         polygon.emplace_back(h.head<3>() / h.w() + shift);
     return polygon;
 }

@@ -16,11 +16,9 @@ namespace orn::geometry {
 
 // The control polygon of the curve's stretch between parameters t0 and t1 (either way round; it
 // runs from the lower), which holds the stretch in its hull (rational ones too, the weights being positive), or none for a curve with no
-// control points. A directional offset is its base moved along its direction, and so is the
-// polygon of its base's stretch. A stretch too short to trim (a spline's trim takes anything
-// under kKnotEpsilon for no length) is cut from a piece about it whose knots are first carried
-// onto [0, 1]: a spike drawn over 1.5e-12 of the parameter has halves of 7.5e-13, whose
-// polygons still bound them.
+// control points or a stretch too short to trim (under kKnotEpsilon, which the spline core takes
+// for no length). A directional offset is its base moved along its direction, and so is the
+// polygon of its base's stretch.
 std::optional<std::vector<Eigen::Vector3d>> stretchPolygon(const Curve& curve, double t0, double t1);
 
 // True when the curve between parameters t0 and t1 (either way round) moves forward along its

@@ -1,8 +1,8 @@
 // The control polygon the loop check bounds a stretch of a side by (stretchPolygon,
 // one_way_stretch.h): of Bezier curves, B-splines and rational splines with weights 1e-3 to 1e3,
 // and of directional offsets of them, one or two deep, over stretches from a tenth of the domain
-// down to a thousand units of rounding of their parameter, half of them under the 1e-12 that a
-// spline's trim takes for no length.
+// down to twice the 1e-12 that a spline's trim takes for no length (or a thousand units of
+// rounding of their parameter, far out in it).
 //
 // The truth: the curve itself, read densely over the stretch. The polygon starts and ends on the
 // stretch's ends (a piece wider than the stretch would not), and every point read lies within
@@ -93,11 +93,8 @@ TEST_P(StretchPolygon, StartsAndEndsOnTheStretchAndHoldsItsPoints)
         const std::shared_ptr<Curve> curve = drawnCurve(random, place, scene.scale);
         const orn::geometry::ParameterInterval domain = curve->getParameterInterval();
         const double t0 = random.uniform(domain.start, domain.end - 0.1 * domain.length());
-        // Half of them too short to trim, where t0 holds parameters that close together; the rest
-        // up to a tenth of the domain. None under a thousand units of rounding of t0.
-        const double least = 1e3 * std::max(std::abs(t0), 1.0) * eps;
-        const double longest = random.chance(0.5) ? orn::foundation::spline::kKnotEpsilon : 0.1 * domain.length();
-        const double t1 = t0 + random.logUniform(least, std::max(least, longest));
+        const double least = std::max(2.0 * orn::foundation::spline::kKnotEpsilon, 1e3 * std::abs(t0) * eps);
+        const double t1 = t0 + random.logUniform(least, 0.1 * domain.length());
         const auto polygon = orn::geometry::stretchPolygon(*curve, t1, t0);
         ASSERT_TRUE(polygon) << curve->getTypeIdentifier() << " over [" << t0 << ", " << t1 << "]";
 
@@ -106,8 +103,7 @@ TEST_P(StretchPolygon, StartsAndEndsOnTheStretchAndHoldsItsPoints)
         for (const Eigen::Vector3d& corner : *polygon)
             box.extend(corner);
         // What the points of the far place and the trims that cut the polygon round, with the
-        // offsets' reach: up to 6.3 units of it were read, and at unit size a polygon cut 1e-12
-        // of the parameter too wide misses its ends by thousands.
+        // offsets' reach: up to 6.3 units of it were read.
         const double rounding = 64 * eps * (place.norm() + 5.0 * scene.scale);
         const auto fromChord = [&](const Eigen::Vector3d& q) {
             return orn::geometry::CurveUtils::closestOnSegments(q, q, p0, p1).distance;
