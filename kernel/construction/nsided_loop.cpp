@@ -88,24 +88,20 @@ struct MeetingSearch {
     std::function<bool(const Meeting&)> counts;
 };
 
-// How far the stretch of a control-point curve may stray from its chord: the stretch lies in the
-// hull of its own control polygon (rational ones too, the weights being positive), and no point of
-// the hull lies farther from the chord than its farthest corner. A reading at a few points is no
-// bound: a spike out and back between them reads none. None for a stretch too short to trim.
+// How far the stretch may stray from its chord: the stretch lies in the hull of its control
+// polygon, and no point of the hull lies farther from the chord than its farthest corner. A reading
+// at a few points is no bound: a spike out and back between them reads none. None for a curve
+// with no polygon.
 std::optional<double> hullDeparture(const Curve& curve, double t0, double t1, const Eigen::Vector3d& p0,
                                     const Eigen::Vector3d& p1, double& magnitude)
 {
-    if (dynamic_cast<const ParametricCurve*>(&curve) == nullptr)
-        return std::nullopt;
-    const std::unique_ptr<Curve> stretch = curve.trim(t0, t1);
-    const auto* polygon = dynamic_cast<const ParametricCurve*>(stretch.get());
-    if (polygon == nullptr)
+    const std::optional<std::vector<Eigen::Vector3d>> polygon = stretchPolygon(curve, t0, t1);
+    if (!polygon)
         return std::nullopt;
     double most = 0.0;
-    for (const foundation::Point3D& corner : polygon->getControlPoints()) {
-        const Eigen::Vector3d c = corner.asVector();
-        most = std::max(most, CurveUtils::closestOnSegments(c, c, p0, p1).distance);
-        magnitude = std::max(magnitude, c.lpNorm<Eigen::Infinity>());
+    for (const Eigen::Vector3d& corner : *polygon) {
+        most = std::max(most, CurveUtils::closestOnSegments(corner, corner, p0, p1).distance);
+        magnitude = std::max(magnitude, corner.lpNorm<Eigen::Infinity>());
     }
     return most;
 }

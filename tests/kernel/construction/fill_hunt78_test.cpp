@@ -1,8 +1,8 @@
 // The loop check (validate_nsided_boundary_loop, and the RBF N-sided patch's own) where a side's
-// departure from its chords is read from its control polygon or, with none, from a few points:
-// a directional offset of a side spiking out and back between its polyline's points, or at them
-// back on the side (an offset has no control polygon); the latter side drawn over a parameter
-// interval of 1.5e-9 to 1e-7, its stretches soon too short to trim; a Bezier of degree 24 whose polygon swings three sizes
+// departure from its chords is bounded by its control polygon: a directional offset of a side
+// spiking out and back between its polyline's points, or at them back on the side (the offset's
+// polygon is its base's moved); the latter side drawn over a parameter interval of 1.5e-9 to
+// 1e-7, its stretches soon too short to trim, and then read at a few points; a Bezier of degree 24 whose polygon swings three sizes
 // wide, far past the side across, while the curve keeps well clear of it; and a rational spline of
 // degree 9 over 50 spans, weights 1e-3 to 1e3, raised to a gap from the side across.
 //
@@ -222,19 +222,6 @@ std::string caseName(const testing::TestParamInfo<LoopCase>& info)
 constexpr support::PlacedScene kSmallFarScene{"1e-4 1e6 out", 1e-4, 1e6};
 const std::vector<double> kContacts{1e-3, 1e-6, 1e-9};
 
-bool sameCase(const LoopCase& a, const LoopCase& b)
-{
-    return std::string(a.name) == b.name && a.contact == b.contact && std::string(a.scene.name) == b.scene.name;
-}
-
-std::vector<LoopCase> without(std::vector<LoopCase> cases, const std::vector<LoopCase>& left)
-{
-    std::erase_if(cases, [&](const LoopCase& c) {
-        return std::any_of(left.begin(), left.end(), [&](const LoopCase& l) { return sameCase(c, l); });
-    });
-    return cases;
-}
-
 // Offsets shorter than 1e-4 are refused by the interface, so the offset side stands at unit size
 // and at 1e5 only.
 const std::vector<support::PlacedScene> kOffsetScenes{support::kUnitScene, kFarScene};
@@ -251,39 +238,12 @@ const std::vector<LoopCase> kOffsetSpikes = casesOf({{"offset spike 0.1", Side::
                                                       {"offset hidden spike 1e3", Side::OffsetHiddenSpike, 1e3}},
                                                      kContacts, kOffsetScenes);
 
-std::vector<LoopCase> joined(std::vector<LoopCase> first, const std::vector<LoopCase>& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// Passed as valid by both checks though the offset side spikes 2 to 1e3 contacts out and back:
-// an offset has no control polygon, so its stretches are read at their quarters and middle
-// (stretchOf, kernel/construction/nsided_loop.cpp), and the hidden spike is back on the side at
-// every one of them (16 of its 18 meeting itself); the degree-1 spike, between its polyline's
-// points, in 7 of its 36, which ones turning on the placement and the contact. Their bases, with
-// a polygon, are seen meeting themselves. The same at d5e6ba02.
-const std::vector<LoopCase> kOffsetSpikesMissed = joined(
-    {{"offset spike 2", Side::OffsetSpike, 2.0, 1e-6, kFarScene},
-     {"offset spike 2", Side::OffsetSpike, 2.0, 1e-9, support::kUnitScene},
-     {"offset spike 3", Side::OffsetSpike, 3.0, 1e-3, kFarScene},
-     {"offset spike 3", Side::OffsetSpike, 3.0, 1e-9, support::kUnitScene},
-     {"offset spike 10", Side::OffsetSpike, 10.0, 1e-6, kFarScene},
-     {"offset spike 100", Side::OffsetSpike, 100.0, 1e-6, support::kUnitScene},
-     {"offset spike 100", Side::OffsetSpike, 100.0, 1e-9, kFarScene},
-     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-3, support::kUnitScene},
-     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-3, kFarScene},
-     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-6, kFarScene},
-     {"offset hidden spike 2", Side::OffsetHiddenSpike, 2.0, 1e-9, kFarScene}},
-    casesOf({{"offset hidden spike 10", Side::OffsetHiddenSpike, 10.0},
-             {"offset hidden spike 1e3", Side::OffsetHiddenSpike, 1e3}},
-            kContacts, kOffsetScenes));
-
-INSTANTIATE_TEST_SUITE_P(OffsetSpikes, FillHunt78LoopCheck,
-                         testing::ValuesIn(without(kOffsetSpikes, kOffsetSpikesMissed)), caseName);
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_OffsetSpikesMissed, FillHunt78LoopCheck, testing::ValuesIn(kOffsetSpikesMissed),
-                         caseName);
+// Read at their quarters and middle, as a curve with no polygon is, the offset's stretches showed
+// none of a spike between those points: 16 of the 18 hidden spikes that meet themselves, and 7 of
+// the 36 of degree 1, were passed as valid by both checks. Bounded by its base's polygon moved,
+// the degree-1 spike, out and back at right angles to its stretch's chord, read as running one
+// way (runsOneWay) while steps across the chord counted as forward.
+INSTANTIATE_TEST_SUITE_P(OffsetSpikes, FillHunt78LoopCheck, testing::ValuesIn(kOffsetSpikes), caseName);
 
 // A million sizes out a contact of 1e-9 lies within the points' rounding: not there.
 std::vector<LoopCase> everyCase(const std::vector<LoopCase>& shapes)
@@ -309,9 +269,13 @@ INSTANTIATE_TEST_SUITE_P(ShortParameterSpikes, FillHunt78LoopCheck,
 // Over 1.5e-9 the spike's span, 1.5e-12 of parameter, is trimmed and its control polygon shows
 // the spike, but its halves (7.5e-13) are too short to trim (SplineCurve::trim refuses under
 // kKnotEpsilon, 1e-12), fall back to the reading at their quarters and middle (stretchOf,
-// kernel/construction/nsided_loop.cpp), read none, and the search lets them go: a spike of 3 and
-// 100 contacts is passed as valid by both checks. Over 3e-9 and more it is seen; at d5e6ba02 it
-// was missed there too.
+// kernel/construction/nsided_loop.cpp), read none (2e-15 and 6e-14 beside the 8.5e-3 they stray
+// at a spike of 3 contacts of 1e-3), and the search lets them go: a spike of 3 and 100 contacts
+// is passed as valid by both checks. Cut from a piece 2e-12 wider about them, its knots carried
+// onto [0, 1], their polygons bound them (3.1e-2) and these cases pass; but the spline core takes
+// knots within 1e-12 for one, so a piece cut a hair from a knot spans 1e-12 and 1e-14 are drawn
+// with comes out wrong, and three squares of fill_hunt35 (a side with spans of 1e-12 or 1e-14)
+// were searched for crossings without end.
 INSTANTIATE_TEST_SUITE_P(DISABLED_ShortestTrimmedSpikes, FillHunt78LoopCheck,
                          testing::ValuesIn(everyCase({{"spike 3 over 1.5e-9", Side::ShortParameterSpike, 3.0, 0, {}, 1.5e-9},
                                                       {"spike 100 over 1.5e-9", Side::ShortParameterSpike, 100.0, 0, {}, 1.5e-9}})),
