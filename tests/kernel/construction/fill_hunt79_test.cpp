@@ -40,7 +40,8 @@ enum class Corner { One, TwoInARow, BesideReflex };
 
 const char* cornerName(Corner c)
 {
-    return c == Corner::One ? "one" : c == Corner::TwoInARow ? "two" : "reflex";
+    constexpr const char* names[] = {"one", "two", "reflex"};
+    return names[static_cast<int>(c)];
 }
 
 struct ShortSide {
@@ -190,11 +191,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_TenEpsilonsFarOut, FillHunt79ShortSide,
                          testing::ValuesIn(shortSides(kAlone, kFarOut, {10}, kStandoffs)), shortSideName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_LongAtTheSmallest, FillHunt79ShortSide,
                          testing::ValuesIn(shortSides(kAlone, {kScenes[1]}, {1e4}, kStandoffs)), shortSideName);
-// Two short sides in a row, 10 to 100 epsilons each: every case refused, "The four curves give no
-// corner quad: The frame spans no area: sides 1 and 3 run along one another" (or curve 0 invalid
-// at 10); at 1e3 and 1e4 epsilons about half (35 of 70, 30 of 70) so. The quad about the corner
-// between the two takes both halves, each standing off the ray by 0.1 to 0.6 of their length, yet
-// is read as spanning nothing (cornerQuadPatches' frame check).
+// Two short sides in a row, 40 and 100 epsilons each: every case refused, "The four curves give no
+// corner quad: The frame spans no area: sides 1 and 3 run along one another" (at 10 epsilons as
+// curve 0 missing or invalid, the halves 5 epsilons long); at 1e3 and 1e4 epsilons every case drawn
+// the first way round so, and 5 of 35 mirrored at 1e4. The quad about the corner between the two
+// takes both halves, each standing off the ray by 0.1 to 0.6 of their length, 4 to 6e3 times the
+// loop's rounding, yet is read as spanning nothing (cornerQuadPatches' frame check).
 INSTANTIATE_TEST_SUITE_P(DISABLED_TwoInARowFarOut, FillHunt79ShortSide,
                          testing::ValuesIn(shortSides({Corner::TwoInARow}, kFarOut, {10, 40, 100, 1e3, 1e4}, kStandoffs)),
                          shortSideName);
@@ -229,10 +231,10 @@ constexpr std::initializer_list<support::PlacedScene> kMillionthScenes{kScenes[0
                                                                       kScenes[6]};
 INSTANTIATE_TEST_SUITE_P(MillionthOfTheLoop, FillHunt79ShortSide, testing::ValuesIn(sharedSides(kAlone, kMillionthScenes)),
                          shortSideName);
-// Two sides a millionth of the loop in a row: 35 of 70 refused (every scene but the unit square,
-// and there standing off 0.1) as "The frame spans no area: sides 1 and 3 run along one another",
-// where each stands off the ray by 1e-7 to 6e-7 of the loop, 1e8 times its rounding and more
-// (cornerQuadPatches' frame check).
+// Two sides a millionth of the loop in a row, drawn the first way round: all 35 refused, the unit
+// square at the origin among them, as "The frame spans no area: sides 1 and 3 run along one
+// another", where each stands off the ray by 1e-7 to 6e-7 of the loop, 1e8 times its rounding and
+// more; drawn mirrored, all 35 are covered once (cornerQuadPatches' frame check, nsided_patches.cpp).
 INSTANTIATE_TEST_SUITE_P(DISABLED_MillionthOfTheLoop, FillHunt79ShortSide,
                          testing::ValuesIn(sharedSides({Corner::TwoInARow}, kMillionthScenes)), shortSideName);
 INSTANTIATE_TEST_SUITE_P(MillionthOfTheLoop, FillHunt79FanOfShortSide,
@@ -264,8 +266,7 @@ void PrintTo(const NearTriangle& c, std::ostream* out)
 
 std::string nearTriangleName(const testing::TestParamInfo<NearTriangle>& info)
 {
-    return support::identifier(std::string(cutName(info.param.cut)) + "_" + info.param.scene.name + "_" +
-                               std::to_string(static_cast<long long>(info.param.apart)));
+    return support::identifier(testing::PrintToString(info.param));
 }
 
 struct DrawnTriangle {
