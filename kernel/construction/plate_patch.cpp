@@ -585,46 +585,6 @@ double endSpan(const std::vector<double>& k, bool atEnd)
     return *std::find_if(k.begin(), k.end(), [&](double t) { return t > k.front(); }) - k.front();
 }
 
-// What a plate that misses its sides by `positionError` may owe to that miss near its edges, at
-// (u, v) evaluated as e: each derivative by Markov's bound on the miss, 2·p²/h times it over the end
-// knot span h (degree p) nearer (u, v), and du × dv by both.
-struct EdgeFitError {
-    double du = 0.0;
-    double dv = 0.0;
-    double cross = 0.0;
-};
-
-EdgeFitError edgeFitError(const BSplineSurface& plate, double positionError, double u, double v,
-                          const SurfaceEvaluation& e)
-{
-    const auto off = [&](int degree, const std::vector<double>& knots, bool atEnd) {
-        return 2.0 * degree * degree * positionError / endSpan(knots, atEnd);
-    };
-    EdgeFitError error;
-    error.du = off(plate.getUDegree(), plate.getUKnotVector(), u > 0.5);
-    error.dv = off(plate.getVDegree(), plate.getVKnotVector(), v > 0.5);
-    error.cross = error.du * e.dv.magnitude() + e.du.magnitude() * error.dv;
-    return error;
-}
-
-// Along an edge where a derivative is no larger than the fit's error of it (a side a few epsilons
-// long far out, which the rounding of the net's controls outruns), du × dv is that error alone,
-// however square the two stand, and faces no way: it is read as vanishing.
-void readLostNormalsAsVanishing(SideGrid& grid, const BSplineSurface& plate, double positionError)
-{
-    const std::size_t lastU = grid.us.size() - 1, lastV = grid.vs.size() - 1;
-    for (std::size_t i = 0; i <= lastU; ++i)
-        for (std::size_t j = 0; j <= lastV; ++j) {
-            if (i != 0 && i != lastU && j != 0 && j != lastV)
-                continue;
-            const SurfaceEvaluation e = plate.evaluateDerivatives(grid.us[i], grid.vs[j], 1);
-            const EdgeFitError error = edgeFitError(plate, positionError, grid.us[i], grid.vs[j], e);
-            Vec& n = grid.normals[i][j];
-            if ((e.du.magnitude() <= error.du || e.dv.magnitude() <= error.dv) && n.norm() <= error.cross)
-                n = Vec::Zero();
-        }
-}
-
 // Where du × dv at a corner stands within what the fit's error leaves (its tangents lined up, a
 // straight corner of the frame), its direction is that error alone: the corner faces as the plate
 // does stepping in from it, the limit along the diagonal.
@@ -958,7 +918,6 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
                 // Held to the same boundary, a plate with more rows kept misses it by as much.
                 const auto foldIn = [&](SideGrid grid, const BSplineSurface& plate, double positionError) {
                     readLinedUpCornersAsLimits(grid, plate, positionError);
-                    readLostNormalsAsVanishing(grid, plate, positionError);
                     return foldOf(grid, area);
                 };
                 // A Coons patch all but flat sets no scale: bends within a few times its frame's size are a
@@ -1082,11 +1041,16 @@ std::unique_ptr<PlateCoonsPatch> PlateCoonsPatch::construct(const Curves& curves
 double edgeFitCrossNoise(const BSplineSurface& plate, double positionError, double u, double v,
                          const SurfaceEvaluation& e)
 {
+    const auto off = [&](int degree, const std::vector<double>& knots, bool atEnd) {
+        return 2.0 * degree * degree * positionError / endSpan(knots, atEnd);
+    };
     // Tangents lined up but for the fit's miss part by far less than a thousandth (2e-6 of the
     // arcs' great circle at a miss of 1e-7); du × dv beyond that is the surface's own, whatever
     // a coarse net's bound allows.
     constexpr double kLinedUp = 1e-3;
-    return std::min(edgeFitError(plate, positionError, u, v, e).cross, kLinedUp * e.du.magnitude() * e.dv.magnitude());
+    const double bound = off(plate.getUDegree(), plate.getUKnotVector(), u > 0.5) * e.dv.magnitude() +
+                         e.du.magnitude() * off(plate.getVDegree(), plate.getVKnotVector(), v > 0.5);
+    return std::min(bound, kLinedUp * e.du.magnitude() * e.dv.magnitude());
 }
 
 double PlateCoonsPatch::getMaxCurvatureDiscontinuity() const { return quality.curvatureError; }
