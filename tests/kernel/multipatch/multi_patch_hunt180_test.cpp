@@ -25,6 +25,7 @@
 #include <Eigen/Core>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <numbers>
@@ -214,36 +215,37 @@ const std::vector<Polygon> kPolygons{
     {"HexagonShortStart1e_4", {{1.0, 1.0}, {0.6, 1.35}, {0.0, 1.1}, {-0.3, 0.5}, {0.0, 0.0}, {1.0, 0.0}}, {1e-4, 0.5}},
 };
 
-struct PolygonCase {
+// Faces drawn on a sheet, placed at `scale` and `sizes_out` sizes from the origin.
+struct DrawnCase {
     std::string name;
-    Sheet sheet;
-    Polygon polygon;
-    Place place;
+    std::function<BlendSheet()> sheet;
+    std::function<ts::GridFaces()> drawn;
+    double scale;
+    double sizes_out;
     bool other_way;
 };
 
-void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
 
 // The polygon's nodes and faces carried into the sheet's parameters: the coarse face listing every
 // node on its rim, then the column's faces from the bottom up.
-ts::GridFaces polygonFaces(const PolygonCase& c)
+ts::GridFaces polygonFaces(const Sheet& sheet, const Polygon& polygon)
 {
-    const auto carried = [&](const Eigen::Vector2d& q) { return Eigen::Vector2d(c.sheet.at + q.cwiseProduct(c.sheet.cell)); };
+    const auto carried = [&](const Eigen::Vector2d& q) { return Eigen::Vector2d(sheet.at + q.cwiseProduct(sheet.cell)); };
     ts::GridFaces drawn;
     std::vector<double> ys{0.0};
-    ys.insert(ys.end(), c.polygon.up.begin(), c.polygon.up.end());
+    ys.insert(ys.end(), polygon.up.begin(), polygon.up.end());
     ys.push_back(1.0);
     // Nodes 0 .. ys.size() - 1 up the side x = 1, then as many up the column's far side x = 1.5.
     for (const double x : {1.0, 1.5})
         for (const double y : ys)
             drawn.nodes.push_back(carried({x, y}));
     const int up_side = static_cast<int>(ys.size());
-    std::vector<int> coarse;
-    for (std::size_t k = 1; k + 1 < c.polygon.rim.size(); ++k) {
-        drawn.nodes.push_back(carried(c.polygon.rim[k]));
+    std::vector<int> coarse{up_side - 1};
+    for (std::size_t k = 1; k + 1 < polygon.rim.size(); ++k) {
+        drawn.nodes.push_back(carried(polygon.rim[k]));
         coarse.push_back(static_cast<int>(drawn.nodes.size()) - 1);
     }
-    coarse.insert(coarse.begin(), up_side - 1);
     for (int k = 0; k + 1 < up_side; ++k)
         coarse.push_back(k);
     drawn.faces.push_back(coarse);
@@ -252,17 +254,19 @@ ts::GridFaces polygonFaces(const PolygonCase& c)
     return drawn;
 }
 
-class MultiPatchHunt180Polygons : public tolvane_test::RegistryTest, public testing::WithParamInterface<PolygonCase> {};
+class MultiPatchHunt180Drawn : public tolvane_test::RegistryTest, public testing::WithParamInterface<DrawnCase> {};
 
 // Made with the drawn faces, within 1e-3 of the size and 1e-2 rad of the sheet over every cell,
 // no cell turned over, every seam closed, no patch torn past 1e-9 of the size.
-TEST_P(MultiPatchHunt180Polygons, MetAndOnTheSheet)
+TEST_P(MultiPatchHunt180Drawn, MetAndOnTheSheet)
 {
-    const PolygonCase& c = GetParam();
-    const BlendSheet blend = c.sheet.sheet();
-    const ts::GridFaces drawn = polygonFaces(c);
-    const ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces,
-                                                     tolvane_test::gridPlacement(c.place, 1800002, {0.3, 0.8, -0.5}));
+    const DrawnCase& c = GetParam();
+    const BlendSheet blend = c.sheet();
+    const ts::GridFaces drawn = c.drawn();
+    const Eigen::Vector3d out(0.3, 0.8, -0.5);
+    ts::HuntPlacement placed = tolvane_test::turnedHuntPlacement(1800002, out, c.scale, false);
+    placed.origin = out.normalized() * c.sizes_out * c.scale;
+    const ts::HuntNetwork network = ts::carriedFaces(blend.surface, drawn.nodes, drawn.faces, placed);
     SCOPED_TRACE(network.name.substr(0, 300));
     ts::HuntDrawing drawing;
     drawing.other_way = c.other_way;
@@ -278,16 +282,62 @@ TEST_P(MultiPatchHunt180Polygons, MetAndOnTheSheet)
     EXPECT_EQ(delete_g2_multi_patch_surface(m.made.surface), 0);
 }
 
-std::vector<PolygonCase> polygons()
+struct FarPlace {
+    std::string name;
+    double scale;
+    double sizes_out;
+};
+
+// 1e5 is drawn no further than 1e3 sizes out: the model ends 1e9 from the origin.
+const std::vector<FarPlace> kFarPlaces{{"Unit", 1.0, 0.0},     {"Tiny", 1e-4, 0.0},          {"Huge", 1e5, 0.0},
+                                       {"TinyFar", 1e-4, 1e3}, {"HugeFar", 1e5, 1e3},        {"UnitFarthest", 1.0, 1e6},
+                                       {"TinyFarthest", 1e-4, 1e6}};
+
+// Each polygon on every sheet at every place, the way round alternating.
+std::vector<DrawnCase> polygons()
 {
-    return everywhere<PolygonCase>(
-        namesOf(kPolygons), [](const Sheet& s, std::size_t k, const std::string& name, Place place, bool other_way) {
-            return PolygonCase{name, s, kPolygons[k], place, other_way};
-        });
+    std::vector<DrawnCase> cases;
+    for (const Sheet& s : kSheets)
+        for (std::size_t k = 0; k < kPolygons.size(); ++k)
+            for (std::size_t p = 0; p < kFarPlaces.size(); ++p) {
+                const bool other_way = (k + p) % 2 == 1;
+                const Polygon& polygon = kPolygons[k];
+                cases.push_back({s.name + polygon.name + kFarPlaces[p].name + (other_way ? "OtherWay" : ""), s.sheet,
+                                 [s, polygon] { return polygonFaces(s, polygon); }, kFarPlaces[p].scale,
+                                 kFarPlaces[p].sizes_out, other_way});
+            }
+    return cases;
 }
 
-std::string polygonName(const testing::TestParamInfo<PolygonCase>& c) { return c.param.name; }
+std::string drawnName(const testing::TestParamInfo<DrawnCase>& c) { return c.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Hunt180Polygons, MultiPatchHunt180Polygons, testing::ValuesIn(polygons()), polygonName);
+INSTANTIATE_TEST_SUITE_P(Hunt180Polygons, MultiPatchHunt180Drawn, testing::ValuesIn(polygons()), drawnName);
+
+// The layouts drawn at unit size near the origin above, drawn again 1e6 sizes out, at 1 and 1e-4
+// in turn.
+std::vector<DrawnCase> farthest()
+{
+    std::vector<RefinedCase> laid = manyPieces();
+    for (const std::vector<RefinedCase>& more : {neighbouringSides(), bentSides()})
+        laid.insert(laid.end(), more.begin(), more.end());
+    std::erase_if(laid, [](const RefinedCase& c) { return c.place != Place::Unit; });
+    std::vector<DrawnCase> cases;
+    for (std::size_t k = 0; k < laid.size(); ++k) {
+        const RefinedCase& c = laid[k];
+        const FarPlace& place = kFarPlaces[k % 2 == 0 ? 5 : 6];
+        const std::string name = c.name.substr(0, c.name.find("Unit")) + place.name + (c.other_way ? "OtherWay" : "");
+        cases.push_back({name, c.sheet,
+                         [c] {
+                             ts::GridFaces drawn = tolvane_test::carriedLayout(c.layout, c.origin, c.cell);
+                             if (c.redrawn)
+                                 c.redrawn(drawn);
+                             return drawn;
+                         },
+                         place.scale, place.sizes_out, c.other_way});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hunt180Farthest, MultiPatchHunt180Drawn, testing::ValuesIn(farthest()), drawnName);
 
 } // namespace
