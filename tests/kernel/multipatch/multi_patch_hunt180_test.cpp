@@ -40,19 +40,13 @@ using tolvane_test::BlendSheet;
 using tolvane_test::RefinedCase;
 using Place = tolvane_test::GridPlace;
 
-// A sheet with where the layout's origin lies in its parameters and what a layout cell spans there.
-struct Sheet {
-    std::string name;
-    std::function<BlendSheet()> sheet;
-    Eigen::Vector2d at;
-    Eigen::Vector2d cell;
-};
-
-const Sheet kSphere{"Sphere", tolvane_test::sphereSheet, {-0.4, -0.3}, {0.4, 0.5}};
-const Sheet kTorus{"Torus", tolvane_test::torusSheet, {-0.5, -0.4}, {0.4, 0.4}};
-const Sheet kSaddle{"Saddle", tolvane_test::saddleSheet, {-0.4, -0.3}, {0.4, 0.5}};
-const Sheet kCylinder{"Cylinder", tolvane_test::cylinderSheet, {-0.4, -0.3}, {0.4, 0.5}};
-const std::vector<Sheet> kSheets{kSphere, kSaddle, kTorus, kCylinder};
+// The sheets, each where the layout's origin lies in its parameters and what a layout cell spans
+// there; the cases drawn on one copy it and lay their faces.
+using Sheet = RefinedCase;
+const std::vector<Sheet> kSheets{{"Sphere", tolvane_test::sphereSheet, {-0.4, -0.3}, {0.4, 0.5}, {}},
+                                 {"Saddle", tolvane_test::saddleSheet, {-0.4, -0.3}, {0.4, 0.5}, {}},
+                                 {"Torus", tolvane_test::torusSheet, {-0.5, -0.4}, {0.4, 0.4}, {}},
+                                 {"Cylinder", tolvane_test::cylinderSheet, {-0.4, -0.3}, {0.4, 0.5}, {}}};
 
 const std::vector<std::pair<std::string, Place>> kPlaces{{"Unit", Place::Unit},
                                                          {"Tiny", Place::Tiny},
@@ -114,7 +108,7 @@ std::vector<RefinedCase> manyPieces()
 {
     return everywhere<RefinedCase>(namesOf(kSplitSides),
                                    [](const Sheet& s, std::size_t k, const std::string& name, Place place, bool other_way) {
-                                       return RefinedCase{name, s.sheet, s.at, s.cell,
+                                       return RefinedCase{name, s.sheet, s.origin, s.cell,
                                                           tolvane_test::besideFine(1, kSplitSides[k].up, false, 0.5),
                                                           place, other_way};
                                    });
@@ -146,7 +140,7 @@ std::vector<RefinedCase> neighbouringSides()
         tolvane_test::Layout layout{{{{0.0, 0.0}, {1.0, 1.0}, {}, {}},
                                      {{1.0, 0.0}, {1.5, 1.0}, {}, t.up},
                                      {{0.0, 1.0}, {1.0, 1.5}, t.across, {}}}};
-        return RefinedCase{name, s.sheet, s.at, s.cell, std::move(layout), place, other_way};
+        return RefinedCase{name, s.sheet, s.origin, s.cell, std::move(layout), place, other_way};
     });
 }
 
@@ -178,10 +172,10 @@ std::vector<RefinedCase> bentSides()
     return everywhere<RefinedCase>(namesOf(kBentSides), [](const Sheet& s, std::size_t k, const std::string& name, Place place,
                                              bool other_way) {
         const BentSide& b = kBentSides[k];
-        RefinedCase c{name, s.sheet, s.at, s.cell, tolvane_test::besideFine(1, b.up, false, 0.5), place, other_way};
+        RefinedCase c{name, s.sheet, s.origin, s.cell, tolvane_test::besideFine(1, b.up, false, 0.5), place, other_way};
         // The two halves' slopes across per unit along add to the turn's.
         const double push = std::tan(b.turn * std::numbers::pi / 180) * b.bent * (1 - b.bent) * s.cell.y();
-        const double side = s.at.x() + s.cell.x(), low = s.at.y(), high = s.at.y() + s.cell.y();
+        const double side = s.origin.x() + s.cell.x(), low = s.origin.y(), high = s.origin.y() + s.cell.y();
         const double peak = low + b.bent * s.cell.y();
         c.redrawn = [=](ts::GridFaces& drawn) {
             for (Eigen::Vector2d& q : drawn.nodes)
@@ -231,7 +225,7 @@ void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
 // node on its rim, then the column's faces from the bottom up.
 ts::GridFaces polygonFaces(const Sheet& sheet, const Polygon& polygon)
 {
-    const auto carried = [&](const Eigen::Vector2d& q) { return Eigen::Vector2d(sheet.at + q.cwiseProduct(sheet.cell)); };
+    const auto carried = [&](const Eigen::Vector2d& q) { return Eigen::Vector2d(sheet.origin + q.cwiseProduct(sheet.cell)); };
     ts::GridFaces drawn;
     std::vector<double> ys{0.0};
     ys.insert(ys.end(), polygon.up.begin(), polygon.up.end());
