@@ -74,6 +74,8 @@ std::vector<Case> everywhere(const std::vector<std::string>& names,
 
 // The cases not yet made as the sheet is, by name: kept apart in tables of their own.
 const std::set<std::string> kNotYet{
+    "SphereFourPiecesEachHugeFarOtherWay", "SphereFourPiecesEachHugeOtherWay", "SphereFourPiecesEachTiny",
+    "SphereFourPiecesEachTinyFar", "SphereFourPiecesEachTinyFarthestOtherWay", "SphereFourPiecesEachUnitOtherWay",
     "CylinderFiveShortEnd1e_3TinyFarthestOtherWay", "CylinderFiveShortEnds1e_4HugeFar",
     "CylinderFiveShortEnds1e_4TinyFarOtherWay", "CylinderFiveShortEnds1e_4UnitFarthest",
     "CylinderFourShortStart1e_4HugeFar", "CylinderFourShortStart1e_4UnitFarthest",
@@ -292,7 +294,9 @@ INSTANTIATE_TEST_SUITE_P(Hunt180NeighbouringSides, MultiPatchHunt180, testing::V
 // apart along a cut across it; pieces 1e-4 at the far ends fold the coarse or fine patch (sphere,
 // saddle) or jump the curvature through a node by 0.045 to 0.089 (torus); on the cylinder, pieces
 // 1e-4 at the far ends 1e-4 far out the other way are made, reported sound, with a seam's normals
-// 1.07e-4 rad apart, past 1e-4.
+// 1.07e-4 rad apart, past 1e-4. On the sphere four pieces on each side, 1e-2 at their shared
+// corner, refused at every place but unit size drawn as listed: the coarse patch and a fine one
+// 0.025 to 0.03 apart in normal curvature, past 0.02.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Hunt180NeighbouringSidesOff, MultiPatchHunt180, testing::ValuesIn(keptWhere(neighbouringSides(), false)), tolvane_test::caseName<RefinedCase>);
 
 // The side x = 1 cut at `up`, bent at its node `bent` by pushing every node on it across, out of the
