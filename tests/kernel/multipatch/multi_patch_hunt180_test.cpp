@@ -245,6 +245,9 @@ std::vector<RefinedCase> manyPieces()
 
 // Made within 1e-3 of the size and 1e-2 rad, seams closed, torn nowhere: every piece of 1e-2 and
 // 1e-3 on the sphere, the saddle and the cylinder, 4 to 8 pieces.
+// While the run passed to the next piece where the reach along carried the strip past a short
+// first piece's end, the torus's coarse patch with pieces 1e-2 at both ends tore by 5.3e-7 of the
+// size (six pieces) and 8.7e-8 (eight) at every place.
 INSTANTIATE_TEST_SUITE_P(Hunt180ManyPieces, MultiPatchHunt180, testing::ValuesIn(keptWhere(manyPieces(), true)), tolvane_test::caseName<RefinedCase>);
 
 // Not yet. Pieces 1e-4 of the side are refused on every sheet though the sheet is smooth: on the
