@@ -3,14 +3,18 @@
 // steps go every way (across the chord, off the plane and back, one of them a negative distance
 // along the reversed direction) and add up to the shift that lays the side on the bottom. The
 // bases: a degree-1 polyline with steps of zero length that spikes up exactly at right angles to
-// its chord and back, its weights 1 or 1e-3 to 1e3, and sides that run straight along the chord
-// (degree 1 with repeated points, and rational of degree 3 with wild weights), which must pass.
+// its chord and back (into the square or out of it), its weights 1 or 1e-3 to 1e3; a mesa, up and
+// down at right angles to the chord with a repeated point at each, which never meets itself; sides
+// that run straight along the chord (degree 1 with repeated points, and rational of degree 3 with
+// wild weights), which must pass; and a rational bump of degree 4 raised to a gap from the top.
 //
 // The truth is measured, not assumed: the side read densely (every knot among the samples) is
-// first held to its base moved by the total shift, and then searched by brute force for the
-// longest stretch of it doubling back, the arc between two of its points within the contact of
-// one another. A side that never doubles back keeps that arc under the contact's √2 at its
-// corners; a spike of height h doubles back 2h.
+// first held to its base moved by the total shift, and then the whole loop is searched by brute
+// force for its longest stretch doubling back: the arc, the shorter way round, between a sample
+// and a point of the sampled outline within the contact of it. A loop that never meets itself
+// keeps that arc under the contact's √2 at its square corners; a spike of height h doubles back
+// 2h, a bump a gap g under the top side half the loop when g is under the contact. The measure
+// is held to the closed form as well.
 
 #include "interface/registry_fixture.h"
 #include "interface/tolvane.h"
@@ -34,12 +38,13 @@ using Vec2 = Eigen::Vector2d;
 using Vec3 = Eigen::Vector3d;
 namespace support = tolvane::test_support;
 
-enum class Base { Spike, WeightedSpike, Straight, WeightedStraight, RationalStraight, RationalBump };
+enum class Base { Spike, WeightedSpike, Straight, WeightedStraight, RationalStraight, RationalBump, Mesa };
 
 struct ChainCase {
     const char* name;
     Base base;
-    double height = 0.0; // spikes: in contacts; the bump: its gap to the top side, in contacts
+    double height = 0.0; // spikes and mesas: in contacts, below the side if negative; the bump: its gap to the top
+                         // side, in contacts
     double weight = 1.0; // the bump's middle weight
     int depth = 1;
     double shift = 1.0; // the total shift, in sizes
@@ -87,6 +92,10 @@ int baseSide(const ChainCase& c, const support::Placement& place, double y, doub
     case Base::Spike:
     case Base::WeightedSpike:
         control = {{-1, y, 0}, {-0.5, y, 0}, {-0.5, y, 0}, {0, y, 0}, {0, y + height, 0}, {0, y, 0}, {0, y, 0}, {1, y, 0}};
+        break;
+    case Base::Mesa:
+        control = {{-1, y, 0},           {-0.5, y, 0}, {-0.5, y + height, 0}, {-0.5, y + height, 0},
+                   {0.5, y + height, 0}, {0.5, y, 0},  {0.5, y, 0},           {1, y, 0}};
         break;
     case Base::Straight:
     case Base::WeightedStraight:
@@ -217,7 +226,8 @@ TEST_P(FillHunt80OffsetChains, MeetsItselfExactlyWhereItsSampledSideDoes)
     const double corner = std::sqrt(2.0) * contact;
     ASSERT_TRUE(doubled < corner * 1.01 || doubled > 2.0 * contact * 1.01) << "a doubling back at the contact is no case";
     const bool meets = doubled > 2.0 * contact;
-    const bool closedFormMeets = c.base == Base::RationalBump ? c.height < 1.0 : c.height > 1.0;
+    const bool spike = c.base == Base::Spike || c.base == Base::WeightedSpike;
+    const bool closedFormMeets = c.base == Base::RationalBump ? c.height < 1.0 : spike && std::abs(c.height) > 1.0;
     ASSERT_EQ(meets, closedFormMeets) << doubled / contact << " contacts doubled back";
 
     support::LoopChecksFound found = support::expectLoopChecksFind(
@@ -226,7 +236,8 @@ TEST_P(FillHunt80OffsetChains, MeetsItselfExactlyWhereItsSampledSideDoes)
 }
 
 constexpr support::PlacedScene kLargeNear{"1e5 1e3 out", 1e5, 1e3};
-constexpr support::PlacedScene kLargeFar{"1e5 1e6 out", 1e5, 1e6};
+// 1e5 a million sizes out would stand past the model's reach (1e9).
+constexpr support::PlacedScene kUnitFar{"unit 1e6 out", 1.0, 1e6};
 constexpr support::PlacedScene kSmallNear{"1e-4 1e3 out", 1e-4, 1e3};
 constexpr support::PlacedScene kSmallFar{"1e-4 1e6 out", 1e-4, 1e6};
 
@@ -234,7 +245,7 @@ constexpr support::PlacedScene kSmallFar{"1e-4 1e6 out", 1e-4, 1e6};
 // interface (1e-4) and the contact stands clear of the points' rounding; either way round.
 std::vector<ChainCase> casesOf(const std::vector<ChainCase>& bases)
 {
-    const std::vector<support::PlacedScene> scenes{support::kUnitScene, kLargeNear, kLargeFar, kSmallNear, kSmallFar};
+    const std::vector<support::PlacedScene> scenes{support::kUnitScene, kLargeNear, kUnitFar, kSmallNear, kSmallFar};
     std::vector<ChainCase> cases;
     for (ChainCase c : bases)
         for (const int depth : {1, 2, 3})
@@ -264,17 +275,24 @@ std::string caseName(const testing::TestParamInfo<ChainCase>& info)
            "_" + std::to_string(info.index);
 }
 
+// A bump of middle weight 1e3 hugs its polygon's tent, whose tip folds within a contact of itself
+// over 1.4 to 2 contacts: no case either way, so the bump's weights are 10 and 1e-3.
 INSTANTIATE_TEST_SUITE_P(OffsetChains, FillHunt80OffsetChains,
                          testing::ValuesIn(casesOf({{"spike 0.1", Base::Spike, 0.1},
                                                     {"spike 3", Base::Spike, 3.0},
                                                     {"spike 100", Base::Spike, 100.0},
+                                                    {"spike down 0.1", Base::Spike, -0.1},
+                                                    {"spike down 3", Base::Spike, -3.0},
                                                     {"weighted spike 0.1", Base::WeightedSpike, 0.1},
                                                     {"weighted spike 3", Base::WeightedSpike, 3.0},
+                                                    {"mesa 0.1", Base::Mesa, 0.1},
+                                                    {"mesa 100", Base::Mesa, 100.0},
+                                                    {"mesa down 3", Base::Mesa, -3.0},
                                                     {"straight", Base::Straight},
                                                     {"weighted straight", Base::WeightedStraight},
                                                     {"rational straight", Base::RationalStraight},
-                                                    {"bump gap 0.3 weight 1e3", Base::RationalBump, 0.3, 1e3},
-                                                    {"bump gap 3 weight 1e3", Base::RationalBump, 3.0, 1e3},
+                                                    {"bump gap 0.3 weight 10", Base::RationalBump, 0.3, 10.0},
+                                                    {"bump gap 3 weight 10", Base::RationalBump, 3.0, 10.0},
                                                     {"bump gap 0.3 weight 1e-3", Base::RationalBump, 0.3, 1e-3},
                                                     {"bump gap 3 weight 1e-3", Base::RationalBump, 3.0, 1e-3}})),
                          caseName);
