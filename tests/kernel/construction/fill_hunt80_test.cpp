@@ -280,8 +280,8 @@ std::string caseName(const testing::TestParamInfo<ChainCase>& info)
 // All 765 hold: each chain is its base moved to rounding, and both checks find the spikes of 3 and
 // 100 contacts (doubling back 6 to 7 and 200 contacts) and the bumps 0.3 contacts under the top,
 // and pass the spikes of 0.1, the mesas, the straight sides and the bumps 3 contacts under (all
-// doubling back at most 1.2 contacts), at 1e-4 to 1e5 and up to a million sizes out; the whole
-// table runs in about 1.2 s over four processes.
+// doubling back under the corners' 1.43 contacts), at 1e-4 to 1e5 and up to a million sizes out;
+// the whole table runs in about 1.2 s over four processes.
 INSTANTIATE_TEST_SUITE_P(OffsetChains, FillHunt80OffsetChains,
                          testing::ValuesIn(casesOf({{"spike 0.1", Base::Spike, 0.1},
                                                     {"spike 3", Base::Spike, 3.0},
